@@ -1,0 +1,483 @@
+#include "DataLists.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "Strs.h"
+
+int32_t LastDataItemID = 0;
+
+// ---------------------------------------------------------------------------------------------
+// TDataItem
+
+TDataItem::TDataItem(TDataList* DataList) : FCreateList(DataList) { FID = ++LastDataItemID; }
+
+void TDataItem::AfterConstruction() {
+  CreateObjects();
+  Clear();
+  // The flag is still false here, so joining fires the list's notifications but not the item's.
+  SetDataList(FCreateList);
+  FCreateList = nullptr;
+  AfterCreate();
+  FCanReflectChange = true;
+}
+
+void TDataItem::BeforeDestruction() {
+  SetDataList(nullptr);
+  DestroyObjects();
+}
+
+TDataItem::~TDataItem() {
+  // Deleted without Free: leave the list without notifications rather than dangle in it.
+  if (FDataList) FDataList->RemoveSilently(this);
+}
+
+long double TDataItem::GetSortValue() { return 0; }
+
+std::string TDataItem::GetSortText() { return GetText(); }
+
+std::string TDataItem::GetDisplayName() { return std::string(); }
+
+std::string TDataItem::GetText() { return std::string(); }
+
+std::string TDataItem::GetFieldText(int32_t /*FieldNo*/) { return "@@@"; }
+
+void TDataItem::SetFieldText(int32_t /*FieldNo*/, const std::string& /*S*/) {}
+
+std::string TDataItem::GetCommaText() {
+  TStringList fields;
+  for (int32_t i = 0;; ++i) {
+    const std::string s = GetFieldText(i);
+    if (s == "@@@") break;
+    fields.Add(s);
+  }
+  return fields.GetCommaText();
+}
+
+void TDataItem::SetText(const std::string& S) {
+  BeginSeting();
+  try {
+    ReadText(S);
+  } catch (...) {
+    EndSeting();
+    throw;
+  }
+  EndSeting();
+}
+
+bool TDataItem::Equals(TDataItem* Value) { return Value && GetText() == Value->GetText(); }
+
+bool TDataItem::Finded(const std::string& S) { return PosText(S, GetText()) > 0; }
+
+bool TDataItem::Finded(int32_t N) { return N == GetIndex(); }
+
+void TDataItem::Clear() {}
+
+void TDataItem::Assign(TDataItem* Source) {
+  if (!Source) return;
+  BeginSeting();
+  try {
+    AssignData(Source);
+  } catch (...) {
+    EndSeting();
+    throw;
+  }
+  EndSeting();
+}
+
+int32_t TDataItem::GetIndex() const {
+  if (!FDataList) return -1;
+  const auto& items = FDataList->FItems;
+  const auto it = std::find(items.begin(), items.end(), this);
+  return it == items.end() ? -1 : static_cast<int32_t>(it - items.begin());
+}
+
+void TDataItem::SetIndex(int32_t NewIndex) {
+  if (!FDataList || FDataList->GetCount() < 2) return;
+  const int32_t cur = GetIndex();
+  if (cur < 0 || NewIndex == cur || NewIndex < 0 || NewIndex >= FDataList->GetCount()) return;
+  auto& items = FDataList->FItems;
+  items.erase(items.begin() + cur);
+  items.insert(items.begin() + NewIndex, this);
+}
+
+void TDataItem::SetDataList(TDataList* List) {
+  if (List == FDataList) return;
+  if (FDataList) FDataList->DetachItem(this);
+  if (List) List->AttachItem(this);
+}
+
+bool TDataItem::GetCanReflectChange() const {
+  return FUpdateCount == 0 && FSetingCount == 0 && FCanReflectChange &&
+         (!FDataList || FDataList->GetCanReflectChange());
+}
+
+void TDataItem::Changing(int32_t ValueNo) {
+  if (!GetCanReflectChange()) return;
+  if (OnChanging) OnChanging(this, ValueNo);
+  if (FDataList) FDataList->ItemChanging(this);
+}
+
+void TDataItem::Changed(int32_t ValueNo) {
+  if (!GetCanReflectChange()) return;
+  if (OnChange) OnChange(this, ValueNo);
+  if (FDataList) FDataList->ItemChanged(this);
+}
+
+void TDataItem::BeginUpdate() {
+  if (GetCanReflectChange()) Changing(-1);
+  ++FUpdateCount;
+}
+
+void TDataItem::EndUpdate() {
+  --FUpdateCount;
+  if (GetCanReflectChange()) Changed(-1);
+}
+
+void TDataItem::BeginSeting() {
+  if (FSetingCount == 0 && FCanReflectChange && (!FDataList || FDataList->GetCanReflectChange())) BeginUpdate();
+  ++FSetingCount;
+}
+
+void TDataItem::EndSeting() {
+  --FSetingCount;
+  if (FSetingCount == 0 && FCanReflectChange && (!FDataList || FDataList->GetCanReflectChange())) {
+    EndUpdate();
+    if (OnSetingDone) OnSetingDone(this);
+  }
+}
+
+void TDataItem::DoChangingAll(TObject* /*Sender*/) { Changing(-1); }
+
+void TDataItem::DoChangedAll(TObject* /*Sender*/) { Changed(-1); }
+
+TStringList* TDataItem::CreateLinkedStrings() {
+  TStringList* list = New<TStringList>();
+  list->OnChanging = [this](TObject* sender) { DoChangingAll(sender); };
+  list->OnChange = [this](TObject* sender) { DoChangedAll(sender); };
+  return list;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDataList
+
+int DefaultCompareDataItem(TDataItem* Item1, TDataItem* Item2) {
+  if (!Item1 || !Item2) return 0;
+  const long double v1 = Item1->GetSortValue(), v2 = Item2->GetSortValue();
+  if (v1 < v2) return -1;
+  if (v1 > v2) return 1;
+  const int t = CompareTextLocale(Item1->GetSortText(), Item2->GetSortText());
+  if (t != 0) return t;
+  if (Item1->ID() < Item2->ID()) return -1;
+  if (Item1->ID() > Item2->ID()) return 1;
+  return 0;
+}
+
+TDataList::TDataList(TDataItemClass DataItemClass)
+    : CompareDataItem(DefaultCompareDataItem), FDataItemClass(DataItemClass), FCanReflectChange(true) {}
+
+TDataList::TDataList() : TDataList(TDataItemClass::Of<TDataItem>()) {}
+
+void TDataList::BeforeDestruction() {
+  FCanReflectChange = false;
+  FreeItems();
+}
+
+TDataList::~TDataList() {
+  // Released without Free: the items still go, silently.
+  FCanReflectChange = false;
+  while (!FItems.empty()) {
+    TDataItem* item = FItems.back();
+    FItems.pop_back();
+    item->FDataList = nullptr;
+    item->Free();
+  }
+}
+
+TDataItem* TDataList::CreateItem() { return FDataItemClass.Create(nullptr); }
+
+void TDataList::SetCount(int32_t NewCount) {
+  if (NewCount < 0) NewCount = 0;
+  if (NewCount == GetCount()) return;
+  if (NewCount < GetCount()) {
+    for (int32_t i = GetCount() - 1; i >= NewCount; --i)
+      if (i < GetCount()) FItems[i]->Free();
+    return;
+  }
+  FItems.reserve(NewCount);
+  while (GetCount() < NewCount) {
+    TDataItem* item = FDataItemClass.Create(nullptr);
+    item->FDataList = this;
+    FItems.push_back(item);
+  }
+}
+
+TDataItem* TDataList::GetItem(int32_t Index) const {
+  if (Index < 0 || Index >= GetCount()) return nullptr;
+  return FItems[Index];
+}
+
+void TDataList::SetItem(int32_t Index, TDataItem* Item) {
+  if (TDataItem* own = GetItem(Index)) own->Assign(Item);
+}
+
+TDataItem* TDataList::Add(const std::string& S) {
+  FStatus = dlAdding;
+  BeginUpdate(nullptr);
+  TDataItem* last = nullptr;
+  try {
+    if (S.find('\r') != std::string::npos) {
+      TStringList lines;
+      lines.SetText(S);
+      for (int32_t i = 0; i < lines.GetCount(); ++i) {
+        last = FDataItemClass.Create(this);
+        last->SetText(lines.Get(i));
+      }
+    } else {
+      last = FDataItemClass.Create(this);
+      if (!S.empty()) last->SetText(S);
+    }
+  } catch (...) {
+    EndUpdate(last);
+    FStatus = dlNone;
+    throw;
+  }
+  EndUpdate(last);
+  FStatus = dlNone;
+  return last;
+}
+
+TDataItem* TDataList::Insert(int32_t Index, const std::string& S) {
+  TDataItem* item = FDataItemClass.Create(this);
+  item->SetIndex(Index);
+  if (!S.empty()) item->SetText(S);
+  return item;
+}
+
+void TDataList::AddItem(TDataItem* Item) {
+  if (Item && FDataItemClass.Accepts(Item)) Item->SetDataList(this);
+}
+
+void TDataList::Delete(int32_t Index) {
+  if (TDataItem* item = GetItem(Index)) item->Free();
+}
+
+void TDataList::Clear() {
+  BeginSeting();
+  FreeItems();
+  EndSeting();
+}
+
+void TDataList::FreeItems() {
+  for (int32_t i = GetCount() - 1; i >= 0; --i)
+    if (i < GetCount()) FItems[i]->Free();
+  FItems.clear();
+}
+
+void TDataList::Exchange(int32_t Index1, int32_t Index2) {
+  TDataItem* a = GetItem(Index1);
+  TDataItem* b = GetItem(Index2);
+  if (!a || !b) return;
+  ItemChanging(a);
+  ItemChanging(b);
+  std::swap(FItems[Index1], FItems[Index2]);
+  ItemChanged(FItems[Index1]);
+  ItemChanged(FItems[Index2]);
+}
+
+void TDataList::Assign(TDataList* Source) {
+  if (!Source) return;
+  BeginSeting();
+  try {
+    while (GetCount() > Source->GetCount()) FItems.back()->Free();
+    while (GetCount() < Source->GetCount()) Add(std::string());
+    for (int32_t i = 0; i < GetCount(); ++i) FItems[i]->Assign(Source->GetItem(i));
+  } catch (...) {
+    EndSeting();
+    throw;
+  }
+  EndSeting();
+}
+
+bool TDataList::Equals(TDataList* Value) {
+  if (!Value || Value->GetCount() != GetCount()) return false;
+  for (int32_t i = 0; i < GetCount(); ++i)
+    if (!FItems[i]->Equals(Value->GetItem(i))) return false;
+  return true;
+}
+
+int32_t TDataList::FindIndex(int32_t N, const std::string& S) {
+  if (N == INT32_MAX && S.empty()) return -1;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    TDataItem* item = FItems[i];
+    if ((N != INT32_MAX && item->Finded(N)) || (!S.empty() && item->Finded(S))) return i;
+  }
+  return -1;
+}
+
+int32_t TDataList::Find(const std::string& S) { return FindIndex(INT32_MAX, S); }
+
+int32_t TDataList::Find(int32_t N) { return FindIndex(N, std::string()); }
+
+TDataItem* TDataList::FindItem(const std::string& S) { return GetItem(Find(S)); }
+
+TDataItem* TDataList::FindItem(int32_t N) { return GetItem(Find(N)); }
+
+TDataItem* TDataList::FindID(int32_t ID) {
+  for (TDataItem* item : FItems)
+    if (item->FID == ID) return item;
+  return nullptr;
+}
+
+std::string TDataList::GetItemText(int32_t Index) {
+  TDataItem* item = GetItem(Index);
+  return item ? item->GetText() : std::string();
+}
+
+std::string TDataList::LineText(int32_t Index) { return GetItemText(Index); }
+
+void TDataList::ClearTexts() {
+  if (!FTexts) FTexts.reset(New<TStringList>());
+  FTexts->Clear();
+}
+
+TStrings* TDataList::GetTexts() {
+  ClearTexts();
+  for (int32_t i = 0; i < GetCount(); ++i) FTexts->Add(GetItemText(i));
+  return FTexts.get();
+}
+
+std::string TDataList::GetText() { return GetTexts()->GetCommaText(); }
+
+TStrings* TDataList::GetCommaTexts() {
+  ClearTexts();
+  for (TDataItem* item : FItems) {
+    const std::string s = item->GetCommaText();
+    if (!s.empty()) FTexts->Add(s);
+  }
+  return FTexts.get();
+}
+
+TStrings* TDataList::DisplayNames() {
+  ClearTexts();
+  for (TDataItem* item : FItems) FTexts->Add(item->GetDisplayName());
+  return FTexts.get();
+}
+
+void TDataList::SetText(const std::string& S) {
+  BeginSeting();
+  try {
+    Clear();
+    if (!S.empty()) {
+      TStringList entries;
+      entries.SetCommaText(S);
+      for (int32_t i = 0; i < entries.GetCount(); ++i) {
+        try {
+          Add(entries.Get(i));
+        } catch (Exception& e) {
+          if (GetCount() > 1) e.SetHelpContext(i + 1);
+          throw;
+        }
+      }
+    }
+  } catch (...) {
+    EndSeting();
+    throw;
+  }
+  EndSeting();
+}
+
+void TDataList::SetTexts(TStrings* Strings) {
+  if (!Strings) return;
+  BeginSeting();
+  try {
+    Clear();
+    AddStrings(Strings);
+  } catch (...) {
+    EndSeting();
+    throw;
+  }
+  EndSeting();
+}
+
+void TDataList::AddStrings(TStrings* Strings) {
+  if (!Strings) return;
+  BeginSeting();
+  try {
+    FItems.reserve(FItems.size() + Strings->GetCount());
+    for (int32_t i = 0; i < Strings->GetCount(); ++i) AddText(Strings->Get(i), i);
+    FItems.shrink_to_fit();
+  } catch (...) {
+    EndSeting();
+    throw;
+  }
+  EndSeting();
+}
+
+TDataItem* TDataList::AddText(const std::string& S, int32_t /*LineIndex*/) { return Add(S); }
+
+void TDataList::Sort() {
+  if (!CompareDataItem || GetCount() < 2) return;
+  std::stable_sort(FItems.begin(), FItems.end(),
+                   [this](TDataItem* a, TDataItem* b) { return CompareDataItem(a, b) < 0; });
+  if (OnSorted) OnSorted(this);
+}
+
+void TDataList::BeginSeting() { ++FSetingCount; }
+
+void TDataList::EndSeting() {
+  --FSetingCount;
+  if (FSetingCount == 0) {
+    SetingDone();
+    if (OnSetingDone) OnSetingDone(this);
+  }
+}
+
+bool TDataList::GetCanReflectChange() const { return FSetingCount == 0 && FUpdateCount == 0 && FCanReflectChange; }
+
+void TDataList::BeginUpdate(TDataItem* Item) {
+  ItemChanging(Item);
+  ++FUpdateCount;
+}
+
+void TDataList::EndUpdate(TDataItem* Item) {
+  --FUpdateCount;
+  ItemChanged(Item);
+}
+
+void TDataList::ItemChanging(TDataItem* Item) {
+  if (GetCanReflectChange() && OnChanging) OnChanging(Item);
+}
+
+void TDataList::ItemChanged(TDataItem* Item) {
+  if (GetCanReflectChange() && OnChange) OnChange(Item);
+}
+
+void TDataList::AttachItem(TDataItem* Item) {
+  const bool wasAdding = FStatus == dlAdding;
+  FStatus = dlAdding;
+  ItemChanging(nullptr);
+  FItems.push_back(Item);
+  Item->FDataList = this;
+  ItemAdded(Item);
+  ItemChanged(Item);
+  if (!wasAdding) FStatus = dlNone;
+}
+
+void TDataList::DetachItem(TDataItem* Item) {
+  FStatus = dlDeleting;
+  ItemChanging(Item);
+  ItemRemoved(Item);
+  // Lists free their items from the last, so look from the back.
+  const auto it = std::find(FItems.rbegin(), FItems.rend(), Item);
+  if (it != FItems.rend()) FItems.erase(std::next(it).base());
+  Item->FDataList = nullptr;
+  ItemChanged(nullptr);
+  FStatus = dlNone;
+}
+
+void TDataList::RemoveSilently(TDataItem* Item) {
+  const auto it = std::find(FItems.begin(), FItems.end(), Item);
+  if (it != FItems.end()) FItems.erase(it);
+  Item->FDataList = nullptr;
+}

@@ -1,0 +1,201 @@
+// Data items and data lists: the base of the data model. Items carry a process-wide ID, report
+// changes to their owning list and its listeners, and have text forms; lists own their items.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+
+class TDataItem;
+class TDataList;
+
+// Fired before and after a change; ValueNo names the value, -1 the whole item.
+using TDataItemChangeEvent = std::function<void(TDataItem* Sender, int32_t ValueNo)>;
+// Negative, zero or positive, as Item1 sorts before, with or after Item2.
+using TListSortCompare = std::function<int(TDataItem* Item1, TDataItem* Item2)>;
+
+// The class of the items a list creates and accepts.
+struct TDataItemClass {
+  TDataItem* (*Create)(TDataList* DataList) = nullptr;
+  bool (*Accepts)(const TDataItem* Item) = nullptr;
+
+  template <class T>
+  static TDataItemClass Of();
+  bool operator==(const TDataItemClass& Other) const { return Create == Other.Create; }
+};
+
+// The last item ID given out; the first item of a run gets 1.
+extern int32_t LastDataItemID;
+
+enum TDataListStatus { dlNone = 0, dlAdding = 1, dlDeleting = 2 };
+
+// Base of every value object. Create items with New<T>(DataList) and release them with Free():
+// joining and leaving the list both run while the whole item exists.
+class TDataItem : public TObject {
+public:
+  explicit TDataItem(TDataList* DataList = nullptr);
+  ~TDataItem() override;
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  virtual long double GetSortValue();
+  virtual std::string GetSortText();
+  virtual std::string GetDisplayName();
+  virtual std::string GetText();
+  // The text of field FieldNo; "@@@" means there is no such field and ends the list.
+  virtual std::string GetFieldText(int32_t FieldNo);
+  virtual void Changing(int32_t ValueNo);
+  virtual void Changed(int32_t ValueNo);
+  virtual void SetIndex(int32_t NewIndex);
+  virtual void SetText(const std::string& S);
+  virtual void SetDataList(TDataList* List);
+  virtual void SetFieldText(int32_t FieldNo, const std::string& S);
+  virtual bool Equals(TDataItem* Value);
+  virtual bool Finded(const std::string& S);
+  virtual bool Finded(int32_t N);
+  // Resets every value to its default.
+  virtual void Clear();
+  virtual void BeginUpdate();
+  virtual void EndUpdate();
+
+  std::string GetCommaText();
+  void Assign(TDataItem* Source);
+  int32_t GetIndex() const;
+  TDataList* GetDataList() const { return FDataList; }
+  TDataList* DataList() const { return FDataList; }
+  int32_t GetID() const { return FID; }
+  int32_t ID() const { return FID; }
+  void SetID(int32_t Value) { FID = Value; }
+  bool GetCanReflectChange() const;
+  void SetCanReflectChange(bool Value) { FCanReflectChange = Value; }
+  void BeginSeting();
+  void EndSeting();
+  // Targets for the change events of sub-objects: a change inside one is a change of the item.
+  void DoChangingAll(TObject* Sender);
+  void DoChangedAll(TObject* Sender);
+  // A new string list whose changes are changes of this item; the caller owns it.
+  TStringList* CreateLinkedStrings();
+
+  TDataItemChangeEvent OnChanging;
+  TDataItemChangeEvent OnChange;
+  TNotifyEvent OnSetingDone;
+
+protected:
+  virtual void CreateObjects() {}
+  virtual void AfterCreate() {}
+  virtual void DestroyObjects() {}
+  virtual void AssignData(TDataItem* /*Source*/) {}
+  virtual void ReadText(const std::string& /*S*/) {}
+
+private:
+  friend class TDataList;
+  TDataList* FDataList = nullptr;
+  TDataList* FCreateList = nullptr;  // the list given to the constructor, joined after construction
+  int32_t FID = 0;
+  int32_t FUpdateCount = 0;
+  int32_t FSetingCount = 0;
+  bool FCanReflectChange = false;
+};
+
+template <class T>
+TDataItemClass TDataItemClass::Of() {
+  TDataItemClass c;
+  c.Create = [](TDataList* list) -> TDataItem* { return New<T>(list); };
+  c.Accepts = [](const TDataItem* item) -> bool { return dynamic_cast<const T*>(item) != nullptr; };
+  return c;
+}
+
+// Numeric sort key, then text sort key in locale order, then ID: equal keys keep creation order.
+int DefaultCompareDataItem(TDataItem* Item1, TDataItem* Item2);
+
+// An owning list of data items. Release it with Free() so that derived lists hear every item leave.
+class TDataList : public TObject {
+public:
+  explicit TDataList(TDataItemClass DataItemClass);
+  TDataList();
+  ~TDataList() override;
+  void BeforeDestruction() override;
+
+  TDataItemClass DataItemClass() const { return FDataItemClass; }
+  // A new free-standing item of the list's class; the caller owns it.
+  TDataItem* CreateItem();
+
+  int32_t GetCount() const { return static_cast<int32_t>(FItems.size()); }
+  int32_t Count() const { return GetCount(); }
+  void SetCount(int32_t NewCount);
+  TDataItem* GetItem(int32_t Index) const;
+  TDataItem* Items(int32_t Index) const { return GetItem(Index); }
+  void SetItem(int32_t Index, TDataItem* Item);
+
+  virtual TDataItem* Add(const std::string& S);
+  virtual TDataItem* Insert(int32_t Index, const std::string& S);
+  virtual void AddItem(TDataItem* Item);
+  virtual void Delete(int32_t Index);
+  virtual void Clear();
+  void Exchange(int32_t Index1, int32_t Index2);
+  virtual void Assign(TDataList* Source);
+  virtual bool Equals(TDataList* Value);
+
+  int32_t FindIndex(int32_t N, const std::string& S);
+  int32_t Find(const std::string& S);
+  int32_t Find(int32_t N);
+  virtual TDataItem* FindItem(const std::string& S);
+  virtual TDataItem* FindItem(int32_t N);
+  virtual TDataItem* FindID(int32_t ID);
+
+  virtual std::string GetItemText(int32_t Index);
+  std::string LineText(int32_t Index);
+  virtual TStrings* GetTexts();
+  virtual std::string GetText();
+  virtual TStrings* GetCommaTexts();
+  virtual TStrings* DisplayNames();
+  virtual void SetText(const std::string& S);
+  virtual void SetTexts(TStrings* Strings);
+  virtual void AddStrings(TStrings* Strings);
+  virtual TDataItem* AddText(const std::string& S, int32_t LineIndex);
+
+  virtual void Sort();
+  void BeginSeting();
+  virtual void EndSeting();
+  bool GetSeting() const { return FSetingCount != 0; }
+  bool GetUpdating() const { return FUpdateCount != 0; }
+  bool GetCanReflectChange() const;
+  void SetCanReflectChange(bool Value) { FCanReflectChange = Value; }
+  void BeginUpdate(TDataItem* Item);
+  void EndUpdate(TDataItem* Item);
+  virtual void ItemChanging(TDataItem* Item);
+  virtual void ItemChanged(TDataItem* Item);
+  void ClearTexts();
+  TDataListStatus Status() const { return FStatus; }
+
+  TListSortCompare CompareDataItem;
+  TNotifyEvent OnChanging;
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSetingDone;
+  TNotifyEvent OnSorted;
+
+protected:
+  virtual void FreeItems();
+  virtual void SetingDone() {}
+  virtual void ItemAdded(TDataItem* /*Item*/) {}
+  virtual void ItemRemoved(TDataItem* /*Item*/) {}
+  virtual void AttachItem(TDataItem* Item);
+  virtual void DetachItem(TDataItem* Item);
+  void SetStatus(TDataListStatus Value) { FStatus = Value; }
+
+  TDataItemClass FDataItemClass;
+  int32_t FSetingCount = 0;
+  int32_t FUpdateCount = 0;
+  bool FCanReflectChange = false;
+  TDataListStatus FStatus = dlNone;
+  std::vector<TDataItem*> FItems;
+
+private:
+  friend class TDataItem;
+  // Takes Item out of FItems without any notification (an item deleted without Free).
+  void RemoveSilently(TDataItem* Item);
+  TOwned<TStringList> FTexts;
+};

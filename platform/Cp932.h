@@ -1,0 +1,27 @@
+// Conversion between the system's code page 932 text and the Unicode forms of the outside world
+// (UTF-8 file names and console, UTF-16 for Qt).
+#pragma once
+
+#include <string>
+
+class QString;
+
+// Converts code page 932 bytes to UTF-8. Returns false when the text holds a byte sequence that is
+// not code page 932; Out then holds the text converted up to that point.
+bool Cp932ToUtf8(const std::string& In, std::string& Out);
+// Converts UTF-8 to code page 932. Returns false when a character has no code page 932 form or
+// the input is not UTF-8; Out then holds the text converted up to that point.
+bool Utf8ToCp932(const std::string& In, std::string& Out);
+
+// Lenient forms for display and file names: an unconvertible byte or character becomes "?".
+std::string Cp932ToUtf8(const std::string& In);
+std::string Utf8ToCp932(const std::string& In);
+
+// UTF-16 for Qt, through UTF-8.
+QString Cp932ToQString(const std::string& In);
+std::string QStringToCp932(const QString& In);
+
+// A path of the system (code page 932, "\" or "/" delimiters) as a native UTF-8 path.
+std::string NativeFileName(const std::string& FileName);
+// A native UTF-8 path as a path of the system.
+std::string SystemFileName(const std::string& NativeName);

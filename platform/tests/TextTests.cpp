@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "Classes.h"
+#include "Cp932.h"
+#include "Nls.h"
+
+TEST(Cp932, RoundTripsJapaneseText) {
+  const std::string sjis = "表ソア予定abc";
+  std::string utf8, back;
+  ASSERT_TRUE(Cp932ToUtf8(sjis, utf8));
+  EXPECT_EQ(utf8, std::string("\xe8\xa1\xa8\xe3\x82\xbd\xe3\x82\xa2\xe4\xba\x88\xe5\xae\x9a" "abc"));
+  ASSERT_TRUE(Utf8ToCp932(utf8, back));
+  EXPECT_EQ(back, sjis);
+}
+
+TEST(Cp932, ReportsInvalidBytes) {
+  std::string out;
+  EXPECT_FALSE(Cp932ToUtf8(std::string("a\x81"), out));      // lone lead byte at the end
+  EXPECT_FALSE(Cp932ToUtf8(std::string("a\xa0" "b"), out));  // unassigned byte
+  EXPECT_EQ(Cp932ToUtf8(std::string("a\xa0" "b")), "a?b");
+  EXPECT_FALSE(Utf8ToCp932(std::string("\xf0\x9f\x98\x80"), out));  // emoji has no CP932 form
+}
+
+TEST(Cp932, NativeFileNameKeepsTrailBackslash) {
+  // 表 is 0x95 0x5C: its trail byte is not a path delimiter.
+  EXPECT_EQ(NativeFileName("dir\\表.vld"), std::string("dir/\xe8\xa1\xa8.vld"));
+}
+
+TEST(Nls, LocaleOrder) {
+  struct Case { std::string a, b; int expected; };
+  const Case cases[] = {
+      {"abc", "abd", -1}, {"abc", "abc", 0}, {"b", "a", 1}, {"a", "A", -1},
+      {"あ", "い", -1}, {"か", "あ", 1}, {"abc", "あ", -1}, {"あ", "亜", -1},
+      {"ab", "abc", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CompareStringLocale(c.a, c.b), c.expected) << c.a << " " << c.b;
+  EXPECT_EQ(CompareStringLocale("a", "A", true), 0);
+}
+
+TEST(Nls, FailureIsMinusTwo) { EXPECT_EQ(CompareStringLocale(std::string("\xa0\xa0"), "a"), -2); }
+
+TEST(StringList, CommaTextWriting) {
+  struct Case { std::vector<std::string> entries; std::string text; };
+  const Case cases[] = {
+      {{}, ""},
+      {{""}, "\"\""},
+      {{"a", "b"}, "a,b"},
+      {{"a b", "c"}, "\"a b\",c"},
+      {{"x,y"}, "\"x,y\""},
+      {{"say \"hi\""}, "\"say \"\"hi\"\"\""},
+      {{"tab\there"}, "\"tab\there\""},
+      {{"a", "", "b"}, "a,,b"},
+      {{"表", "ソ"}, "表,ソ"},
+      {{"表 ソ"}, "\"表 ソ\""},
+  };
+  for (const Case& c : cases) {
+    TStringList list;
+    for (const auto& e : c.entries) list.Add(e);
+    EXPECT_EQ(list.GetCommaText(), c.text);
+    TStringList back;
+    back.SetCommaText(c.text);
+    EXPECT_EQ(back.Strings(), c.entries) << c.text;
+  }
+}
+
+TEST(StringList, CommaTextReading) {
+  struct Case { std::string text; std::vector<std::string> entries; };
+  const Case cases[] = {
+      {"  a ,  b", {"a", "b"}},
+      {"a b", {"a", "b"}},          // a blank ends an unquoted entry
+      {"a,", {"a", ""}},            // a trailing comma adds an empty entry
+      {"\"unterminated", {"unterminated"}},
+      {"\"a\"b,c", {"a", "b", "c"}},
+      {"\"表\",ソ\"", {"表", "ソ\""}},
+  };
+  for (const Case& c : cases) {
+    TStringList list;
+    list.SetCommaText(c.text);
+    EXPECT_EQ(list.Strings(), c.entries) << c.text;
+  }
+}
+
+TEST(StringList, TextAndEvents) {
+  TStringList list;
+  int changing = 0, changed = 0;
+  list.OnChanging = [&](TObject*) { ++changing; };
+  list.OnChange = [&](TObject*) { ++changed; };
+  list.SetText("a\r\nb\rc\nd\r\n");
+  EXPECT_EQ(list.Strings(), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(changing, 1);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(list.GetText(), "a\r\nb\r\nc\r\nd\r\n");
+  list.Add("e");
+  EXPECT_EQ(changed, 2);
+  EXPECT_THROW(list.Get(99), EStringListError);
+}
+
+TEST(StringList, SortedFindAndValues) {
+  TStringList list;
+  list.SetSorted(true);
+  for (const char* s : {"c", "a", "b", "a"}) list.Add(s);
+  EXPECT_EQ(list.Strings(), (std::vector<std::string>{"a", "b", "c"}));
+  int32_t index = -1;
+  EXPECT_TRUE(list.Find("b", index));
+  EXPECT_EQ(index, 1);
+  TStringList values;
+  values.Add("Key=Value");
+  EXPECT_EQ(values.GetValue("key"), "Value");
+  values.SetValue("Other", "1");
+  EXPECT_EQ(values.Get(1), "Other=1");
+}
