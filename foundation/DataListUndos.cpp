@@ -1,0 +1,170 @@
+#include "DataListUndos.h"
+
+TUndo* DataListUndo = nullptr;
+TDataList* UndoHoldList = nullptr;
+TDataItem* UndoOldItem = nullptr;
+bool UndoAddContinued = false;
+
+namespace {
+
+// The history and its hold list live from the module's start-up to its shut-down; the history
+// goes first, so that the steps are gone before the items they held for their lists.
+struct TDataListUndoModule {
+  TDataListUndoModule() {
+    UndoHoldList = New<TDataList>();
+    DataListUndo = New<TUndo>();
+  }
+  ~TDataListUndoModule() {
+    FreeAndNil(DataListUndo);
+    FreeAndNil(UndoHoldList);
+    FreeAndNil(UndoOldItem);
+  }
+} DataListUndoModule;
+
+bool CanRecord(TDataItem* Item) {
+  return DataListUndo && Item && Item->DataList() && !DataListUndo->GetDontAddUndo();
+}
+
+// A free-standing copy of Item, of its list's item class; the caller owns it.
+TDataItem* CopyItem(TDataList* List, TDataItem* Item) {
+  TDataItem* copy = List->CreateItem();
+  copy->Assign(Item);
+  return copy;
+}
+
+// "Head [name]" of Item, or the empty text without an item.
+std::string ItemCaption(const std::string& Head, TDataItem* Item) {
+  return Item ? Head + Item->GetDisplayName() + "]" : std::string();
+}
+
+TDataList* ListOfStep(TTask* Task) {
+  if (auto* add = dynamic_cast<TTaskAdd*>(Task)) return add->DataList();
+  if (auto* del = dynamic_cast<TTaskDel*>(Task)) return del->DataList();
+  if (auto* edit = dynamic_cast<TTaskEdit*>(Task)) return edit->DataList();
+  return nullptr;
+}
+
+// Frees the items that an undone add of a forgotten list left in the hold list.
+void FreeHeldItems(TTask* Task) {
+  auto* add = dynamic_cast<TTaskAdd*>(Task);
+  if (!add || !UndoHoldList) return;
+  for (int32_t id : add->IDs())
+    if (TDataItem* item = UndoHoldList->FindID(id)) item->Free();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Recorders
+
+void UndoItemAdded(TDataItem* Item) {
+  if (CanRecord(Item)) DataListUndo->AddTask(New<TTaskAdd>(Item));
+}
+
+void UndoItemDeleted(TDataItem* Item) {
+  if (CanRecord(Item)) DataListUndo->AddTask(New<TTaskDel>(Item));
+}
+
+void UndoItemEditing(TDataItem* Item) {
+  if (!CanRecord(Item)) return;
+  FreeAndNil(UndoOldItem);
+  UndoOldItem = CopyItem(Item->DataList(), Item);
+}
+
+void UndoItemEdited(TDataItem* Item) {
+  if (!CanRecord(Item) || !UndoOldItem) return;
+  DataListUndo->AddTask(New<TTaskEdit>(UndoOldItem, Item));
+  FreeAndNil(UndoOldItem);
+}
+
+void UndoForgetList(TDataList* List) {
+  if (!DataListUndo || !List) return;
+  DataListUndo->DropTasks([List](TTask* task) {
+    if (ListOfStep(task) != List) return false;
+    FreeHeldItems(task);
+    return true;
+  });
+}
+
+TUndoListDestruction::TUndoListDestruction(TDataList* List) : FList(List) {
+  if (!DataListUndo) return;
+  FWasDisabled = DataListUndo->DontAddUndoFlag();
+  DataListUndo->SetDontAddUndo(true);
+}
+
+TUndoListDestruction::~TUndoListDestruction() {
+  if (!DataListUndo) return;
+  DataListUndo->SetDontAddUndo(FWasDisabled);
+  UndoForgetList(FList);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TTaskAdd
+
+TTaskAdd::TTaskAdd(TDataItem* Item) : FDataList(Item->DataList()) {
+  FIDs.push_back(Item->ID());
+  UndoAddContinued = false;
+}
+
+std::string TTaskAdd::GetUndoCaption() {
+  if (FIDs.size() == 1) return ItemCaption("追加 [", FDataList->FindID(FIDs.front()));
+  return "追加 [" + std::to_string(FIDs.size()) + "件]";
+}
+
+void TTaskAdd::ExecuteUndo() {
+  for (int32_t id : FIDs)
+    if (TDataItem* item = FDataList->FindID(id)) item->SetDataList(UndoHoldList);
+}
+
+void TTaskAdd::ExecuteRedo() {
+  for (int32_t id : FIDs)
+    if (TDataItem* item = UndoHoldList->FindID(id)) item->SetDataList(FDataList);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TTaskDel
+
+TTaskDel::TTaskDel(TDataItem* Item) : FDataList(Item->DataList()), FID(Item->ID()) {
+  FItem = CopyItem(FDataList, Item);
+  FItem->SetID(FID);
+}
+
+TTaskDel::~TTaskDel() {
+  if (FItem && !FItem->DataList()) FItem->Free();
+}
+
+std::string TTaskDel::GetUndoCaption() {
+  return ItemCaption("削除 [", FItem ? FItem : FDataList->FindID(FID));
+}
+
+void TTaskDel::ExecuteUndo() {
+  if (!FItem) return;
+  FItem->SetDataList(FDataList);
+  FItem = nullptr;
+}
+
+void TTaskDel::ExecuteRedo() {
+  if (TDataItem* item = FDataList->FindID(FID)) {
+    item->SetDataList(nullptr);
+    FItem = item;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TTaskEdit
+
+TTaskEdit::TTaskEdit(TDataItem* OldItem, TDataItem* NewItem)
+    : FDataList(NewItem->DataList()),
+      FID(NewItem->ID()),
+      FOldItem(CopyItem(FDataList, OldItem)),
+      FNewItem(CopyItem(FDataList, NewItem)) {}
+
+std::string TTaskEdit::GetUndoCaption() { return ItemCaption("修正 [", FDataList->FindID(FID)); }
+
+void TTaskEdit::ExecuteUndo() {
+  if (TDataItem* item = FDataList->FindID(FID)) item->Assign(FOldItem.get());
+}
+
+void TTaskEdit::ExecuteRedo() {
+  if (TDataItem* item = FDataList->FindID(FID)) item->Assign(FNewItem.get());
+}

@@ -1,0 +1,104 @@
+// Undo of data-list changes: every item added to, deleted from or edited in a recording list
+// becomes one step on the one global history DataListUndo. A step keeps the list and the item's
+// ID, never the item, and finds the item again when it runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DataLists.h"
+#include "Undos.h"
+
+// The history of all data-list steps; it owns the steps. Null once the module has shut down.
+extern TUndo* DataListUndo;
+// Owns the items that undoing an add took out of their list, until a redo puts them back.
+extern TDataList* UndoHoldList;
+// The copy of an item taken just before it changes; consumed by the next recorded edit.
+extern TDataItem* UndoOldItem;
+// Set for the second and later items that one user action adds; every TTaskAdd clears it.
+extern bool UndoAddContinued;
+
+// Recorders, called from the change hooks of a recording list. Each does nothing without a
+// history, without an item or an item list, and while the history records nothing.
+void UndoItemAdded(TDataItem* Item);    // the item has just joined its list
+void UndoItemDeleted(TDataItem* Item);  // the item is about to leave its list
+void UndoItemEditing(TDataItem* Item);  // the item is about to change
+void UndoItemEdited(TDataItem* Item);   // the item has just changed
+
+// Forgets List: every step that refers to it leaves the history, and the items that those steps
+// hold for it are freed. Undo and redo never reach a list that no longer exists.
+void UndoForgetList(TDataList* List);
+
+// Brackets the freeing of the items of a recording list that is being destroyed: their leaving
+// records no steps, recording is as it was once the bracket ends, and the list is forgotten.
+class TUndoListDestruction {
+public:
+  explicit TUndoListDestruction(TDataList* List);
+  ~TUndoListDestruction();
+  TUndoListDestruction(const TUndoListDestruction&) = delete;
+  TUndoListDestruction& operator=(const TUndoListDestruction&) = delete;
+
+private:
+  TDataList* FList;
+  bool FWasDisabled = false;
+};
+
+// Items added to a list; undo moves them to the hold list, redo back to the end of the list.
+class TTaskAdd : public TTask {
+public:
+  explicit TTaskAdd(TDataItem* Item);
+
+  std::string GetUndoCaption() override;
+  void ExecuteUndo() override;
+  void ExecuteRedo() override;
+
+  TDataList* DataList() const { return FDataList; }
+  const std::vector<int32_t>& IDs() const { return FIDs; }
+
+private:
+  TDataList* FDataList;
+  std::vector<int32_t> FIDs;
+};
+
+// An item deleted from a list; the step holds a copy with the item's ID while the deletion is
+// in force, and undo hands that copy back to the end of the list.
+class TTaskDel : public TTask {
+public:
+  explicit TTaskDel(TDataItem* Item);
+  ~TTaskDel() override;
+
+  std::string GetUndoCaption() override;
+  void ExecuteUndo() override;
+  void ExecuteRedo() override;
+
+  TDataList* DataList() const { return FDataList; }
+  TDataItem* Item() const { return FItem; }
+  int32_t ID() const { return FID; }
+
+private:
+  TDataList* FDataList;
+  TDataItem* FItem = nullptr;  // owned while it has no list
+  int32_t FID;
+};
+
+// An item edited in its list; undo and redo give it all values of the copy from before or after.
+class TTaskEdit : public TTask {
+public:
+  TTaskEdit(TDataItem* OldItem, TDataItem* NewItem);
+
+  std::string GetUndoCaption() override;
+  void ExecuteUndo() override;
+  void ExecuteRedo() override;
+
+  TDataList* DataList() const { return FDataList; }
+  int32_t ID() const { return FID; }
+  TDataItem* OldItem() const { return FOldItem.get(); }
+  TDataItem* NewItem() const { return FNewItem.get(); }
+
+private:
+  TDataList* FDataList;
+  int32_t FID;
+  TOwned<TDataItem> FOldItem;
+  TOwned<TDataItem> FNewItem;
+};
