@@ -1,5 +1,6 @@
 #include "Holidays.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -197,7 +198,9 @@ void THoliday::Analyze(int32_t TopYear, int32_t BottomYear, bool ForceExecute) {
 void THoliday::FillTables() {
   for (TYearTable& table : FDateTable) table.fill(MakeHolidayInfo(0, hkAuto));
   if (!FManualHoliday.empty()) {
-    for (size_t i = 0; i < FManualHoliday.size(); ++i) {
+    // A line number beyond the 16-bit cell cannot be told apart and marks nothing.
+    const size_t lines = std::min<size_t>(FManualHoliday.size(), std::numeric_limits<uint16_t>::max());
+    for (size_t i = 0; i < lines; ++i) {
       const RManualHoliday& h = FManualHoliday[i];
       SetCell(MakeDate(h.Year, h.Month, h.Day), MakeHolidayInfo(static_cast<uint16_t>(i + 1), hkManual));
     }
@@ -207,8 +210,9 @@ void THoliday::FillTables() {
   for (size_t n = 0; n < FPrivateHoliday.size(); ++n) MarkPrivateHoliday(n);
 }
 
-// Marks the rules' holidays of Year, then the substitute holidays (later rows first, so that a
-// substitute holiday passes over every holiday already marked), then the citizens' holidays.
+// Marks the rules' holidays of Year first, so that a substitute holiday passes over every holiday
+// that follows its Sunday whatever the order of the rows; then the substitute holidays (later rows
+// first) and the citizens' holidays.
 void THoliday::FillRules(int32_t Year) {
   std::vector<RDate> sundays;
   for (int32_t row = HolidayRuleCount; row >= FirstBuiltInRow; --row) {
