@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Kyurekis.h"
+#include "DatePrint.h"
+
+namespace {
+
+struct ROldDate {
+  bool leap;
+  int32_t month;
+  int32_t day;
+};
+
+ROldDate Kyureki(const RDate& D) {
+  ROldDate old{false, -1, -1};
+  GetKyureki(DateToMJD(D), old.leap, old.month, old.day);
+  return old;
+}
+
+
+}  // namespace
+
+TEST(Kyurekis, EveryMonthStartOfThePublishedTable) {
+  std::ifstream in(std::string(VELMORA_REFERENCE_DIR) + "/kyureki-month-starts.tsv");
+  ASSERT_TRUE(in) << "reference table not found in " << VELMORA_REFERENCE_DIR;
+  std::string line;
+  int32_t months = 0;
+  int32_t previousStart = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const RDate start{std::stoi(line.substr(0, 4)), std::stoi(line.substr(5, 2)), std::stoi(line.substr(8, 2))};
+    const size_t tab = line.find('\t', 11);
+    const int32_t month = std::stoi(line.substr(11, tab - 11));
+    const bool leap = line.substr(tab + 1, 1) == "1";
+    ++months;
+    if (DateToMJD(start) < EncodeMJD(1870, 11, 23)) continue;  // before the covered span
+    const ROldDate old = Kyureki(start);
+    EXPECT_EQ(old.day, 1) << Show(start);
+    EXPECT_EQ(old.month, month) << Show(start);
+    EXPECT_EQ(old.leap, leap) << Show(start);
+    if (previousStart != 0) {
+      // The day before is the last day of the previous month.
+      ROldDate last{false, 0, 0};
+      GetKyureki(DateToMJD(start) - 1, last.leap, last.month, last.day);
+      EXPECT_EQ(last.day, DateToMJD(start) - previousStart) << Show(start);
+    }
+    previousStart = DateToMJD(start);
+  }
+  EXPECT_GT(months, 2800);
+}
+
+TEST(Kyurekis, CoveredSpanAndRokuyo) {
+  struct Case { RDate date; bool leap; int32_t month, day, rokuyo; };
+  const Case cases[] = {
+      {{1870, 11, 22}, false, -1, 0, -1},  // before the span: month left unchanged
+      {{1870, 11, 23}, true, 10, 1, 3},
+      {{2020, 5, 23}, true, 4, 1, 3},
+      {{2020, 6, 20}, true, 4, 29, 1},
+      {{2020, 6, 21}, false, 5, 1, 4},
+      {{2020, 12, 15}, false, 11, 1, 4},
+      {{2021, 1, 13}, false, 12, 1, 5},
+      {{2021, 1, 14}, false, 12, 2, 0},
+      {{2012, 4, 21}, true, 3, 1, 2},
+      {{2033, 12, 22}, true, 11, 1, 4},    // 閏11月 right after 10月
+      {{2034, 1, 20}, false, 12, 1, 5},
+      {{2034, 2, 19}, false, 1, 1, 0},
+      {{2100, 12, 31}, false, 12, 1, 5},
+      {{2101, 1, 1}, false, -1, 0, -1},    // after the span
+  };
+  for (const Case& c : cases) {
+    const ROldDate old = Kyureki(c.date);
+    EXPECT_EQ(old.day, c.day) << Show(c.date);
+    EXPECT_EQ(old.month, c.month) << Show(c.date);
+    EXPECT_EQ(old.leap, c.leap) << Show(c.date);
+    EXPECT_EQ(GetRokuyo(c.date), c.rokuyo) << Show(c.date);
+  }
+  EXPECT_EQ(GetRokuyo(NoDate), -1);
+}

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "SunPosition.h"
+#include "SunRise.h"
+#include "DatePrint.h"
+
+namespace {
+
+// Sets the place for one test and puts the default back afterwards.
+class SunriseTest : public testing::Test {
+protected:
+  void TearDown() override { SunrisePlaceIndex = 23; }
+};
+
+}  // namespace
+
+TEST_F(SunriseTest, TokyoStation) {
+  ASSERT_EQ(SunrisePlaceIndex, 23);
+  struct Case { RDate date; RTime sunrise, sunset; };
+  const Case cases[] = {
+      {{2010, 6, 21}, {4, 25}, {19, 0}},
+      {{2010, 12, 22}, {6, 47}, {16, 32}},
+      {{2010, 3, 21}, {5, 45}, {17, 54}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetSunriseSunset(c.date, true), c.sunrise);
+    EXPECT_EQ(GetSunriseSunset(c.date, false), c.sunset);
+  }
+}
+
+TEST_F(SunriseTest, NoTimeForBadDatesAndPlaces) {
+  for (const RDate& d : {RDate{2010, 13, 1}, NoDate, RDate{2010, 2, 30}}) {
+    EXPECT_EQ(GetSunriseSunset(d, true), NoTime);
+    EXPECT_EQ(GetSunriseSunset(d, false), NoTime);
+  }
+  for (const int32_t index : {-1, SunrisePlaceCount}) {
+    SunrisePlaceIndex = index;
+    EXPECT_EQ(GetSunriseSunset({2010, 6, 21}, true), NoTime) << index;
+  }
+}
+
+TEST_F(SunriseTest, EveryPlaceHasSunriseAndSunsetAtTheSolstices) {
+  for (int32_t i = 0; i < SunrisePlaceCount; ++i) {
+    SunrisePlaceIndex = i;
+    for (const RDate& d : {RDate{2010, 6, 21}, RDate{2010, 12, 22}}) {
+      const RTime rise = GetSunriseSunset(d, true);
+      const RTime set = GetSunriseSunset(d, false);
+      EXPECT_TRUE(rise.Hour >= 3 && rise.Hour <= 7) << i << " " << rise.Hour;
+      EXPECT_TRUE(set.Hour >= 15 && set.Hour <= 20) << i << " " << set.Hour;
+    }
+  }
+}
+
+TEST(SunPosition, NoonInTokyoAtTheSummerSolstice) {
+  using std::numbers::pi;
+  TDateTime noon;
+  noon.Year = 2010;
+  noon.Month = 6;
+  noon.Day = 21;
+  noon.Hour = 11;
+  noon.Min = 40;  // near the sun's culmination at 139° 46' east
+  double altitude = 0;
+  double azimuth = 0;
+  GetSunPosition(noon, (139 + 46 / 60.0 - 135) * pi / 180, (35 + 40 / 60.0) * pi / 180, altitude, azimuth);
+  EXPECT_NEAR(altitude * 180 / pi, 90 - 35.67 + 23.44, 0.5);
+  EXPECT_NEAR(azimuth * 180 / pi, 90, 5);  // due south in this measure
+}
