@@ -1,0 +1,226 @@
+#include "SysUtils.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "Classes.h"
+#include "Cp932.h"
+
+namespace {
+
+bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// 0-based index of the last delimiter on a character boundary, or npos.
+std::string::size_type LastDelimiter(const std::string& s, bool dotToo) {
+  std::string::size_type last = std::string::npos;
+  for (std::string::size_type i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (IsLead(c)) {
+      ++i;
+    } else if (c == '/' || c == '\\' || (dotToo && c == '.')) {
+      last = i;
+    }
+  }
+  return last;
+}
+
+}  // namespace
+
+std::string Trim(const std::string& S) { return TrimLeft(TrimRight(S)); }
+
+std::string TrimLeft(const std::string& S) {
+  std::string::size_type i = 0;
+  while (i < S.size() && static_cast<unsigned char>(S[i]) <= ' ') ++i;
+  return S.substr(i);
+}
+
+std::string TrimRight(const std::string& S) {
+  std::string::size_type n = S.size();
+  while (n > 0 && static_cast<unsigned char>(S[n - 1]) <= ' ') --n;
+  return S.substr(0, n);
+}
+
+std::string UpperCase(const std::string& S) {
+  std::string r = S;
+  for (std::string::size_type i = 0; i < r.size(); ++i) {
+    if (IsLead(static_cast<unsigned char>(r[i]))) ++i;
+    else if (r[i] >= 'a' && r[i] <= 'z') r[i] = static_cast<char>(r[i] - 32);
+  }
+  return r;
+}
+
+std::string LowerCase(const std::string& S) {
+  std::string r = S;
+  for (std::string::size_type i = 0; i < r.size(); ++i) {
+    if (IsLead(static_cast<unsigned char>(r[i]))) ++i;
+    else if (r[i] >= 'A' && r[i] <= 'Z') r[i] = static_cast<char>(r[i] + 32);
+  }
+  return r;
+}
+
+bool SameText(const std::string& A, const std::string& B) { return LowerCase(A) == LowerCase(B); }
+
+std::string IntToStr(int64_t Value) { return std::to_string(Value); }
+
+bool TryStrToInt64(const std::string& S, int64_t& Value) {
+  std::string::size_type i = 0;
+  while (i < S.size() && S[i] == ' ') ++i;
+  bool negative = false;
+  if (i < S.size() && (S[i] == '+' || S[i] == '-')) negative = S[i++] == '-';
+  int base = 10;
+  if (i < S.size() && S[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < S.size() && S[i] == '0' && (S[i + 1] == 'x' || S[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= S.size()) return false;
+  uint64_t magnitude = 0;
+  const char* first = S.data() + i;
+  const char* last = S.data() + S.size();
+  const auto r = std::from_chars(first, last, magnitude, base);
+  if (r.ec != std::errc() || r.ptr != last) return false;
+  if (negative) {
+    if (magnitude > static_cast<uint64_t>(INT64_MAX) + 1) return false;
+    Value = static_cast<int64_t>(0 - magnitude);
+  } else {
+    if (magnitude > static_cast<uint64_t>(INT64_MAX)) return false;
+    Value = static_cast<int64_t>(magnitude);
+  }
+  return true;
+}
+
+bool TryStrToInt(const std::string& S, int32_t& Value) {
+  int64_t v = 0;
+  if (!TryStrToInt64(S, v) || v < INT32_MIN || v > INT32_MAX) return false;
+  Value = static_cast<int32_t>(v);
+  return true;
+}
+
+int32_t StrToIntDef(const std::string& S, int32_t Default) {
+  int32_t v = 0;
+  return TryStrToInt(S, v) ? v : Default;
+}
+
+int32_t StrToInt(const std::string& S) {
+  int32_t v = 0;
+  if (!TryStrToInt(S, v)) throw EConvertError("'" + S + "' は有効な整数値ではありません");
+  return v;
+}
+
+std::string FloatToStr(long double Value) {
+  if (std::isnan(Value)) return "NAN";
+  if (std::isinf(Value)) return Value > 0 ? "INF" : "-INF";
+  char buf[64];
+  // snprintf follows the C locale's decimal point; to_chars does not depend on any locale.
+  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(Value), std::chars_format::general, 15);
+  std::string s(buf, r.ptr);
+  const std::string::size_type e = s.find('e');
+  if (e != std::string::npos) {
+    // 1e+20 -> 1E20, 1e-07 -> 1E-7
+    std::string mant = s.substr(0, e);
+    std::string exp = s.substr(e + 1);
+    const bool neg = !exp.empty() && exp[0] == '-';
+    if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) exp.erase(0, 1);
+    while (exp.size() > 1 && exp[0] == '0') exp.erase(0, 1);
+    s = mant + "E" + (neg ? "-" : "") + exp;
+  }
+  return s;
+}
+
+bool TryStrToFloat(const std::string& S, long double& Value) {
+  const std::string t = Trim(S);
+  if (t.empty()) return false;
+  const char* first = t.data();
+  const char* last = t.data() + t.size();
+  if (*first == '+') ++first;
+  double v = 0;
+  const auto r = std::from_chars(first, last, v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != last) return false;
+  Value = v;
+  return true;
+}
+
+long double StrToFloatDef(const std::string& S, long double Default) {
+  long double v = 0;
+  return TryStrToFloat(S, v) ? v : Default;
+}
+
+long double StrToFloat(const std::string& S) {
+  long double v = 0;
+  if (!TryStrToFloat(S, v)) throw EConvertError("'" + S + "' は有効な浮動小数点数ではありません");
+  return v;
+}
+
+std::string ExtractFileName(const std::string& FileName) {
+  const auto p = LastDelimiter(FileName, false);
+  return p == std::string::npos ? FileName : FileName.substr(p + 1);
+}
+
+std::string ExtractFilePath(const std::string& FileName) {
+  const auto p = LastDelimiter(FileName, false);
+  return p == std::string::npos ? std::string() : FileName.substr(0, p + 1);
+}
+
+std::string ExtractFileDir(const std::string& FileName) {
+  const auto p = LastDelimiter(FileName, false);
+  if (p == std::string::npos) return std::string();
+  return p == 0 ? FileName.substr(0, 1) : FileName.substr(0, p);
+}
+
+std::string ExtractFileExt(const std::string& FileName) {
+  const auto p = LastDelimiter(FileName, true);
+  if (p == std::string::npos || FileName[p] != '.') return std::string();
+  return FileName.substr(p);
+}
+
+std::string ChangeFileExt(const std::string& FileName, const std::string& Extension) {
+  const auto p = LastDelimiter(FileName, true);
+  if (p == std::string::npos || FileName[p] != '.') return FileName + Extension;
+  return FileName.substr(0, p) + Extension;
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string& S) {
+  const auto p = LastDelimiter(S, false);
+  if (!S.empty() && p == S.size() - 1) return S;
+  return S + PathDelim;
+}
+
+std::string ExcludeTrailingPathDelimiter(const std::string& S) {
+  const auto p = LastDelimiter(S, false);
+  if (!S.empty() && p == S.size() - 1 && S.size() > 1) return S.substr(0, S.size() - 1);
+  return S;
+}
+
+bool FileExists(const std::string& FileName) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(NativeFileName(FileName), ec);
+}
+
+bool DirectoryExists(const std::string& Dir) {
+  std::error_code ec;
+  return std::filesystem::is_directory(NativeFileName(Dir), ec);
+}
+
+bool ForceDirectories(const std::string& Dir) {
+  std::error_code ec;
+  const std::filesystem::path p(NativeFileName(ExcludeTrailingPathDelimiter(Dir)));
+  if (std::filesystem::is_directory(p, ec)) return true;
+  std::filesystem::create_directories(p, ec);
+  return std::filesystem::is_directory(p, ec);
+}
+
+bool DeleteFile(const std::string& FileName) {
+  std::error_code ec;
+  return std::filesystem::remove(NativeFileName(FileName), ec) && !ec;
+}
+
+bool RenameFile(const std::string& OldName, const std::string& NewName) {
+  std::error_code ec;
+  std::filesystem::rename(NativeFileName(OldName), NativeFileName(NewName), ec);
+  return !ec;
+}

@@ -1,0 +1,49 @@
+// The runtime library's small text, number and path routines, on code page 932 text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr char PathDelim = '/';
+
+// Blanks and control characters (bytes up to 32) removed from both ends, the start or the end.
+std::string Trim(const std::string& S);
+std::string TrimLeft(const std::string& S);
+std::string TrimRight(const std::string& S);
+// ASCII letters only; double-byte characters are left as they are.
+std::string UpperCase(const std::string& S);
+std::string LowerCase(const std::string& S);
+bool SameText(const std::string& A, const std::string& B);
+
+std::string IntToStr(int64_t Value);
+// Leading blanks, an optional sign, decimal digits or "$"/"0x" hexadecimal; nothing may follow.
+bool TryStrToInt(const std::string& S, int32_t& Value);
+bool TryStrToInt64(const std::string& S, int64_t& Value);
+int32_t StrToIntDef(const std::string& S, int32_t Default);
+// Raises EConvertError for a text that is not an integer.
+int32_t StrToInt(const std::string& S);
+
+// Decimal point "." whatever the process locale; up to 15 significant digits.
+std::string FloatToStr(long double Value);
+bool TryStrToFloat(const std::string& S, long double& Value);
+long double StrToFloatDef(const std::string& S, long double Default);
+long double StrToFloat(const std::string& S);
+
+// Path texts; "/" and "\" both delimit, a "\" trail byte of a double-byte character does not.
+std::string ExtractFileName(const std::string& FileName);
+// The folder with its final delimiter.
+std::string ExtractFilePath(const std::string& FileName);
+// The folder without its final delimiter.
+std::string ExtractFileDir(const std::string& FileName);
+// The extension with its dot, or empty.
+std::string ExtractFileExt(const std::string& FileName);
+std::string ChangeFileExt(const std::string& FileName, const std::string& Extension);
+std::string IncludeTrailingPathDelimiter(const std::string& S);
+std::string ExcludeTrailingPathDelimiter(const std::string& S);
+
+// File system facts and operations on system paths.
+bool FileExists(const std::string& FileName);
+bool DirectoryExists(const std::string& Dir);
+bool ForceDirectories(const std::string& Dir);
+bool DeleteFile(const std::string& FileName);
+bool RenameFile(const std::string& OldName, const std::string& NewName);

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "Classes.h"
+#include "SysUtils.h"
+#include "TestSupport.h"
+
+TEST(SysUtils, Integers) {
+  struct Case { const char* text; bool ok; int32_t value; };
+  const Case cases[] = {
+      {"12", true, 12}, {" -7", true, -7}, {"+3", true, 3}, {"$1F", true, 31}, {"0x10", true, 16},
+      {"", false, 0}, {"12 ", false, 0}, {"1a", false, 0}, {"2147483648", false, 0},
+      {"-2147483648", true, INT32_MIN}, {"-", false, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t v = 0;
+    EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+  }
+  EXPECT_EQ(StrToIntDef("x", 9), 9);
+  EXPECT_THROW(StrToInt("x"), EConvertError);
+}
+
+TEST(SysUtils, FloatsIgnoreTheProcessLocale) {
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may not exist; the routines must not care either way
+  EXPECT_EQ(FloatToStr(0.1L), "0.1");
+  EXPECT_EQ(FloatToStr(10.5L), "10.5");
+  EXPECT_EQ(FloatToStr(-3), "-3");
+  EXPECT_EQ(FloatToStr(1e20L), "1E20");
+  long double v = 0;
+  EXPECT_TRUE(TryStrToFloat(" 2.25", v));
+  EXPECT_EQ(v, 2.25L);
+  EXPECT_FALSE(TryStrToFloat("2,25", v));
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(SysUtils, PathTexts) {
+  EXPECT_EQ(ExtractFileName("a/b\\表.vld"), "表.vld");  // 表's trail byte is 0x5C
+  EXPECT_EQ(ExtractFilePath("a/b/c.txt"), "a/b/");
+  EXPECT_EQ(ExtractFileDir("a/b/c.txt"), "a/b");
+  EXPECT_EQ(ExtractFileExt("dir.x/file"), "");
+  EXPECT_EQ(ExtractFileExt("a/予定.vld"), ".vld");
+  EXPECT_EQ(ChangeFileExt("a/b.vld", ".bak"), "a/b.bak");
+  EXPECT_EQ(ChangeFileExt("a/b", ".bak"), "a/b.bak");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("a"), "a/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("a/"), "a/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("表"), "表/");
+  EXPECT_EQ(ExcludeTrailingPathDelimiter("a/"), "a");
+  EXPECT_EQ(Trim(" \t x y \r\n"), "x y");
+  EXPECT_EQ(UpperCase("abcア"), "ABCア");
+}
+
+TEST(SysUtils, FileOperations) {
+  TTempDir dir;
+  const std::string sub = dir.File("予定/下");
+  EXPECT_TRUE(ForceDirectories(sub));
+  EXPECT_TRUE(DirectoryExists(sub));
+  const std::string file = sub + "/表.vld";
+  EXPECT_FALSE(FileExists(file));
+  TStringList lines;
+  lines.Add("x");
+  lines.SaveToFile(file);
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_TRUE(RenameFile(file, sub + "/b.vld"));
+  EXPECT_TRUE(DeleteFile(sub + "/b.vld"));
+  EXPECT_FALSE(DeleteFile(sub + "/b.vld"));
+}
