@@ -89,6 +89,10 @@ void ExtractFileBaseName(const std::string& FileName, std::string& Name);
 void GetStoredFileName(const std::string& FileName, std::string& Name);
 // The target of a link file (a symbolic link), with its stored name; empty on any failure.
 void ResolveShortcut(const std::string& LinkFile, std::string& Target);
+// Not here yet: the last-write date and time of a file as the calendar's date and time-of-day
+// records (GetFileDateTime, GetFileDate) and as date and time text (GetFileDateTimeText). They
+// follow once those records and their texts exist.
+
 // Size in bytes; 0 when the file does not exist. Raises Exception when it exists but cannot be
 // opened.
 int64_t FileSizeByName(const std::string& FileName);
