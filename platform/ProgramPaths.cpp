@@ -12,12 +12,6 @@ std::string ProgramFileName() {
   return ec ? std::string() : SystemFileName(exe.string());
 }
 
-std::string ProgramFolder() {
-  const std::string exe = NativeFileName(ProgramFileName());
-  const std::string::size_type slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string() : SystemFileName(exe.substr(0, slash + 1));
-}
-
 std::vector<std::string> ProgramParams() {
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
   const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

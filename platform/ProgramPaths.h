@@ -6,7 +6,5 @@
 
 // Full path of the running program file, as the system's code page 932 text.
 std::string ProgramFileName();
-// Folder of the running program file with a path delimiter at the end.
-std::string ProgramFolder();
 // The program's parameters 1 to N (without the program itself), as code page 932 texts.
 std::vector<std::string> ProgramParams();
