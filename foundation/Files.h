@@ -1,0 +1,125 @@
+// Small services around files, folders, the desktop shell and other processes: opening documents
+// and programs, the help file, the single-instance check of a start and its receiving side,
+// special and temporary folders, file lists and copies, backups, the trash, links, icons, and a
+// few file facts. Paths are the system's code page 932 texts ("\" or "/" delimiters).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "SingleInstance.h"
+
+class QImage;
+
+// One directory entry found by GetFileList or GetFileFirstLines, attached as the object of a
+// list line. The list does not own it: the caller frees it.
+class TFileInfo : public TObject {
+public:
+  std::string Name;      // file name without folder
+  int32_t Size = 0;      // size in bytes (the low 32 bits)
+  int32_t Attr = 0;      // faFile... attributes
+  int32_t Time = 0;      // last write, local time, as a packed DOS date and time
+  int32_t Tag = 0;       // free for the caller
+};
+
+// File attributes as the entries of a file list report them.
+constexpr int32_t faReadOnly = 0x01;
+constexpr int32_t faHidden = 0x02;
+constexpr int32_t faDirectory = 0x10;
+constexpr int32_t faArchive = 0x20;
+
+// Special folders of GetSpecialFolderPath.
+constexpr int32_t CSIDL_PERSONAL = 5;
+constexpr int32_t CSIDL_APPDATA = 26;
+
+// Shows a message of these routines to the user (a missing help file, a command line too long to
+// hand over). The application sets it to its message box; unset, the message goes to the error
+// output.
+extern std::function<void(const std::string& Message)> OnFilesMessage;
+
+// Shell, help and processes.
+
+// Opens a document, folder, URL or program as the desktop does; Params are the arguments of a
+// program. The started process runs in FileName's folder. An empty FileName does nothing.
+void ShellOpen(const std::string& FileName, const std::string& Params);
+// Opens the program's help file (the program's name with ".chm", next to it) at Topic and Anchor
+// ("style.html", "#key"). False, after telling the user, when the help file is missing.
+bool ShowHelpTopic(const std::string& Topic, const std::string& Anchor);
+bool ShowHelpFile();
+// The help file of the running program and the target that opens it at Topic and Anchor.
+std::string HelpFileName();
+std::string HelpTopicTarget(const std::string& HelpFile, const std::string& Topic, const std::string& Anchor);
+// Starts ExeName with Params and returns when it has ended, keeping the application's windows
+// working meanwhile. Returns false at once when the program could not be started.
+bool ExecuteAndWait(const std::string& ExeName, const std::string& Params);
+
+// Single instance. The lock of a start: null when another instance took over the start.
+using TInstanceHandle = std::unique_ptr<TInstanceMutex>;
+// Called once at start-up. Returns the lock when this start is to run (without NotifyOther or
+// when no lock can be made at all, whether or not it is held), null when a running instance took the start's arguments (ShowOther: and
+// brought its window to the front) or has no window yet. MutexName defaults to the application
+// title. An argument list too long to hand over is refused with a message.
+TInstanceHandle CheckSingleInstance(const std::string& WindowClassName, bool NotifyOther, bool ShowOther,
+                                    const std::string& MutexName = "");
+// The message text of a start's arguments: each followed by CR LF, or "@" CR LF without any.
+// False when it does not fit the block with its ending zero.
+bool BuildCopyDataText(const std::vector<std::string>& Args, std::string& Text);
+// The arguments of a received message, each followed by CR LF; Params keeps its value for "@".
+void ReadCopyDataParams(const TCopyDataMessage& Message, std::string& Params);
+// The program file's name without folder and extension, first letter as it is, others in lower
+// case.
+std::string ApplicationTitle();
+
+// Folders. Each folder path ends with a delimiter; empty when there is none.
+void GetSpecialFolderPath(int32_t CSIDL, std::string& Path);
+void GetAppDataFolder(std::string& Path);
+void GetMyDocumentsFolder(std::string& Path);
+// The temporary folder followed by "KivoTemp/", made (mode 0700) when missing. Empty when it
+// cannot be made or is not the user's own private folder.
+void GetTempFolder(std::string& Path);
+// The folder browser; True when the user chose a folder, Dir then ends with a delimiter.
+bool SelectFolder(const std::string& Title, std::string& Dir);
+
+// File names and facts.
+void ExtractFileBaseName(const std::string& FileName, std::string& Name);
+void GetStoredFileName(const std::string& FileName, std::string& Name);
+// The target of a link file (a symbolic link), with its stored name; empty on any failure.
+void ResolveShortcut(const std::string& LinkFile, std::string& Target);
+// Not here yet: the last-write date and time of a file as the calendar's date and time-of-day
+// records (GetFileDateTime, GetFileDate) and as date and time text (GetFileDateTimeText). They
+// follow once those records and their texts exist.
+
+// Size in bytes; 0 when the file does not exist. Raises Exception when it exists but cannot be
+// opened.
+int64_t FileSizeByName(const std::string& FileName);
+// 2 missing; 1 read-only, or readable while another process holds a shared lock on it; 0 it can
+// be opened for writing with a lock that keeps others from writing; -1 another process holds it
+// exclusively (or it opens neither way).
+int32_t CheckFileWritable(const std::string& FileName);
+// Draws the desktop's icon for the file's type at 0,0 of Bitmap after making it 32 by 32; nothing
+// when Bitmap is null or the file does not exist.
+void LoadFileIcon(const std::string& FileName, QImage* Bitmap);
+
+// Lists, copies and removal.
+
+// Clears List and adds one line per entry of Dir + Mask (Dir ends with a delimiter).
+void GetFileList(const std::string& Dir, TStrings* List, const std::string& Mask, bool ResolveLinks, bool WithInfo,
+                 bool NoExt);
+// Clears List and adds the first text line of each file of Dir + Mask ("name|line", or the line
+// with a TFileInfo WithInfo).
+void GetFileFirstLines(const std::string& Dir, TStrings* List, const std::string& Mask, bool WithInfo);
+// Copies the entries of SrcDir matching Mask to DstDir; List (when given) receives each name tried.
+void CopyFolderFiles(const std::string& SrcDir, const std::string& DstDir, const std::string& Mask, bool Overwrite,
+                     TStrings* List);
+// Moves FileName into Folder (made when missing), replacing a file of the same name there.
+// True when the file is there.
+bool MoveFileToFolder(const std::string& Folder, const std::string& FileName);
+// Moves FileName into the backup Folder; the file leaves its place only when that move succeeds
+// (with an empty Folder it is simply deleted). True when the file is gone from its place.
+bool BackupAndDeleteFile(const std::string& Folder, const std::string& FileName);
+// Moves a file or folder into the user's trash without asking. True when it went there.
+bool DeleteToRecycleBin(const std::string& Path);

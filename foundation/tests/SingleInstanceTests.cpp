@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "Cp932.h"
+#include "Files.h"
+#include "Processes.h"
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+
+TEST(ReadCopyDataParams, ReadsLinesWithinTheBlock) {
+  const std::string block(1030, 'x');
+  const struct {
+    std::string Data;
+    std::string Expected;
+  } cases[] = {
+      {std::string("@\r\n\0junk", 8), "kept"},
+      {std::string("/R\r\n予定.vld\r\n\0/Q\r\n", 19), "/R\r\n予定.vld\r\n"},
+      {"/Z", "/Z\r\n"},
+      {"", "kept"},
+      // No zero in the block: reading stops at its end.
+      {block, std::string(1025, 'x') + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::string params = "kept";
+    ReadCopyDataParams({0, c.Data}, params);
+    EXPECT_EQ(params, c.Expected);
+  }
+}
+
+// A running first start in this process: it holds the lock and listens with its window class;
+// second starts are the helper program.
+class SingleInstanceTest : public testing::Test {
+protected:
+  void SetUp() override {
+    EnsureQtApp();
+    fs::create_directory(tmp.Path() / "run");
+    fs::permissions(tmp.Path() / "run", fs::perms::owner_all, fs::perm_options::replace);
+    FRuntime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    setenv("XDG_RUNTIME_DIR", (tmp.Path() / "run").c_str(), 1);
+    setenv("FILES_TEST_WINDOW", "TVelmoraMain", 1);
+    setenv("FILES_TEST_MUTEX", "Velmora", 1);
+    unsetenv("FILES_TEST_MODE");
+  }
+  void TearDown() override {
+    unsetenv("FILES_TEST_WINDOW");
+    unsetenv("FILES_TEST_MUTEX");
+    setenv("XDG_RUNTIME_DIR", FRuntime.c_str(), 1);
+  }
+  // Runs a second start with Args (UTF-8) while this process keeps handling events.
+  int SecondStart(const std::vector<std::string>& Args) {
+    int code = -1;
+    EXPECT_TRUE(RunProcessAndWait({FILES_TEST_HELPER, Args, ""}, &code));
+    return code;
+  }
+  void StartReceiver() {
+    Receiver = std::make_unique<TCopyDataReceiver>("TVelmoraMain");
+    Receiver->OnCopyData = [this](const TCopyDataMessage& M) { Received.push_back(M); };
+    ASSERT_TRUE(Receiver->Listen());
+  }
+  TTempDir tmp;
+  std::unique_ptr<TCopyDataReceiver> Receiver;
+  std::vector<TCopyDataMessage> Received;
+
+private:
+  std::string FRuntime;
+};
+
+TEST_F(SingleInstanceTest, SecondStartHandsOverItsArgumentsAndEnds) {
+  const TInstanceHandle first = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
+  ASSERT_TRUE(first && first->Held());
+  StartReceiver();
+  const struct {
+    std::vector<std::string> Args;
+    std::string Text;
+    std::string Params;
+  } cases[] = {
+      {{}, "@\r\n", ""},
+      {{"/R", Cp932ToUtf8("予定 帳.vld")}, "/R\r\n予定 帳.vld\r\n", "/R\r\n予定 帳.vld\r\n"},
+  };
+  for (const auto& c : cases) {
+    Received.clear();
+    EXPECT_EQ(SecondStart(c.Args), 0);
+    ASSERT_EQ(Received.size(), 1u);
+    const TCopyDataMessage& m = Received[0];
+    EXPECT_EQ(m.Data.size(), 1025u);
+    EXPECT_EQ(m.Data.substr(0, c.Text.size() + 1), c.Text + '\0');
+    EXPECT_EQ(m.dwData & CopyDataShowWindow, CopyDataShowWindow);
+    std::string params;
+    ReadCopyDataParams(m, params);
+    EXPECT_EQ(params, c.Params);
+  }
+}
+
+TEST_F(SingleInstanceTest, OversizedListIsRefusedAndNothingIsSent) {
+  const TInstanceHandle first = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
+  StartReceiver();
+  // 341 arguments of one character: exactly 1023 bytes of text fit, one more does not.
+  EXPECT_EQ(SecondStart(std::vector<std::string>(341, "a")), 0);
+  EXPECT_EQ(Received.size(), 1u);
+  EXPECT_EQ(SecondStart(std::vector<std::string>(342, "a")), 3);
+  EXPECT_EQ(Received.size(), 1u);
+}
+
+TEST_F(SingleInstanceTest, StartsWithoutLockHolderOrWindow) {
+  // Nobody holds the lock: the start runs.
+  EXPECT_EQ(SecondStart({"/R"}), 1);
+  // The lock is held but the window is not there yet: the start ends quietly.
+  const TInstanceHandle first = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
+  EXPECT_EQ(SecondStart({"/R"}), 0);
+  // Without NotifyOther every start runs.
+  const TInstanceHandle again = CheckSingleInstance("TVelmoraMain", false, false, "Velmora");
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->Held());
+}
+
+// Another user reaching the socket (the folder and socket opened up for the test) is turned away
+// unheard; with the private folder it cannot even connect.
+TEST_F(SingleInstanceTest, ConnectionOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  StartReceiver();
+  const std::string path = InstanceSocketPath("TVelmoraMain");
+  const fs::path run = tmp.Path() / "run";
+  const std::string name = fs::path(path).filename().string();
+  const struct {
+    fs::perms FolderMode;
+    int Expected;  // child's exit: 2 cannot connect, 1 connected but no answer, 0 answered
+  } cases[] = {{fs::perms(0700), 2}, {fs::perms(0711), 1}};
+  for (const auto& c : cases) {
+    fs::permissions(run, c.FolderMode, fs::perm_options::replace);
+    fs::permissions(path, fs::perms(0777), fs::perm_options::replace);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // From inside the folder, so that only its own mode matters, not that of the test's folders.
+      if (chdir(run.c_str()) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
+      sockaddr_un addr {};
+      addr.sun_family = AF_UNIX;
+      std::memcpy(addr.sun_path, name.c_str(), name.size() + 1);
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(2);
+      char block[8 + 1025] = {0, 0, 0, 0, 1, 4, 0, 0, '/', 'Q', '\r', '\n'};
+      (void)send(fd, block, sizeof block, MSG_NOSIGNAL);
+      char ack = 0;
+      _exit(recv(fd, &ack, 1, 0) == 1 ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(WEXITSTATUS(status), c.Expected);
+  }
+  fs::permissions(run, fs::perms(0700), fs::perm_options::replace);
+  EXPECT_TRUE(Received.empty());
+}

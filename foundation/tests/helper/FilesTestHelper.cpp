@@ -1,0 +1,37 @@
+// Started by the file tests. FILES_TEST_MODE selects what it does:
+// "wait": waits (a bounded time) until the file argv[1] + ".go" exists, then writes argv[1].
+// otherwise: runs the single-instance check of a second start with the window class and lock
+// names FILES_TEST_WINDOW and FILES_TEST_MUTEX and its own arguments. Exit code 1: this start
+// would run; 3: it ended after a message; 0: it ended quietly.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Files.h"
+
+namespace {
+
+int WaitForParent(const std::string& Done) {
+  for (int i = 0; i < 3000 && !std::filesystem::exists(Done + ".go"); ++i) usleep(10000);
+  std::ofstream(Done) << "done";
+  return 0;
+}
+
+std::string Env(const char* Name) {
+  const char* v = std::getenv(Name);
+  return v ? v : "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (Env("FILES_TEST_MODE") == "wait") return argc > 1 ? WaitForParent(argv[1]) : 2;
+  bool messaged = false;
+  OnFilesMessage = [&messaged](const std::string&) { messaged = true; };
+  const TInstanceHandle handle = CheckSingleInstance(Env("FILES_TEST_WINDOW"), true, true, Env("FILES_TEST_MUTEX"));
+  if (handle) return 1;
+  return messaged ? 3 : 0;
+}

@@ -1,0 +1,89 @@
+#include "Processes.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStringList>
+
+namespace {
+
+QStringList ToQStringList(const std::vector<std::string>& Items) {
+  QStringList list;
+  for (const std::string& s : Items) list << QString::fromStdString(s);
+  return list;
+}
+
+void Prepare(QProcess& Process, const TProcessStart& Start) {
+  Process.setProgram(QString::fromStdString(Start.Program));
+  Process.setArguments(ToQStringList(Start.Args));
+  Process.setProcessChannelMode(QProcess::ForwardedChannels);
+  if (!Start.WorkDir.empty()) Process.setWorkingDirectory(QString::fromStdString(Start.WorkDir));
+}
+
+bool StartWithQt(const TProcessStart& Start) {
+  QProcess process;
+  Prepare(process, Start);
+  return process.startDetached();
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(const std::string& Params) {
+  std::vector<std::string> args;
+  std::string current;
+  bool inArg = false;
+  bool quoted = false;
+  for (std::string::size_type i = 0; i < Params.size(); ++i) {
+    const char c = Params[i];
+    if (c == '"') {
+      inArg = true;
+      if (quoted && i + 1 < Params.size() && Params[i + 1] == '"') {
+        current += '"';
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (inArg) args.push_back(current);
+      current.clear();
+      inArg = false;
+    } else {
+      current += c;
+      inArg = true;
+    }
+  }
+  if (inArg) args.push_back(current);
+  return args;
+}
+
+TProcessStarter& DetachedProcessStarter() {
+  static TProcessStarter starter = StartWithQt;
+  return starter;
+}
+
+bool StartProcessDetached(const TProcessStart& Start) {
+  const TProcessStarter& starter = DetachedProcessStarter();
+  return starter ? starter(Start) : false;
+}
+
+bool RunProcessAndWait(const TProcessStart& Start, int* ExitCode) {
+  QProcess process;
+  Prepare(process, Start);
+  process.start();
+  if (!process.waitForStarted(-1)) return false;
+  if (QCoreApplication::instance()) {
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&] {
+      if (process.state() == QProcess::NotRunning) loop.quit();
+    });
+    if (process.state() != QProcess::NotRunning) loop.exec();
+  }
+  process.waitForFinished(-1);
+  if (ExitCode) *ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  return true;
+}
+
+void ProcessMessages() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}

@@ -1,0 +1,32 @@
+// Starting other programs with argument lists (never through a shell command line).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// One program start. Every text is native (UTF-8); an empty WorkDir keeps the caller's folder.
+struct TProcessStart {
+  std::string Program;
+  std::vector<std::string> Args;
+  std::string WorkDir;
+};
+
+// Splits a parameter text into arguments: blanks and tabs separate them, double quotes group
+// blanks into one argument, and two double quotes inside a quoted part stand for one.
+std::vector<std::string> SplitCommandLine(const std::string& Params);
+
+// Starts a program without waiting for it. Returns false when it could not be started.
+// The starter can be replaced (tests record the start instead of running anything).
+using TProcessStarter = std::function<bool(const TProcessStart&)>;
+TProcessStarter& DetachedProcessStarter();
+bool StartProcessDetached(const TProcessStart& Start);
+
+// Starts a program and returns when it has ended, running the application's event loop meanwhile
+// so that its windows keep repainting and answering. Returns false at once when the program could
+// not be started. ExitCode (when given) receives the program's exit code, -1 when it did not end
+// normally.
+bool RunProcessAndWait(const TProcessStart& Start, int* ExitCode = nullptr);
+
+// Lets the application handle the events that are waiting (nothing without an application).
+void ProcessMessages();

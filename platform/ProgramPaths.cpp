@@ -1,0 +1,29 @@
+#include "ProgramPaths.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "Cp932.h"
+
+std::string ProgramFileName() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : SystemFileName(exe.string());
+}
+
+std::vector<std::string> ProgramParams() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> params;
+  std::string::size_type start = 0;
+  bool first = true;
+  while (start < all.size()) {
+    std::string::size_type end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    if (!first) params.push_back(Utf8ToCp932(all.substr(start, end - start)));
+    first = false;
+    start = end + 1;
+  }
+  return params;
+}

@@ -1,0 +1,184 @@
+#include "SingleInstance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QWidget>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "Cp932.h"
+#include "Shell.h"
+
+namespace {
+
+constexpr int HeaderSize = 8;
+constexpr char AckByte = 1;
+
+// A name of the system as one native file-name component.
+std::string NameComponent(const std::string& Name) {
+  std::string s = Cp932ToUtf8(Name);
+  for (char& c : s) {
+    if (c == '/') c = '_';
+  }
+  return s;
+}
+
+bool IsSameUser(int Fd) {
+  struct ucred cred {};
+  socklen_t len = sizeof cred;
+  if (getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+  return cred.uid == geteuid();
+}
+
+void PutUInt32(std::string& Out, uint32_t V) {
+  for (int i = 0; i < 4; ++i) Out += static_cast<char>((V >> (8 * i)) & 0xFF);
+}
+
+uint32_t GetUInt32(const char* P) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(P[i]);
+  return v;
+}
+
+bool SendAll(int Fd, const std::string& Bytes) {
+  std::string::size_type done = 0;
+  while (done < Bytes.size()) {
+    const ssize_t n = send(Fd, Bytes.data() + done, Bytes.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::string::size_type>(n);
+  }
+  return true;
+}
+
+bool ReceiveAck(int Fd) {
+  char c = 0;
+  for (;;) {
+    const ssize_t n = recv(Fd, &c, 1, 0);
+    if (n < 0 && errno == EINTR) continue;
+    return n == 1 && c == AckByte;
+  }
+}
+
+// Connects to the socket at Path; -1 with Missing set when nobody listens there.
+int Connect(const std::string& Path, bool& Missing) {
+  Missing = false;
+  sockaddr_un addr {};
+  addr.sun_family = AF_UNIX;
+  if (Path.empty() || Path.size() >= sizeof addr.sun_path) return -1;
+  std::memcpy(addr.sun_path, Path.c_str(), Path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return fd;
+  Missing = errno == ENOENT || errno == ECONNREFUSED;
+  close(fd);
+  return -1;
+}
+
+}  // namespace
+
+std::string RuntimeFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime && PrivateFolder(runtime, false)) return runtime;
+  const std::string fallback = TempFolderBase() + "/velmora-" + std::to_string(geteuid());
+  return PrivateFolder(fallback, true) ? fallback : std::string();
+}
+
+std::string InstanceSocketPath(const std::string& WindowClassName) {
+  const std::string dir = RuntimeFolder();
+  return dir.empty() ? dir : dir + "/" + NameComponent(WindowClassName) + ".socket";
+}
+
+std::string InstanceLockPath(const std::string& MutexName) {
+  const std::string dir = RuntimeFolder();
+  return dir.empty() ? dir : dir + "/" + NameComponent(MutexName) + ".lock";
+}
+
+TInstanceMutex::TInstanceMutex(const std::string& Name) {
+  const std::string path = InstanceLockPath(Name);
+  if (path.empty()) return;
+  FFd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (FFd < 0) return;
+  FHeld = flock(FFd, LOCK_EX | LOCK_NB) == 0;
+}
+
+TInstanceMutex::~TInstanceMutex() {
+  if (FFd >= 0) close(FFd);
+}
+
+TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyDataMessage& Message) {
+  if (Message.Data.size() > static_cast<std::string::size_type>(CopyDataBlockSize)) return TCopyDataResult::cdFailed;
+  bool missing = false;
+  const int fd = Connect(InstanceSocketPath(WindowClassName), missing);
+  if (fd < 0) return missing ? TCopyDataResult::cdNoWindow : TCopyDataResult::cdFailed;
+  std::string bytes;
+  PutUInt32(bytes, Message.dwData);
+  PutUInt32(bytes, static_cast<uint32_t>(Message.Data.size()));
+  bytes += Message.Data;
+  const bool delivered = IsSameUser(fd) && SendAll(fd, bytes) && ReceiveAck(fd);
+  close(fd);
+  return delivered ? TCopyDataResult::cdDelivered : TCopyDataResult::cdFailed;
+}
+
+TCopyDataReceiver::TCopyDataReceiver(const std::string& WindowClassName, QObject* Parent)
+    : QObject(Parent), FPath(InstanceSocketPath(WindowClassName)) {}
+
+TCopyDataReceiver::~TCopyDataReceiver() = default;
+
+bool TCopyDataReceiver::Listen() {
+  if (FPath.empty()) return false;
+  if (!FServer) {
+    FServer = new QLocalServer(this);
+    FServer->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(FServer, &QLocalServer::newConnection, this, &TCopyDataReceiver::Accept);
+  }
+  if (FServer->isListening()) return true;
+  QLocalServer::removeServer(QString::fromStdString(FPath));
+  return FServer->listen(QString::fromStdString(FPath));
+}
+
+void TCopyDataReceiver::Accept() {
+  while (QLocalSocket* socket = FServer->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!IsSameUser(static_cast<int>(socket->socketDescriptor()))) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
+    if (socket->bytesAvailable() > 0) Read(socket);
+  }
+}
+
+void TCopyDataReceiver::Read(QLocalSocket* Socket) {
+  if (Socket->bytesAvailable() < HeaderSize) return;
+  const QByteArray header = Socket->peek(HeaderSize);
+  TCopyDataMessage message;
+  message.dwData = GetUInt32(header.constData());
+  const uint32_t size = GetUInt32(header.constData() + 4);
+  if (size > static_cast<uint32_t>(CopyDataBlockSize)) {
+    Socket->abort();
+    return;
+  }
+  if (Socket->bytesAvailable() < HeaderSize + static_cast<qint64>(size)) return;
+  Socket->read(HeaderSize);
+  const QByteArray block = Socket->read(size);
+  message.Data.assign(block.constData(), static_cast<std::string::size_type>(block.size()));
+  disconnect(Socket, &QLocalSocket::readyRead, this, nullptr);
+  if (Window && (message.dwData & CopyDataShowWindow)) {
+    Window->show();
+    Window->raise();
+    Window->activateWindow();
+  }
+  if (OnCopyData) OnCopyData(message);
+  Socket->write(&AckByte, 1);
+  Socket->flush();
+  Socket->disconnectFromServer();
+}

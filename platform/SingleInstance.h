@@ -1,0 +1,79 @@
+// The single-instance pair of a program: a lock that only one start can hold, and a per-user local
+// socket through which a later start hands its command line to the running one.
+//
+// Both live in the user's private runtime folder. The socket carries one message per connection:
+// a header of two little-endian 32-bit numbers (dwData, cbData) followed by cbData bytes (at most
+// CopyDataBlockSize); the receiver answers with one byte once the message has been handled.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QObject>
+
+class QLocalServer;
+class QLocalSocket;
+class QWidget;
+
+constexpr int32_t CopyDataBlockSize = 1025;
+// dwData flag: the receiver brings its window to the front before it handles the message.
+constexpr uint32_t CopyDataShowWindow = 1;
+
+// One message between two starts: the flags and the block exactly as received.
+struct TCopyDataMessage {
+  uint32_t dwData = 0;
+  std::string Data;
+};
+
+// The user's private runtime folder ($XDG_RUNTIME_DIR when it is the user's own and closed to
+// others, else a private folder in the temporary folder), native, without a delimiter at the
+// end; empty when there is none.
+std::string RuntimeFolder();
+// Native path of the socket of a window class and of the lock file of a lock name.
+std::string InstanceSocketPath(const std::string& WindowClassName);
+std::string InstanceLockPath(const std::string& MutexName);
+
+// An exclusive lock held for the lifetime of the object (released when the process ends, too).
+class TInstanceMutex {
+public:
+  // Tries to take the lock of Name at once; Held() tells whether it was taken.
+  explicit TInstanceMutex(const std::string& Name);
+  ~TInstanceMutex();
+  TInstanceMutex(const TInstanceMutex&) = delete;
+  TInstanceMutex& operator=(const TInstanceMutex&) = delete;
+  bool Held() const { return FHeld; }
+  // False when the lock file could not be made at all (no private runtime folder).
+  bool Available() const { return FFd >= 0; }
+
+private:
+  int FFd = -1;
+  bool FHeld = false;
+};
+
+enum class TCopyDataResult { cdNoWindow, cdDelivered, cdFailed };
+
+// Sends Message to the running start's window of WindowClassName and waits until it has been
+// handled. cdNoWindow when no window of that class listens; cdFailed when the window belongs to
+// another user, the block is too large or the connection broke.
+TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyDataMessage& Message);
+
+// The receiving window's side: listens on the socket of its window class and hands each message
+// of the same user to OnCopyData. Connections of other users are closed unheard.
+class TCopyDataReceiver : public QObject {
+public:
+  explicit TCopyDataReceiver(const std::string& WindowClassName, QObject* Parent = nullptr);
+  ~TCopyDataReceiver() override;
+  // Starts listening; false when the socket could not be made.
+  bool Listen();
+  // The window to bring to the front when a message asks for it; may stay null.
+  QWidget* Window = nullptr;
+  std::function<void(const TCopyDataMessage& Message)> OnCopyData;
+
+private:
+  void Accept();
+  void Read(QLocalSocket* Socket);
+  std::string FPath;
+  QLocalServer* FServer = nullptr;
+};
