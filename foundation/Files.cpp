@@ -1,5 +1,7 @@
 #include "Files.h"
 
+#include "SysUtils.h"
+
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <strings.h>
@@ -14,7 +16,7 @@
 #include <iostream>
 
 #include "Cp932.h"
-#include "ProgramPaths.h"
+#include "AppPaths.h"
 #include "Processes.h"
 #include "Shell.h"
 #include "Strs.h"
@@ -33,25 +35,8 @@ void ShowFilesMessage(const std::string& Message) {
   }
 }
 
-bool IsDelimiter(char C) { return C == '\\' || C == '/'; }
-
-// Position after the last path delimiter of a code page 932 path (a trail byte is no delimiter).
-std::string::size_type NameStart(const std::string& FileName) {
-  std::string::size_type start = 0;
-  for (std::string::size_type i = 0; i < FileName.size(); ++i) {
-    if (IsLeadByteValue(static_cast<unsigned char>(FileName[i]))) {
-      ++i;
-    } else if (IsDelimiter(FileName[i])) {
-      start = i + 1;
-    }
-  }
-  return start;
-}
-
-std::string IncludeDelimiter(const std::string& Dir) {
-  if (Dir.empty() || (IsDelimiter(Dir.back()) && NameStart(Dir) == Dir.size())) return Dir;
-  return Dir + "/";
-}
+// A folder with its final delimiter; an empty folder stays empty.
+std::string IncludeDelimiter(const std::string& Dir) { return Dir.empty() ? Dir : IncludeTrailingPathDelimiter(Dir); }
 
 bool Exists(const std::string& NativePath) {
   struct stat st {};
@@ -181,10 +166,7 @@ void ShellOpen(const std::string& FileName, const std::string& Params) {
 
 std::string HelpFileName() {
   const std::string exe = ProgramFileName();
-  const std::string::size_type start = NameStart(exe);
-  const std::string::size_type dot = exe.rfind('.');
-  const std::string base = dot != std::string::npos && dot > start ? exe.substr(0, dot) : exe;
-  return base + ".chm";
+  return ChangeFileExt(exe, ".chm");
 }
 
 std::string HelpTopicTarget(const std::string& HelpFile, const std::string& Topic, const std::string& Anchor) {
@@ -287,7 +269,7 @@ bool SelectFolder(const std::string& Title, std::string& Dir) {
 // File names and facts.
 
 void ExtractFileBaseName(const std::string& FileName, std::string& Name) {
-  Name = FileName.substr(NameStart(FileName));
+  Name = ExtractFileName(FileName);
   // "." is never the trail byte of a double-byte character.
   const std::string::size_type dot = Name.rfind('.');
   if (dot != std::string::npos) Name.erase(dot);
@@ -304,7 +286,7 @@ void GetStoredFileName(const std::string& FileName, std::string& Name) {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string stored = it->path().filename().string();
     if (strcasecmp(stored.c_str(), last.c_str()) == 0) {
-      Name = FileName.substr(0, NameStart(FileName)) + SystemFileName(stored);
+      Name = ExtractFilePath(FileName) + SystemFileName(stored);
       return;
     }
   }
@@ -413,7 +395,7 @@ bool MoveFileToFolder(const std::string& Folder, const std::string& FileName) {
   const std::string folder = NativeFileName(Folder);
   std::error_code ec;
   fs::create_directories(folder, ec);
-  const std::string target = NativeFileName(IncludeDelimiter(Folder) + FileName.substr(NameStart(FileName)));
+  const std::string target = NativeFileName(IncludeDelimiter(Folder) + ExtractFileName(FileName));
   // A file that already is in the folder stays as it is (replacing it would delete it).
   if (fs::equivalent(source, target, ec)) return true;
   return MoveFile(source, target);

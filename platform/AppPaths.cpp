@@ -1,9 +1,12 @@
 #include "AppPaths.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "Cp932.h"
+#include "SysUtils.h"
 
 namespace {
 
@@ -12,21 +15,38 @@ std::string& ProgramFolderOverride() {
   return folder;
 }
 
-std::string WithDelimiter(std::string Folder) {
-  if (Folder.empty() || Folder.back() != '/') Folder += '/';
-  return Folder;
+}  // namespace
+
+std::string ProgramFileName() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : SystemFileName(exe.string());
 }
 
-}  // namespace
+std::vector<std::string> ProgramParams() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> params;
+  std::string::size_type start = 0;
+  bool first = true;
+  while (start < all.size()) {
+    std::string::size_type end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    if (!first) params.push_back(Utf8ToCp932(all.substr(start, end - start)));
+    first = false;
+    start = end + 1;
+  }
+  return params;
+}
 
 std::string ProgramFolder() {
   if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
+  const std::string exe = ProgramFileName();
+  if (!exe.empty()) return ExtractFilePath(exe);
   std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return WithDelimiter(SystemFileName(std::filesystem::current_path(ec).string()));
-  return WithDelimiter(SystemFileName(exe.parent_path().string()));
+  return IncludeTrailingPathDelimiter(SystemFileName(std::filesystem::current_path(ec).string()));
 }
 
 void SetProgramFolderOverride(const std::string& Folder) {
-  ProgramFolderOverride() = Folder.empty() ? std::string() : WithDelimiter(Folder);
+  ProgramFolderOverride() = Folder.empty() ? std::string() : IncludeTrailingPathDelimiter(Folder);
 }

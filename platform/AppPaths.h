@@ -1,7 +1,13 @@
-// Places of the running program.
+// Places of the running program and what it was started with.
 #pragma once
 
 #include <string>
+#include <vector>
+
+// Full path of the running program file, as the system's code page 932 text.
+std::string ProgramFileName();
+// The program's parameters 1 to N (without the program itself), as code page 932 texts.
+std::vector<std::string> ProgramParams();
 
 // Folder of the running program file as a system path (code page 932), ending with "/".
 std::string ProgramFolder();
