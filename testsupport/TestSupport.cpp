@@ -48,3 +48,26 @@ void WriteFileBytes(const std::filesystem::path& Path, const std::string& Bytes)
   std::ofstream out(Path, std::ios::binary | std::ios::trunc);
   out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
 }
+
+TOwned<TBitmap> MakeTestBitmap(int32_t Width, int32_t Height) {
+  EnsureQtApp();
+  TOwned<TBitmap> b(New<TBitmap>());
+  b->SetSize(Width, Height);
+  return b;
+}
+
+std::vector<std::string> PixelRows(TBitmap& Bitmap, const std::map<TColor, char>& Legend) {
+  std::map<TColor, char> legend = {{clWhite, '.'}, {clBlack, '#'}, {clRed, 'r'}, {clBlue, 'b'}};
+  for (const auto& [color, letter] : Legend) legend[ColorToRGB(color)] = letter;
+  std::vector<std::string> rows;
+  TCanvas* c = Bitmap.GetCanvas();
+  for (int32_t y = 0; y < Bitmap.GetHeight(); ++y) {
+    std::string row;
+    for (int32_t x = 0; x < Bitmap.GetWidth(); ++x) {
+      const auto it = legend.find(c->GetPixel(x, y));
+      row += it == legend.end() ? '?' : it->second;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
