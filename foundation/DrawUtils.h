@@ -26,7 +26,7 @@ void MoveRect(const TRect& Rect, int32_t DX, int32_t DY, TRect& Result);
 void IntersectRects(const TRect& A, const TRect& B, TRect& Result);
 // A with every edge of B that lies strictly inside it moved in; A unchanged without overlap.
 void ClipRectTo(const TRect& A, const TRect& B, TRect& Result);
-// Both valid and sharing at least one pixel.
+// Both valid, each starting before the other ends in both directions.
 bool RectsOverlap(const TRect& A, const TRect& B);
 bool RectInside(const TRect& Inner, const TRect& Outer);
 // Edges included.
