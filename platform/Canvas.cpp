@@ -41,6 +41,9 @@ std::vector<int32_t> PenPattern(TPenStyle Style) {
   }
 }
 
+// A length every pattern repeats within.
+constexpr int64_t PatternCycle = 24;
+
 bool PatternOn(const std::vector<int32_t>& Pattern, int32_t Phase) {
   if (Pattern.empty()) return true;
   int32_t total = 0;
@@ -150,13 +153,15 @@ QPainter* TCanvas::Painter() {
   return FPainter;
 }
 
+QPaintDevice* TCanvas::PaintDevice() const { return FDevice ? FDevice : (FPainter ? FPainter->device() : nullptr); }
+
 int32_t TCanvas::GetWidth() const {
-  const QPaintDevice* d = FDevice ? FDevice : (FPainter ? FPainter->device() : nullptr);
+  const QPaintDevice* d = PaintDevice();
   return d ? d->width() : 0;
 }
 
 int32_t TCanvas::GetHeight() const {
-  const QPaintDevice* d = FDevice ? FDevice : (FPainter ? FPainter->device() : nullptr);
+  const QPaintDevice* d = PaintDevice();
   return d ? d->height() : 0;
 }
 
@@ -243,11 +248,16 @@ void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
 
 void TCanvas::DrawPixelLine(TPoint From, TPoint To, int32_t& Phase) {
   const std::vector<int32_t> pattern = PenPattern(Pen.Style);
-  const int32_t dx = std::abs(To.X - From.X), dy = std::abs(To.Y - From.Y);
+  if (From.X == To.X || From.Y == To.Y) {
+    DrawAxisLine(From, To, Phase, pattern);
+    return;
+  }
+  const int64_t dx = std::abs(static_cast<int64_t>(To.X) - From.X), dy = std::abs(static_cast<int64_t>(To.Y) - From.Y);
   const int32_t sx = From.X < To.X ? 1 : -1, sy = From.Y < To.Y ? 1 : -1;
   const bool xMajor = dx >= dy;
-  const int32_t steps = xMajor ? dx : dy;
-  int32_t x = From.X, y = From.Y, err = (xMajor ? dx : dy) / 2;
+  const int64_t steps = xMajor ? dx : dy;
+  int32_t x = From.X, y = From.Y;
+  int64_t err = (xMajor ? dx : dy) / 2;
   // Runs of lit pixels along the major axis become one fill each.
   int32_t runX = 0, runY = 0, runLen = 0;
   auto flush = [&] {
@@ -256,8 +266,10 @@ void TCanvas::DrawPixelLine(TPoint From, TPoint To, int32_t& Phase) {
     else FillSpan(runX, sy > 0 ? runY : runY - runLen + 1, 1, runLen, Pen.Color);
     runLen = 0;
   };
-  for (int32_t i = 0; i < steps; ++i) {
-    if (PatternOn(pattern, Phase++)) {
+  for (int64_t i = 0; i < steps; ++i) {
+    const bool on = PatternOn(pattern, Phase);
+    Phase = static_cast<int32_t>((Phase + 1) % PatternCycle);
+    if (on) {
       const bool continues = runLen > 0 && (xMajor ? runY == y : runX == x);
       if (!continues) {
         flush();
@@ -285,6 +297,38 @@ void TCanvas::DrawPixelLine(TPoint From, TPoint To, int32_t& Phase) {
     }
   }
   flush();
+}
+
+// A horizontal or vertical line: only the part on the clip rectangle is walked, so a long line
+// costs no more than a short one.
+void TCanvas::DrawAxisLine(TPoint From, TPoint To, int32_t& Phase, const std::vector<int32_t>& Pattern) {
+  const bool horizontal = From.Y == To.Y;
+  const int64_t a = horizontal ? From.X : From.Y, b = horizontal ? To.X : To.Y;
+  const int64_t steps = b >= a ? b - a : a - b, step = b >= a ? 1 : -1;
+  const TRect clip = GetClipRect();
+  const int64_t lo = horizontal ? clip.Left : clip.Top, hi = (horizontal ? clip.Right : clip.Bottom) - 1;
+  // The first and last step whose pixel lies on the clip rectangle.
+  int64_t first = step > 0 ? lo - a : a - hi, last = step > 0 ? hi - a : a - lo;
+  first = std::max<int64_t>(first, 0);
+  last = std::min<int64_t>(last, steps - 1);
+  if (first <= last) {
+    auto pixel = [&](int64_t i) {
+      const int32_t p = static_cast<int32_t>(a + step * i);
+      if (horizontal) FillSpan(p, From.Y, 1, 1, Pen.Color);
+      else FillSpan(From.X, p, 1, 1, Pen.Color);
+    };
+    if (Pattern.empty()) {
+      const int32_t p1 = static_cast<int32_t>(a + step * first), p2 = static_cast<int32_t>(a + step * last);
+      const int32_t start = std::min(p1, p2), length = std::abs(p2 - p1) + 1;
+      if (horizontal) FillSpan(start, From.Y, length, 1, Pen.Color);
+      else FillSpan(From.X, start, 1, length, Pen.Color);
+    } else {
+      for (int64_t i = first; i <= last; ++i) {
+        if (PatternOn(Pattern, static_cast<int32_t>((Phase + i) % PatternCycle))) pixel(i);
+      }
+    }
+  }
+  Phase = static_cast<int32_t>((Phase + steps) % PatternCycle);
 }
 
 void TCanvas::DrawWideLine(TPoint From, TPoint To) {
@@ -349,7 +393,7 @@ void TCanvas::RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t 
 // Pixels
 
 TColor TCanvas::GetPixel(int32_t X, int32_t Y) {
-  const QPaintDevice* d = FDevice ? FDevice : (FPainter ? FPainter->device() : nullptr);
+  const QPaintDevice* d = PaintDevice();
   if (!d || d->devType() != QInternal::Image) return clNone;
   const auto* image = static_cast<const QImage*>(d);
   if (!image->valid(X, Y)) return clNone;
@@ -388,7 +432,7 @@ QFont TCanvas::GetQFont() {
 
 std::vector<int32_t> TCanvas::CharAdvances(const std::string& Text) {
   std::vector<int32_t> adv(Text.size(), 0);
-  const QPaintDevice* d = FDevice ? FDevice : (FPainter ? FPainter->device() : nullptr);
+  const QPaintDevice* d = PaintDevice();
   const QFont f = GetQFont();
   const QFontMetrics fm = d ? QFontMetrics(f, d) : QFontMetrics(f);
   for (const TChar& c : SplitChars(Text)) adv[c.Pos] = fm.horizontalAdvance(c.Glyph);
@@ -400,7 +444,7 @@ int32_t TCanvas::TextWidth(const std::string& Text) { return TextExtent(Text).X;
 int32_t TCanvas::TextHeight(const std::string& Text) { return TextExtent(Text).Y; }
 
 TPoint TCanvas::TextExtent(const std::string& Text) {
-  const QPaintDevice* d = FDevice ? FDevice : (FPainter ? FPainter->device() : nullptr);
+  const QPaintDevice* d = PaintDevice();
   const QFont f = GetQFont();
   const QFontMetrics fm = d ? QFontMetrics(f, d) : QFontMetrics(f);
   int32_t w = 0;
@@ -490,7 +534,7 @@ void TCanvas::StretchDraw(const TRect& R, TBitmap& Bitmap) {
 }
 
 void TCanvas::CopyRect(const TRect& DestRect, TCanvas& Source, const TRect& SrcRect) {
-  const QPaintDevice* d = Source.FDevice ? Source.FDevice : (Source.FPainter ? Source.FPainter->device() : nullptr);
+  const QPaintDevice* d = Source.PaintDevice();
   if (!d || d->devType() != QInternal::Image) return;
   const QImage copy = static_cast<const QImage*>(d)->copy(ToQRect(SrcRect));
   if (QPainter* p = Painter()) p->drawImage(ToQRect(DestRect), copy);

@@ -301,7 +301,9 @@ public:
   QFont GetQFont();
 
 private:
+  QPaintDevice* PaintDevice() const;
   void DrawPixelLine(TPoint From, TPoint To, int32_t& Phase);
+  void DrawAxisLine(TPoint From, TPoint To, int32_t& Phase, const std::vector<int32_t>& Pattern);
   void DrawWideLine(TPoint From, TPoint To);
   void FillSpan(int32_t X, int32_t Y, int32_t W, int32_t H, TColor Color);
   void FillWithBrush(const TRect& R);

@@ -401,3 +401,17 @@ TEST(Bitmap, JpegLoading) {
   EXPECT_EQ(b->GetWidth(), 16);
   EXPECT_THROW(b->LoadFromJpegFile(dir.File("missing.jpg")), EInvalidGraphic);
 }
+
+TEST(Canvas, LongLinesAreCutToTheClip) {
+  auto b = MakeTestBitmap(8, 3);
+  TCanvas* c = b->GetCanvas();
+  c->Pen = {clBlack, 1, psDot};
+  c->MoveTo(-2000000001, 0);  // the pattern keeps its phase across the part left out
+  c->LineTo(2000000000, 0);
+  c->Pen.Style = psSolid;
+  c->MoveTo(2000000000, 2);
+  c->LineTo(3, 2);
+  c->MoveTo(5, -2000000000);
+  c->LineTo(5, 1);
+  EXPECT_EQ(PixelRows(*b), (Rows{"...###..", "........", "....####"}));
+}
