@@ -17,14 +17,15 @@ using TIntegers = std::vector<int32_t>;
 using TPoints = std::vector<TPoint>;
 using TRects = std::vector<TRect>;
 using TXYRects = std::vector<TRects>;
-using TXYXYRects = std::vector<TXYRects>;
+// A grid of grids: [block column][block row][column][row].
+using TXYXYRects = std::vector<std::vector<TXYRects>>;
 // Start caret and end caret of a text range.
 using T2Carets = std::array<TPoint, 2>;
 
 // A set of byte values 0..255.
 using TByteSet = std::bitset<256>;
 
-enum class TDirection { drNone, drLeft, drRight, drUp, drDown };
+enum TDirection { drNone, drLeft, drRight, drUp, drDown };
 
 // A layout rectangle in millimetres (or percent of the page where the layout says so).
 struct RLayout {

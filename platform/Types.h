@@ -1,19 +1,45 @@
-// Plain geometry values of the platform: a point and a pixel rectangle.
+// Points and rectangles of the drawing code, and the rounding the system uses for pixel values.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 struct TPoint {
   int32_t X = 0;
   int32_t Y = 0;
-  friend bool operator==(const TPoint&, const TPoint&) = default;
+  bool operator==(const TPoint&) const = default;
 };
 
-// A rectangle; in pixel use the right and bottom edges lie outside it.
+// A pixel rectangle: Left and Top are inside it, Right and Bottom are the first column and row
+// outside it.
 struct TRect {
   int32_t Left = 0;
   int32_t Top = 0;
   int32_t Right = 0;
   int32_t Bottom = 0;
-  friend bool operator==(const TRect&, const TRect&) = default;
+  int32_t Width() const { return Right - Left; }
+  int32_t Height() const { return Bottom - Top; }
+  TPoint TopLeft() const { return {Left, Top}; }
+  TPoint BottomRight() const { return {Right, Bottom}; }
+  bool operator==(const TRect&) const = default;
 };
+
+inline TPoint Point(int32_t X, int32_t Y) { return {X, Y}; }
+inline TRect Rect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) { return {Left, Top, Right, Bottom}; }
+inline TRect Bounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  return {Left, Top, Left + Width, Top + Height};
+}
+
+// Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+inline int32_t RoundEven(double X) { return static_cast<int32_t>(std::nearbyint(X)); }
+
+// A * B / C rounded half away from zero, computed in 64 bits; -1 when C is 0.
+inline int32_t MulDiv(int32_t A, int32_t B, int32_t C) {
+  if (C == 0) return -1;
+  int64_t p = static_cast<int64_t>(A) * B;
+  const bool neg = (p < 0) != (C < 0);
+  const int64_t n = p < 0 ? -p : p;
+  const int64_t d = C < 0 ? -static_cast<int64_t>(C) : C;
+  const int64_t q = (n + d / 2) / d;
+  return static_cast<int32_t>(neg ? -q : q);
+}

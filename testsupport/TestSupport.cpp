@@ -15,8 +15,10 @@ void EnsureQtApp() {
   static int argc = 1;
   static char arg0[] = "velmora_tests";
   static char* argv[] = {arg0, nullptr};
-  static std::unique_ptr<QApplication> app(new QApplication(argc, argv));
+  new QApplication(argc, argv);  // ended by ReleaseQtApp at the end of the test main
 }
+
+void ReleaseQtApp() { delete QCoreApplication::instance(); }
 
 TTempDir::TTempDir() {
   std::random_device rd;
@@ -47,4 +49,27 @@ std::string ReadFileBytes(const std::filesystem::path& Path) {
 void WriteFileBytes(const std::filesystem::path& Path, const std::string& Bytes) {
   std::ofstream out(Path, std::ios::binary | std::ios::trunc);
   out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+}
+
+TOwned<TBitmap> MakeTestBitmap(int32_t Width, int32_t Height) {
+  EnsureQtApp();
+  TOwned<TBitmap> b(New<TBitmap>());
+  b->SetSize(Width, Height);
+  return b;
+}
+
+std::vector<std::string> PixelRows(TBitmap& Bitmap, const std::map<TColor, char>& Legend) {
+  std::map<TColor, char> legend = {{clWhite, '.'}, {clBlack, '#'}, {clRed, 'r'}, {clBlue, 'b'}};
+  for (const auto& [color, letter] : Legend) legend[ColorToRGB(color)] = letter;
+  std::vector<std::string> rows;
+  TCanvas* c = Bitmap.GetCanvas();
+  for (int32_t y = 0; y < Bitmap.GetHeight(); ++y) {
+    std::string row;
+    for (int32_t x = 0; x < Bitmap.GetWidth(); ++x) {
+      const auto it = legend.find(c->GetPixel(x, y));
+      row += it == legend.end() ? '?' : it->second;
+    }
+    rows.push_back(row);
+  }
+  return rows;
 }

@@ -2,10 +2,16 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "Graphics.h"
 
 // Makes sure a QApplication exists (offscreen in the test run) for tests that need Qt's GUI.
 void EnsureQtApp();
+// Ends the QApplication of EnsureQtApp, if any, while the program is still whole.
+void ReleaseQtApp();
 
 // A fresh folder below the test run's temporary folder, removed with the object.
 class TTempDir {
@@ -27,3 +33,9 @@ private:
 // Reads and writes whole files as bytes.
 std::string ReadFileBytes(const std::filesystem::path& Path);
 void WriteFileBytes(const std::filesystem::path& Path, const std::string& Bytes);
+
+// A white bitmap of the given size for pixel tests (Qt's GUI made ready first).
+TOwned<TBitmap> MakeTestBitmap(int32_t Width, int32_t Height);
+// The bitmap as one text row per pixel row: each pixel becomes its letter in Legend, "?" when the
+// colour has none. White is "." unless Legend says otherwise.
+std::vector<std::string> PixelRows(TBitmap& Bitmap, const std::map<TColor, char>& Legend = {});

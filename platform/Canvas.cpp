@@ -1,0 +1,595 @@
+// The canvas: pixel-exact fills, lines and text over a QPainter.
+#include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "Cp932.h"
+#include "Graphics.h"
+
+namespace {
+
+QColor ToQColor(TColor Color) {
+  const TColor c = ColorToRGB(Color);
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
+
+bool IsLead(char C) {
+  const auto c = static_cast<unsigned char>(C);
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// Byte length of the character at I.
+size_t CharLenAt(const std::string& S, size_t I) { return IsLead(S[I]) && I + 1 < S.size() ? 2 : 1; }
+
+// Lengths of the on and off runs of a cosmetic pen, in pixels; empty for a solid pen.
+std::vector<int32_t> PenPattern(TPenStyle Style) {
+  switch (Style) {
+    case psDash: return {18, 6};
+    case psDot: return {3, 3};
+    case psDashDot: return {9, 6, 3, 6};
+    case psDashDotDot: return {9, 3, 3, 3, 3, 3};
+    case psAlternate: return {1, 1};
+    default: return {};
+  }
+}
+
+// A length every pattern repeats within.
+constexpr int64_t PatternCycle = 24;
+
+bool PatternOn(const std::vector<int32_t>& Pattern, int32_t Phase) {
+  if (Pattern.empty()) return true;
+  int32_t total = 0;
+  for (int32_t n : Pattern) total += n;
+  int32_t p = Phase % total;
+  for (size_t i = 0; i < Pattern.size(); ++i) {
+    if (p < Pattern[i]) return i % 2 == 0;
+    p -= Pattern[i];
+  }
+  return false;
+}
+
+// The 8 by 8 hatch patterns, one byte a row, the highest bit the leftmost pixel.
+std::array<uint8_t, 8> HatchRows(TBrushStyle Style) {
+  switch (Style) {
+    case bsHorizontal: return {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00};
+    case bsVertical: return {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08};
+    case bsFDiagonal: return {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+    case bsBDiagonal: return {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
+    case bsCross: return {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08};
+    case bsDiagCross: return {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
+    default: return {};
+  }
+}
+
+QBrush HatchBrush(TBrushStyle Style, TColor Color) {
+  QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+  tile.fill(Qt::transparent);
+  const auto rows = HatchRows(Style);
+  const QRgb c = ToQColor(Color).rgba();
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      if (rows[y] & (0x80 >> x)) tile.setPixel(x, y, c);
+    }
+  }
+  return QBrush(tile);
+}
+
+// Full-width characters that a vertical face turns with the line (long vowel mark, dashes,
+// brackets): their sideways glyph is their vertical form.
+bool TurnsInVerticalFace(char16_t C) {
+  static constexpr char16_t turned[] = {
+      0x30FC, 0xFF0D, 0xFF5E, 0x301C, 0x2026, 0x2025, 0x2015, 0x2500, 0xFF1A, 0xFF1B, 0xFF08, 0xFF09,
+      0x300C, 0x300D, 0x300E, 0x300F, 0x3010, 0x3011, 0x3014, 0x3015, 0xFF3B, 0xFF3D, 0xFF5B, 0xFF5D,
+      0x3008, 0x3009, 0x300A, 0x300B, 0xFF1C, 0xFF1E, 0xFF1D, 0x3016, 0x3017, 0x3018, 0x3019};
+  return std::find(std::begin(turned), std::end(turned), C) != std::end(turned);
+}
+
+// Commas and full stops: upright, in the corner that follows the previous character.
+bool MovesInVerticalFace(char16_t C) { return C == 0x3001 || C == 0x3002 || C == 0xFF0C || C == 0xFF0E; }
+
+struct TChar {
+  size_t Pos;      // byte position in the text
+  size_t Len;      // 1 or 2 bytes
+  QString Glyph;   // the character as UTF-16
+};
+
+std::vector<TChar> SplitChars(const std::string& Text) {
+  std::vector<TChar> chars;
+  for (size_t i = 0; i < Text.size(); i += CharLenAt(Text, i)) chars.push_back({i, CharLenAt(Text, i), {}});
+  const QString all = Cp932ToQString(Text);
+  if (static_cast<size_t>(all.size()) == chars.size()) {
+    for (size_t i = 0; i < chars.size(); ++i) chars[i].Glyph = all.mid(static_cast<qsizetype>(i), 1);
+  } else {
+    for (TChar& c : chars) c.Glyph = Cp932ToQString(Text.substr(c.Pos, c.Len));
+  }
+  return chars;
+}
+
+}  // namespace
+
+TCanvas::TCanvas(QPaintDevice* Device) : FDevice(Device) {}
+
+TCanvas::TCanvas(QPainter* Painter) : FPainter(Painter) {}
+
+TCanvas::~TCanvas() { Release(); }
+
+void TCanvas::SetDevice(QPaintDevice* Device) {
+  Release();
+  if (!FOwnPainter) FPainter = nullptr;
+  FDevice = Device;
+}
+
+void TCanvas::Release() {
+  if (FOwnPainter && FPainter) {
+    FPainter->end();
+    delete FPainter;
+    FPainter = nullptr;
+    FOwnPainter = false;
+  }
+}
+
+QPainter* TCanvas::Painter() {
+  if (FPainter) return FPainter->isActive() ? FPainter : nullptr;
+  if (!FDevice || FDevice->width() <= 0 || FDevice->height() <= 0) return nullptr;
+  auto* painter = new QPainter();
+  if (!painter->begin(FDevice)) {
+    delete painter;
+    return nullptr;
+  }
+  FPainter = painter;
+  FOwnPainter = true;
+  FPainter->setRenderHint(QPainter::Antialiasing, false);
+  FPainter->setRenderHint(QPainter::TextAntialiasing, false);
+  FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  ApplyClip();
+  return FPainter;
+}
+
+QPaintDevice* TCanvas::PaintDevice() const { return FDevice ? FDevice : (FPainter ? FPainter->device() : nullptr); }
+
+int32_t TCanvas::GetWidth() const {
+  const QPaintDevice* d = PaintDevice();
+  return d ? d->width() : 0;
+}
+
+int32_t TCanvas::GetHeight() const {
+  const QPaintDevice* d = PaintDevice();
+  return d ? d->height() : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clipping
+
+TRect TCanvas::GetClipRect() const { return FHasClip ? FClip : TRect{0, 0, GetWidth(), GetHeight()}; }
+
+void TCanvas::SetClipRect(const TRect& R) {
+  FHasClip = true;
+  FClip = R;
+  ApplyClip();
+}
+
+void TCanvas::IntersectClipRect(const TRect& R) {
+  const TRect c = GetClipRect();
+  SetClipRect({std::max(c.Left, R.Left), std::max(c.Top, R.Top), std::min(c.Right, R.Right), std::min(c.Bottom, R.Bottom)});
+}
+
+void TCanvas::ResetClip() {
+  FHasClip = false;
+  ApplyClip();
+}
+
+void TCanvas::ApplyClip() {
+  if (!FPainter || !FPainter->isActive()) return;
+  if (FHasClip) {
+    const TRect& c = FClip;
+    FPainter->setClipRect(QRect(c.Left, c.Top, std::max(0, c.Width()), std::max(0, c.Height())), Qt::ReplaceClip);
+  } else {
+    FPainter->setClipping(false);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fills
+
+void TCanvas::FillSpan(int32_t X, int32_t Y, int32_t W, int32_t H, TColor Color) {
+  if (W <= 0 || H <= 0) return;
+  if (QPainter* p = Painter()) p->fillRect(QRect(X, Y, W, H), ToQColor(Color));
+}
+
+void TCanvas::FillWithBrush(const TRect& R) {
+  if (Brush.Style == bsClear || R.Width() <= 0 || R.Height() <= 0) return;
+  if (Brush.Style == bsSolid) {
+    FillSpan(R.Left, R.Top, R.Width(), R.Height(), Brush.Color);
+    return;
+  }
+  QPainter* p = Painter();
+  if (!p) return;
+  p->setBrushOrigin(0, 0);
+  p->fillRect(ToQRect(R), HatchBrush(Brush.Style, Brush.Color));
+}
+
+void TCanvas::FillRect(const TRect& R) { FillWithBrush(R); }
+
+void TCanvas::FrameRect(const TRect& R) {
+  if (R.Width() <= 0 || R.Height() <= 0) return;
+  FillSpan(R.Left, R.Top, R.Width(), 1, Brush.Color);
+  FillSpan(R.Left, R.Bottom - 1, R.Width(), 1, Brush.Color);
+  FillSpan(R.Left, R.Top, 1, R.Height(), Brush.Color);
+  FillSpan(R.Right - 1, R.Top, 1, R.Height(), Brush.Color);
+}
+
+void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  FillWithBrush({X1, Y1, X2, Y2});
+  if (Pen.Style == psClear || X2 <= X1 || Y2 <= Y1) return;
+  if (Pen.Width > 1) {
+    QPainter* p = Painter();
+    if (!p) return;
+    QPen pen(ToQColor(Pen.Color), Pen.Width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(QRectF(X1 + 0.5, Y1 + 0.5, X2 - X1 - 1, Y2 - Y1 - 1));
+    return;
+  }
+  const TPoint saved = FPenPos;
+  Polyline({{X1, Y1}, {X2 - 1, Y1}, {X2 - 1, Y2 - 1}, {X1, Y2 - 1}, {X1, Y1}});
+  FPenPos = saved;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines
+
+void TCanvas::DrawPixelLine(TPoint From, TPoint To, int32_t& Phase) {
+  const std::vector<int32_t> pattern = PenPattern(Pen.Style);
+  if (From.X == To.X || From.Y == To.Y) {
+    DrawAxisLine(From, To, Phase, pattern);
+    return;
+  }
+  const int64_t dx = std::abs(static_cast<int64_t>(To.X) - From.X), dy = std::abs(static_cast<int64_t>(To.Y) - From.Y);
+  const int32_t sx = From.X < To.X ? 1 : -1, sy = From.Y < To.Y ? 1 : -1;
+  const bool xMajor = dx >= dy;
+  const int64_t steps = xMajor ? dx : dy;
+  int32_t x = From.X, y = From.Y;
+  int64_t err = (xMajor ? dx : dy) / 2;
+  // Runs of lit pixels along the major axis become one fill each.
+  int32_t runX = 0, runY = 0, runLen = 0;
+  auto flush = [&] {
+    if (runLen == 0) return;
+    if (xMajor) FillSpan(sx > 0 ? runX : runX - runLen + 1, runY, runLen, 1, Pen.Color);
+    else FillSpan(runX, sy > 0 ? runY : runY - runLen + 1, 1, runLen, Pen.Color);
+    runLen = 0;
+  };
+  for (int64_t i = 0; i < steps; ++i) {
+    const bool on = PatternOn(pattern, Phase);
+    Phase = static_cast<int32_t>((Phase + 1) % PatternCycle);
+    if (on) {
+      const bool continues = runLen > 0 && (xMajor ? runY == y : runX == x);
+      if (!continues) {
+        flush();
+        runX = x;
+        runY = y;
+      }
+      ++runLen;
+    } else {
+      flush();
+    }
+    if (xMajor) {
+      x += sx;
+      err -= dy;
+      if (err < 0) {
+        y += sy;
+        err += dx;
+      }
+    } else {
+      y += sy;
+      err -= dx;
+      if (err < 0) {
+        x += sx;
+        err += dy;
+      }
+    }
+  }
+  flush();
+}
+
+// A horizontal or vertical line: only the part on the clip rectangle is walked, so a long line
+// costs no more than a short one.
+void TCanvas::DrawAxisLine(TPoint From, TPoint To, int32_t& Phase, const std::vector<int32_t>& Pattern) {
+  const bool horizontal = From.Y == To.Y;
+  const int64_t a = horizontal ? From.X : From.Y, b = horizontal ? To.X : To.Y;
+  const int64_t steps = b >= a ? b - a : a - b, step = b >= a ? 1 : -1;
+  const TRect clip = GetClipRect();
+  const int64_t lo = horizontal ? clip.Left : clip.Top, hi = (horizontal ? clip.Right : clip.Bottom) - 1;
+  // The first and last step whose pixel lies on the clip rectangle.
+  int64_t first = step > 0 ? lo - a : a - hi, last = step > 0 ? hi - a : a - lo;
+  first = std::max<int64_t>(first, 0);
+  last = std::min<int64_t>(last, steps - 1);
+  if (first <= last) {
+    auto pixel = [&](int64_t i) {
+      const int32_t p = static_cast<int32_t>(a + step * i);
+      if (horizontal) FillSpan(p, From.Y, 1, 1, Pen.Color);
+      else FillSpan(From.X, p, 1, 1, Pen.Color);
+    };
+    if (Pattern.empty()) {
+      const int32_t p1 = static_cast<int32_t>(a + step * first), p2 = static_cast<int32_t>(a + step * last);
+      const int32_t start = std::min(p1, p2), length = std::abs(p2 - p1) + 1;
+      if (horizontal) FillSpan(start, From.Y, length, 1, Pen.Color);
+      else FillSpan(From.X, start, 1, length, Pen.Color);
+    } else {
+      for (int64_t i = first; i <= last; ++i) {
+        if (PatternOn(Pattern, static_cast<int32_t>((Phase + i) % PatternCycle))) pixel(i);
+      }
+    }
+  }
+  Phase = static_cast<int32_t>((Phase + steps) % PatternCycle);
+}
+
+void TCanvas::DrawWideLine(TPoint From, TPoint To) {
+  QPainter* p = Painter();
+  if (!p) return;
+  QPen pen(ToQColor(Pen.Color), Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  if (!PenPattern(Pen.Style).empty()) {
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setDashPattern({1.0, 1.0});
+  }
+  p->setPen(pen);
+  p->drawLine(QPointF(From.X + 0.5, From.Y + 0.5), QPointF(To.X + 0.5, To.Y + 0.5));
+}
+
+void TCanvas::MoveTo(int32_t X, int32_t Y) { FPenPos = {X, Y}; }
+
+void TCanvas::LineTo(int32_t X, int32_t Y) { Polyline({FPenPos, {X, Y}}); }
+
+void TCanvas::Polyline(const std::vector<TPoint>& Points) {
+  if (Points.empty()) return;
+  if (Pen.Style != psClear) {
+    int32_t phase = 0;
+    for (size_t i = 1; i < Points.size(); ++i) {
+      if (Pen.Width > 1) DrawWideLine(Points[i - 1], Points[i]);
+      else DrawPixelLine(Points[i - 1], Points[i], phase);
+    }
+  }
+  FPenPos = Points.back();
+}
+
+// The painter with the canvas's pen and brush for outlined and filled shapes.
+static QPainter* PreparedShapePainter(TCanvas& C) {
+  QPainter* p = C.Painter();
+  if (!p) return nullptr;
+  if (C.Pen.Style == psClear) p->setPen(Qt::NoPen);
+  else p->setPen(QPen(ToQColor(C.Pen.Color), std::max(1, C.Pen.Width)));
+  p->setBrushOrigin(0, 0);
+  if (C.Brush.Style == bsClear) p->setBrush(Qt::NoBrush);
+  else if (C.Brush.Style == bsSolid) p->setBrush(ToQColor(C.Brush.Color));
+  else p->setBrush(HatchBrush(C.Brush.Style, C.Brush.Color));
+  return p;
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& Points) {
+  QPainter* p = PreparedShapePainter(*this);
+  if (!p || Points.empty()) return;
+  QPolygon poly;
+  for (const TPoint& pt : Points) poly << QPoint(pt.X, pt.Y);
+  p->drawPolygon(poly);
+}
+
+void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  if (QPainter* p = PreparedShapePainter(*this)) p->drawEllipse(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+}
+
+void TCanvas::RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t CornerW, int32_t CornerH) {
+  if (QPainter* p = PreparedShapePainter(*this))
+    p->drawRoundedRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1), CornerW / 2.0, CornerH / 2.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pixels
+
+TColor TCanvas::GetPixel(int32_t X, int32_t Y) {
+  const QPaintDevice* d = PaintDevice();
+  if (!d || d->devType() != QInternal::Image) return clNone;
+  const auto* image = static_cast<const QImage*>(d);
+  if (!image->valid(X, Y)) return clNone;
+  const QRgb c = image->pixel(X, Y);
+  return RGB(static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)), static_cast<uint8_t>(qBlue(c)));
+}
+
+void TCanvas::SetPixel(int32_t X, int32_t Y, TColor Color) { FillSpan(X, Y, 1, 1, Color); }
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+QFont TCanvas::GetQFont() {
+  QFont f(Cp932ToQString(SubstituteFontFace(Font.GetName())));
+  int32_t h = Font.GetHeight();
+  if (h == 0) h = -MulDiv(9, Font.GetPixelsPerInch(), 72);
+  int32_t px = -h;
+  if (h > 0) {
+    // A cell height: find the character height whose ascent and descent make it.
+    QFont probe = f;
+    probe.setPixelSize(h);
+    const QFontMetricsF fm(probe);
+    const double cell = fm.ascent() + fm.descent();
+    px = cell > 0 ? RoundEven(h * h / cell) : h;
+  }
+  f.setPixelSize(std::max(1, px));
+  const TFontStyles s = Font.GetStyle();
+  f.setBold(s.Contains(fsBold));
+  f.setItalic(s.Contains(fsItalic));
+  f.setUnderline(s.Contains(fsUnderline));
+  f.setStrikeOut(s.Contains(fsStrikeOut));
+  f.setKerning(false);
+  f.setStyleStrategy(QFont::NoAntialias);
+  return f;
+}
+
+std::vector<int32_t> TCanvas::CharAdvances(const std::string& Text) {
+  std::vector<int32_t> adv(Text.size(), 0);
+  const QPaintDevice* d = PaintDevice();
+  const QFont f = GetQFont();
+  const QFontMetrics fm = d ? QFontMetrics(f, d) : QFontMetrics(f);
+  for (const TChar& c : SplitChars(Text)) adv[c.Pos] = fm.horizontalAdvance(c.Glyph);
+  return adv;
+}
+
+int32_t TCanvas::TextWidth(const std::string& Text) { return TextExtent(Text).X; }
+
+int32_t TCanvas::TextHeight(const std::string& Text) { return TextExtent(Text).Y; }
+
+TPoint TCanvas::TextExtent(const std::string& Text) {
+  const QPaintDevice* d = PaintDevice();
+  const QFont f = GetQFont();
+  const QFontMetrics fm = d ? QFontMetrics(f, d) : QFontMetrics(f);
+  int32_t w = 0;
+  for (int32_t a : CharAdvances(Text)) w += a;
+  return {w, fm.ascent() + fm.descent()};
+}
+
+void TCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
+  ExtTextOut(X, Y, 0, nullptr, Text, nullptr);
+  FPenPos = {X + TextWidth(Text), Y};
+}
+
+void TCanvas::TextRect(const TRect& R, int32_t X, int32_t Y, const std::string& Text) {
+  ExtTextOut(X, Y, ETO_CLIPPED | (Brush.Style == bsSolid ? ETO_OPAQUE : 0), &R, Text, nullptr);
+}
+
+void TCanvas::ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* R, const std::string& Text,
+                         const int32_t* Dx) {
+  QPainter* p = Painter();
+  if (!p) return;
+  if (R && (Options & ETO_OPAQUE)) FillSpan(R->Left, R->Top, R->Width(), R->Height(), Brush.Color);
+  if (Text.empty()) return;
+  p->save();
+  if (R && (Options & ETO_CLIPPED)) p->setClipRect(ToQRect(*R), Qt::IntersectClip);
+  DrawChars(X, Y, Text, Dx);
+  p->restore();
+}
+
+void TCanvas::DrawChars(int32_t X, int32_t Y, const std::string& Text, const int32_t* Dx) {
+  QPainter* p = Painter();
+  const QFont f = GetQFont();
+  const QFontMetrics fm(f, p->device());
+  const std::vector<TChar> chars = SplitChars(Text);
+  std::vector<int32_t> adv(chars.size());
+  const std::vector<int32_t> own = Dx ? std::vector<int32_t>() : CharAdvances(Text);
+  int32_t total = 0;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const int32_t* a = Dx ? Dx : own.data();
+    adv[i] = a[chars[i].Pos] + (chars[i].Len == 2 ? a[chars[i].Pos + 1] : 0);
+    total += adv[i];
+  }
+  const int32_t ascent = fm.ascent(), cell = fm.ascent() + fm.descent();
+  p->save();
+  p->translate(X, Y);
+  if (Font.GetEscapement() != 0) p->rotate(-Font.GetEscapement() / 10.0);
+  if (Brush.Style == bsSolid && total > 0) p->fillRect(QRect(0, 0, total, cell), ToQColor(Brush.Color));
+  p->setFont(f);
+  p->setPen(ToQColor(Font.GetColor()));
+  const bool vertical = Font.IsVerticalFace();
+  int32_t x = 0;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const TChar& c = chars[i];
+    const char16_t code = c.Glyph.isEmpty() ? 0 : c.Glyph.at(0).unicode();
+    if (vertical && c.Len == 2 && !TurnsInVerticalFace(code)) {
+      // A full-width character of a vertical face stands upright against the line.
+      const int32_t w = fm.horizontalAdvance(c.Glyph);
+      p->save();
+      p->translate(x + adv[i] / 2.0, cell / 2.0);
+      p->rotate(-90);
+      QPointF origin(-w / 2.0, -cell / 2.0 + ascent);
+      if (MovesInVerticalFace(code)) origin += QPointF(w / 2.0, -cell * 0.55);
+      p->drawText(origin, c.Glyph);
+      p->restore();
+    } else {
+      p->drawText(QPoint(x, ascent), c.Glyph);
+    }
+    x += adv[i];
+  }
+  p->restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+void TCanvas::Draw(int32_t X, int32_t Y, TBitmap& Bitmap) {
+  const TRect src{0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()};
+  const TRect dst{X, Y, X + src.Right, Y + src.Bottom};
+  if (Bitmap.Transparent) {
+    DrawTransparent(dst, Bitmap, src, Bitmap.TransparentColor);
+    return;
+  }
+  if (QPainter* p = Painter()) p->drawImage(QPoint(X, Y), Bitmap.Image());
+}
+
+void TCanvas::StretchDraw(const TRect& R, TBitmap& Bitmap) {
+  if (QPainter* p = Painter()) p->drawImage(ToQRect(R), Bitmap.Image());
+}
+
+void TCanvas::CopyRect(const TRect& DestRect, TCanvas& Source, const TRect& SrcRect) {
+  const QPaintDevice* d = Source.PaintDevice();
+  if (!d || d->devType() != QInternal::Image) return;
+  const QImage copy = static_cast<const QImage*>(d)->copy(ToQRect(SrcRect));
+  if (QPainter* p = Painter()) p->drawImage(ToQRect(DestRect), copy);
+}
+
+void TCanvas::DrawTransparent(const TRect& DestRect, TBitmap& Bitmap, const TRect& SrcRect, TColor KeyColor) {
+  QPainter* p = Painter();
+  if (!p) return;
+  QImage part = Bitmap.Image().copy(ToQRect(SrcRect)).convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = ToQColor(KeyColor).rgb() & 0xFFFFFF;
+  for (int y = 0; y < part.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(part.scanLine(y));
+    for (int x = 0; x < part.width(); ++x) {
+      if ((row[x] & 0xFFFFFF) == key) row[x] = 0;
+    }
+  }
+  p->drawImage(ToQRect(DestRect), part);
+}
+
+void TCanvas::AlphaBlend(const TRect& DestRect, TBitmap& Bitmap, const TRect& SrcRect, uint8_t Alpha) {
+  QPainter* p = Painter();
+  if (!p) return;
+  p->save();
+  p->setOpacity(Alpha / 255.0);
+  p->drawImage(ToQRect(DestRect), Bitmap.Image(), ToQRect(SrcRect));
+  p->restore();
+}
+
+void TCanvas::DrawEdge(const TRect& R, uint32_t Edge, uint32_t Flags) {
+  struct TRing {
+    uint32_t Raised, Sunken;
+    TColor RaisedLight, RaisedDark, SunkenLight, SunkenDark;
+  };
+  // Outer ring first, then the ring inside it; "light" is the top-left colour.
+  const TRing rings[] = {
+      {BDR_RAISEDOUTER, BDR_SUNKENOUTER, cl3DLight, cl3DDkShadow, clBtnShadow, clBtnHighlight},
+      {BDR_RAISEDINNER, BDR_SUNKENINNER, clBtnHighlight, clBtnShadow, cl3DDkShadow, cl3DLight},
+  };
+  TRect r = R;
+  for (const TRing& ring : rings) {
+    if (r.Width() <= 0 || r.Height() <= 0) break;
+    TColor topLeft = clNone, bottomRight = clNone;
+    if (Edge & ring.Raised) {
+      topLeft = ring.RaisedLight;
+      bottomRight = ring.RaisedDark;
+    } else if (Edge & ring.Sunken) {
+      topLeft = ring.SunkenLight;
+      bottomRight = ring.SunkenDark;
+    }
+    if (topLeft != clNone) {
+      if (Flags & BF_TOP) FillSpan(r.Left, r.Top, r.Width(), 1, topLeft);
+      if (Flags & BF_LEFT) FillSpan(r.Left, r.Top, 1, r.Height(), topLeft);
+      if (Flags & BF_BOTTOM) FillSpan(r.Left, r.Bottom - 1, r.Width(), 1, bottomRight);
+      if (Flags & BF_RIGHT) FillSpan(r.Right - 1, r.Top, 1, r.Height(), bottomRight);
+    }
+    r = {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+  }
+}

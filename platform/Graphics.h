@@ -1,0 +1,370 @@
+// Colours, pens, brushes, fonts, canvases and bitmaps over Qt, with the meanings the drawing code
+// relies on: rectangles exclude their right and bottom edge, a line leaves out its last point,
+// text is code page 932 drawn with whole-pixel advances per character, and nothing is smoothed
+// except by the program's own work bitmaps.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "Types.h"
+
+class QFont;
+class QImage;
+class QPaintDevice;
+class QPainter;
+
+// ---------------------------------------------------------------------------------------------
+// Colours: $00BBGGRR; $FF0000nn is the system colour nn; clNone and clDefault are markers.
+
+using TColor = int32_t;
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clOlive = 0x008080;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clTeal = 0x808000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clFuchsia = 0xFF00FF;
+constexpr TColor clAqua = 0xFFFF00;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clLtGray = 0xC0C0C0;
+constexpr TColor clDkGray = 0x808080;
+constexpr TColor clMoneyGreen = 0xC0DCC0;
+constexpr TColor clSkyBlue = 0xF0CAA6;
+constexpr TColor clCream = 0xF0FBFF;
+constexpr TColor clMedGray = 0xA4A0A0;
+constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clDefault = 0x20000000;
+
+constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000u);
+constexpr TColor clScrollBar = clSystemColor | 0;
+constexpr TColor clBackground = clSystemColor | 1;
+constexpr TColor clActiveCaption = clSystemColor | 2;
+constexpr TColor clInactiveCaption = clSystemColor | 3;
+constexpr TColor clMenu = clSystemColor | 4;
+constexpr TColor clWindow = clSystemColor | 5;
+constexpr TColor clWindowFrame = clSystemColor | 6;
+constexpr TColor clMenuText = clSystemColor | 7;
+constexpr TColor clWindowText = clSystemColor | 8;
+constexpr TColor clCaptionText = clSystemColor | 9;
+constexpr TColor clActiveBorder = clSystemColor | 10;
+constexpr TColor clInactiveBorder = clSystemColor | 11;
+constexpr TColor clAppWorkSpace = clSystemColor | 12;
+constexpr TColor clHighlight = clSystemColor | 13;
+constexpr TColor clHighlightText = clSystemColor | 14;
+constexpr TColor clBtnFace = clSystemColor | 15;
+constexpr TColor clBtnShadow = clSystemColor | 16;
+constexpr TColor clGrayText = clSystemColor | 17;
+constexpr TColor clBtnText = clSystemColor | 18;
+constexpr TColor clInactiveCaptionText = clSystemColor | 19;
+constexpr TColor clBtnHighlight = clSystemColor | 20;
+constexpr TColor cl3DDkShadow = clSystemColor | 21;
+constexpr TColor cl3DLight = clSystemColor | 22;
+constexpr TColor clInfoText = clSystemColor | 23;
+constexpr TColor clInfoBk = clSystemColor | 24;
+constexpr TColor clHotLight = clSystemColor | 26;
+constexpr TColor clGradientActiveCaption = clSystemColor | 27;
+constexpr TColor clGradientInactiveCaption = clSystemColor | 28;
+constexpr TColor clMenuHighlight = clSystemColor | 29;
+constexpr TColor clMenuBar = clSystemColor | 30;
+
+inline TColor RGB(uint8_t R, uint8_t G, uint8_t B) { return R | (G << 8) | (B << 16); }
+inline uint8_t GetRValue(TColor C) { return static_cast<uint8_t>(C & 0xFF); }
+inline uint8_t GetGValue(TColor C) { return static_cast<uint8_t>((C >> 8) & 0xFF); }
+inline uint8_t GetBValue(TColor C) { return static_cast<uint8_t>((C >> 16) & 0xFF); }
+
+// The plain $00BBGGRR value of a colour: a system colour is looked up; clNone and clDefault
+// resolve to black and white like any other value with their low bytes.
+TColor ColorToRGB(TColor Color);
+
+// A colour name of the settings files ("clRed", "clBtnFace", "clNone", "clDefault") or else "$"
+// and eight upper-case hexadecimal digits.
+std::string ColorToString(TColor Color);
+// A colour name (any letter case) or an integer (decimal, "$" or "0x" hexadecimal). Anything else
+// raises EConvertError.
+TColor StringToColor(const std::string& S);
+
+// ---------------------------------------------------------------------------------------------
+// Pens, brushes and fonts
+
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psAlternate };
+
+// A pen of Width 1 (or less) is a cosmetic pen: one pixel wide, its pattern counted in pixels
+// (psDot three on and three off, psAlternate every other pixel). A wider pen is a geometric pen
+// with round ends; its dots are as long as the pen is wide.
+struct TPen {
+  TColor Color = clBlack;
+  int32_t Width = 1;
+  TPenStyle Style = psSolid;
+};
+
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+
+// A hatched brush draws its lines in Color on an 8-pixel pattern fixed to the device origin and
+// leaves the gaps untouched.
+struct TBrush {
+  TColor Color = clWhite;
+  TBrushStyle Style = bsSolid;
+};
+
+enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+
+// A set of font styles.
+class TFontStyles {
+public:
+  TFontStyles() = default;
+  TFontStyles(std::initializer_list<TFontStyle> Styles) {
+    for (TFontStyle s : Styles) Include(s);
+  }
+  bool Contains(TFontStyle S) const { return (FBits >> S) & 1u; }
+  void Include(TFontStyle S) { FBits = static_cast<uint8_t>(FBits | (1u << S)); }
+  void Exclude(TFontStyle S) { FBits = static_cast<uint8_t>(FBits & ~(1u << S)); }
+  bool Empty() const { return FBits == 0; }
+  bool operator==(const TFontStyles&) const = default;
+
+private:
+  uint8_t FBits = 0;
+};
+
+// A font. The height is kept in pixels of the font's PixelsPerInch: negative for a character
+// (em) height, positive for a cell height; the point size is derived from it. The name is kept as
+// set; a Windows face without an installed counterpart is drawn with its substitute (see
+// SubstituteFontFace). A name beginning with "@" is the vertical face of the name after it.
+class TFont : public TObject {
+public:
+  TFont();
+
+  const std::string& GetName() const { return FName; }
+  void SetName(const std::string& Value);
+  int32_t GetSize() const;
+  void SetSize(int32_t Points);
+  int32_t GetHeight() const { return FHeight; }
+  void SetHeight(int32_t Value);
+  int32_t GetPixelsPerInch() const { return FPixelsPerInch; }
+  // Keeps the height in pixels (so the point size follows).
+  void SetPixelsPerInch(int32_t Value);
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor Value);
+  TFontStyles GetStyle() const { return FStyle; }
+  void SetStyle(TFontStyles Value);
+  // Counter-clockwise angle of the text's base line in tenths of a degree.
+  int32_t GetEscapement() const { return FEscapement; }
+  void SetEscapement(int32_t Value);
+
+  // Takes every value of Source; a source of another resolution keeps its physical size.
+  void Assign(const TFont& Source);
+  bool IsVerticalFace() const { return !FName.empty() && FName[0] == '@'; }
+
+  TNotifyEvent OnChange;
+
+private:
+  void Changed();
+
+  std::string FName;
+  int32_t FHeight;
+  int32_t FPixelsPerInch;
+  TColor FColor = clWindowText;
+  TFontStyles FStyle;
+  int32_t FEscapement = 0;
+};
+
+// Installed font faces as the font list shows them.
+struct TFontFace {
+  std::string Name;  // code page 932
+  bool TrueType = false;    // an outline font
+  bool FixedPitch = false;
+};
+
+// The faces of the screen: the installed families, the Windows faces that stored styles name and
+// that have an installed substitute, and "@" + the name of every face with Japanese glyphs.
+std::vector<TFontFace> ScreenFontFaces();
+// Whether ScreenFontFaces holds Name (letter case ignored).
+bool ScreenHasFont(const std::string& Name);
+// The installed family that draws the face Name ("@" dropped); Name itself when it is installed
+// or no substitute is known.
+std::string SubstituteFontFace(const std::string& Name);
+// Pixels per inch of the screen (96 without a screen).
+int32_t ScreenPixelsPerInch();
+
+// ---------------------------------------------------------------------------------------------
+// Canvas
+
+class TBitmap;
+
+// ExtTextOut options.
+constexpr uint32_t ETO_OPAQUE = 2;
+constexpr uint32_t ETO_CLIPPED = 4;
+
+// DrawEdge edges and sides.
+constexpr uint32_t BDR_RAISEDOUTER = 1;
+constexpr uint32_t BDR_SUNKENOUTER = 2;
+constexpr uint32_t BDR_RAISEDINNER = 4;
+constexpr uint32_t BDR_SUNKENINNER = 8;
+constexpr uint32_t EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER;
+constexpr uint32_t EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER;
+constexpr uint32_t EDGE_ETCHED = BDR_SUNKENOUTER | BDR_RAISEDINNER;
+constexpr uint32_t EDGE_BUMP = BDR_RAISEDOUTER | BDR_SUNKENINNER;
+constexpr uint32_t BF_LEFT = 1;
+constexpr uint32_t BF_TOP = 2;
+constexpr uint32_t BF_RIGHT = 4;
+constexpr uint32_t BF_BOTTOM = 8;
+constexpr uint32_t BF_RECT = BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM;
+
+// A drawing surface: an off-screen image (a bitmap's canvas), a printer page or a window being
+// painted. Pen, Brush and Font are read at every call, so they may be changed freely in between.
+//
+// - FillRect and the fill of Rectangle cover Left..Right-1 and Top..Bottom-1.
+// - MoveTo/LineTo/Polyline draw up to but not including the last point.
+// - Text is code page 932; TextOut puts the top-left corner of the text cell at (X, Y) and
+//   fills the cell's background with the brush colour unless the brush is clear.
+class TCanvas : public TObject {
+public:
+  // A canvas on a paint device; it opens and closes its own painter as needed.
+  explicit TCanvas(QPaintDevice* Device = nullptr);
+  // A canvas on a painter that someone else opened (a window in its paint event).
+  explicit TCanvas(QPainter* Painter);
+  ~TCanvas() override;
+
+  TPen Pen;
+  TBrush Brush;
+  TFont Font;
+
+  void SetDevice(QPaintDevice* Device);
+  QPaintDevice* GetDevice() const { return FDevice; }
+  // Closes the canvas's own painter (before its device is resized or read directly).
+  void Release();
+  // Size of the device in pixels.
+  int32_t GetWidth() const;
+  int32_t GetHeight() const;
+
+  TPoint GetPenPos() const { return FPenPos; }
+  void MoveTo(int32_t X, int32_t Y);
+  void LineTo(int32_t X, int32_t Y);
+  void Polyline(const std::vector<TPoint>& Points);
+  void Polygon(const std::vector<TPoint>& Points);
+  void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+  void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
+  void Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+  void RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t CornerW, int32_t CornerH);
+  void FillRect(const TRect& R);
+  // A one-pixel frame inside R in the brush colour.
+  void FrameRect(const TRect& R);
+
+  // clNone outside the canvas or on a device that cannot be read.
+  TColor GetPixel(int32_t X, int32_t Y);
+  void SetPixel(int32_t X, int32_t Y, TColor Color);
+
+  void TextOut(int32_t X, int32_t Y, const std::string& Text);
+  // Text at (X, Y) clipped to R; R is filled with the brush first unless the brush is clear.
+  void TextRect(const TRect& R, int32_t X, int32_t Y, const std::string& Text);
+  // Text with one advance per byte: a character moves on by the sum of the advances of its bytes
+  // (a double-byte character usually carries its advance on the lead byte and 0 on the trail).
+  // Without advances the font's own widths are used. ETO_OPAQUE fills R with the brush colour,
+  // ETO_CLIPPED clips the text to R.
+  void ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* R, const std::string& Text,
+                  const int32_t* Dx = nullptr);
+  int32_t TextWidth(const std::string& Text);
+  int32_t TextHeight(const std::string& Text);
+  TPoint TextExtent(const std::string& Text);
+
+  void Draw(int32_t X, int32_t Y, TBitmap& Bitmap);
+  void StretchDraw(const TRect& R, TBitmap& Bitmap);
+  // Copies Source's SrcRect into DestRect (scaled when the sizes differ).
+  void CopyRect(const TRect& DestRect, TCanvas& Source, const TRect& SrcRect);
+  // SrcRect of Bitmap into DestRect with every pixel of KeyColor left out.
+  void DrawTransparent(const TRect& DestRect, TBitmap& Bitmap, const TRect& SrcRect, TColor KeyColor);
+  // SrcRect of Bitmap blended into DestRect at constant opacity Alpha (0 to 255).
+  void AlphaBlend(const TRect& DestRect, TBitmap& Bitmap, const TRect& SrcRect, uint8_t Alpha);
+  void DrawEdge(const TRect& R, uint32_t Edge, uint32_t Flags);
+
+  // The clip rectangle; the whole device when none is set.
+  TRect GetClipRect() const;
+  void SetClipRect(const TRect& R);
+  void IntersectClipRect(const TRect& R);
+  void ResetClip();
+
+  // The painter, opened on the device when needed; null without device or painter.
+  QPainter* Painter();
+  // The Qt font the canvas draws Font with.
+  QFont GetQFont();
+
+private:
+  QPaintDevice* PaintDevice() const;
+  void DrawPixelLine(TPoint From, TPoint To, int32_t& Phase);
+  void DrawAxisLine(TPoint From, TPoint To, int32_t& Phase, const std::vector<int32_t>& Pattern);
+  void DrawWideLine(TPoint From, TPoint To);
+  void FillSpan(int32_t X, int32_t Y, int32_t W, int32_t H, TColor Color);
+  void FillWithBrush(const TRect& R);
+  void DrawChars(int32_t X, int32_t Y, const std::string& Text, const int32_t* Dx);
+  void DrawVerticalChars(int32_t X, int32_t Y, const std::string& Text, const int32_t* Dx);
+  void ApplyClip();
+  std::vector<int32_t> CharAdvances(const std::string& Text);
+
+  QPaintDevice* FDevice = nullptr;
+  QPainter* FPainter = nullptr;
+  bool FOwnPainter = false;
+  TPoint FPenPos;
+  bool FHasClip = false;
+  TRect FClip;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Bitmaps
+
+// Raised when a picture file cannot be read or written.
+class EInvalidGraphic : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// A 32-bit off-screen picture. Each row holds four bytes a pixel: blue, green, red and an unused
+// byte that the bitmap keeps at 255.
+class TBitmap : public TObject {
+public:
+  TBitmap();
+  ~TBitmap() override;
+
+  int32_t GetWidth() const;
+  int32_t GetHeight() const;
+  // Keeps the pixels both sizes share; new pixels are white.
+  void SetSize(int32_t Width, int32_t Height);
+  void SetWidth(int32_t Width) { SetSize(Width, GetHeight()); }
+  void SetHeight(int32_t Height) { SetSize(GetWidth(), Height); }
+  bool Empty() const { return GetWidth() == 0 || GetHeight() == 0; }
+
+  TCanvas* GetCanvas();
+  TCanvas* Canvas() { return GetCanvas(); }
+  // Start of row Y (0 at the top); null outside the bitmap. Closes the canvas's painter first.
+  uint8_t* ScanLine(int32_t Y);
+
+  // Drawn with Canvas.Draw, pixels of TransparentColor are left out when Transparent is set.
+  bool Transparent = false;
+  TColor TransparentColor = clWhite;
+
+  void Assign(TBitmap& Source);
+  // A BMP file. A file that is not a readable BMP raises EInvalidGraphic.
+  void LoadFromFile(const std::string& FileName);
+  void SaveToFile(const std::string& FileName);
+  // A JPEG file, decoded with libjpeg. A file that is no readable JPEG raises EInvalidGraphic.
+  void LoadFromJpegFile(const std::string& FileName);
+  void LoadFromJpegData(const std::string& Bytes);
+
+  // The pixels (the canvas's painter closed first).
+  QImage& Image();
+
+private:
+  std::unique_ptr<QImage> FImage;
+  TOwned<TCanvas> FCanvas;
+};

@@ -1,0 +1,148 @@
+// The printer object over Qt's printer.
+#include "Printers.h"
+
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "Cp932.h"
+
+TNkPrinter* AppPrinter = nullptr;
+
+namespace {
+
+// An A4 sheet at 360 dots per inch stands in for a missing printer.
+constexpr int32_t NoPrinterDpi = 360;
+constexpr TPoint NoPrinterA4 = {2976, 4209};
+
+struct TPaperName {
+  int32_t Number;
+  QPageSize::PageSizeId Id;
+};
+
+constexpr TPaperName PaperNames[] = {
+    {DMPAPER_LETTER, QPageSize::Letter}, {DMPAPER_LEGAL, QPageSize::Legal},
+    {DMPAPER_A3, QPageSize::A3},         {DMPAPER_A4, QPageSize::A4},
+    {DMPAPER_A5, QPageSize::A5},         {DMPAPER_B4, QPageSize::JisB4},
+    {DMPAPER_B5, QPageSize::JisB5},      {DMPAPER_JAPANESE_POSTCARD, QPageSize::Postcard},
+};
+
+TPoint Swapped(TPoint P, bool Swap) { return Swap ? TPoint{P.Y, P.X} : P; }
+
+}  // namespace
+
+TNkPrinter::TNkPrinter() = default;
+
+TNkPrinter::~TNkPrinter() {
+  FCanvas.reset();
+  FPrinter.reset();
+}
+
+QPrinter* TNkPrinter::Printer() {
+  if (FPrinter) return FPrinter.get();
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
+  QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) {
+    const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+    if (all.isEmpty()) return nullptr;
+    info = all.first();
+  }
+  FPrinter = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  return FPrinter.get();
+}
+
+bool TNkPrinter::ExistsPrinter() { return Printer() != nullptr; }
+
+TPoint TNkPrinter::DPI() {
+  QPrinter* p = Printer();
+  if (!p) return {NoPrinterDpi, NoPrinterDpi};
+  return {p->resolution(), p->resolution()};
+}
+
+TPoint TNkPrinter::PaperExtent() {
+  QPrinter* p = Printer();
+  if (!p) return Swapped(NoPrinterA4, FOrientation == poLandscape);
+  const QRect r = p->pageLayout().fullRectPixels(p->resolution());
+  return {r.width(), r.height()};
+}
+
+TPoint TNkPrinter::PageExtent() {
+  QPrinter* p = Printer();
+  if (!p) return Swapped(NoPrinterA4, FOrientation == poLandscape);
+  const QRect r = p->pageLayout().paintRectPixels(p->resolution());
+  return {r.width(), r.height()};
+}
+
+TPoint TNkPrinter::Offset() {
+  QPrinter* p = Printer();
+  if (!p) return {0, 0};
+  const QRect r = p->pageLayout().paintRectPixels(p->resolution());
+  return {r.left(), r.top()};
+}
+
+uint32_t TNkPrinter::PrintCaps() { return ExistsPrinter() ? nkPcPaperSize | nkPcOrientation : 0; }
+
+bool TNkPrinter::HasPaperSizeNumber(int32_t Number) const {
+  if (Number == DMPAPER_USER) return true;
+  for (const TPaperName& n : PaperNames) {
+    if (n.Number == Number) return true;
+  }
+  return false;
+}
+
+void TNkPrinter::SetPaperSizeNumber(int32_t Value) {
+  if (HasPaperSizeNumber(Value)) FPaperSizeNumber = Value;
+}
+
+void TNkPrinter::SetUserPaperExtent(TPoint Value) { FUserPaperExtent = Value; }
+
+void TNkPrinter::SetOrientation(TPrinterOrientation Value) { FOrientation = Value; }
+
+void TNkPrinter::ApplySettings() {
+  QPrinter* p = Printer();
+  if (!p) return;
+  p->setPageOrientation(FOrientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  if (FPaperSizeNumber == DMPAPER_USER) {
+    const double dpi = p->resolution();
+    if (FUserPaperExtent.X > 0 && FUserPaperExtent.Y > 0 && dpi > 0) {
+      const TPoint portrait = Swapped(FUserPaperExtent, FOrientation == poLandscape);
+      p->setPageSize(QPageSize(QSizeF(portrait.X * 25.4 / dpi, portrait.Y * 25.4 / dpi), QPageSize::Millimeter));
+    }
+    return;
+  }
+  for (const TPaperName& n : PaperNames) {
+    if (n.Number == FPaperSizeNumber) p->setPageSize(QPageSize(n.Id));
+  }
+}
+
+TCanvas* TNkPrinter::Canvas() {
+  if (!FCanvas) FCanvas.reset(New<TCanvas>(static_cast<QPaintDevice*>(Printer())));
+  FCanvas->Font.SetPixelsPerInch(DPI().Y);
+  return FCanvas.get();
+}
+
+void TNkPrinter::BeginDoc(const std::string& Title) {
+  QPrinter* p = Printer();
+  if (!p || FPrinting) return;
+  p->setDocName(Cp932ToQString(Title));
+  FPrinting = true;
+  Canvas()->Painter();
+}
+
+void TNkPrinter::NewPage() {
+  if (FPrinting && FPrinter) FPrinter->newPage();
+}
+
+void TNkPrinter::EndDoc() {
+  if (!FPrinting) return;
+  FPrinting = false;
+  if (FCanvas) FCanvas->Release();
+}
+
+void CreateAppPrinter() {
+  if (!AppPrinter) AppPrinter = New<TNkPrinter>();
+}
+
+void FreeAppPrinter() { FreeAndNil(AppPrinter); }

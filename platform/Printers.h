@@ -1,0 +1,83 @@
+// The printer object: the selected printer's resolution, paper and printable area, its canvas and
+// the print job. Without a printer it answers for an A4 sheet at 360 dots per inch.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Classes.h"
+#include "Graphics.h"
+#include "Types.h"
+
+class QPrinter;
+
+// What the printer can set (PrintCaps).
+constexpr uint32_t nkPcPaperSize = 1;
+constexpr uint32_t nkPcOrientation = 2;
+
+// Paper size numbers.
+constexpr int32_t DMPAPER_LETTER = 1;
+constexpr int32_t DMPAPER_LEGAL = 5;
+constexpr int32_t DMPAPER_A3 = 8;
+constexpr int32_t DMPAPER_A4 = 9;
+constexpr int32_t DMPAPER_A5 = 11;
+constexpr int32_t DMPAPER_B4 = 12;
+constexpr int32_t DMPAPER_B5 = 13;
+constexpr int32_t DMPAPER_JAPANESE_POSTCARD = 43;
+constexpr int32_t DMPAPER_USER = 256;
+
+enum TPrinterOrientation { poPortrait, poLandscape };
+
+class TNkPrinter : public TObject {
+public:
+  TNkPrinter();
+  ~TNkPrinter() override;
+
+  // Whether a printer is installed and selected.
+  virtual bool ExistsPrinter();
+  // Dots per inch, X and Y.
+  virtual TPoint DPI();
+  // Physical paper size in dots (in the current orientation).
+  virtual TPoint PaperExtent();
+  // Printable width and height in dots.
+  virtual TPoint PageExtent();
+  // Offset of the printable area from the paper's corner in dots.
+  virtual TPoint Offset();
+  uint32_t PrintCaps();
+
+  int32_t PaperSizeNumber() const { return FPaperSizeNumber; }
+  void SetPaperSizeNumber(int32_t Value);
+  bool HasPaperSizeNumber(int32_t Number) const;
+  // The user-defined paper size in dots, used with paper number DMPAPER_USER.
+  TPoint UserPaperExtent() const { return FUserPaperExtent; }
+  void SetUserPaperExtent(TPoint Value);
+  TPrinterOrientation Orientation() const { return FOrientation; }
+  void SetOrientation(TPrinterOrientation Value);
+  // Hands the paper and orientation to the printer.
+  void ApplySettings();
+
+  // The page canvas while a document is open (fonts at the printer's resolution).
+  TCanvas* Canvas();
+  void BeginDoc(const std::string& Title);
+  void NewPage();
+  void EndDoc();
+  bool Printing() const { return FPrinting; }
+
+protected:
+  QPrinter* Printer();
+
+private:
+  std::unique_ptr<QPrinter> FPrinter;
+  TOwned<TCanvas> FCanvas;
+  int32_t FPaperSizeNumber = DMPAPER_A4;
+  TPoint FUserPaperExtent;
+  TPrinterOrientation FOrientation = poPortrait;
+  bool FPrinting = false;
+};
+
+// The program's printer object: made by CreateAppPrinter at start-up and freed by FreeAppPrinter;
+// null before (the page metrics then answer as without a printer).
+extern TNkPrinter* AppPrinter;
+void CreateAppPrinter();
+void FreeAppPrinter();

@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Graphics.h"
+#include "TestSupport.h"
+
+using Rows = std::vector<std::string>;
+
+// ---------------------------------------------------------------------------------------------
+// Colours
+
+TEST(Colors, TextForms) {
+  struct Case { TColor color; std::string text; };
+  const Case cases[] = {
+      {clRed, "clRed"},           {clBlack, "clBlack"},      {clWhite, "clWhite"},
+      {clBtnFace, "clBtnFace"},   {clInfoBk, "clInfoBk"},    {clMoneyGreen, "clMoneyGreen"},
+      {clNone, "clNone"},         {clDefault, "clDefault"},  {0x00FF8040, "$00FF8040"},
+      {0x00000001, "$00000001"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ColorToString(c.color), c.text);
+    EXPECT_EQ(StringToColor(c.text), c.color) << c.text;
+  }
+}
+
+TEST(Colors, ReadingAcceptsCaseAndNumbers) {
+  struct Case { std::string text; TColor color; };
+  const Case cases[] = {
+      {"CLRED", clRed}, {"clbtnface", clBtnFace}, {"255", 255}, {"$FF", 255}, {"0x10", 16},
+      {"$FF00000F", clBtnFace}, {"-1", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StringToColor(c.text), c.color) << c.text;
+  for (const char* bad : {"", "red", "$", "12x", "$1FFFFFFFF", "clRedd"})
+    EXPECT_THROW(StringToColor(bad), EConvertError) << bad;
+}
+
+TEST(Colors, SystemColoursResolve) {
+  EXPECT_EQ(ColorToRGB(clRed), clRed);
+  EXPECT_EQ(ColorToRGB(clWindow), clWhite);
+  EXPECT_EQ(ColorToRGB(clWindowText), clBlack);
+  EXPECT_EQ(ColorToRGB(clBtnFace), 0xF0F0F0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rectangles and lines
+
+TEST(Canvas, FillAndRectangleExcludeRightAndBottom) {
+  auto b = MakeTestBitmap(6, 5);
+  TCanvas* c = b->GetCanvas();
+  c->Brush = {clRed, bsSolid};
+  c->FillRect({1, 1, 3, 3});
+  c->Pen = {clBlack, 1, psSolid};
+  c->Brush.Color = clBlue;
+  c->Rectangle(2, 2, 6, 5);
+  EXPECT_EQ(PixelRows(*b), (Rows{"......",
+                                 ".rr...",
+                                 ".r####",
+                                 "..#bb#",
+                                 "..####"}));
+}
+
+TEST(Canvas, LinesLeaveOutTheirLastPoint) {
+  auto b = MakeTestBitmap(6, 6);
+  TCanvas* c = b->GetCanvas();
+  c->MoveTo(0, 0);
+  c->LineTo(4, 0);
+  c->LineTo(4, 3);
+  c->Polyline({{0, 5}, {3, 2}});
+  EXPECT_EQ(PixelRows(*b), (Rows{"#####.",
+                                 "....#.",
+                                 "....#.",
+                                 "..#...",
+                                 ".#....",
+                                 "#....."}));
+  EXPECT_EQ(c->GetPenPos(), (TPoint{3, 2}));
+}
+
+TEST(Canvas, PenPatterns) {
+  struct Case { TPenStyle style; int32_t width; std::string row; };
+  const Case cases[] = {
+      {psSolid, 1, "############.."},
+      {psDot, 1, "###...###....."},
+      {psAlternate, 1, "#.#.#.#.#.#..."},
+      {psDash, 1, "############.."},
+      {psClear, 1, ".............."},
+  };
+  for (const Case& k : cases) {
+    auto b = MakeTestBitmap(14, 1);
+    TCanvas* c = b->GetCanvas();
+    c->Pen = {clBlack, k.width, k.style};
+    c->MoveTo(0, 0);
+    c->LineTo(12, 0);
+    EXPECT_EQ(PixelRows(*b)[0], k.row) << k.style;
+  }
+}
+
+TEST(Canvas, DottedPatternRunsOnAcrossPolylineCorners) {
+  auto b = MakeTestBitmap(4, 4);
+  TCanvas* c = b->GetCanvas();
+  c->Pen = {clBlack, 1, psAlternate};
+  c->Polyline({{0, 0}, {3, 0}, {3, 3}});
+  // Pixels in drawing order: (0,0) on, (1,0) off, (2,0) on, (3,0) off, (3,1) on, (3,2) off.
+  EXPECT_EQ(PixelRows(*b), (Rows{"#.#.", "...#", "....", "...."}));
+}
+
+TEST(Canvas, HatchesFollowTheDeviceOriginAndLeaveGapsAlone) {
+  struct Case { TBrushStyle style; Rows rows; };
+  const Case cases[] = {
+      {bsHorizontal, {"bbbbbbbbb", "bbbbbbbbb", "bbbbbbbbb", "rrrrrrrrr", "bbbbbbbbb"}},
+      {bsVertical, {"bbbbrbbbb", "bbbbrbbbb", "bbbbrbbbb", "bbbbrbbbb", "bbbbrbbbb"}},
+      {bsFDiagonal, {"rbbbbbbbr", "brbbbbbbb", "bbrbbbbbb", "bbbrbbbbb", "bbbbrbbbb"}},
+      {bsBDiagonal, {"bbbbbbbrb", "bbbbbbrbb", "bbbbbrbbb", "bbbbrbbbb", "bbbrbbbbb"}},
+      {bsCross, {"bbbbrbbbb", "bbbbrbbbb", "bbbbrbbbb", "rrrrrrrrr", "bbbbrbbbb"}},
+  };
+  for (const Case& k : cases) {
+    auto b = MakeTestBitmap(9, 5);
+    TCanvas* c = b->GetCanvas();
+    c->Brush = {clBlue, bsSolid};
+    c->FillRect({0, 0, 9, 5});
+    c->Brush = {clRed, k.style};
+    c->FillRect({0, 0, 9, 5});
+    EXPECT_EQ(PixelRows(*b), k.rows) << k.style;
+  }
+}
+
+TEST(Canvas, ClipRectangleBoundsEveryDrawing) {
+  auto b = MakeTestBitmap(6, 4);
+  TCanvas* c = b->GetCanvas();
+  c->SetClipRect({1, 1, 4, 3});
+  EXPECT_EQ(c->GetClipRect(), (TRect{1, 1, 4, 3}));
+  c->Brush = {clRed, bsSolid};
+  c->FillRect({0, 0, 6, 4});
+  c->MoveTo(0, 3);
+  c->LineTo(6, 3);
+  c->IntersectClipRect({2, 0, 6, 4});
+  c->SetPixel(1, 1, clBlack);
+  EXPECT_EQ(PixelRows(*b), (Rows{"......", ".rrr..", ".rrr..", "......"}));
+  c->ResetClip();
+  EXPECT_EQ(c->GetClipRect(), (TRect{0, 0, 6, 4}));
+  c->SetPixel(0, 0, clBlack);
+  EXPECT_EQ(c->GetPixel(0, 0), clBlack);
+  EXPECT_EQ(c->GetPixel(6, 0), clNone);
+}
+
+TEST(Canvas, DrawEdgeSunken) {
+  auto b = MakeTestBitmap(5, 5);
+  b->GetCanvas()->DrawEdge({0, 0, 5, 5}, EDGE_SUNKEN, BF_RECT);
+  const Rows rows = PixelRows(*b, {{clBtnShadow, 's'}, {clBtnHighlight, 'h'}, {cl3DDkShadow, 'd'}, {cl3DLight, 'l'}});
+  // The untouched middle is white, the button highlight colour.
+  EXPECT_EQ(rows, (Rows{"ssssh", "sddlh", "sdhlh", "slllh", "hhhhh"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+TEST(Canvas, PerByteAdvancesPlaceEachCharacter) {
+  // "ア" is a double-byte character: its advance is carried by its two bytes together.
+  const std::string text = "アbア";
+  const int32_t dx[] = {20, 0, 12, 14, 6};
+  auto together = MakeTestBitmap(80, 30);
+  auto apart = MakeTestBitmap(80, 30);
+  for (TBitmap* b : {together.get(), apart.get()}) {
+    b->GetCanvas()->Font.SetName("ＭＳ ゴシック");
+    b->GetCanvas()->Font.SetHeight(-16);
+    b->GetCanvas()->Brush.Style = bsClear;
+  }
+  together->GetCanvas()->ExtTextOut(4, 2, 0, nullptr, text, dx);
+  apart->GetCanvas()->TextOut(4, 2, "ア");
+  apart->GetCanvas()->TextOut(24, 2, "b");
+  apart->GetCanvas()->TextOut(36, 2, "ア");
+  EXPECT_EQ(PixelRows(*together), PixelRows(*apart));
+  EXPECT_NE(PixelRows(*together), PixelRows(*MakeTestBitmap(80, 30)));
+}
+
+TEST(Canvas, TextWidthIsTheSumOfCharacterWidths) {
+  auto b = MakeTestBitmap(4, 4);
+  TCanvas* c = b->GetCanvas();
+  c->Font.SetName("ＭＳ ゴシック");
+  c->Font.SetHeight(-16);
+  EXPECT_EQ(c->TextWidth("アア"), 2 * c->TextWidth("ア"));
+  EXPECT_EQ(c->TextWidth("ab"), c->TextWidth("a") + c->TextWidth("b"));
+  // A fixed-pitch Japanese face: a double-byte character is twice as wide as a single-byte one.
+  EXPECT_EQ(c->TextWidth("ア"), 2 * c->TextWidth("a"));
+  EXPECT_GT(c->TextHeight("ア"), 14);
+}
+
+TEST(Canvas, TextBackgroundFollowsTheBrush) {
+  auto opaque = MakeTestBitmap(40, 24);
+  TCanvas* c = opaque->GetCanvas();
+  c->Font.SetHeight(-12);
+  c->Font.SetColor(clBlack);
+  c->Brush = {clRed, bsSolid};
+  c->TextOut(2, 2, "  ");
+  const TPoint cell = c->TextExtent("  ");
+  EXPECT_EQ(c->GetPixel(2, 2), clRed);
+  EXPECT_EQ(c->GetPixel(2 + cell.X - 1, 2 + cell.Y - 1), clRed);
+  EXPECT_EQ(c->GetPixel(2 + cell.X, 2), clWhite);
+  EXPECT_EQ(c->GetPenPos(), (TPoint{2 + cell.X, 2}));
+  c->Brush.Style = bsClear;
+  c->TextOut(2, 2 + cell.Y, "  ");
+  EXPECT_EQ(c->GetPixel(2, 2 + cell.Y), clWhite);
+}
+
+TEST(Canvas, TextRectClipsAndFills) {
+  auto b = MakeTestBitmap(40, 20);
+  TCanvas* c = b->GetCanvas();
+  c->Font.SetHeight(-16);
+  c->Brush = {clRed, bsSolid};
+  c->TextRect({2, 2, 10, 18}, 2, 2, "ＷＷＷＷ");
+  const Rows rows = PixelRows(*b);
+  for (int32_t y = 0; y < 20; ++y) {
+    for (int32_t x = 0; x < 40; ++x) {
+      const bool inside = x >= 2 && x < 10 && y >= 2 && y < 18;
+      if (!inside) EXPECT_EQ(rows[y][x], '.') << x << "," << y;
+    }
+  }
+  EXPECT_EQ(rows[17][9], 'r');
+}
+
+TEST(Canvas, VerticalFaceRunsDownwardLeftOfItsOrigin) {
+  auto b = MakeTestBitmap(40, 60);
+  TCanvas* c = b->GetCanvas();
+  c->Font.SetName("@ＭＳ ゴシック");
+  c->Font.SetHeight(-16);
+  c->Font.SetEscapement(2700);
+  c->Brush.Style = bsClear;
+  c->TextOut(30, 4, "あー");
+  const Rows rows = PixelRows(*b);
+  int32_t minX = 40, maxX = -1, minY = 60, maxY = -1;
+  for (int32_t y = 0; y < 60; ++y) {
+    for (int32_t x = 0; x < 40; ++x) {
+      if (rows[y][x] == '.') continue;
+      minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+  }
+  EXPECT_LE(maxX, 30);
+  EXPECT_GE(minX, 30 - c->TextHeight("あ"));
+  EXPECT_GE(minY, 4);
+  EXPECT_GT(maxY, 4 + 16);  // the second character lies below the first
+  EXPECT_LE(maxY, 4 + c->TextWidth("あー"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fonts
+
+TEST(Font, SizeAndHeightFollowPixelsPerInch) {
+  EnsureQtApp();
+  TOwned<TFont> f(New<TFont>());
+  f->SetPixelsPerInch(96);
+  f->SetSize(9);
+  EXPECT_EQ(f->GetHeight(), -12);
+  f->SetHeight(-16);
+  EXPECT_EQ(f->GetSize(), 12);
+  TOwned<TFont> printer(New<TFont>());
+  printer->SetPixelsPerInch(600);
+  printer->Assign(*f);
+  EXPECT_EQ(printer->GetHeight(), -100);  // the same physical size
+  EXPECT_EQ(printer->GetSize(), 12);
+  int changes = 0;
+  f->OnChange = [&](TObject*) { ++changes; };
+  f->SetColor(clRed);
+  f->SetColor(clRed);
+  EXPECT_EQ(changes, 1);
+}
+
+TEST(Font, WindowsFacesDrawWithInstalledOnes) {
+  EnsureQtApp();
+  struct Case { std::string face, installed; };
+  const Case cases[] = {
+      {"ＭＳ ゴシック", "IPAGothic"},   {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"ＭＳ 明朝", "IPAMincho"},
+      {"ＭＳ Ｐ明朝", "IPAPMincho"},    {"メイリオ", "IPAPGothic"},      {"Ms UI Gothic", "IPAPGothic"},
+      {"MS UI Gothic", "IPAPGothic"}, {"@ＭＳ 明朝", "IPAMincho"},     {"IPAexGothic", "IPAexGothic"},
+      {"Unknown Face", "Unknown Face"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SubstituteFontFace(c.face), c.installed) << c.face;
+  auto b = MakeTestBitmap(2, 2);
+  b->GetCanvas()->Font.SetName("ＭＳ ゴシック");
+  EXPECT_EQ(b->GetCanvas()->Font.GetName(), "ＭＳ ゴシック");
+}
+
+TEST(Font, ScreenFacesListVerticalFormsOfJapaneseFaces) {
+  EnsureQtApp();
+  for (const char* name : {"IPAGothic", "@IPAGothic", "ＭＳ ゴシック", "@ＭＳ ゴシック", "@メイリオ", "DejaVu Sans"})
+    EXPECT_TRUE(ScreenHasFont(name)) << name;
+  EXPECT_FALSE(ScreenHasFont("@DejaVu Sans"));
+  EXPECT_TRUE(ScreenHasFont("ipagothic"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+TEST(Bitmap, ColourKeyAndAlphaDrawing) {
+  auto src = MakeTestBitmap(3, 1);
+  src->GetCanvas()->SetPixel(0, 0, clRed);
+  src->GetCanvas()->SetPixel(2, 0, clBlue);  // white in the middle is the key
+  auto dst = MakeTestBitmap(3, 2);
+  dst->GetCanvas()->Brush = {clBlack, bsSolid};
+  dst->GetCanvas()->FillRect({0, 0, 3, 2});
+  src->Transparent = true;
+  src->TransparentColor = clWhite;
+  dst->GetCanvas()->Draw(0, 0, *src);
+  src->Transparent = false;
+  dst->GetCanvas()->Draw(0, 1, *src);
+  EXPECT_EQ(PixelRows(*dst), (Rows{"r#b", "r.b"}));
+
+  auto white = MakeTestBitmap(2, 1);
+  auto red = MakeTestBitmap(1, 1);
+  red->GetCanvas()->SetPixel(0, 0, clRed);
+  white->GetCanvas()->AlphaBlend({0, 0, 1, 1}, *red, {0, 0, 1, 1}, 128);
+  const TColor c = white->GetCanvas()->GetPixel(0, 0);
+  EXPECT_EQ(GetRValue(c), 255);
+  EXPECT_NEAR(GetGValue(c), 127, 1);
+  EXPECT_NEAR(GetBValue(c), 127, 1);
+  EXPECT_EQ(white->GetCanvas()->GetPixel(1, 0), clWhite);
+}
+
+TEST(Bitmap, ResizeKeepsPixelsAndRowsAreBlueGreenRed) {
+  auto b = MakeTestBitmap(2, 2);
+  b->GetCanvas()->SetPixel(1, 1, RGB(10, 20, 30));
+  b->SetSize(3, 3);
+  const uint8_t* row = b->ScanLine(1);
+  EXPECT_EQ(row[4], 30);
+  EXPECT_EQ(row[5], 20);
+  EXPECT_EQ(row[6], 10);
+  EXPECT_EQ(b->GetCanvas()->GetPixel(2, 2), clWhite);
+  EXPECT_EQ(b->ScanLine(3), nullptr);
+  b->ScanLine(0)[0] = 0;  // blue of (0, 0)
+  EXPECT_EQ(b->GetCanvas()->GetPixel(0, 0), RGB(255, 255, 0));
+}
+
+TEST(Bitmap, BmpRoundTrip) {
+  TTempDir dir;
+  auto b = MakeTestBitmap(3, 2);
+  b->GetCanvas()->SetPixel(2, 1, clRed);
+  b->SaveToFile(dir.File("小さな絵.bmp"));
+  auto back = MakeTestBitmap(1, 1);
+  back->LoadFromFile(dir.File("小さな絵.bmp"));
+  EXPECT_EQ(PixelRows(*back), (Rows{"...", "..r"}));
+  WriteFileBytes(dir.Path() / "bad.bmp", "BMnot a picture");
+  EXPECT_THROW(back->LoadFromFile(dir.File("bad.bmp")), EInvalidGraphic);
+  EXPECT_THROW(back->LoadFromFile(dir.File("missing.bmp")), EInvalidGraphic);
+}
+
+// A JPEG of Width by Height pixels of one colour, written with libjpeg.
+static std::string MakeJpeg(int Width, int Height, uint8_t R, uint8_t G, uint8_t B, bool Gray) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr err{};
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = Width;
+  info.image_height = Height;
+  info.input_components = Gray ? 1 : 3;
+  info.in_color_space = Gray ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(Width) * 3);
+  for (int x = 0; x < Width; ++x) {
+    row[x * info.input_components] = R;
+    if (!Gray) row[x * 3 + 1] = G, row[x * 3 + 2] = B;
+  }
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&info, &p, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string bytes(reinterpret_cast<char*>(out), size);
+  std::free(out);
+  return bytes;
+}
+
+TEST(Bitmap, JpegLoading) {
+  TTempDir dir;
+  WriteFileBytes(dir.Path() / "colour.jpg", MakeJpeg(5, 3, 200, 40, 10, false));
+  auto b = MakeTestBitmap(1, 1);
+  b->LoadFromJpegFile(dir.File("colour.jpg"));
+  ASSERT_EQ(b->GetWidth(), 5);
+  ASSERT_EQ(b->GetHeight(), 3);
+  const TColor c = b->GetCanvas()->GetPixel(4, 2);
+  EXPECT_NEAR(GetRValue(c), 200, 4);
+  EXPECT_NEAR(GetGValue(c), 40, 4);
+  EXPECT_NEAR(GetBValue(c), 10, 4);
+  EXPECT_EQ(b->ScanLine(0)[3], 255);
+
+  b->LoadFromJpegData(MakeJpeg(2, 2, 90, 0, 0, true));
+  EXPECT_NEAR(GetGValue(b->GetCanvas()->GetPixel(1, 1)), 90, 3);
+
+  std::string truncated = MakeJpeg(16, 16, 1, 2, 3, false);
+  truncated.resize(truncated.size() - 8);
+  for (const std::string& bad : {std::string("not a jpeg"), std::string(), truncated.substr(0, 20)})
+    EXPECT_THROW(b->LoadFromJpegData(bad), EInvalidGraphic);
+  EXPECT_NO_THROW(b->LoadFromJpegData(truncated));  // a cut-off picture shows what arrived
+  EXPECT_EQ(b->GetWidth(), 16);
+  EXPECT_THROW(b->LoadFromJpegFile(dir.File("missing.jpg")), EInvalidGraphic);
+}
+
+TEST(Canvas, LongLinesAreCutToTheClip) {
+  auto b = MakeTestBitmap(8, 3);
+  TCanvas* c = b->GetCanvas();
+  c->Pen = {clBlack, 1, psDot};
+  c->MoveTo(-2000000001, 0);  // the pattern keeps its phase across the part left out
+  c->LineTo(2000000000, 0);
+  c->Pen.Style = psSolid;
+  c->MoveTo(2000000000, 2);
+  c->LineTo(3, 2);
+  c->MoveTo(5, -2000000000);
+  c->LineTo(5, 1);
+  EXPECT_EQ(PixelRows(*b), (Rows{"...###..", "........", "....####"}));
+}
