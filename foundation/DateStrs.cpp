@@ -318,17 +318,22 @@ std::string PHolidayToStr(const RDate& Date, int32_t, bool Sample) {
 }
 
 std::string KyurekiToStr(const RDate& Date, int32_t Style, bool Sample) {
-  if (Sample) return "旧00月00日";
   bool leap = false;
   int32_t month = 0;
   int32_t day = 0;
-  GetKyureki(DateToMJD(Date), leap, month, day);
-  if (day == 0) return std::string();
+  std::string monthText = "00";
+  std::string dayText = "00";
+  if (!Sample) {
+    GetKyureki(DateToMJD(Date), leap, month, day);
+    if (day == 0) return std::string();
+    monthText = IntToStr(month);
+    dayText = IntToStr(day);
+  }
   const std::string leapMark = leap ? "閏" : "";
   switch (Style) {
-    case 0: return leapMark + IntToStr(month) + "/" + IntToStr(day);
-    case 1: return leapMark + IntToStr(month) + "月" + IntToStr(day) + "日";
-    case 2: return "旧" + leapMark + IntToStr(month) + "月" + IntToStr(day) + "日";
+    case 0: return leapMark + monthText + "/" + dayText;
+    case 1: return leapMark + monthText + "月" + dayText + "日";
+    case 2: return "旧" + leapMark + monthText + "月" + dayText + "日";
     default: return std::string();
   }
 }

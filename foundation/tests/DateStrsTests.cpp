@@ -113,7 +113,8 @@ TEST(DateStrs, CalendarItems) {
 
       {KyurekiToStr, {2020, 5, 23}, 0, false, "閏4/1"},     {KyurekiToStr, {2020, 6, 20}, 1, false, "閏4月29日"},
       {KyurekiToStr, {2021, 1, 14}, 2, false, "旧12月2日"}, {KyurekiToStr, {2021, 1, 14}, 3, false, ""},
-      {KyurekiToStr, {1870, 11, 22}, 0, false, ""},        {KyurekiToStr, Sample, 1, true, "旧00月00日"},
+      {KyurekiToStr, {1870, 11, 22}, 0, false, ""},        {KyurekiToStr, Sample, 2, true, "旧00月00日"},
+      {KyurekiToStr, Sample, 0, true, "00/00"},
       {RokuyoToStr, {2020, 5, 23}, 0, false, "仏滅"},       {RokuyoToStr, {2021, 1, 13}, 0, false, "赤口"},
       {RokuyoToStr, {2101, 1, 1}, 0, false, ""},           {RokuyoToStr, Sample, 0, true, "大安"},
 
@@ -204,7 +205,7 @@ TEST(DateStrs, Templates) {
       {{2000, 3, 21}, "[%F]", "[]"},
   };
   for (const Case& c : cases) EXPECT_TEXT(ExpandDateTemplate(c.templ, c.date), c.text) << Cp932ToUtf8(c.templ);
-  EXPECT_TEXT(ExpandDateTemplateSample("%Y07 %M08 %D %W02 %N10 %H %P %K %R %F %E02 %S %A09"),
+  EXPECT_TEXT(ExpandDateTemplateSample("%Y07 %M08 %D %W02 %N10 %H %P %K02 %R %F %E02 %S %A09"),
               "平成99年 師走 30 水曜日 第50週 建国記念の日 私休日の名前 旧00月00日 大安 寒露 戌（いぬ） 射手座 "
               "平成１２年12月31日（水）");
 }
