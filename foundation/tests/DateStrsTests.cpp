@@ -4,6 +4,7 @@
 #include "DatePrint.h"
 #include "DateStrs.h"
 #include "Holidays.h"
+#include "SunRise.h"
 
 namespace {
 
@@ -298,4 +299,29 @@ TEST(DateStrs, NameTablesEncodeEveryCharacter) {
   EXPECT_TEXT(EraLetters[EraReiwa], "R");
   EXPECT_TEXT(EraNames[38], "明治");
   EXPECT_TEXT(EraLetters[38], "m");
+}
+
+// Runs once the sunrise and sunset texts are written in the time styles.
+TEST(DateStrs, DISABLED_CalendarInformation) {
+  GlobalHoliday->Analyze(1999, 2021, false);
+  ASSERT_EQ(SunrisePlaceIndex, 23);
+  const RDate day{2010, 12, 22};  // the winter solstice, 旧11月17日; sunrise 6:47 and sunset 16:32 in Tokyo
+  EXPECT_TEXT(DateToStrStyle(day, 10),
+              "2010年12月22日　平成22年　寅(とら)年　師走(しわす)　December　水曜日　Wednesday　旧11月17日　先負　"
+              "射手座　6:47出　16:32没　年356日目52週目　月4週目");
+  EXPECT_TEXT(DateToStrStyle(day, 11),
+              "西暦: 2010年12月22日\r\n元号: 平成22年\r\n月名: 師走（しわす） December\r\n曜日: 水曜日 Wednesday\r\n"
+              "祝日: \r\n旧暦: 旧11月17日\r\n六曜: 先負\r\n干支: 寅（とら）\r\n星座: 射手座\r\n日出: 6:47\r\n"
+              "日没: 16:32\r\n通年: 52週目 356日目\r\n通月: 4週目");
+  // Samples leave the date, sunrise, sunset and the day of the year real.
+  EXPECT_TEXT(DateToStrStyle(day, 11, true),
+              "西暦: 2010年12月22日\r\n元号: 平成99年\r\n月名: 師走（しわす） December\r\n曜日: 水曜日 Wednesday\r\n"
+              "祝日: 建国記念の日\r\n旧暦: 旧00月00日\r\n六曜: 大安\r\n干支: 戌（いぬ）\r\n星座: 射手座\r\n日出: 6:47\r\n"
+              "日没: 16:32\r\n通年: 50週目 356日目\r\n通月: 5週目");
+
+  EXPECT_TEXT(DateItemToStr(14, day), "日出 06:47");
+  EXPECT_TEXT(DateItemToStr(15, day), "日没 16:32");
+  EXPECT_TEXT(ExpandDateTemplate("%F %U %Z04", day), "冬至 6:47 16時32分");
+  EXPECT_TEXT(ExpandDateTemplate("%U01", {2010, 2, 30}), "");  // no sunrise for a day that does not exist
+  EXPECT_TEXT(ExpandDateTemplateSample("%U|%Z01"), "6:50|日没 16:38");
 }
