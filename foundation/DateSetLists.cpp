@@ -1,7 +1,5 @@
 #include "DateSetLists.h"
 
-#include "SysUtils.h"
-
 namespace {
 
 // A pattern without offset and step.
@@ -34,9 +32,8 @@ std::string TDateSet::GetText() {
 
 bool TDateSet::Equals(TDataItem* Value) {
   const auto* other = dynamic_cast<const TDateSet*>(Value);
-  if (!other || !FStartDateParts->Equals(other->FStartDateParts.get())) return false;
-  if (!FEndDateParts || !other->FEndDateParts) return !FEndDateParts && !other->FEndDateParts;
-  return FEndDateParts->Equals(other->FEndDateParts.get());
+  return other && FStartDateParts->Equals(other->FStartDateParts.get()) &&
+         EqualOrBothMissing(FEndDateParts.get(), other->FEndDateParts.get());
 }
 
 void TDateSet::Clear() {
@@ -116,12 +113,6 @@ void TDateSet::ReflectCustDate(const RDate& CustDate) {
   if (FEndDateParts) FEndDateParts->ReflectCustDate(CustDate);
 }
 
-std::string TDateSet::ErrorPrefix(const char* Side) const {
-  const TDataList* list = GetDataList();
-  const std::string position = list && list->GetCount() > 1 ? IntToStr(GetIndex() + 1) + "番目の" : std::string();
-  return position + Side;
-}
-
 void TDateSet::ReadText(const std::string& S) {
   Clear();
   if (S.empty()) return;
@@ -131,19 +122,9 @@ void TDateSet::ReadText(const std::string& S) {
   std::string end = ranged ? S.substr(tilde + 1) : std::string();
   if (ranged && start.empty()) start = "0";
   if (ranged && end.empty()) end = "0";
-  try {
-    FStartDateParts->SetText(start);
-  } catch (Exception& e) {
-    e.SetMessage(ErrorPrefix(ranged ? "開始" : "") + e.Message());
-    throw;
-  }
-  if (!ranged) return;
-  try {
-    CreateEndDateParts()->SetText(end);
-  } catch (Exception& e) {
-    e.SetMessage(ErrorPrefix("終了") + e.Message());
-    throw;
-  }
+  const std::string position = ListPositionText(this);
+  WithMessagePrefix(position + (ranged ? "開始" : ""), [&] { FStartDateParts->SetText(start); });
+  if (ranged) WithMessagePrefix(position + "終了", [&] { CreateEndDateParts()->SetText(end); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -46,9 +46,6 @@ protected:
 private:
   void DatePartsChange(TObject* Sender);
   void Wire(TDateParts* Parts);
-  // The words put in front of a reading error of one side: the side, then the position in a list
-  // of several sets.
-  std::string ErrorPrefix(const char* Side) const;
 
   TOwned<TDateParts> FStartDateParts;
   TOwned<TDateParts> FEndDateParts;

@@ -136,10 +136,9 @@ std::string TTimeSet::GetText() {
 
 bool TTimeSet::Equals(TDataItem* Value) {
   const auto* other = dynamic_cast<const TTimeSet*>(Value);
-  if (!other || FAlarm != other->FAlarm || FAttach != other->FAttach) return false;
-  if (!FStartTimeParts->Equals(other->FStartTimeParts.get())) return false;
-  if (!FEndTimeParts || !other->FEndTimeParts) return !FEndTimeParts && !other->FEndTimeParts;
-  return FEndTimeParts->Equals(other->FEndTimeParts.get());
+  return other && FAlarm == other->FAlarm && FAttach == other->FAttach &&
+         FStartTimeParts->Equals(other->FStartTimeParts.get()) &&
+         EqualOrBothMissing(FEndTimeParts.get(), other->FEndTimeParts.get());
 }
 
 void TTimeSet::Clear() {
@@ -179,12 +178,6 @@ void TTimeSet::AssignData(TDataItem* Source) {
   FAttach = other->FAttach;
 }
 
-std::string TTimeSet::ErrorPrefix(const char* Side) const {
-  const TDataList* list = GetDataList();
-  const std::string position = list && list->GetCount() > 1 ? IntToStr(GetIndex() + 1) + "番目の" : std::string();
-  return position + Side;
-}
-
 void TTimeSet::SetText(const std::string& S) {
   Clear();
   if (S.empty()) return;
@@ -200,19 +193,9 @@ void TTimeSet::SetText(const std::string& S) {
   const size_t tilde = text.find('~');
   const std::string start = text.substr(0, tilde);
   const std::string end = tilde == std::string::npos ? std::string() : text.substr(tilde + 1);
-  try {
-    FStartTimeParts->SetText(start);
-  } catch (Exception& e) {
-    e.SetMessage(ErrorPrefix(end.empty() ? "" : "開始") + e.Message());
-    throw;
-  }
-  if (end.empty()) return;
-  try {
-    CreateEndTimeParts()->SetText(end);
-  } catch (Exception& e) {
-    e.SetMessage(ErrorPrefix("終了") + e.Message());
-    throw;
-  }
+  const std::string position = ListPositionText(this);
+  WithMessagePrefix(position + (end.empty() ? "" : "開始"), [&] { FStartTimeParts->SetText(start); });
+  if (!end.empty()) WithMessagePrefix(position + "終了", [&] { CreateEndTimeParts()->SetText(end); });
 }
 
 void TTimeSet::ReflectCustTime(const RTime& CustStartTime, const RTime& CustEndTime) {

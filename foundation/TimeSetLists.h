@@ -89,7 +89,6 @@ protected:
 private:
   void TimePartsChange(TObject* Sender);
   void Wire(TTimeParts* Parts);
-  std::string ErrorPrefix(const char* Side) const;
 
   TOwned<TTimeParts> FStartTimeParts;
   TOwned<TTimeParts> FEndTimeParts;

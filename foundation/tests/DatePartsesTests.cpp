@@ -5,6 +5,7 @@
 
 #include "DatePartses.h"
 #include "DatePrint.h"
+#include "TextErrors.h"
 #include "TodayFixture.h"
 
 namespace {
@@ -143,12 +144,7 @@ TEST_F(DatePartsTest, ReadingErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     TOwned<TDateParts> p = MakeOwned<TDateParts>();
-    try {
-      p->SetText(c.text);
-      ADD_FAILURE() << "no error";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_EQ(TextError(p.get(), c.text), c.message);
     EXPECT_EQ(p->Date(), c.dateLeft);
   }
 }
@@ -337,7 +333,9 @@ TEST_F(DatePartsTest, ReflectCustDate) {
     TOwned<TDateParts> p = Read(c.text);
     p->ReflectCustDate(c.cust);
     EXPECT_EQ(p->Date(), c.result);
-    if (c.holdsOnCust) EXPECT_EQ(ResolveDate(p->Date(), c.cust, nullptr), c.cust);
+    if (c.holdsOnCust) {
+      EXPECT_EQ(ResolveDate(p->Date(), c.cust, nullptr), c.cust);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "DatePrint.h"
 #include "DateSetLists.h"
+#include "TextErrors.h"
 #include "TodayFixture.h"
 
 namespace {
@@ -16,16 +17,7 @@ protected:
     return list;
   }
 
-  // The message of the error that reading Text raises.
-  static std::string ReadError(const std::string& Text) {
-    TOwned<TDateSetList> list = MakeOwned<TDateSetList>();
-    try {
-      list->SetText(Text);
-    } catch (const Exception& e) {
-      return e.Message();
-    }
-    return "no error";
-  }
+  static std::string ReadError(const std::string& Text) { return TextError(MakeOwned<TDateSetList>().get(), Text); }
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DatePrint.h"
+#include "TextErrors.h"
 #include "TimeSetLists.h"
 
 namespace {
@@ -11,15 +12,7 @@ TOwned<TTimeSetList> ReadTimes(const std::string& Text) {
   return list;
 }
 
-std::string TimesError(const std::string& Text) {
-  TOwned<TTimeSetList> list = MakeOwned<TTimeSetList>();
-  try {
-    list->SetText(Text);
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "no error";
-}
+std::string TimesError(const std::string& Text) { return TextError(MakeOwned<TTimeSetList>().get(), Text); }
 
 }  // namespace
 
@@ -64,12 +57,7 @@ TEST(TimeParts, ErrorsKeepWhatWasRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     TOwned<TTimeParts> p = MakeOwned<TTimeParts>();
-    try {
-      p->SetText(c.text);
-      ADD_FAILURE() << "no error";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_EQ(TextError(p.get(), c.text), c.message);
     EXPECT_EQ(p->Time(), c.left);
   }
 }
