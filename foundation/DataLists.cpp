@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "Strs.h"
+#include "SysUtils.h"
 
 int32_t LastDataItemID = 0;
 
@@ -480,4 +481,19 @@ void TDataList::RemoveSilently(TDataItem* Item) {
   const auto it = std::find(FItems.begin(), FItems.end(), Item);
   if (it != FItems.end()) FItems.erase(it);
   Item->FDataList = nullptr;
+}
+
+std::string ListPositionText(const TDataItem* Item) {
+  const TDataList* list = Item ? Item->GetDataList() : nullptr;
+  if (!list || list->GetCount() < 2) return std::string();
+  return IntToStr(Item->GetIndex() + 1) + "番目の";
+}
+
+void WithMessagePrefix(const std::string& Prefix, const std::function<void()>& Action) {
+  try {
+    Action();
+  } catch (Exception& e) {
+    e.SetMessage(Prefix + e.Message());
+    throw;
+  }
 }

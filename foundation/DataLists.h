@@ -108,6 +108,17 @@ TDataItemClass TDataItemClass::Of() {
   return c;
 }
 
+// "2番目の" for an item of a list of several items, the words that put its position in front of a
+// message; empty otherwise.
+std::string ListPositionText(const TDataItem* Item);
+// Runs Action; an error it raises gets Prefix in front of its message.
+void WithMessagePrefix(const std::string& Prefix, const std::function<void()>& Action);
+// Two optional sub-objects are equal when both are missing or both are there and equal.
+template <class T>
+bool EqualOrBothMissing(const T* A, const T* B) {
+  return A && B ? A->Equals(B) : A == B;
+}
+
 // Numeric sort key, then text sort key in locale order, then ID: equal keys keep creation order.
 int DefaultCompareDataItem(TDataItem* Item1, TDataItem* Item2);
 

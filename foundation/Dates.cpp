@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "Holidays.h"
 #include "IntUtils.h"
 
 namespace {
@@ -283,4 +284,123 @@ TDates SubtractDates(const TDates& A, const TDates& B) {
   TDates result;
   std::copy_if(A.begin(), A.end(), std::back_inserter(result), [&B](const RDate& D) { return !DateInDates(D, B); });
   return result;
+}
+
+namespace {
+
+// A year or month field: codes resolve against today, the reference, the range and the shown span.
+int32_t ResolveField(int32_t Value, int32_t Reference, int32_t Today, int32_t RangeStart, int32_t RangeEnd,
+                     int32_t First, int32_t Last) {
+  switch (Value) {
+    case dcUnset:
+    case dcToday: return Today;
+    case dcRangeEnd: return RangeEnd;
+    case dcRangeStart: return RangeStart;
+    case dcLast: return Last;
+    case dcFirst: return First;
+    case dcEvery: return Reference;
+    default: return Value;
+  }
+}
+
+bool IsNationalHoliday(const RDate& Date) { return GlobalHoliday && GlobalHoliday->IsHoliday(Date); }
+
+// The autumnal equinox day of September: the first of the 22nd to 24th that is a holiday of its
+// own, that is neither a substitute nor a citizens' holiday (in 2009 the 22nd is a citizens'
+// holiday before the equinox on the 23rd; in 2024 the 23rd is the substitute of the equinox on
+// Sunday the 22nd). The 23rd when the holiday calendar knows none.
+int32_t AutumnalEquinoxDay(int32_t Year) {
+  for (int32_t day = 22; day <= 24; ++day) {
+    const RDate date = MakeDate(Year, 9, day);
+    if (!IsNationalHoliday(date)) continue;
+    const RHolidayInfo cell = GlobalHoliday->GetCell(date);
+    if (cell.Kind == hkAuto && HolidayRules[cell.HolidayNo - 1U].Month == 0) continue;
+    return day;
+  }
+  return 23;
+}
+
+// Day D of the n-th (1-5, 6 the last) weekday W in a month of L days whose first day is weekday F.
+int32_t NthWeekdayDay(int32_t Ordinal, int32_t Weekday, int32_t FirstWeekday, int32_t Length) {
+  int32_t day = 1 + (Weekday - FirstWeekday + 7) % 7 + 7 * (Ordinal - 1);
+  if (Ordinal == 5 && day > Length) return 0;
+  while (Ordinal == woLast && day > Length) day -= 7;
+  return day;
+}
+
+int CompareMonths(const RDate& A, int32_t Year, int32_t Month) {
+  if (int c = CompareInt(A.Year, Year)) return c;
+  return CompareInt(A.Month, Month);
+}
+
+// Weekday W of the week that holds the reference day, kept inside the month (y, m).
+int32_t WeeklyDay(int32_t Year, int32_t Month, int32_t ReferenceDay, int32_t Weekday) {
+  RDate date = MakeDate(Year, Month, ReferenceDay);
+  MoveToWeekday(Weekday, date, 0);
+  const int c = CompareMonths(date, Year, Month);
+  if (c < 0) date = IncDateEx(date, 0, 0, 7);
+  if (c > 0) date = IncDateEx(date, 0, 0, -7);
+  return date.Day;
+}
+
+}  // namespace
+
+int32_t ResolveYear(const RDate& Pattern, const RDate& Reference, const TDateRange* Range) {
+  return ResolveField(Pattern.Year, Reference.Year, TodayDate.Year, Range ? Range->StartDate.Year : TodayDate.Year,
+                      Range ? Range->EndDate.Year : TodayDate.Year, FirstShownDate.Year, LastShownDate.Year);
+}
+
+int32_t ResolveMonth(const RDate& Pattern, const RDate& Reference, const TDateRange* Range) {
+  return ResolveField(Pattern.Month, Reference.Month, TodayDate.Month,
+                      Range ? Range->StartDate.Month : TodayDate.Month, Range ? Range->EndDate.Month : TodayDate.Month,
+                      FirstShownDate.Month, LastShownDate.Month);
+}
+
+RDate ResolveDate(const RDate& Pattern, const RDate& Reference, const TDateRange* Range) {
+  const int32_t y = ResolveYear(Pattern, Reference, Range);
+  const int32_t m = ResolveMonth(Pattern, Reference, Range);
+  const int32_t length = DaysInMonthOf(y, m);
+  const int32_t code = Pattern.Day;
+  int32_t day = 0;
+  if (code >= 1 && code <= 31) {
+    day = code <= length ? code : 0;
+  } else if (code >= dcFirstWeekday && code <= dcLastWeekday) {
+    int32_t ordinal = 0;
+    int32_t weekday = 0;
+    DecodeWeekdayCode(code, ordinal, weekday);
+    if (ordinal == woThisWeek) {
+      // The weekday of today's week; the week may reach into the next or the previous month.
+      RDate date = MakeDate(y, m, TodayDate.Day);
+      MoveToWeekday(weekday, date, 0);
+      return date;
+    }
+    if (ordinal == woEveryWeek) day = WeeklyDay(y, m, Reference.Day, weekday);
+    else day = NthWeekdayDay(ordinal, weekday, WeekdayOf(MakeDate(y, m, 1)), length);
+  } else {
+    switch (code) {
+      case dcMonthEnd:
+      case dcLast: day = length; break;
+      case dcFirst: day = 1; break;
+      case dcToday:
+      case dcUnset: day = TodayDate.Day; break;
+      case dcEvery: day = Reference.Day; break;
+      case dcRangeStart: day = Range ? Range->StartDate.Day : 0; break;
+      case dcRangeEnd: day = Range ? Range->EndDate.Day : 0; break;
+      case dcHoliday: day = IsNationalHoliday(MakeDate(y, m, Reference.Day)) ? Reference.Day : 0; break;
+      case dcPHoliday:
+        day = GlobalHoliday && GlobalHoliday->IsPHoliday(MakeDate(y, m, Reference.Day)) ? Reference.Day : 0;
+        break;
+      case dcVernalEquinox: day = m == 3 ? (IsNationalHoliday(MakeDate(y, 3, 20)) ? 20 : 21) : 0; break;
+      case dcAutumnalEquinox: day = m == 9 ? AutumnalEquinoxDay(y) : 0; break;
+      default: day = 0; break;
+    }
+  }
+  return day == 0 ? NoDate : MakeDate(y, m, day);
+}
+
+int32_t EncodeWeekdayCode(int32_t Ordinal, int32_t Weekday) { return 40 + 7 * Ordinal + Weekday; }
+
+void DecodeWeekdayCode(int32_t Code, int32_t& Ordinal, int32_t& Weekday) {
+  Ordinal = (Code - dcFirstWeekday) / 7 - 1;
+  Weekday = (Code - dcFirstWeekday) % 7;
 }

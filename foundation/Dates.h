@@ -109,6 +109,46 @@ int32_t DayCount(const RDate& First, const RDate& Second);
 // Date of solar term K (0..23, 0 the term of early January) in Year.
 RDate SolarTermDate(int32_t Year, int32_t K);
 
+// Codes of the fields of a date pattern (a year, month or day of 1 and above is a number).
+inline constexpr int32_t dcEvery = -1;         // the reference date's field
+inline constexpr int32_t dcToday = -2;         // today's field
+inline constexpr int32_t dcFirst = -3;         // 1583, January, the 1st
+inline constexpr int32_t dcLast = -4;          // 2150, December, the month's last day
+inline constexpr int32_t dcRangeStart = -5;    // the field of the range's start
+inline constexpr int32_t dcRangeEnd = -6;      // the field of the range's end
+inline constexpr int32_t dcUnset = -7;         // to be filled in from a chosen date
+inline constexpr int32_t dcUnsetWeekly = -8;   // day: every week on the chosen date's weekday
+inline constexpr int32_t dcUnsetNth = -9;      // day: the n-th such weekday of the month
+inline constexpr int32_t dcUnsetLast = -10;    // day: the last such weekday of the month
+inline constexpr int32_t dcHoliday = -11;      // day: a national holiday
+inline constexpr int32_t dcPHoliday = -12;     // day: a private holiday
+inline constexpr int32_t dcVernalEquinox = -13;
+inline constexpr int32_t dcAutumnalEquinox = -14;
+inline constexpr int32_t dcMonthEnd = 32;      // day: the last day of the month
+// Day codes of weekdays: 33-39 this week, 40-46 every week, 47-81 the first to fifth, 82-88 the
+// last such weekday of the month.
+inline constexpr int32_t dcFirstWeekday = 33;
+inline constexpr int32_t dcLastWeekday = 88;
+// Ordinals of weekday codes besides 1..5.
+inline constexpr int32_t woThisWeek = -1;
+inline constexpr int32_t woEveryWeek = 0;
+inline constexpr int32_t woLast = 6;
+// The earliest and the latest dates the schedule shows, for the codes "<" and ">".
+inline constexpr RDate FirstShownDate{1583, 1, 1};
+inline constexpr RDate LastShownDate{2150, 12, 31};
+
+// The year and month of a pattern date for a reference date and an optional range.
+int32_t ResolveYear(const RDate& Pattern, const RDate& Reference, const TDateRange* Range);
+int32_t ResolveMonth(const RDate& Pattern, const RDate& Reference, const TDateRange* Range);
+// The date a pattern date stands for on the reference date, or NoDate. Holiday codes read the
+// holiday calendar, which the caller has analysed for the years concerned. The result is not
+// checked further (see CheckDate).
+RDate ResolveDate(const RDate& Pattern, const RDate& Reference, const TDateRange* Range);
+// Weekday (0 Sunday .. 6 Saturday) with an ordinal: -1 this week, 0 every week, 1-5 the n-th, 6
+// the last of the month.
+int32_t EncodeWeekdayCode(int32_t Ordinal, int32_t Weekday);
+void DecodeWeekdayCode(int32_t Code, int32_t& Ordinal, int32_t& Weekday);
+
 // No field holds a code.
 bool IsPlainDate(const RDate& Date);
 bool DateInDates(const RDate& Date, const TDates& Dates);

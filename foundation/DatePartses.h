@@ -1,0 +1,76 @@
+// Date patterns: one side of a dated entry, a fixed date or a rule (every May 3, the second
+// Sunday, the last day of the month, a holiday, an equinox, a date still to be chosen) or a signed
+// distance, each field with an optional offset and step, and its text form.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Classes.h"
+#include "Dates.h"
+
+// The largest step, written "_".
+inline constexpr int32_t MaxDateStep = 2147483647;
+
+class TDateParts : public TObject {
+public:
+  TDateParts();
+
+  // Zero date, offset and step, both flags off; IsEnd stays. No notification.
+  void Clear();
+  // Date, offset, step, relative and era flags all equal (IsEnd is not compared).
+  bool Equals(const TDateParts* Value) const;
+  void Assign(const TDateParts* Source);
+  // Takes book defaults: every field of Value's date that is not "?" and Value's offset and step
+  // when set and different.
+  void Merge(const TDateParts* Value);
+  // Strips book defaults: an offset or step equal to Value's is removed. No notification.
+  void DisMerge(const TDateParts* Value);
+  // Fills the "?" fields from a chosen date. No notification.
+  void ReflectCustDate(const RDate& CustDate);
+
+  const RDate& Date() const { return FDate; }
+  void SetDate(const RDate& Value);
+  const RDate& Icmt() const { return FIcmt; }
+  void SetIcmt(const RDate& Value);
+  const RDate& Step() const { return FStep; }
+  void SetStep(const RDate& Value);
+  bool GetIsIcmt() const { return !(FIcmt == NoDate); }
+  bool IsIcmt() const { return GetIsIcmt(); }
+  bool GetIsStep() const { return !(FStep == NoDate); }
+  bool IsStep() const { return GetIsStep(); }
+  bool IsGengo() const { return FIsGengo; }
+  void SetIsGengo(bool Value);
+  bool IsRelative() const { return FIsRelative; }
+  void SetIsRelative(bool Value);
+  bool IsEnd() const { return FIsEnd; }
+  void SetIsEnd(bool Value) { FIsEnd = Value; }
+
+  std::string GetText() const;
+  // Raises EConvertError naming the faulty part; the fields read before the fault keep their
+  // values.
+  void SetText(const std::string& S);
+
+  TNotifyEvent OnChange;
+
+private:
+  void DoChange();
+  std::string YearText() const;
+  std::string MonthText() const;
+  std::string DayText() const;
+  // A field in the relative form: the signed count, its offset and its step.
+  std::string RelativeFieldText(int32_t Field, bool First) const;
+  // The offset and step of a field after its base text.
+  std::string TailText(int32_t Field, std::string Base, bool WithStep) const;
+  // The bases of the fields, once steps and offsets are cut off; FieldText is the field as split.
+  void ReadYear(const std::string& Base, const std::string& FieldText);
+  void ReadMonth(const std::string& Base, const std::string& FieldText);
+  void ReadDay(const std::string& Base, const std::string& FieldText);
+
+  RDate FDate;
+  RDate FIcmt;
+  RDate FStep;
+  bool FIsGengo = false;
+  bool FIsRelative = false;
+  bool FIsEnd = false;
+};

@@ -1,0 +1,254 @@
+#include "DateSetLists.h"
+
+namespace {
+
+// A pattern without offset and step.
+bool IsPlainPattern(const TDateParts* Parts) { return !Parts->GetIsIcmt() && !Parts->GetIsStep(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TDateSet
+
+TDateSet::TDateSet(TDataList* DataList) : TDataItem(DataList), FStartDateParts(New<TDateParts>()) {
+  Wire(FStartDateParts.get());
+}
+
+void TDateSet::Wire(TDateParts* Parts) {
+  Parts->OnChange = [this](TObject* Sender) { DatePartsChange(Sender); };
+}
+
+void TDateSet::DatePartsChange(TObject* /*Sender*/) { Changed(-1); }
+
+std::string TDateSet::GetDisplayName() { return GetText(); }
+
+std::string TDateSet::GetText() {
+  std::string s = FStartDateParts->GetText();
+  if (!FEndDateParts) return s;
+  // A range is every day of it anyway: a start's day step of 1 goes without its "^".
+  if (FStartDateParts->Step() == RDate{0, 0, 1} && !s.empty() && s.back() == '^') s.pop_back();
+  return s + "~" + FEndDateParts->GetText();
+}
+
+bool TDateSet::Equals(TDataItem* Value) {
+  const auto* other = dynamic_cast<const TDateSet*>(Value);
+  return other && FStartDateParts->Equals(other->FStartDateParts.get()) &&
+         EqualOrBothMissing(FEndDateParts.get(), other->FEndDateParts.get());
+}
+
+void TDateSet::Clear() {
+  FStartDateParts->Clear();
+  DestroyEndDateParts();
+}
+
+void TDateSet::SetStartDateParts(const TDateParts* Parts) {
+  if (Parts) FStartDateParts->Assign(Parts);
+}
+
+void TDateSet::SetEndDateParts(const TDateParts* Parts) {
+  if (Parts) CreateEndDateParts()->Assign(Parts);
+}
+
+TDateParts* TDateSet::GetDateParts(int32_t Index) const {
+  if (Index == 0) return FStartDateParts.get();
+  if (Index == 1) return FEndDateParts.get();
+  return nullptr;
+}
+
+void TDateSet::SetDateParts(int32_t Index, const TDateParts* Parts) {
+  if (Index == 0) SetStartDateParts(Parts);
+  if (Index == 1) SetEndDateParts(Parts);
+}
+
+TDateParts* TDateSet::CreateEndDateParts() {
+  if (FEndDateParts) return FEndDateParts.get();
+  FEndDateParts.reset(New<TDateParts>());
+  FEndDateParts->SetIsEnd(true);
+  const RDate start = FStartDateParts->Date();
+  FEndDateParts->SetDate(IsPlainDate(start) ? start : EveryDate);
+  Wire(FEndDateParts.get());
+  return FEndDateParts.get();
+}
+
+void TDateSet::DestroyEndDateParts() { FEndDateParts.reset(); }
+
+void TDateSet::AssignData(TDataItem* Source) {
+  TDataItem::AssignData(Source);
+  const auto* other = dynamic_cast<const TDateSet*>(Source);
+  if (!other) return;
+  FStartDateParts->Assign(other->FStartDateParts.get());
+  if (other->FEndDateParts) CreateEndDateParts()->Assign(other->FEndDateParts.get());
+  else DestroyEndDateParts();
+}
+
+void TDateSet::Merge(const TDateSet* Value) {
+  if (!Value) return;
+  FStartDateParts->Merge(Value->FStartDateParts.get());
+  if (!Value->FEndDateParts) return;
+  if (FEndDateParts) FEndDateParts->Merge(Value->FEndDateParts.get());
+  else CreateEndDateParts()->Assign(Value->FEndDateParts.get());
+}
+
+void TDateSet::DisMerge(const TDateSet* Value) {
+  if (!Value) return;
+  FStartDateParts->DisMerge(Value->FStartDateParts.get());
+  if (!FEndDateParts || !Value->FEndDateParts) return;
+  if (FEndDateParts->Equals(Value->FEndDateParts.get())) DestroyEndDateParts();
+  else FEndDateParts->DisMerge(Value->FEndDateParts.get());
+}
+
+bool TDateSet::EqualDate(const RDate& Date, int32_t DayCount) const {
+  if (!(FStartDateParts->Date() == Date) || !IsPlainPattern(FStartDateParts.get())) return false;
+  if (!FEndDateParts) return DayCount == 1;
+  if (DayCount <= 1 || !IsPlainPattern(FEndDateParts.get())) return false;
+  RDate end = FEndDateParts->Date();
+  if (FEndDateParts->IsRelative()) return end == RDate{0, 0, DayCount - 1};
+  if (end.Year == dcEvery) end.Year = FStartDateParts->Date().Year;
+  if (end.Month == dcEvery) end.Month = FStartDateParts->Date().Month;
+  return end == IncDateEx(Date, 0, 0, DayCount - 1);
+}
+
+void TDateSet::ReflectCustDate(const RDate& CustDate) {
+  FStartDateParts->ReflectCustDate(CustDate);
+  if (FEndDateParts) FEndDateParts->ReflectCustDate(CustDate);
+}
+
+void TDateSet::ReadText(const std::string& S) {
+  Clear();
+  if (S.empty()) return;
+  const size_t tilde = S.find('~');
+  const bool ranged = tilde != std::string::npos;
+  std::string start = ranged ? S.substr(0, tilde) : S;
+  std::string end = ranged ? S.substr(tilde + 1) : std::string();
+  if (ranged && start.empty()) start = "0";
+  if (ranged && end.empty()) end = "0";
+  const std::string position = ListPositionText(this);
+  WithMessagePrefix(position + (ranged ? "開始" : ""), [&] { FStartDateParts->SetText(start); });
+  if (ranged) WithMessagePrefix(position + "終了", [&] { CreateEndDateParts()->SetText(end); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDateSetList
+
+TDateSetList::TDateSetList(TDataItemClass /*DataItemClass*/) : TDataList(TDataItemClass::Of<TDateSet>()) {}
+
+TDateSetList::TDateSetList() : TDateSetList(TDataItemClass::Of<TDateSet>()) {}
+
+TDateSet* TDateSetList::Add(const std::string& S) { return static_cast<TDateSet*>(TDataList::Add(S)); }
+
+TDateSet* TDateSetList::GetItem(int32_t Index) const { return static_cast<TDateSet*>(TDataList::GetItem(Index)); }
+
+void TDateSetList::Assign(TDataList* Source) {
+  TDataList::Assign(Source);
+  const auto* other = dynamic_cast<const TDateSetList*>(Source);
+  if (!other) return;
+  FCondition = other->FCondition;
+  FShiftDays = other->FShiftDays;
+  FShiftRepeat = other->FShiftRepeat;
+  FStyle = other->FStyle;
+}
+
+void TDateSetList::Merge(TDateSetList* Value) {
+  if (!Value) return;
+  for (int32_t i = 0; i < Value->GetCount(); ++i) {
+    if (i < GetCount()) GetItem(i)->Merge(Value->GetItem(i));
+    else Add(std::string())->Assign(Value->GetItem(i));
+  }
+}
+
+void TDateSetList::DisMerge(TDateSetList* Value) {
+  if (!Value) return;
+  for (int32_t i = 0; i < Value->GetCount() && i < GetCount(); ++i) GetItem(i)->DisMerge(Value->GetItem(i));
+}
+
+void TDateSetList::RefrectCustDate(const RDate& CustDate) {
+  for (int32_t i = 0; i < GetCount(); ++i) GetItem(i)->ReflectCustDate(CustDate);
+}
+
+void TDateSetList::DeleteDate(const RDate& Date, int32_t DayCount) {
+  for (int32_t i = GetCount() - 1; i >= 0; --i) {
+    if (GetItem(i)->EqualDate(Date, DayCount)) {
+      Delete(i);
+      return;
+    }
+  }
+}
+
+RDate TDateSetList::GetMainDate() const { return GetCount() == 0 ? NoDate : GetItem(0)->StartDateParts()->Date(); }
+
+void TDateSetList::SetMainDate(const RDate& Date) {
+  if (GetCount() == 0) Add(std::string());
+  GetItem(0)->StartDateParts()->SetDate(Date);
+}
+
+template <class T>
+void TDateSetList::SetListValue(T& Field, T Value) {
+  if (Field == Value) return;
+  ItemChanging(nullptr);
+  Field = Value;
+  ItemChanged(nullptr);
+}
+
+void TDateSetList::SetCondition(bool Value) { SetListValue(FCondition, Value); }
+
+void TDateSetList::SetShiftDays(int32_t Value) { SetListValue(FShiftDays, Value); }
+
+void TDateSetList::SetShiftRepeat(int32_t Value) { SetListValue(FShiftRepeat, Value); }
+
+// ---------------------------------------------------------------------------------------------
+// TDateSetListList
+
+TDateSetListList::~TDateSetListList() { Clear(); }
+
+TDateSetList* TDateSetListList::Add(const std::string& S) {
+  if (OnChanging) OnChanging(nullptr);
+  TOwned<TDateSetList> list = MakeOwned<TDateSetList>();
+  list->OnChanging = OnChanging;
+  list->OnChange = OnChange;
+  if (!S.empty()) list->SetText(S);
+  FItems.push_back(list.release());
+  if (OnChange) OnChange(FItems.back());
+  return FItems.back();
+}
+
+bool TDateSetListList::Equals(const TDateSetListList* Value) const {
+  if (!Value || Value->Count() != Count()) return false;
+  for (int32_t i = 0; i < Count(); ++i)
+    if (!FItems[static_cast<size_t>(i)]->Equals(Value->Items(i))) return false;
+  return true;
+}
+
+void TDateSetListList::Assign(const TDateSetListList* Value) {
+  Clear();
+  if (!Value) return;
+  for (TDateSetList* list : Value->FItems) Add(std::string())->Assign(list);
+}
+
+void TDateSetListList::Clear() {
+  while (!FItems.empty()) {
+    TDateSetList* list = FItems.back();
+    FItems.pop_back();
+    list->Free();
+  }
+}
+
+void TDateSetListList::DeleteDateSetList(int32_t Index) {
+  if (Index < 0 || Index >= Count()) return;
+  TDateSetList* list = FItems[static_cast<size_t>(Index)];
+  FItems.erase(FItems.begin() + Index);
+  list->Free();
+}
+
+TDateSetList* TDateSetListList::Items(int32_t Index) const {
+  return Index >= 0 && Index < Count() ? FItems[static_cast<size_t>(Index)] : nullptr;
+}
+
+void TDateSetListList::SetItems(int32_t Index, TDateSetList* List) {
+  if (Index < 0 || Index >= Count()) return;
+  if (!List) DeleteDateSetList(Index);
+  else FItems[static_cast<size_t>(Index)] = List;
+}
+
+void TDateSetListList::RefrectCustDate(const RDate& CustDate) {
+  for (TDateSetList* list : FItems) list->RefrectCustDate(CustDate);
+}
