@@ -1,5 +1,7 @@
 #include "DateStrs.h"
 
+#include "TimeStrs.h"
+
 #include <cstdlib>
 
 #include "Holidays.h"
@@ -118,8 +120,13 @@ std::string WeekdayCodeToStr(int32_t Code, bool Sample) {
 
 std::string DayOfYearToStr(const RDate& Date) { return PeriodToStr({Date.Year, 1, 1}, Date, 1, 0); }
 
-// The time text itself follows with the time styles.
-std::string SunTimeToStr(const RDate&, int32_t, bool) { return std::string(); }
+// Sunrise or sunset at the chosen place in a time style; style 1 names which; none gives no text.
+std::string SunTimeToStr(const RDate& Date, int32_t Style, bool Sunrise) {
+  const RTime time = GetSunriseSunset(Date, Sunrise);
+  if (IsNoTime(time)) return std::string();
+  const std::string text = TimeToStrStyle(time, Style);
+  return Style == 1 ? (Sunrise ? "日出 " : "日没 ") + text : text;
+}
 
 // Style 10: the facts of the day on one line.
 std::string DateSummaryToStr(const RDate& Date, bool Sample) {

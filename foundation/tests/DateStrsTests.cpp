@@ -302,7 +302,7 @@ TEST(DateStrs, NameTablesEncodeEveryCharacter) {
 }
 
 // Runs once the sunrise and sunset texts are written in the time styles.
-TEST(DateStrs, DISABLED_CalendarInformation) {
+TEST(DateStrs, CalendarInformation) {
   GlobalHoliday->Analyze(1999, 2021, false);
   ASSERT_EQ(SunrisePlaceIndex, 23);
   const RDate day{2010, 12, 22};  // the winter solstice, 旧11月17日; sunrise 6:47 and sunset 16:32 in Tokyo
