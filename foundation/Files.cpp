@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 
 std::function<void(const std::string& Message)> OnFilesMessage;
 
-namespace {
-
 void ShowFilesMessage(const std::string& Message) {
   if (OnFilesMessage) {
     OnFilesMessage(Message);
@@ -34,6 +32,8 @@ void ShowFilesMessage(const std::string& Message) {
     std::cerr << Cp932ToUtf8(Message) << std::endl;
   }
 }
+
+namespace {
 
 // A folder with its final delimiter; an empty folder stays empty.
 std::string IncludeDelimiter(const std::string& Dir) { return Dir.empty() ? Dir : IncludeTrailingPathDelimiter(Dir); }
