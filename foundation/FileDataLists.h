@@ -71,7 +71,8 @@ public:
   bool Modified() const { return FModified; }
   // Ignored inside a batch.
   void SetModified(bool Value);
-  bool New() const { return FNew; }
+  // Never loaded from or saved to a file. (Named so that it does not hide the New<T> factory.)
+  bool GetNew() const { return FNew; }
   TFileDataListStatus FileStatus() const { return FFileStatus; }
   bool UseHeader() const { return FUseHeader; }
   void SetUseHeader(bool Value) { FUseHeader = Value; }

@@ -74,7 +74,7 @@ TEST_F(FileDataListTest, LoadAndSaveRoundTrip) {
     Load(c.In);
     EXPECT_EQ(List->GetHeader(), c.Header);
     EXPECT_EQ(Items(), c.Items);
-    EXPECT_FALSE(List->New());
+    EXPECT_FALSE(List->GetNew());
     EXPECT_FALSE(List->Modified());
     ASSERT_TRUE(List->SaveToFile(""));
     EXPECT_EQ(Bytes("a.vld"), c.Out);
@@ -94,7 +94,7 @@ TEST_F(FileDataListTest, HeaderOnlyWhenUsedAndNotEmpty) {
 TEST_F(FileDataListTest, NothingHappensWithoutAFile) {
   EXPECT_FALSE(List->LoadFromFile(""));
   EXPECT_FALSE(List->LoadFromFile("missing.vld"));
-  EXPECT_TRUE(List->New());
+  EXPECT_TRUE(List->GetNew());
   EXPECT_EQ(List->FileName(), "");
   EXPECT_FALSE(List->SaveToFile(""));
   TOwned<TLineFile> noPath = MakeOwned<TLineFile>();
