@@ -381,21 +381,17 @@ void TBaseStyle::SetPaperSize(int32_t Value) {
   Changed(-1);
 }
 
-void TBaseStyle::SetPaperWidth(int32_t Value) {
-  if (Value == FPaperWidth) return;
+void TBaseStyle::SetPaperSide(int32_t& Field, int32_t Value) {
+  if (Value == Field) return;
   Changing(-1);
-  FPaperWidth = Value;
+  Field = Value;
   if (Value > 0) FPaperSize = UserPaperSize;
   Changed(-1);
 }
 
-void TBaseStyle::SetPaperHeight(int32_t Value) {
-  if (Value == FPaperHeight) return;
-  Changing(-1);
-  FPaperHeight = Value;
-  if (Value > 0) FPaperSize = UserPaperSize;
-  Changed(-1);
-}
+void TBaseStyle::SetPaperWidth(int32_t Value) { SetPaperSide(FPaperWidth, Value); }
+
+void TBaseStyle::SetPaperHeight(int32_t Value) { SetPaperSide(FPaperHeight, Value); }
 
 // ---------------------------------------------------------------------------------------------
 // Style files

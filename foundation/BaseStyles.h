@@ -207,6 +207,8 @@ private:
   static const std::vector<RStoredKey>& StoredKeys();
   template <class T>
   void SetField(T& Field, const T& Value);
+  // A user paper width or height; one above 0 makes the paper size the user size.
+  void SetPaperSide(int32_t& Field, int32_t Value);
   void ReadOldPaperDivide(TCustomIniFile* IniFile, const std::string& Section);
 };
 
