@@ -245,3 +245,27 @@ TEST(ScheduleItemLine, EveryWrittenLineReadsBackAsTheSameItem) {
     ASSERT_EQ(back->GetText(), line);
   }
 }
+
+TEST(ScheduleItemLine, ConditionShiftsReadBack) {
+  struct Case { int32_t days, repeat; std::string command; int32_t readDays, readRepeat; };
+  const Case cases[] = {
+      {-2147483647, 2, "&&<2(1/1)", -2147483647, 2},
+      {2147483647, 1, "&&>(1/1)", 2147483647, 1},
+      {5, 0, "&&+5(1/1)", 5, 0},
+      {-3, 0, "&&-3(1/1)", -3, 0},
+      // A repeat count means nothing after a fixed shift; written there it would turn +5 into +53.
+      {5, 3, "&&+5(1/1)", 5, 0},
+      {0, 0, "&&(1/1)", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    TOwned<TScheduleItem> item = ReadLine("5/3 \"c\"");
+    TDateSetList* cond = item->CreateCond()->Add("1/1");
+    cond->SetShiftDays(c.days);
+    cond->SetShiftRepeat(c.repeat);
+    EXPECT_EQ(item->GetText(), "5/3 " + c.command + " \"c\"");
+    TOwned<TScheduleItem> back = ReadLine(item->GetText());
+    EXPECT_EQ(back->Cond()->Items(0)->ShiftDays(), c.readDays);
+    EXPECT_EQ(back->Cond()->Items(0)->ShiftRepeat(), c.readRepeat);
+  }
+}
