@@ -64,16 +64,20 @@ bool IsDecimal(const std::string& S) {
 // Escaped form: "\\" backslash, "\n" CR LF, "\r" CR, "\l" LF, "\q" double quote, "\b" "|",
 // "\p" ")", "\e" an empty entry of an attachment list. Double-byte characters pass whole, so a
 // trail byte that looks like "\" or "|" is never touched.
+// Copies the double-byte character at I whole and steps over it; false for a single byte.
+bool CopyDoubleByte(const std::string& S, size_t& I, std::string& R) {
+  if (!IsLeadByteValue(static_cast<unsigned char>(S[I])) || I + 1 >= S.size()) return false;
+  R.append(S, I, 2);
+  ++I;
+  return true;
+}
+
 std::string EscapeLineText(const std::string& S) {
   std::string r;
   r.reserve(S.size());
   for (size_t i = 0; i < S.size(); ++i) {
+    if (CopyDoubleByte(S, i, r)) continue;
     const char c = S[i];
-    if (IsLeadByteValue(static_cast<unsigned char>(c)) && i + 1 < S.size()) {
-      r += c;
-      r += S[++i];
-      continue;
-    }
     switch (c) {
       case '\\': r += "\\\\"; break;
       case '"': r += "\\q"; break;
@@ -98,12 +102,8 @@ std::string UnescapeLineText(const std::string& S) {
   std::string r;
   r.reserve(S.size());
   for (size_t i = 0; i < S.size(); ++i) {
+    if (CopyDoubleByte(S, i, r)) continue;
     const char c = S[i];
-    if (IsLeadByteValue(static_cast<unsigned char>(c)) && i + 1 < S.size()) {
-      r += c;
-      r += S[++i];
-      continue;
-    }
     if (c != '\\' || i + 1 == S.size()) {
       r += c;
       continue;

@@ -234,25 +234,16 @@ void TScheduleItem::SetIcon(TBitmap* Bitmap) {
 
 // Sub-objects
 
-TTimeSetList* TScheduleItem::CreateTime() {
-  if (!FTime) FTime.reset(Connect(New<TTimeSetList>()));
-  return FTime.get();
+template <class T>
+T* TScheduleItem::CreateConnected(TOwned<T>& Own) {
+  if (!Own) Own.reset(Connect(New<T>()));
+  return Own.get();
 }
 
-TDateSetListList* TScheduleItem::CreateCond() {
-  if (!FCond) FCond.reset(Connect(New<TDateSetListList>()));
-  return FCond.get();
-}
-
-TDateSetList* TScheduleItem::CreateDisp() {
-  if (!FDisp) FDisp.reset(Connect(New<TDateSetList>()));
-  return FDisp.get();
-}
-
-TTimeSetList* TScheduleItem::CreateDispTime() {
-  if (!FDispTime) FDispTime.reset(Connect(New<TTimeSetList>()));
-  return FDispTime.get();
-}
+TTimeSetList* TScheduleItem::CreateTime() { return CreateConnected(FTime); }
+TDateSetListList* TScheduleItem::CreateCond() { return CreateConnected(FCond); }
+TDateSetList* TScheduleItem::CreateDisp() { return CreateConnected(FDisp); }
+TTimeSetList* TScheduleItem::CreateDispTime() { return CreateConnected(FDispTime); }
 
 TStrings* TScheduleItem::CreateAttach() {
   if (!FAttach) FAttach.reset(CreateLinkedStrings());

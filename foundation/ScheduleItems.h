@@ -200,8 +200,11 @@ private:
   // The copy a checked to-do with a copy rule leaves for its next date.
   void AddNextCopy();
   TScheduleBookLink* Book() const;
+  // Object with its change events made changes of the whole item.
   template <class T>
   T* Connect(T* Object);
+  template <class T>
+  T* CreateConnected(TOwned<T>& Own);
   void FreeAll();
   bool IsBlank();
   // Line form.

@@ -3,17 +3,7 @@
 #include <random>
 
 #include "DatePrint.h"
-#include "ScheduleItems.h"
-
-namespace {
-
-TOwned<TScheduleItem> ReadLine(const std::string& Line) {
-  TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
-  item->SetText(Line);
-  return item;
-}
-
-}  // namespace
+#include "ScheduleLines.h"
 
 TEST(ScheduleItemLine, ReadAndWrittenBack) {
   struct Case { std::string line, written; };

@@ -3,18 +3,12 @@
 #include <functional>
 
 #include "DatePrint.h"
-#include "ScheduleItems.h"
+#include "ScheduleLines.h"
 #include "SysUtils.h"
 #include "TestSupport.h"
 #include "TodayFixture.h"
 
 namespace {
-
-TOwned<TScheduleItem> ReadLine(const std::string& Line) {
-  TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
-  item->SetText(Line);
-  return item;
-}
 
 // A book as the items see it: a titled list with a folder and a header item.
 class TTestBook : public TDataListItem, public TScheduleBookLink {
