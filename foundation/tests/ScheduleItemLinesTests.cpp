@@ -167,18 +167,18 @@ TEST(ScheduleItemLine, TextsThePlainFormCannotCarryAreEscaped) {
 
 namespace {
 
-// Pieces that have a meaning somewhere in a book line, and double-byte characters whose trail
+// Fragments that have a meaning somewhere in a book line, and double-byte characters whose trail
 // byte is "\" (表, ソ) or "|" (ポ).
-const char* const HostilePieces[] = {"\"", "|", "\\n", "\\", "\r\n", "\r", "\n", ") ", ")", "(", " ", "&", "&x(",
+const char* const HostileFragments[] = {"\"", "|", "\\n", "\\", "\r\n", "\r", "\n", ") ", ")", "(", " ", "&", "&x(",
                                      "表", "ソ", "ポ", "予定", "a", ":", "10:00", "\\e", "\\q", "~", ",", "="};
 
 class THostileItems {
 public:
   explicit THostileItems(uint32_t Seed) : FRandom(Seed) {}
 
-  std::string Text(int32_t MaxPieces) {
+  std::string Text(int32_t MaxFragments) {
     std::string s;
-    for (int32_t n = Below(MaxPieces + 1); n > 0; --n) s += HostilePieces[Below(std::size(HostilePieces))];
+    for (int32_t n = Below(MaxFragments + 1); n > 0; --n) s += HostileFragments[Below(std::size(HostileFragments))];
     return s;
   }
 
