@@ -1,6 +1,8 @@
 #include "Files.h"
 
 #include "SysUtils.h"
+#include "DateStrs.h"
+#include "TimeStrs.h"
 
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -411,4 +413,45 @@ bool DeleteToRecycleBin(const std::string& Path) {
   std::string native = NativeFileName(Path);
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   return !native.empty() && MoveToTrash(native);
+}
+
+namespace {
+
+// Last-write time of a native path in local time; false when it cannot be read.
+bool LastWriteTime(const std::string& NativePath, struct tm& Local) {
+  struct stat st {};
+  if (stat(NativePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return localtime_r(&st.st_mtime, &Local) != nullptr;
+}
+
+}  // namespace
+
+void GetFileDateTime(const std::string& FileName, RDate& Date, RTime& Time) {
+  struct tm local {};
+  if (!LastWriteTime(NativeFileName(FileName), local)) {
+    Date = NoDate;
+    Time = NoTime;
+    return;
+  }
+  Date = RDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  Time = RTime{local.tm_hour, local.tm_min};
+}
+
+void GetFileDate(const std::string& FileName, RDate& Date) {
+  const std::string native = NativeFileName(FileName);
+  std::ifstream in(native, std::ios::binary);
+  struct tm local {};
+  if (!in || !LastWriteTime(native, local)) {
+    Date = NoDate;
+    return;
+  }
+  Date = RDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void GetFileDateTimeText(const std::string& FileName, std::string& Text) {
+  RDate date;
+  RTime time;
+  GetFileDateTime(FileName, date, time);
+  if (date == NoDate) return;
+  Text = DateToStrStyle(date, 8) + TimeToStrStyle(time, 0);
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Classes.h"
+#include "Dates.h"
+#include "Times.h"
 #include "SingleInstance.h"
 
 class QImage;
@@ -91,9 +93,13 @@ void ExtractFileBaseName(const std::string& FileName, std::string& Name);
 void GetStoredFileName(const std::string& FileName, std::string& Name);
 // The target of a link file (a symbolic link), with its stored name; empty on any failure.
 void ResolveShortcut(const std::string& LinkFile, std::string& Target);
-// Not here yet: the last-write date and time of a file as the calendar's date and time-of-day
-// records (GetFileDateTime, GetFileDate) and as date and time text (GetFileDateTimeText). They
-// follow once those records and their texts exist.
+// Last-write date and time of a file in local time; NoDate and NoTime when it does not exist.
+void GetFileDateTime(const std::string& FileName, RDate& Date, RTime& Time);
+// Last-write date of a file that can be opened for reading; NoDate otherwise.
+void GetFileDate(const std::string& FileName, RDate& Date);
+// Text := the last-write date in date style 8 followed by the time in time style 0; Text stays
+// as it was when the file does not exist.
+void GetFileDateTimeText(const std::string& FileName, std::string& Text);
 
 // Size in bytes; 0 when the file does not exist. Raises Exception when it exists but cannot be
 // opened.

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
+#include "Cp932.h"
+#include "DateStrs.h"
+#include "TimeStrs.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +16,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "Cp932.h"
 #include "Files.h"
 #include "Processes.h"
 #include "TestSupport.h"
@@ -366,4 +371,38 @@ TEST(FileFacts, SizeAndIcon) {
   LoadFileIcon(tmp.File("five"), &bitmap);
   EXPECT_EQ(bitmap.size(), QSize(32, 32));
   LoadFileIcon(tmp.File("five"), nullptr);
+}
+
+TEST(FileDates, LastWriteDateAndTimeText) {
+  TTempDir dir;
+  const std::string file = dir.File("予定.vld");
+  WriteFileBytes(dir.Path() / "\xe4\xba\x88\xe5\xae\x9a.vld", "x");
+  struct tm local {};
+  local.tm_year = 2026 - 1900;
+  local.tm_mon = 11;
+  local.tm_mday = 13;
+  local.tm_hour = 9;
+  local.tm_min = 5;
+  local.tm_isdst = -1;
+  const time_t stamp = mktime(&local);
+  const struct timeval times[2] = {{stamp, 0}, {stamp, 0}};
+  ASSERT_EQ(utimes(NativeFileName(file).c_str(), times), 0);
+
+  RDate date;
+  RTime time;
+  GetFileDateTime(file, date, time);
+  EXPECT_EQ(date, (RDate{2026, 12, 13}));
+  EXPECT_EQ(time, (RTime{9, 5}));
+  GetFileDate(file, date);
+  EXPECT_EQ(date, (RDate{2026, 12, 13}));
+  std::string text;
+  GetFileDateTimeText(file, text);
+  EXPECT_EQ(text, DateToStrStyle({2026, 12, 13}, 8) + TimeToStrStyle({9, 5}, 0));
+
+  text = "unchanged";
+  GetFileDateTimeText(dir.File("missing.vld"), text);
+  EXPECT_EQ(text, "unchanged");
+  GetFileDateTime(dir.File("missing.vld"), date, time);
+  EXPECT_EQ(date, NoDate);
+  EXPECT_EQ(time, NoTime);
 }

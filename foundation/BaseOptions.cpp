@@ -1,0 +1,235 @@
+#include "BaseOptions.h"
+
+#include "SysUtils.h"
+
+// ---------------------------------------------------------------------------------------------
+// Objects and values
+
+void TBaseOption::CreateObjects() {
+  TDataItem::CreateObjects();
+  FSection = "Option";
+  FDefaultIndex = -1;
+}
+
+void TBaseOption::DestroyObjects() {
+  for (int32_t i = 0; i < FValueCount; ++i)
+    if (TViewInfo* v = GetViewInfo(i)) v->Free();
+  TDataItem::DestroyObjects();
+}
+
+void TBaseOption::ForEachViewInfo(const std::function<void(int32_t ValueNo, TViewInfo* ViewInfo)>& Action) {
+  for (int32_t i = 0; i < FValueCount; ++i)
+    if (TViewInfo* v = GetViewInfo(i)) Action(i, v);
+}
+
+void TBaseOption::Clear() {
+  TDataItem::Clear();
+  ForEachViewInfo([this](int32_t i, TViewInfo* v) {
+    RViewInfo rec;
+    GetDefaultViewInfo(i, rec);
+    v->ReflectDefault(rec);
+  });
+}
+
+void TBaseOption::AssignData(TDataItem* Source) {
+  TDataItem::AssignData(Source);
+  auto* source = dynamic_cast<TBaseOption*>(Source);
+  if (!source) return;
+  FDefaultIndex = source->FDefaultIndex;
+  ForEachViewInfo([this, source](int32_t i, TViewInfo* v) {
+    TViewInfo* from = source->GetViewInfo(i);
+    if (!from) return;
+    v->Assign(from);
+    RValueInfo rec;
+    GetValueInfo(i, rec);
+    ReflectValueInfo(v, rec);
+  });
+}
+
+TViewInfo* TBaseOption::CreateViewInfo() {
+  TViewInfo* v = New<TViewInfo>(nullptr);
+  v->OnChanging = [this](TDataItem* sender, int32_t valueNo) { ViewInfoChanging(sender, valueNo); };
+  v->OnChange = [this](TDataItem* sender, int32_t valueNo) { ViewInfoChange(sender, valueNo); };
+  return v;
+}
+
+void TBaseOption::ViewInfoChanging(TDataItem* /*Sender*/, int32_t ValueNo) { Changing(ValueNo); }
+
+void TBaseOption::ViewInfoChange(TDataItem* /*Sender*/, int32_t ValueNo) { Changed(ValueNo); }
+
+void TBaseOption::GetDefaultViewInfo(int32_t /*ValueNo*/, RViewInfo& Rec) {
+  Rec = {0, "", 0, feDefault, -1, -1.0, clDefault, clDefault, clDefault};
+}
+
+TViewInfo* TBaseOption::GetViewInfo(int32_t /*ValueNo*/) { return nullptr; }
+
+TViewInfo* TBaseOption::GetViewInfoByID(int32_t /*ValueID*/) { return nullptr; }
+
+void TBaseOption::GetValueKey(int32_t /*ValueNo*/, std::string& Key) { Key.clear(); }
+
+void TBaseOption::GetValueInfo(int32_t /*ValueNo*/, RValueInfo& Rec) { Rec = DefaultValueInfo; }
+
+void TBaseOption::ApplyPreset(int32_t /*PresetNo*/, bool /*NameOnly*/) {}
+
+bool TBaseOption::CanSetFont(int32_t /*ValueNo*/) { return true; }
+
+bool TBaseOption::CanSetColor(int32_t /*ValueNo*/, int32_t /*ColorNo*/) { return true; }
+
+bool TBaseOption::CanSetLineWidth(int32_t /*ValueNo*/) { return true; }
+
+void TBaseOption::ReflectValueInfo(TViewInfo* ViewInfo, const RValueInfo& Rec) {
+  if (!ViewInfo || Rec.NM.empty()) return;
+  if (!Rec.FN) ViewInfo->SetFontName("");
+  if (!Rec.FS) ViewInfo->SetFontSize(0);
+  if (!Rec.DR) ViewInfo->SetDecorate(-1);
+  if (!Rec.LW) ViewInfo->SetLineWidth(-1.0);
+  if (!Rec.TC) ViewInfo->SetTextColor(clDefault);
+  if (!Rec.BC) ViewInfo->SetBackColor(clDefault);
+  if (!Rec.DC) ViewInfo->SetDecorateColor(clDefault);
+}
+
+void TBaseOption::AssignViewInfo(int32_t ValueID, TViewInfo* ViewInfo) {
+  TViewInfo* own = ViewInfo ? GetViewInfoByID(ValueID) : nullptr;
+  if (!own) return;
+  Changing(-1);
+  own->Assign(ViewInfo);
+  Changed(-1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Common settings of all values
+
+void TBaseOption::SetFontAll(const std::string& FontName, double FontSize) {
+  BeginUpdate();
+  ForEachViewInfo([&](int32_t i, TViewInfo* v) {
+    if (!CanSetFont(i)) return;
+    if (!FontName.empty()) v->SetFontName(FontName);
+    if (FontSize > 0) v->SetFontSize(FontSize);
+  });
+  EndUpdate();
+}
+
+void TBaseOption::SetColorAll(int32_t ColorNo, TColor Color) {
+  BeginUpdate();
+  ForEachViewInfo([&](int32_t i, TViewInfo* v) {
+    if (CanSetColor(i, ColorNo)) v->SetColor(ColorNo, Color);
+  });
+  EndUpdate();
+}
+
+void TBaseOption::ConvertLineWidths(const std::function<double(double)>& Func) {
+  BeginUpdate();
+  ForEachViewInfo([&](int32_t i, TViewInfo* v) {
+    if (CanSetLineWidth(i)) v->SetLineWidth(Func(v->GetLineWidth()));
+  });
+  EndUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presets
+
+void TBaseOption::SetDefaultIndex(int32_t Index) {
+  if (Index == FDefaultIndex) return;
+  BeginSeting();
+  try {
+    FDefaultIndex = Index;
+    FDefaultReflected = false;
+    ApplyPreset(Index, true);
+    if (!DataList()) ApplyDefaultIndex();
+  } catch (...) {
+    EndSeting();
+    throw;
+  }
+  EndSeting();
+}
+
+void TBaseOption::ApplyDefaultIndex() {
+  if (FDefaultIndex < 0 || FDefaultReflected) return;
+  SetCanReflectChange(false);
+  try {
+    Clear();
+    ApplyPreset(FDefaultIndex, false);
+    FDefaultReflected = true;
+  } catch (...) {
+    SetCanReflectChange(true);
+    throw;
+  }
+  SetCanReflectChange(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings files
+
+void TBaseOption::ReadIni(TCustomIniFile* IniFile, const std::string& Section) {
+  SetDefaultIndex(IniFile->ReadInteger(Section, "DefaultIndex", -1));
+  ForEachViewInfo([&](int32_t i, TViewInfo* v) {
+    std::string key;
+    GetValueKey(i, key);
+    const std::string text = IniFile->ReadString(Section, key, "");
+    if (!text.empty()) v->SetText(text);
+    RValueInfo rec;
+    GetValueInfo(i, rec);
+    ReflectValueInfo(v, rec);
+  });
+}
+
+void TBaseOption::WriteIni(TCustomIniFile* IniFile, const std::string& Section) {
+  IniFile->WriteInteger(Section, "DefaultIndex", FDefaultIndex);
+  if (FDefaultIndex >= 0) return;
+  ForEachViewInfo([&](int32_t i, TViewInfo* v) {
+    RViewInfo rec;
+    GetDefaultViewInfo(i, rec);
+    if (v->EqualDefault(rec)) return;
+    std::string key;
+    GetValueKey(i, key);
+    IniFile->WriteString(Section, key, v->GetText());
+  });
+}
+
+bool TBaseOption::LoadFromIniFile(TCustomIniFile* IniFile, const std::string& Section) {
+  const std::string s = Section.empty() ? FSection : Section;
+  bool found = false;
+  BeginUpdate();
+  try {
+    found = IniFile->SectionExists(s);
+    if (found) {
+      Clear();
+      ReadIni(IniFile, s);
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  return found;
+}
+
+bool TBaseOption::LoadFromFile(const std::string& FileName, const std::string& Section) {
+  if (!FileExists(FileName)) return false;
+  bool found = false;
+  BeginSeting();
+  try {
+    TOwned<TMemIniFile> ini(New<TMemIniFile>(FileName));
+    found = LoadFromIniFile(ini.get(), Section);
+  } catch (...) {
+    EndSeting();
+    throw;
+  }
+  EndSeting();
+  return found;
+}
+
+void TBaseOption::SaveToIniFile(TCustomIniFile* IniFile, const std::string& Section) {
+  const std::string s = Section.empty() ? FSection : Section;
+  IniFile->EraseSection(s);
+  WriteIni(IniFile, s);
+}
+
+void TBaseOption::SaveToFile(const std::string& FileName, const std::string& Section, bool Keep) {
+  // Without Keep the file starts empty; it is not deleted first but replaced once the new one is
+  // written whole.
+  TOwned<TMemIniFile> ini(New<TMemIniFile>(Keep ? FileName : std::string()));
+  ini->Rename(FileName, false);
+  SaveToIniFile(ini.get(), Section);
+  ini->UpdateFile();
+}

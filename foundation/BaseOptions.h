@@ -1,0 +1,85 @@
+// Options: a named set of settings stored in one section of a settings file. Their display values
+// are view infos described by value records for the settings pages; a derived class adds plain
+// values with keys of its own. An option may stand for a built-in preset: then only the preset's
+// number is stored and the values come from code. A key is written only when its value differs
+// from its default, so a missing key means the default.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "DataLists.h"
+#include "IniFiles.h"
+#include "KivoTypes.h"
+#include "ViewInfos.h"
+
+// Value numbers: every value of an option class chain has a ValueID, its row in the chain's value
+// table counted from 0 along the chain; the values that carry a view info are also numbered by
+// ValueNo, 0 to ValueCount - 1 in the same order. Operations take a ValueNo unless they say ValueID.
+class TBaseOption : public TDataItem {
+public:
+  using TDataItem::TDataItem;
+
+  const std::string& GetSection() const { return FSection; }
+  int32_t GetDefaultIndex() const { return FDefaultIndex; }
+  int32_t GetValueCount() const { return FValueCount; }
+  bool GetDefaultReflected() const { return FDefaultReflected; }
+
+  void Clear() override;
+
+  virtual void GetDefaultViewInfo(int32_t ValueNo, RViewInfo& Rec);
+  virtual TViewInfo* GetViewInfo(int32_t ValueNo);
+  virtual TViewInfo* GetViewInfoByID(int32_t ValueID);
+  virtual void GetValueKey(int32_t ValueNo, std::string& Key);
+  virtual void GetValueInfo(int32_t ValueNo, RValueInfo& Rec);
+  virtual void ReadIni(TCustomIniFile* IniFile, const std::string& Section);
+  virtual void WriteIni(TCustomIniFile* IniFile, const std::string& Section);
+  // Names preset PresetNo; unless NameOnly, also sets its values (the others keep their defaults).
+  virtual void ApplyPreset(int32_t PresetNo, bool NameOnly);
+  virtual bool CanSetFont(int32_t ValueNo);
+  // ColorNo 0 text, 1 back, 2 decoration colour.
+  virtual bool CanSetColor(int32_t ValueNo, int32_t ColorNo);
+  virtual bool CanSetLineWidth(int32_t ValueNo);
+  // Outside a list the preset is built at once; in a list it is built by ApplyDefaultIndex.
+  virtual void SetDefaultIndex(int32_t Index);
+  // Section empty: the option's own section. False, changing nothing, when the section is missing.
+  virtual bool LoadFromIniFile(TCustomIniFile* IniFile, const std::string& Section);
+  // False, changing nothing, when the file does not exist.
+  virtual bool LoadFromFile(const std::string& FileName, const std::string& Section);
+  // Erases the section and writes it anew.
+  virtual void SaveToIniFile(TCustomIniFile* IniFile, const std::string& Section);
+  // Writes the file whole; Keep keeps its other sections. The file is replaced only once the new
+  // one is written.
+  virtual void SaveToFile(const std::string& FileName, const std::string& Section, bool Keep);
+
+  // Builds the preset of DefaultIndex once, without reporting a change.
+  void ApplyDefaultIndex();
+  // Puts every attribute that Rec does not let the user set back to "not set".
+  void ReflectValueInfo(TViewInfo* ViewInfo, const RValueInfo& Rec);
+  // Copies ViewInfo into the value ValueID.
+  void AssignViewInfo(int32_t ValueID, TViewInfo* ViewInfo);
+  // Font name (when not empty) and size (when above 0) of every value that takes a common font.
+  void SetFontAll(const std::string& FontName, double FontSize);
+  void SetColorAll(int32_t ColorNo, TColor Color);
+  void ConvertLineWidths(const std::function<double(double)>& Func);
+
+protected:
+  void CreateObjects() override;
+  void DestroyObjects() override;
+  void AssignData(TDataItem* Source) override;
+
+  // A view info whose changes are changes of this option; the option frees it.
+  TViewInfo* CreateViewInfo();
+  void ViewInfoChanging(TDataItem* Sender, int32_t ValueNo);
+  void ViewInfoChange(TDataItem* Sender, int32_t ValueNo);
+
+  std::string FSection;
+  bool FDefaultReflected = false;
+  int32_t FDefaultIndex = -1;
+  int32_t FValueCount = 0;
+
+private:
+  // Calls Action for every ValueNo with a view info, the view info given.
+  void ForEachViewInfo(const std::function<void(int32_t ValueNo, TViewInfo* ViewInfo)>& Action);
+};

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "Cp932.h"
+#include "IniFiles.h"
+#include "TestSupport.h"
+
+TEST(IniFiles, WritesWholeFileAndReadsItBackByteForByte) {
+  TTempDir dir;
+  const std::string name = dir.File("設定.ini");
+  {
+    TMemIniFile ini(name);
+    ini.WriteString("表示", "表題", "予定表");  // 表 ends in the byte "\"
+    ini.WriteString("表示", "Blank", "  padded  ");
+    ini.WriteString("Option", "Path", "C:\\データ\\=x");
+    ini.WriteString("表示", "Empty", "");
+    ini.WriteString("表示", "表題", "ソ表");  // replaced in place
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(ReadFileBytes(NativeFileName(name)),
+            "[表示]\r\n表題=ソ表\r\nBlank=  padded  \r\nEmpty=\r\n\r\n"
+            "[Option]\r\nPath=C:\\データ\\=x\r\n\r\n");
+
+  TMemIniFile back(name);
+  EXPECT_EQ(back.ReadString("表示", "表題", "?"), "ソ表");
+  EXPECT_EQ(back.ReadString("表示", "Blank", "?"), "  padded  ");
+  EXPECT_EQ(back.ReadString("option", "PATH", "?"), "C:\\データ\\=x");
+  // An empty value is a value; only a missing key gives the default.
+  EXPECT_EQ(back.ReadString("表示", "Empty", "?"), "");
+  EXPECT_EQ(back.ReadString("表示", "Missing", "?"), "?");
+  EXPECT_EQ(back.ReadString("Missing", "表題", "?"), "?");
+}
+
+TEST(IniFiles, ReadsFilesOfOtherEditors) {
+  TTempDir dir;
+  WriteFileBytes(dir.Path() / "a.ini",
+                 "Stray=1\n; comment\n[One]\n  Key = spaced\nNoValue\n\n[Two]\nK=2\n[one]\nLater=3\nKey=dup\n");
+  TMemIniFile ini(dir.File("a.ini"));
+  EXPECT_EQ(ini.ReadString("One", "Key", "?"), " spaced");
+  EXPECT_EQ(ini.ReadString("One", "NoValue", "?"), "");
+  // A section that comes again adds to the first; a key that comes again keeps its first value.
+  EXPECT_EQ(ini.ReadString("One", "Later", "?"), "3");
+  EXPECT_EQ(ini.ReadString("One", "KEY", "?"), " spaced");
+  EXPECT_FALSE(ini.SectionExists(""));
+  EXPECT_EQ(ini.GetText(), "[One]\r\nKey= spaced\r\nNoValue=\r\nLater=3\r\n\r\n[Two]\r\nK=2\r\n\r\n");
+}
+
+TEST(IniFiles, TypedValues) {
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may not exist; floats must use "." either way
+  TTempDir dir;
+  TMemIniFile ini(dir.File("t.ini"));
+  ini.WriteBool("S", "True", true);
+  ini.WriteBool("S", "False", false);
+  ini.WriteInteger("S", "Int", -12);
+  ini.WriteFloat("S", "Float", 2.5);
+  EXPECT_EQ(ini.GetText(), "[S]\r\nTrue=1\r\nFalse=0\r\nInt=-12\r\nFloat=2.5\r\n\r\n");
+
+  struct Case { const char* text; int32_t asInt; bool asBool; double asFloat; };
+  const Case cases[] = {
+      {"7", 7, true, 7},        {"0", 0, false, 0},           {" 3 ", 3, true, 3},
+      {"$1F", 31, true, -1},    {"0.25", -1, true, 0.25},     {"1,5", -1, true, -1},
+      {"", -1, true, -1},       {"yes", -1, true, -1},
+  };
+  for (const Case& c : cases) {
+    ini.WriteString("S", "V", c.text);
+    EXPECT_EQ(ini.ReadInteger("S", "V", -1), c.asInt) << c.text;
+    EXPECT_EQ(ini.ReadBool("S", "V", true), c.asBool) << c.text;
+    EXPECT_EQ(ini.ReadFloat("S", "V", -1), c.asFloat) << c.text;
+  }
+  EXPECT_FALSE(ini.ReadBool("S", "Missing", false));
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(IniFiles, ErasesSectionsAndKeys) {
+  TTempDir dir;
+  TMemIniFile ini(dir.File("e.ini"));
+  ini.WriteString("A", "K1", "1");
+  ini.WriteString("A", "K2", "2");
+  ini.WriteString("B", "K", "3");
+  ini.DeleteKey("a", "k1");
+  ini.DeleteKey("Missing", "K");
+  EXPECT_EQ(ini.ReadString("A", "K1", "?"), "?");
+  EXPECT_EQ(ini.ReadString("A", "K2", "?"), "2");
+  ini.EraseSection("A");
+  EXPECT_FALSE(ini.SectionExists("A"));
+  EXPECT_TRUE(ini.SectionExists("b"));
+  ini.WriteString("A", "K", "4");  // a new section goes to the end
+  EXPECT_EQ(ini.GetText(), "[B]\r\nK=3\r\n\r\n[A]\r\nK=4\r\n\r\n");
+}
+
+TEST(IniFiles, RenameAndFailedWrite) {
+  TTempDir dir;
+  WriteFileBytes(dir.Path() / "old.ini", "[S]\r\nK=old\r\n");
+  TMemIniFile ini(dir.File("old.ini"));
+  ini.Rename(dir.File("new.ini"), false);
+  EXPECT_EQ(ini.ReadString("S", "K", "?"), "old");
+  ini.Rename(dir.File("new.ini"), true);  // no such file: nothing to read
+  EXPECT_FALSE(ini.SectionExists("S"));
+
+  ini.Rename(dir.File("no folder/x.ini"), false);
+  EXPECT_THROW(ini.UpdateFile(), Exception);
+  ini.Rename("", false);
+  EXPECT_THROW(ini.UpdateFile(), Exception);
+  EXPECT_EQ(ReadFileBytes(dir.Path() / "old.ini"), "[S]\r\nK=old\r\n");
+}
