@@ -101,7 +101,7 @@ void TFileDataItem::SetFileNo(int32_t Value) { SetListNo(Value); }
 // ---------------------------------------------------------------------------------------------
 // TFileDataList
 
-TFileDataList::TFileDataList(TDataItemClass DataItemClass) : TDataListItem(DataItemClass) {}
+TFileDataList::TFileDataList(TDataItemClass DataItemClass) : TDataListItem(DataItemClass), TFileDataFlags(false) {}
 
 TFileDataList::TFileDataList() : TFileDataList(TDataItemClass::Of<TFileDataItem>()) {}
 
@@ -247,14 +247,12 @@ void TFileDataList::SaveAfterChange() {
 // TFileDataListList
 
 TFileDataListList::TFileDataListList(TDataListItemClass DataListItemClass, TDataItemClass DataItemClass)
-    : TDataListList(DataListItemClass, DataItemClass) {}
+    : TDataListList(DataListItemClass, DataItemClass), TFileDataFlags(true) {}
 
 TFileDataList* TFileDataListList::Add() {
   auto* list = dynamic_cast<TFileDataList*>(TDataListList::Add());
   if (!list) return nullptr;
-  list->SetUseBackup(FUseBackUp);
-  list->SetUseHeader(FUseHeader);
-  list->SetUseUndo(FUseUndo);
+  static_cast<TFileDataFlags&>(*list) = *this;
   list->SetPath(FPath);
   list->OnSaveError = [this](TObject* sender, const std::string& message) {
     ReportSaveError(OnSaveError, sender, message);

@@ -33,9 +33,28 @@ public:
   virtual void SetFileNo(int32_t Value);
 };
 
+// How files are kept: line 0 is a header, the previous file goes to "Backup/" on every save,
+// changes are recorded for undo. A list of files hands its flags to every list it makes.
+class TFileDataFlags {
+public:
+  explicit TFileDataFlags(bool UseUndo) : FUseUndo(UseUndo) {}
+
+  bool UseHeader() const { return FUseHeader; }
+  void SetUseHeader(bool Value) { FUseHeader = Value; }
+  bool UseBackup() const { return FUseBackUp; }
+  void SetUseBackup(bool Value) { FUseBackUp = Value; }
+  bool UseUndo() const { return FUseUndo; }
+  void SetUseUndo(bool Value) { FUseUndo = Value; }
+
+protected:
+  bool FUseHeader = true;
+  bool FUseBackUp = true;
+  bool FUseUndo;
+};
+
 enum TFileDataListStatus { fsNone = 0, fsLoading = 1, fsSaving = 2 };
 
-class TFileDataList : public TDataListItem {
+class TFileDataList : public TDataListItem, public TFileDataFlags {
 public:
   explicit TFileDataList(TDataItemClass DataItemClass);
   TFileDataList();
@@ -74,12 +93,6 @@ public:
   // Never loaded from or saved to a file. (Named so that it does not hide the New<T> factory.)
   bool GetNew() const { return FNew; }
   TFileDataListStatus FileStatus() const { return FFileStatus; }
-  bool UseHeader() const { return FUseHeader; }
-  void SetUseHeader(bool Value) { FUseHeader = Value; }
-  bool UseBackup() const { return FUseBackUp; }
-  void SetUseBackup(bool Value) { FUseBackUp = Value; }
-  bool UseUndo() const { return FUseUndo; }
-  void SetUseUndo(bool Value) { FUseUndo = Value; }
   bool AutoSave() const { return FAutoSave; }
   void SetAutoSave(bool Value) { FAutoSave = Value; }
 
@@ -107,14 +120,11 @@ private:
   bool FModified = false;
   bool FNew = true;
   TFileDataListStatus FFileStatus = fsNone;
-  bool FUseHeader = true;
-  bool FUseBackUp = true;
-  bool FUseUndo = false;
   bool FAutoSave = false;
 };
 
 // The open files of one folder, opened, found, renamed and closed by name.
-class TFileDataListList : public TDataListList {
+class TFileDataListList : public TDataListList, public TFileDataFlags {
 public:
   TFileDataListList(TDataListItemClass DataListItemClass, TDataItemClass DataItemClass);
 
@@ -141,21 +151,12 @@ public:
   const std::string& Path() const { return FPath; }
   virtual void SetPath(const std::string& Value);
   std::string BackupPath() const;
-  bool UseHeader() const { return FUseHeader; }
-  void SetUseHeader(bool Value) { FUseHeader = Value; }
-  bool UseBackup() const { return FUseBackUp; }
-  void SetUseBackup(bool Value) { FUseBackUp = Value; }
-  bool UseUndo() const { return FUseUndo; }
-  void SetUseUndo(bool Value) { FUseUndo = Value; }
 
   // Relays the failed saves after changes of every member list; the sender is the list.
   TFileErrorEvent OnSaveError;
 
 private:
   std::string FPath;
-  bool FUseHeader = true;
-  bool FUseBackUp = true;
-  bool FUseUndo = true;
   TOwned<TStringList> FFileNames;
   TOwned<TStringList> FFileTitles;
 };
