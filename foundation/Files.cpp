@@ -27,8 +27,6 @@ namespace fs = std::filesystem;
 
 std::function<void(const std::string& Message)> OnFilesMessage;
 
-namespace {
-
 void ShowFilesMessage(const std::string& Message) {
   if (OnFilesMessage) {
     OnFilesMessage(Message);
@@ -36,6 +34,8 @@ void ShowFilesMessage(const std::string& Message) {
     std::cerr << Cp932ToUtf8(Message) << std::endl;
   }
 }
+
+namespace {
 
 // A folder with its final delimiter; an empty folder stays empty.
 std::string IncludeDelimiter(const std::string& Dir) { return Dir.empty() ? Dir : IncludeTrailingPathDelimiter(Dir); }

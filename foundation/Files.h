@@ -42,6 +42,8 @@ constexpr int32_t CSIDL_APPDATA = 26;
 // hand over). The application sets it to its message box; unset, the message goes to the error
 // output.
 extern std::function<void(const std::string& Message)> OnFilesMessage;
+// Hands Message to OnFilesMessage, or to the error output when it is unset.
+void ShowFilesMessage(const std::string& Message);
 
 // Shell, help and processes.
 

@@ -74,7 +74,7 @@ std::string DateNumbersText(const RDate& Date) {
 
 }  // namespace
 
-TScheduleItem::TScheduleItem(TDataList* DataList) : TDataListItemItem(DataList) {}
+TScheduleItem::TScheduleItem(TDataList* DataList) : TFileDataItem(DataList) {}
 
 void TScheduleItem::CreateObjects() { FDate.reset(Connect(New<TDateSetList>())); }
 
@@ -130,11 +130,11 @@ void TScheduleItem::Clear() {
 // Changing
 
 void TScheduleItem::Changing(int32_t ValueNo) {
-  if (FQuietCount == 0) TDataListItemItem::Changing(ValueNo);
+  if (FQuietCount == 0) TFileDataItem::Changing(ValueNo);
 }
 
 void TScheduleItem::Changed(int32_t ValueNo) {
-  if (FQuietCount == 0) TDataListItemItem::Changed(ValueNo);
+  if (FQuietCount == 0) TFileDataItem::Changed(ValueNo);
 }
 
 template <class F>
@@ -258,7 +258,7 @@ TViewInfo* TScheduleItem::CreateViewInfo() {
 // Copying and comparing
 
 void TScheduleItem::AssignData(TDataItem* Source) {
-  TDataListItemItem::AssignData(Source);
+  TFileDataItem::AssignData(Source);
   auto* src = dynamic_cast<TScheduleItem*>(Source);
   if (!src || src == this) return;
   FCaption = src->FCaption;
@@ -486,7 +486,7 @@ void TScheduleItem::DisMergeProperty() {
 void TScheduleItem::SetFileNo(int32_t Value) {
   if (Value == GetFileNo()) return;
   DisMergeProperty();
-  SetListNo(Value);
+  TFileDataItem::SetFileNo(Value);
   MergeProperty();
 }
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "DataListLists.h"
 #include "DatePartses.h"
 #include "DateSetLists.h"
+#include "FileDataLists.h"
 #include "Graphics.h"
 #include "TimeSetLists.h"
 #include "ViewInfos.h"
@@ -58,7 +58,7 @@ enum TScheduleValueNo : int32_t {
 inline constexpr char ScheduleCommandTags[] = "!&dfckixoqusane";
 inline constexpr int32_t EscapedLineTag = 15;
 
-class TScheduleItem : public TDataListItemItem {
+class TScheduleItem : public TFileDataItem {
 public:
   explicit TScheduleItem(TDataList* DataList = nullptr);
 
@@ -166,9 +166,8 @@ public:
   void DisMerge(TScheduleItem* Value);
   void MergeProperty();
   void DisMergeProperty();
-  int32_t GetFileNo() const { return GetListNo(); }
   // Moves the item to another book of the same list of books, trading its defaults.
-  void SetFileNo(int32_t Value);
+  void SetFileNo(int32_t Value) override;
 
   void DragDate(const RDate& NewDate, const RDate& OldDate, int32_t NewDayCount, int32_t OldDayCount,
                 TTimeSet* TimeSet, TDragCommand DragCommand);

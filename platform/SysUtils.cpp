@@ -206,6 +206,14 @@ bool DirectoryExists(const std::string& Dir) {
   return std::filesystem::is_directory(NativeFileName(Dir), ec);
 }
 
+bool FileIsReadOnly(const std::string& FileName) {
+  using std::filesystem::perms;
+  std::error_code ec;
+  const auto status = std::filesystem::status(NativeFileName(FileName), ec);
+  if (ec || !std::filesystem::exists(status)) return false;
+  return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
+}
+
 bool ForceDirectories(const std::string& Dir) {
   std::error_code ec;
   const std::filesystem::path p(NativeFileName(ExcludeTrailingPathDelimiter(Dir)));

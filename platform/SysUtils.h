@@ -44,6 +44,8 @@ std::string ExcludeTrailingPathDelimiter(const std::string& S);
 // File system facts and operations on system paths.
 bool FileExists(const std::string& FileName);
 bool DirectoryExists(const std::string& Dir);
+// The file exists and has none of its write permissions: the read-only attribute.
+bool FileIsReadOnly(const std::string& FileName);
 bool ForceDirectories(const std::string& Dir);
 bool DeleteFile(const std::string& FileName);
 bool RenameFile(const std::string& OldName, const std::string& NewName);

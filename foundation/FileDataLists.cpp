@@ -1,0 +1,326 @@
+#include "FileDataLists.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Cp932.h"
+#include "DataListUndos.h"
+#include "Files.h"
+#include "SysUtils.h"
+
+std::string DataFileExt = ".vld";
+
+namespace {
+
+std::string BackupFolderOf(const std::string& Path) { return Path + "Backup/"; }
+
+// Makes Path, and its backup folder when WithBackup is set, where they are missing.
+void PrepareFolder(const std::string& Path, bool WithBackup) {
+  ForceDirectories(Path);
+  if (WithBackup) ForceDirectories(BackupFolderOf(Path));
+}
+
+// A failed save after a change goes to the owner's handler, or to the user through the file
+// messages when nobody handles it.
+void ReportSaveError(const TFileErrorEvent& Handler, TObject* Sender, const std::string& Message) {
+  if (Handler) {
+    Handler(Sender, Message);
+  } else {
+    ShowFilesMessage(Message);
+  }
+}
+
+std::string CannotWrite(const std::string& FileName) { return "ファイル \"" + FileName + "\" に書き込めません"; }
+
+// Writes Bytes to a new file FileName and flushes it to the disk; Mode, when not 0, becomes its
+// permissions. A failure removes what was written and raises Exception.
+void WriteFlushed(const std::string& FileName, const std::string& Bytes, mode_t Mode) {
+  const std::string native = NativeFileName(FileName);
+  const int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) throw Exception(CannotWrite(FileName));
+  bool ok = true;
+  for (std::string::size_type done = 0; ok && done < Bytes.size();) {
+    const ssize_t n = write(fd, Bytes.data() + done, Bytes.size() - done);
+    ok = n > 0;
+    if (ok) done += static_cast<std::string::size_type>(n);
+  }
+  if (ok && Mode != 0) ok = fchmod(fd, Mode) == 0;
+  ok = ok && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (!ok) {
+    unlink(native.c_str());
+    throw Exception(CannotWrite(FileName));
+  }
+}
+
+// Replaces FileName by a file holding Bytes. The file is complete before it takes the old one's
+// place, and the old one moves to BackupFolder (when not empty) just before; any failure leaves
+// the old file and the old backup where they were.
+void ReplaceFile(const std::string& FileName, const std::string& Bytes, const std::string& BackupFolder) {
+  const std::string temp = FileName + ".tmp";
+  struct stat old {};
+  const bool exists = stat(NativeFileName(FileName).c_str(), &old) == 0;
+  WriteFlushed(temp, Bytes, exists ? old.st_mode & 07777 : 0);
+  const bool backedUp = exists && !BackupFolder.empty();
+  if (backedUp && !MoveFileToFolder(BackupFolder, FileName)) {
+    DeleteFile(temp);
+    throw Exception("ファイル \"" + FileName + "\" をバックアップフォルダ \"" + BackupFolder + "\" に移せません");
+  }
+  if (!RenameFile(temp, FileName)) {
+    if (backedUp) RenameFile(BackupFolder + ExtractFileName(FileName), FileName);
+    DeleteFile(temp);
+    throw Exception(CannotWrite(FileName));
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TFileDataItem
+
+TFileDataList* TFileDataItem::FileDataList() const { return dynamic_cast<TFileDataList*>(DataList()); }
+
+std::string TFileDataItem::Path() const {
+  TFileDataList* list = FileDataList();
+  return list ? list->Path() : std::string();
+}
+
+std::string TFileDataItem::FileName() const {
+  TFileDataList* list = FileDataList();
+  return list ? list->FileName() : std::string();
+}
+
+bool TFileDataItem::IsReadOnly() const {
+  TFileDataList* list = FileDataList();
+  return list && list->IsReadOnly();
+}
+
+void TFileDataItem::SetFileNo(int32_t Value) { SetListNo(Value); }
+
+// ---------------------------------------------------------------------------------------------
+// TFileDataList
+
+TFileDataList::TFileDataList(TDataItemClass DataItemClass) : TDataListItem(DataItemClass), TFileDataFlags(false) {}
+
+TFileDataList::TFileDataList() : TFileDataList(TDataItemClass::Of<TFileDataItem>()) {}
+
+void TFileDataList::BeforeDestruction() {
+  TUndoListDestruction destruction(this);
+  TDataListItem::BeforeDestruction();
+}
+
+TFileDataItem* TFileDataList::Add(const std::string& S) {
+  return dynamic_cast<TFileDataItem*>(TDataListItem::Add(S));
+}
+
+std::string TFileDataList::GetHeader() { return FHeader; }
+
+void TFileDataList::SetHeader(const std::string& S) { FHeader = S; }
+
+TDataItem* TFileDataList::AddText(const std::string& S, int32_t LineIndex) {
+  if (FUseHeader && LineIndex == 0) {
+    SetHeader(S);
+    return nullptr;
+  }
+  return TDataListItem::AddText(S, LineIndex);
+}
+
+TStrings* TFileDataList::GetCommaTexts() {
+  TStrings* texts = TDataListItem::GetCommaTexts();
+  const std::string header = GetHeader();
+  if (!header.empty()) texts->Insert(0, header);
+  return texts;
+}
+
+bool TFileDataList::LoadFromFile(const std::string& FileName) {
+  if (FileName.empty() || !FileExists(FPath + FileName)) return false;
+  // Read first: a file that cannot be read leaves the list untouched.
+  TStringList lines;
+  lines.LoadFromFile(FPath + FileName);
+  const bool readOnly = FileIsReadOnly(FPath + FileName);
+  FFileStatus = fsLoading;
+  FFileName = FileName;
+  BeginSeting();
+  try {
+    SetTexts(&lines);
+  } catch (...) {
+    EndSeting();
+    FFileStatus = fsNone;
+    throw;
+  }
+  FIsReadOnly = readOnly;
+  FNew = false;
+  SetModified(false);
+  EndSeting();
+  FFileStatus = fsNone;
+  return true;
+}
+
+bool TFileDataList::SaveToFile(const std::string& FileName) {
+  if (!FileName.empty()) FFileName = FileName;
+  if (FPath.empty() || FFileName.empty()) return false;
+  FFileStatus = fsSaving;
+  try {
+    const std::string header = FUseHeader ? GetHeader() : std::string();
+    std::string text = header.empty() ? header : header + "\r\n";
+    text += GetTexts()->GetText();
+    ReplaceFile(FileNameWithPath(), text, FUseBackUp ? BackupPath() : std::string());
+  } catch (...) {
+    FFileStatus = fsNone;
+    SetModified(true);
+    throw;
+  }
+  FNew = false;
+  SetModified(false);
+  FFileStatus = fsNone;
+  return true;
+}
+
+void TFileDataList::SetPath(const std::string& Value) {
+  if (Value == FPath) return;
+  FPath = Value;
+  PrepareFolder(FPath, FUseBackUp);
+}
+
+std::string TFileDataList::BackupPath() const { return BackupFolderOf(FPath); }
+
+std::string TFileDataList::FileTitle() const {
+  std::string title;
+  ExtractFileBaseName(FFileName, title);
+  return title;
+}
+
+bool TFileDataList::SameTitle(const std::string& S) {
+  std::string title;
+  ExtractFileBaseName(S, title);
+  return title == FileTitle();
+}
+
+void TFileDataList::SetModified(bool Value) {
+  if (!GetCanReflectChange() || Value == FModified) return;
+  FModified = Value;
+  if (OnModified) OnModified(this);
+}
+
+void TFileDataList::SetingDone() {
+  TDataListItem::SetingDone();
+  SetModified(false);
+}
+
+void TFileDataList::ItemAdded(TDataItem* Item) {
+  TDataListItem::ItemAdded(Item);
+  if (RecordsUndo()) UndoItemAdded(Item);
+}
+
+void TFileDataList::ItemRemoved(TDataItem* Item) {
+  TDataListItem::ItemRemoved(Item);
+  if (RecordsUndo()) UndoItemDeleted(Item);
+}
+
+void TFileDataList::ItemChanging(TDataItem* Item) {
+  TDataListItem::ItemChanging(Item);
+  if (RecordsUndo() && Status() == dlNone) UndoItemEditing(Item);
+}
+
+void TFileDataList::ItemChanged(TDataItem* Item) {
+  if (!GetSeting()) {
+    if (RecordsUndo() && Status() == dlNone) UndoItemEdited(Item);
+    if (GetCanReflectChange() && FAutoSave) {
+      SaveAfterChange();
+    } else {
+      SetModified(true);
+    }
+  }
+  TDataListItem::ItemChanged(Item);
+}
+
+void TFileDataList::SaveAfterChange() {
+  try {
+    SaveToFile(std::string());
+  } catch (Exception& e) {
+    ReportSaveError(OnSaveError, this, e.Message());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFileDataListList
+
+TFileDataListList::TFileDataListList(TDataListItemClass DataListItemClass, TDataItemClass DataItemClass)
+    : TDataListList(DataListItemClass, DataItemClass), TFileDataFlags(true) {}
+
+TFileDataList* TFileDataListList::Add() {
+  auto* list = dynamic_cast<TFileDataList*>(TDataListList::Add());
+  if (!list) return nullptr;
+  static_cast<TFileDataFlags&>(*list) = *this;
+  list->SetPath(FPath);
+  list->OnSaveError = [this](TObject* sender, const std::string& message) {
+    ReportSaveError(OnSaveError, sender, message);
+  };
+  return list;
+}
+
+TFileDataList* TFileDataListList::GetList(int32_t Index) const {
+  return dynamic_cast<TFileDataList*>(TDataListList::GetList(Index));
+}
+
+TStrings* TFileDataListList::FileNames() {
+  if (!FFileNames) FFileNames.reset(New<TStringList>());
+  FFileNames->Clear();
+  for (int32_t i = 0; i < Count(); ++i) FFileNames->Add(GetList(i)->FileName());
+  return FFileNames.get();
+}
+
+TStrings* TFileDataListList::FileTitles() {
+  if (!FFileTitles) FFileTitles.reset(New<TStringList>());
+  FFileTitles->Clear();
+  for (int32_t i = 0; i < Count(); ++i) FFileTitles->Add(GetList(i)->FileTitle());
+  return FFileTitles.get();
+}
+
+TFileDataList* TFileDataListList::FindList(const std::string& Title) { return GetList(Find(Title)); }
+
+bool TFileDataListList::OpenFile(const std::string& Name, bool Append, const std::string& Ext) {
+  const std::string fileName = Name + Ext;
+  if (!FileExists(FPath + fileName)) return false;
+  for (int32_t i = 0; i < Count(); ++i)
+    if (GetList(i)->FileName() == fileName) return false;
+  if (!Append) Clear();
+  TFileDataList* list = Add();
+  if (!list) return false;
+  bool loaded = false;
+  try {
+    loaded = list->LoadFromFile(fileName);
+  } catch (...) {
+    Close(list->GetListNo());
+    throw;
+  }
+  if (!loaded) Close(list->GetListNo());
+  return loaded;
+}
+
+void TFileDataListList::OpenFiles(TStrings* Names, bool Append, const std::string& Ext) {
+  BeginSeting(-1);
+  try {
+    if (!Append) Clear();
+    for (int32_t i = 0; Names && i < Names->GetCount(); ++i) OpenFile(Names->Get(i), true, Ext);
+  } catch (...) {
+    EndSeting(-1);
+    throw;
+  }
+  EndSeting(-1);
+}
+
+void TFileDataListList::RenameList(const std::string& Title, const std::string& NewFileName) {
+  if (TFileDataList* list = FindList(Title)) list->SetFileName(NewFileName);
+}
+
+void TFileDataListList::CloseList(const std::string& Title) { Close(Find(Title)); }
+
+void TFileDataListList::SetPath(const std::string& Value) {
+  if (Value == FPath) return;
+  FPath = Value;
+  PrepareFolder(FPath, FUseBackUp);
+}
+
+std::string TFileDataListList::BackupPath() const { return BackupFolderOf(FPath); }

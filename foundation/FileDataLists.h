@@ -1,0 +1,162 @@
+// File data lists: a data list kept as a text file of one line per item, optionally after a
+// header line, with one backup generation in "Backup/", a modified flag, saving after every change
+// and undo recording; and the list of the open files of one folder.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "DataListLists.h"
+
+class TFileDataList;
+
+// The extension of the book files, with its dot.
+extern std::string DataFileExt;
+
+// Fired when a save that nobody called directly (the save after a change) failed; the list stays
+// modified and the file on disk as it was, so the next change or save tries again.
+using TFileErrorEvent = std::function<void(TObject* Sender, const std::string& Message)>;
+
+// An item of a file data list; everything it tells about its file it reads through its list.
+class TFileDataItem : public TDataListItemItem {
+public:
+  using TDataListItemItem::TDataListItemItem;
+
+  std::string Path() const;
+  std::string FileName() const;
+  bool IsReadOnly() const;
+  TFileDataList* FileDataList() const;
+  // The number of the item's file among the open files; -1 without one.
+  int32_t GetFileNo() const { return GetListNo(); }
+  // Moves the item to the file numbered Value.
+  virtual void SetFileNo(int32_t Value);
+};
+
+// How files are kept: line 0 is a header, the previous file goes to "Backup/" on every save,
+// changes are recorded for undo. A list of files hands its flags to every list it makes.
+class TFileDataFlags {
+public:
+  explicit TFileDataFlags(bool UseUndo) : FUseUndo(UseUndo) {}
+
+  bool UseHeader() const { return FUseHeader; }
+  void SetUseHeader(bool Value) { FUseHeader = Value; }
+  bool UseBackup() const { return FUseBackUp; }
+  void SetUseBackup(bool Value) { FUseBackUp = Value; }
+  bool UseUndo() const { return FUseUndo; }
+  void SetUseUndo(bool Value) { FUseUndo = Value; }
+
+protected:
+  bool FUseHeader = true;
+  bool FUseBackUp = true;
+  bool FUseUndo;
+};
+
+enum TFileDataListStatus { fsNone = 0, fsLoading = 1, fsSaving = 2 };
+
+class TFileDataList : public TDataListItem, public TFileDataFlags {
+public:
+  explicit TFileDataList(TDataItemClass DataItemClass);
+  TFileDataList();
+  void BeforeDestruction() override;
+
+  TFileDataItem* Add(const std::string& S) override;
+  virtual std::string GetHeader();
+  virtual void SetHeader(const std::string& S);
+  TDataItem* AddText(const std::string& S, int32_t LineIndex) override;
+  TStrings* GetCommaTexts() override;
+
+  // False for an empty name or a missing file. A file that cannot be read raises Exception and
+  // leaves the list as it was.
+  bool LoadFromFile(const std::string& FileName);
+  // Writes the whole file under FileName, or the current name when it is empty; false without a
+  // folder or a name. The new content goes to a temporary file first and replaces the file only
+  // once it is complete, after the previous file went to the backup folder. A failure raises
+  // Exception and leaves the file, its backup and the modified flag set.
+  bool SaveToFile(const std::string& FileName);
+
+  const std::string& Path() const { return FPath; }
+  void SetPath(const std::string& Value);
+  const std::string& FileName() const { return FFileName; }
+  // Only the name: the file on disk is not touched.
+  void SetFileName(const std::string& Value) { FFileName = Value; }
+  std::string FileNameWithPath() const { return FPath + FFileName; }
+  std::string BackupPath() const;
+  // The file name without folder and extension.
+  std::string FileTitle() const;
+  bool SameTitle(const std::string& S) override;
+
+  bool IsReadOnly() const { return FIsReadOnly; }
+  bool Modified() const { return FModified; }
+  // Ignored inside a batch.
+  void SetModified(bool Value);
+  // Never loaded from or saved to a file. (Named so that it does not hide the New<T> factory.)
+  bool GetNew() const { return FNew; }
+  TFileDataListStatus FileStatus() const { return FFileStatus; }
+  bool AutoSave() const { return FAutoSave; }
+  void SetAutoSave(bool Value) { FAutoSave = Value; }
+
+  void ItemChanging(TDataItem* Item) override;
+  // Records the edit, then saves the file (or marks the list modified) before the listeners hear
+  // of the change.
+  void ItemChanged(TDataItem* Item) override;
+
+  TNotifyEvent OnModified;
+  TFileErrorEvent OnSaveError;
+
+protected:
+  void SetingDone() override;
+  void ItemAdded(TDataItem* Item) override;
+  void ItemRemoved(TDataItem* Item) override;
+
+private:
+  bool RecordsUndo() const { return FUseUndo && !GetSeting(); }
+  void SaveAfterChange();
+
+  std::string FPath;
+  std::string FFileName;
+  std::string FHeader;
+  bool FIsReadOnly = false;
+  bool FModified = false;
+  bool FNew = true;
+  TFileDataListStatus FFileStatus = fsNone;
+  bool FAutoSave = false;
+};
+
+// The open files of one folder, opened, found, renamed and closed by name.
+class TFileDataListList : public TDataListList, public TFileDataFlags {
+public:
+  TFileDataListList(TDataListItemClass DataListItemClass, TDataItemClass DataItemClass);
+
+  // A new member list with this object's folder and flags.
+  TFileDataList* Add();
+  TFileDataList* GetList(int32_t Index) const;
+  TFileDataList* Lists(int32_t Index) const { return GetList(Index); }
+  // The file names and the titles of the lists, in order; owned by this object and overwritten
+  // by the next call.
+  TStrings* FileNames();
+  TStrings* FileTitles();
+  // The list found by title or by file name; null when none.
+  TFileDataList* FindList(const std::string& Title);
+  // Opens the file Name + Ext of the folder, after closing every open list unless Append is set.
+  // False when the file is missing or already open. A file that cannot be read raises Exception
+  // and leaves no list behind.
+  bool OpenFile(const std::string& Name, bool Append, const std::string& Ext);
+  // OpenFile of every line of Names, in one batch.
+  void OpenFiles(TStrings* Names, bool Append, const std::string& Ext);
+  // Gives the list a new file name; the caller moves the file.
+  void RenameList(const std::string& Title, const std::string& NewFileName);
+  void CloseList(const std::string& Title);
+
+  const std::string& Path() const { return FPath; }
+  virtual void SetPath(const std::string& Value);
+  std::string BackupPath() const;
+
+  // Relays the failed saves after changes of every member list; the sender is the list.
+  TFileErrorEvent OnSaveError;
+
+private:
+  std::string FPath;
+  TOwned<TStringList> FFileNames;
+  TOwned<TStringList> FFileTitles;
+};

@@ -1,0 +1,128 @@
+#include "ScheduleLists.h"
+
+#include "SysUtils.h"
+
+// ---------------------------------------------------------------------------------------------
+// TScheduleList
+
+TScheduleList::TScheduleList(TDataItemClass DataItemClass) : TFileDataList(DataItemClass) {
+  CompareDataItem = CompareScheduleItems;
+  SetAutoSave(true);
+  ReadHeader(DefaultScheduleHeader);
+}
+
+TScheduleList::TScheduleList() : TScheduleList(TDataItemClass::Of<TScheduleItem>()) {}
+
+void TScheduleList::ReadHeader(const std::string& Header) {
+  if (!FFileProperty) FFileProperty.reset(New<TScheduleItem>(nullptr));
+  FFileProperty->SetText(Header);
+}
+
+TScheduleItem* TScheduleList::GetItem(int32_t Index) const {
+  return dynamic_cast<TScheduleItem*>(TFileDataList::GetItem(Index));
+}
+
+TScheduleItem* TScheduleList::Add(const std::string& S) {
+  return dynamic_cast<TScheduleItem*>(TFileDataList::Add(S));
+}
+
+void TScheduleList::ItemAdded(TDataItem* Item) {
+  TFileDataList::ItemAdded(Item);
+  if (auto* item = dynamic_cast<TScheduleItem*>(Item)) item->Merge(FFileProperty.get());
+}
+
+TDataItem* TScheduleList::AddText(const std::string& S, int32_t LineIndex) {
+  TDataItem* item = TFileDataList::AddText(S, LineIndex);
+  if (auto* scheduleItem = dynamic_cast<TScheduleItem*>(item)) scheduleItem->Merge(FFileProperty.get());
+  return item;
+}
+
+std::string TScheduleList::GetItemText(int32_t Index) {
+  TScheduleItem* item = GetItem(Index);
+  if (!item) return TFileDataList::GetItemText(Index);
+  if (item->IsError()) return item->GetText();
+  if (!FItemForSave) FItemForSave.reset(New<TScheduleItem>(nullptr));
+  FItemForSave->Assign(item);
+  FItemForSave->DisMerge(FFileProperty.get());
+  return FItemForSave->GetText();
+}
+
+std::string TScheduleList::GetHeader() { return FFileProperty ? FFileProperty->GetText() : std::string(); }
+
+void TScheduleList::SetHeader(const std::string& S) {
+  TFileDataList::SetHeader(S);
+  ReadHeader(S);
+}
+
+std::string TScheduleList::GetTitle() { return FFileProperty ? FFileProperty->Caption() : std::string(); }
+
+void TScheduleList::SetTitle(const std::string& S) {
+  TFileDataList::SetTitle(S);
+  if (!FFileProperty) ReadHeader(DefaultScheduleHeader);
+  FFileProperty->SetCaption(S);
+}
+
+void TScheduleList::MergeAll() {
+  for (int32_t i = 0; i < GetCount(); ++i) GetItem(i)->Merge(FFileProperty.get());
+}
+
+void TScheduleList::DisMergeAll() {
+  for (int32_t i = 0; i < GetCount(); ++i) GetItem(i)->DisMerge(FFileProperty.get());
+}
+
+int32_t TScheduleList::ErrorCount() const {
+  int32_t count = 0;
+  for (int32_t i = 0; i < GetCount(); ++i)
+    if (GetItem(i)->IsError()) ++count;
+  return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TScheduleLists
+
+TScheduleLists::TScheduleLists()
+    : TFileDataListList(TDataListItemClass::Of<TScheduleList>(), TDataItemClass::Of<TScheduleItem>()) {}
+
+void TScheduleLists::BeforeDestruction() {
+  FTrashList.reset();
+  TFileDataListList::BeforeDestruction();
+}
+
+TScheduleList* TScheduleLists::Add() { return dynamic_cast<TScheduleList*>(TFileDataListList::Add()); }
+
+TScheduleList* TScheduleLists::GetList(int32_t Index) const {
+  return dynamic_cast<TScheduleList*>(TFileDataListList::GetList(Index));
+}
+
+TScheduleItem* TScheduleLists::GetItem(int32_t Index) const {
+  return dynamic_cast<TScheduleItem*>(TFileDataListList::GetItem(Index));
+}
+
+int32_t TScheduleLists::ErrorCount() const {
+  int32_t count = 0;
+  for (int32_t i = 0; i < Count(); ++i) count += GetList(i)->ErrorCount();
+  return count;
+}
+
+void TScheduleLists::SetPath(const std::string& Value) {
+  TFileDataListList::SetPath(Value);
+  ForceDirectories(IconPath());
+  ForceDirectories(SoundPath());
+}
+
+void TScheduleLists::MoveToTrash(TScheduleItem* Item) {
+  if (!Item) return;
+  if (!FTrashList) {
+    TOwned<TScheduleList> trash(New<TScheduleList>());
+    trash->SetPath(Path());
+    // A new trash book is saved under the trash file name from its first item on.
+    if (!trash->LoadFromFile(TrashFileName)) {
+      trash->SetTitle(TrashTitle);
+      trash->SetFileName(TrashFileName);
+    }
+    FTrashList = std::move(trash);
+  }
+  Item->Changing(-1);
+  Item->SetDataList(FTrashList.get());
+  Item->Changed(-1);
+}

@@ -1,0 +1,85 @@
+// Schedule books: one book file of schedule items whose header line gives the book its title and
+// the defaults of its items, and the open books of the data folder with the trash book.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "FileDataLists.h"
+#include "ScheduleItems.h"
+
+// The header of a book that has none of its own: the open date and the title "スケジュール".
+inline constexpr char DefaultScheduleHeader[] = "=?/?/? スケジュール";
+// The file name and the title of the trash book.
+inline constexpr char TrashFileName[] = "ゴミ箱.vld";
+inline constexpr char TrashTitle[] = "ゴミ箱";
+
+// One book file. Items take the book defaults when they join the book or are read, and lose them
+// again in the lines written. The book saves itself after every change.
+class TScheduleList : public TFileDataList, public TScheduleBookLink {
+public:
+  explicit TScheduleList(TDataItemClass DataItemClass);
+  TScheduleList();
+
+  // The header item: its caption is the title, its other values the defaults of the items.
+  TScheduleItem* FileProperty() const { return FFileProperty.get(); }
+  TScheduleItem* GetItem(int32_t Index) const;
+  TScheduleItem* Items(int32_t Index) const { return GetItem(Index); }
+  TScheduleItem* Add(const std::string& S) override;
+  TDataItem* AddText(const std::string& S, int32_t LineIndex) override;
+  // The line of the item as the file holds it: without the values the header gives.
+  std::string GetItemText(int32_t Index) override;
+  std::string GetHeader() override;
+  void SetHeader(const std::string& S) override;
+  std::string GetTitle() override;
+  void SetTitle(const std::string& S) override;
+  // Every item takes, or loses, the defaults of the header.
+  void MergeAll();
+  void DisMergeAll();
+  // The number of items whose line could not be read.
+  int32_t ErrorCount() const;
+
+  std::string ScheduleBookPath() override { return Path(); }
+  TScheduleItem* ScheduleBookProperty() override { return FFileProperty.get(); }
+
+protected:
+  void ItemAdded(TDataItem* Item) override;
+
+private:
+  // Reads Header into the header item, made first when there is none.
+  void ReadHeader(const std::string& Header);
+
+  TOwned<TScheduleItem> FFileProperty;
+  TOwned<TScheduleItem> FItemForSave;
+};
+
+// The open books of the data folder and its trash book. Books opened here record undo steps.
+class TScheduleLists : public TFileDataListList {
+public:
+  TScheduleLists();
+  void BeforeDestruction() override;
+
+  TScheduleList* Add();
+  TScheduleList* GetList(int32_t Index) const;
+  TScheduleList* Lists(int32_t Index) const { return GetList(Index); }
+  // The item at running number Index across all books.
+  TScheduleItem* GetItem(int32_t Index) const;
+  TScheduleItem* Items(int32_t Index) const { return GetItem(Index); }
+  // The unreadable lines of all books.
+  int32_t ErrorCount() const;
+
+  // Sets the data folder and makes it, with its backup, icon and sound folders, where missing.
+  void SetPath(const std::string& Value) override;
+  std::string IconPath() const { return Path() + "Icon/"; }
+  std::string ImagePath() const { return Path() + "Image/"; }
+  std::string SoundPath() const { return Path() + "Sound/"; }
+  std::string StylePath() const { return Path() + "Style/"; }
+
+  // Moves Item from its book into the trash book, which is opened, or made, on first use.
+  void MoveToTrash(TScheduleItem* Item);
+  // The trash book; null before the first move.
+  TScheduleList* TrashList() const { return FTrashList.get(); }
+
+private:
+  TOwned<TScheduleList> FTrashList;
+};
