@@ -198,33 +198,6 @@ const std::vector<TBaseStyle::RStoredKey>& TBaseStyle::StoredKeys() {
   return keys;
 }
 
-namespace {
-
-template <class T>
-T ReadValue(const TCustomIniFile& Ini, const std::string& Section, const char* Key, const T& Default) {
-  if constexpr (std::is_same_v<T, bool>)
-    return Ini.ReadBool(Section, Key, Default);
-  else if constexpr (std::is_same_v<T, int32_t>)
-    return Ini.ReadInteger(Section, Key, Default);
-  else if constexpr (std::is_same_v<T, double>)
-    return Ini.ReadFloat(Section, Key, Default);
-  else
-    return Ini.ReadString(Section, Key, Default);
-}
-
-template <class T>
-void WriteValue(TCustomIniFile& Ini, const std::string& Section, const char* Key, const T& Value) {
-  if constexpr (std::is_same_v<T, bool>)
-    Ini.WriteBool(Section, Key, Value);
-  else if constexpr (std::is_same_v<T, int32_t>)
-    Ini.WriteInteger(Section, Key, Value);
-  else if constexpr (std::is_same_v<T, double>)
-    Ini.WriteFloat(Section, Key, Value);
-  else
-    Ini.WriteString(Section, Key, Value);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Objects and values
@@ -406,7 +379,7 @@ void TBaseStyle::ReadIni(TCustomIniFile* IniFile, const std::string& Section) {
     std::visit(
         [&](auto Field) {
           using T = std::remove_reference_t<decltype(this->*Field)>;
-          this->*Field = ReadValue<T>(*IniFile, Section, k.Key, std::get<T>(k.Default));
+          this->*Field = ReadIniValue<T>(*IniFile, Section, k.Key, std::get<T>(k.Default));
         },
         k.Field);
   }
@@ -443,7 +416,7 @@ void TBaseStyle::WriteIni(TCustomIniFile* IniFile, const std::string& Section) {
     std::visit(
         [&](auto Field) {
           using T = std::remove_reference_t<decltype(this->*Field)>;
-          if (this->*Field != std::get<T>(k.Default)) WriteValue<T>(*IniFile, Section, k.Key, this->*Field);
+          if (this->*Field != std::get<T>(k.Default)) WriteIniValue<T>(*IniFile, Section, k.Key, this->*Field);
         },
         k.Field);
   }
