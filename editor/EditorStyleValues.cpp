@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "BaseOptions.h"
 #include "BaseStyles.h"
 
 namespace {
@@ -13,38 +14,19 @@ struct RValueRow {
   RValueInfo Info;
 };
 
-// A plain value: every attribute flag is on.
-RValueInfo Plain(const char* NM, int32_t GP, TControlType CT, const char* US = "", double MN = 0, double MX = 0,
-                 const char* SL = "") {
-  RValueInfo r;
-  r.NM = NM;
-  r.GP = GP;
-  r.CT = CT;
-  r.US = US;
-  r.MN = MN;
-  r.MX = MX;
-  r.SL = SL;
-  r.ST = r.FN = r.FS = r.DR = r.LW = r.TC = r.BC = r.DC = true;
-  return r;
+RValueInfo Plain(const char* NM, int32_t GP, TControlType CT, const char* US = "", double MN = 0, double MX = 0) {
+  return MakeValueInfo(NM, GP, CT, US, MN, MX);
 }
 
-RValueInfo Radio(const char* NM, int32_t GP, const char* SL) { return Plain(NM, GP, TControlType::ctRadio, "", 0, 0, SL); }
+RValueInfo Radio(const char* NM, int32_t GP, const char* SL) {
+  return MakeValueInfo(NM, GP, TControlType::ctRadio, "", 0, 0, SL);
+}
 
 RValueInfo OnOff(const char* NM) { return Radio(NM, 4, "無効,有効"); }
 
 // A display value with the attribute flags named in Flags ("ST FN ...").
 RValueInfo View(const char* NM, const std::string& Flags) {
-  RValueInfo r = Plain(NM, 2, TControlType::ctViewInfo, "Mmm");
-  const auto has = [&](const char* f) { return Flags.find(f) != std::string::npos; };
-  r.ST = has("ST");
-  r.FN = has("FN");
-  r.FS = has("FS");
-  r.DR = has("DR");
-  r.LW = has("LW");
-  r.TC = has("TC");
-  r.BC = has("BC");
-  r.DC = has("DC");
-  return r;
+  return KeepValueFlags(Plain(NM, 2, TControlType::ctViewInfo, "Mmm"), Flags);
 }
 
 const std::array<RValueRow, RowCount>& Rows() {

@@ -48,21 +48,27 @@ public:
   }
   TColor NormalText() const { return V(eiNormal)->GetTextColor(); }
   TColor NormalBack() const { return V(eiNormal)->GetBackColor(); }
-  // The line-number values of the print-oriented script styles, from GapLine on.
-  void ScriptLineInfos() {
+  // The ruled lines and line numbers of the print-oriented script styles, from GapLine on.
+  void ScriptPrintLines(double Width) {
+    V(eiGapLine)->SetStatus(1);
+    V(eiGapLine)->SetLineWidth(Width);
     V(eiLineInfo)->SetStatus(1);
     V(eiLineInfo)->SetFontName("ＭＳ 明朝");
     Status({eiShootedLineInfo, eiDontShootLineInfo}, 1);
     V(eiShootedLineInfo)->SetBackColor(0x6666FF);
     V(eiDontShootLineInfo)->SetTextColor(NormalBack());
     V(eiDontShootLineInfo)->SetBackColor(0x666666);
-  }
-  void TailLineAndVerticalRow(double TailWidth) {
     V(eiLineInfoTailLine)->SetStatus(1);
-    V(eiLineInfoTailLine)->SetLineWidth(TailWidth);
+    V(eiLineInfoTailLine)->SetLineWidth(Width);
     V(eiLineInfoTailLine)->SetDecorateColor(V(eiGapLine)->GetDecorateColor());
     V(eiVerticalRow)->SetStatus(1);
     V(eiVerticalRow)->SetFontName("ＭＳ 明朝");
+  }
+  // The header's font and the size of header and footer of the script-print styles.
+  void HeaderFooterFont(double Size) {
+    V(HeaderID)->SetFontName("ＭＳ Ｐ明朝");
+    V(HeaderID)->SetFontSize(Size);
+    V(FooterID)->SetFontSize(Size);
   }
   // The script-page keys shared by styles 8, 9, 21 and 22.
   void ScriptKeys(int32_t LineInfoStyle) {
@@ -296,10 +302,7 @@ void TEditorStyle::ApplyPresetValues(int32_t Index) {
       FTextLeftMargin = 4.5;
       SetFontAll("@ＭＳ 明朝", 0);
       V(HeaderID)->SetFontName("ＭＳ Ｐ明朝");
-      V(eiGapLine)->SetStatus(1);
-      V(eiGapLine)->SetLineWidth(0.2);
-      b.ScriptLineInfos();
-      b.TailLineAndVerticalRow(0.2);
+      b.ScriptPrintLines(0.2);
       break;
     case 10:
       FProportionalFont = FWordWrap = true;
@@ -502,14 +505,9 @@ void TEditorStyle::ApplyPresetValues(int32_t Index) {
       FTextLeftMargin = 4.5;
       SetFontAll("@ＭＳ 明朝", 11);
       V(HeaderID)->SetStatus(2);
-      V(HeaderID)->SetFontName("ＭＳ Ｐ明朝");
-      V(HeaderID)->SetFontSize(8);
-      V(FooterID)->SetFontSize(8);
+      b.HeaderFooterFont(8);
       V(PaperDivideLineID)->SetStatus(0);
-      V(eiGapLine)->SetStatus(1);
-      V(eiGapLine)->SetLineWidth(0);
-      b.ScriptLineInfos();
-      b.TailLineAndVerticalRow(0);
+      b.ScriptPrintLines(0);
       break;
     case 22:
       PrintBase();
@@ -523,13 +521,8 @@ void TEditorStyle::ApplyPresetValues(int32_t Index) {
       FLineSpace = 2.2;
       FTextLeftMargin = 2;
       SetFontAll("@ＭＳ 明朝", 9);
-      V(HeaderID)->SetFontName("ＭＳ Ｐ明朝");
-      V(HeaderID)->SetFontSize(6);
-      V(FooterID)->SetFontSize(6);
-      V(eiGapLine)->SetStatus(1);
-      V(eiGapLine)->SetLineWidth(0);
-      b.ScriptLineInfos();
-      b.TailLineAndVerticalRow(0);
+      b.HeaderFooterFont(6);
+      b.ScriptPrintLines(0);
       break;
     case 23:
       PrintBase();

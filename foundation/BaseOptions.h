@@ -15,6 +15,13 @@
 #include "KivoTypes.h"
 #include "ViewInfos.h"
 
+// A value description with every attribute flag set.
+RValueInfo MakeValueInfo(const char* NM, int32_t GP, TControlType CT, const char* US = "", double MN = 0,
+                         double MX = 0, const char* SL = "");
+// Rec with only the attribute flags named in Flags ("ST FN FS DR LW TC BC DC") left set; an empty
+// Flags leaves them all.
+RValueInfo KeepValueFlags(RValueInfo Rec, const std::string& Flags);
+
 // A plain value of an option's table read or written by the ini routine of its type.
 template <class T>
 T ReadIniValue(const TCustomIniFile& Ini, const std::string& Section, const char* Key, const T& Default) {

@@ -27,34 +27,14 @@ struct RValueRow {
   RValueInfo Info;
 };
 
-// A row whose every attribute flag is set.
 RValueInfo Row(const char* NM, int32_t GP, TControlType CT, const char* US = "", double MN = 0, double MX = 0,
                const char* SL = "") {
-  RValueInfo r;
-  r.NM = NM;
-  r.GP = GP;
-  r.CT = CT;
-  r.US = US;
-  r.MN = MN;
-  r.MX = MX;
-  r.SL = SL;
-  r.ST = r.FN = r.FS = r.DR = r.LW = r.TC = r.BC = r.DC = true;
-  return r;
+  return MakeValueInfo(NM, GP, CT, US, MN, MX, SL);
 }
 
 // A display-value row with only the named attribute flags.
 RValueInfo ViewRow(const char* NM, const std::string& Flags) {
-  RValueInfo r = Row(NM, 1, TControlType::ctViewInfo, "Mmm");
-  const auto has = [&](const char* f) { return Flags.empty() || Flags.find(f) != std::string::npos; };
-  r.ST = has("ST");
-  r.FN = has("FN");
-  r.FS = has("FS");
-  r.DR = has("DR");
-  r.LW = has("LW");
-  r.TC = has("TC");
-  r.BC = has("BC");
-  r.DC = has("DC");
-  return r;
+  return KeepValueFlags(Row(NM, 1, TControlType::ctViewInfo, "Mmm"), Flags);
 }
 
 const std::array<RValueRow, BaseStyleValueIDCount>& ValueRows() {

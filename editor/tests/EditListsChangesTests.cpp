@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EditLists.h"
+#include "WrapBuffer.h"
 #include "TestSupport.h"
 
 namespace {
@@ -18,19 +19,9 @@ protected:
   void SetUp() override {
     FBitmap = MakeTestBitmap(8, 8);
     L.GetStyle()->Clear();
-    L.FCanvas = FBitmap->GetCanvas();
-    L.FMaxWidth = 1000;
-    L.FWrapCount = 20;
-    TEditorStyle* s = L.GetStyle();
-    s->FColumnCountAuto = false;
-    s->FColumnCount = 20;
-    s->FTailHang = false;
+    ConfigureWrap(L, FBitmap->GetCanvas());
   }
-  void SetText(const TParagraphs& Paragraphs) {
-    L.Clear();
-    for (const std::string& p : Paragraphs) L.Add(p);
-    L.Reformat();
-  }
+  void SetText(const TParagraphs& Paragraphs) { SetParagraphs(L, Paragraphs); }
   TPoint LineOf(int32_t Paragraph, int32_t X = 1) { return {X, L.FirstLineOf(Paragraph)}; }
 
   TOwned<TBitmap> FBitmap;

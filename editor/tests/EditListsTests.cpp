@@ -7,6 +7,7 @@
 
 #include "Cp932.h"
 #include "EditLists.h"
+#include "WrapBuffer.h"
 #include "Files.h"
 #include "SysUtils.h"
 #include "TestSupport.h"
@@ -20,22 +21,9 @@ class EditListTest : public ::testing::Test {
 protected:
   void SetUp() override {
     FBitmap = MakeTestBitmap(8, 8);
-    Configure(L);
+    ConfigureWrap(L, FBitmap->GetCanvas());
   }
-  void Configure(TEditList& List) {
-    List.FCanvas = FBitmap->GetCanvas();
-    List.FMaxWidth = 1000;
-    List.FWrapCount = 20;
-    TEditorStyle* s = List.GetStyle();
-    s->FColumnCountAuto = false;
-    s->FColumnCount = 20;
-    s->FTailHang = false;
-  }
-  void SetText(const TParagraphs& Paragraphs) {
-    L.Clear();
-    for (const std::string& p : Paragraphs) L.Add(p);
-    L.Reformat();
-  }
+  void SetText(const TParagraphs& Paragraphs) { SetParagraphs(L, Paragraphs); }
 
   TOwned<TBitmap> FBitmap;
   TEditList L;
@@ -230,7 +218,7 @@ private:
 
 TEST_F(EditListTest, CancelledReformatLeavesASoundLayout) {
   TSlowEditList l;
-  Configure(l);
+  ConfigureWrap(l, FBitmap->GetCanvas());
   l.Clear();
   for (int32_t i = 0; i < 30000; ++i) l.Add(A(30));
   l.Reformat();
@@ -401,7 +389,7 @@ TEST_F(EditListTest, ViewTextsOfIndentsTabsAndMarkup) {
 TEST_F(EditListTest, LoadAndSaveByteForByte) {
   TTempDir dir;
   const std::string name = dir.File("メモ.txt");
-  for (const std::string bytes : TParagraphs{"一行目\r\n\r\n三行目", "a\r\n", ""}) {
+  for (const std::string& bytes : TParagraphs{"一行目\r\n\r\n三行目", "a\r\n", ""}) {
     SCOPED_TRACE(bytes);
     WriteFileBytes(NativeFileName(name), bytes);
     int resets = 0;
