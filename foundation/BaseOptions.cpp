@@ -3,6 +3,36 @@
 #include "SysUtils.h"
 
 // ---------------------------------------------------------------------------------------------
+// Value descriptions
+
+RValueInfo MakeValueInfo(const char* NM, int32_t GP, TControlType CT, const char* US, double MN, double MX,
+                         const char* SL) {
+  RValueInfo r;
+  r.NM = NM;
+  r.GP = GP;
+  r.CT = CT;
+  r.US = US;
+  r.MN = MN;
+  r.MX = MX;
+  r.SL = SL;
+  r.ST = r.FN = r.FS = r.DR = r.LW = r.TC = r.BC = r.DC = true;
+  return r;
+}
+
+RValueInfo KeepValueFlags(RValueInfo Rec, const std::string& Flags) {
+  const auto has = [&](const char* f) { return Flags.empty() || Flags.find(f) != std::string::npos; };
+  Rec.ST = has("ST");
+  Rec.FN = has("FN");
+  Rec.FS = has("FS");
+  Rec.DR = has("DR");
+  Rec.LW = has("LW");
+  Rec.TC = has("TC");
+  Rec.BC = has("BC");
+  Rec.DC = has("DC");
+  return Rec;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Objects and values
 
 void TBaseOption::CreateObjects() {

@@ -8,11 +8,44 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "DataLists.h"
 #include "IniFiles.h"
 #include "KivoTypes.h"
 #include "ViewInfos.h"
+
+// A value description with every attribute flag set.
+RValueInfo MakeValueInfo(const char* NM, int32_t GP, TControlType CT, const char* US = "", double MN = 0,
+                         double MX = 0, const char* SL = "");
+// Rec with only the attribute flags named in Flags ("ST FN FS DR LW TC BC DC") left set; an empty
+// Flags leaves them all.
+RValueInfo KeepValueFlags(RValueInfo Rec, const std::string& Flags);
+
+// A plain value of an option's table read or written by the ini routine of its type.
+template <class T>
+T ReadIniValue(const TCustomIniFile& Ini, const std::string& Section, const char* Key, const T& Default) {
+  if constexpr (std::is_same_v<T, bool>)
+    return Ini.ReadBool(Section, Key, Default);
+  else if constexpr (std::is_same_v<T, int32_t>)
+    return Ini.ReadInteger(Section, Key, Default);
+  else if constexpr (std::is_same_v<T, double>)
+    return Ini.ReadFloat(Section, Key, Default);
+  else
+    return Ini.ReadString(Section, Key, Default);
+}
+
+template <class T>
+void WriteIniValue(TCustomIniFile& Ini, const std::string& Section, const char* Key, const T& Value) {
+  if constexpr (std::is_same_v<T, bool>)
+    Ini.WriteBool(Section, Key, Value);
+  else if constexpr (std::is_same_v<T, int32_t>)
+    Ini.WriteInteger(Section, Key, Value);
+  else if constexpr (std::is_same_v<T, double>)
+    Ini.WriteFloat(Section, Key, Value);
+  else
+    Ini.WriteString(Section, Key, Value);
+}
 
 // Value numbers: every value of an option class chain has a ValueID, its row in the chain's value
 // table counted from 0 along the chain; the values that carry a view info are also numbered by

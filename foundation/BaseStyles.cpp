@@ -27,34 +27,14 @@ struct RValueRow {
   RValueInfo Info;
 };
 
-// A row whose every attribute flag is set.
 RValueInfo Row(const char* NM, int32_t GP, TControlType CT, const char* US = "", double MN = 0, double MX = 0,
                const char* SL = "") {
-  RValueInfo r;
-  r.NM = NM;
-  r.GP = GP;
-  r.CT = CT;
-  r.US = US;
-  r.MN = MN;
-  r.MX = MX;
-  r.SL = SL;
-  r.ST = r.FN = r.FS = r.DR = r.LW = r.TC = r.BC = r.DC = true;
-  return r;
+  return MakeValueInfo(NM, GP, CT, US, MN, MX, SL);
 }
 
 // A display-value row with only the named attribute flags.
 RValueInfo ViewRow(const char* NM, const std::string& Flags) {
-  RValueInfo r = Row(NM, 1, TControlType::ctViewInfo, "Mmm");
-  const auto has = [&](const char* f) { return Flags.empty() || Flags.find(f) != std::string::npos; };
-  r.ST = has("ST");
-  r.FN = has("FN");
-  r.FS = has("FS");
-  r.DR = has("DR");
-  r.LW = has("LW");
-  r.TC = has("TC");
-  r.BC = has("BC");
-  r.DC = has("DC");
-  return r;
+  return KeepValueFlags(Row(NM, 1, TControlType::ctViewInfo, "Mmm"), Flags);
 }
 
 const std::array<RValueRow, BaseStyleValueIDCount>& ValueRows() {
@@ -198,33 +178,6 @@ const std::vector<TBaseStyle::RStoredKey>& TBaseStyle::StoredKeys() {
   return keys;
 }
 
-namespace {
-
-template <class T>
-T ReadValue(const TCustomIniFile& Ini, const std::string& Section, const char* Key, const T& Default) {
-  if constexpr (std::is_same_v<T, bool>)
-    return Ini.ReadBool(Section, Key, Default);
-  else if constexpr (std::is_same_v<T, int32_t>)
-    return Ini.ReadInteger(Section, Key, Default);
-  else if constexpr (std::is_same_v<T, double>)
-    return Ini.ReadFloat(Section, Key, Default);
-  else
-    return Ini.ReadString(Section, Key, Default);
-}
-
-template <class T>
-void WriteValue(TCustomIniFile& Ini, const std::string& Section, const char* Key, const T& Value) {
-  if constexpr (std::is_same_v<T, bool>)
-    Ini.WriteBool(Section, Key, Value);
-  else if constexpr (std::is_same_v<T, int32_t>)
-    Ini.WriteInteger(Section, Key, Value);
-  else if constexpr (std::is_same_v<T, double>)
-    Ini.WriteFloat(Section, Key, Value);
-  else
-    Ini.WriteString(Section, Key, Value);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Objects and values
@@ -406,7 +359,7 @@ void TBaseStyle::ReadIni(TCustomIniFile* IniFile, const std::string& Section) {
     std::visit(
         [&](auto Field) {
           using T = std::remove_reference_t<decltype(this->*Field)>;
-          this->*Field = ReadValue<T>(*IniFile, Section, k.Key, std::get<T>(k.Default));
+          this->*Field = ReadIniValue<T>(*IniFile, Section, k.Key, std::get<T>(k.Default));
         },
         k.Field);
   }
@@ -443,7 +396,7 @@ void TBaseStyle::WriteIni(TCustomIniFile* IniFile, const std::string& Section) {
     std::visit(
         [&](auto Field) {
           using T = std::remove_reference_t<decltype(this->*Field)>;
-          if (this->*Field != std::get<T>(k.Default)) WriteValue<T>(*IniFile, Section, k.Key, this->*Field);
+          if (this->*Field != std::get<T>(k.Default)) WriteIniValue<T>(*IniFile, Section, k.Key, this->*Field);
         },
         k.Field);
   }
