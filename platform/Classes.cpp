@@ -184,7 +184,8 @@ std::string TStrings::GetText() const {
 }
 
 namespace {
-// Splits at CR LF, CR or LF; a final line break adds no empty line.
+// Splits at CR LF, CR or LF; a final line break adds no empty line. A NUL byte is kept as an
+// ordinary character, so a file holding one loses nothing when it is read and written back.
 std::vector<std::string> SplitLines(const std::string& S) {
   std::vector<std::string> lines;
   std::string::size_type start = 0;
@@ -196,8 +197,6 @@ std::vector<std::string> SplitLines(const std::string& S) {
       lines.push_back(S.substr(start, i - start));
       if (c == '\r' && i + 1 < n && S[i + 1] == '\n') ++i;
       start = ++i;
-    } else if (c == '\0') {
-      break;
     } else {
       ++i;
     }

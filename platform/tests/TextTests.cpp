@@ -109,3 +109,12 @@ TEST(StringList, SortedFindAndValues) {
   values.SetValue("Other", "1");
   EXPECT_EQ(values.Get(1), "Other=1");
 }
+
+TEST(StringList, TextKeepsNulBytes) {
+  TStringList list;
+  const std::string text("a\0b\r\nc", 6);
+  list.SetText(text);
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.Get(0), std::string("a\0b", 3));
+  EXPECT_EQ(list.GetText(), text + "\r\n");
+}
