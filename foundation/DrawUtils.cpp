@@ -615,10 +615,11 @@ TBitmap* BeginSmoothBitmap(int32_t Width, int32_t Height, int32_t Factor, TColor
   return large;
 }
 
-void EndSmoothBitmap(TCanvas* Canvas, const TPoint& Point, int32_t Factor) {
+void EndSmoothBitmap(TCanvas* Canvas, const TPoint& Point, int32_t Factor, bool Transparent) {
   TBitmap* small = Made(SmallWork);
   ShrinkBitmap(Factor, Made(LargeWork), small);
-  small->Transparent = false;
+  small->Transparent = Transparent;
+  small->TransparentColor = ColorToRGB(small->GetCanvas()->Brush.Color);
   Canvas->Draw(Point.X, Point.Y, *small);
 }
 

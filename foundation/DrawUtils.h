@@ -98,8 +98,9 @@ void FrameRectsAlpha(TCanvas* Canvas, const TRects& Rects, const TRect& Clip, in
 // Sizes the small work bitmap Width by Height and the large one Factor times that (Factor 0 counts
 // as 1), gives both canvases the brush colour Color and returns the large one. Nothing is filled.
 TBitmap* BeginSmoothBitmap(int32_t Width, int32_t Height, int32_t Factor, TColor Color);
-// Shrinks the large work bitmap into the small one and draws that opaque at Point.
-void EndSmoothBitmap(TCanvas* Canvas, const TPoint& Point, int32_t Factor);
+// Shrinks the large work bitmap into the small one and draws that at Point: opaque, or with
+// Transparent without the pixels of the colour given to BeginSmoothBitmap.
+void EndSmoothBitmap(TCanvas* Canvas, const TPoint& Point, int32_t Factor, bool Transparent = false);
 // Each pixel of Dest becomes the average of a Factor by Factor block of Source. Nothing when
 // Factor is below 1 or Source is smaller than Factor times Dest.
 void ShrinkBitmap(int32_t Factor, TBitmap* Source, TBitmap* Dest);

@@ -2,6 +2,7 @@
 // double-byte character.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -115,3 +116,138 @@ std::string MapText(const std::string& Text, int32_t Kind);
 // Switches the input method of a windowed control on or off; a missing control does nothing.
 void OpenIme(QWidget* Control);
 void CloseIme(QWidget* Control);
+
+// ---------------------------------------------------------------------------------------------
+// Markup, character kinds, words, links and the editor's line routines.
+//
+// Ruby is written "base《reading》", the base optionally opened by "｜"; emphasis annotations are
+// "［＃「quoted」に傍点］" (or one of the other endings of BotenEndings) after the emphasised text;
+// other annotations are any text between "［＃" and "］". Ranges are (first byte, last byte).
+
+// One ruby: the base text just before "《" and the reading between "《" and "》", without marks.
+struct RRubiInfo {
+  int32_t BaseStart = 0;
+  int32_t BaseLength = 0;
+  int32_t RubiStart = 0;
+  int32_t RubiLength = 0;
+  bool operator==(const RRubiInfo&) const = default;
+};
+using TRubiInfos = std::vector<RRubiInfo>;
+
+// One emphasis: Kind is the index of its ending in BotenEndings; First..Last the emphasised bytes.
+struct RBotenInfo {
+  int32_t Kind = 0;
+  int32_t First = 0;
+  int32_t Last = 0;
+  bool operator==(const RBotenInfo&) const = default;
+};
+using TBotenInfos = std::vector<RBotenInfo>;
+
+// The endings of the emphasis annotations by kind (0 side dots ... 9 double side line).
+extern const std::array<std::string, 10> BotenEndings;
+// The beginnings of links: "http://", "https://", "file://".
+extern const std::array<std::string, 3> UrlPrefixes;
+
+// One flag per byte position 0..length + 1 of the line analysed last by BuildHiddenFlags: true
+// for a byte of markup that takes no column.
+extern TBooleans HiddenFlags;
+
+// Character kinds and words. Kinds: 0 none, 1 half-width plain (digits), 2 half-width letter,
+// 3 half-width symbol, 4 half-width katakana, 5 full-width plain, 6 full-width letter, 7 full-width
+// symbol, 8 katakana, 9 hiragana, 10 kanji, 12 half-width blank, 13 full-width blank.
+
+// One type bit per kind for every character of Text ($1000 for " " alone, $2000 for "　" alone,
+// $80 for any text holding "・"); 0 when the types cannot be read.
+uint16_t GetCharTypeFlags(const std::string& Text);
+// Kind of the character at Pos (a trail byte means its character). Mode 1 counts digits as
+// letters (1 -> 2, 5 -> 6); mode 2 gives word classes: 12 blanks, 5 alphanumerics and symbols
+// (and the kanji numerals), 10 kana and kanji, 0 the rest.
+int32_t GetCharKind(const std::string& Text, int32_t Pos, int32_t Mode);
+// True when kind B may continue a word that began with kind A.
+bool IsCompatibleCharKind(int32_t A, int32_t B);
+// The word around Pos as (start, end exclusive). Mode 1 and 2: words end at half-width blanks;
+// mode 3: at a kind that IsCompatibleCharKind refuses; other modes: at another kind (digits
+// counting as letters). Pos <= 0 gives (0, 0), Pos beyond the text (length + 1, length + 1).
+TPoint GetWordRange(const std::string& Text, int32_t Pos, int32_t Mode);
+std::string GetWordText(const std::string& Text, int32_t Pos, int32_t Mode);
+// True when Text holds only half-width digits, letters, symbols and blanks.
+bool IsAsciiText(const std::string& Text);
+
+// Links. Ranges come prefix by prefix in text order, not sorted.
+TPoints GetUrlRanges(const std::string& Text);
+bool IsMailAddress(const std::string& Text);
+TPoints GetMailRanges(const std::string& Text);
+
+// Markup ranges and records.
+
+// Each Open with the first Close after it and before the next Open (with an empty Close, each
+// Open alone); an Open without such a Close gives no range.
+TPoints GetPairRanges(const std::string& Text, const std::string& Open, const std::string& Close);
+TPoints GetRubiBarRanges(const std::string& Text);
+TPoints GetRubiRanges(const std::string& Text);
+// The annotations other than emphasis annotations.
+TPoints GetAnnotationRanges(const std::string& Text);
+// Grouped by kind. The emphasised text is the run of bytes just before the annotation as long as
+// its quoted text; it never starts before the text's first byte.
+TBotenInfos GetBotenInfos(const std::string& Text);
+// One record per ruby pair in order. The base is the run of characters of one kind before "《",
+// or everything after a "｜" that stands between the previous ruby and this one.
+TRubiInfos GetRubiInfos(const std::string& Text);
+
+// Markup removal and hidden bytes.
+
+// Text without each Open through the end of the first Close after it (every Open alone with an
+// empty Close); an Open with no Close after it stays. Overlapping pairs lose the bytes of both.
+std::string DeletePairs(const std::string& Text, const std::string& Open, const std::string& Close);
+std::string RemoveRubi(const std::string& Text);
+std::string RemoveAnnotations(const std::string& Text);
+// Sets the Flags entries (by byte position; grown to length + 2 when shorter) of each pair, the
+// first Close at or after each Open closing it (each Open alone with an empty Close).
+void MarkHiddenPairs(const std::string& Text, const std::string& Open, const std::string& Close, TBooleans& Flags);
+// Fills HiddenFlags for Text: ruby marks and readings with RubyFlag, annotations with
+// AnnotationFlag, a leading header mark of HeaderMarks with HeaderFlag. The same line with the
+// same options keeps the flags of the last analysis.
+void BuildHiddenFlags(const std::string& Text, const std::string& HeaderMarks, bool RubyFlag, bool HeaderFlag,
+                      bool AnnotationFlag);
+// Forgets the last analysis, so that the next BuildHiddenFlags analyses afresh.
+void ClearHiddenFlags();
+
+// Editor line routines.
+
+// Index of the first two-byte mark of Marks that Text begins with (marks 6 to 9 give 100, 200,
+// 300 and 400); -1 when none.
+int32_t GetHeaderMarkIndex(const std::string& Text, const std::string& Marks);
+// False without OpenMark in Text; true without CloseMark; else whether Text ends with CloseMark.
+bool IsEnclosedText(const std::string& Text, const std::string& OpenMark, const std::string& CloseMark);
+// The byte position shown at display column Column of the line from StartPos: tabs go to the next
+// multiple of TabWidth (below 1 counts as 1) with TabFlag, hidden markup takes no column, the line
+// starts after Indent columns, and a dialogue (DialogueFlag, enclosed by OpenMark and CloseMark)
+// is shifted so that its opening mark stands on column 7. Length + 1 beyond the end; 0 for an
+// empty text.
+int32_t ColumnToCharPos(const std::string& Text, int32_t StartPos, int32_t Column, int32_t Indent, bool TabFlag,
+                        int32_t TabWidth, bool RubyFlag, bool AnnotationFlag, bool HeaderFlag,
+                        const std::string& HeaderMarks, bool DialogueFlag, const std::string& OpenMark,
+                        const std::string& CloseMark);
+// The display column of byte position Pos, counted as ColumnToCharPos does. A hidden byte gives
+// the column of the visible byte before it, or with AfterCount (the end of a range) of the one
+// after it.
+int32_t CharPosToColumn(const std::string& Text, int32_t StartPos, int32_t Pos, int32_t Indent, bool TabFlag,
+                        int32_t TabWidth, bool RubyFlag, bool AnnotationFlag, bool HeaderFlag,
+                        const std::string& HeaderMarks, bool DialogueFlag, const std::string& OpenMark,
+                        const std::string& CloseMark, bool AfterCount);
+// Indent of a line in columns. Mode 1: a leading bullet of Bullets and the blanks after it.
+// Mode 2 (screenplay): SceneIndent for a header line, DialogueIndent for a dialogue, else the line
+// is a stage direction with DirectionIndent. With ItemNumbers an unindented line is indented by
+// its leading item number.
+void GetLineIndent(const std::string& Line, int32_t Mode, bool ItemNumbers, int32_t SceneIndent,
+                   int32_t DialogueIndent, int32_t DirectionIndent, const std::string& HeaderMarks,
+                   const std::string& OpenMark, const std::string& CloseMark, const std::string& Bullets,
+                   int32_t& Indent, bool& IsDirection);
+// A leading item number ("1. ", "(2) ", "３．"): Prefix, Number (the largest 32-bit integer when
+// the line has none), FullWidth digits, Suffix.
+void ParseItemNumber(const std::string& Line, std::string& Prefix, int32_t& Number, bool& FullWidth,
+                     std::string& Suffix);
+// The item number as written; empty when the line has none.
+std::string GetItemNumberText(const std::string& Line);
+// The item number of the next line when numbering automatically.
+std::string GetNextItemNumberText(const std::string& Line);

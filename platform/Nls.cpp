@@ -6,6 +6,7 @@
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 #include <unicode/unistr.h>
 
 #include <memory>
@@ -223,6 +224,45 @@ std::string MapStringLocale(const std::string& Text, TLocaleMap Map) {
     i += srcLen;
   }
   return out;
+}
+
+namespace {
+
+uint16_t HalfWidthType(char32_t u) {
+  if (u >= 0xFF61 && u <= 0xFF65) return C3_HALFWIDTH | C3_KATAKANA | C3_SYMBOL;  // ｡｢｣､･
+  if (u >= 0xFF66 && u <= 0xFF9F) return C3_HALFWIDTH | C3_KATAKANA | C3_ALPHA;
+  if (u >= '0' && u <= '9') return C3_HALFWIDTH;
+  if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) return C3_HALFWIDTH | C3_ALPHA;
+  return C3_HALFWIDTH | C3_SYMBOL;
+}
+
+uint16_t FullWidthType(char32_t u) {
+  if (u == 0x30FC) return C3_FULLWIDTH | C3_KATAKANA | C3_HIRAGANA | C3_ALPHA;  // long vowel mark
+  uint16_t w = C3_FULLWIDTH;
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(static_cast<UChar32>(u), &status);
+  if (U_SUCCESS(status) && script == USCRIPT_KATAKANA) w |= C3_KATAKANA;
+  if (U_SUCCESS(status) && script == USCRIPT_HIRAGANA) w |= C3_HIRAGANA;
+  const bool ideograph = u_hasBinaryProperty(static_cast<UChar32>(u), UCHAR_IDEOGRAPHIC);
+  if (ideograph) w |= C3_IDEOGRAPH;
+  if (u_isalpha(static_cast<UChar32>(u))) w |= C3_ALPHA;
+  else if (!ideograph && u_charType(static_cast<UChar32>(u)) != U_DECIMAL_DIGIT_NUMBER) w |= C3_SYMBOL;
+  return w;
+}
+
+}  // namespace
+
+bool GetStringTypeLocale(const std::string& Text, std::vector<uint16_t>& Types) {
+  Types.clear();
+  if (Text.empty()) return false;
+  for (size_t i = 0; i < Text.size();) {
+    char32_t u = 0;
+    const size_t len = CharAt(Text, i, u);
+    if (u == 0 && Text[i] != '\0') Types.push_back(0);
+    else Types.push_back(len == 1 ? HalfWidthType(u) : FullWidthType(u));
+    i += len;
+  }
+  return true;
 }
 
 namespace {

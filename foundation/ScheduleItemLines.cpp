@@ -1,0 +1,481 @@
+// The book line of a schedule item: markers, dates, times, commands "&<tag><modifier>(<value>)"
+// and the quoted texts "caption|memo|comment".
+//
+// A line whose texts or command values hold something the plain form cannot carry (a double
+// quote, a "|" in the caption or memo, a typed "\n", a lone CR or LF, ") " in a value, an empty
+// caption) is written in the escaped form instead: its first command is "&e(1)", and then every
+// text and command value is escaped with "\" (see EscapeLineText). Every other line keeps the
+// plain form, so plain lines written before stay readable as they always were.
+#include <climits>
+#include <cstring>
+
+#include "DateStrs.h"
+#include "ScheduleItems.h"
+#include "Strs.h"
+#include "SysUtils.h"
+#include "TimeStrs.h"
+
+namespace {
+
+const char NoDataMessage[] = "データが不完全です。";
+const char NoDateSeparatorMessage[] = "日付とデータの区切りがありません。";
+const char NoCaptionMessage[] = "スケジュール内容が記述されていません。";
+
+constexpr int32_t TagCondNot = 1;
+constexpr int32_t TagCond = 2;
+constexpr int32_t TagDisp = 3;
+constexpr int32_t TagViewInfo = 4;
+constexpr int32_t TagCheck = 5;
+constexpr int32_t TagCopyRule = 6;
+constexpr int32_t TagIcon = 7;
+constexpr int32_t TagAttach = 8;
+constexpr int32_t TagOption = 9;
+constexpr int32_t TagOptionDeath = 10;
+constexpr int32_t TagNumStr = 11;
+constexpr int32_t TagSaveFileName = 12;
+constexpr int32_t TagInputCaption = 13;
+constexpr int32_t TagInputDialog = 14;
+
+constexpr int32_t ShiftToPast = -2147483647;
+constexpr int32_t ShiftToFuture = 2147483647;
+
+[[noreturn]] void Fail(const std::string& Message) { throw EConvertError(Message); }
+
+std::string QuotedError(const std::string& What, const std::string& Text) {
+  return What + " \"" + Text + "\" が間違っています。";
+}
+
+bool StartsWith(const std::string& S, char C) { return !S.empty() && S[0] == C; }
+
+std::string TrimLeftBlanks(const std::string& S) {
+  const size_t first = S.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : S.substr(first);
+}
+
+// An optional sign followed by digits.
+bool IsDecimal(const std::string& S) {
+  size_t i = !S.empty() && (S[0] == '+' || S[0] == '-') ? 1 : 0;
+  if (i == S.size()) return false;
+  for (; i < S.size(); ++i)
+    if (S[i] < '0' || S[i] > '9') return false;
+  return true;
+}
+
+// Escaped form: "\\" backslash, "\n" CR LF, "\r" CR, "\l" LF, "\q" double quote, "\b" "|",
+// "\p" ")", "\e" an empty entry of an attachment list. Double-byte characters pass whole, so a
+// trail byte that looks like "\" or "|" is never touched.
+// Copies the double-byte character at I whole and steps over it; false for a single byte.
+bool CopyDoubleByte(const std::string& S, size_t& I, std::string& R) {
+  if (!IsLeadByteValue(static_cast<unsigned char>(S[I])) || I + 1 >= S.size()) return false;
+  R.append(S, I, 2);
+  ++I;
+  return true;
+}
+
+std::string EscapeLineText(const std::string& S) {
+  std::string r;
+  r.reserve(S.size());
+  for (size_t i = 0; i < S.size(); ++i) {
+    if (CopyDoubleByte(S, i, r)) continue;
+    const char c = S[i];
+    switch (c) {
+      case '\\': r += "\\\\"; break;
+      case '"': r += "\\q"; break;
+      case '|': r += "\\b"; break;
+      case ')': r += "\\p"; break;
+      case '\n': r += "\\l"; break;
+      case '\r':
+        if (i + 1 < S.size() && S[i + 1] == '\n') {
+          r += "\\n";
+          ++i;
+        } else {
+          r += "\\r";
+        }
+        break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
+std::string UnescapeLineText(const std::string& S) {
+  std::string r;
+  r.reserve(S.size());
+  for (size_t i = 0; i < S.size(); ++i) {
+    if (CopyDoubleByte(S, i, r)) continue;
+    const char c = S[i];
+    if (c != '\\' || i + 1 == S.size()) {
+      r += c;
+      continue;
+    }
+    switch (S[++i]) {
+      case '\\': r += '\\'; break;
+      case 'n': r += "\r\n"; break;
+      case 'r': r += '\r'; break;
+      case 'l': r += '\n'; break;
+      case 'q': r += '"'; break;
+      case 'b': r += '|'; break;
+      case 'p': r += ')'; break;
+      case 'e': break;
+      default:
+        r += '\\';
+        r += S[i];
+    }
+  }
+  return r;
+}
+
+// The plain-form text: line breaks as "\n", nothing else changed.
+std::string PlainText(const std::string& S) { return ReplaceLineBreaks(S, "\\n"); }
+
+// Caption, memo and comment joined the way the reader splits them: the comment is always the
+// third part.
+std::string JoinTexts(const std::string& Caption, const std::string& Memo, const std::string& Comment,
+                      std::string (*Form)(const std::string&)) {
+  std::string s = Form(Caption);
+  if (!Memo.empty()) s += "|" + Form(Memo);
+  if (!Comment.empty()) s += (Memo.empty() ? "||" : "|") + Form(Comment);
+  return s;
+}
+
+void SplitTexts(const std::string& S, std::string& Caption, std::string& Memo, std::string& Comment,
+                std::string (*Unescape)(const std::string&), bool UnescapeAlone) {
+  Caption = S;
+  Memo.clear();
+  const int32_t bar = PosText("|", S);
+  if (bar == 0) {
+    if (UnescapeAlone) Caption = Unescape(S);
+    return;
+  }
+  Caption = Unescape(S.substr(0, bar - 1));
+  Memo = S.substr(bar);
+  const int32_t second = PosText("|", Memo);
+  if (second > 0) {
+    Comment = Unescape(Memo.substr(second));
+    Memo.erase(second - 1);
+  }
+  Memo = Unescape(Memo);
+}
+
+// The plain form of a command value carries it unchanged.
+bool PlainValueFits(const std::string& S) {
+  return S.find('"') == std::string::npos && S.find('\r') == std::string::npos &&
+         S.find('\n') == std::string::npos && S.find(") ") == std::string::npos;
+}
+
+std::string Command(char Tag, const std::string& Modifier, const std::string& Value, bool Escaped) {
+  return std::string("&") + Tag + Modifier + "(" + (Escaped ? EscapeLineText(Value) : Value) + ") ";
+}
+
+std::string ConditionModifier(const TDateSetList* List) {
+  const int32_t days = List->ShiftDays();
+  std::string s;
+  if (days == ShiftToPast || days == ShiftToFuture) {
+    s = days == ShiftToPast ? "<" : ">";
+    // The repeat count only follows a day-by-day move: after a fixed shift it would be read as
+    // more digits of the shift.
+    if (List->ShiftRepeat() >= 2) s += IntToStr(List->ShiftRepeat());
+  } else if (days != 0) {
+    s = IntToText(days, 0, 0, false, false, true);
+  }
+  return s;
+}
+
+std::string StyleModifier(int32_t Style) { return Style >= 1 ? IntToStr(Style) : std::string(); }
+
+std::string AttachValue(const TStrings* Attach, bool Escaped) {
+  if (!Escaped) return JoinText(Attach, "|");
+  std::string s;
+  for (int32_t i = 0; i < Attach->GetCount(); ++i) {
+    if (i > 0) s += "|";
+    const std::string& entry = Attach->Get(i);
+    s += entry.empty() ? "\\e" : EscapeLineText(entry);
+  }
+  return s;
+}
+
+}  // namespace
+
+// Writing
+
+bool TScheduleItem::NeedsEscapedLine() {
+  if (FCaption.empty()) return true;
+  for (const std::string* text : {&FCaption, &FMemo, &FComment}) {
+    const std::string plain = PlainText(*text);
+    if (plain.find_first_of("\"\r\n") != std::string::npos) return true;
+  }
+  std::string caption, memo, comment;
+  SplitTexts(JoinTexts(FCaption, FMemo, FComment, PlainText), caption, memo, comment, UnescapeLineBreaks, false);
+  if (caption != FCaption || memo != FMemo || comment != FComment) return true;
+  for (const std::string* value : {&FIconFileName, &FOption, &FOptionDeath, &FNumStr, &FSaveFileName,
+                                   &FInputCaption, &FInputDialog})
+    if (!PlainValueFits(*value)) return true;
+  if (FViewInfo && !PlainValueFits(FViewInfo->GetNoQuoteText())) return true;
+  if (FAttach) {
+    if (FAttach->GetCount() == 0 || (FAttach->GetCount() == 1 && FAttach->Get(0).empty())) return true;
+    for (int32_t i = 0; i < FAttach->GetCount(); ++i)
+      if (PosText("|", FAttach->Get(i)) > 0) return true;
+    if (!PlainValueFits(JoinText(FAttach.get(), "|"))) return true;
+  }
+  return false;
+}
+
+std::string TScheduleItem::CommandsText(bool Escaped) {
+  std::string s;
+  if (Escaped) s += Command(ScheduleCommandTags[EscapedLineTag - 1], std::string(), "1", false);
+  if (FCond) {
+    for (int32_t i = 0; i < FCond->Count(); ++i) {
+      TDateSetList* list = FCond->Items(i);
+      s += Command(list->Condition() ? '&' : '!', ConditionModifier(list), list->GetText(), Escaped);
+    }
+  }
+  if (FDisp && FDisp->GetCount() > 0) s += Command('d', StyleModifier(FDisp->Style()), FDisp->GetText(), Escaped);
+  if (FDispTime && FDispTime->GetCount() > 0)
+    s += Command('d', StyleModifier(FDispTime->Style()), FDispTime->GetText(), Escaped);
+  if (FViewInfo) s += Command('f', std::string(), FViewInfo->GetNoQuoteText(), Escaped);
+  // Plain numbers, so that a check date made of codes reads back as well.
+  if (GetChecked())
+    s += Command('c', std::string(),
+                 IntToStr(FCheckDate.Year) + "/" + IntToStr(FCheckDate.Month) + "/" + IntToStr(FCheckDate.Day),
+                 Escaped);
+  if (FCheckMakeDate) s += Command('k', std::string(), FCheckMakeDate->GetText(), Escaped);
+  if (!FIconFileName.empty()) s += Command('i', std::string(), FIconFileName, Escaped);
+  if (FAttach) s += "&x(" + AttachValue(FAttach.get(), Escaped) + ") ";
+  const std::pair<char, const std::string*> texts[] = {{'o', &FOption},       {'q', &FOptionDeath},
+                                                       {'u', &FNumStr},       {'s', &FSaveFileName},
+                                                       {'a', &FInputCaption}, {'n', &FInputDialog}};
+  for (const auto& [tag, text] : texts)
+    if (!text->empty()) s += Command(tag, std::string(), *text, Escaped);
+  return s;
+}
+
+std::string TScheduleItem::TextsText(bool Escaped) {
+  return "\"" + JoinTexts(FCaption, FMemo, FComment, Escaped ? EscapeLineText : PlainText) + "\"";
+}
+
+std::string TScheduleItem::GetText() {
+  if (GetIsError()) return FCaption;
+  if (FCaption.empty() && IsBlank()) return std::string();
+  const bool escaped = NeedsEscapedLine();
+  std::string s;
+  if (FIsFileProperty) s += "=";
+  if (FTodo) s += "#";
+  if (FPHoliday) s += "@";
+  if (FRank != 1) s += std::string(1, static_cast<char>('A' + FRank)) + ":";
+  if (FDate->GetCount() > 0) s += FDate->GetText() + " ";
+  const bool hasTimes = FTime && FTime->GetCount() > 0;
+  if (hasTimes && !FIsTimeTailOfData) s += FTime->GetText() + " ";
+  s += CommandsText(escaped);
+  s += TextsText(escaped);
+  if (hasTimes && FIsTimeTailOfData) s += " " + FTime->GetText();
+  return s;
+}
+
+// Reading
+
+void TScheduleItem::SplitScheduleText(const std::string& S, std::string& Caption, std::string& Memo,
+                                      std::string& Comment) {
+  SplitTexts(S, Caption, Memo, Comment, UnescapeLineBreaks, false);
+}
+
+bool TScheduleItem::CutCommand(std::string& Line, std::string& Value, int32_t& Number, int32_t& Count,
+                               int32_t& Tag) {
+  Number = 0;
+  Count = 0;
+  Tag = 0;
+  if (Line.empty()) return false;
+  Line.insert(0, " ");
+  const size_t i = Line.find(" &");
+  const size_t j = Line.find(") ");
+  if (i == std::string::npos || j == std::string::npos || !(i < j)) return false;
+  const size_t k = Line.find('(');
+  if (k == std::string::npos || !(i < k && k < j)) return false;
+  Value = Line.substr(k + 1, j - k - 1);
+  char tagChar = i + 2 < Line.size() ? Line[i + 2] : '\0';
+  if (tagChar == 'l') tagChar = 'b';
+  const std::string modifier = i + 3 <= k ? Line.substr(i + 3, k - i - 3) : std::string();
+  Line.erase(i, j - i + 1);
+  const char* found = tagChar ? std::strchr(ScheduleCommandTags, tagChar) : nullptr;
+  Tag = found ? static_cast<int32_t>(found - ScheduleCommandTags) + 1 : 0;
+  std::string rest = modifier;
+  if (!rest.empty() && (rest[0] == '<' || rest[0] == '>')) {
+    Number = rest[0] == '<' ? ShiftToPast : ShiftToFuture;
+    Count = 1;
+    rest.erase(0, 1);
+  }
+  if (!rest.empty() && Tag >= TagCondNot && Tag <= TagDisp) {
+    if (!IsDecimal(rest)) Fail("コマンド \"&" + std::string(1, tagChar) + rest + "\" が間違っています。");
+    const int32_t n = StrToInt(rest);
+    if (Tag == TagDisp || Count == 0) Number = n;
+    else Count = n;
+  }
+  return true;
+}
+
+void TScheduleItem::ApplyCommand(int32_t Tag, const std::string& RawValue, int32_t Number, int32_t Count,
+                                 bool Escaped) {
+  const std::string value = Escaped && Tag != TagAttach ? UnescapeLineText(RawValue) : RawValue;
+  switch (Tag) {
+    case TagCondNot:
+    case TagCond: {
+      WithMessagePrefix("条件の", [&] {
+        TDateSetList* list = CreateCond()->Add(value);
+        list->SetCondition(Tag == TagCond);
+        list->SetShiftDays(Number);
+        list->SetShiftRepeat(Count);
+      });
+      break;
+    }
+    case TagDisp:
+      WithMessagePrefix("予告の", [&] {
+        if (IsTimeText(value)) {
+          FDispTime.reset();
+          CreateDispTime()->SetText(value);
+          FDispTime->SetStyle(Number);
+        } else {
+          FDisp.reset();
+          CreateDisp()->SetText(value);
+          FDisp->SetStyle(Number);
+        }
+      });
+      break;
+    case TagViewInfo: CreateViewInfo()->SetNoQuoteText(value); break;
+    case TagCheck:
+      try {
+        FCheckDate = StrToDateEx(value);
+      } catch (const Exception&) {
+        Fail(QuotedError("チェック日付", value));
+      }
+      break;
+    case TagCopyRule: {
+      TOwned<TDateParts> rule = MakeOwned<TDateParts>();
+      try {
+        rule->SetText(value);
+      } catch (const Exception&) {
+        Fail(QuotedError("チェック＆複製日付", value));
+      }
+      SetCheckMakeDate(rule.get());
+      break;
+    }
+    case TagIcon: SetIconFileName(value); break;
+    case TagAttach: {
+      if (Escaped) {
+        CreateAttach()->Clear();
+        if (!RawValue.empty())
+          for (const std::string& entry : SplitTextByChar(RawValue, '|')) FAttach->Add(UnescapeLineText(entry));
+      } else if (!value.empty()) {
+        SplitText(value, CreateAttach(), "|");
+      }
+      break;
+    }
+    case TagOption: FOption = value; break;
+    case TagOptionDeath: FOptionDeath = value; break;
+    case TagNumStr: FNumStr = value; break;
+    case TagSaveFileName: FSaveFileName = value; break;
+    case TagInputCaption: FInputCaption = value; break;
+    case TagInputDialog: FInputDialog = value; break;
+    default: break;
+  }
+}
+
+void TScheduleItem::ReadText(const std::string& S) {
+  Clear();
+  if (S.empty()) return;
+  try {
+    // A line without a single blank holds no date separator; kept as it is rather than dropped.
+    if (S.find(' ') == std::string::npos) Fail(NoDateSeparatorMessage);
+    ReadLine(S);
+  } catch (const Exception& e) {
+    Clear();
+    FErrorMessage = e.Message().empty() ? std::string(NoDataMessage) : e.Message();
+    FCaption = S;
+  }
+}
+
+void TScheduleItem::ReadLine(const std::string& S) {
+  std::string line = StartsWith(S, '\\') ? UnscrambleText(S.substr(1)) : S;
+
+  // The quoted texts come out first, so that nothing in them disturbs the rest.
+  std::string quoted;
+  bool hasQuoted = false;
+  if (const int32_t open = PosText("\"", line); open > 0) {
+    if (const int32_t close = PosText("\"", line.substr(open)); close > 0) {
+      quoted = line.substr(open, close - 1);
+      line.erase(open - 1, close + 1);
+      hasQuoted = true;
+    }
+  }
+
+  auto cutMarker = [&line](size_t Length) {
+    line.erase(0, Length);
+    if (line.empty()) Fail(NoDataMessage);
+  };
+  if (StartsWith(line, '=')) {
+    FIsFileProperty = true;
+    cutMarker(1);
+  }
+  if (StartsWith(line, '\xDA')) {
+    FCheckDate = EveryDate;
+    cutMarker(1);
+  } else if (StartsWith(line, 'x') || StartsWith(line, ';')) {
+    cutMarker(1);
+  }
+  if (StartsWith(line, '\xDB')) {
+    FTodo = true;
+    cutMarker(1);
+  }
+  if (StartsWith(line, '#')) {
+    FTodo = true;
+    cutMarker(1);
+  }
+  if (StartsWith(line, '@')) {
+    FPHoliday = true;
+    cutMarker(1);
+  }
+  if (line.size() >= 2 && line[0] >= 'A' && line[0] <= 'E' && line[1] == ':') {
+    FRank = line[0] - 'A';
+    cutMarker(2);
+  } else {
+    FRank = 1;
+  }
+
+  bool escaped = false;
+  std::string value;
+  int32_t number = 0, count = 0, tag = 0;
+  while (CutCommand(line, value, number, count, tag)) {
+    if (tag == EscapedLineTag) escaped = true;
+    else ApplyCommand(tag, value, number, count, escaped);
+  }
+
+  line = TrimLeftBlanks(line);
+  const size_t blank = line.find(' ');
+  if (blank == std::string::npos) Fail(NoDateSeparatorMessage);
+  const std::string dateText = line.substr(0, blank);
+  WithMessagePrefix("日付の", [&] { FDate->SetText(dateText); });
+  line.erase(0, blank + 1);
+
+  if (const int32_t colon = PosText(":", line); colon > 0) {
+    const size_t before = line.rfind(' ', static_cast<size_t>(colon - 1));
+    const size_t start = before == std::string::npos ? 0 : before + 1;
+    const size_t end = line.find(' ', static_cast<size_t>(colon - 1));
+    const std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (IsTimeText(word)) {
+      WithMessagePrefix("時間の", [&] { CreateTime()->SetText(word); });
+      FIsTimeTailOfData = end == std::string::npos;
+      line.erase(start, end == std::string::npos ? std::string::npos : end - start + 1);
+    }
+  }
+
+  if (hasQuoted) {
+    if (escaped) SplitTexts(quoted, FCaption, FMemo, FComment, UnescapeLineText, true);
+    else SplitScheduleText(quoted, FCaption, FMemo, FComment);
+  }
+  line = Trim(line);
+  if (!line.empty()) {
+    if (hasQuoted && (escaped || !FCaption.empty()))
+      Fail(" \"\" で囲まれていないスケジュール内容が存在します。→ " + line);
+    SplitScheduleText(line, FCaption, FMemo, FComment);
+  }
+  // An escaped line may carry an empty caption on purpose.
+  if (FCaption.empty() && !(escaped && hasQuoted)) Fail(NoCaptionMessage);
+}

@@ -1,0 +1,579 @@
+#include "ScheduleItems.h"
+
+#include <cctype>
+
+#include "DateStrs.h"
+#include "Strs.h"
+#include "SysUtils.h"
+#include "TimeStrs.h"
+
+namespace {
+
+// The list-level values of a date-set list: condition, shift and notice style.
+bool SameListValues(const TDateSetList* A, const TDateSetList* B) {
+  return A->Condition() == B->Condition() && A->ShiftDays() == B->ShiftDays() &&
+         A->ShiftRepeat() == B->ShiftRepeat() && A->Style() == B->Style();
+}
+
+// Date-set lists with equal sets and equal list values; both missing counts as equal.
+bool SameDateSets(TDateSetList* A, TDateSetList* B) {
+  if (!A || !B) return A == B;
+  return A->Equals(B) && SameListValues(A, B);
+}
+
+bool SameTimeSets(TTimeSetList* A, TTimeSetList* B) {
+  if (!A || !B) return A == B;
+  return A->Equals(B) && A->Style() == B->Style();
+}
+
+bool SameConds(const TDateSetListList* A, const TDateSetListList* B) {
+  if (!A || !B) return A == B;
+  if (A->Count() != B->Count()) return false;
+  for (int32_t i = 0; i < A->Count(); ++i)
+    if (!SameDateSets(A->Items(i), B->Items(i))) return false;
+  return true;
+}
+
+bool SameStrings(const TStrings* A, const TStrings* B) {
+  if (!A || !B) return A == B;
+  return A->GetText() == B->GetText();
+}
+
+bool SameParts(const TDateParts* A, const TDateParts* B) { return EqualOrBothMissing(A, B); }
+
+// "scheme://..." (a letter, then letters, digits, "+", "-" or ".") or "mailto:".
+bool IsAddress(const std::string& S) {
+  if (S.rfind("mailto:", 0) == 0) return true;
+  const size_t sep = S.find("://");
+  if (sep == std::string::npos || sep == 0 || !std::isalpha(static_cast<unsigned char>(S[0]))) return false;
+  for (size_t i = 1; i < sep; ++i) {
+    const unsigned char c = static_cast<unsigned char>(S[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+// A file name without any folder part.
+bool IsBareFileName(const std::string& S) {
+  return !S.empty() && S != "." && S != ".." && ExtractFileName(S) == S;
+}
+
+// A copy with the list values the plain list copy leaves out.
+void CopyInto(TTimeSetList* Own, TTimeSetList* Value) {
+  Own->Assign(Value);
+  Own->SetStyle(Value->Style());
+}
+template <class T, class S>
+void CopyInto(T* Own, S* Value) {
+  Own->Assign(Value);
+}
+
+std::string DateNumbersText(const RDate& Date) {
+  return IntToStr(Date.Year) + "/" + IntToStr(Date.Month) + "/" + IntToStr(Date.Day);
+}
+
+}  // namespace
+
+TScheduleItem::TScheduleItem(TDataList* DataList) : TDataListItemItem(DataList) {}
+
+void TScheduleItem::CreateObjects() { FDate.reset(Connect(New<TDateSetList>())); }
+
+void TScheduleItem::DestroyObjects() {
+  FreeAll();
+  FDate.reset();
+}
+
+template <class T>
+T* TScheduleItem::Connect(T* Object) {
+  Object->OnChanging = [this](TObject* Sender) { DoChangingAll(Sender); };
+  Object->OnChange = [this](TObject* Sender) { DoChangedAll(Sender); };
+  return Object;
+}
+
+void TScheduleItem::FreeAll() {
+  FTime.reset();
+  FCond.reset();
+  FDisp.reset();
+  FDispTime.reset();
+  FViewInfo.reset();
+  FCheckMakeDate.reset();
+  FAttach.reset();
+  FOriginalIcon.reset();
+}
+
+void TScheduleItem::Clear() {
+  FreeAll();
+  FIsFileProperty = false;
+  FCaption.clear();
+  FMemo.clear();
+  FComment.clear();
+  FIconFileName.clear();
+  FOption.clear();
+  FOptionDeath.clear();
+  FNumStr.clear();
+  FSaveFileName.clear();
+  FInputCaption.clear();
+  FInputDialog.clear();
+  FDate.reset(Connect(New<TDateSetList>()));
+  FDate->SetCanReflectChange(false);
+  FDate->Add(std::string());
+  FDate->SetCanReflectChange(true);
+  FBlockColor = clDefault;
+  FCheckDate = NoDate;
+  FTodo = false;
+  FPHoliday = false;
+  FRank = 1;
+  FErrorMessage.clear();
+  FIsTimeTailOfData = false;
+}
+
+// Changing
+
+void TScheduleItem::Changing(int32_t ValueNo) {
+  if (FQuietCount == 0) TDataListItemItem::Changing(ValueNo);
+}
+
+void TScheduleItem::Changed(int32_t ValueNo) {
+  if (FQuietCount == 0) TDataListItemItem::Changed(ValueNo);
+}
+
+template <class F>
+void TScheduleItem::ChangeValue(int32_t ValueNo, F&& Action) {
+  Changing(ValueNo);
+  ++FQuietCount;
+  try {
+    Action();
+  } catch (...) {
+    --FQuietCount;
+    throw;
+  }
+  --FQuietCount;
+  Changed(ValueNo);
+}
+
+template <class T>
+void TScheduleItem::SetValue(T& Field, const T& Value, int32_t ValueNo) {
+  if (Field == Value) return;
+  ChangeValue(ValueNo, [&] { Field = Value; });
+}
+
+void TScheduleItem::SetCaption(const std::string& Value) { SetValue(FCaption, Value, svCaption); }
+void TScheduleItem::SetMemo(const std::string& Value) { SetValue(FMemo, Value, svMemo); }
+void TScheduleItem::SetComment(const std::string& Value) { SetValue(FComment, Value, svComment); }
+void TScheduleItem::SetOption(const std::string& Value) { SetValue(FOption, Value, svOption); }
+void TScheduleItem::SetOptionDeath(const std::string& Value) { SetValue(FOptionDeath, Value, svOptionDeath); }
+void TScheduleItem::SetNumStr(const std::string& Value) { SetValue(FNumStr, Value, svNumStr); }
+void TScheduleItem::SetSaveFileName(const std::string& Value) { SetValue(FSaveFileName, Value, svSaveFileName); }
+void TScheduleItem::SetInputDialog(const std::string& Value) { SetValue(FInputDialog, Value, svInputDialog); }
+void TScheduleItem::SetRank(int32_t Value) { SetValue(FRank, Value, svRank); }
+void TScheduleItem::SetTodo(bool Value) { SetValue(FTodo, Value, svTodo); }
+void TScheduleItem::SetPHoliday(bool Value) { SetValue(FPHoliday, Value, svPHoliday); }
+void TScheduleItem::SetCheckDate(const RDate& Value) { SetValue(FCheckDate, Value, -1); }
+
+void TScheduleItem::SetIconFileName(const std::string& Value) {
+  if (FIconFileName == Value) return;
+  ChangeValue(svIconFileName, [&] {
+    FIconFileName = Value;
+    if (!FIconFileName.empty()) LoadIcon();
+    else FOriginalIcon.reset();
+  });
+}
+
+void TScheduleItem::SetDate(TDateSetList* List) {
+  if (!List) return;
+  ChangeValue(svDate, [&] { FDate->Assign(List); });
+}
+
+// Null frees Own; anything else is copied into Own, created by Create when missing.
+template <class T, class S, class C>
+void TScheduleItem::SetOwned(TOwned<T>& Own, S* Value, int32_t ValueNo, C Create) {
+  if (!Value && !Own) return;
+  ChangeValue(ValueNo, [&] {
+    if (!Value) Own.reset();
+    else if (static_cast<const void*>(Value) != Own.get()) CopyInto((this->*Create)(), Value);
+  });
+}
+
+void TScheduleItem::SetTime(TTimeSetList* List) { SetOwned(FTime, List, svTime, &TScheduleItem::CreateTime); }
+void TScheduleItem::SetDisp(TDateSetList* List) { SetOwned(FDisp, List, svDisp, &TScheduleItem::CreateDisp); }
+void TScheduleItem::SetDispTime(TTimeSetList* List) { SetOwned(FDispTime, List, -1, &TScheduleItem::CreateDispTime); }
+void TScheduleItem::SetCond(const TDateSetListList* Value) { SetOwned(FCond, Value, svCond, &TScheduleItem::CreateCond); }
+void TScheduleItem::SetViewInfo(TViewInfo* Value) {
+  SetOwned(FViewInfo, static_cast<TDataItem*>(Value), svViewInfo, &TScheduleItem::CreateViewInfo);
+}
+
+void TScheduleItem::SetAttach(const TStrings* Value) {
+  if (!Value && !FAttach) return;
+  ChangeValue(svAttach, [&] {
+    if (!Value) FAttach.reset();
+    else if (Value != FAttach.get()) CreateAttach()->Assign(*Value);
+  });
+}
+
+void TScheduleItem::SetCheckMakeDate(const TDateParts* Value) {
+  if (!Value) {
+    FCheckMakeDate.reset();
+    return;
+  }
+  if (!FCheckMakeDate) FCheckMakeDate.reset(New<TDateParts>());
+  if (Value != FCheckMakeDate.get()) FCheckMakeDate->Assign(Value);
+}
+
+void TScheduleItem::SetIcon(TBitmap* Bitmap) {
+  ChangeValue(svIcon, [&] {
+    if (!Bitmap) {
+      FOriginalIcon.reset();
+      return;
+    }
+    if (Bitmap == FOriginalIcon.get()) return;
+    if (!FOriginalIcon) FOriginalIcon.reset(New<TBitmap>());
+    FOriginalIcon->Assign(*Bitmap);
+    MakeTransparent(FOriginalIcon.get());
+  });
+}
+
+// Sub-objects
+
+template <class T>
+T* TScheduleItem::CreateConnected(TOwned<T>& Own) {
+  if (!Own) Own.reset(Connect(New<T>()));
+  return Own.get();
+}
+
+TTimeSetList* TScheduleItem::CreateTime() { return CreateConnected(FTime); }
+TDateSetListList* TScheduleItem::CreateCond() { return CreateConnected(FCond); }
+TDateSetList* TScheduleItem::CreateDisp() { return CreateConnected(FDisp); }
+TTimeSetList* TScheduleItem::CreateDispTime() { return CreateConnected(FDispTime); }
+
+TStrings* TScheduleItem::CreateAttach() {
+  if (!FAttach) FAttach.reset(CreateLinkedStrings());
+  return FAttach.get();
+}
+
+TViewInfo* TScheduleItem::CreateViewInfo() {
+  if (!FViewInfo) FViewInfo.reset(New<TViewInfo>(nullptr));
+  return FViewInfo.get();
+}
+
+// Copying and comparing
+
+void TScheduleItem::AssignData(TDataItem* Source) {
+  TDataListItemItem::AssignData(Source);
+  auto* src = dynamic_cast<TScheduleItem*>(Source);
+  if (!src || src == this) return;
+  FCaption = src->FCaption;
+  FMemo = src->FMemo;
+  FComment = src->FComment;
+  FOption = src->FOption;
+  FOptionDeath = src->FOptionDeath;
+  FNumStr = src->FNumStr;
+  FSaveFileName = src->FSaveFileName;
+  FInputCaption = src->FInputCaption;
+  FInputDialog = src->FInputDialog;
+  FIconFileName = src->FIconFileName;
+  SetDate(src->FDate.get());
+  SetTime(src->FTime.get());
+  SetCond(src->FCond.get());
+  SetDisp(src->FDisp.get());
+  SetDispTime(src->FDispTime.get());
+  SetViewInfo(src->FViewInfo.get());
+  SetAttach(src->FAttach.get());
+  SetCheckMakeDate(src->FCheckMakeDate.get());
+  SetIcon(src->GetIcon());
+  FCheckDate = src->FCheckDate;
+  FRank = src->FRank;
+  FTodo = src->FTodo;
+  FPHoliday = src->FPHoliday;
+  FBlockColor = src->FBlockColor;
+  FIsFileProperty = src->FIsFileProperty;
+  FIsTimeTailOfData = src->FIsTimeTailOfData;
+  FErrorMessage = src->FErrorMessage;
+}
+
+bool TScheduleItem::Equals(TDataItem* Value) {
+  auto* v = dynamic_cast<TScheduleItem*>(Value);
+  if (!v) return false;
+  return FErrorMessage == v->FErrorMessage && FIsFileProperty == v->FIsFileProperty && FCaption == v->FCaption &&
+         FMemo == v->FMemo && FComment == v->FComment && FOption == v->FOption &&
+         FOptionDeath == v->FOptionDeath && FNumStr == v->FNumStr && FSaveFileName == v->FSaveFileName &&
+         FInputCaption == v->FInputCaption && FInputDialog == v->FInputDialog &&
+         FIconFileName == v->FIconFileName && FCheckDate == v->FCheckDate && FTodo == v->FTodo &&
+         FPHoliday == v->FPHoliday && FRank == v->FRank && FBlockColor == v->FBlockColor &&
+         SameDateSets(FDate.get(), v->FDate.get()) && SameTimeSets(FTime.get(), v->FTime.get()) &&
+         SameConds(FCond.get(), v->FCond.get()) && SameDateSets(FDisp.get(), v->FDisp.get()) &&
+         SameTimeSets(FDispTime.get(), v->FDispTime.get()) &&
+         TViewInfo::EqualViewInfo(FViewInfo.get(), v->FViewInfo.get()) &&
+         SameParts(FCheckMakeDate.get(), v->FCheckMakeDate.get()) && SameStrings(FAttach.get(), v->FAttach.get());
+}
+
+bool TScheduleItem::IsBlank() {
+  TOwned<TScheduleItem> blank = MakeOwned<TScheduleItem>(nullptr);
+  return Equals(blank.get());
+}
+
+// Queries
+
+std::string TScheduleItem::GetDisplayName() { return FCaption; }
+
+RTime TScheduleItem::GetMainTime() const { return FTime ? FTime->GetMainTime() : NoTime; }
+
+void TScheduleItem::SetMainTime(const RTime& Time) {
+  Changing(-1);
+  CreateTime()->SetCanReflectChange(false);
+  FTime->SetMainTime(Time);
+  FTime->SetCanReflectChange(true);
+  Changed(-1);
+}
+
+std::string TScheduleItem::GetFieldText(int32_t FieldNo) {
+  TDateSet* first = FDate->GetItem(0);
+  TTimeSet* firstTime = FTime ? FTime->GetItem(0) : nullptr;
+  switch (FieldNo) {
+    case 0: return DatePartsToStr(FDate->GetMainDate(), "/", 0, 0, 0, -1);
+    case 1:
+      return first && first->EndDateParts() ? DatePartsToStr(first->EndDateParts()->Date(), "/", 0, 0, 0, -1)
+                                             : std::string();
+    case 2: return firstTime ? TimeToStrHM(firstTime->StartTimeParts()->Time()) : std::string();
+    case 3:
+      return firstTime && firstTime->EndTimeParts() ? TimeToStrHM(firstTime->EndTimeParts()->Time()) : std::string();
+    case 4: return FCaption;
+    case 5: return FMemo;
+    default: return "@@@";
+  }
+}
+
+void TScheduleItem::SetFieldText(int32_t FieldNo, const std::string& S) {
+  switch (FieldNo) {
+    case 0: FDate->SetMainDate(StrToDateEx(S)); break;
+    case 1: {
+      if (FDate->GetCount() == 0) FDate->Add(std::string());
+      FDate->GetItem(0)->CreateEndDateParts()->SetDate(StrToDateEx(S));
+      break;
+    }
+    case 2:
+    case 3: {
+      if (CreateTime()->GetCount() == 0) FTime->Add(std::string());
+      TTimeSet* set = FTime->GetItem(0);
+      TTimeParts* parts = FieldNo == 2 ? set->StartTimeParts() : set->CreateEndTimeParts();
+      parts->SetTime(StrToTimeEx(S));
+      break;
+    }
+    case 4: FCaption = Trim(S); break;
+    case 5: FMemo = Trim(S); break;
+    default: break;
+  }
+}
+
+TScheduleBookLink* TScheduleItem::Book() const { return dynamic_cast<TScheduleBookLink*>(GetDataList()); }
+
+std::string TScheduleItem::IconPath() {
+  TScheduleBookLink* book = Book();
+  const std::string folder = book ? book->ScheduleBookPath() : std::string();
+  return folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder) + "Icon" + PathDelim;
+}
+
+std::string TScheduleItem::FileTitle() {
+  auto* list = dynamic_cast<TDataListItem*>(GetDataList());
+  return list ? list->GetTitle() : std::string();
+}
+
+void TScheduleItem::MakeTransparent(TBitmap* Bitmap) {
+  Bitmap->Transparent = true;
+  if (!Bitmap->Empty()) Bitmap->TransparentColor = Bitmap->GetCanvas()->GetPixel(0, Bitmap->GetHeight() - 1);
+}
+
+void TScheduleItem::LoadIcon() {
+  // The name comes from the book line: only a plain name inside the icon folder is looked up.
+  if (!IsBareFileName(FIconFileName)) return;
+  const std::string folder = IconPath();
+  if (folder.empty() || !FileExists(folder + FIconFileName)) return;
+  TOwned<TBitmap> icon = MakeOwned<TBitmap>();
+  try {
+    icon->LoadFromFile(folder + FIconFileName);
+  } catch (const Exception&) {
+    return;  // an unreadable picture counts as a missing one
+  }
+  MakeTransparent(icon.get());
+  FOriginalIcon = std::move(icon);
+}
+
+TBitmap* TScheduleItem::GetIcon() {
+  if (!FOriginalIcon) LoadIcon();
+  return FOriginalIcon.get();
+}
+
+std::string TScheduleItem::AttachName(int32_t Index) {
+  if (!FAttach || Index < 0 || Index >= FAttach->GetCount()) return std::string();
+  const std::string& entry = FAttach->Get(Index);
+  if (IsAddress(entry)) return entry;
+  const std::string name = ExtractFileName(entry);
+  const size_t colon = name.rfind(':');
+  return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+// Book defaults
+
+void TScheduleItem::Merge(TScheduleItem* Value) {
+  if (!Value || Value == this) return;
+  ++FQuietCount;
+  FDate->Merge(Value->FDate.get());
+  if (!FTime && Value->FTime) SetTime(Value->FTime.get());
+  if (!FCond && Value->FCond) SetCond(Value->FCond.get());
+  if (!FDisp && Value->FDisp) SetDisp(Value->FDisp.get());
+  if (!FDispTime && Value->FDispTime) SetDispTime(Value->FDispTime.get());
+  if (!FViewInfo && Value->FViewInfo) SetViewInfo(Value->FViewInfo.get());
+  if (!FCheckMakeDate && Value->FCheckMakeDate) SetCheckMakeDate(Value->FCheckMakeDate.get());
+  if (FIconFileName.empty()) SetIconFileName(Value->FIconFileName);
+  auto take = [](std::string& Own, const std::string& Default) {
+    if (Own.empty()) Own = Default;
+  };
+  take(FOption, Value->FOption);
+  take(FOptionDeath, Value->FOptionDeath);
+  if (!FAttach && Value->FAttach) CreateAttach()->Assign(*Value->FAttach);
+  take(FSaveFileName, Value->FSaveFileName);
+  take(FInputDialog, Value->FInputDialog);
+  take(FMemo, Value->FMemo);
+  take(FComment, Value->FComment);
+  if (FCheckDate == NoDate) FCheckDate = Value->FCheckDate;
+  if (FBlockColor == clDefault) FBlockColor = Value->FBlockColor;
+  FTodo = FTodo || Value->FTodo;
+  FPHoliday = FPHoliday || Value->FPHoliday;
+  if (FRank == 1) FRank = Value->FRank;
+  --FQuietCount;
+}
+
+void TScheduleItem::DisMerge(TScheduleItem* Value) {
+  if (!Value || Value == this) return;
+  ++FQuietCount;
+  FDate->DisMerge(Value->FDate.get());
+  if (FTime && SameTimeSets(FTime.get(), Value->FTime.get())) FTime.reset();
+  if (FCond && SameConds(FCond.get(), Value->FCond.get())) FCond.reset();
+  if (FDisp && SameDateSets(FDisp.get(), Value->FDisp.get())) FDisp.reset();
+  if (FDispTime && SameTimeSets(FDispTime.get(), Value->FDispTime.get())) FDispTime.reset();
+  if (FViewInfo && Value->FViewInfo && TViewInfo::EqualViewInfo(FViewInfo.get(), Value->FViewInfo.get()))
+    FViewInfo.reset();
+  if (FCheckMakeDate && SameParts(FCheckMakeDate.get(), Value->FCheckMakeDate.get())) FCheckMakeDate.reset();
+  if (FAttach && SameStrings(FAttach.get(), Value->FAttach.get())) FAttach.reset();
+  auto strip = [](std::string& Own, const std::string& Default) {
+    if (!Own.empty() && Own == Default) Own.clear();
+  };
+  if (!FIconFileName.empty() && FIconFileName == Value->FIconFileName) {
+    FIconFileName.clear();
+    FOriginalIcon.reset();
+  }
+  strip(FOption, Value->FOption);
+  strip(FOptionDeath, Value->FOptionDeath);
+  strip(FSaveFileName, Value->FSaveFileName);
+  strip(FInputDialog, Value->FInputDialog);
+  strip(FMemo, Value->FMemo);
+  strip(FComment, Value->FComment);
+  if (!(FCheckDate == NoDate) && FCheckDate == Value->FCheckDate) FCheckDate = NoDate;
+  if (FBlockColor == Value->FBlockColor) FBlockColor = clDefault;
+  if (FTodo && Value->FTodo) FTodo = false;
+  if (FPHoliday && Value->FPHoliday) FPHoliday = false;
+  if (FRank != 1 && FRank == Value->FRank) FRank = 1;
+  --FQuietCount;
+}
+
+void TScheduleItem::MergeProperty() {
+  if (TScheduleBookLink* book = Book()) Merge(book->ScheduleBookProperty());
+}
+
+void TScheduleItem::DisMergeProperty() {
+  if (TScheduleBookLink* book = Book()) DisMerge(book->ScheduleBookProperty());
+}
+
+void TScheduleItem::SetFileNo(int32_t Value) {
+  if (Value == GetFileNo()) return;
+  DisMergeProperty();
+  SetListNo(Value);
+  MergeProperty();
+}
+
+// To-do and dates
+
+void TScheduleItem::SetChecked(bool Value) {
+  BeginUpdate();
+  FTodo = true;
+  if (!Value) {
+    FCheckDate = NoDate;
+  } else {
+    FCheckDate = TodayDate;
+    if (FDate->GetMainDate() == TodayCodeDate) FDate->SetMainDate(TodayDate);
+    if (FCheckMakeDate && GetDataList()) AddNextCopy();
+  }
+  EndUpdate();
+}
+
+void TScheduleItem::AddNextCopy() {
+  auto* copy = dynamic_cast<TScheduleItem*>(GetDataList()->Add(std::string()));
+  if (!copy) return;
+  copy->Assign(this);
+  copy->BeginUpdate();
+  copy->FCheckDate = NoDate;
+  const RDate next = ResolveDate(FCheckMakeDate->Date(), TodayDate, nullptr);
+  copy->FDate->SetMainDate(IncDateBySpan(next, FCheckMakeDate->Icmt()));
+  copy->EndUpdate();
+}
+
+void TScheduleItem::DragDate(const RDate& NewDate, const RDate& OldDate, int32_t NewDayCount, int32_t OldDayCount,
+                             TTimeSet* TimeSet, TDragCommand DragCommand) {
+  BeginUpdate();
+  if (DragCommand == dcMove || DragCommand == dcDelete) FDate->DeleteDate(OldDate, OldDayCount);
+  if (DragCommand == dcMove || DragCommand == dcCopy) {
+    std::string text = DateNumbersText(NewDate);
+    if (NewDayCount > 1) text += "~+" + IntToStr(NewDayCount - 1);
+    FDate->Add(text);
+    if (TimeSet) {
+      if (CreateTime()->GetCount() == 0) FTime->Add(std::string());
+      FTime->GetItem(0)->Assign(TimeSet);
+    } else {
+      FTime.reset();
+    }
+  }
+  EndUpdate();
+}
+
+void TScheduleItem::InputDates(const TDates& Dates) {
+  if (Dates.empty()) return;
+  BeginUpdate();
+  FDate->Clear();
+  size_t runStart = 0;
+  for (size_t i = 1; i <= Dates.size(); ++i) {
+    if (i < Dates.size() && DateToMJD(Dates[i]) == DateToMJD(Dates[i - 1]) + 1) continue;
+    std::string text = DateNumbersText(Dates[runStart]);
+    if (i - 1 > runStart) text += "~+" + IntToStr(static_cast<int64_t>(i - 1 - runStart));
+    FDate->Add(text);
+    runStart = i;
+  }
+  EndUpdate();
+}
+
+// Order
+
+int CompareScheduleItems(TDataItem* Item1, TDataItem* Item2) {
+  auto* a = dynamic_cast<TScheduleItem*>(Item1);
+  auto* b = dynamic_cast<TScheduleItem*>(Item2);
+  if (!a || !b) return 0;
+  auto cmp = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+  if (int c = cmp(a->Todo(), b->Todo())) return c;
+  if (int c = cmp(a->Rank(), b->Rank())) return c;
+  auto startDate = [](TScheduleItem* Item) {
+    TDateSet* set = Item->Date()->GetItem(0);
+    return set ? set->StartDateParts()->Date() : NoDate;
+  };
+  const RDate da = startDate(a), db = startDate(b);
+  if (int c = cmp(da.Year, db.Year)) return c;
+  if (int c = cmp(da.Month, db.Month)) return c;
+  if (int c = cmp(da.Day, db.Day)) return c;
+  if (int c = cmp(a->Time() != nullptr, b->Time() != nullptr)) return c;
+  if (a->Time() && b->Time() && a->Time()->GetCount() > 0 && b->Time()->GetCount() > 0) {
+    const RTime ta = a->Time()->GetItem(0)->StartTimeParts()->Time();
+    const RTime tb = b->Time()->GetItem(0)->StartTimeParts()->Time();
+    if (int c = cmp(ta.Hour, tb.Hour)) return c;
+    if (int c = cmp(ta.Min, tb.Min)) return c;
+  }
+  // Equal items keep their order through the stable sort of the list; their positions move while
+  // the sort runs and would break the ordering.
+  return 0;
+}

@@ -1,0 +1,250 @@
+// Schedule items: one dated entry of a schedule book with its texts, dates, times, conditions,
+// advance notices, rank, to-do state, icon, attachments and display attributes, and its one-line
+// text form in the book file. A book's header line is an item too; its values are the defaults
+// of the book's items.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "DataListLists.h"
+#include "DatePartses.h"
+#include "DateSetLists.h"
+#include "Graphics.h"
+#include "TimeSetLists.h"
+#include "ViewInfos.h"
+
+class TScheduleItem;
+
+// What an item needs of the book that holds it: the book's folder and its header item. A schedule
+// book implements it; an item in any other list has neither.
+class TScheduleBookLink {
+public:
+  virtual ~TScheduleBookLink() = default;
+  // The book's folder, ending with the path delimiter.
+  virtual std::string ScheduleBookPath() = 0;
+  // The header item with the book defaults; null when the book has none.
+  virtual TScheduleItem* ScheduleBookProperty() = 0;
+};
+
+// How a dragged item's date changes.
+enum TDragCommand { dcMove = 0, dcCopy = 1, dcDelete = 2 };
+
+// Value numbers of the item's values, as passed to Changing and Changed.
+enum TScheduleValueNo : int32_t {
+  svCaption = 0,
+  svMemo = 1,
+  svComment = 2,
+  svDate = 3,
+  svTime = 4,
+  svCond = 5,
+  svDisp = 6,
+  svIcon = 7,
+  svRank = 8,
+  svTodo = 9,
+  svPHoliday = 10,
+  svViewInfo = 11,
+  svIconFileName = 13,
+  svOption = 14,
+  svOptionDeath = 15,
+  svNumStr = 16,
+  svAttach = 17,
+  svSaveFileName = 18,
+  svInputDialog = 20,
+};
+
+// The tag characters of the commands of a book line, numbered from 1. The last one marks a line
+// whose texts and command values are written in the escaped form.
+inline constexpr char ScheduleCommandTags[] = "!&dfckixoqusane";
+inline constexpr int32_t EscapedLineTag = 15;
+
+class TScheduleItem : public TDataListItemItem {
+public:
+  explicit TScheduleItem(TDataList* DataList = nullptr);
+
+  std::string GetDisplayName() override;
+  void Changing(int32_t ValueNo) override;
+  void Changed(int32_t ValueNo) override;
+  // The book line.
+  std::string GetText() override;
+  // 0 start date, 1 end date, 2 start time, 3 end time, 4 caption, 5 memo.
+  std::string GetFieldText(int32_t FieldNo) override;
+  void SetFieldText(int32_t FieldNo, const std::string& S) override;
+  bool Equals(TDataItem* Value) override;
+  void Clear() override;
+
+  // Reading errors: the message, with Caption holding the whole line as read.
+  const std::string& ErrorMessage() const { return FErrorMessage; }
+  bool GetIsError() const { return !FErrorMessage.empty(); }
+  bool IsError() const { return GetIsError(); }
+  // The times are written after the quoted texts.
+  bool IsTimeTailOfData() const { return FIsTimeTailOfData; }
+  void SetIsTimeTailOfData(bool Value) { FIsTimeTailOfData = Value; }
+  // The item is a book header: its values are the book defaults.
+  bool IsFileProperty() const { return FIsFileProperty; }
+  void SetIsFileProperty(bool Value) { FIsFileProperty = Value; }
+
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  const std::string& Memo() const { return FMemo; }
+  void SetMemo(const std::string& Value);
+  const std::string& Comment() const { return FComment; }
+  void SetComment(const std::string& Value);
+  const std::string& Option() const { return FOption; }
+  void SetOption(const std::string& Value);
+  const std::string& OptionDeath() const { return FOptionDeath; }
+  void SetOptionDeath(const std::string& Value);
+  const std::string& NumStr() const { return FNumStr; }
+  void SetNumStr(const std::string& Value);
+  const std::string& SaveFileName() const { return FSaveFileName; }
+  void SetSaveFileName(const std::string& Value);
+  const std::string& InputCaption() const { return FInputCaption; }
+  const std::string& InputDialog() const { return FInputDialog; }
+  void SetInputDialog(const std::string& Value);
+  const std::string& IconFileName() const { return FIconFileName; }
+  void SetIconFileName(const std::string& Value);
+
+  // Never null.
+  TDateSetList* Date() const { return FDate.get(); }
+  void SetDate(TDateSetList* List);
+  // Null members mean the item has none; the setters copy, null frees the own object.
+  TTimeSetList* Time() const { return FTime.get(); }
+  void SetTime(TTimeSetList* List);
+  TDateSetListList* Cond() const { return FCond.get(); }
+  void SetCond(const TDateSetListList* Value);
+  TDateSetList* Disp() const { return FDisp.get(); }
+  void SetDisp(TDateSetList* List);
+  TTimeSetList* DispTime() const { return FDispTime.get(); }
+  void SetDispTime(TTimeSetList* List);
+  TViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  void SetViewInfo(TViewInfo* Value);
+  TStrings* Attach() const { return FAttach.get(); }
+  void SetAttach(const TStrings* Value);
+  // The copy rule of a checked to-do; no change notification.
+  TDateParts* CheckMakeDate() const { return FCheckMakeDate.get(); }
+  void SetCheckMakeDate(const TDateParts* Value);
+
+  TColor BlockColor() const { return FBlockColor; }
+  const RDate& CheckDate() const { return FCheckDate; }
+  void SetCheckDate(const RDate& Value);
+  bool GetChecked() const { return !(FCheckDate == NoDate); }
+  void SetChecked(bool Value);
+  bool Todo() const { return FTodo; }
+  void SetTodo(bool Value);
+  bool PHoliday() const { return FPHoliday; }
+  void SetPHoliday(bool Value);
+  // 0..4 for A..E; 1 (B) is the default.
+  int32_t Rank() const { return FRank; }
+  void SetRank(int32_t Value);
+  bool Editing() const { return FEditing; }
+  void SetEditing(bool Value) { FEditing = Value; }
+
+  RTime GetMainTime() const;
+  void SetMainTime(const RTime& Time);
+
+  // The icon, loaded from the icon folder when there is none yet; null when none could be loaded.
+  TBitmap* GetIcon();
+  void SetIcon(TBitmap* Bitmap);
+  void LoadIcon();
+  // The item's book folder + "Icon/"; empty without a book folder.
+  std::string IconPath();
+  // The title of the item's book; empty without one.
+  std::string FileTitle();
+  // The display text of attachment Index: an address as it is, a file by its name.
+  std::string AttachName(int32_t Index);
+
+  TTimeSetList* CreateTime();
+  TDateSetListList* CreateCond();
+  TDateSetList* CreateDisp();
+  TTimeSetList* CreateDispTime();
+  TStrings* CreateAttach();
+  TViewInfo* CreateViewInfo();
+
+  // Takes the book defaults of Value for every value the item lacks.
+  void Merge(TScheduleItem* Value);
+  // Drops every value that equals the book default of Value.
+  void DisMerge(TScheduleItem* Value);
+  void MergeProperty();
+  void DisMergeProperty();
+  int32_t GetFileNo() const { return GetListNo(); }
+  // Moves the item to another book of the same list of books, trading its defaults.
+  void SetFileNo(int32_t Value);
+
+  void DragDate(const RDate& NewDate, const RDate& OldDate, int32_t NewDayCount, int32_t OldDayCount,
+                TTimeSet* TimeSet, TDragCommand DragCommand);
+  // The dates become the runs of the selected days (ascending).
+  void InputDates(const TDates& Dates);
+
+  // Cuts the first command "&<tag><modifier>(<value>)" out of Line; false when there is none.
+  // Tag is the number of the tag character in ScheduleCommandTags, 0 for an unknown one.
+  static bool CutCommand(std::string& Line, std::string& Value, int32_t& Number, int32_t& Count, int32_t& Tag);
+  // Splits the quoted text of a line at "|" into caption, memo and comment.
+  static void SplitScheduleText(const std::string& S, std::string& Caption, std::string& Memo, std::string& Comment);
+
+protected:
+  void CreateObjects() override;
+  void DestroyObjects() override;
+  void AssignData(TDataItem* Source) override;
+  void ReadText(const std::string& S) override;
+
+private:
+  // Changing and Changed of ValueNo around Action, with the notifications of what Action changes
+  // held back.
+  template <class F>
+  void ChangeValue(int32_t ValueNo, F&& Action);
+  template <class T>
+  void SetValue(T& Field, const T& Value, int32_t ValueNo);
+  template <class T, class S, class C>
+  void SetOwned(TOwned<T>& Own, S* Value, int32_t ValueNo, C Create);
+  static void MakeTransparent(TBitmap* Bitmap);
+  // The copy a checked to-do with a copy rule leaves for its next date.
+  void AddNextCopy();
+  TScheduleBookLink* Book() const;
+  // Object with its change events made changes of the whole item.
+  template <class T>
+  T* Connect(T* Object);
+  template <class T>
+  T* CreateConnected(TOwned<T>& Own);
+  void FreeAll();
+  bool IsBlank();
+  // Line form.
+  void ReadLine(const std::string& S);
+  void ApplyCommand(int32_t Tag, const std::string& Value, int32_t Number, int32_t Count, bool Escaped);
+  bool NeedsEscapedLine();
+  std::string CommandsText(bool Escaped);
+  std::string TextsText(bool Escaped);
+
+  int32_t FQuietCount = 0;
+  std::string FErrorMessage;
+  bool FIsTimeTailOfData = false;
+  TOwned<TBitmap> FOriginalIcon;
+  bool FIsFileProperty = false;
+  std::string FCaption;
+  std::string FMemo;
+  TOwned<TDateSetList> FDate;
+  TOwned<TTimeSetList> FTime;
+  TOwned<TDateSetListList> FCond;
+  TOwned<TDateSetList> FDisp;
+  TOwned<TTimeSetList> FDispTime;
+  TOwned<TViewInfo> FViewInfo;
+  TColor FBlockColor = clDefault;
+  RDate FCheckDate = NoDate;
+  TOwned<TDateParts> FCheckMakeDate;
+  bool FTodo = false;
+  bool FPHoliday = false;
+  int32_t FRank = 1;
+  std::string FIconFileName;
+  TOwned<TStringList> FAttach;
+  std::string FOption;
+  std::string FOptionDeath;
+  std::string FNumStr;
+  std::string FSaveFileName;
+  std::string FInputCaption;
+  std::string FInputDialog;
+  bool FEditing = false;
+  std::string FComment;
+};
+
+// The order of a schedule book: to-dos last, then rank, first start date, having times, first
+// start time. Equal items compare equal; a stable sort keeps their order.
+int CompareScheduleItems(TDataItem* Item1, TDataItem* Item2);

@@ -1,0 +1,478 @@
+#include "Screens.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "DrawUtils.h"
+#include "Fonts.h"
+#include "Strs.h"
+
+bool UseCharWidthCache = true;
+
+namespace {
+
+constexpr int32_t MaxInt = INT32_MAX;
+
+int32_t Length(const std::string& Text) { return static_cast<int32_t>(Text.size()); }
+
+// The font's height in pixels; a font without a height of its own is as high as its text.
+int32_t AbsFontHeight(TCanvas* Canvas) {
+  const int32_t h = std::abs(Canvas->Font.GetHeight());
+  return h > 0 ? h : Canvas->TextHeight("0");
+}
+
+// The options of one layout, as WrapTextLines receives them.
+struct TWrapOptions {
+  bool IndentFirst;
+  int32_t Indent;
+  bool PixelMode;
+  bool WrapToExtent;
+  int32_t MaxChars;
+  int32_t CharSpace;
+  bool ExpandTabs;
+  int32_t TabSize;
+  bool RemoveRuby;
+  bool RemoveAnnotations;
+  bool KeepWords;
+  bool Hang;
+  bool Kinsoku;
+  bool ReserveHalf;
+  const std::string& HangChars;
+  const std::string& NoLineEnd;
+  const std::string& NoLineStart;
+  bool SkipLeadingMark;
+  const std::string& Marks;
+  bool DialogueIndent;
+  const std::string& DialogueMark;
+};
+
+// Breaks one text into display lines.
+class TLineBreaker {
+public:
+  TLineBreaker(const std::string& Text, const TWrapOptions& Options, TCanvas* Canvas, int32_t MaxExtent)
+      : FText(Text), FOptions(Options), FCanvas(Canvas), FMaxExtent(MaxExtent), FLength(Length(Text)),
+        FLead(Text.size() + 2, false), FTrail(Text.size() + 2, false) {
+    for (int32_t p = 1; p <= FLength; ++p) {
+      if (IsLeadByteValue(static_cast<unsigned char>(Text[p - 1])) && p < FLength) {
+        FLead[p] = true;
+        FTrail[++p] = true;
+      }
+    }
+    FHasTab = Options.ExpandTabs && Text.find('\t') != std::string::npos;
+    FFontHeight = AbsFontHeight(Canvas);
+    FHalf = RoundEven(FFontHeight / 2.0);
+    FBlankWidth = FHalf;
+  }
+
+  // False when the text is one line without measuring each line (the fast paths).
+  bool NeedsBreaking() {
+    if (!FOptions.PixelMode && FOptions.MaxChars >= 1 &&
+        FOptions.MaxChars - (FOptions.IndentFirst ? FOptions.Indent : 0) >= FLength && !FHasTab &&
+        FText.find("\r\n") == std::string::npos)
+      return false;
+    if (FOptions.PixelMode && FOptions.WrapToExtent && FText.find("\r\n") == std::string::npos) {
+      if (FOptions.Hang) FMaxExtent -= FFontHeight;
+      if (FOptions.ReserveHalf) FMaxExtent -= FHalf;
+      if (FMaxExtent >= static_cast<int64_t>(FOptions.CharSpace + FFontHeight) * CharCount(FText)) return false;
+      FBlankWidth = FCanvas->TextWidth(" ");
+    }
+    return true;
+  }
+
+  TIntegers Break() {
+    TIntegers lines;
+    for (int32_t from = 1, i = 0; from <= FLength; ++i) {
+      const int32_t indent = FOptions.IndentFirst || i > 0 ? FOptions.Indent : 0;
+      const int32_t paragraph = ParagraphLength(from);
+      // A line never runs past its hard break, and one that ends there needs no rules.
+      int32_t g = std::min(FirstGuess(from, paragraph, indent), paragraph);
+      if (g < paragraph) g = ApplyRules(from, g);
+      lines.push_back(g);
+      from += g;
+    }
+    return lines;
+  }
+
+private:
+  // Bytes from From to the end of the text or through the next CR LF.
+  int32_t ParagraphLength(int32_t From) const {
+    const std::size_t brk = FText.find("\r\n", From - 1);
+    return brk == std::string::npos ? FLength - From + 1 : static_cast<int32_t>(brk) + 3 - From;
+  }
+
+  int32_t CharLen(int32_t Pos) const { return FLead[Pos] ? 2 : 1; }
+  std::string CharAt(int32_t Pos) const { return FText.substr(Pos - 1, CharLen(Pos)); }
+  // Start of the character that ends at or holds Pos.
+  int32_t CharStart(int32_t Pos) const { return FTrail[Pos] ? Pos - 1 : Pos; }
+
+  // The bytes from From that fill Columns display columns after Indent columns.
+  int32_t BytesFilling(int32_t From, int32_t Columns, int32_t Indent) const {
+    const TWrapOptions& o = FOptions;
+    return ColumnToCharPos(FText, From, Columns, Indent, o.ExpandTabs, o.TabSize, o.RemoveRuby, o.RemoveAnnotations,
+                           o.SkipLeadingMark, o.Marks, o.DialogueIndent, o.DialogueMark, "」") -
+           From + 1;
+  }
+
+  int32_t FirstGuess(int32_t From, int32_t Paragraph, int32_t Indent) const {
+    const TWrapOptions& o = FOptions;
+    if (o.MaxChars > 0)
+      return o.MaxChars - Indent < Paragraph || FHasTab ? BytesFilling(From, o.MaxChars, Indent) : Paragraph;
+    if (o.WrapToExtent && o.PixelMode) {
+      const std::string rest = VisibleText(From, Paragraph);
+      const int64_t avail = FMaxExtent - (Indent > 0 ? static_cast<int64_t>(FBlankWidth) * Indent : 0);
+      if (avail >= static_cast<int64_t>(o.CharSpace + FFontHeight) * CharCount(rest)) return Paragraph;
+      const int32_t fit = CharsFittingWidth(FCanvas, rest, static_cast<int32_t>(std::max<int64_t>(avail, INT32_MIN)),
+                                            o.CharSpace, FHalf);
+      // Not even one character fits: the line takes one character.
+      return fit > 0 ? BytesFilling(From, fit + Indent, Indent) : 0;
+    }
+    if (o.WrapToExtent) {
+      const int32_t cell = std::max(o.CharSpace + FHalf, 1);
+      const int32_t columns = RoundEven(static_cast<double>(FMaxExtent) / cell) - (o.Hang ? 2 : 0) - (o.ReserveHalf ? 1 : 0);
+      return BytesFilling(From, columns, Indent);
+    }
+    return Paragraph;
+  }
+
+  // The paragraph from From without its CR LF, as it shows: markup removed and tabs expanded as
+  // asked.
+  std::string VisibleText(int32_t From, int32_t Paragraph) const {
+    std::string rest = FText.substr(From - 1, Paragraph);
+    if (rest.ends_with("\r\n")) rest.resize(rest.size() - 2);
+    if (FOptions.RemoveAnnotations) rest = RemoveAnnotations(rest);
+    if (FOptions.RemoveRuby) rest = RemoveRubi(rest);
+    if (FOptions.ExpandTabs) rest = ExpandTabs(rest, FOptions.TabSize, ' ');
+    return rest;
+  }
+
+  // The break of a line of G bytes from From that is not the last: whole characters, hanging
+  // punctuation, the characters that may not end or begin a line, kept words and line ends.
+  int32_t ApplyRules(int32_t From, int32_t G) const {
+    if (From + G - 1 >= FLength) return FLength - From + 1;
+    if (G >= 1 && FLead[From + G - 1]) --G;
+    if (G < 1) G = CharLen(From);
+    const TWrapOptions& o = FOptions;
+    bool hung = false;
+    if (o.Hang && !o.HangChars.empty() && From + G <= FLength && PosText(CharAt(From + G), o.HangChars) > 0) {
+      G += CharLen(From + G);
+      hung = true;
+    }
+    if (o.Kinsoku && !hung) G = ApplyKinsoku(From, G);
+    if (o.KeepWords) G = KeepWord(From, G);
+    if (From + G <= FLength && FText[From + G - 1] == '\r') ++G;
+    if (From + G <= FLength && FText[From + G - 1] == '\n') ++G;
+    return G;
+  }
+
+  // A rule never empties a line: it would take no text and the layout would stand still.
+  int32_t ApplyKinsoku(int32_t From, int32_t G) const {
+    const TWrapOptions& o = FOptions;
+    if (!o.NoLineEnd.empty()) {
+      const int32_t last = LastVisibleChar(From, G);
+      if (last > From && PosText(CharAt(last), o.NoLineEnd) > 0) G = last - From;
+    }
+    if (!o.NoLineStart.empty() && From + G <= FLength && PosText(CharAt(From + G), o.NoLineStart) > 0) {
+      const int32_t last = CharStart(From + G - 1);
+      if (last > From) G = last - From;
+    }
+    return G;
+  }
+
+  // Start of the last character of the line that is not hidden markup; 0 when there is none.
+  int32_t LastVisibleChar(int32_t From, int32_t G) const {
+    const TWrapOptions& o = FOptions;
+    BuildHiddenFlags(FText, o.Marks, o.RemoveRuby, o.SkipLeadingMark, o.RemoveAnnotations);
+    for (int32_t p = CharStart(From + G - 1); p >= From; p = CharStart(p - 1)) {
+      if (p >= static_cast<int32_t>(HiddenFlags.size()) || !HiddenFlags[p]) return p;
+      if (p == 1) break;
+    }
+    return 0;
+  }
+
+  // Moves the break before a run of half-width letters or digits that the next line continues.
+  int32_t KeepWord(int32_t From, int32_t G) const {
+    if (From + G > FLength) return G;
+    const int32_t kind = GetCharKind(FText, From + G, 0);
+    if (kind != 1 && kind != 2) return G;
+    int32_t p = From + G;
+    while (p - 1 >= From && !FLead[p - 1] && !FTrail[p - 1] && GetCharKind(FText, p - 1, 0) == kind) --p;
+    return p > From ? p - From : G;
+  }
+
+  const std::string& FText;
+  const TWrapOptions& FOptions;
+  TCanvas* FCanvas;
+  int64_t FMaxExtent;
+  int32_t FLength;
+  std::vector<bool> FLead;   // by byte position: the first byte of a double-byte character
+  std::vector<bool> FTrail;  // by byte position: the second byte of a double-byte character
+  bool FHasTab = false;
+  int32_t FFontHeight = 0;
+  int32_t FHalf = 0;
+  int32_t FBlankWidth = 0;
+};
+
+}  // namespace
+
+void WrapTextLines(const std::string& Text, TIntegers& Lines, int32_t MaxExtent, bool IndentFirst, int32_t Indent,
+                   TCanvas* Canvas, bool PixelMode, bool WrapToExtent, int32_t MaxChars, int32_t CharSpace,
+                   bool ExpandTabs, int32_t TabSize, bool RemoveRuby, bool RemoveAnnotations, bool KeepWords,
+                   bool Hang, bool Kinsoku, bool ReserveHalf, const std::string& HangChars,
+                   const std::string& NoLineEnd, const std::string& NoLineStart, bool SkipLeadingMark,
+                   const std::string& Marks, bool DialogueIndent, const std::string& DialogueMark) {
+  Lines.assign(1, Length(Text));
+  if (Text.empty() || !Canvas || MaxExtent == 0 || MaxExtent == MaxInt || (!WrapToExtent && MaxChars <= 0)) return;
+  if (MaxChars >= 1 && MaxChars <= 19) MaxChars = 20;
+  const TWrapOptions options{IndentFirst, Indent,       PixelMode,   WrapToExtent,    MaxChars,  CharSpace,
+                             ExpandTabs,  TabSize,      RemoveRuby,  RemoveAnnotations, KeepWords, Hang,
+                             Kinsoku,     ReserveHalf,  HangChars,   NoLineEnd,       NoLineStart,
+                             SkipLeadingMark, Marks,    DialogueIndent, DialogueMark};
+  TLineBreaker breaker(Text, options, Canvas, MaxExtent);
+  if (breaker.NeedsBreaking()) Lines = breaker.Break();
+}
+
+int32_t CharsFittingWidth(TCanvas* Canvas, const std::string& Text, int32_t MaxWidth, int32_t CharSpace,
+                          int32_t TabWidth) {
+  int64_t sum = 0;
+  int32_t p = 1;
+  while (p <= Length(Text)) {
+    int32_t len = 1, width = 0;
+    MeasureCharAt(Canvas, Text, p, len, width, UseCharWidthCache, TabWidth);
+    if (sum + width > MaxWidth) break;
+    sum += width + CharSpace;
+    p += len;
+  }
+  return p - 1;
+}
+
+namespace {
+
+// Where the lines of a text go: the options of DrawMultiLineText that place and draw them.
+struct TTextPlacement {
+  TRect R;
+  TRect Clip;
+  int32_t Pitch = 0;
+  int32_t Count = 0;
+  bool Vertical = false;
+  int32_t Mode = 90;  // the angle the text runs at in vertical writing
+  int32_t StartMargin = 0, EndMargin = 0, BeforeMargin = 0, AfterMargin = 0;
+  int32_t HorzAlign = 1, VertAlign = 1;
+  int32_t FirstCharWidth = 0;  // added to the start of every line after the first
+};
+
+// The line's box and the text's origin in horizontal writing.
+void PlaceHorizontal(const TTextPlacement& P, int32_t I, int32_t TextW, int32_t TextH, TRect& Box, TPoint& At) {
+  const TRect& r = P.R;
+  int64_t top;
+  if (P.VertAlign == 1) top = r.Top + P.BeforeMargin + static_cast<int64_t>(I) * P.Pitch;
+  else if (P.VertAlign == 2) top = r.Bottom - P.AfterMargin - static_cast<int64_t>(P.Count - I) * P.Pitch;
+  else top = std::max<int64_t>(r.Top, r.Top + (r.Height() - static_cast<int64_t>(P.Pitch) * P.Count) / 2) +
+             static_cast<int64_t>(I) * P.Pitch;
+  int64_t y = top;
+  if (P.Count == 1 && P.VertAlign == 2) y = r.Bottom - P.AfterMargin - TextH;
+  else if (P.Count == 1 && P.VertAlign != 1) y = r.Top + (r.Height() - TextH) / 2;
+  int64_t x;
+  if (P.HorzAlign == 1) x = r.Left + P.StartMargin + (I > 0 ? P.FirstCharWidth : 0);
+  else if (P.HorzAlign == 2) x = r.Right - P.EndMargin - TextW;
+  else x = r.Left + (r.Width() - TextW) / 2;
+  Box = {r.Left, static_cast<int32_t>(top), r.Right, static_cast<int32_t>(top + P.Pitch)};
+  if (I == 0) Box.Top = r.Top;
+  if (I == P.Count - 1) Box.Bottom = r.Bottom;
+  At = {static_cast<int32_t>(x), static_cast<int32_t>(y)};
+}
+
+// The column's box and the text's origin in vertical writing: the origin is where the text ends
+// when it runs upwards (mode 90), else where it begins.
+void PlaceVertical(const TTextPlacement& P, int32_t I, int32_t TextW, TRect& Box, TPoint& At) {
+  const TRect& r = P.R;
+  const bool up = P.Mode == 90;
+  int64_t c;
+  if (P.HorzAlign == 1) c = r.Right - static_cast<int64_t>(I) * P.Pitch - P.BeforeMargin;
+  else if (P.HorzAlign == 2) c = r.Left + static_cast<int64_t>(P.Count - I) * P.Pitch + P.AfterMargin;
+  else c = std::min<int64_t>(r.Right, r.Right - (r.Width() - static_cast<int64_t>(P.Pitch) * P.Count) / 2) -
+           static_cast<int64_t>(I) * P.Pitch;
+  int64_t y;
+  if (P.VertAlign == 1) y = r.Top + P.StartMargin + (up ? TextW : 0) + (I > 0 ? P.FirstCharWidth : 0);
+  else if (P.VertAlign == 2) y = r.Bottom - P.EndMargin - (up ? 0 : TextW);
+  else y = up ? r.Bottom - (r.Height() - TextW) / 2 : r.Top + (r.Height() - TextW) / 2;
+  Box = {static_cast<int32_t>(c - P.Pitch), r.Top, static_cast<int32_t>(c), r.Bottom};
+  if (I == 0) Box.Right = r.Right;
+  if (I == P.Count - 1) Box.Left = r.Left;
+  At = {static_cast<int32_t>(P.Mode == 270 ? c : c - P.Pitch), static_cast<int32_t>(y)};
+}
+
+// One advance per byte: the character's width and the spacing on its first byte, 0 on a trail.
+std::vector<int32_t> SpacedAdvances(TCanvas* Canvas, const std::string& S, int32_t CharSpace) {
+  std::vector<int32_t> advances(S.size(), 0);
+  for (int32_t p = 1; p <= Length(S);) {
+    int32_t len = 1, width = 0;
+    MeasureCharAt(Canvas, S, p, len, width, false, 0);
+    advances[p - 1] = width + CharSpace;
+    p += len;
+  }
+  return advances;
+}
+
+// The byte count of every line broken only at CR LF (one MaxInt entry without any).
+TIntegers HardLines(const std::string& Text) {
+  if (Text.find("\r\n") == std::string::npos) return {MaxInt};
+  TIntegers lines;
+  std::size_t start = 0;
+  for (std::size_t brk; (brk = Text.find("\r\n", start)) != std::string::npos; start = brk + 2)
+    lines.push_back(static_cast<int32_t>(brk + 2 - start));
+  lines.push_back(static_cast<int32_t>(Text.size() - start));
+  return lines;
+}
+
+}  // namespace
+
+void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text,
+                       int32_t& Width, int32_t& Height, TIntegers& Lines, bool IndentFirst, int32_t Indent,
+                       bool Transparent, int32_t Smooth, bool PixelMode, bool WrapToExtent, int32_t MaxChars,
+                       int32_t CharSpace, bool Vertical, int32_t Angle, bool WordWrap, int32_t StartMargin,
+                       int32_t EndMargin, int32_t BeforeMargin, int32_t AfterMargin, int32_t HorzAlign,
+                       int32_t VertAlign, int32_t LineSpace, bool ExpandTabs, int32_t TabSize, bool RemoveRuby,
+                       bool RemoveAnnotations, bool KeepWords, bool Hang, bool Kinsoku, bool ReserveHalf,
+                       const std::string& HangChars, const std::string& NoLineStart, const std::string& NoLineEnd,
+                       bool SkipLeadingMark, const std::string& Marks, bool DialogueIndent,
+                       const std::string& DialogueMark, bool MeasureOnly) {
+  Width = 0;
+  Height = 0;
+  if (!Canvas || !RectsOverlap(Rect, Clip)) return;
+  TRect clip;
+  ClipRectTo(Clip, Rect, clip);
+  const int64_t extent =
+      static_cast<int64_t>(Vertical ? Rect.Height() : Rect.Width()) - StartMargin - EndMargin;
+  if ((Text.empty() && !Transparent) || extent < 1) {
+    FillClippedBrush(Canvas, Rect, clip);
+    return;
+  }
+  const int32_t fontHeight = AbsFontHeight(Canvas);
+  if (Lines.empty()) {
+    int64_t length = extent;
+    if (!PixelMode) length = MaxChars > 0 ? MaxChars : extent / std::max(fontHeight, 1) * 2;
+    const int32_t wrapLength = static_cast<int32_t>(std::min<int64_t>(length, MaxInt));
+    if (WordWrap)
+      WrapTextLines(Text, Lines, wrapLength, IndentFirst, Indent, Canvas, PixelMode, WrapToExtent, MaxChars, CharSpace,
+                    ExpandTabs, TabSize, RemoveRuby, RemoveAnnotations, KeepWords, Hang, Kinsoku, ReserveHalf,
+                    HangChars, NoLineEnd, NoLineStart, SkipLeadingMark, Marks, DialogueIndent, DialogueMark);
+    else
+      Lines = HardLines(Text);
+  }
+
+  TTextPlacement place;
+  place.R = Rect;
+  place.Clip = clip;
+  place.Pitch = LineSpace + Canvas->TextHeight("0");
+  place.Count = static_cast<int32_t>(Lines.size());
+  place.Vertical = Vertical;
+  place.StartMargin = StartMargin;
+  place.EndMargin = EndMargin;
+  place.BeforeMargin = BeforeMargin;
+  place.AfterMargin = AfterMargin;
+  place.HorzAlign = HorzAlign;
+  place.VertAlign = VertAlign;
+  if (Indent > 0 && !Text.empty() && (Vertical ? VertAlign : HorzAlign) == 1)
+    place.FirstCharWidth = Canvas->TextWidth(Text.substr(0, IsLeadByte(Text, 1) ? 2 : 1));
+  if (Vertical && !MeasureOnly) {
+    // The text runs the way the font is turned.
+    place.Mode = Angle;
+    SetFontAngle(&Canvas->Font, Angle, true);
+  }
+  if (!MeasureOnly) Canvas->Brush.Style = Transparent && Smooth == 1 ? bsClear : bsSolid;
+
+  int64_t widest = 0;
+  int32_t pos = 1;
+  for (int32_t i = 0; i < place.Count; ++i) {
+    std::string s = Text.substr(std::min<std::size_t>(pos - 1, Text.size()), Lines[i]);
+    pos += static_cast<int32_t>(s.size());
+    if (RemoveRuby) s = RemoveRubi(s);
+    if (RemoveAnnotations) s = ::RemoveAnnotations(s);
+    while (s.ends_with("\r\n")) s.resize(s.size() - 2);
+    // The drawn width: with character spacing every character takes its spacing too.
+    const int32_t textW = Canvas->TextWidth(s) + CharSpace * CharCount(s);
+    widest = std::max<int64_t>(widest, textW);
+    if (MeasureOnly) continue;
+    TRect box;
+    TPoint at;
+    if (Vertical) PlaceVertical(place, i, textW, box, at);
+    else PlaceHorizontal(place, i, textW, Canvas->TextHeight(s), box, at);
+    if (!RectsOverlap(box, clip)) continue;
+    TRect shown;
+    ClipRectTo(box, clip, shown);
+    if (Smooth == 1 && CharSpace != 0) {
+      const std::vector<int32_t> advances = SpacedAdvances(Canvas, s, CharSpace);
+      Canvas->ExtTextOut(at.X, at.Y, ETO_CLIPPED, &shown, s, advances.data());
+    } else if (Smooth == 1) {
+      Canvas->TextRect(shown, at.X, at.Y, s);
+    } else {
+      DrawSmoothText(Canvas, box, clip, at.X, at.Y, Smooth, nullptr, s, nullptr, Transparent, 0);
+    }
+  }
+  if (!MeasureOnly) Canvas->Brush.Style = bsSolid;
+  if (Canvas->Font.GetStyle().Contains(fsItalic)) widest += fontHeight / 2;
+  Width = static_cast<int32_t>(std::min<int64_t>(EndMargin + StartMargin + widest, MaxInt));
+  Height = static_cast<int32_t>(
+      std::min<int64_t>(BeforeMargin + static_cast<int64_t>(place.Pitch) * place.Count + AfterMargin - LineSpace, MaxInt));
+  if (Vertical) std::swap(Width, Height);
+}
+
+void DrawTextBox(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text, bool IndentFirst,
+                 int32_t Indent, bool Transparent, int32_t Smooth, bool PixelMode, bool WrapToExtent,
+                 int32_t MaxChars, int32_t CharSpace, bool Vertical, int32_t Angle, bool WordWrap,
+                 int32_t StartMargin, int32_t EndMargin, int32_t BeforeMargin, int32_t AfterMargin,
+                 int32_t HorzAlign, int32_t VertAlign, int32_t LineSpace, bool ExpandTabs, int32_t TabSize,
+                 bool RemoveRuby, bool RemoveAnnotations, bool KeepWords, bool Hang, bool Kinsoku, bool ReserveHalf,
+                 const std::string& HangChars, const std::string& NoLineStart, const std::string& NoLineEnd,
+                 bool SkipLeadingMark, const std::string& Marks, bool DialogueIndent,
+                 const std::string& DialogueMark, bool MeasureOnly, TPoint& Size) {
+  TIntegers lines;
+  int32_t width = 0, height = 0;
+  DrawMultiLineText(Canvas, Rect, Clip, Text, width, height, lines, IndentFirst, Indent, Transparent, Smooth,
+                    PixelMode, WrapToExtent, MaxChars, CharSpace, Vertical, Angle, WordWrap, StartMargin, EndMargin,
+                    BeforeMargin, AfterMargin, HorzAlign, VertAlign, LineSpace, ExpandTabs, TabSize, RemoveRuby,
+                    RemoveAnnotations, KeepWords, Hang, Kinsoku, ReserveHalf, HangChars, NoLineStart, NoLineEnd,
+                    SkipLeadingMark, Marks, DialogueIndent, DialogueMark, MeasureOnly);
+  Size = {width, height};
+}
+
+void MeasureTextBox(TCanvas* Canvas, const std::string& Text, int32_t MaxExtent, bool IndentFirst, int32_t Indent,
+                    bool PixelMode, bool WrapToExtent, int32_t MaxChars, int32_t CharSpace, bool Vertical,
+                    int32_t Angle, bool WordWrap, int32_t StartMargin, int32_t EndMargin, int32_t BeforeMargin,
+                    int32_t AfterMargin, int32_t LineSpace, bool ExpandTabs, int32_t TabSize, bool RemoveRuby,
+                    bool RemoveAnnotations, bool KeepWords, bool Hang, bool Kinsoku, bool ReserveHalf,
+                    const std::string& HangChars, const std::string& NoLineStart, const std::string& NoLineEnd,
+                    bool SkipLeadingMark, const std::string& Marks, bool DialogueIndent,
+                    const std::string& DialogueMark, TPoint& Size) {
+  TRect r{0, 0, MaxInt, MaxInt};
+  if (MaxExtent != 0) (Vertical ? r.Bottom : r.Right) = MaxExtent;
+  DrawTextBox(Canvas, r, r, Text, IndentFirst, Indent, false, 1, PixelMode, WrapToExtent, MaxChars, CharSpace,
+              Vertical, Angle, WordWrap, StartMargin, EndMargin, BeforeMargin, AfterMargin, 1, 1, LineSpace,
+              ExpandTabs, TabSize, RemoveRuby, RemoveAnnotations, KeepWords, Hang, Kinsoku, ReserveHalf, HangChars,
+              NoLineStart, NoLineEnd, SkipLeadingMark, Marks, DialogueIndent, DialogueMark, true, Size);
+}
+
+void DrawSmoothText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32_t X, int32_t Y, int32_t Factor,
+                    const int32_t* Advances, const std::string& Text, const TSmoothTextCallback& Callback,
+                    bool Transparent, int32_t Extra) {
+  if (!Canvas || !RectsOverlap(Rect, Clip)) return;
+  // Factors beyond 4 would only grow the work bitmaps without making the text look better.
+  const int32_t factor = std::clamp(Factor, 1, 4);
+  TRect v;
+  ClipRectTo(Rect, Clip, v);
+  TBitmap* large = BeginSmoothBitmap(v.Width() + Extra, v.Height() + Extra, factor, Canvas->Brush.Color);
+  TCanvas* big = large->GetCanvas();
+  const TFont& font = Canvas->Font;
+  big->Font.SetPixelsPerInch(font.GetPixelsPerInch());
+  big->Font.Assign(font);
+  big->Font.SetHeight((font.GetHeight() != 0 ? font.GetHeight() : -AbsFontHeight(Canvas)) * factor);
+  if (font.IsVerticalFace()) SetFontAngle(&big->Font, 270, true);
+  big->Brush.Style = bsSolid;
+  const TRect area{0, 0, large->GetWidth(), large->GetHeight()};
+  const int32_t x = (X - v.Left) * factor, y = (Y - v.Top) * factor;
+  if (Advances) big->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &area, Text, Advances);
+  else big->TextRect(area, x, y, Text);
+  if (Callback) Callback(big, area, Text, Advances, factor, y, x);
+  EndSmoothBitmap(Canvas, v.TopLeft(), factor, Transparent);
+}

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "DatePrint.h"
+#include "ScheduleLines.h"
+
+TEST(ScheduleItemLine, ReadAndWrittenBack) {
+  struct Case { std::string line, written; };
+  const Case cases[] = {
+      {"=?/?/? スケジュール", "=?/?/? \"スケジュール\""},
+      {"#@A:5/3 \"会議\"", "#@A:5/3 \"会議\""},
+      {"E:2024/5/3 \"c\"", "E:2024/5/3 \"c\""},
+      {"B:5/3 \"c\"", "5/3 \"c\""},
+      {"5/3 10:00~11:30 \"c\"", "5/3 10:00~11:30 \"c\""},
+      {"5/3 \"c\" 10:00", "5/3 \"c\" 10:00"},
+      {"5/3 \"c||comment\"", "5/3 \"c||comment\""},
+      {"5/3 \"c|one\\ntwo|x|y\"", "5/3 \"c|one\\ntwo|x|y\""},
+      {"5/3,11/3~11/5 &&<2(1/1) &!+5(2/2) &&(3/3) &&>(4/4) \"c\"",
+       "5/3,11/3~11/5 &&<2(1/1) &!+5(2/2) &&(3/3) &&>(4/4) \"c\""},
+      {"5/3 &d2(1/1) &d(09:00) \"c\"", "5/3 &d2(1/1) &d(09:00) \"c\""},
+      {"5/3 &d(1/1) &d(2/2) \"c\"", "5/3 &d(2/2) \"c\""},
+      {"5/3 &f(1,ＭＳ Ｐゴシック,9,Normal,0,,clBlack,clWhite,clBlack) \"c\"",
+       "5/3 &f(1,ＭＳ Ｐゴシック,9,Normal,0,,clBlack,clWhite,clBlack) \"c\""},
+      {"5/3 &c(2024/5/3) &k(+1/-1) \"c\"", "5/3 &c(2024/5/3) &k(+1/-1) \"c\""},
+      {"5/3 &n(plug) &s(book) &a(ac) &u(12) &q(qd) &o(op) &x(C:\\a.txt|http://x/) &i(i.bmp) \"c\"",
+       "5/3 &i(i.bmp) &x(C:\\a.txt|http://x/) &o(op) &q(qd) &u(12) &s(book) &a(ac) &n(plug) \"c\""},
+      {"5/3 &x(a|) \"c\"", "5/3 &x(a|) \"c\""},
+      // An empty attachment value leaves no list; unknown and retired tags are dropped.
+      {"5/3 &x() &z(what) &l(old) \"c\"", "5/3 \"c\""},
+      // Older markers.
+      {"\xDA" "5/3 \"c\"", "5/3 &c(-1/-1/-1) \"c\""},
+      {"x5/3 \"c\"", "5/3 \"c\""},
+      {";\xDB" "5/3 \"c\"", "#5/3 \"c\""},
+      // Unquoted caption, and a protected line ("5/3 X-Y").
+      {"5/3 会議", "5/3 \"会議\""},
+      {"\\T 9WZ-A", "5/3 \"X-Y\""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TOwned<TScheduleItem> item = ReadLine(c.line);
+    EXPECT_EQ(item->ErrorMessage(), "");
+    EXPECT_EQ(item->GetText(), c.written);
+    EXPECT_TRUE(ReadLine(c.written)->Equals(item.get()));
+  }
+}
+
+TEST(ScheduleItemLine, ValuesOfALine) {
+  TOwned<TScheduleItem> item = ReadLine("=#@C:5/3 &&<3(1/1) &d2(09:00) &c(2024/5/6) \"cap|m1\\nm2||c\" 10:00");
+  EXPECT_TRUE(item->IsFileProperty());
+  EXPECT_TRUE(item->Todo());
+  EXPECT_TRUE(item->PHoliday());
+  EXPECT_EQ(item->Rank(), 2);
+  EXPECT_EQ(item->Caption(), "cap");
+  EXPECT_EQ(item->Memo(), "m1\r\nm2");
+  EXPECT_EQ(item->Comment(), "|c");
+  EXPECT_EQ(item->CheckDate(), (RDate{2024, 5, 6}));
+  ASSERT_NE(item->Cond(), nullptr);
+  TDateSetList* cond = item->Cond()->Items(0);
+  EXPECT_TRUE(cond->Condition());
+  EXPECT_EQ(cond->ShiftDays(), -2147483647);
+  EXPECT_EQ(cond->ShiftRepeat(), 3);
+  ASSERT_NE(item->DispTime(), nullptr);
+  EXPECT_EQ(item->DispTime()->Style(), 2);
+  EXPECT_EQ(item->Disp(), nullptr);
+  EXPECT_TRUE(item->IsTimeTailOfData());
+  EXPECT_EQ(item->GetMainTime(), (RTime{10, 0}));
+
+  // A caption without memo keeps a typed "\n" as it is.
+  EXPECT_EQ(ReadLine("5/3 \"a\\nb\"")->Caption(), "a\\nb");
+}
+
+TEST(ScheduleItemLine, BadLinesAreKeptWithTheirMessage) {
+  struct Case { std::string line, message; };
+  const Case cases[] = {
+      {"=#\"a b\"", "データが不完全です。"},
+      {"5/3 &dx(1/1) \"c\"", "コマンド \"&dx\" が間違っています。"},
+      {"5/3 &&<y(1/1) \"c\"", "コマンド \"&&y\" が間違っています。"},
+      {"5/3 &c(2024/x/1) \"c\"", "チェック日付 \"2024/x/1\" が間違っています。"},
+      {"5/3 &k(bad) \"c\"", "チェック＆複製日付 \"bad\" が間違っています。"},
+      {"  \"a b\"", "日付とデータの区切りがありません。"},
+      {"5/3 word \"c\"", " \"\" で囲まれていないスケジュール内容が存在します。→ word"},
+      {"5/3 \"a\"b\"", " \"\" で囲まれていないスケジュール内容が存在します。→ b\""},
+      {"5/3 10:00", "スケジュール内容が記述されていません。"},
+      {"5/3 \"\"", "スケジュール内容が記述されていません。"},
+      // A line without any blank would come back as nothing: it is kept like a bad line.
+      {"5/3\"c\"", "日付とデータの区切りがありません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TOwned<TScheduleItem> item = ReadLine(c.line);
+    EXPECT_TRUE(item->IsError());
+    EXPECT_EQ(item->ErrorMessage(), c.message);
+    EXPECT_EQ(item->Caption(), c.line);
+    EXPECT_EQ(item->GetText(), c.line);
+  }
+}
+
+TEST(ScheduleItemLine, MessagesOfThePatternReaders) {
+  // The readers of dates, times, conditions and notices put their own words in front.
+  const std::pair<std::string, std::string> cases[] = {
+      {"5/xx \"c\"", "日付の"},
+      {"5/3 1x:00 \"c\"", "時間の"},
+      {"5/3 &&(5/xx) \"c\"", "条件の"},
+      {"5/3 &d(5/xx) \"c\"", "予告の"},
+  };
+  for (const auto& [line, head] : cases) {
+    SCOPED_TRACE(line);
+    TOwned<TScheduleItem> item = ReadLine(line);
+    EXPECT_EQ(item->ErrorMessage().rfind(head, 0), 0u) << item->ErrorMessage();
+    EXPECT_GT(item->ErrorMessage().size(), head.size());
+    EXPECT_EQ(item->GetText(), line);
+  }
+}
+
+TEST(ScheduleItemLine, CutCommand) {
+  struct Case { std::string line; bool found; std::string value; int32_t number, count, tag; std::string rest; };
+  const Case cases[] = {
+      {"5/3 &d3(1/1) x", true, "1/1", 3, 0, 3, " 5/3 x"},
+      {"&!>2(1/1) ", true, "1/1", 2147483647, 2, 1, " "},
+      {"&&-4(1/1) ", true, "1/1", -4, 0, 2, " "},
+      {"&q7(v) ", true, "v", 0, 0, 10, " "},
+      {"&?(v) ", true, "v", 0, 0, 0, " "},
+      {"5/3 &d(1/1)", false, "", 0, 0, 0, " 5/3 &d(1/1)"},
+      {"5/3 (x) &d ", false, "", 0, 0, 0, " 5/3 (x) &d "},
+      {"", false, "", 0, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string line = c.line, value;
+    int32_t number = -9, count = -9, tag = -9;
+    EXPECT_EQ(TScheduleItem::CutCommand(line, value, number, count, tag), c.found);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(number, c.number);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(tag, c.tag);
+    EXPECT_EQ(line, c.rest);
+  }
+}
+
+TEST(ScheduleItemLine, TextsThePlainFormCannotCarryAreEscaped) {
+  struct Case { std::string caption, memo, option, attach, written; };
+  const Case cases[] = {
+      // Ordinary texts keep the plain form, backslashes included.
+      {"C:\\temp", "", "", "", "5/3 \"C:\\temp\""},
+      {"表ソ|", "", "", "", "5/3 &e(1) \"表ソ\\b\""},
+      {"say \"hi\"", "a|b", "", "", "5/3 &e(1) \"say \\qhi\\q|a\\bb\""},
+      {"typed \\n", "", "", "", "5/3 \"typed \\n\""},
+      {"typed \\n", "m", "", "", "5/3 &e(1) \"typed \\\\n|m\""},
+      {"one\r\ntwo", "", "", "", "5/3 &e(1) \"one\\ntwo\""},
+      {"c", "", "x) y", "", "5/3 &e(1) &o(x\\p y) \"c\""},
+      {"c", "", "", "report (final) v2.doc", "5/3 &e(1) &x(report (final\\p v2.doc) \"c\""},
+      {"", "memo", "", "", "5/3 &e(1) \"|memo\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    TOwned<TScheduleItem> item = ReadLine("5/3 \"x\"");
+    item->SetCaption(c.caption);
+    item->SetMemo(c.memo);
+    item->SetOption(c.option);
+    if (!c.attach.empty()) item->CreateAttach()->Add(c.attach);
+    EXPECT_EQ(item->GetText(), c.written);
+    EXPECT_TRUE(ReadLine(c.written)->Equals(item.get()));
+  }
+}
+
+namespace {
+
+// Fragments that have a meaning somewhere in a book line, and double-byte characters whose trail
+// byte is "\" (表, ソ) or "|" (ポ).
+const char* const HostileFragments[] = {"\"", "|", "\\n", "\\", "\r\n", "\r", "\n", ") ", ")", "(", " ", "&", "&x(",
+                                     "表", "ソ", "ポ", "予定", "a", ":", "10:00", "\\e", "\\q", "~", ",", "="};
+
+class THostileItems {
+public:
+  explicit THostileItems(uint32_t Seed) : FRandom(Seed) {}
+
+  std::string Text(int32_t MaxFragments) {
+    std::string s;
+    for (int32_t n = Below(MaxFragments + 1); n > 0; --n) s += HostileFragments[Below(std::size(HostileFragments))];
+    return s;
+  }
+
+  void Fill(TScheduleItem* Item) {
+    const char* const dates[] = {"2024/5/3", "5/3,11/3~11/5", "?/?/?", "2024/1/1~+2"};
+    Item->Date()->SetText(dates[Below(4)]);
+    if (Below(3) == 0) {
+      Item->CreateTime()->SetText(Below(2) ? "10:00" : "9:00~10:30,13:00");
+      Item->SetIsTimeTailOfData(Below(2) == 0);
+    }
+    Item->SetCaption(Below(8) == 0 ? std::string() : Text(5));
+    Item->SetMemo(Text(4));
+    Item->SetComment(Text(4));
+    Item->SetOption(Text(3));
+    Item->SetOptionDeath(Text(2));
+    Item->SetNumStr(Text(2));
+    Item->SetSaveFileName(Text(2));
+    Item->SetInputDialog(Text(2));
+    Item->SetRank(Below(5));
+    Item->SetTodo(Below(2) == 0);
+    Item->SetPHoliday(Below(4) == 0);
+    if (Below(3) == 0) Item->SetCheckDate({2024, 1 + Below(12), 1 + Below(28)});
+    if (Below(3) == 0) {
+      TStrings* attach = Item->CreateAttach();
+      for (int32_t n = Below(4); n > 0; --n) attach->Add(Text(3));
+    }
+    if (Below(3) == 0) {
+      TDateSetList* cond = Item->CreateCond()->Add("1/1,2/2");
+      cond->SetCondition(Below(2) == 0);
+      const int32_t shifts[] = {0, 5, -3, -2147483647, 2147483647};
+      cond->SetShiftDays(shifts[Below(5)]);
+      if (cond->ShiftDays() == 2147483647 || cond->ShiftDays() == -2147483647) cond->SetShiftRepeat(1 + Below(3));
+    }
+  }
+
+private:
+  int32_t Below(size_t N) { return static_cast<int32_t>(FRandom() % N); }
+  std::mt19937 FRandom;
+};
+
+}  // namespace
+
+TEST(ScheduleItemLine, EveryWrittenLineReadsBackAsTheSameItem) {
+  THostileItems items(20240503);
+  for (int32_t i = 0; i < 2000; ++i) {
+    TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
+    items.Fill(item.get());
+    const std::string line = item->GetText();
+    SCOPED_TRACE(line);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+    TOwned<TScheduleItem> back = ReadLine(line);
+    ASSERT_EQ(back->ErrorMessage(), "");
+    ASSERT_TRUE(back->Equals(item.get()));
+    ASSERT_EQ(back->GetText(), line);
+  }
+}
+
+TEST(ScheduleItemLine, ConditionShiftsReadBack) {
+  struct Case { int32_t days, repeat; std::string command; int32_t readDays, readRepeat; };
+  const Case cases[] = {
+      {-2147483647, 2, "&&<2(1/1)", -2147483647, 2},
+      {2147483647, 1, "&&>(1/1)", 2147483647, 1},
+      {5, 0, "&&+5(1/1)", 5, 0},
+      {-3, 0, "&&-3(1/1)", -3, 0},
+      // A repeat count means nothing after a fixed shift; written there it would turn +5 into +53.
+      {5, 3, "&&+5(1/1)", 5, 0},
+      {0, 0, "&&(1/1)", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    TOwned<TScheduleItem> item = ReadLine("5/3 \"c\"");
+    TDateSetList* cond = item->CreateCond()->Add("1/1");
+    cond->SetShiftDays(c.days);
+    cond->SetShiftRepeat(c.repeat);
+    EXPECT_EQ(item->GetText(), "5/3 " + c.command + " \"c\"");
+    TOwned<TScheduleItem> back = ReadLine(item->GetText());
+    EXPECT_EQ(back->Cond()->Items(0)->ShiftDays(), c.readDays);
+    EXPECT_EQ(back->Cond()->Items(0)->ShiftRepeat(), c.readRepeat);
+  }
+}

@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "DrawUtils.h"
+#include "Fonts.h"
+#include "Screens.h"
+#include "TestSupport.h"
+
+namespace {
+
+// A white picture whose canvas draws black 16-pixel text of a fixed-pitch Japanese face.
+class ScreensTest : public ::testing::Test {
+protected:
+  void SetUp() override { Use(200, 120); }
+
+  void Use(int32_t Width, int32_t Height) {
+    Bitmap = MakeTestBitmap(Width, Height);
+    Canvas = Bitmap->GetCanvas();
+    Canvas->Font.SetName("ＭＳ ゴシック");
+    Canvas->Font.SetHeight(-16);
+    Canvas->Font.SetColor(clBlack);
+    Canvas->Brush.Color = clWhite;
+    UseCharWidthCache = false;
+  }
+
+  TOwned<TBitmap> Bitmap;
+  TCanvas* Canvas = nullptr;
+};
+
+struct WrapOptions {
+  int32_t MaxExtent = 1000;
+  bool IndentFirst = false;
+  int32_t Indent = 0;
+  bool PixelMode = false;
+  bool WrapToExtent = false;
+  int32_t MaxChars = 0;
+  bool ExpandTabs = false;
+  int32_t TabSize = 8;
+  bool RemoveRuby = false;
+  bool KeepWords = false;
+  bool Hang = false;
+  bool Kinsoku = false;
+  bool ReserveHalf = false;
+  std::string HangChars = "";
+  std::string NoLineEnd = "";
+  std::string NoLineStart = "";
+  bool SkipLeadingMark = false;
+  bool DialogueIndent = false;
+};
+
+// The display lines of Text as texts.
+std::vector<std::string> Wrap(TCanvas* Canvas, const std::string& Text, const WrapOptions& O) {
+  TIntegers lines;
+  WrapTextLines(Text, lines, O.MaxExtent, O.IndentFirst, O.Indent, Canvas, O.PixelMode, O.WrapToExtent, O.MaxChars,
+                0, O.ExpandTabs, O.TabSize, O.RemoveRuby, false, O.KeepWords, O.Hang, O.Kinsoku, O.ReserveHalf,
+                O.HangChars, O.NoLineEnd, O.NoLineStart, O.SkipLeadingMark, "■", O.DialogueIndent, "「");
+  std::vector<std::string> texts;
+  std::size_t at = 0;
+  for (int32_t n : lines) {
+    texts.push_back(Text.substr(at, n));
+    at += n;
+  }
+  EXPECT_EQ(at, Text.size()) << "the lines cover the text";
+  return texts;
+}
+
+bool IsInk(TColor C) { return GetRValue(C) + GetGValue(C) + GetBValue(C) < 3 * 160; }
+
+// The smallest rectangle holding every dark pixel of Area; empty when there is none.
+TRect InkBounds(TBitmap& Bitmap, const TRect& Area) {
+  TRect ink{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  TCanvas* c = Bitmap.GetCanvas();
+  for (int32_t y = Area.Top; y < Area.Bottom; ++y)
+    for (int32_t x = Area.Left; x < Area.Right; ++x)
+      if (IsInk(c->GetPixel(x, y))) ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1),
+                                           std::max(ink.Bottom, y + 1)};
+  return ink.Left == INT32_MAX ? TRect{} : ink;
+}
+
+TRect WholeBitmap(TBitmap& Bitmap) { return {0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()}; }
+
+// DrawTextBox with the options the tests vary; the rest plain.
+struct BoxOptions {
+  bool Vertical = false;
+  int32_t Smooth = 1;
+  bool Transparent = false;
+  int32_t HorzAlign = 1;
+  int32_t VertAlign = 1;
+  int32_t LineSpace = 0;
+  int32_t Margins = 0;
+  bool WordWrap = true;
+  bool MeasureOnly = false;
+};
+
+TPoint DrawBox(TCanvas* Canvas, const TRect& R, const std::string& Text, const BoxOptions& O) {
+  TPoint size;
+  DrawTextBox(Canvas, R, R, Text, false, 0, O.Transparent, O.Smooth, true, true, 0, 0, O.Vertical, 270, O.WordWrap,
+              O.Margins, O.Margins, O.Margins, O.Margins, O.HorzAlign, O.VertAlign, O.LineSpace, true, 4, true, true,
+              true, true, true, false, "、。", "。」", "「", false, "", false, "「", O.MeasureOnly, size);
+  return size;
+}
+
+}  // namespace
+
+TEST_F(ScreensTest, WrapSplits) {
+  const std::string fifteen = "あいうえおかきくけこさしすせそ";
+  struct Case { std::string name, text; WrapOptions options; std::vector<std::string> lines; };
+  const Case cases[] = {
+      {"columns", fifteen, {.MaxChars = 20}, {"あいうえおかきくけこ", "さしすせそ"}},
+      {"fewer than 20 columns count as 20", fifteen, {.MaxChars = 10}, {"あいうえおかきくけこ", "さしすせそ"}},
+      {"a character is never split", "aあいうえおかきくけこさ", {.MaxChars = 20}, {"aあいうえおかきくけ", "こさ"}},
+      {"short text", "short", {.MaxChars = 20}, {"short"}},
+      {"no wrapping asked", fifteen, {}, {fifteen}},
+      {"hanging", "あいうえおかきくけこ。さし", {.MaxChars = 20, .Hang = true, .HangChars = ",.、。"},
+       {"あいうえおかきくけこ。", "さし"}},
+      {"no line start", "あいうえおかきくけこ。さし", {.MaxChars = 20, .Kinsoku = true, .NoLineStart = "、。"},
+       {"あいうえおかきくけ", "こ。さし"}},
+      {"no line end", "あいうえおかきくけ「こさし」", {.MaxChars = 20, .Kinsoku = true, .NoLineEnd = "「"},
+       {"あいうえおかきくけ", "「こさし」"}},
+      {"hanging wins over kinsoku", "あいうえおかきくけこ。さし",
+       {.MaxChars = 20, .Hang = true, .Kinsoku = true, .HangChars = "。", .NoLineStart = "。"},
+       {"あいうえおかきくけこ。", "さし"}},
+      {"kept word", "abc def", {.MaxExtent = 40, .WrapToExtent = true, .KeepWords = true}, {"abc ", "def"}},
+      {"kept word too long", "abcdefgh", {.MaxExtent = 40, .WrapToExtent = true, .KeepWords = true},
+       {"abcde", "fgh"}},
+      {"kept number", "ab 12345", {.MaxExtent = 40, .WrapToExtent = true, .KeepWords = true}, {"ab ", "12345"}},
+      {"words not kept", "abc def", {.MaxExtent = 40, .WrapToExtent = true}, {"abc d", "ef"}},
+      {"hang and reserve take columns", "abcdefghijklmnop",
+       {.MaxExtent = 96, .WrapToExtent = true, .Hang = true, .ReserveHalf = true}, {"abcdefghi", "jklmnop"}},
+      {"one column holds one whole character", "あい", {.MaxExtent = 8, .WrapToExtent = true}, {"あ", "い"}},
+      {"a rule never empties a line", "あ。い。",
+       {.MaxExtent = 16, .WrapToExtent = true, .Kinsoku = true, .NoLineStart = "。"}, {"あ", "。", "い", "。"}},
+      {"tabs", "a\tb\tc\td", {.MaxChars = 20, .ExpandTabs = true}, {"a\tb\tc\t", "d"}},
+      {"ruby takes no room", "漢字《かんじ》あいうえおかきくけこさし", {.MaxChars = 20, .RemoveRuby = true},
+       {"漢字《かんじ》あいうえおかきく", "けこさし"}},
+      {"leading mark takes no room", "■あいうえおかきくけこさ", {.MaxChars = 20, .SkipLeadingMark = true},
+       {"■あいうえおかきくけこ", "さ"}},
+      {"dialogue lines stay under the opening mark", "「あいうえおかきくけこ」",
+       {.MaxChars = 20, .DialogueIndent = true}, {"「あいうえおか", "きくけこ」"}},
+      {"indent after the first line", fifteen + "たちつてとなに", {.Indent = 4, .MaxChars = 20},
+       {"あいうえおかきくけこ", "さしすせそたちつ", "てとなに"}},
+      {"indent of the first line too", fifteen, {.IndentFirst = true, .Indent = 4, .MaxChars = 20},
+       {"あいうえおかきく", "けこさしすせそ"}},
+      {"hard breaks", "ab\r\ncd", {.MaxChars = 20}, {"ab\r\n", "cd"}},
+      {"hard break after a wrap", "あいうえおかきくけこさ\r\nx", {.MaxChars = 20},
+       {"あいうえおかきくけこ", "さ\r\n", "x"}},
+      {"nothing hangs across a hard break", "あいう\r\n。え",
+       {.MaxChars = 20, .Hang = true, .Kinsoku = true, .HangChars = "。", .NoLineStart = "。"},
+       {"あいう\r\n", "。え"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Wrap(Canvas, c.text, c.options), c.lines) << c.name;
+}
+
+TEST_F(ScreensTest, PixelWrapFollowsMeasuredWidths) {
+  const int32_t w = Canvas->TextWidth("あ");
+  ASSERT_GT(w, 4);
+  const WrapOptions six{.MaxExtent = 6 * w + w / 2, .PixelMode = true, .WrapToExtent = true};
+  EXPECT_EQ(Wrap(Canvas, "あいうえおかきくけこ", six), (std::vector<std::string>{"あいうえおか", "きくけこ"}));
+  // Hanging punctuation takes its room off every line first.
+  WrapOptions hang = six;
+  hang.MaxExtent = 5 * w + 16 + w / 2;
+  hang.Hang = true;
+  hang.HangChars = "。";
+  EXPECT_EQ(Wrap(Canvas, "あいうえお。かきくけこさ", hang), (std::vector<std::string>{"あいうえお。", "かきくけこ", "さ"}));
+  // A box narrower than one character still takes one character a line.
+  EXPECT_EQ(Wrap(Canvas, "あい", {.MaxExtent = 5, .PixelMode = true, .WrapToExtent = true}),
+            (std::vector<std::string>{"あ", "い"}));
+  // Without a canvas, an extent or a way to wrap the text is one line.
+  TIntegers lines;
+  WrapTextLines("あいうえおかきくけこ", lines, 20, false, 0, nullptr, true, true, 0, 0, false, 8, false, false, false,
+                false, false, false, "", "", "", false, "", false, "");
+  EXPECT_EQ(lines, TIntegers{20});
+}
+
+TEST_F(ScreensTest, CharsFittingWidth) {
+  const int32_t w = Canvas->TextWidth("あ");
+  struct Case { std::string text; int32_t maxWidth, charSpace, tabWidth, bytes; };
+  const Case cases[] = {
+      {"あいう", 3 * w, 0, 0, 6},      {"あいう", 3 * w - 1, 0, 0, 4}, {"あいう", 3 * w + 4, 2, 0, 6},
+      {"あいう", 3 * w + 3, 2, 0, 4},  {"\t\t\t", 25, 0, 10, 2},     {"あ", 0, 0, 0, 0},
+      {"", 100, 0, 0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CharsFittingWidth(Canvas, c.text, c.maxWidth, c.charSpace, c.tabWidth), c.bytes) << c.maxWidth;
+  // The cache is read only when switched on.
+  CharWidthCache[0x3042] = 1;  // "あ"
+  UseCharWidthCache = true;
+  EXPECT_EQ(CharsFittingWidth(Canvas, "ああ", 2, 0, 0), 4);
+  UseCharWidthCache = false;
+  EXPECT_EQ(CharsFittingWidth(Canvas, "ああ", 2, 0, 0), 0);
+  ClearCharWidthCache();
+}
+
+TEST_F(ScreensTest, LinesWithoutWordWrapBreakAtLineEnds) {
+  struct Case { std::string text; TIntegers lines; };
+  const Case cases[] = {{"a\r\nb", {3, 1}}, {"a\r\n", {3, 0}}, {"ab", {INT32_MAX}}};
+  for (const Case& c : cases) {
+    TIntegers lines;
+    int32_t width = 0, height = 0;
+    DrawMultiLineText(Canvas, {0, 0, 100, 100}, {0, 0, 100, 100}, c.text, width, height, lines, false, 0, false, 1,
+                      true, true, 0, 0, false, 270, false, 0, 0, 0, 0, 1, 1, 0, false, 4, false, false, false, false,
+                      false, false, "", "", "", false, "", false, "", true);
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+TEST_F(ScreensTest, MeasuredSizes) {
+  const int32_t pitch = Canvas->TextHeight("0");
+  const int32_t w = Canvas->TextWidth("あいう");
+  TPoint size;
+  MeasureTextBox(Canvas, "あいう\r\nあ", 0, false, 0, true, true, 0, 0, false, 270, true, 3, 5, 7, 11, 4, false, 4,
+                 false, false, false, false, false, false, "", "", "", false, "", false, "", size);
+  EXPECT_EQ(size, (TPoint{3 + 5 + w, 7 + 2 * (pitch + 4) + 11 - 4}));
+  // Vertical writing exchanges the two.
+  MeasureTextBox(Canvas, "あいう\r\nあ", 0, false, 0, true, true, 0, 0, true, 270, true, 3, 5, 7, 11, 4, false, 4,
+                 false, false, false, false, false, false, "", "", "", false, "", false, "", size);
+  EXPECT_EQ(size, (TPoint{7 + 2 * (pitch + 4) + 11 - 4, 3 + 5 + w}));
+  // A limited extent wraps: three characters a line.
+  MeasureTextBox(Canvas, "あいうえおか", w + 2, false, 0, true, true, 0, 0, false, 270, true, 0, 0, 0, 0, 0, false,
+                 4, false, false, false, false, false, false, "", "", "", false, "", false, "", size);
+  EXPECT_EQ(size, (TPoint{w, 2 * pitch}));
+  // Character spacing is part of the width.
+  MeasureTextBox(Canvas, "あいう", 0, false, 0, true, true, 0, 2, false, 270, true, 0, 0, 0, 0, 0, false, 4, false,
+                 false, false, false, false, false, "", "", "", false, "", false, "", size);
+  EXPECT_EQ(size.X, w + 6);
+  // An italic font reports half its height more.
+  Canvas->Font.SetStyle({fsItalic});
+  const int32_t italicW = Canvas->TextWidth("あいう");
+  MeasureTextBox(Canvas, "あいう", 0, false, 0, true, true, 0, 0, false, 270, true, 0, 0, 0, 0, 0, false, 4, false,
+                 false, false, false, false, false, "", "", "", false, "", false, "", size);
+  EXPECT_EQ(size.X, italicW + 8);
+}
+
+TEST_F(ScreensTest, EmptyText) {
+  const TRect r{10, 10, 60, 40};
+  Canvas->Brush.Color = clRed;
+  EXPECT_EQ(DrawBox(Canvas, r, "", {}), (TPoint{0, 0}));
+  EXPECT_EQ(Canvas->GetPixel(10, 10), clRed);
+  EXPECT_EQ(Canvas->GetPixel(59, 39), clRed);
+  EXPECT_EQ(Canvas->GetPixel(60, 40), clWhite);
+
+  Use(80, 60);
+  Canvas->Brush.Color = clRed;
+  const int32_t pitch = Canvas->TextHeight("0");
+  EXPECT_EQ(DrawBox(Canvas, r, "", {.Transparent = true, .LineSpace = 3, .Margins = 2}), (TPoint{4, 2 + pitch + 2}));
+  EXPECT_EQ(InkBounds(*Bitmap, WholeBitmap(*Bitmap)), TRect{});
+  EXPECT_EQ(Canvas->GetPixel(20, 20), clWhite);
+}
+
+TEST_F(ScreensTest, LinesFollowEachOtherInTheirWritingDirection) {
+  // Only the first line has ink: it must lie on the side where the writing starts.
+  const TRect r{0, 0, 200, 120};
+  struct Case { bool vertical; int32_t horz, vert; std::string text; bool first; };
+  const Case cases[] = {
+      {true, 0, 0, "あ\r\n\r\n", true},   {true, 0, 0, "\r\n\r\nあ", false},
+      {true, 1, 1, "あ\r\n\r\n", true},   {true, 2, 2, "あ\r\n\r\n", true},
+      {false, 1, 2, "あ\r\n\r\n", true},  {false, 1, 2, "\r\n\r\nあ", false},
+      {false, 0, 0, "あ\r\n\r\n", true},
+  };
+  for (const Case& c : cases) {
+    Use(200, 120);
+    DrawBox(Canvas, r, c.text, {.Vertical = c.vertical, .HorzAlign = c.horz, .VertAlign = c.vert, .WordWrap = false});
+    const TRect ink = InkBounds(*Bitmap, r);
+    ASSERT_FALSE(ink == TRect{}) << c.text;
+    const int32_t pitch = Canvas->TextHeight("0");
+    // Three lines side by side: the block is centred unless aligned, and the first line is
+    // the rightmost column or the top row.
+    if (c.vertical) {
+      const int32_t blockRight = c.horz == 1 ? r.Right : c.horz == 2 ? 3 * pitch : (r.Width() + 3 * pitch) / 2;
+      if (c.first) EXPECT_GE(ink.Left, blockRight - pitch) << c.horz;
+      else EXPECT_LT(ink.Right, blockRight - 2 * pitch + 3) << c.horz;
+    } else {
+      const int32_t blockTop = c.vert == 2 ? r.Bottom - 3 * pitch : c.vert == 1 ? 0 : (r.Height() - 3 * pitch) / 2;
+      if (c.first) EXPECT_LT(ink.Bottom, blockTop + pitch + 1) << c.vert;
+      else EXPECT_GE(ink.Top, blockTop + 2 * pitch) << c.vert;
+    }
+  }
+}
+
+TEST_F(ScreensTest, VerticalWritingKeepsFullWidthUprightAndTurnsHalfWidth) {
+  // "一" is a flat stroke and "I" a standing one: upright in vertical writing only the first
+  // stays flat, turned the second lies flat too.
+  struct Case { std::string text; bool vertical; bool flat; };
+  const Case cases[] = {{"一", false, true}, {"I", false, false}, {"一", true, true}, {"I", true, true}};
+  for (const Case& c : cases) {
+    Use(60, 60);
+    Canvas->Font.SetHeight(-32);
+    DrawBox(Canvas, {0, 0, 60, 60}, c.text, {.Vertical = c.vertical, .WordWrap = false});
+    const TRect ink = InkBounds(*Bitmap, WholeBitmap(*Bitmap));
+    ASSERT_FALSE(ink == TRect{}) << c.text;
+    EXPECT_EQ(ink.Width() > ink.Height(), c.flat) << c.text << (c.vertical ? " vertical" : " horizontal");
+  }
+}
+
+TEST_F(ScreensTest, SmoothingProducesGreyLevels) {
+  for (int32_t smooth : {1, 3}) {
+    Use(120, 40);
+    DrawBox(Canvas, {0, 0, 120, 40}, "漢字かな", {.Smooth = smooth});
+    std::set<TColor> greys;
+    for (int32_t y = 0; y < 40; ++y)
+      for (int32_t x = 0; x < 120; ++x)
+        if (const TColor c = Canvas->GetPixel(x, y); c != clWhite && c != clBlack) greys.insert(c);
+    if (smooth == 1) EXPECT_TRUE(greys.empty());
+    else EXPECT_GT(greys.size(), 3u);
+    EXPECT_FALSE(InkBounds(*Bitmap, WholeBitmap(*Bitmap)) == TRect{});
+  }
+}
+
+TEST_F(ScreensTest, SmoothTextKeepsTheBackgroundWhenTransparent) {
+  Use(80, 30);
+  FillRectClipped(Canvas, {0, 0, 80, 30}, {0, 0, 80, 30}, clRed);
+  Canvas->Brush.Color = clWhite;
+  int32_t calls = 0;
+  const TSmoothTextCallback mark = [&](TCanvas* Big, const TRect& Area, const std::string& Text, const int32_t*,
+                                       int32_t Factor, int32_t Y, int32_t X) {
+    ++calls;
+    EXPECT_EQ(Factor, 2);
+    EXPECT_EQ(Area, (TRect{0, 0, 2 * 60, 2 * 20}));
+    EXPECT_EQ(Text, "ab");
+    EXPECT_EQ(X, 2 * 5);
+    EXPECT_EQ(Y, 2 * 2);
+    Big->Brush.Color = clBlue;
+    Big->FillRect({0, 0, 2, 2});  // a mark at the large scale: one pixel after shrinking
+  };
+  DrawSmoothText(Canvas, {10, 5, 70, 25}, {0, 0, 80, 30}, 15, 7, 2, nullptr, "ab", mark, true, 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(Canvas->GetPixel(10, 5), clBlue);   // the callback's mark
+  EXPECT_EQ(Canvas->GetPixel(69, 24), clRed);  // the background shows through
+  EXPECT_EQ(Canvas->GetPixel(5, 5), clRed);
+  EXPECT_FALSE(InkBounds(*Bitmap, {15, 7, 70, 25}) == TRect{});
+}
+
+TEST_F(ScreensTest, BoxesMeasureAndDrawInsideTheirRectangles) {
+  // A horizontal and a vertical box of the same text, side by side; the picture is kept in the
+  // temporary folder for a person to look at.
+  Use(420, 260);
+  const std::string text = "縦書きと横書きの見本です。ABC 123は横に寝ます。「かぎ括弧」も、句読点も。";
+  const TRect horizontal{10, 10, 210, 250}, vertical{230, 10, 410, 250};
+  for (const auto& [r, isVertical] : {std::pair{horizontal, false}, std::pair{vertical, true}}) {
+    FillRectClipped(Canvas, r, r, RGB(0xF4, 0xF0, 0xE6));
+    Canvas->Font.SetName("ＭＳ 明朝");
+    Canvas->Font.SetHeight(-20);
+    Canvas->Brush.Color = RGB(0xF4, 0xF0, 0xE6);
+    const BoxOptions options{.Vertical = isVertical, .Smooth = 2, .Margins = 6};
+    BoxOptions measure = options;
+    measure.MeasureOnly = true;
+    const TPoint measured = DrawBox(Canvas, r, text, measure);
+    const TPoint drawn = DrawBox(Canvas, r, text, options);
+    EXPECT_EQ(measured, drawn);
+    EXPECT_LE(drawn.X, r.Width());
+    EXPECT_LE(drawn.Y, r.Height());
+    const TRect ink = InkBounds(*Bitmap, {r.Left - 10, 0, r.Right + 10, 260});
+    ASSERT_FALSE(ink == TRect{});
+    EXPECT_TRUE(RectInside(ink, r)) << (isVertical ? "vertical" : "horizontal");
+    // Several lines: the text is longer than one line of either box.
+    EXPECT_GT(isVertical ? ink.Width() : ink.Height(), 2 * Canvas->TextHeight("0"));
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  const std::filesystem::path file = std::filesystem::path(tmp ? tmp : "/tmp") / "velmora-text-sample.png";
+  EXPECT_TRUE(Bitmap->Image().save(QString::fromStdString(file.string()), "PNG"));
+}
