@@ -27,19 +27,10 @@ TInputDialog::TInputDialog() {
   Edit->SetBounds(Scaled(10), Scaled(38), Scaled(404), Scaled(24));
   Edit->SetAnchors(akLeft | akTop | akRight);
 
-  OKBtn = New<TButton>(this);
-  OKBtn->SetCaption("OK");
+  OKBtn = MakeButton("OK", mrOk, Scaled(224));
   OKBtn->Default = true;
-  OKBtn->ModalResult = mrOk;
-  OKBtn->SetBounds(Scaled(224), Scaled(98), Scaled(90), Scaled(30));
-  OKBtn->SetAnchors(akRight | akBottom);
-
-  CancelBtn = New<TButton>(this);
-  CancelBtn->SetCaption("キャンセル");
+  CancelBtn = MakeButton("キャンセル", mrCancel, Scaled(324));
   CancelBtn->Cancel = true;
-  CancelBtn->ModalResult = mrCancel;
-  CancelBtn->SetBounds(Scaled(324), Scaled(98), Scaled(90), Scaled(30));
-  CancelBtn->SetAnchors(akRight | akBottom);
 
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   FormCreate();
@@ -48,6 +39,15 @@ TInputDialog::TInputDialog() {
 TInputDialog::~TInputDialog() {
   RemoveApplicationObject(this);
   if (InputDialog == this) InputDialog = nullptr;
+}
+
+TButton* TInputDialog::MakeButton(const std::string& Caption, TModalResult Result, int32_t Left) {
+  TButton* button = New<TButton>(this);
+  button->SetCaption(Caption);
+  button->ModalResult = Result;
+  button->SetBounds(Left, Scaled(98), Scaled(90), Scaled(30));
+  button->SetAnchors(akRight | akBottom);
+  return button;
 }
 
 void TInputDialog::FormCreate() {

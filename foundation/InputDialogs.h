@@ -1,6 +1,9 @@
 // The one-line input dialog.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "Forms.h"
 #include "StdCtrls.h"
 
@@ -16,6 +19,8 @@ public:
   TButton* CancelBtn;
 
 private:
+  // A button at Left on the bottom row, kept at the bottom right corner.
+  TButton* MakeButton(const std::string& Caption, TModalResult Result, int32_t Left);
   void FormCreate();
   void FormShow(TObject* Sender);
 };
