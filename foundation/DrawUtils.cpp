@@ -1,7 +1,7 @@
 #include "DrawUtils.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "Controls.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -127,12 +127,7 @@ void MakeRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, TRect& R
   Rect = {Left, Top, Right, Bottom};
 }
 
-void GetWorkArea(TRect& Rect) {
-  Rect = {};
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::primaryScreen()) return;
-  const QRect r = QGuiApplication::primaryScreen()->availableGeometry();
-  Rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
+void GetWorkArea(TRect& Rect) { Rect = Screen().GetWorkAreaRect(); }
 
 void GrowRect(const TRect& Rect, int32_t N, TRect& Result) {
   Result = {Rect.Left - N, Rect.Top - N, Rect.Right + N, Rect.Bottom + N};

@@ -12,8 +12,6 @@ bool UseCharWidthCache = true;
 
 namespace {
 
-constexpr int32_t MaxInt = INT32_MAX;
-
 int32_t Length(const std::string& Text) { return static_cast<int32_t>(Text.size()); }
 
 // The font's height in pixels; a font without a height of its own is as high as its text.

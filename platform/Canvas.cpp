@@ -406,7 +406,9 @@ void TCanvas::SetPixel(int32_t X, int32_t Y, TColor Color) { FillSpan(X, Y, 1, 1
 // ---------------------------------------------------------------------------------------------
 // Text
 
-QFont TCanvas::GetQFont() {
+QFont TCanvas::GetQFont() { return FontToQFont(Font); }
+
+QFont FontToQFont(const TFont& Font) {
   QFont f(Cp932ToQString(SubstituteFontFace(Font.GetName())));
   int32_t h = Font.GetHeight();
   if (h == 0) h = -MulDiv(9, Font.GetPixelsPerInch(), 72);

@@ -197,6 +197,8 @@ bool ScreenHasFont(const std::string& Name);
 std::string SubstituteFontFace(const std::string& Name);
 // Pixels per inch of the screen (96 without a screen).
 int32_t ScreenPixelsPerInch();
+// The Qt font that draws Font (its face substitute, pixel size, styles; no smoothing).
+QFont FontToQFont(const TFont& Font);
 
 // ---------------------------------------------------------------------------------------------
 // Canvas

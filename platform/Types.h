@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+// The largest 32-bit integer, the "no limit" of extents and counts.
+constexpr int32_t MaxInt = INT32_MAX;
+
 struct TPoint {
   int32_t X = 0;
   int32_t Y = 0;

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
 
 #include "Cp932.h"
+#include "Forms.h"
 
 void EnsureQtApp() {
   if (QCoreApplication::instance()) return;
@@ -18,7 +24,81 @@ void EnsureQtApp() {
   new QApplication(argc, argv);  // ended by ReleaseQtApp at the end of the test main
 }
 
-void ReleaseQtApp() { delete QCoreApplication::instance(); }
+void ReleaseQtApp() {
+  if (!QCoreApplication::instance()) return;
+  FreeApplicationObjects();
+  delete QCoreApplication::instance();
+}
+
+void WhenModalShown(std::function<void(QWidget* Window)> Action) {
+  EnsureQtApp();
+  // Polls the event loop; the window gets the ticks after Action to close before it is closed.
+  constexpr int kWaitTicks = 500;
+  auto* timer = new QTimer(QCoreApplication::instance());
+  auto window = std::make_shared<QPointer<QWidget>>();
+  auto acted = std::make_shared<bool>(false);
+  auto ticks = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, window, acted, ticks, Action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!*acted) {
+      if (!modal) return;
+      *acted = true;
+      *window = modal;
+      Action(modal);
+      return;
+    }
+    if (!*window || modal != *window) {
+      timer->deleteLater();
+      return;
+    }
+    if (++*ticks < kWaitTicks) return;
+    ADD_FAILURE() << "a modal window stayed open";
+    modal->close();
+    timer->deleteLater();
+  });
+  timer->start(10);
+}
+
+namespace {
+
+template <class T>
+std::vector<T*> VisibleChildren(QWidget* Window) {
+  std::vector<T*> found;
+  for (T* w : Window->findChildren<T*>()) {
+    if (w->isVisibleTo(Window)) found.push_back(w);
+  }
+  return found;
+}
+
+}  // namespace
+
+bool ClickButton(QWidget* Window, const std::string& Caption) {
+  for (QAbstractButton* b : VisibleChildren<QAbstractButton>(Window)) {
+    if (QStringToCp932(b->text()) == Caption) {
+      b->click();
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> ButtonTexts(QWidget* Window) {
+  auto buttons = VisibleChildren<QAbstractButton>(Window);
+  std::stable_sort(buttons.begin(), buttons.end(), [Window](QAbstractButton* A, QAbstractButton* B) {
+    return A->mapTo(Window, QPoint(0, 0)).x() < B->mapTo(Window, QPoint(0, 0)).x();
+  });
+  std::vector<std::string> texts;
+  for (QAbstractButton* b : buttons) texts.push_back(QStringToCp932(b->text()));
+  return texts;
+}
+
+std::vector<std::string> LabelTexts(QWidget* Window) {
+  std::vector<std::string> texts;
+  for (QLabel* l : VisibleChildren<QLabel>(Window)) {
+    if (!l->text().isEmpty()) texts.push_back(QStringToCp932(l->text()));
+  }
+  return texts;
+}
 
 TTempDir::TTempDir() {
   std::random_device rd;

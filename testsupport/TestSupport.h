@@ -2,16 +2,31 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Graphics.h"
 
+class QWidget;
+
 // Makes sure a QApplication exists (offscreen in the test run) for tests that need Qt's GUI.
 void EnsureQtApp();
-// Ends the QApplication of EnsureQtApp, if any, while the program is still whole.
+// Ends the QApplication of EnsureQtApp, if any, while the program is still whole (the objects
+// the application owns are freed first).
 void ReleaseQtApp();
+
+// Runs Action on the next modal window that opens, so that a test can drive a modal box or
+// dialog: Action reads the window and closes it, for instance with ClickButton. A window that
+// Action leaves open is closed after a while, so that a faulty test fails instead of hanging.
+void WhenModalShown(std::function<void(QWidget* Window)> Action);
+// Clicks the button of Window whose text is Caption (code page 932); false when there is none.
+bool ClickButton(QWidget* Window, const std::string& Caption);
+// The texts of Window's buttons in their order on the screen, left to right (code page 932).
+std::vector<std::string> ButtonTexts(QWidget* Window);
+// Every text Window's labels show (code page 932).
+std::vector<std::string> LabelTexts(QWidget* Window);
 
 // A fresh folder below the test run's temporary folder, removed with the object.
 class TTempDir {

@@ -1,0 +1,49 @@
+// Message boxes over QMessageBox and the desktop bell.
+#include "Dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "Cp932.h"
+
+namespace {
+
+struct TDlgKind {
+  const char* Caption;
+  QMessageBox::Icon Icon;
+};
+
+TDlgKind DlgKind(TMsgDlgType Type) {
+  switch (Type) {
+    case mtWarning: return {"警告", QMessageBox::Warning};
+    case mtError: return {"エラー", QMessageBox::Critical};
+    case mtInformation: return {"情報", QMessageBox::Information};
+    case mtConfirmation: return {"確認", QMessageBox::Question};
+  }
+  return {"", QMessageBox::NoIcon};
+}
+
+}  // namespace
+
+TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, std::initializer_list<TMsgDlgBtn> Buttons) {
+  const TDlgKind kind = DlgKind(DlgType);
+  QMessageBox box(kind.Icon, Cp932ToQString(kind.Caption), Cp932ToQString(Msg));
+  box.setTextFormat(Qt::PlainText);
+  std::vector<std::pair<QAbstractButton*, TModalResult>> results;
+  for (TMsgDlgBtn b : Buttons) {
+    if (b == mbOK) results.emplace_back(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole), mrOk);
+    else results.emplace_back(box.addButton(Cp932ToQString("キャンセル"), QMessageBox::RejectRole), mrCancel);
+  }
+  if (!results.empty()) box.setDefaultButton(static_cast<QPushButton*>(results.front().first));
+  box.exec();
+  for (const auto& [button, result] : results) {
+    if (box.clickedButton() == button) return result;
+  }
+  return mrCancel;
+}
+
+void MessageBeep(uint32_t) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}

@@ -1,0 +1,25 @@
+// The platform's message dialog and the desktop's alert sound.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
+enum TMsgDlgBtn { mbOK, mbCancel };
+
+// A modal box with the icon and caption of DlgType ("警告", "エラー", "情報", "確認"), the
+// plain text Msg and Buttons ("OK", "キャンセル") in that order. Returns the modal result of the
+// pressed button; Esc and closing the box press "キャンセル" when the box has it (else the one
+// button), and give mrCancel when no button was pressed.
+TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, std::initializer_list<TMsgDlgBtn> Buttons);
+
+// Sound types of MessageBeep.
+constexpr uint32_t MB_OK = 0x00;
+constexpr uint32_t MB_ICONEXCLAMATION = 0x30;
+
+// The desktop's alert sound (silent where there is none). Every type sounds the same bell.
+void MessageBeep(uint32_t Type);

@@ -1,0 +1,168 @@
+// Forms over top-level Qt widgets, modal showing and the application's own objects.
+#include "Forms.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <vector>
+
+#include "ControlWidgets.h"
+#include "Cp932.h"
+#include "StdCtrls.h"
+
+namespace {
+
+// The first button of Control's tree for which Wanted holds.
+TButton* FindButton(TWinControl* Control, bool (*Wanted)(const TButton&)) {
+  for (int32_t i = 0; i < Control->ControlCount(); ++i) {
+    TControl* c = Control->GetControl(i);
+    if (auto* b = dynamic_cast<TButton*>(c); b && Wanted(*b)) return b;
+    if (auto* w = dynamic_cast<TWinControl*>(c)) {
+      if (TButton* b = FindButton(w, Wanted)) return b;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<TObject*>& ApplicationObjects() {
+  static std::vector<TObject*> objects;
+  return objects;
+}
+
+}  // namespace
+
+TForm::TForm() : TWinControl(nullptr, new TControlWidget(Qt::Window)) {}
+
+TForm::~TForm() {
+  if (FModalLoop) FModalLoop->quit();
+}
+
+void TForm::SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  QWidget* w = Handle();
+  if (FBorderStyle == bsDialog) {
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  TWinControl::SetBounds(Left, Top, Width, Height);
+  if (FBorderStyle == bsDialog) w->setFixedSize(w->size());
+}
+
+TWindowState TForm::GetWindowState() const {
+  const Qt::WindowStates s = Handle()->windowState();
+  if (s & Qt::WindowMinimized) return wsMinimized;
+  if (s & Qt::WindowMaximized) return wsMaximized;
+  return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState Value) {
+  switch (Value) {
+    case wsNormal: Handle()->setWindowState(Qt::WindowNoState); break;
+    case wsMinimized: Handle()->setWindowState(Qt::WindowMinimized); break;
+    case wsMaximized: Handle()->setWindowState(Qt::WindowMaximized); break;
+  }
+}
+
+TRect TForm::GetRestoredBounds() const {
+  if (GetWindowState() == wsNormal) return GetBoundsRect();
+  const QRect r = Handle()->normalGeometry();
+  return Bounds(r.x(), r.y(), r.width(), r.height());
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  const bool shown = Handle()->isVisible();
+  if (Value == bsDialog) {
+    Handle()->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                             Qt::MSWindowsFixedSizeDialogHint);
+    Handle()->setFixedSize(Handle()->size());
+  } else {
+    Handle()->setWindowFlags(Qt::Window);
+    Handle()->setMinimumSize(0, 0);
+    Handle()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  if (shown) Handle()->show();
+}
+
+void TForm::CenterOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect s = screen->geometry();
+  SetBounds(s.x() + (s.width() - GetWidth()) / 2, s.y() + (s.height() - GetHeight()) / 2, GetWidth(), GetHeight());
+}
+
+void TForm::Show() {
+  if (Position == poScreenCenter && !Handle()->isVisible()) CenterOnScreen();
+  Handle()->show();
+  Handle()->raise();
+  Handle()->activateWindow();
+}
+
+void TForm::Hide() { Handle()->hide(); }
+
+void TForm::Close() { Handle()->close(); }
+
+TModalResult TForm::ShowModal() {
+  FModalResult = mrNone;
+  Handle()->setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  FModalLoop = &loop;
+  Show();
+  if (FModalResult == mrNone) loop.exec(QEventLoop::DialogExec);
+  FModalLoop = nullptr;
+  Handle()->hide();
+  Handle()->setWindowModality(Qt::NonModal);
+  return FModalResult;
+}
+
+void TForm::SetModalResult(TModalResult Value) {
+  FModalResult = Value;
+  if (FModalLoop && Value != mrNone) FModalLoop->quit();
+}
+
+void TForm::Showing() {
+  if (OnShow) OnShow(this);
+}
+
+bool TForm::CloseQuery() {
+  if (Modal() && FModalResult == mrNone) SetModalResult(mrCancel);
+  return true;
+}
+
+bool TForm::KeyPressed(int32_t Key) {
+  TButton* b = nullptr;
+  if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+    b = FindButton(this, [](const TButton& B) { return B.Default && B.GetVisible() && B.GetEnabled(); });
+  } else if (Key == Qt::Key_Escape) {
+    b = FindButton(this, [](const TButton& B) { return B.Cancel && B.GetVisible() && B.GetEnabled(); });
+    if (!b && Modal()) {
+      SetModalResult(mrCancel);
+      return true;
+    }
+  }
+  if (!b) return false;
+  b->Click();
+  return true;
+}
+
+void TForm::CaptionChanged() { Handle()->setWindowTitle(Cp932ToQString(GetCaption())); }
+
+void AddApplicationObject(TObject* Obj) { ApplicationObjects().push_back(Obj); }
+
+void RemoveApplicationObject(TObject* Obj) {
+  auto& list = ApplicationObjects();
+  list.erase(std::remove(list.begin(), list.end(), Obj), list.end());
+}
+
+void FreeApplicationObjects() {
+  HideHintWindow(true);
+  auto& list = ApplicationObjects();
+  while (!list.empty()) {
+    TObject* obj = list.back();
+    list.pop_back();
+    obj->Free();
+  }
+}

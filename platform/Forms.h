@@ -1,0 +1,66 @@
+// Windows of the program: forms with their bounds, maximised state and restored bounds, modal
+// showing, and the objects that live as long as the application.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Controls.h"
+
+class QEventLoop;
+
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TFormBorderStyle { bsSizeable, bsDialog };
+// poDesigned keeps the bounds as set; poScreenCenter centres the form on the screen when shown.
+enum TPosition { poDesigned, poScreenCenter };
+
+// A top-level window. Its bounds are the window's position on the desktop and its client size.
+class TForm : public TWinControl {
+public:
+  TForm();
+  ~TForm() override;
+
+  void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) override;
+  TWindowState GetWindowState() const;
+  void SetWindowState(TWindowState Value);
+  // The bounds the form has when it is neither maximised nor minimised.
+  TRect GetRestoredBounds() const;
+
+  TFormBorderStyle GetBorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+  TPosition Position = poDesigned;
+
+  void Show();
+  void Hide();
+  // Closes the form as the desktop's close button does.
+  void Close();
+  // Shows the form modally: the caller waits, while the program keeps working, until
+  // ModalResult is set (by a button, Esc or closing the window, which gives mrCancel).
+  TModalResult ShowModal();
+  TModalResult GetModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value);
+  bool Modal() const { return FModalLoop != nullptr; }
+
+  TNotifyEvent OnShow;
+
+  void Showing() override;
+  bool CloseQuery() override;
+  bool KeyPressed(int32_t Key) override;
+
+protected:
+  void CaptionChanged() override;
+
+private:
+  void CenterOnScreen();
+
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TModalResult FModalResult = mrNone;
+  QEventLoop* FModalLoop = nullptr;
+};
+
+// Objects made with the application as owner: they are freed, last made first, when the
+// application ends (FreeApplicationObjects, which also hides any hint).
+void AddApplicationObject(TObject* Obj);
+// Takes Obj off the list when it is freed before the end.
+void RemoveApplicationObject(TObject* Obj);
+void FreeApplicationObjects();

@@ -1,0 +1,116 @@
+// Menus: entries with a caption ("&" marks the accelerator key, "&&" shows an ampersand, "-" is a
+// separator line), a click event, an image index, a tag, visibility and enabled state, entries of
+// their own (a submenu), and actions that several entries share.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+
+class QAction;
+class QMenu;
+class TMenuItem;
+
+// Raised for an entry index outside a menu.
+class EMenuError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// A command that menu entries share: their caption, enabled state and visibility follow it, and
+// clicking them executes it.
+class TAction : public TObject {
+public:
+  ~TAction() override;
+
+  const std::string& GetCaption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  bool GetEnabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  bool GetVisible() const { return FVisible; }
+  void SetVisible(bool Value);
+
+  TNotifyEvent OnExecute;
+  // Asked before the entries of the action are shown, to bring its state up to date.
+  TNotifyEvent OnUpdate;
+  // Runs OnExecute; false when it is not assigned.
+  bool Execute();
+
+private:
+  void Changed();
+
+  std::string FCaption;
+  bool FEnabled = true;
+  bool FVisible = true;
+  std::vector<TMenuItem*> FClients;
+  friend class TMenuItem;
+};
+
+// A menu entry. An entry owns its entries: deleting or clearing them frees them, and so does
+// freeing the entry. A Qt menu of the entries is made on first demand and follows them.
+class TMenuItem : public TObject {
+public:
+  TMenuItem() = default;
+  ~TMenuItem() override;
+
+  const std::string& GetCaption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  bool IsLine() const { return FCaption == "-"; }
+  bool GetVisible() const { return FVisible; }
+  void SetVisible(bool Value);
+  bool GetEnabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  int32_t ImageIndex = -1;
+  intptr_t Tag = 0;
+  TNotifyEvent OnClick;
+  TAction* GetAction() const { return FAction; }
+  // Links the entry to Value (or unlinks it with null) and takes the action's state.
+  void SetAction(TAction* Value);
+  // Runs OnClick, or else executes the action.
+  void Click();
+
+  TMenuItem* GetParent() const { return FParent; }
+  int32_t GetCount() const { return static_cast<int32_t>(FItems.size()); }
+  // The entry at Index; EMenuError outside the menu.
+  TMenuItem* GetItem(int32_t Index) const;
+  int32_t IndexOf(const TMenuItem* Item) const;
+  // Takes Item (which must belong to no menu) into this menu at the end or at Index.
+  void Add(TMenuItem* Item);
+  void Add(const std::vector<TMenuItem*>& Items);
+  void Insert(int32_t Index, TMenuItem* Item);
+  // Frees the entry at Index.
+  void Delete(int32_t Index);
+  // Takes Item out of the menu without freeing it; the caller owns it then.
+  void Remove(TMenuItem* Item);
+  void Clear();
+
+  // Hides the separator lines at the start and end of the visible entries and every line that
+  // follows another visible line.
+  void RethinkLines();
+  // Gives the visible entries different accelerator keys: a key already used by an earlier
+  // entry is dropped, and an entry without a key gets the first free letter or digit of its
+  // caption.
+  void RethinkHotkeys();
+
+  QAction* GetQAction();
+  // The Qt menu of the entries.
+  QMenu* GetQMenu();
+
+private:
+  void Detach(TMenuItem* Item);
+  void UpdateQAction();
+  void ActionChanged();
+
+  std::string FCaption;
+  bool FVisible = true;
+  bool FEnabled = true;
+  TAction* FAction = nullptr;
+  TMenuItem* FParent = nullptr;
+  std::vector<TMenuItem*> FItems;
+  QAction* FQAction = nullptr;
+  QMenu* FQMenu = nullptr;
+  friend class TAction;
+};

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "TestSupport.h"
+
+namespace {
+
+// A form with an OK button (default, mrOk) and, when asked, a cancel button (mrNo for telling it
+// from the result of closing).
+struct TTestForm {
+  TOwned<TForm> Form{New<TForm>()};
+  TButton* OK;
+  TButton* Cancel = nullptr;
+  explicit TTestForm(bool WithCancel) {
+    Form->SetBounds(0, 0, 300, 200);
+    OK = New<TButton>(Form.get());
+    OK->SetCaption("OK");
+    OK->ModalResult = mrOk;
+    OK->Default = true;
+    OK->SetBounds(120, 160, 80, 30);
+    if (!WithCancel) return;
+    Cancel = New<TButton>(Form.get());
+    Cancel->SetCaption("キャンセル");
+    Cancel->ModalResult = mrNo;
+    Cancel->Cancel = true;
+    Cancel->SetBounds(210, 160, 80, 30);
+  }
+};
+
+void SendKey(QWidget* Window, int Key) {
+  QKeyEvent event(QEvent::KeyPress, Key, Qt::NoModifier);
+  QCoreApplication::sendEvent(Window, &event);
+}
+
+}  // namespace
+
+TEST(FormsTest, ShowModalReturnsTheResultOfHowTheFormWasLeft) {
+  EnsureQtApp();
+  struct TCase {
+    const char* Name;
+    bool WithCancel;
+    std::function<void(QWidget*)> Leave;
+    TModalResult Result;
+  };
+  const std::vector<TCase> cases = {
+      {"OK button", true, [](QWidget* W) { ClickButton(W, "OK"); }, mrOk},
+      {"Enter presses the default button", true, [](QWidget* W) { SendKey(W, Qt::Key_Return); }, mrOk},
+      {"Esc presses the cancel button", true, [](QWidget* W) { SendKey(W, Qt::Key_Escape); }, mrNo},
+      {"Esc without cancel button", false, [](QWidget* W) { SendKey(W, Qt::Key_Escape); }, mrCancel},
+      {"closed", true, [](QWidget* W) { W->close(); }, mrCancel},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestForm t(c.WithCancel);
+    int clicks = 0;
+    t.OK->OnClick = [&clicks](TObject*) { ++clicks; };
+    WhenModalShown(c.Leave);
+    EXPECT_EQ(t.Form->ShowModal(), c.Result);
+    EXPECT_EQ(clicks, c.Result == mrOk ? 1 : 0);
+    EXPECT_FALSE(t.Form->GetVisible());
+  }
+}
+
+TEST(FormsTest, AnchoredControlsFollowTheFormsSize) {
+  EnsureQtApp();
+  TTestForm t(true);
+  t.OK->SetAnchors(akRight | akBottom);
+  TEdit* edit = New<TEdit>(t.Form.get());
+  edit->SetBounds(10, 10, 280, 20);
+  edit->SetAnchors(akLeft | akTop | akRight);
+  t.Form->SetClientWidth(400);
+  t.Form->SetClientHeight(250);
+  EXPECT_EQ(t.OK->GetBoundsRect(), Bounds(220, 210, 80, 30));
+  EXPECT_EQ(t.Cancel->GetBoundsRect(), Bounds(210, 160, 80, 30));
+  EXPECT_EQ(edit->GetBoundsRect(), Bounds(10, 10, 380, 20));
+}
+
+TEST(FormsTest, ControlsTakeTheFormsFontUntilTheyHaveTheirOwn) {
+  EnsureQtApp();
+  TTestForm t(true);
+  t.Cancel->Font.SetSize(14);
+  t.Form->Font.SetName("IPAGothic");
+  t.Form->Font.SetSize(11);
+  EXPECT_EQ(t.OK->Font.GetName(), "IPAGothic");
+  EXPECT_EQ(t.OK->Font.GetSize(), 11);
+  EXPECT_TRUE(t.OK->GetParentFont());
+  EXPECT_EQ(t.Cancel->Font.GetSize(), 14);
+  EXPECT_FALSE(t.Cancel->GetParentFont());
+}
+
+TEST(FormsTest, AMaximisedFormKeepsItsRestoredBounds) {
+  EnsureQtApp();
+  TOwned<TForm> form(New<TForm>());
+  form->SetBounds(10, 20, 300, 200);
+  form->SetWindowState(wsMaximized);
+  form->Show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->GetWindowState(), wsMaximized);
+  EXPECT_EQ(form->GetRestoredBounds(), Bounds(10, 20, 300, 200));
+  form->SetWindowState(wsNormal);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->GetBoundsRect(), Bounds(10, 20, 300, 200));
+}
+
+TEST(FormsTest, ApplicationObjectsAreFreedLastMadeFirst) {
+  struct TTracked : TObject {
+    std::vector<int>* Log;
+    int Id;
+    TTracked(std::vector<int>* L, int I) : Log(L), Id(I) {}
+    ~TTracked() override { Log->push_back(Id); }
+  };
+  std::vector<int> freed;
+  AddApplicationObject(New<TTracked>(&freed, 1));
+  TTracked* removed = New<TTracked>(&freed, 2);
+  AddApplicationObject(removed);
+  AddApplicationObject(New<TTracked>(&freed, 3));
+  RemoveApplicationObject(removed);
+  removed->Free();
+  FreeApplicationObjects();
+  EXPECT_EQ(freed, (std::vector<int>{2, 3, 1}));
+}
