@@ -42,6 +42,9 @@ struct RRestoreResult {
   TIntegers LineCounts;
   TIntegers Indents;
   int32_t CaretX = 0, CaretY = 0;
+  // HardWrap: the indent columns put in front of the first piece of each processed paragraph (a
+  // paragraph shown indented from its first line on), so that an undo can take them off again.
+  TIntegers FirstIndents;
 };
 
 class TEditList : public TStringList {

@@ -179,6 +179,7 @@ void TEditList::HardWrap(const TPoint& First, const TPoint& Last, RRestoreResult
   if (a < 0 || b <= a) return;
   Result.LineCounts.clear();
   Result.Indents.clear();
+  Result.FirstIndents.clear();
   int32_t p = a;
   for (int32_t n = 0; n < b - a; ++n) {
     const std::string s = Get(p);
@@ -200,6 +201,7 @@ void TEditList::HardWrap(const TPoint& First, const TPoint& Last, RRestoreResult
     Delete(p);
     Result.LineCounts.push_back(static_cast<int32_t>(lengths.size()));
     Result.Indents.push_back(indent);
+    Result.FirstIndents.push_back(firstIndented ? indent : 0);
     p += static_cast<int32_t>(lengths.size());
   }
   TPoint caret = ToDisplay({Last.X, p}, false);

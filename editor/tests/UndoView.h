@@ -1,0 +1,175 @@
+// A minimal editor view for the undo tests: caret, selection, scroll offset and the edits of the
+// real view, recorded on the history of the document it shows.
+#pragma once
+
+#include <string>
+
+#include "EditorUndos.h"
+#include "Strs.h"
+
+class TUndoViewStandIn : public TObject, public TEditorUndoView {
+public:
+  TEditList* FLines = nullptr;
+  TUndo* FUndo = nullptr;
+  TPoint FCaret{1, 0};
+  TPoint FOffset;
+  bool FSelected = false, FBoxSelect = false;
+  TPoint FSelectAnchor, FSelectEnd;
+  bool FOverwrite = false;
+  int FUpdateCount = 0;
+
+  void Show(TEditList* Lines, TUndo* Undo) {
+    FLines = Lines;
+    FUndo = Undo;
+    FUndo->SetUndoOwner(this);
+  }
+
+  TEditList* GetLines() override { return FLines; }
+  void BeginUpdate() override { ++FUpdateCount; }
+  void EndUpdate(bool) override { --FUpdateCount; }
+  void SetOffset(const TPoint& Value) override { FOffset = Value; }
+  void SetSelecting(bool Value) override {
+    if (!Value) FSelected = false;
+  }
+  void SetCaretPos(const TPoint& Value) override { FCaret = Value; }
+  void SelectRange(const TPoint& First, const TPoint& Last, bool Box) override {
+    FSelected = true;
+    FBoxSelect = Box;
+    FSelectAnchor = First;
+    FSelectEnd = Last;
+  }
+
+  TPoint ReplaceText(const TPoint& From, const TPoint& To, uint8_t UndoKind, bool BoxInsert, bool BoxDelete,
+                     bool CaretBack, bool KeepInsertPos, bool SelectInserted, const std::string& Text,
+                     const TPoint& CaretAfter, const TPoint& CaretBefore, const TPoint& InsertPos) override {
+    const TPoint offsetBefore = FOffset;
+    const bool selectedBefore = FSelected;
+    std::string deleted, inserted;
+    std::vector<T2Carets> carets;
+    TPoint insertStart = InsertPos, target = From;
+    if (!(From == To)) {
+      FSelected = false;
+      REditResult r;
+      r.OtherX = InsertPos.X;
+      r.OtherY = InsertPos.Y;
+      FLines->DeleteText(From, To, r, BoxDelete);
+      deleted = r.DeletedText;
+      insertStart = {r.OtherX, r.OtherY};
+      target = {r.CaretX, r.CaretY};
+    }
+    if (KeepInsertPos) insertStart = InsertPos;
+    TPoint insertEnd = insertStart;
+    if (!Text.empty()) {
+      REditResult r;
+      FLines->InsertText(insertStart, Text, r, BoxInsert);
+      inserted = r.InsertedText;
+      carets = r.Carets;
+      insertEnd = target = {r.CaretX, r.CaretY};
+    }
+    FUndo->BeginUpdate();
+    FCaret = CaretAfter.X < 1 ? target : CaretAfter;
+    if (!inserted.empty() && SelectInserted) SelectRange(insertStart, insertEnd, BoxInsert);
+    if (CaretBack) FCaret = PrevChar(FCaret);
+    FUndo->EndUpdate();
+    AddEditTask(FUndo, deleted, inserted, From, To, insertStart, insertEnd, InsertPos, CaretBefore, FCaret,
+                offsetBefore, FOffset, selectedBefore, FSelected, BoxDelete, BoxInsert, carets, UndoKind);
+    return insertEnd;
+  }
+
+  void DeleteRange(const TPoint& From, const TPoint& To) override {
+    ReplaceText(From, To, ekDeleteForward, false, FSelected && FBoxSelect, false, false, false, std::string(), {0, 0},
+                To, From);
+  }
+
+  void ReformatRange(const TPoint& From, const TPoint& To, int32_t StripCount, const TIntegers* Widths,
+                     int32_t Width) override {
+    const TPoint offsetBefore = FOffset;
+    RRestoreResult r;
+    if (Width > 0)
+      FLines->HardWrap(From, To, r, Widths ? *Widths : TIntegers(), Width);
+    else
+      FLines->JoinLines(From, To, r, StripCount);
+    if (r.LineCounts.empty()) return;
+    FUndo->BeginUpdate();
+    FCaret = {r.CaretX, r.CaretY};
+    FUndo->EndUpdate();
+    AddRestoreTask(FUndo, From, To, Width, r.LineCounts, r.Indents, offsetBefore, FOffset, FCaret, r.FirstIndents);
+  }
+
+  // What the user does.
+
+  // A caret move by key or mouse; Extend moves the selection's end with it (Shift held).
+  void MoveCaret(const TPoint& To, bool Extend = false) {
+    const TPoint offset = FOffset, caret = FCaret, anchor = FSelectAnchor, end = FSelectEnd;
+    const bool selected = FSelected, box = FBoxSelect;
+    if (Extend) {
+      if (!FSelected) SelectRange(FCaret, To, false);
+      FSelectEnd = To;
+    } else {
+      FSelected = false;
+    }
+    FCaret = To;
+    AddJumpTask(FUndo, offset, FOffset, caret, FCaret, selected, box, anchor, end, FSelected, FBoxSelect, FSelectAnchor,
+                FSelectEnd);
+  }
+
+  // Typed (or pasted, Typed false) at the caret, over the selection, in overwrite mode over what
+  // follows the caret.
+  void Insert(std::string Text, bool Typed = true, bool Box = false) {
+    const uint8_t kind = Typed ? ekTyping : ekOther;
+    if (FSelected) DeleteSelection();
+    const TPoint caret = FCaret;
+    if (!FOverwrite || FLines->IsParagraphEnd(caret) || Text == "\r\n") {
+      ReplaceText(caret, caret, kind, Box, false, false, false, false, Text, {0, 0}, caret, caret);
+      return;
+    }
+    TPoint end{caret.X + static_cast<int32_t>(Text.size()), caret.Y};
+    while (!FLines->GetLineInfo(end.Y).Last && FLines->GetLineWidth(end.Y) < end.X) {
+      end.X -= FLines->GetLineWidth(end.Y);
+      ++end.Y;
+    }
+    bool back = false;
+    if (FLines->GetLineInfo(end.Y).Line == FLines->GetLineInfo(caret.Y).Line && FLines->IsTrailByteAt(end)) {
+      Text += " ";
+      ++end.X;
+      back = true;
+    }
+    ReplaceText(caret, end, kind, Box, false, back, false, false, Text, {0, 0}, caret, caret);
+  }
+
+  // The Delete key on one character.
+  void DeleteChar() {
+    if (FSelected) return DeleteSelection();
+    TPoint first, last;
+    FLines->GetTextRange(1, FCaret, first, last);
+    ReplaceText(first, last, ekDeleteForward, false, false, false, false, false, std::string(), {0, 0}, FCaret, first);
+  }
+
+  // The Backspace key on one character.
+  void BackspaceChar() {
+    const TPoint old = FCaret;
+    const TPoint start = PrevChar(old);
+    ReplaceText(start, old, ekDeleteBackward, false, false, false, false, false, std::string(), {0, 0}, old, start);
+  }
+
+  void DeleteSelection() {
+    const TPoint first = FSelectAnchor, last = FSelectEnd;
+    ReplaceText(first, last, ekDeleteForward, false, FBoxSelect, false, false, false, std::string(), {0, 0}, FCaret,
+                first);
+  }
+
+  // One character before Pos, across a paragraph start.
+  TPoint PrevChar(const TPoint& Pos) const {
+    TPoint t;
+    FLines->DisplayToText(Pos, t);
+    if (t.X > 1) {
+      const std::string& p = FLines->Get(t.Y);
+      t.X -= t.X > 2 && IsTrailByte(p, t.X - 1) ? 2 : 1;
+    } else if (t.Y > 0) {
+      t = {static_cast<int32_t>(FLines->Get(t.Y - 1).size()) + 1, t.Y - 1};
+    }
+    TPoint d;
+    FLines->TextToDisplay(t, false, d);
+    return d;
+  }
+};
