@@ -153,28 +153,27 @@ bool TBaseControl::DoCommand(int32_t CommandNo, int32_t Param, uint16_t Key) {
   return result;
 }
 
+bool TBaseControl::RunWheelCommand(int32_t Command) {
+  bool result = false;
+  for (int32_t i = 0; i < FWheelLines; ++i) {
+    result = DoCommand(Command, 0, 0);
+    if (!result) break;
+  }
+  return result;
+}
+
 bool TBaseControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
   const int32_t command = Shift.Contains(ssCtrl)    ? FCtrlWheelDownCommand
                           : Shift.Contains(ssShift) ? FShiftWheelDownCommand
                                                     : FWheelDownCommand;
-  bool result = false;
-  for (int32_t i = 0; i < FWheelLines; ++i) {
-    result = DoCommand(command, 0, 0);
-    if (!result) break;
-  }
-  return result || TCustomControl::DoMouseWheelDown(Shift, MousePos);
+  return RunWheelCommand(command) || TCustomControl::DoMouseWheelDown(Shift, MousePos);
 }
 
 bool TBaseControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   const int32_t command = Shift.Contains(ssCtrl)    ? FCtrlWheelUpCommand
                           : Shift.Contains(ssShift) ? FShiftWheelUpCommand
                                                     : FWheelUpCommand;
-  bool result = false;
-  for (int32_t i = 0; i < FWheelLines; ++i) {
-    result = DoCommand(command, 0, 0);
-    if (!result) break;
-  }
-  return result || TCustomControl::DoMouseWheelUp(Shift, MousePos);
+  return RunWheelCommand(command) || TCustomControl::DoMouseWheelUp(Shift, MousePos);
 }
 
 void TBaseControl::ViewOffsetChange(TObject*) { UpdateScrollPos(); }
@@ -253,6 +252,25 @@ void TBaseControl::SetStyleIndex(int32_t Value) {
 // ---------------------------------------------------------------------------------------------
 // Scroll bars
 
+namespace {
+
+// Range of a bar over a view extent Size that can scroll by Limit in steps of Step.
+void SetBarRange(TScrollBar* Bar, int32_t Size, int32_t Limit, int32_t Step) {
+  Bar->SetPageSize(0);
+  Bar->SetMax(Size + Limit - 1);
+  Bar->SetPageSize(Size);
+  Bar->SetSmallChange(Step);
+  Bar->SetLargeChange(Size);
+}
+
+// The end of a bar's travel.
+int32_t BarEnd(const TScrollBar* Bar) { return Bar->GetMax() - Bar->GetPageSize(); }
+
+// The view offset for a bar position (and back: the mapping is its own inverse).
+int32_t BarToOffset(const TScrollBar* Bar, int32_t Value, bool Reverse) { return Reverse ? BarEnd(Bar) - Value : -Value; }
+
+}  // namespace
+
 void TBaseControl::UpdateScrollRange() {
   if (!FParent) return;
   const int32_t h = FView->GetClientHeight();
@@ -261,55 +279,36 @@ void TBaseControl::UpdateScrollRange() {
   const bool hEnabled = FHScrollBar->GetVisible() && w < FView->GetPageAreaWidth();
   FVScrollBar->SetEnabled(vEnabled);
   FHScrollBar->SetEnabled(hEnabled);
-  if (vEnabled) {
-    FVScrollBar->SetPageSize(0);
-    FVScrollBar->SetMax(h + FView->GetOffsetLimitY() - 1);
-    FVScrollBar->SetPageSize(h);
-    FVScrollBar->SetSmallChange(FView->GetScrollStepY());
-    FVScrollBar->SetLargeChange(h);
-  }
-  if (hEnabled) {
-    FHScrollBar->SetPageSize(0);
-    FHScrollBar->SetMax(w + FView->GetOffsetLimitX() - 1);
-    FHScrollBar->SetPageSize(w);
-    FHScrollBar->SetSmallChange(FView->GetScrollStepX());
-    FHScrollBar->SetLargeChange(w);
-  }
+  if (vEnabled) SetBarRange(FVScrollBar, h, FView->GetOffsetLimitY(), FView->GetScrollStepY());
+  if (hEnabled) SetBarRange(FHScrollBar, w, FView->GetOffsetLimitX(), FView->GetScrollStepX());
 }
 
 void TBaseControl::UpdateScrollPos() {
   if (FScrollingByBar) return;
   const TPoint offset = FView->GetOffset();
-  if (FVScrollBar->GetEnabled()) {
-    const int32_t end = FVScrollBar->GetMax() - FVScrollBar->GetPageSize();
-    FVScrollBar->SetPosition(FStyle->GetPaperTileVReverse() ? end - offset.Y : -offset.Y);
-  }
-  if (FHScrollBar->GetEnabled()) {
-    const int32_t end = FHScrollBar->GetMax() - FHScrollBar->GetPageSize();
-    FHScrollBar->SetPosition(FStyle->GetPaperTileHReverse() ? end - offset.X : -offset.X);
-  }
+  if (FVScrollBar->GetEnabled())
+    FVScrollBar->SetPosition(BarToOffset(FVScrollBar, offset.Y, FStyle->GetPaperTileVReverse()));
+  if (FHScrollBar->GetEnabled())
+    FHScrollBar->SetPosition(BarToOffset(FHScrollBar, offset.X, FStyle->GetPaperTileHReverse()));
+}
+
+void TBaseControl::ScrollViewByBar(TScrollBar* Bar, TScrollCode ScrollCode, int32_t& ScrollPos, bool Vertical) {
+  if (ScrollCode == scPosition || ScrollCode == scEndScroll) return;
+  ScrollPos = std::min(ScrollPos, BarEnd(Bar));
+  TPoint offset = FView->GetOffset();
+  if (Vertical) offset.Y = BarToOffset(Bar, ScrollPos, FStyle->GetPaperTileVReverse());
+  else offset.X = BarToOffset(Bar, ScrollPos, FStyle->GetPaperTileHReverse());
+  FScrollingByBar = true;
+  FView->SetScrolling(true);
+  FView->SetOffset(offset);
+  FView->SetScrolling(false);
+  FScrollingByBar = false;
 }
 
 void TBaseControl::VScroll(TObject*, TScrollCode ScrollCode, int32_t& ScrollPos) {
-  if (ScrollCode == scPosition || ScrollCode == scEndScroll) return;
-  const int32_t end = FVScrollBar->GetMax() - FVScrollBar->GetPageSize();
-  ScrollPos = std::min(ScrollPos, end);
-  const int32_t y = FStyle->GetPaperTileVReverse() ? end - ScrollPos : -ScrollPos;
-  FScrollingByBar = true;
-  FView->SetScrolling(true);
-  FView->SetOffset({FView->GetOffset().X, y});
-  FView->SetScrolling(false);
-  FScrollingByBar = false;
+  ScrollViewByBar(FVScrollBar, ScrollCode, ScrollPos, true);
 }
 
 void TBaseControl::HScroll(TObject*, TScrollCode ScrollCode, int32_t& ScrollPos) {
-  if (ScrollCode == scPosition || ScrollCode == scEndScroll) return;
-  const int32_t end = FHScrollBar->GetMax() - FHScrollBar->GetPageSize();
-  ScrollPos = std::min(ScrollPos, end);
-  const int32_t x = FStyle->GetPaperTileHReverse() ? end - ScrollPos : -ScrollPos;
-  FScrollingByBar = true;
-  FView->SetScrolling(true);
-  FView->SetOffset({x, FView->GetOffset().Y});
-  FView->SetScrolling(false);
-  FScrollingByBar = false;
+  ScrollViewByBar(FHScrollBar, ScrollCode, ScrollPos, false);
 }

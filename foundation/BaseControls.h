@@ -88,6 +88,9 @@ protected:
   void Resize() override;
   void Paint() override;
   void ViewDblClick(TObject* Sender);
+  // Runs a wheel notch's command once for each wheel line while it succeeds.
+  bool RunWheelCommand(int32_t Command);
+  void ScrollViewByBar(TScrollBar* Bar, TScrollCode ScrollCode, int32_t& ScrollPos, bool Vertical);
 
   TBaseStyle* FStyle = nullptr;
   TBaseView* FView = nullptr;

@@ -34,6 +34,20 @@ int32_t ClampOffset(int32_t Value, int32_t Limit, bool Reverse) {
   return Reverse ? std::clamp(Value, 0, Limit) : std::clamp(Value, -Limit, 0);
 }
 
+// The part Index of Count parts of Size between Low and High, counted from High when Reverse; the
+// last part takes what the rounding left.
+void SplitPaperSpan(int32_t Low, int32_t High, int32_t Size, int32_t Index, int32_t Count, bool Reverse,
+                    int32_t& First, int32_t& Last) {
+  const bool lastPart = Index == Count - 1;
+  if (!Reverse) {
+    First = Low + Index * Size;
+    Last = lastPart ? High : First + Size;
+  } else {
+    Last = High - Index * Size;
+    First = lastPart ? Low : Last - Size;
+  }
+}
+
 TRect MovedBounds(const TRect& Origin, const RBounds& B) {
   return Bounds(Origin.Left + B.Left, Origin.Top + B.Top, B.Width, B.Height);
 }
@@ -301,22 +315,10 @@ void TBaseView::GetPageRect(int32_t PageNo, const TRect& PaperClientRect, TRect&
     Rect = PaperClientRect;
     return;
   }
-  const int32_t c = PageNo % cols;
-  const int32_t r = (PageNo % (cols * rows)) / cols;
-  if (!FStyle->GetPaperTileHReverse()) {
-    Rect.Left = PaperClientRect.Left + c * FPageWidth;
-    Rect.Right = c == cols - 1 ? PaperClientRect.Right : Rect.Left + FPageWidth;
-  } else {
-    Rect.Right = PaperClientRect.Right - c * FPageWidth;
-    Rect.Left = c == cols - 1 ? PaperClientRect.Left : Rect.Right - FPageWidth;
-  }
-  if (!FStyle->GetPaperTileVReverse()) {
-    Rect.Top = PaperClientRect.Top + r * FPageHeight;
-    Rect.Bottom = r == rows - 1 ? PaperClientRect.Bottom : Rect.Top + FPageHeight;
-  } else {
-    Rect.Bottom = PaperClientRect.Bottom - r * FPageHeight;
-    Rect.Top = r == rows - 1 ? PaperClientRect.Top : Rect.Bottom - FPageHeight;
-  }
+  SplitPaperSpan(PaperClientRect.Left, PaperClientRect.Right, FPageWidth, PageNo % cols, cols,
+                 FStyle->GetPaperTileHReverse(), Rect.Left, Rect.Right);
+  SplitPaperSpan(PaperClientRect.Top, PaperClientRect.Bottom, FPageHeight, (PageNo % (cols * rows)) / cols, rows,
+                 FStyle->GetPaperTileVReverse(), Rect.Top, Rect.Bottom);
 }
 
 void TBaseView::GetPageClientRect(int32_t PageNo, const TRect& PageRect, TRect& Rect) const {

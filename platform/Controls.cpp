@@ -163,32 +163,9 @@ protected:
     FControl->SetBounds(FControl->GetLeft(), FControl->GetTop(), width(), height());
   }
 
-  void mousePressEvent(QMouseEvent* E) override {
-    TMouseButton button;
-    if (!FControl || !ButtonOf(E->button(), button)) return;
-    const TPoint p = ToPoint(E->position());
-    TControl* target = Target(p);
-    ++MouseButtonCount;
-    FCapture = target;
-    FClicked = button == mbLeft;
-    target->MouseDown(button, ShiftOf(E->modifiers(), E->buttons()), p.X - Offset(target).X, p.Y - Offset(target).Y);
-    FControl->ShowCanvas();
-  }
+  void mousePressEvent(QMouseEvent* E) override { Press(E, false); }
 
-  void mouseDoubleClickEvent(QMouseEvent* E) override {
-    TMouseButton button;
-    if (!FControl || !ButtonOf(E->button(), button)) return;
-    const TPoint p = ToPoint(E->position());
-    TControl* target = Target(p);
-    ++MouseButtonCount;
-    FCapture = target;
-    FClicked = false;
-    TShiftState shift = ShiftOf(E->modifiers(), E->buttons());
-    shift.Include(ssDouble);
-    if (button == mbLeft) target->DblClick();
-    target->MouseDown(button, shift, p.X - Offset(target).X, p.Y - Offset(target).Y);
-    FControl->ShowCanvas();
-  }
+  void mouseDoubleClickEvent(QMouseEvent* E) override { Press(E, true); }
 
   void mouseMoveEvent(QMouseEvent* E) override {
     if (!FControl) return;
@@ -297,6 +274,24 @@ private:
   }
 
   void MoveDrag(TPoint Screen);
+
+  // A button going down; a second press of a double click first fires the double click.
+  void Press(QMouseEvent* E, bool Double) {
+    TMouseButton button;
+    if (!FControl || !ButtonOf(E->button(), button)) return;
+    const TPoint p = ToPoint(E->position());
+    TControl* target = Target(p);
+    ++MouseButtonCount;
+    FCapture = target;
+    FClicked = !Double && button == mbLeft;
+    TShiftState shift = ShiftOf(E->modifiers(), E->buttons());
+    if (Double) {
+      shift.Include(ssDouble);
+      if (button == mbLeft) target->DblClick();
+    }
+    target->MouseDown(button, shift, p.X - Offset(target).X, p.Y - Offset(target).Y);
+    if (FControl) FControl->ShowCanvas();
+  }
 
   TWinControl* FControl;
   TControl* FCapture = nullptr;
