@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <regex>
 
 #include "DateStrs.h"
 #include "Dates.h"
+#include "HintWindows.h"
 #include "Printers.h"
 #include "Prints.h"
 #include "ViewHost.h"
@@ -419,6 +421,20 @@ TEST(BaseViewCommands, KeysAndCommandState) {
   host.Style()->SetRatioValue(100);
   v->UpdateCommand(cmZoomFit, action.get());
   EXPECT_TRUE(action->GetEnabled());
+}
+
+TEST(BaseViewCommands, TheViewsHintShowsInTheViewsHintWindow) {
+  TViewHost host(300, 300, 1);
+  host.View->SetHint("予定表");
+  QWidget* w = host.Host->Handle();
+  QHelpEvent e(QEvent::ToolTip, QPoint(50, 50), w->mapToGlobal(QPoint(50, 50)));
+  QApplication::sendEvent(w, &e);
+  auto* hint = dynamic_cast<TBaseHintWindow*>(CurrentHintWindow());
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(OtherHintInfo.Text, "予定表");
+  EXPECT_TRUE(hint->Handle()->isVisible());
+  HideHintWindow(true);
+  ResetOtherHintInfo();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -18,6 +19,7 @@ class TPatch : public TGraphicControl {
 public:
   using TGraphicControl::TGraphicControl;
   TColor Color = clRed;
+  int32_t HintResult = 0;
   std::vector<TRect> Clips;
   std::vector<std::string> Log;
 
@@ -26,6 +28,8 @@ public:
     Log.push_back(std::string(names[State]));
     TGraphicControl::DragOver(Source, X, Y, State, Accept);
   }
+
+  void HintShow(TCMHintShow& Message) override { Message.Result = HintResult; }
 
 protected:
   void Paint() override {
@@ -52,6 +56,12 @@ struct THost {
     QWidget* w = Window->Handle();
     SetCursorPos({w->mapToGlobal(P).x(), w->mapToGlobal(P).y()});
     QMouseEvent e(Type, QPointF(P), QPointF(w->mapToGlobal(P)), Qt::LeftButton, Buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+  // The desktop asks for the hint at P.
+  void AskHint(QPoint P) {
+    QWidget* w = Window->Handle();
+    QHelpEvent e(QEvent::ToolTip, P, w->mapToGlobal(P));
     QApplication::sendEvent(w, &e);
   }
   TOwned<TWinControl> Window;
@@ -178,6 +188,41 @@ TEST(Controls, DragAndDropBetweenControls) {
   EXPECT_EQ(target->Log, (std::vector<std::string>{"enter", "move"}));
   EXPECT_EQ(log, (std::vector<std::string>{"drop from source at 12,12", "ended on target"}));
   EXPECT_FALSE(source->Dragging());
+}
+
+TEST(Controls, HintsShowInTheHintWindowWhileTheMouseStaysInTheirRectangle) {
+  struct Case {
+    const char* name;
+    bool showHint;
+    int32_t result;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"hint wanted", true, 0, true},
+      {"hints off", false, 0, false},
+      {"the control refuses", true, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    THost h;
+    TPatch* p = h.Patch({10, 10, 60, 40});
+    p->SetShowHint(c.showHint);
+    p->SetHint("予定の説明");
+    p->HintResult = c.result;
+    h.AskHint({20, 15});
+    THintWindow* hint = CurrentHintWindow();
+    ASSERT_EQ(hint != nullptr, c.shown);
+    if (!hint) continue;
+    EXPECT_EQ(hint->GetCaption(), "予定の説明");
+    EXPECT_TRUE(hint->Handle()->isVisible());
+    const QPoint at = h.Window->Handle()->mapToGlobal(QPoint(20, 15));
+    EXPECT_EQ(hint->GetBoundsRect().TopLeft(), (TPoint{at.x(), at.y() + 16}));
+    h.Mouse(QEvent::MouseMove, {40, 30}, Qt::NoButton);
+    EXPECT_TRUE(hint->Handle()->isVisible());
+    h.Mouse(QEvent::MouseMove, {100, 100}, Qt::NoButton);
+    EXPECT_FALSE(hint->Handle()->isVisible());
+    HideHintWindow(true);
+  }
 }
 
 TEST(Controls, TimerTicksInTheEventLoop) {
