@@ -1,24 +1,49 @@
-// The Qt widget behind the program's own windows and controls: it hands its events to its control.
+// The Qt widget behind the program's windowed controls: it hands its events to its control.
 #pragma once
 
 #include <QWidget>
 
+#include "Types.h"
+
+class QHelpEvent;
+class TControl;
 class TWinControl;
 
 class TControlWidget : public QWidget {
 public:
-  explicit TControlWidget(Qt::WindowFlags Flags = {}) : QWidget(nullptr, Flags) {}
-  // Events reach Owner from now on (once it is fully made); Detach stops them.
-  void Attach(TWinControl* Owner) { FOwner = Owner; }
-  void Detach() { FOwner = nullptr; }
+  explicit TControlWidget(Qt::WindowFlags Flags = {});
+  // Events reach Control from now on (once it is fully made); Detach stops them.
+  void Attach(TWinControl* Control) { FControl = Control; }
+  void Detach() { FControl = nullptr; }
 
 protected:
-  void paintEvent(QPaintEvent* Event) override;
-  void resizeEvent(QResizeEvent* Event) override;
-  void showEvent(QShowEvent* Event) override;
-  void closeEvent(QCloseEvent* Event) override;
-  void keyPressEvent(QKeyEvent* Event) override;
+  bool event(QEvent* E) override;
+  void paintEvent(QPaintEvent* E) override;
+  void moveEvent(QMoveEvent* E) override;
+  void resizeEvent(QResizeEvent* E) override;
+  void showEvent(QShowEvent* E) override;
+  void closeEvent(QCloseEvent* E) override;
+  void mousePressEvent(QMouseEvent* E) override;
+  void mouseDoubleClickEvent(QMouseEvent* E) override;
+  void mouseMoveEvent(QMouseEvent* E) override;
+  void mouseReleaseEvent(QMouseEvent* E) override;
+  void leaveEvent(QEvent* E) override;
+  void wheelEvent(QWheelEvent* E) override;
+  void keyPressEvent(QKeyEvent* E) override;
+  void keyReleaseEvent(QKeyEvent* E) override;
+  void focusInEvent(QFocusEvent* E) override;
+  void focusOutEvent(QFocusEvent* E) override;
 
 private:
-  TWinControl* FOwner = nullptr;
+  // The control under a client point: a graphic child there, else the control itself.
+  TControl* Target(TPoint P) const;
+  TPoint Offset(TControl* C) const;
+  void ShowHint(QHelpEvent* E);
+  void MoveDrag(TPoint Screen);
+  // A button going down; a second press of a double click first fires the double click.
+  void Press(QMouseEvent* E, bool Double);
+
+  TWinControl* FControl = nullptr;
+  TControl* FCapture = nullptr;
+  bool FClicked = false;
 };

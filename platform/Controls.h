@@ -1,10 +1,17 @@
-// Controls on Qt widgets: the screen cursor, a control's bounds, visibility, font and anchors,
-// controls that hold other controls, controls that paint themselves on a canvas, and the popup
-// hint window with the hint request a control answers.
+// Controls over Qt widgets: the screen cursor; controls with bounds, visibility, anchors, a font
+// taken from their parent, mouse, drag and drop and hints; graphic controls shown by their parent;
+// windowed controls with keys, wheel, focus, dialog codes and child controls; scroll bars with the
+// classic scroll codes; timers; and the popup hint window with the hint request a control answers.
+//
+// Painting may happen at any time, not only while the window system asks for it: every control
+// keeps a backing image that its canvas draws on, and the window shows that image. Invalidate
+// marks the control for painting, Update paints what is marked at once, and anything drawn on the
+// canvas in between is shown the next time the window is refreshed.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,15 +21,78 @@
 #include "Types.h"
 
 class QWidget;
+class QScrollBar;
+class QTimer;
+
+// ---------------------------------------------------------------------------------------------
+// Keys, buttons and codes of input events
+
+// Virtual key codes.
+constexpr uint16_t VK_BACK = 8;
+constexpr uint16_t VK_TAB = 9;
+constexpr uint16_t VK_RETURN = 13;
+constexpr uint16_t VK_SHIFT = 16;
+constexpr uint16_t VK_CONTROL = 17;
+constexpr uint16_t VK_MENU = 18;
+constexpr uint16_t VK_ESCAPE = 27;
+constexpr uint16_t VK_SPACE = 32;
+constexpr uint16_t VK_PRIOR = 33;
+constexpr uint16_t VK_NEXT = 34;
+constexpr uint16_t VK_END = 35;
+constexpr uint16_t VK_HOME = 36;
+constexpr uint16_t VK_LEFT = 37;
+constexpr uint16_t VK_UP = 38;
+constexpr uint16_t VK_RIGHT = 39;
+constexpr uint16_t VK_DOWN = 40;
+constexpr uint16_t VK_INSERT = 45;
+constexpr uint16_t VK_DELETE = 46;
+constexpr uint16_t VK_F1 = 112;
+
+// Dialog codes: which keys a control wants for itself.
+constexpr uint32_t DLGC_WANTARROWS = 0x01;
+constexpr uint32_t DLGC_WANTTAB = 0x02;
+constexpr uint32_t DLGC_WANTALLKEYS = 0x04;
+constexpr uint32_t DLGC_WANTCHARS = 0x80;
+
+enum TShiftFlag : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+
+// The keys and buttons held during an input event.
+class TShiftState {
+public:
+  TShiftState() = default;
+  TShiftState(std::initializer_list<TShiftFlag> Flags) {
+    for (TShiftFlag f : Flags) Include(f);
+  }
+  bool Contains(TShiftFlag F) const { return (FBits >> F) & 1u; }
+  void Include(TShiftFlag F) { FBits = static_cast<uint8_t>(FBits | (1u << F)); }
+  bool Empty() const { return FBits == 0; }
+  bool operator==(const TShiftState&) const = default;
+
+private:
+  uint8_t FBits = 0;
+};
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
+enum TScrollBarKind { sbHorizontal, sbVertical };
 
 // ---------------------------------------------------------------------------------------------
 // Cursors and the screen
 
 using TCursor = int16_t;
 constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
 constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
 constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeWE = -9;
 constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
 
 // The desktop: the cursor shown over the whole program and the area windows may use.
 class TScreen {
@@ -57,130 +127,337 @@ constexpr TAnchors akBottom = 8;
 // ---------------------------------------------------------------------------------------------
 // Controls
 
+class TControl;
 class TWinControl;
+struct TCMHintShow;
 
-// A control shown by a Qt widget. It belongs to its parent, which frees it; a control without
-// parent is a window of its own. Bounds are the widget's position in its parent (for a window,
-// on the desktop) and its size.
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
+using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int32_t X, int32_t Y)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int32_t X, int32_t Y)>;
+using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int32_t& ScrollPos)>;
+
+// A control: position in its parent (for a window without parent, on the desktop) and size,
+// visibility, anchors, caption, font, mouse, drag and drop, hints and a backing image. A control
+// frees the controls it owns (those made with it as owner) when it goes. Until its font is
+// changed a control takes the font of its parent.
 class TControl : public TObject {
 public:
+  explicit TControl(TControl* AOwner);
   ~TControl() override;
 
-  QWidget* Handle() const { return FWidget; }
+  TControl* GetOwner() const { return FOwner; }
   TWinControl* GetParent() const { return FParent; }
+  virtual void SetParent(TWinControl* AParent);
+  // The Qt widget of a windowed control; null for a graphic control.
+  QWidget* Handle() const { return FHandle; }
 
-  int32_t GetLeft() const;
-  int32_t GetTop() const;
-  int32_t GetWidth() const;
-  int32_t GetHeight() const;
-  void SetLeft(int32_t Value);
-  void SetTop(int32_t Value);
-  void SetWidth(int32_t Value);
-  void SetHeight(int32_t Value);
-  virtual void SetBounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
-  TRect GetBoundsRect() const;
-  int32_t GetClientWidth() const;
-  int32_t GetClientHeight() const;
-  void SetClientWidth(int32_t Value);
-  void SetClientHeight(int32_t Value);
-  TRect GetClientRect() const;
+  int32_t GetLeft() const { return FLeft; }
+  int32_t GetTop() const { return FTop; }
+  int32_t GetWidth() const { return FWidth; }
+  int32_t GetHeight() const { return FHeight; }
+  void SetLeft(int32_t Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+  void SetTop(int32_t Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+  void SetWidth(int32_t Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+  void SetHeight(int32_t Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+  TRect GetBoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+  virtual void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
+  TRect GetClientRect() const { return {0, 0, FWidth, FHeight}; }
+  int32_t GetClientWidth() const { return FWidth; }
+  int32_t GetClientHeight() const { return FHeight; }
+  void SetClientWidth(int32_t Value) { SetWidth(Value); }
+  void SetClientHeight(int32_t Value) { SetHeight(Value); }
+  TPoint ClientToScreen(TPoint P) const;
+  TPoint ScreenToClient(TPoint P) const;
 
+  // A window without parent is visible while it is shown.
   bool GetVisible() const;
-  void SetVisible(bool Value);
-  bool GetEnabled() const;
-  void SetEnabled(bool Value);
+  virtual void SetVisible(bool Value);
+  bool GetEnabled() const { return FEnabled; }
+  virtual void SetEnabled(bool Value);
   TAnchors GetAnchors() const { return FAnchors; }
   // Remembers the distances to the anchored sides as they are now.
   void SetAnchors(TAnchors Value);
-
-  const std::string& GetCaption() const { return FCaption; }
-  void SetCaption(const std::string& Value);
-
-  // The control's font. Until it is changed the control takes its parent's font.
-  TFont Font;
-  bool GetParentFont() const { return FParentFont; }
-
-  void SetFocus();
-  bool Focused() const;
-  void Invalidate();
-
   // Keeps the anchored distances after the parent's client size changed.
   void ParentResized();
-  // The control's size changed.
-  virtual void Resized() {}
+  const std::string& GetCaption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  bool GetShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value) { FShowHint = Value; }
+  const std::string& GetHint() const { return FHint; }
+  void SetHint(const std::string& Value) { FHint = Value; }
+  TCursor GetCursor() const { return FCursor; }
+  void SetCursor(TCursor Value);
+  TCursor GetDragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+
+  TFont Font;
+  TFont* GetFont() { return &Font; }
+  bool GetParentFont() const { return FParentFont; }
+  // Whether the control and all its parents are visible and the top one is shown.
+  bool Showing() const;
+
+  // The canvas on the control's backing image (made on first use at the control's size).
+  virtual TCanvas* GetCanvas();
+  // Marks the whole control for painting.
+  virtual void Invalidate();
+  void InvalidateRect(const TRect& R);
+  // Paints what is marked now, and shows the result.
+  virtual void Update();
+  void Repaint() {
+    Invalidate();
+    Update();
+  }
+  // Shows what was drawn on the canvas outside painting (the window refreshes soon).
+  void ShowCanvas();
+  // Paints the marked part of the control into its image (the canvas clipped to it).
+  void PaintPending();
+
+  // Drag and drop within the program. Immediate starts at once; otherwise the drag starts when
+  // the mouse moves farther than Threshold pixels (-1: the system's drag threshold).
+  void BeginDrag(bool Immediate, int32_t Threshold = -1);
+  bool Dragging() const;
+  void EndDrag(bool Drop);
+
+  // Platform handlers; the base fires the matching events.
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void Click();
+  virtual void DblClick();
+  virtual void DragOver(TObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept);
+  virtual void DragDrop(TObject* Source, int32_t X, int32_t Y);
+  virtual void DragCanceled() {}
+  virtual void DoEndDrag(TObject* Target, int32_t X, int32_t Y);
+  // The hint request.
+  virtual void HintShow(TCMHintShow& /*Message*/) {}
+
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TNotifyEvent OnResize;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
 
 protected:
-  // The control takes Widget (made without Qt parent) and shows it inside Parent.
-  TControl(TWinControl* Parent, QWidget* Widget);
+  // Bounds changed; fires OnResize.
+  virtual void Resize();
+  virtual void Paint() {}
+  // Paints the marked part into the image: Paint for a control without a window.
+  virtual void PaintControl() { Paint(); }
   virtual void CaptionChanged() {}
   virtual void FontChanged();
   // The parent's font changed: a control that keeps its parent's font takes it.
   void TakeParentFont(const TFont& ParentFont);
+  // The image the control paints into; made on first use.
+  TBitmap* Image();
+  // Removes a freed child or owned control from the lists.
+  void RemoveComponent(TControl* Component);
+
+  TControl* FOwner = nullptr;
+  TWinControl* FParent = nullptr;
+  QWidget* FHandle = nullptr;
+  int32_t FLeft = 0;
+  int32_t FTop = 0;
+  int32_t FWidth = 0;
+  int32_t FHeight = 0;
+  bool FVisible = true;
+  bool FEnabled = true;
+  bool FShowHint = false;
+  std::string FHint;
+  TCursor FCursor = crDefault;
+  TCursor FDragCursor = crDrag;
+  TRect FDirty;  // the part marked for painting; empty when none
 
 private:
+  friend class TWinControl;
   void RememberAnchorDistances();
 
-  QWidget* FWidget;
-  TWinControl* FParent;
+  std::vector<TControl*> FComponents;
+  TOwned<TBitmap> FImage;
+  bool FPainting = false;
   std::string FCaption;
   TAnchors FAnchors = akLeft | akTop;
   int32_t FRightDistance = 0;
   int32_t FBottomDistance = 0;
   bool FParentFont = true;
   bool FTakingParentFont = false;
-
-  friend class TWinControl;
 };
 
-// A control that holds other controls and frees them with itself.
+// A control without a window of its own, shown by its parent.
+class TGraphicControl : public TControl {
+public:
+  using TControl::TControl;
+};
+
+// A control with a window: keys, wheel, focus and child controls. The window clears its
+// background with Color before it paints.
 class TWinControl : public TControl {
 public:
-  TWinControl(TWinControl* Parent, QWidget* Widget = nullptr);
+  explicit TWinControl(TControl* AOwner);
   ~TWinControl() override;
 
+  void SetParent(TWinControl* AParent) override;
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+  void SetVisible(bool Value) override;
+  void SetEnabled(bool Value) override;
+  void Invalidate() override;
+  void Update() override;
+
+  TColor Color = clBtnFace;
+  // Makes a top-level window of the control (for a control without parent) and shows it.
+  virtual void Show();
+  bool Focused() const;
+  void SetFocus();
+  bool GetTabStop() const { return FTabStop; }
+  void SetTabStop(bool Value);
   int32_t ControlCount() const { return static_cast<int32_t>(FControls.size()); }
   TControl* GetControl(int32_t Index) const { return FControls.at(static_cast<size_t>(Index)); }
+  // The visible, enabled child without a window of its own at the client point, else null.
+  TControl* ControlAtPos(TPoint P) const;
+  void SetMinSize(int32_t Width, int32_t Height);
 
-  // Called by the widget.
-  void Resized() override;
-  virtual void PaintWindow() {}
-  virtual void Showing() {}
+  // Which keys the control wants (DLGC_...); Tab moves the focus unless DLGC_WANTTAB is set.
+  virtual uint32_t GetDlgCode() { return DLGC_WANTARROWS; }
+  // A key went down; a handler that takes the key sets it to 0, and a key left alone goes on to
+  // the parent.
+  virtual void KeyDown(uint16_t& Key, TShiftState Shift);
+  virtual void KeyUp(uint16_t& Key, TShiftState Shift);
+  // Each notch of the wheel (120 units) runs DoMouseWheelDown or DoMouseWheelUp; true when handled.
+  virtual bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos);
+  virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+  virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+  virtual void DoEnter();
+  virtual void DoExit();
   // Whether the control closes (a window being closed by the desktop).
   virtual bool CloseQuery() { return true; }
-  // A key the focused child left alone; true when handled.
-  virtual bool KeyPressed(int32_t /*Key*/) { return false; }
+
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
 
 protected:
+  // The control shows Widget (made without Qt parent; a plain one when null).
+  TWinControl(TControl* AOwner, QWidget* Widget);
+  // Runs once the window exists (the first time the control is shown or given a parent).
+  virtual void CreateWnd() {}
+  // The window was shown by the program.
+  virtual void DoShow() {}
+  // Keeps the anchored children in place, then fires OnResize.
+  void Resize() override;
   void FontChanged() override;
-
-private:
-  std::vector<TControl*> FControls;
-  friend class TControl;
-};
-
-// A control that paints itself: Paint draws on Canvas, which is open only while the control is
-// painted; at other times it measures text for the screen.
-class TCustomControl : public TWinControl {
-public:
-  TCustomControl(TWinControl* Parent, QWidget* Widget = nullptr);
-  ~TCustomControl() override;
-
-  TCanvas* GetCanvas() { return FCanvas.get(); }
-  TColor Color = clBtnFace;
-
-  void PaintWindow() override;
-
-protected:
-  // Clears the client area before Paint; true when the background is done (by this or Paint).
+  // Clears the background, then runs Paint and PaintFrame.
+  void PaintControl() override;
+  // Clears the client area with Color; true when the background is done (by this or Paint).
   virtual bool EraseBackground();
-  virtual void Paint() {}
   // Draws over Paint's work (a window's border).
   virtual void PaintFrame() {}
 
 private:
-  TOwned<TCanvas> FCanvas;
-  std::unique_ptr<QImage> FMeasureImage;
+  friend class TControl;
+  friend class TControlWidget;
+  void InsertControl(TControl* Control);
+  void RemoveControl(TControl* Control);
+  void HandleCreated();
+  void PaintWindow(const TRect& R, QWidget* Widget);
+  // The window was moved or sized by the desktop.
+  void WindowMoved();
+
+  std::vector<TControl*> FControls;
+  bool FTabStop = false;
+  bool FHandleCreated = false;
+  bool FInSetBounds = false;
+  int32_t FWheelAccumulator = 0;
 };
+
+// A windowed control that paints itself on its canvas.
+class TCustomControl : public TWinControl {
+public:
+  using TWinControl::TWinControl;
+  TCanvas* Canvas() { return GetCanvas(); }
+};
+
+// A scroll bar. Max includes the page: positions run from Min to Max - PageSize + 1.
+class TScrollBar : public TWinControl {
+public:
+  explicit TScrollBar(TControl* AOwner);
+
+  TScrollBarKind GetKind() const { return FKind; }
+  void SetKind(TScrollBarKind Value);
+  int32_t GetMin() const { return FMin; }
+  int32_t GetMax() const { return FMax; }
+  void SetMax(int32_t Value);
+  int32_t GetPosition() const;
+  void SetPosition(int32_t Value);
+  int32_t GetPageSize() const { return FPageSize; }
+  void SetPageSize(int32_t Value);
+  int32_t GetSmallChange() const { return FSmallChange; }
+  void SetSmallChange(int32_t Value);
+  int32_t GetLargeChange() const { return FLargeChange; }
+  void SetLargeChange(int32_t Value);
+  // Moves the bar as the user would: the scroll code's new position goes through OnScroll first.
+  void Scroll(TScrollCode Code, int32_t Pos = 0);
+
+  TScrollEvent OnScroll;
+
+private:
+  QScrollBar* Bar() const;
+  void ApplyRange();
+
+  TScrollBarKind FKind = sbHorizontal;
+  int32_t FMin = 0;
+  int32_t FMax = 100;
+  int32_t FPageSize = 0;
+  int32_t FSmallChange = 1;
+  int32_t FLargeChange = 1;
+  bool FInScroll = false;
+};
+
+// A message timer: OnTimer fires every Interval milliseconds while enabled. Setting the interval
+// starts the wait again.
+class TTimer : public TObject {
+public:
+  TTimer();
+  ~TTimer() override;
+
+  bool GetEnabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  int32_t GetInterval() const { return FInterval; }
+  void SetInterval(int32_t Value);
+
+  TNotifyEvent OnTimer;
+
+private:
+  void Restart();
+
+  std::unique_ptr<QTimer> FTimer;
+  bool FEnabled = true;
+  int32_t FInterval = 1000;
+};
+
+// The system's mouse and key state.
+TPoint GetCursorPos();
+void SetCursorPos(TPoint P);
+// Whether the key is held down now (as the controls saw it).
+bool IsKeyDown(uint16_t Key);
+int32_t DragThreshold();
+int32_t WheelScrollLines();
+int32_t DoubleClickTime();
+// Thickness of a scroll bar.
+int32_t ScrollBarThickness();
+// Waits Ms milliseconds while handling events; true (at once) when a mouse button goes down on one
+// of the program's controls meanwhile.
+bool WaitForMouseButton(int32_t Ms);
+
+// Moves the picture of Scroll on the canvas's image by (DX, DY), within Clip.
+void ScrollDC(TCanvas* Canvas, int32_t DX, int32_t DY, const TRect& Scroll, const TRect& Clip);
 
 // ---------------------------------------------------------------------------------------------
 // Hint windows
@@ -244,8 +521,8 @@ struct THintInfo {
   TPoint HintPos;                    // desktop position of the window's top-left corner
   int32_t HintMaxWidth = 0;
   TColor HintColor = clInfoBk;
-  TRect CursorRect;   // while the mouse stays inside, the hint stays
-  TPoint CursorPos;
+  TRect CursorRect;   // while the mouse stays inside, the hint stays (client coordinates)
+  TPoint CursorPos;   // client coordinates
   int32_t ReshowTimeout = 0;
   int32_t HideTimeout = 0;  // milliseconds; 0 keeps the hint until it is hidden
   std::string HintStr;
@@ -265,3 +542,6 @@ THintWindow* ShowHintWindow(const THintInfo& Info);
 void HideHintWindow(bool Force);
 // The window of the shown hint, or null.
 THintWindow* CurrentHintWindow();
+// How long the cursor rests on a control before its hint shows, in milliseconds.
+int32_t GetHintPause();
+void SetHintPause(int32_t Value);

@@ -96,7 +96,7 @@ void TForm::CenterOnScreen() {
 
 void TForm::Show() {
   if (Position == poScreenCenter && !Handle()->isVisible()) CenterOnScreen();
-  Handle()->show();
+  TWinControl::Show();
   Handle()->raise();
   Handle()->activateWindow();
 }
@@ -123,7 +123,7 @@ void TForm::SetModalResult(TModalResult Value) {
   if (FModalLoop && Value != mrNone) FModalLoop->quit();
 }
 
-void TForm::Showing() {
+void TForm::DoShow() {
   if (OnShow) OnShow(this);
 }
 
@@ -132,20 +132,24 @@ bool TForm::CloseQuery() {
   return true;
 }
 
-bool TForm::KeyPressed(int32_t Key) {
+void TForm::KeyDown(uint16_t& Key, TShiftState Shift) {
   TButton* b = nullptr;
-  if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+  if (Key == VK_RETURN) {
     b = FindButton(this, [](const TButton& B) { return B.Default && B.GetVisible() && B.GetEnabled(); });
-  } else if (Key == Qt::Key_Escape) {
+  } else if (Key == VK_ESCAPE) {
     b = FindButton(this, [](const TButton& B) { return B.Cancel && B.GetVisible() && B.GetEnabled(); });
     if (!b && Modal()) {
       SetModalResult(mrCancel);
-      return true;
+      Key = 0;
+      return;
     }
   }
-  if (!b) return false;
-  b->Click();
-  return true;
+  if (b) {
+    b->Click();
+    Key = 0;
+    return;
+  }
+  TWinControl::KeyDown(Key, Shift);
 }
 
 void TForm::CaptionChanged() { Handle()->setWindowTitle(Cp932ToQString(GetCaption())); }

@@ -30,7 +30,7 @@ public:
   void SetBorderStyle(TFormBorderStyle Value);
   TPosition Position = poDesigned;
 
-  void Show();
+  void Show() override;
   void Hide();
   // Closes the form as the desktop's close button does.
   void Close();
@@ -43,11 +43,12 @@ public:
 
   TNotifyEvent OnShow;
 
-  void Showing() override;
   bool CloseQuery() override;
-  bool KeyPressed(int32_t Key) override;
+  // Enter presses the Default button, Esc the Cancel button (or leaves a modal form).
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
 
 protected:
+  void DoShow() override;
   void CaptionChanged() override;
 
 private:

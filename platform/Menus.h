@@ -20,8 +20,8 @@ public:
   using Exception::Exception;
 };
 
-// A command that menu entries share: their caption, enabled state and visibility follow it, and
-// clicking them executes it.
+// A command that menu entries and views share: the entries' caption, enabled state and visibility
+// follow it, and clicking them executes it; a view also marks it checked or not.
 class TAction : public TObject {
 public:
   ~TAction() override;
@@ -32,6 +32,8 @@ public:
   void SetEnabled(bool Value);
   bool GetVisible() const { return FVisible; }
   void SetVisible(bool Value);
+  bool GetChecked() const { return FChecked; }
+  void SetChecked(bool Value) { FChecked = Value; }
 
   TNotifyEvent OnExecute;
   // Asked before the entries of the action are shown, to bring its state up to date.
@@ -45,6 +47,7 @@ private:
   std::string FCaption;
   bool FEnabled = true;
   bool FVisible = true;
+  bool FChecked = false;
   std::vector<TMenuItem*> FClients;
   friend class TMenuItem;
 };

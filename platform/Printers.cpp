@@ -55,6 +55,15 @@ QPrinter* TNkPrinter::Printer() {
 
 bool TNkPrinter::ExistsPrinter() { return Printer() != nullptr; }
 
+void TNkPrinter::SetOutputFileName(const std::string& FileName) {
+  if (FPrinting || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  FCanvas.reset();
+  if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  FPrinter->setOutputFormat(QPrinter::PdfFormat);
+  FPrinter->setOutputFileName(QString::fromStdString(NativeFileName(FileName)));
+  ApplySettings();
+}
+
 TPoint TNkPrinter::DPI() {
   QPrinter* p = Printer();
   if (!p) return {NoPrinterDpi, NoPrinterDpi};

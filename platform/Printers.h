@@ -36,6 +36,9 @@ public:
 
   // Whether a printer is installed and selected.
   virtual bool ExistsPrinter();
+  // Prints into a PDF file (name in code page 932) in place of a printer; the file then counts as
+  // the selected printer.
+  void SetOutputFileName(const std::string& FileName);
   // Dots per inch, X and Y.
   virtual TPoint DPI();
   // Physical paper size in dots (in the current orientation).

@@ -9,8 +9,9 @@
 #include "Cp932.h"
 #include "Forms.h"
 
-TLabel::TLabel(TWinControl* Parent) : TControl(Parent, new QLabel()) {
+TLabel::TLabel(TWinControl* Parent) : TWinControl(Parent, new QLabel()) {
   FLabel = static_cast<QLabel*>(Handle());
+  SetParent(Parent);
   FLabel->setTextFormat(Qt::PlainText);
   AdjustSize();
 }
@@ -21,7 +22,7 @@ void TLabel::CaptionChanged() {
 }
 
 void TLabel::FontChanged() {
-  TControl::FontChanged();
+  TWinControl::FontChanged();
   AdjustSize();
 }
 
@@ -29,10 +30,13 @@ void TLabel::AdjustSize() {
   if (!AutoSize) return;
   const QFontMetrics fm(FontToQFont(Font));
   const QSize size = fm.size(0, FLabel->text());
-  FLabel->resize(size.width(), std::max(size.height(), fm.height()));
+  SetBounds(GetLeft(), GetTop(), size.width(), std::max(size.height(), fm.height()));
 }
 
-TEdit::TEdit(TWinControl* Parent) : TControl(Parent, new QLineEdit()) { FEdit = static_cast<QLineEdit*>(Handle()); }
+TEdit::TEdit(TWinControl* Parent) : TWinControl(Parent, new QLineEdit()) {
+  FEdit = static_cast<QLineEdit*>(Handle());
+  SetParent(Parent);
+}
 
 std::string TEdit::GetText() const { return QStringToCp932(FEdit->text()); }
 
@@ -40,14 +44,15 @@ void TEdit::SetText(const std::string& Value) { FEdit->setText(Cp932ToQString(Va
 
 void TEdit::SelectAll() { FEdit->selectAll(); }
 
-TButton::TButton(TWinControl* Parent) : TControl(Parent, new QPushButton()) {
+TButton::TButton(TWinControl* Parent) : TWinControl(Parent, new QPushButton()) {
   FButton = static_cast<QPushButton*>(Handle());
+  SetParent(Parent);
   FButton->setAutoDefault(false);
   QObject::connect(FButton, &QPushButton::clicked, [this] { Click(); });
 }
 
 void TButton::Click() {
-  if (OnClick) OnClick(this);
+  TWinControl::Click();
   if (ModalResult == mrNone) return;
   for (TWinControl* p = GetParent(); p; p = p->GetParent()) {
     if (auto* form = dynamic_cast<TForm*>(p)) {

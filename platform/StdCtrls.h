@@ -1,4 +1,5 @@
-// Standard controls: a text label, a one-line edit and a push button.
+// Standard controls over Qt's own widgets: a text label, a one-line edit and a push button. Each
+// is made on its parent, which owns it.
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 
 // A line of text. With AutoSize (the default) its width follows the caption in its font.
-class TLabel : public TControl {
+class TLabel : public TWinControl {
 public:
   explicit TLabel(TWinControl* Parent);
   bool AutoSize = true;
@@ -25,7 +26,7 @@ private:
 };
 
 // A one-line text input.
-class TEdit : public TControl {
+class TEdit : public TWinControl {
 public:
   explicit TEdit(TWinControl* Parent);
   std::string GetText() const;
@@ -38,14 +39,13 @@ private:
 
 // A push button. Pressing it runs OnClick and, when ModalResult is set, closes the modal window
 // it is on with that result. Enter presses the window's Default button, Esc its Cancel button.
-class TButton : public TControl {
+class TButton : public TWinControl {
 public:
   explicit TButton(TWinControl* Parent);
   TModalResult ModalResult = mrNone;
   bool Default = false;
   bool Cancel = false;
-  TNotifyEvent OnClick;
-  void Click();
+  void Click() override;
 
 protected:
   void CaptionChanged() override;
