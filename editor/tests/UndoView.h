@@ -27,7 +27,7 @@ public:
   TEditList* GetLines() override { return FLines; }
   void BeginUpdate() override { ++FUpdateCount; }
   void EndUpdate(bool) override { --FUpdateCount; }
-  void SetOffset(const TPoint& Value) override { FOffset = Value; }
+  void SetOffset(TPoint Value) override { FOffset = Value; }
   void SetSelecting(bool Value) override {
     if (!Value) FSelected = false;
   }
