@@ -699,37 +699,18 @@ TPoint TEditorView::ReplaceText(const TPoint& From, const TPoint& To, uint8_t Un
                                 const TPoint& InsertPos) {
   const TPoint offsetBefore = FOffset;
   const bool selectedBefore = FSelected;
-  std::string deleted, inserted;
-  std::vector<T2Carets> carets;
-  TPoint insertStart = InsertPos, target = From;
   SetSelecting(false);
-  if (!(From == To)) {
-    REditResult r;
-    r.OtherX = InsertPos.X;
-    r.OtherY = InsertPos.Y;
-    FLines->DeleteText(From, To, r, BoxDelete);
-    deleted = r.DeletedText;
-    insertStart = {r.OtherX, r.OtherY};
-    target = {r.CaretX, r.CaretY};
-  }
-  if (KeepInsertPos) insertStart = InsertPos;
-  TPoint insertEnd = insertStart;
-  if (!Text.empty()) {
-    REditResult r;
-    FLines->InsertText(insertStart, Text, r, BoxInsert);
-    inserted = r.InsertedText;
-    carets = r.Carets;
-    insertEnd = target = {r.CaretX, r.CaretY};
-  }
+  RReplaceResult r;
+  FLines->ReplaceText(From, To, Text, InsertPos, BoxDelete, BoxInsert, KeepInsertPos, r);
   TextChanged();
   FUndo->BeginUpdate();
-  SetCaret(CaretAfter.X < 1 ? target : CaretAfter, 0, false, false, 0);
-  if (!inserted.empty() && SelectInserted) SelectRange(insertStart, insertEnd, BoxInsert);
+  SetCaret(CaretAfter.X < 1 ? r.Caret : CaretAfter, 0, false, false, 0);
+  if (!r.InsertedText.empty() && SelectInserted) SelectRange(r.InsertStart, r.InsertEnd, BoxInsert);
   if (CaretBack) SetCaret({FCaret.X - 1, FCaret.Y}, 1, false, false, 0);
   FUndo->EndUpdate();
-  AddEditTask(FUndo, deleted, inserted, From, To, insertStart, insertEnd, InsertPos, CaretBefore, FCaret, offsetBefore,
-              FOffset, selectedBefore, FSelected, BoxDelete, BoxInsert, carets, UndoKind);
-  return insertEnd;
+  AddEditTask(FUndo, r.DeletedText, r.InsertedText, From, To, r.InsertStart, r.InsertEnd, InsertPos, CaretBefore,
+              FCaret, offsetBefore, FOffset, selectedBefore, FSelected, BoxDelete, BoxInsert, r.Carets, UndoKind);
+  return r.InsertEnd;
 }
 
 void TEditorView::DeleteRange(const TPoint& From, const TPoint& To) {

@@ -18,6 +18,12 @@ struct TEditorHost {
     View->SetBounds(0, 0, Width, Height);
   }
   TEditorStyle* Style() const { return View->EditorStyle(); }
+  // Lines of Cells half-width cells whatever the window's size.
+  void FixedColumns(int32_t Cells) const {
+    Style()->FColumnCountAuto = false;
+    Style()->FColumnCount = Cells;
+    Relayout();
+  }
   // Lays the view out again after the test changed plain style values.
   void Relayout() const { View->StyleChange(nullptr, -1); }
   void SetText(const std::vector<std::string>& Paragraphs) const {

@@ -204,6 +204,38 @@ TEST(EditorViewMetrics, HitsOnLineNumbersTextAndSelection) {
   }
 }
 
+TEST(EditorViewMetrics, AProportionalLineOnScreenTakesThePrintedLength) {
+  TEditorHost host(600, 800);
+  TEditorStyle* s = host.Style();
+  s->FProportionalFont = true;
+  s->Info(eiNormal)->SetFontName("ＭＳ Ｐゴシック");
+  host.SetText({"iiiiiiiiiiiiiiiiiiii", "WWWWWWWWWWWWWWW", "漢字かなカナabcdefghijk"});
+  s->SetPaperVisible(true);
+  TEditorView* v = host.View;
+  bool adjusted = false;
+  for (int32_t ratio : {50, 100, 400}) {
+    s->SetRatioValue(ratio);
+    for (int32_t y = 0; y < 3; ++y) {
+      SCOPED_TRACE(testing::Message() << "zoom " << ratio << " line " << y);
+      std::string text;
+      v->GetLines()->GetLineViewText(y, text);
+      const int32_t adjust = v->GetWidthAdjust(text);
+      adjusted = adjusted || adjust != 0;
+      TEditorLineStatus* status = v->GetLineStatus(y, std::string(), true);
+      ASSERT_NE(status, nullptr);
+      int32_t measured = 0, stored = 0;
+      for (int32_t i = 1; i <= static_cast<int32_t>(text.size()); ++i) {
+        measured += v->GetCharWidth(text, i);
+        EXPECT_GE(status->FColumns->GetColumn(i)->FWidth, 0);
+        stored += status->FColumns->GetColumn(i)->FWidth;
+      }
+      EXPECT_EQ(stored, measured + adjust);
+      EXPECT_EQ(v->GetCharsExtent(y, 1, static_cast<int32_t>(text.size())), stored);
+    }
+  }
+  EXPECT_TRUE(adjusted);  // the screen font does not scale exactly like the printer's
+}
+
 TEST(EditorViewMetrics, OnlyTwoDigitsStandUprightInAVerticalLine) {
   TEditorHost host(400, 400);
   host.Style()->FVertical = true;
@@ -306,10 +338,7 @@ TEST(EditorViewCaret, KeySequencesMoveTheCaret) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TEditorHost host(400, 400);
-    TEditorStyle* s = host.Style();
-    s->FColumnCountAuto = false;
-    s->FColumnCount = 20;
-    host.Relayout();
+    host.FixedColumns(20);
     host.SetText({Wide(14), "abcdefgh", "ab", "abc def g"});
     TEditorView* v = host.View;
     ASSERT_EQ(v->GetLines()->GetLineCount(), 5);
@@ -323,11 +352,8 @@ TEST(EditorViewCaret, KeySequencesMoveTheCaret) {
 
 TEST(EditorViewCaret, FreeCaretWrapsAtTheLineLength) {
   TEditorHost host(400, 400);
-  TEditorStyle* s = host.Style();
-  s->FColumnCountAuto = false;
-  s->FColumnCount = 20;
-  s->FFreeCaret = true;
-  host.Relayout();
+  host.Style()->FFreeCaret = true;
+  host.FixedColumns(20);
   host.SetText({"ab", "cd"});
   TEditorView* v = host.View;
   v->SetCaret({15, 0}, 0, false, false, 0);
@@ -399,18 +425,14 @@ TEST(EditorViewCaret, CaretJumpsAreUndoneAndRedone) {
 
 TEST(EditorViewCaret, BookmarksStayOnTheirTextAcrossARewrap) {
   TEditorHost host(400, 400);
-  TEditorStyle* s = host.Style();
-  s->FColumnCountAuto = false;
-  s->FColumnCount = 20;
-  host.Relayout();
+  host.FixedColumns(20);
   host.SetText({Wide(25), "abc"});
   TEditorView* v = host.View;
   v->SetCaret({1, 3}, 0, false, false, 0);
   v->ToggleBookmark();
   EXPECT_EQ(v->BookmarkIndex(3), 0);
   EXPECT_EQ(v->GetDocuments()->GetCurrent()->FBookmarks, (TPoints{{1, 1}}));
-  s->FColumnCount = 40;
-  host.Relayout();
+  host.FixedColumns(40);
   EXPECT_EQ(v->BookmarkIndex(3), -1);
   EXPECT_EQ(v->BookmarkIndex(2), 0);
   EXPECT_EQ(v->GetCaret(), (TPoint{1, 2}));  // the caret kept its character as well
@@ -454,4 +476,92 @@ TEST(EditorViewCaret, TheCaretScrollsIntoView) {
   EXPECT_LE(p.Y + 26, 300 - 18);  // the margin below the caret
   v->TextStart();
   EXPECT_EQ(v->GetOffset(), (TPoint{0, 0}));
+}
+
+TEST(EditorViewCaret, ArrowKeysFollowTheWritingDirection) {
+  struct Case {
+    const char* name;
+    bool vertical;
+    int32_t command;
+    TPoint caret;
+  };
+  // From the second character of the second line.
+  const Case cases[] = {
+      {"left, horizontal: back a character", false, 10, {1, 1}},
+      {"right, horizontal: on a character", false, 11, {3, 1}},
+      {"up, horizontal: the line before", false, 12, {2, 0}},
+      {"down, horizontal: the line after", false, 13, {2, 2}},
+      {"left, vertical: the line after", true, 10, {2, 2}},
+      {"right, vertical: the line before", true, 11, {2, 0}},
+      {"up, vertical: back a character", true, 12, {1, 1}},
+      {"down, vertical: on a character", true, 13, {3, 1}},
+      {"ctrl+right, horizontal: the next word", false, 15, {4, 1}},
+      {"ctrl+down, vertical: the next word", true, 17, {4, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditorHost host(400, 400);
+    host.Style()->FVertical = c.vertical;
+    host.Relayout();
+    host.SetText({"abc", "abc def", "abc"});
+    TEditorView* v = host.View;
+    v->SetCaret({2, 1}, 0, false, false, 0);
+    EXPECT_TRUE(v->ExecuteCommand(c.command, 0));
+    EXPECT_EQ(v->GetCaret(), c.caret);
+  }
+}
+
+TEST(EditorViewCaret, ReadOnlyArrowsScrollInstead) {
+  TEditorHost host(400, 300);
+  host.SetText(std::vector<std::string>(60, "line"));
+  TEditorView* v = host.View;
+  v->SetReadOnly(true);
+  EXPECT_TRUE(v->IsReadOnly());
+  v->ExecuteCommand(13, 0);
+  EXPECT_EQ(v->GetCaret(), (TPoint{1, 0}));
+  EXPECT_EQ(v->GetOffset(), (TPoint{0, -26}));  // one step of a line pitch
+}
+
+TEST(EditorViewCreation, TheViewFillsTheCursorTableAndStartsWithOneDocument) {
+  TEditorHost host(200, 200);
+  EXPECT_EQ(Screen().GetCursors(crVerticalIBeam), LoadCursorA("VERTICALCURSOR"));
+  EXPECT_EQ(Screen().GetCursors(crReverseArrow), LoadCursorA("REVERSECURSOR"));
+  EXPECT_NE(Screen().GetCursors(crVerticalIBeam), nullptr);
+  EXPECT_EQ(LoadCursorA("NOSUCHCURSOR"), nullptr);
+  TEditorView* v = host.View;
+  EXPECT_EQ(v->GetDocuments()->GetCount(), 1);
+  EXPECT_EQ(v->GetLines()->GetLineCount(), 1);
+  EXPECT_EQ(v->GetCaret(), (TPoint{1, 0}));
+  EXPECT_EQ(v->GetPageLines(), 1);  // until the first layout
+}
+
+TEST(EditorViewCaret, ARewrapKeepsTheSelectedText) {
+  TEditorHost host(400, 400);
+  host.FixedColumns(20);
+  host.SetText({Wide(25) + "abc", "def"});
+  TEditorView* v = host.View;
+  v->SelectRange({3, 1}, {2, 3}, false);
+  std::string before;
+  v->GetTextByKind(7, before);
+  host.FixedColumns(30);
+  std::string after;
+  v->GetTextByKind(7, after);
+  EXPECT_TRUE(v->GetSelected());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(v->GetCaret(), v->GetSelectEnd());
+}
+
+TEST(EditorViewUndo, TextReplacedByTheViewIsUndone) {
+  TEditorHost host(400, 400);
+  host.SetText({"abcdef"});
+  TEditorView* v = host.View;
+  const TPoint end = v->ReplaceText({2, 0}, {4, 0}, ekOther, false, false, false, false, false, "XYZ", {0, 0},
+                                    {2, 0}, {2, 0});
+  EXPECT_EQ(v->GetLines()->GetTextStr(), "aXYZdef");
+  EXPECT_EQ(end, (TPoint{5, 0}));
+  EXPECT_EQ(v->GetCaret(), end);
+  v->GetUndo()->Undo();
+  EXPECT_EQ(v->GetLines()->GetTextStr(), "abcdef");
+  v->GetUndo()->Redo();
+  EXPECT_EQ(v->GetLines()->GetTextStr(), "aXYZdef");
 }
