@@ -143,6 +143,9 @@ public:
   void HardWrap(const TPoint& First, const TPoint& Last, RRestoreResult& Result, const TIntegers& Lengths,
                 int32_t WrapCount);
   void JoinLines(const TPoint& First, const TPoint& Last, RRestoreResult& Result, int32_t StripCount);
+  // Width above 0: HardWrap at Width, or at Widths when given; else JoinLines taking StripCount bytes.
+  void ReformatRange(const TPoint& First, const TPoint& Last, int32_t StripCount, const TIntegers* Widths,
+                     int32_t Width, RRestoreResult& Result);
 
   int32_t GetMaxLineLength() const { return FMaxLineLength; }
   double GetFormatTime() const { return FFormatTime; }

@@ -254,3 +254,11 @@ void TEditList::ReplaceText(const TPoint& From, const TPoint& To, const std::str
   Result.Carets = r.Carets;
   Result.InsertEnd = Result.Caret = {r.CaretX, r.CaretY};
 }
+
+void TEditList::ReformatRange(const TPoint& First, const TPoint& Last, int32_t StripCount, const TIntegers* Widths,
+                              int32_t Width, RRestoreResult& Result) {
+  if (Width > 0)
+    HardWrap(First, Last, Result, Widths ? *Widths : TIntegers(), Width);
+  else
+    JoinLines(First, Last, Result, StripCount);
+}

@@ -673,14 +673,16 @@ bool TEditorView::ExecuteCommand(int32_t CommandNo, int32_t Param) {
     if (!vertical && CommandNo == 13) ScrollForwardPage();
     return true;
   }
-  using TMove = void (TEditorView::*)();
-  static const TMove moves[8][2] = {
-      {&TEditorView::PrevChar, &TEditorView::NextLine},          {&TEditorView::NextChar, &TEditorView::PrevLine},
-      {&TEditorView::PrevLine, &TEditorView::PrevChar},          {&TEditorView::NextLine, &TEditorView::NextChar},
-      {&TEditorView::PrevWord, &TEditorView::ScrollForwardLine}, {&TEditorView::NextWord, &TEditorView::ScrollBackLine},
-      {&TEditorView::ScrollBackLine, &TEditorView::PrevWord},    {&TEditorView::ScrollForwardLine, &TEditorView::NextWord},
-  };
-  (this->*moves[CommandNo - 10][vertical ? 1 : 0])();
+  switch (CommandNo) {
+    case 10: vertical ? NextLine() : PrevChar(); break;
+    case 11: vertical ? PrevLine() : NextChar(); break;
+    case 12: vertical ? PrevChar() : PrevLine(); break;
+    case 13: vertical ? NextChar() : NextLine(); break;
+    case 14: vertical ? ScrollForwardLine() : PrevWord(); break;
+    case 15: vertical ? ScrollBackLine() : NextWord(); break;
+    case 16: vertical ? PrevWord() : ScrollBackLine(); break;
+    default: vertical ? NextWord() : ScrollForwardLine(); break;
+  }
   return true;
 }
 
@@ -722,10 +724,7 @@ void TEditorView::ReformatRange(const TPoint& From, const TPoint& To, int32_t St
                                 int32_t Width) {
   const TPoint offsetBefore = FOffset;
   RRestoreResult r;
-  if (Width > 0)
-    FLines->HardWrap(From, To, r, Widths ? *Widths : TIntegers(), Width);
-  else
-    FLines->JoinLines(From, To, r, StripCount);
+  FLines->ReformatRange(From, To, StripCount, Widths, Width, r);
   if (r.LineCounts.empty()) return;
   TextChanged();
   FUndo->BeginUpdate();

@@ -565,3 +565,30 @@ TEST(EditorViewUndo, TextReplacedByTheViewIsUndone) {
   v->GetUndo()->Redo();
   EXPECT_EQ(v->GetLines()->GetTextStr(), "aXYZdef");
 }
+
+TEST(EditorViewMetrics, ALinkIsMarkedOnTheLinesOfItsEnds) {
+  TEditorHost host(400, 400);
+  Show(host.Style(), eiUrl, true);
+  host.FixedColumns(20);
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<bool> marked;
+  } cases[] = {
+      {"over two lines", "abcdefghij http://a.example/xyz", {true, true}},
+      {"over three lines", "abcdefghij http://a.example/" + std::string(24, 'x') + " end", {true, false, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.SetText({c.text});
+    TEditorView* v = host.View;
+    ASSERT_EQ(v->GetLines()->GetLineCount(), static_cast<int32_t>(c.marked.size()));
+    for (int32_t y = 0; y < v->GetLines()->GetLineCount(); ++y) {
+      TEditorLineStatus* status = v->GetLineStatus(y, std::string(), true);
+      bool marked = false;
+      for (int32_t i = 1; i < status->FColumns->GetCount(); ++i)
+        marked = marked || ((status->FColumns->GetColumn(i)->FFlags >> lfUrl) & 1u);
+      EXPECT_EQ(marked, c.marked[static_cast<std::size_t>(y)]) << "line " << y;
+    }
+  }
+}

@@ -66,10 +66,7 @@ public:
                      int32_t Width) override {
     const TPoint offsetBefore = FOffset;
     RRestoreResult r;
-    if (Width > 0)
-      FLines->HardWrap(From, To, r, Widths ? *Widths : TIntegers(), Width);
-    else
-      FLines->JoinLines(From, To, r, StripCount);
+    FLines->ReformatRange(From, To, StripCount, Widths, Width, r);
     if (r.LineCounts.empty()) return;
     FUndo->BeginUpdate();
     FCaret = {r.CaretX, r.CaretY};
