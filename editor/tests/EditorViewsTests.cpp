@@ -476,6 +476,27 @@ TEST(EditorViewCaret, TheCaretScrollsIntoView) {
   EXPECT_LE(p.Y + 26, 300 - 18);  // the margin below the caret
   v->TextStart();
   EXPECT_EQ(v->GetOffset(), (TPoint{0, 0}));
+  v->TextEnd();  // centred
+  v->GetCharPoint(v->GetCaret(), false, p, false);
+  EXPECT_EQ(p.Y, 150);
+  EXPECT_EQ(v->GetOffset().X, 0);  // the lines fit the width
+}
+
+TEST(EditorViewCaret, SeveralColumnsScrollByWholeLines) {
+  TEditorHost host(400, 300);
+  host.Style()->FPartationCount = 2;
+  host.Relayout();
+  host.SetText(std::vector<std::string>(60, "line"));
+  TEditorView* v = host.View;
+  ASSERT_EQ(v->GetLinesPerPage(), 22);
+  v->SetCaretPos({1, 30});
+  EXPECT_EQ(v->GetOffset(), (TPoint{0, -(30 - 22 + 1) * 26}));  // the caret line is the last shown
+  RLineLocation loc;
+  v->GetLineLocation(30, loc);
+  EXPECT_EQ(loc.ColumnNo, 1);
+  EXPECT_EQ(loc.LineInColumn, 10);
+  v->SetCaretPos({1, 4});
+  EXPECT_EQ(v->GetOffset(), (TPoint{0, -4 * 26}));  // the first shown
 }
 
 TEST(EditorViewCaret, ArrowKeysFollowTheWritingDirection) {
