@@ -187,6 +187,8 @@ void TEditorView::CalcPageLayout(const TRect& ClientRect) {
   const int32_t fontHeight = std::abs(own->Font.GetHeight());
   FBaselineAdjust = h != fontHeight ? RoundEven((h - fontHeight) * 0.5) : 0;
   FGridGap = ManuscriptGrid() ? std::max(RoundEven(FCharSize * 0.1), 1) : 0;
+  // Widths and flags were measured with the old metrics and style.
+  ClearStatuses();
   if (vertical) {
     FScrollMarginY = RoundEven(FCellWidth * 1.5);
     FScrollMarginX = RoundEven(FLinePitch * 0.7);

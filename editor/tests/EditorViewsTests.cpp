@@ -613,3 +613,19 @@ TEST(EditorViewMetrics, ALinkIsMarkedOnTheLinesOfItsEnds) {
     }
   }
 }
+
+TEST(EditorViewMetrics, AStyleChangeRebuildsTheKeptStatuses) {
+  TEditorHost host(400, 400);
+  Show(host.Style(), eiZenkakuSpace, false);
+  host.Relayout();
+  host.SetText({"あ　い"});
+  TEditorView* v = host.View;
+  const auto spaceMarked = [v] {
+    TEditorLineStatus* status = v->GetLineStatus(0, std::string(), false);
+    return ((status->FColumns->GetColumn(3)->FFlags >> lfZenkakuSpace) & 1u) != 0;
+  };
+  EXPECT_FALSE(spaceMarked());
+  Show(host.Style(), eiZenkakuSpace, true);
+  host.Relayout();
+  EXPECT_TRUE(spaceMarked());
+}
