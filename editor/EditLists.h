@@ -38,6 +38,16 @@ struct REditResult {
   int32_t OtherX = 0, OtherY = 0;
 };
 
+// What ReplaceText did: the texts taken out and put in, where the inserted text lies (InsertStart
+// to InsertEnd, the rows of a box in Carets) and where the caret goes by default (behind the
+// inserted text, else at the deletion point).
+struct RReplaceResult {
+  std::string DeletedText;
+  std::string InsertedText;
+  std::vector<T2Carets> Carets;
+  TPoint InsertStart, InsertEnd, Caret;
+};
+
 struct RRestoreResult {
   TIntegers LineCounts;
   TIntegers Indents;
@@ -126,9 +136,16 @@ public:
   // Text changes of the view.
   void InsertText(const TPoint& Pos, const std::string& Text, REditResult& Result, bool Box);
   void DeleteText(const TPoint& First, const TPoint& Last, REditResult& Result, bool Box);
+  // Deletes From..To (a box with BoxDelete), then inserts Text (a box with BoxInsert) at InsertPos,
+  // which moves along with the deletion unless KeepInsertPos.
+  void ReplaceText(const TPoint& From, const TPoint& To, const std::string& Text, const TPoint& InsertPos,
+                   bool BoxDelete, bool BoxInsert, bool KeepInsertPos, RReplaceResult& Result);
   void HardWrap(const TPoint& First, const TPoint& Last, RRestoreResult& Result, const TIntegers& Lengths,
                 int32_t WrapCount);
   void JoinLines(const TPoint& First, const TPoint& Last, RRestoreResult& Result, int32_t StripCount);
+  // Width above 0: HardWrap at Width, or at Widths when given; else JoinLines taking StripCount bytes.
+  void ReformatRange(const TPoint& First, const TPoint& Last, int32_t StripCount, const TIntegers* Widths,
+                     int32_t Width, RRestoreResult& Result);
 
   int32_t GetMaxLineLength() const { return FMaxLineLength; }
   double GetFormatTime() const { return FFormatTime; }

@@ -230,3 +230,35 @@ void TEditList::JoinLines(const TPoint& First, const TPoint& Last, RRestoreResul
   Result.CaretX = caret.X;
   Result.CaretY = caret.Y;
 }
+
+void TEditList::ReplaceText(const TPoint& From, const TPoint& To, const std::string& Text, const TPoint& InsertPos,
+                            bool BoxDelete, bool BoxInsert, bool KeepInsertPos, RReplaceResult& Result) {
+  Result = RReplaceResult();
+  Result.InsertStart = InsertPos;
+  Result.Caret = From;
+  if (!(From == To)) {
+    REditResult r;
+    r.OtherX = InsertPos.X;
+    r.OtherY = InsertPos.Y;
+    DeleteText(From, To, r, BoxDelete);
+    Result.DeletedText = r.DeletedText;
+    Result.InsertStart = {r.OtherX, r.OtherY};
+    Result.Caret = {r.CaretX, r.CaretY};
+  }
+  if (KeepInsertPos) Result.InsertStart = InsertPos;
+  Result.InsertEnd = Result.InsertStart;
+  if (Text.empty()) return;
+  REditResult r;
+  InsertText(Result.InsertStart, Text, r, BoxInsert);
+  Result.InsertedText = r.InsertedText;
+  Result.Carets = r.Carets;
+  Result.InsertEnd = Result.Caret = {r.CaretX, r.CaretY};
+}
+
+void TEditList::ReformatRange(const TPoint& First, const TPoint& Last, int32_t StripCount, const TIntegers* Widths,
+                              int32_t Width, RRestoreResult& Result) {
+  if (Width > 0)
+    HardWrap(First, Last, Result, Widths ? *Widths : TIntegers(), Width);
+  else
+    JoinLines(First, Last, Result, StripCount);
+}

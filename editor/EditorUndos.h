@@ -26,7 +26,7 @@ public:
   virtual void BeginUpdate() = 0;
   // Repaint: draw the view again at once.
   virtual void EndUpdate(bool Repaint) = 0;
-  virtual void SetOffset(const TPoint& Value) = 0;
+  virtual void SetOffset(TPoint Value) = 0;
   // False takes the selection away.
   virtual void SetSelecting(bool Value) = 0;
   virtual void SetCaretPos(const TPoint& Value) = 0;

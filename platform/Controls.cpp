@@ -85,6 +85,42 @@ Qt::CursorShape CursorShape(TCursor Cursor) {
   }
 }
 
+// The image of a cursor resource: 32 x 32 pixels, black lines on a clear ground.
+QImage DrawnCursor(bool VerticalBeam) {
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setPen(QPen(Qt::black, 1));
+  if (VerticalBeam) {
+    painter.drawLine(1, 3, 13, 3);
+    painter.drawLine(1, 0, 1, 6);
+    painter.drawLine(13, 0, 13, 6);
+  } else {
+    const QPoint arrow[] = {{15, 0}, {15, 15}, {11, 11}, {8, 17}, {6, 16}, {9, 10}, {4, 10}};
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(arrow, 7);
+  }
+  painter.end();
+  return image;
+}
+
+}  // namespace
+
+// Kept as an image: a pixmap exists only while the application does.
+struct TCursorResource {
+  QImage Image;
+  TPoint HotSpot;
+};
+
+namespace {
+
+// The cursor Qt shows for Cursor: the image of the application's cursor table, else the standard shape.
+QCursor QtCursorOf(TCursor Cursor) {
+  HCURSOR image = Screen().GetCursors(Cursor);
+  if (image && HasGui()) return QCursor(QPixmap::fromImage(image->Image), image->HotSpot.X, image->HotSpot.Y);
+  return QCursor(CursorShape(Cursor));
+}
+
 uint16_t VirtualKey(int QtKey) {
   struct TKeyPair { int Qt; uint16_t Vk; };
   static constexpr TKeyPair pairs[] = {
@@ -174,10 +210,38 @@ void TScreen::SetCursor(TCursor Value) {
   if (Value == crDefault) {
     if (wasShown) QApplication::restoreOverrideCursor();
   } else if (wasShown) {
-    QApplication::changeOverrideCursor(QCursor(CursorShape(Value)));
+    QApplication::changeOverrideCursor(QtCursorOf(Value));
   } else {
-    QApplication::setOverrideCursor(QCursor(CursorShape(Value)));
+    QApplication::setOverrideCursor(QtCursorOf(Value));
   }
+}
+
+HCURSOR TScreen::GetCursors(TCursor Index) const {
+  for (const auto& [index, cursor] : FCursors)
+    if (index == Index) return cursor;
+  return nullptr;
+}
+
+void TScreen::SetCursors(TCursor Index, HCURSOR Value) {
+  for (auto& entry : FCursors)
+    if (entry.first == Index) {
+      entry.second = Value;
+      return;
+    }
+  FCursors.emplace_back(Index, Value);
+}
+
+HCURSOR LoadCursorA(const std::string& Name) {
+  if (Name != "VERTICALCURSOR" && Name != "REVERSECURSOR") return nullptr;
+  static std::vector<std::unique_ptr<TCursorResource>> loaded;
+  static std::vector<std::string> names;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == Name) return loaded[i].get();
+  const bool vertical = Name == "VERTICALCURSOR";
+  loaded.push_back(std::make_unique<TCursorResource>(
+      TCursorResource{DrawnCursor(vertical), vertical ? TPoint{7, 3} : TPoint{15, 0}}));
+  names.push_back(Name);
+  return loaded.back().get();
 }
 
 TRect TScreen::GetWorkAreaRect() const {
@@ -284,7 +348,7 @@ void TControlWidget::mouseMoveEvent(QMouseEvent* E) {
   TControl* target = FCapture ? FCapture : Target(p);
   const TPoint local{p.X - Offset(target).X, p.Y - Offset(target).Y};
   HideControlHint(target, local);
-  if (!FCapture) setCursor(CursorShape(target->GetCursor()));
+  if (!FCapture) setCursor(QtCursorOf(target->GetCursor()));
   target->MouseMove(ShiftOf(E->modifiers(), E->buttons()), local.X, local.Y);
   FControl->ShowCanvas();
 }
@@ -526,7 +590,7 @@ void TControl::TakeParentFont(const TFont& ParentFont) {
 
 void TControl::SetCursor(TCursor Value) {
   FCursor = Value;
-  if (FHandle) FHandle->setCursor(CursorShape(Value));
+  if (FHandle) FHandle->setCursor(QtCursorOf(Value));
 }
 
 bool TControl::Showing() const {

@@ -94,9 +94,22 @@ constexpr TCursor crNoDrop = -13;
 constexpr TCursor crHandPoint = -21;
 constexpr TCursor crSizeAll = -22;
 
+// A cursor image of the program's resources (see LoadCursorA).
+struct TCursorResource;
+using HCURSOR = const TCursorResource*;
+
+// The program's cursor resource Name: "VERTICALCURSOR" (an I-beam lying across vertical text) and
+// "REVERSECURSOR" (an arrow pointing to the upper right); null for any other name. The resources
+// live as long as the program.
+HCURSOR LoadCursorA(const std::string& Name);
+
 // The desktop: the cursor shown over the whole program and the area windows may use.
 class TScreen {
 public:
+  // The application's cursor table: a control or the screen showing cursor Index shows the image
+  // set here; null where nothing is set (the standard cursors keep their own shapes).
+  HCURSOR GetCursors(TCursor Index) const;
+  void SetCursors(TCursor Index, HCURSOR Value);
   TCursor GetCursor() const { return FCursor; }
   // Any cursor but crDefault is shown over every window of the program until crDefault returns.
   void SetCursor(TCursor Value);
@@ -105,6 +118,7 @@ public:
 
 private:
   TCursor FCursor = crDefault;
+  std::vector<std::pair<TCursor, HCURSOR>> FCursors;
 };
 
 TScreen& Screen();

@@ -27,7 +27,7 @@ public:
   TEditList* GetLines() override { return FLines; }
   void BeginUpdate() override { ++FUpdateCount; }
   void EndUpdate(bool) override { --FUpdateCount; }
-  void SetOffset(const TPoint& Value) override { FOffset = Value; }
+  void SetOffset(TPoint Value) override { FOffset = Value; }
   void SetSelecting(bool Value) override {
     if (!Value) FSelected = false;
   }
@@ -44,36 +44,17 @@ public:
                      const TPoint& CaretAfter, const TPoint& CaretBefore, const TPoint& InsertPos) override {
     const TPoint offsetBefore = FOffset;
     const bool selectedBefore = FSelected;
-    std::string deleted, inserted;
-    std::vector<T2Carets> carets;
-    TPoint insertStart = InsertPos, target = From;
-    if (!(From == To)) {
-      FSelected = false;
-      REditResult r;
-      r.OtherX = InsertPos.X;
-      r.OtherY = InsertPos.Y;
-      FLines->DeleteText(From, To, r, BoxDelete);
-      deleted = r.DeletedText;
-      insertStart = {r.OtherX, r.OtherY};
-      target = {r.CaretX, r.CaretY};
-    }
-    if (KeepInsertPos) insertStart = InsertPos;
-    TPoint insertEnd = insertStart;
-    if (!Text.empty()) {
-      REditResult r;
-      FLines->InsertText(insertStart, Text, r, BoxInsert);
-      inserted = r.InsertedText;
-      carets = r.Carets;
-      insertEnd = target = {r.CaretX, r.CaretY};
-    }
+    if (!(From == To)) FSelected = false;
+    RReplaceResult r;
+    FLines->ReplaceText(From, To, Text, InsertPos, BoxDelete, BoxInsert, KeepInsertPos, r);
     FUndo->BeginUpdate();
-    FCaret = CaretAfter.X < 1 ? target : CaretAfter;
-    if (!inserted.empty() && SelectInserted) SelectRange(insertStart, insertEnd, BoxInsert);
+    FCaret = CaretAfter.X < 1 ? r.Caret : CaretAfter;
+    if (!r.InsertedText.empty() && SelectInserted) SelectRange(r.InsertStart, r.InsertEnd, BoxInsert);
     if (CaretBack) FCaret = PrevChar(FCaret);
     FUndo->EndUpdate();
-    AddEditTask(FUndo, deleted, inserted, From, To, insertStart, insertEnd, InsertPos, CaretBefore, FCaret,
-                offsetBefore, FOffset, selectedBefore, FSelected, BoxDelete, BoxInsert, carets, UndoKind);
-    return insertEnd;
+    AddEditTask(FUndo, r.DeletedText, r.InsertedText, From, To, r.InsertStart, r.InsertEnd, InsertPos, CaretBefore,
+                FCaret, offsetBefore, FOffset, selectedBefore, FSelected, BoxDelete, BoxInsert, r.Carets, UndoKind);
+    return r.InsertEnd;
   }
 
   void DeleteRange(const TPoint& From, const TPoint& To) override {
@@ -85,10 +66,7 @@ public:
                      int32_t Width) override {
     const TPoint offsetBefore = FOffset;
     RRestoreResult r;
-    if (Width > 0)
-      FLines->HardWrap(From, To, r, Widths ? *Widths : TIntegers(), Width);
-    else
-      FLines->JoinLines(From, To, r, StripCount);
+    FLines->ReformatRange(From, To, StripCount, Widths, Width, r);
     if (r.LineCounts.empty()) return;
     FUndo->BeginUpdate();
     FCaret = {r.CaretX, r.CaretY};

@@ -1,0 +1,314 @@
+// The view of the memo editor: the text buffer of the current document drawn with an editor style
+// in horizontal or vertical writing, in one or more columns per page, on screen or on paper. This
+// half holds the page, column and line geometry, the line statuses with the character metrics and
+// hit testing, and the caret and the selection with their moves, bookmarks and per-document state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BaseViews.h"
+#include "EditListInfos.h"
+#include "EditLists.h"
+#include "EditorLineStatuses.h"
+#include "EditorStyles.h"
+#include "EditorUndos.h"
+
+// Where a display line lies: its page, its column and the rectangles of both.
+struct RLineLocation {
+  int32_t PageNo = 0;
+  int32_t PageTopLine = 0;
+  int32_t ColumnNo = 0;
+  int32_t ColumnTopLine = 0;
+  int32_t LineInPage = 0;
+  int32_t LineInColumn = 0;
+  TRect PageClientRect;
+  TRect ColumnRect;
+};
+
+// The flags of a column status.
+enum : int32_t {
+  lfCaretLine = 1, lfHeading, lfSerifu, lfIndent, lfZenkakuSpace, lfHankakuSpace, lfTab, lfKeisen, lfVerticalRow,
+  lfKeyWord, lfMail, lfUrl, lfFind, lfSelect
+};
+
+// The kinds of a hit.
+enum : int32_t { hkNone = 0, hkLineInfo, hkText, hkUrl, hkMail, hkFootNoteMark, hkSelection };
+
+// The entries of the application's cursor table the view fills.
+constexpr TCursor crVerticalIBeam = 1;
+constexpr TCursor crReverseArrow = 2;
+
+class TEditorView : public TBaseView, public TEditorUndoView {
+public:
+  TEditorView(TControl* AOwner, TDataItemClass StyleClass, TBaseStyle* Style);
+  explicit TEditorView(TControl* AOwner);
+  ~TEditorView() override;
+
+  TEditorStyle* EditorStyle() const { return static_cast<TEditorStyle*>(FStyle); }
+  TEditListInfoList* GetDocuments() const { return FDocuments.get(); }
+  TEditorUndo* GetUndo() const { return FUndo; }
+
+  // Layout values.
+  int32_t GetCharsPerLine() const { return FCharsPerLine; }
+  int32_t GetLinesFit() const { return FLinesFit; }
+  int32_t GetPageLines() const { return FPageLines; }
+  int32_t GetCellWidth() const { return FCellWidth; }
+  int32_t GetCharSize() const { return FCharSize; }
+  int32_t GetLinePitch() const { return FLinePitch; }
+  int32_t GetLineInfoWidth() const { return FLineInfoWidth; }
+  int32_t GetLineRemainder() const { return FLineRemainder; }
+  int32_t GetColumnRemainder() const { return FColumnRemainder; }
+  int32_t GetWrapWidth() const { return FWrapWidth; }
+  TPoint GetScrollMargins() const { return {FScrollMarginX, FScrollMarginY}; }
+  const std::vector<RBounds>& GetColumnRects() const { return FColumnRects; }
+  int32_t GetLinesPerColumn() const;
+  int32_t GetLinesPerPage() const;
+  void GetColumnRect(int32_t PageNo, int32_t ColumnNo, TRect& Rect) const;
+  void GetLineLocation(int32_t Line, RLineLocation& Location) const;
+  int32_t GetFirstLine(int32_t PageNo, int32_t ColumnNo) const;
+  void GetLineRange(int32_t PageNo, int32_t ColumnNo, int32_t& Last, int32_t& First) const;
+  int32_t GetLinePitch(int32_t Line) const;
+  int32_t GetLinesExtent(int32_t FirstLine, int32_t LastLine) const;
+  int32_t GetGapLineOffset() const;
+  void GetLineRect(int32_t Line, TRect& Rect) const;
+  void UpdateWrapping();
+  void BeginKeepCaret();
+  void EndKeepCaret();
+  void BeginResize() override;
+  void EndResize(bool Redo) override;
+
+  // Line statuses, metrics and hit testing.
+  TEditorLineStatusList* GetLineStatuses() const { return FLineStatuses.get(); }
+  TEditorLineStatus* GetLineStatus(int32_t Line, const std::string& Text, bool Force);
+  void BuildLineStatus(TEditorLineStatus* Status, int32_t Line, std::string Text);
+  int32_t GetCharWidth(const std::string& Text, int32_t Index);
+  int32_t GetWidthAdjust(const std::string& Text);
+  int32_t GetCharAdvance(int32_t Line, int32_t Index);
+  int32_t GetCharsExtent(int32_t Line, int32_t First, int32_t Last);
+  void GetCharPoint(const TPoint& Pos, bool TextSide, TPoint& Point, bool LineSide);
+  void FindColumnAt(const TPoint& Point, int32_t& PageNo, TRect& ColumnRect, int32_t& ColumnNo) const;
+  void GetPosAtPoint(const TPoint& Point, TPoint& Pos);
+  bool IsBlockCaret() const;
+  void GetCaretRect(const TPoint& Pos, TRect& Rect);
+  void GetCurrentCaretRect(TRect& Rect) { GetCaretRect(FCaret, Rect); }
+  void GetImeCaretPoint(TPoint& Point);
+  void HitTest(TPoint Point) override;
+  int32_t GetHitKind() const { return FHitKind; }
+  TPoint GetHitPos() const { return {FHitChar, FHitLine}; }
+  TRect GetHitRect() const { return FHitRect; }
+
+  // Caret and selection.
+  TPoint GetCaret() const { return FCaret; }
+  TPoint GetSelectAnchor() const { return FSelectAnchor; }
+  TPoint GetSelectEnd() const { return FSelectEnd; }
+  bool GetSelected() const { return FSelected; }
+  bool GetBoxSelect() const { return FBoxSelect; }
+  bool GetExtending() const { return FExtending; }
+  bool GetStickySelect() const { return FStickySelect; }
+  bool GetOverwrite() const { return FOverwrite; }
+  void SetOverwrite(bool Value) { FOverwrite = Value; }
+  void SetLastShift(TShiftState Value) { FLastShift = Value; }
+  const TPoints& GetBookmarks() const { return FBookmarks; }
+  bool IsReadOnly() const;
+  void SetReadOnly(bool Value);
+  void SetCaret(TPoint Pos, int32_t Direction, bool RecordJump, bool KeepScroll, int32_t ScrollMode);
+  void MoveCaret(int32_t DX, int32_t DY, int32_t ScrollMode, int32_t Direction);
+  void SetCaretAtPoint(const TPoint& Point, bool KeepScroll);
+  void SetCaretAtMouse(TPoint Point);
+  void AdjustCursorHotSpot(TPoint& Point) const;
+  void PrevChar() { MoveCaret(-1, 0, 0, 1); }
+  void NextChar() { MoveCaret(1, 0, 0, 2); }
+  void PrevLine() { MoveCaret(0, -1, 0, 3); }
+  void NextLine() { MoveCaret(0, 1, 0, 4); }
+  void PrevPage() { MoveCaret(0, -FLinesPerPage, 0, 3); }
+  void NextPage() { MoveCaret(0, FLinesPerPage, 0, 4); }
+  void PrevWord();
+  void NextWord();
+  void LineStart();
+  void LineEnd();
+  void TextStart();
+  void TextEnd();
+  bool ScrollToCaret(int32_t ScrollMode);
+  void ScrollByKeepCaret(int32_t DX, int32_t DY);
+  void ScrollDirectionKeepCaret(int32_t Direction);
+  void ScrollForwardDot();
+  void ScrollBackDot();
+  void ScrollForwardLine();
+  void ScrollBackLine();
+  void ScrollBackPage();
+  void ScrollForwardPage();
+  void GetSelection(TPoint& First, TPoint& Last) const;
+  void GetRangeByKind(const TPoint& Pos, int32_t Kind, TPoint& First, TPoint& Last) const;
+  void SetExtending(bool Value);
+  void ClearSelection();
+  void SelectByKind(int32_t Kind);
+  void ToggleStickySelect();
+  bool IsInSelection(const TPoint& Pos) const;
+  void GetTextByKind(int32_t Kind, std::string& S) const;
+  void GetSelectedColumns(const std::string& Text, int32_t Line, int32_t& First, int32_t& Last) const;
+  bool IsBreakSelected(int32_t Line) const;
+  int32_t BookmarkIndex(int32_t Line) const;
+  void ToggleBookmark();
+  void RemoveBookmark();
+  void ClearBookmarks();
+  void SaveDocumentState();
+  void LoadDocumentState();
+  void DocumentReset(TObject* Sender);
+  void RepaintLine(int32_t Line);
+  void RepaintLines(int32_t FromLine, int32_t ToLine);
+  void RepaintColumns(int32_t Line, int32_t FromCol, int32_t ToCol);
+  void RepaintSelection();
+  // The arrow-key commands 10 to 17.
+  bool ExecuteCommand(int32_t CommandNo, int32_t Param) override;
+
+  void SetParent(TWinControl* AParent) override { TBaseView::SetParent(AParent); }
+
+  // What the undo history drives.
+  TEditList* GetLines() override { return FLines; }
+  void BeginUpdate() override { TBaseView::BeginUpdate(); }
+  void EndUpdate(bool Repaint) override { TBaseView::EndUpdate(Repaint); }
+  void SetOffset(TPoint Point) override;
+  void SetSelecting(bool Value) override;
+  void SetCaretPos(const TPoint& Value) override { SetCaret(Value, 0, true, false, 0); }
+  void SelectRange(const TPoint& First, const TPoint& Last, bool Box) override;
+  virtual TPoint ReplaceText(const TPoint& From, const TPoint& To, uint8_t UndoKind, bool BoxInsert, bool BoxDelete,
+                             bool CaretBack, bool KeepInsertPos, bool SelectInserted, const std::string& Text,
+                             const TPoint& CaretAfter, const TPoint& CaretBefore, const TPoint& InsertPos) override;
+  void DeleteRange(const TPoint& From, const TPoint& To) override;
+  void ReformatRange(const TPoint& From, const TPoint& To, int32_t StripCount, const TIntegers* Widths,
+                     int32_t Width) override;
+
+  TNotifyEvent OnCaretMoving;
+  TNotifyEvent OnCaretMove;
+  TNotifyEvent OnDocumentReset;
+
+  // Re-wrap even when the wrap count did not change (around a re-layout after a document change).
+  bool FForceWrap = false;
+
+protected:
+  void Resize() override;
+  void CalcPageLayout(const TRect& ClientRect) override;
+  void CalcPageCount(int32_t& PaperCount, int32_t& PageCount, int32_t& StepY, int32_t& StepX, TPoint& AreaSize,
+                     TPoint& OffsetLimit) override;
+  void CalcVisiblePages() override;
+
+private:
+  bool Vertical() const { return EditorStyle()->FVertical; }
+  bool Shown(int32_t ValueID) const { return EditorStyle()->Shown(ValueID); }
+  bool Drawable(int32_t ValueID) const { return CanDrawViewInfo(EditorStyle()->Info(ValueID)); }
+  bool Placed() const { return FParent != nullptr; }
+  bool ManuscriptGrid() const { return Shown(eiGapLine) && EditorStyle()->FGapLineStyle == 1; }
+  // Cells a line holds beyond its characters: the hanging cells and the return mark.
+  int32_t ExtraCells() const;
+  // The first display line under the scroll offset (screen mode).
+  int32_t FirstLineUnderOffset() const;
+  int32_t LastLine() const { return FLines->GetLineCount() - 1; }
+  int32_t LineLength(int32_t Line) const { return FLines->GetLineWidth(Line); }
+  // The canvas takes the text font for measuring at Height (0: its own size scaled by the zoom).
+  void SetNormalFont(int32_t Height, bool Rotated);
+  void TakeCharMetrics();
+  // Lines are counted from the top of their column (paper, or several columns), else from line 0.
+  bool ColumnsFromTop() const;
+  void MarkRanges(const TPoints& Ranges, int32_t Offset, int32_t Flag, TEditorLineStatus* Status, int32_t Indent,
+                  int32_t Length);
+  // The pixel advance of every position of a line with a proportional font.
+  void StoreWidths(TEditorColumnStatusList* Columns, const std::string& Text);
+  void PrinterPass(const TRect& ClientRect);
+  static bool PrinterAvailable();
+  // The canvas that measures for the paper: the printer's, or without one a bitmap at its resolution.
+  TCanvas* PrinterMeasureCanvas();
+  // Step 3 of the caret setter: false when a move across lines cannot go on.
+  bool ClampPosition(TPoint& P, int32_t Direction) const;
+  // Steps 4 to 9: double-byte characters, the grid, free columns, dialogue names, tabs, indents.
+  void AdjustColumn(TPoint& P, int32_t Direction) const;
+  // Anchor and end follow the caret unless the selection is frozen.
+  void FollowCaret();
+  void RepaintAfterMove(const TPoint& OldCaret, int32_t Direction);
+  bool EndsWithBreak(int32_t Line) const;
+  void KeepCaretOnScroll();
+  // Scrolls across the lines towards the end of the text (negative: the start).
+  void ScrollAcross(int32_t Distance);
+  void PageScroll(bool Forward);
+  void CopyBookmarks();
+  void ClearStatuses();
+  void RepaintRect(const TRect& Rect);
+  void TextChanged();
+  void TakeDocument(TEditListInfo* Info);
+
+  TEditList* FLines = nullptr;
+  TOwned<TEditListInfoList> FDocuments;
+  TOwned<TEditorLineStatusList> FLineStatuses;
+  TEditorUndo* FUndo = nullptr;
+  bool FOverwrite = false;
+  TOwned<TViewInfo> FLineViewInfo;
+  TOwned<TViewInfo> FNextLineViewInfo;
+  TOwned<TViewInfo> FSpanViewInfo;
+  TOwned<TBitmap> FMeasureBitmap;
+  int32_t FCharsPerLine = 0;
+  int32_t FLinesFit = 0;
+  int32_t FPageLines = 1;
+  std::vector<RBounds> FColumnRects;
+  int32_t FPartationMarginDots = 0;
+  int32_t FTextLeftMarginDots = 0;
+  int32_t FTextRightMarginDots = 0;
+  int32_t FLineSpaceDots = 0;
+  int32_t FColumnSpaceDots = 0;
+  int32_t FHalfLineSpace = 0;
+  int32_t FHalfColumnSpace = 0;
+  int32_t FLineInfoDigits = 0;
+  int32_t FLineInfoWidth = 0;
+  int32_t FFontHeight = 0;
+  int32_t FLineInfoFontHeight = 0;
+  int32_t FCharSize = 0;
+  int32_t FHalfCharSize = 1;
+  int32_t FCellWidth = 1;
+  int32_t FLinePitch = 0;
+  int32_t FGapLineWidth = 0;
+  int32_t FEndMarkWidth = 0;
+  int32_t FLineRemainder = 0;
+  int32_t FColumnRemainder = 0;
+  double FLineRatio = 0;
+  double FColumnRatio = 0;
+  double FFontRatio = 0;
+  int32_t FScrollMarginY = 16;
+  int32_t FScrollMarginX = 32;
+  int32_t FGridGap = 0;
+  int32_t FPrinterPaperWidth = 0;
+  int32_t FPrinterColumnSpace = 0;
+  int32_t FWrapWidth = 0;
+  int32_t FLinesPerColumn = 0;
+  int32_t FLinesPerPage = 0;
+  int32_t FHeadingGap = 0;
+  int32_t FHeadingInset = 0;
+  int32_t FBaselineAdjust = 0;
+  bool FAnnotationRoom = false;
+  bool FPrinterPass = false;
+  int32_t FKeepCount = 0;
+  TPoint FKeepCaret{0, -1};
+  bool FKeepSelected = false;
+  bool FKeepBox = false;
+  TPoint FKeepAnchor, FKeepEnd;
+
+  TPoint FCaret{1, 0};
+  int32_t FGoalColumn = 1;
+  int32_t FGoalDot = 0;
+  TPoint FCaretDot;
+  bool FSelected = false;
+  bool FBoxSelect = false;
+  bool FExtending = false;
+  TPoint FSelectAnchor{1, 0};
+  TPoint FSelectEnd{1, 0};
+  bool FStickySelect = false;
+  bool FDragPending = false;
+  TShiftState FLastShift;
+  TPoints FBookmarks;
+  bool FRollBackward = false;
+
+  int32_t FHitKind = hkNone;
+  TRect FHitRect;
+  int32_t FHitChar = 0;
+  int32_t FHitLine = -1;
+  std::string FFindText;
+};
