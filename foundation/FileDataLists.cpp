@@ -254,10 +254,14 @@ TFileDataList* TFileDataListList::Add() {
   if (!list) return nullptr;
   static_cast<TFileDataFlags&>(*list) = *this;
   list->SetPath(FPath);
-  list->OnSaveError = [this](TObject* sender, const std::string& message) {
+  RelaySaveErrors(list);
+  return list;
+}
+
+void TFileDataListList::RelaySaveErrors(TFileDataList* List) {
+  List->OnSaveError = [this](TObject* sender, const std::string& message) {
     ReportSaveError(OnSaveError, sender, message);
   };
-  return list;
 }
 
 TFileDataList* TFileDataListList::GetList(int32_t Index) const {

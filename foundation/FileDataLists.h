@@ -155,6 +155,10 @@ public:
   // Relays the failed saves after changes of every member list; the sender is the list.
   TFileErrorEvent OnSaveError;
 
+protected:
+  // Hands the failed saves of List to OnSaveError; for member lists and lists kept beside them.
+  void RelaySaveErrors(TFileDataList* List);
+
 private:
   std::string FPath;
   TOwned<TStringList> FFileNames;

@@ -347,6 +347,12 @@ TEST_F(FileDataListListTest, RenameCloseAndFailedOpen) {
   EXPECT_EQ(ReadFileBytes(Dir.Path() / "data/z.vld"), "a\r\n1\r\n");
   EXPECT_TRUE(fs::exists(Dir.Path() / "data/a.vld"));
   EXPECT_FALSE(fs::exists(Dir.Path() / "data/Backup/z.vld"));
+  // Renamed onto a file that exists: that file goes to the backup folder.
+  Files->RenameList("b", "c.vld");
+  Files->FindList("c")->SaveToFile("");
+  EXPECT_EQ(ReadFileBytes(Dir.Path() / "data/c.vld"), "b\r\n1\r\n");
+  EXPECT_EQ(ReadFileBytes(Dir.Path() / "data/Backup/c.vld"), "c\r\n1\r\n");
+  Files->RenameList("c", "b.vld");
 
   Files->CloseList("z.vld");
   Files->CloseList("nothing");
