@@ -30,6 +30,16 @@ struct ScheduleBookTest : testing::Test {
     EXPECT_TRUE(Books->OpenFile(Name, true, ""));
     return static_cast<TScheduleList*>(Books->FindList(Name));
   }
+  static std::vector<TScheduleItem*> Objects(TScheduleList* Book) {
+    std::vector<TScheduleItem*> items;
+    for (int32_t i = 0; i < Book->Count(); ++i) items.push_back(Book->GetItem(i));
+    return items;
+  }
+  static std::vector<int32_t> Ids(TScheduleList* Book) {
+    std::vector<int32_t> ids;
+    for (TScheduleItem* item : Objects(Book)) ids.push_back(item->ID());
+    return ids;
+  }
   static Lines Captions(TScheduleList* Book) {
     Lines captions;
     for (int32_t i = 0; i < Book->Count(); ++i) captions.push_back(Book->GetItem(i)->Caption());
@@ -250,29 +260,23 @@ TEST_F(ScheduleBookTest, UndoAndRedoRestoreTheFileByteForByte) {
     DataListUndo->Clear();
     Books->CloseList("a");
     TScheduleList* book = Open("a.vld", c.Content);
-    std::vector<int32_t> ids;
-    for (int32_t i = 0; i < book->Count(); ++i) ids.push_back(book->GetItem(i)->ID());
+    const std::vector<int32_t> ids = Ids(book);
 
     c.Change(book);
     ASSERT_EQ(DataListUndo->Tasks().size(), 1u);
     const std::string after = Bytes("a.vld");
-    std::vector<TScheduleItem*> changed;
-    for (int32_t i = 0; i < book->Count(); ++i) changed.push_back(book->GetItem(i));
+    const std::vector<TScheduleItem*> changed = Objects(book);
     ASSERT_NE(after, c.Content);
 
     DataListUndo->Undo();
     EXPECT_EQ(Bytes("a.vld"), c.Content);
     EXPECT_EQ(Bytes("Backup/a.vld"), after);
-    std::vector<int32_t> undone;
-    for (int32_t i = 0; i < book->Count(); ++i) undone.push_back(book->GetItem(i)->ID());
-    EXPECT_EQ(undone, ids);  // a deleted item comes back under its own ID
+    EXPECT_EQ(Ids(book), ids);  // a deleted item comes back under its own ID
     EXPECT_EQ(DataListUndo->Tasks().size(), 1u);
 
     DataListUndo->Redo();
     EXPECT_EQ(Bytes("a.vld"), after);
-    std::vector<TScheduleItem*> redone;
-    for (int32_t i = 0; i < book->Count(); ++i) redone.push_back(book->GetItem(i));
-    EXPECT_EQ(redone, changed);  // an added item comes back as the same object
+    EXPECT_EQ(Objects(book), changed);  // an added item comes back as the same object
     DataListUndo->Undo();
     EXPECT_EQ(Bytes("a.vld"), c.Content);
   }
