@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "Cp932.h"
 #include "DataListUndos.h"
 #include "Files.h"
@@ -140,15 +142,27 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
   lines.LoadFromFile(FPath + FileName);
   const bool readOnly = FileIsReadOnly(FPath + FileName);
   FFileStatus = fsLoading;
+  const std::string oldName = FFileName;
+  const std::string oldHeader = FUseHeader ? GetHeader() : std::string();
+  // The items in the list stay aside until the new ones are all read, so that a line the items
+  // refuse leaves the list, its name and its header as they were.
+  std::vector<TDataItem*> previous;
+  previous.swap(FItems);
   FFileName = FileName;
   BeginSeting();
   try {
     SetTexts(&lines);
   } catch (...) {
+    FreeItems();
+    FItems.swap(previous);
+    FFileName = oldName;
+    if (FUseHeader) SetHeader(oldHeader);
     EndSeting();
     FFileStatus = fsNone;
     throw;
   }
+  FItems.insert(FItems.begin(), previous.begin(), previous.end());
+  for (auto it = previous.rbegin(); it != previous.rend(); ++it) (*it)->Free();
   FIsReadOnly = readOnly;
   FNew = false;
   SetModified(false);
@@ -254,10 +268,14 @@ TFileDataList* TFileDataListList::Add() {
   if (!list) return nullptr;
   static_cast<TFileDataFlags&>(*list) = *this;
   list->SetPath(FPath);
-  list->OnSaveError = [this](TObject* sender, const std::string& message) {
+  RelaySaveErrors(list);
+  return list;
+}
+
+void TFileDataListList::RelaySaveErrors(TFileDataList* List) {
+  List->OnSaveError = [this](TObject* sender, const std::string& message) {
     ReportSaveError(OnSaveError, sender, message);
   };
-  return list;
 }
 
 TFileDataList* TFileDataListList::GetList(int32_t Index) const {

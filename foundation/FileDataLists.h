@@ -66,8 +66,8 @@ public:
   TDataItem* AddText(const std::string& S, int32_t LineIndex) override;
   TStrings* GetCommaTexts() override;
 
-  // False for an empty name or a missing file. A file that cannot be read raises Exception and
-  // leaves the list as it was.
+  // False for an empty name or a missing file. A file that cannot be read, or holds a line the
+  // items refuse, raises Exception and leaves the list as it was.
   bool LoadFromFile(const std::string& FileName);
   // Writes the whole file under FileName, or the current name when it is empty; false without a
   // folder or a name. The new content goes to a temporary file first and replaces the file only
@@ -154,6 +154,10 @@ public:
 
   // Relays the failed saves after changes of every member list; the sender is the list.
   TFileErrorEvent OnSaveError;
+
+protected:
+  // Hands the failed saves of List to OnSaveError; for member lists and lists kept beside them.
+  void RelaySaveErrors(TFileDataList* List);
 
 private:
   std::string FPath;

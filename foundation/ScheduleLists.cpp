@@ -115,6 +115,7 @@ void TScheduleLists::MoveToTrash(TScheduleItem* Item) {
   if (!FTrashList) {
     TOwned<TScheduleList> trash(New<TScheduleList>());
     trash->SetPath(Path());
+    RelaySaveErrors(trash.get());
     // A new trash book is saved under the trash file name from its first item on.
     if (!trash->LoadFromFile(TrashFileName)) {
       trash->SetTitle(TrashTitle);

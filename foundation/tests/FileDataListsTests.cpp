@@ -263,16 +263,29 @@ TEST_F(FileDataListTest, FailedSaveKeepsFileAndBackup) {
   }
 }
 
-TEST_F(FileDataListTest, FailedLoadEndsItsBatch) {
+TEST_F(FileDataListTest, FailedLoadLeavesTheListAsItWas) {
+  List->SetUseUndo(true);
   Load("h\r\na\r\n");
-  WriteFileBytes(FilePath("b.vld"), "h\r\nb\r\n!\r\nc\r\n");
+  List->SetAutoSave(true);
+  const int32_t id = List->Item(0)->ID();
+  WriteFileBytes(FilePath("b.vld"), "g\r\nb\r\n!\r\nc\r\n");
   EXPECT_THROW(List->LoadFromFile("b.vld"), Exception);
   EXPECT_FALSE(List->GetSeting());
   EXPECT_EQ(List->FileStatus(), fsNone);
+  EXPECT_EQ(List->FileName(), "a.vld");
+  EXPECT_EQ(List->GetHeader(), "h");
+  EXPECT_EQ(Items(), Lines{"a"});
+  EXPECT_EQ(List->Item(0)->ID(), id);
+
+  // The next change goes to the list's own file; the unreadable one stays as it is.
   int changes = 0;
   List->OnChange = [&](TObject*) { ++changes; };
   List->Add("x");
   EXPECT_EQ(changes, 1);
+  EXPECT_EQ(Bytes("a.vld"), "h\r\na\r\nx\r\n");
+  EXPECT_EQ(Bytes("b.vld"), "g\r\nb\r\n!\r\nc\r\n");
+  DataListUndo->Undo();
+  EXPECT_EQ(Bytes("a.vld"), "h\r\na\r\n");
 }
 
 namespace {
@@ -347,6 +360,12 @@ TEST_F(FileDataListListTest, RenameCloseAndFailedOpen) {
   EXPECT_EQ(ReadFileBytes(Dir.Path() / "data/z.vld"), "a\r\n1\r\n");
   EXPECT_TRUE(fs::exists(Dir.Path() / "data/a.vld"));
   EXPECT_FALSE(fs::exists(Dir.Path() / "data/Backup/z.vld"));
+  // Renamed onto a file that exists: that file goes to the backup folder.
+  Files->RenameList("b", "c.vld");
+  Files->FindList("c")->SaveToFile("");
+  EXPECT_EQ(ReadFileBytes(Dir.Path() / "data/c.vld"), "b\r\n1\r\n");
+  EXPECT_EQ(ReadFileBytes(Dir.Path() / "data/Backup/c.vld"), "c\r\n1\r\n");
+  Files->RenameList("c", "b.vld");
 
   Files->CloseList("z.vld");
   Files->CloseList("nothing");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "Cp932.h"
 #include "DataListUndos.h"
@@ -28,6 +29,16 @@ struct ScheduleBookTest : testing::Test {
     Write(Name, Content);
     EXPECT_TRUE(Books->OpenFile(Name, true, ""));
     return static_cast<TScheduleList*>(Books->FindList(Name));
+  }
+  static std::vector<TScheduleItem*> Objects(TScheduleList* Book) {
+    std::vector<TScheduleItem*> items;
+    for (int32_t i = 0; i < Book->Count(); ++i) items.push_back(Book->GetItem(i));
+    return items;
+  }
+  static std::vector<int32_t> Ids(TScheduleList* Book) {
+    std::vector<int32_t> ids;
+    for (TScheduleItem* item : Objects(Book)) ids.push_back(item->ID());
+    return ids;
   }
   static Lines Captions(TScheduleList* Book) {
     Lines captions;
@@ -170,4 +181,160 @@ TEST_F(ScheduleBookTest, TrashMovesSurviveAReload) {
   book = Open("a.vld", Bytes("a.vld"));
   Books->MoveToTrash(book->GetItem(0));
   EXPECT_EQ(Bytes(TrashFileName), "=?/?/? \"ゴミ箱\"\r\n2024/1/6 \"捨てる\"\r\n2024/1/5 \"残す\"\r\n");
+}
+
+namespace {
+
+// What a listener of the books finds on disk and in the history when it hears of a change.
+struct Heard {
+  std::string When, File;
+  size_t Steps;
+  bool operator==(const Heard&) const = default;
+};
+
+void PrintTo(const Heard& h, std::ostream* os) { *os << h.When << " steps=" << h.Steps << " file=" << h.File; }
+
+}  // namespace
+
+TEST_F(ScheduleBookTest, ChangeIsRecordedAndSavedBeforeListenersHear) {
+  const std::string before = "=C:?/?/? \"本\"\r\n2024/1/5 \"一\"\r\n";
+  TScheduleList* book = Open("a.vld", before);
+  std::vector<Heard> heard;
+  Books->OnChanging = [&](TObject*) { heard.push_back({"changing", Bytes("a.vld"), DataListUndo->Tasks().size()}); };
+  Books->OnChange = [&](TObject*) { heard.push_back({"change", Bytes("a.vld"), DataListUndo->Tasks().size()}); };
+
+  book->GetItem(0)->SetCaption("二");
+  const std::string edited = "=C:?/?/? \"本\"\r\n2024/1/5 \"二\"\r\n";
+  EXPECT_EQ(heard, (std::vector<Heard>{{"changing", before, 0}, {"change", edited, 1}}));
+  EXPECT_EQ(Bytes("Backup/a.vld"), before);
+  EXPECT_NE(dynamic_cast<TTaskEdit*>(DataListUndo->Tasks().back()), nullptr);
+
+  // Several lines added in one call: one step each, the listeners hear once, the file is saved once.
+  heard.clear();
+  book->Add("2024/1/6 \"三\"\r\nA:2024/1/7 \"四\"");
+  const std::string added = edited + "2024/1/6 \"三\"\r\nA:2024/1/7 \"四\"\r\n";
+  EXPECT_EQ(heard, (std::vector<Heard>{{"changing", edited, 1}, {"change", added, 3}}));
+  EXPECT_EQ(Bytes("Backup/a.vld"), edited);
+
+  // A batch on the item itself is one change: one step and one save at its end.
+  heard.clear();
+  TScheduleItem* item = book->GetItem(0);
+  item->BeginSeting();
+  item->SetCaption("五");
+  item->SetRank(0);
+  item->EndSeting();
+  const std::string batched = "=C:?/?/? \"本\"\r\nA:2024/1/5 \"五\"\r\n2024/1/6 \"三\"\r\nA:2024/1/7 \"四\"\r\n";
+  EXPECT_EQ(heard, (std::vector<Heard>{{"changing", added, 3}, {"change", batched, 4}}));
+  EXPECT_EQ(Bytes("Backup/a.vld"), added);
+
+  // Loading is a batch of the book: no listener, no step, no save.
+  heard.clear();
+  book->LoadFromFile("a.vld");
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(DataListUndo->Tasks().size(), 4u);
+  EXPECT_EQ(Bytes("Backup/a.vld"), added);
+}
+
+TEST_F(ScheduleBookTest, UndoAndRedoRestoreTheFileByteForByte) {
+  const std::string book3 = "=C:?/?/? \"本\"\r\n2024/1/5 \"一\"\r\n2024/1/6 zzz \"壊れ\"\r\n2024/1/7 \"三\"\r\n";
+  auto deleteLast = [](TScheduleList* b) { b->Delete(b->Count() - 1); };
+  struct Case {
+    const char* Name;
+    std::string Content;
+    std::function<void(TScheduleList*)> Change;
+  } cases[] = {
+      {"add", book3, [](TScheduleList* b) { b->Add("C:2024/2/1 \"足す\""); }},
+      {"add from outside", book3,
+       [](TScheduleList* b) {
+         TScheduleItem* item = New<TScheduleItem>();
+         item->SetText("2024/2/2 \"外から\"");
+         b->AddItem(item);
+       }},
+      {"edit", book3, [](TScheduleList* b) { b->GetItem(0)->SetCaption("直す"); }},
+      {"edit a defaulted value", book3, [](TScheduleList* b) { b->GetItem(2)->SetRank(0); }},
+      {"delete", book3, deleteLast},
+      {"delete a bad line", "=C:?/?/? \"本\"\r\n2024/1/5 \"一\"\r\n2024/1/6 zzz \"壊れ\"\r\n", deleteLast},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DataListUndo->Clear();
+    Books->CloseList("a");
+    TScheduleList* book = Open("a.vld", c.Content);
+    const std::vector<int32_t> ids = Ids(book);
+
+    c.Change(book);
+    ASSERT_EQ(DataListUndo->Tasks().size(), 1u);
+    const std::string after = Bytes("a.vld");
+    const std::vector<TScheduleItem*> changed = Objects(book);
+    ASSERT_NE(after, c.Content);
+
+    DataListUndo->Undo();
+    EXPECT_EQ(Bytes("a.vld"), c.Content);
+    EXPECT_EQ(Bytes("Backup/a.vld"), after);
+    EXPECT_EQ(Ids(book), ids);  // a deleted item comes back under its own ID
+    EXPECT_EQ(DataListUndo->Tasks().size(), 1u);
+
+    DataListUndo->Redo();
+    EXPECT_EQ(Bytes("a.vld"), after);
+    EXPECT_EQ(Objects(book), changed);  // an added item comes back as the same object
+    DataListUndo->Undo();
+    EXPECT_EQ(Bytes("a.vld"), c.Content);
+  }
+}
+
+TEST_F(ScheduleBookTest, TrashMoveUndoneAndRedone) {
+  const std::string before = "=?/?/? \"本\"\r\n2024/1/5 \"残す\"\r\n2024/1/6 \"捨てる\"\r\n";
+  TScheduleList* book = Open("a.vld", before);
+  const int32_t id = book->GetItem(1)->ID();
+  Books->MoveToTrash(book->GetItem(1));
+  const std::string after = Bytes("a.vld");
+  const std::string trash = Bytes(TrashFileName);
+  ASSERT_EQ(DataListUndo->Tasks().size(), 1u);
+
+  DataListUndo->Undo();
+  EXPECT_EQ(Bytes("a.vld"), before);
+  EXPECT_EQ(book->GetItem(1)->ID(), id);
+  EXPECT_EQ(Bytes(TrashFileName), trash);
+  DataListUndo->Redo();
+  EXPECT_EQ(Bytes("a.vld"), after);
+  EXPECT_EQ(Bytes(TrashFileName), trash);
+  EXPECT_EQ(Captions(Books->TrashList()), (Lines{"捨てる"}));
+}
+
+TEST_F(ScheduleBookTest, ClosedBookLeavesNoStepBehind) {
+  TScheduleList* closing = Open("a.vld", "=?/?/? \"閉じる\"\r\n2024/1/5 \"一\"\r\n2024/1/6 \"二\"\r\n");
+  TScheduleList* other = Open("b.vld", "=?/?/? \"残る\"\r\n2024/1/5 \"x\"\r\n");
+  other->GetItem(0)->SetCaption("y");
+  closing->GetItem(0)->SetCaption("一改");
+  closing->Delete(1);
+  Books->MoveToTrash(closing->GetItem(0));
+  closing->Add("2024/1/7 \"三\"");
+  DataListUndo->Undo();  // the added item waits in the hold list
+  Books->CloseList("a");
+  EXPECT_EQ(UndoHoldList->Count(), 0);
+  ASSERT_EQ(DataListUndo->Tasks().size(), 1u);
+
+  DataListUndo->DoUndo(5);
+  EXPECT_EQ(Captions(other), (Lines{"x"}));
+  DataListUndo->DoRedo(5);
+  EXPECT_EQ(Captions(other), (Lines{"y"}));
+  EXPECT_EQ(Bytes("b.vld"), "=?/?/? \"残る\"\r\n2024/1/5 \"y\"\r\n");
+
+  // Closing the books with the trash book open, with steps in force, frees everything once.
+  other->Delete(0);
+  Books.reset();
+  DataListUndo->DoUndo(3);
+  EXPECT_TRUE(DataListUndo->Tasks().empty());
+}
+
+TEST_F(ScheduleBookTest, FailedTrashSaveReachesTheOwner) {
+  TScheduleList* book = Open("a.vld", "=?/?/? \"本\"\r\n2024/1/5 \"一\"\r\n2024/1/6 \"二\"\r\n");
+  fs::create_directory(FilePath(std::string(TrashFileName) + ".tmp"));
+  std::vector<TObject*> senders;
+  Books->OnSaveError = [&](TObject* sender, const std::string&) { senders.push_back(sender); };
+  Books->MoveToTrash(book->GetItem(1));
+  ASSERT_FALSE(senders.empty());
+  for (TObject* sender : senders) EXPECT_EQ(sender, Books->TrashList());
+  EXPECT_TRUE(Books->TrashList()->Modified());
+  EXPECT_EQ(Bytes("a.vld"), "=?/?/? \"本\"\r\n2024/1/5 \"一\"\r\n");
 }
