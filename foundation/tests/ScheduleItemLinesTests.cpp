@@ -26,6 +26,17 @@ TEST(ScheduleItemLine, ReadAndWrittenBack) {
       {"5/3 &n(plug) &s(book) &a(ac) &u(12) &q(qd) &o(op) &x(C:\\a.txt|http://x/) &i(i.bmp) \"c\"",
        "5/3 &i(i.bmp) &x(C:\\a.txt|http://x/) &o(op) &q(qd) &u(12) &s(book) &a(ac) &n(plug) \"c\""},
       {"5/3 &x(a|) \"c\"", "5/3 &x(a|) \"c\""},
+      // Ordinary values of every kind stay in the plain form: patterns with weekdays, steps and
+      // offsets, times with alarm and file flags, blanks, "(", "&" and ":" inside values and texts.
+      {"5/Su2,2010^2/5/3,5/3+1,5/SU^w,5/3~ a9:00~11:30,x13:00 \"c\"",
+       "5/Su2,2010^2/5/3,5/3+1,5/Su^w,5/3~0 a09:00~11:30,x13:00 \"c\""},
+      {"5/3 \"c\" a9:00", "5/3 \"c\" a09:00"},
+      {"5/3 &&(1/1~1/3) &!-3(+1) &d3(-3) &d2(a9:00~9:30) &k(5/Su2) \"c\"",
+       "5/3 &&(1/1~1/3) &!-3(+1) &d3(-3) &d2(a09:00~09:30) &k(5/Su2) \"c\""},
+      {"5/3 &f(1,ＭＳ ゴシック,9,Bold,1,2,clRed,clWhite,clBlack) &x(C:\\a b\\c (1).txt|http://x.jp/?a=(1)) "
+       "&o(a &b (c)) \"c (a) & b: 10:00|m\\nn|x\"",
+       "5/3 &f(1,ＭＳ ゴシック,9,Bold,1,2,clRed,clWhite,clBlack) &x(C:\\a b\\c (1).txt|http://x.jp/?a=(1)) "
+       "&o(a &b (c)) \"c (a) & b: 10:00|m\\nn|x\""},
       // An empty attachment value leaves no list; unknown and retired tags are dropped.
       {"5/3 &x() &z(what) &l(old) \"c\"", "5/3 \"c\""},
       // Older markers.
@@ -149,6 +160,8 @@ TEST(ScheduleItemLine, TextsThePlainFormCannotCarryAreEscaped) {
       {"typed \\n", "", "", "", "5/3 \"typed \\n\""},
       {"typed \\n", "m", "", "", "5/3 &e(1) \"typed \\\\n|m\""},
       {"one\r\ntwo", "", "", "", "5/3 &e(1) \"one\\ntwo\""},
+      // Double-byte characters whose trail byte is "\" or "|" are no escape and no separator.
+      {"表ソn", "ポ", "", "aソポ.txt", "5/3 &x(aソポ.txt) \"表ソn|ポ\""},
       {"c", "", "x) y", "", "5/3 &e(1) &o(x\\p y) \"c\""},
       {"c", "", "", "report (final) v2.doc", "5/3 &e(1) &x(report (final\\p v2.doc) \"c\""},
       {"", "memo", "", "", "5/3 &e(1) \"|memo\""},
