@@ -135,8 +135,9 @@ void TEditorView::CalcPageLayout(const TRect& ClientRect) {
     int32_t height = 0;
     if (s->FFontSizeAuto && s->FColumnCount >= 1 && !s->FColumnCountAuto) {
       const double cells = s->FColumnCount + extra;
-      // A character height: the font then fills the cells exactly.
-      height = -RoundEven(std::trunc((textLen / cells - FColumnSpaceDots) * 2) * FRatio);
+      // A character height: the font then fills the cells exactly. The text length is already in
+      // pixels of the zoomed canvas, so the zoom is not applied again.
+      height = -static_cast<int32_t>(std::trunc((textLen / cells - FColumnSpaceDots) * 2));
     }
     SetNormalFont(height, vertical);
     TakeCharMetrics();

@@ -56,6 +56,7 @@ public:
   int32_t GetPageLines() const { return FPageLines; }
   int32_t GetCellWidth() const { return FCellWidth; }
   int32_t GetCharSize() const { return FCharSize; }
+  int32_t GetFontHeight() const { return FFontHeight; }
   int32_t GetLinePitch() const { return FLinePitch; }
   int32_t GetLineInfoWidth() const { return FLineInfoWidth; }
   int32_t GetLineRemainder() const { return FLineRemainder; }

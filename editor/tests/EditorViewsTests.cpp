@@ -108,6 +108,40 @@ TEST(EditorViewLayout, PaperShowsThePrintedLinesAtEveryZoom) {
   }
 }
 
+TEST(EditorViewLayout, AFittedFontFillsItsCellsAtEveryZoom) {
+  // Forty cells, two hanging cells and the return mark.
+  const int32_t cells = 43;
+  for (bool paper : {false, true}) {
+    TEditorHost host(600, 800);
+    TEditorStyle* s = host.Style();
+    s->FFontSizeAuto = true;
+    host.FixedColumns(40);
+    s->SetPaperVisible(paper);
+    TEditorView* v = host.View;
+    int32_t sizeAt100 = 0;
+    for (int32_t ratio : {100, 200, 50}) {
+      SCOPED_TRACE(testing::Message() << (paper ? "paper" : "screen") << " zoom " << ratio);
+      s->SetRatioValue(ratio);
+      const int32_t size = std::abs(v->GetFontHeight());
+      EXPECT_EQ(v->GetCharsPerLine(), 40);
+      if (paper) {
+        // The paper grows with the zoom and the font with it, once.
+        if (ratio == 100) sizeAt100 = size;
+        else EXPECT_NEAR(size, sizeAt100 * ratio / 100.0, 1.0);
+        // The cells still take the printed length of a line.
+        const int32_t line = cells * v->GetCellWidth() + v->GetLineRemainder();
+        EXPECT_LE(size * cells, 2 * line + cells);
+      } else {
+        // The window keeps its size: the largest font whose cells fit the line.
+        const int32_t line = v->GetWrapWidth();
+        EXPECT_LE(size * cells, 2 * line);
+        EXPECT_GT((size + 1) * cells, 2 * line);
+        EXPECT_LE(cells * v->GetCellWidth(), line + cells / 2);
+      }
+    }
+  }
+}
+
 TEST(EditorViewLayout, ScreenModeScrollsOverTheLinesOfTheText) {
   TEditorHost host(400, 300);
   host.SetText(std::vector<std::string>(30, "x"));
