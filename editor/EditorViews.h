@@ -99,6 +99,16 @@ public:
   TPoint GetHitPos() const { return {FHitChar, FHitLine}; }
   TRect GetHitRect() const { return FHitRect; }
 
+  // Line numbers and ruled lines.
+  void GetLineInfoText(int32_t Line, std::string& Text) const;
+  void DrawLineInfo(int32_t Line, bool IsCaretLine, TRect ClipRect, const TRect& Rect);
+  void DrawGapLine(int32_t Line, const TViewInfo* NextLineViewInfo, const TViewInfo* LineViewInfo, TRect ClipRect,
+                   const TRect& Rect);
+  void TextOutWithAdvances(const std::string& Text, TRect Rect, bool Opaque, const int32_t* Advances, int32_t Y,
+                           int32_t X);
+  void DrawDecoration(const TViewInfo* ViewInfo, const TViewInfo* BackViewInfo, const TRect& ClipRect,
+                      const TRect& Rect);
+
   // Caret and selection.
   TPoint GetCaret() const { return FCaret; }
   TPoint GetSelectAnchor() const { return FSelectAnchor; }
@@ -199,6 +209,9 @@ private:
   bool Shown(int32_t ValueID) const { return EditorStyle()->Shown(ValueID); }
   bool Drawable(int32_t ValueID) const { return CanDrawViewInfo(EditorStyle()->Info(ValueID)); }
   bool Placed() const { return FParent != nullptr; }
+  TViewInfo* Info(int32_t ValueID) const { return EditorStyle()->Info(ValueID); }
+  // The squares of manuscript paper across one line.
+  void DrawManuscriptGrid(int32_t Line, const TRect& ClipRect, const TRect& Rect);
   bool ManuscriptGrid() const { return Shown(eiGapLine) && EditorStyle()->FGapLineStyle == 1; }
   // Cells a line holds beyond its characters: the hanging cells and the return mark.
   int32_t ExtraCells() const;

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "EditorHost.h"
+
+namespace {
+
+std::string Wide(int32_t N) {
+  std::string s;
+  for (int32_t i = 0; i < N; ++i) s += "あ";
+  return s;
+}
+
+std::vector<std::string> LineInfoTexts(TEditorView* View) {
+  std::vector<std::string> texts;
+  for (int32_t i = 0; i < View->GetLines()->GetLineCount(); ++i) {
+    std::string t;
+    View->GetLineInfoText(i, t);
+    texts.push_back(t);
+  }
+  return texts;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Line numbers
+
+TEST(EditorViewLineInfo, NumberTextsForEveryStyle) {
+  struct Case {
+    const char* name;
+    int32_t style, perPage, startLineNo, interval, startInfoNo;
+    std::vector<std::string> paragraphs;
+    std::vector<std::string> texts;
+  };
+  // Lines hold 20 cells: the wide paragraph of fourteen characters takes two display lines.
+  const std::vector<std::string> seven{"a", "b", "c", "d", "e", "f", "g"};
+  const Case cases[] = {
+      {"every display line", 0, 0, 0, 1, 1, {"a", Wide(14), "b"}, {"1", "2", "3", "4"}},
+      {"numbers shifted by the start line number", 0, 0, -9, 1, 1, {"a", "b"}, {"10", "11"}},
+      {"paragraphs: continuation rows have none", 1, 0, 0, 1, 1, {"a", Wide(14), "b"}, {"1", "2", "", "3"}},
+      {"blocks: P and the block number opens each", 2, 3, 0, 1, 1, seven, {"P1", "2", "3", "P2", "2", "3", "P3"}},
+      {"blocks without a block size count every line", 2, 0, 0, 1, 1, {"a", "b"}, {"1", "2"}},
+      {"only the block numbers", 3, 3, 0, 1, 1, seven, {"P1", "", "", "P2", "", "", "P3"}},
+      {"block numbers need a block size", 3, 0, 0, 1, 1, {"a", "b"}, {"", ""}},
+      {"every fifth line from 1", 0, 0, 0, 5, 1, {"a", "b", "c", "d", "e", "f", "g"},
+       {"1", "", "", "", "", "6", ""}},
+      {"every second line from 3", 0, 0, 0, 2, 3, seven, {"", "", "3", "", "5", "", "7"}},
+      {"an interval of 1 ignores the start number", 0, 0, 0, 1, 5, {"a", "b"}, {"1", "2"}},
+      {"an unknown style numbers nothing", 7, 0, 0, 1, 1, {"a", "b"}, {"", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditorHost host(400, 300);
+    TEditorStyle* s = host.Style();
+    s->FLineInfoStyle = c.style;
+    s->FLineCountInPage = c.perPage;
+    s->FLineInfoStartLineNo = c.startLineNo;
+    s->FLineInfoInterval = c.interval;
+    s->FStartLineInfoNo = c.startInfoNo;
+    host.FixedColumns(20);
+    host.SetText(c.paragraphs);
+    EXPECT_EQ(LineInfoTexts(host.View), c.texts);
+  }
+}
+
+TEST(EditorViewLineInfo, HeadingNumbersWithSuffixesAndUnnumberedLevels) {
+  TEditorHost host(400, 300);
+  TEditorStyle* s = host.Style();
+  s->FLineInfoStyle = 4;
+  s->Info(eiLineInfo)->SetStatus(1);
+  host.FixedColumns(20);
+  host.SetText({"□章", "本文", "■" + Wide(13), "○節", "●節"});
+  TEditList* lines = host.View->GetLines();
+  // Sub-numbers from 100 on carry a letter; level 3 shows no number; continuation rows and
+  // paragraphs that are no headings show none.
+  const struct {
+    int32_t line, headingNo, subNo;
+  } numbers[] = {{0, 1, 0}, {1, 9, 0}, {2, 2, 0}, {3, 2, 0}, {4, 3, 101}, {5, 4, 3}};
+  for (const auto& n : numbers) {
+    RLineInfo info = lines->GetLineInfo(n.line);
+    info.HeadingNo = n.headingNo;
+    info.SubNo = n.subNo;
+    lines->SetLineInfo(n.line, info);
+  }
+  EXPECT_EQ(LineInfoTexts(host.View), (std::vector<std::string>{"1", "", "2", "", "3B", ""}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing on the view's canvas
+
+namespace {
+
+bool IsColor(TCanvas* Canvas, int32_t X, int32_t Y, TColor Color) {
+  return ColorToRGB(Canvas->GetPixel(X, Y)) == ColorToRGB(Color);
+}
+
+bool IsDark(TCanvas* Canvas, int32_t X, int32_t Y) {
+  const TColor c = ColorToRGB(Canvas->GetPixel(X, Y));
+  return (c & 0xFF) < 0x80 && ((c >> 8) & 0xFF) < 0x80 && ((c >> 16) & 0xFF) < 0x80;
+}
+
+// A horizontal view of ten-cell lines on a white canvas, its ruled lines solid red.
+struct TDrawHost : TEditorHost {
+  explicit TDrawHost(int32_t GapLineStyle) : TEditorHost(400, 300) {
+    TEditorStyle* s = Style();
+    s->FGapLineStyle = GapLineStyle;
+    TViewInfo* gap = s->Info(eiGapLine);
+    gap->SetStatus(1);
+    gap->SetDecorate(1);
+    gap->SetDecorateColor(clRed);
+    FixedColumns(10);
+    SetText({"a", "b", "c", "d"});
+    Canvas()->Brush = {clWhite, bsSolid};
+    Canvas()->FillRect({0, 0, 400, 300});
+  }
+  TCanvas* Canvas() const { return View->GetCanvas(); }
+  TRect LineRect(int32_t Line) const {
+    TRect r;
+    View->GetLineRect(Line, r);
+    return r;
+  }
+  // The text part of a line, after the line-number area.
+  TRect TextRect(int32_t Line) const {
+    TRect r = LineRect(Line);
+    r.Left += View->GetLineInfoWidth();
+    return r;
+  }
+  std::vector<int32_t> RedRows(int32_t X, const TRect& R) const {
+    std::vector<int32_t> rows;
+    for (int32_t y = R.Top; y < R.Bottom; ++y)
+      if (IsColor(Canvas(), X, y, clRed)) rows.push_back(y);
+    return rows;
+  }
+  std::vector<int32_t> RedColumns(int32_t Y, const TRect& R) const {
+    std::vector<int32_t> columns;
+    for (int32_t x = R.Left; x < R.Right; ++x)
+      if (IsColor(Canvas(), x, Y, clRed)) columns.push_back(x);
+    return columns;
+  }
+};
+
+}  // namespace
+
+TEST(EditorViewLineInfo, NumberRightAlignedOnItsBackgroundWithCaretFrame) {
+  TDrawHost host(0);
+  TEditorStyle* s = host.Style();
+  s->Info(eiLineInfo)->SetStatus(1);
+  s->Info(eiLineInfo)->SetBackColor(clYellow);
+  s->Info(eiLineInfo)->SetTextColor(clBlack);
+  host.Relayout();
+  TRect area = host.LineRect(1);
+  area.Right = area.Left + host.View->GetLineInfoWidth();
+  host.View->DrawLineInfo(1, false, area, area);
+  TCanvas* c = host.Canvas();
+  EXPECT_TRUE(IsColor(c, area.Left + 1, area.Top + 1, clYellow));
+  // "2" ends four pixels before the text; nothing is drawn left of the half-width digit cell.
+  int32_t firstDark = -1, lastDark = -1;
+  for (int32_t x = area.Left; x < area.Right; ++x)
+    for (int32_t y = area.Top; y < area.Bottom; ++y)
+      if (IsDark(c, x, y)) {
+        if (firstDark < 0) firstDark = x;
+        lastDark = x;
+      }
+  ASSERT_GE(firstDark, 0);
+  EXPECT_LE(lastDark, area.Right - 4);
+  EXPECT_GE(firstDark, area.Right - 4 - area.Width() / 2);
+
+  // On the caret line the area gets a raised frame: light top-left, dark bottom-right.
+  s->Info(eiCaretLineInfo)->SetStatus(1);
+  s->Info(eiCaretLineInfo)->SetBackColor(clAqua);
+  host.View->DrawLineInfo(1, true, area, area);
+  EXPECT_FALSE(IsColor(c, area.Left, area.Top + 2, clAqua));
+  EXPECT_FALSE(IsColor(c, area.Right - 1, area.Top + 2, clAqua));
+  EXPECT_TRUE(IsColor(c, area.Left + 3, area.Top + 3, clAqua));
+}
+
+TEST(EditorViewGapLine, NotebookLineAlongTheBottomOfEachLine) {
+  TDrawHost host(0);
+  const TRect r = host.TextRect(1);
+  host.View->DrawGapLine(1, nullptr, host.Style()->Info(eiNormal), r, r);
+  const int32_t x = (r.Left + r.Right) / 2;
+  const std::vector<int32_t> rows = host.RedRows(x, r);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back(), r.Bottom - 1);
+  EXPECT_GT(rows.front(), (r.Top + r.Bottom) / 2);
+  // Only the given line is ruled.
+  EXPECT_TRUE(host.RedRows(x, host.TextRect(0)).empty());
+}
+
+TEST(EditorViewGapLine, ManuscriptSquaresCloseAtTheEndOfEachBlock) {
+  TDrawHost host(1);
+  host.Style()->FLineCountInPage = 2;
+  host.Relayout();
+  for (int32_t line = 0; line < 2; ++line) {
+    SCOPED_TRACE(line);
+    host.Canvas()->FillRect({0, 0, 400, 300});
+    const TRect r = host.TextRect(line);
+    host.View->DrawGapLine(line, nullptr, host.Style()->Info(eiNormal), r, r);
+    // Ten cells make five squares: two short sides and four lines between the squares.
+    const int32_t mid = (r.Top + r.Bottom) / 2;
+    const std::vector<int32_t> columns = host.RedColumns(mid, r);
+    ASSERT_EQ(columns.size(), 6u);
+    // The two long sides, one above and one below the middle.
+    const std::vector<int32_t> rows = host.RedRows((columns[0] + columns[1]) / 2, r);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_LT(rows[0], mid);
+    EXPECT_GT(rows[1], mid);
+    // The first line of a block opens the frame, the last one closes it; in between the short
+    // sides run on into the gap towards the neighbouring line.
+    const int32_t side = columns.front();
+    EXPECT_EQ(IsColor(host.Canvas(), side, r.Top, clRed), line == 1);
+    EXPECT_EQ(IsColor(host.Canvas(), side, r.Bottom - 1, clRed), line == 0);
+  }
+}
