@@ -104,6 +104,13 @@ public:
   void DrawLineInfo(int32_t Line, bool IsCaretLine, TRect ClipRect, const TRect& Rect);
   void DrawGapLine(int32_t Line, const TViewInfo* NextLineViewInfo, const TViewInfo* LineViewInfo, TRect ClipRect,
                    const TRect& Rect);
+  void DrawColumn(int32_t PageNo, int32_t ColumnNo, TRect ClipRect, const TRect& ColumnRect);
+  void DrawLine(int32_t Line, const TRect& LineRect, TRect ClipRect);
+  void DrawSpan(const std::string& Text, uint16_t Flags, TRect ClipRect, const TRect& SpanRect, int32_t FirstChar,
+                int32_t Line);
+  void MakeSpanViewInfo(uint16_t Flags);
+  void FillLineBand(int32_t From, int32_t To, const TRect& ClipRect, const TRect& LineRect, TColor Color);
+  void FillBackground(TRect Rect, const TRect& ClipRect);
   void TextOutWithAdvances(const std::string& Text, TRect Rect, bool Opaque, const int32_t* Advances, int32_t Y,
                            int32_t X);
   void DrawDecoration(const TViewInfo* ViewInfo, const TViewInfo* BackViewInfo, const TRect& ClipRect,
@@ -203,12 +210,15 @@ protected:
   void CalcPageCount(int32_t& PaperCount, int32_t& PageCount, int32_t& StepY, int32_t& StepX, TPoint& AreaSize,
                      TPoint& OffsetLimit) override;
   void CalcVisiblePages() override;
+  void DrawPage(int32_t PageNo, const TRect& PageClientRect, const TRect& ClipRect) override;
 
 private:
   bool Vertical() const { return EditorStyle()->FVertical; }
   bool Shown(int32_t ValueID) const { return EditorStyle()->Shown(ValueID); }
   bool Drawable(int32_t ValueID) const { return CanDrawViewInfo(EditorStyle()->Info(ValueID)); }
   bool Placed() const { return FParent != nullptr; }
+  // The background colour of Unfilled when it can be drawn, else of Normal.
+  TColor UnfilledColor() const;
   TViewInfo* Info(int32_t ValueID) const { return EditorStyle()->Info(ValueID); }
   // The squares of manuscript paper across one line.
   void DrawManuscriptGrid(int32_t Line, const TRect& ClipRect, const TRect& Rect);

@@ -212,3 +212,60 @@ TEST(EditorViewGapLine, ManuscriptSquaresCloseAtTheEndOfEachBlock) {
     EXPECT_EQ(IsColor(host.Canvas(), side, r.Bottom - 1, clRed), line == 0);
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Lines and runs
+
+TEST(EditorViewText, RunsTakeTheColoursOfTheirFlagsAndTheRestOfTheLineItsBackground) {
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    TEditorHost host(400, 300);
+    TEditorStyle* s = host.Style();
+    s->FVertical = vertical;
+    s->Info(eiNormal)->SetBackColor(clWhite);
+    s->Info(eiNormal)->SetTextColor(clBlack);
+    s->Info(eiSelect)->SetBackColor(clNavy);
+    s->Info(eiCaretLine)->SetStatus(0);
+    s->Info(eiUnfilled)->SetStatus(0);
+    host.FixedColumns(20);
+    host.SetText({"ab", "xxxx"});
+    TEditorView* v = host.View;
+    v->SelectRange({3, 1}, {5, 1}, false);
+    v->Invalidate();
+    v->Update();
+    TCanvas* c = v->GetCanvas();
+    const int32_t start = v->GetLineInfoWidth();
+    const int32_t cell = v->GetCellWidth();
+    // The probe across the line lies in the middle of the line box; along it in a cell.
+    const auto probe = [&](int32_t Line, int32_t Cell, int32_t Offset) {
+      TRect r;
+      v->GetLineRect(Line, r);
+      TPoint p;
+      if (vertical) p = {(r.Left + r.Right) / 2, r.Top + start + Cell * cell + Offset};
+      else p = {r.Left + start + Cell * cell + Offset, (r.Top + r.Bottom) / 2};
+      return p;
+    };
+    bool darkInFirstCell = false;
+    TRect r0;
+    v->GetLineRect(0, r0);
+    for (int32_t along = 0; along < cell * 2; ++along)
+      for (int32_t across = 0; across < v->GetLinePitch(); ++across) {
+        const TPoint p = vertical ? TPoint{r0.Right - 1 - across, r0.Top + start + along}
+                                  : TPoint{r0.Left + start + along, r0.Top + across};
+        darkInFirstCell = darkInFirstCell || IsDark(c, p.X, p.Y);
+      }
+    EXPECT_TRUE(darkInFirstCell);
+    // Far beyond the text the line keeps its background.
+    const TPoint empty = probe(0, 15, 1);
+    EXPECT_TRUE(IsColor(c, empty.X, empty.Y, clWhite));
+    // The selected cells 3 and 4 of the second line carry the selection's background.
+    bool selected = false;
+    for (int32_t o = 0; o < cell * 2; ++o) {
+      const TPoint p = probe(1, 2, o);
+      selected = selected || IsColor(c, p.X, p.Y, clNavy);
+    }
+    EXPECT_TRUE(selected);
+    const TPoint unselected = probe(1, 0, 0);
+    EXPECT_FALSE(IsColor(c, unselected.X, unselected.Y, clNavy));
+  }
+}

@@ -1,0 +1,210 @@
+// Drawing of the editor view: pages, columns, display lines and their runs of equally marked text.
+#include <algorithm>
+
+#include "DrawUtils.h"
+#include "EditorViews.h"
+#include "Strs.h"
+
+namespace {
+
+// The flags of a run in the order their values are laid over Normal: later values win.
+const int32_t SpanFlagValues[][2] = {
+    {lfSerifu, eiSerifu},         {lfHeading, eiHeading},           {lfCaretLine, eiCaretLine},
+    {lfZenkakuSpace, eiZenkakuSpace}, {lfHankakuSpace, eiHankakuSpace}, {lfKeisen, eiConnectKeisen},
+    {lfVerticalRow, eiVerticalRow}, {lfKeyWord, eiKeyWord},         {lfMail, eiMail},
+    {lfUrl, eiUrl},               {lfFind, eiFind},                 {lfSelect, eiSelect},
+};
+
+bool HasFlag(uint16_t Flags, int32_t Flag) { return (Flags & (1u << Flag)) != 0; }
+
+}  // namespace
+
+TColor TEditorView::UnfilledColor() const {
+  return Info(Drawable(eiUnfilled) ? eiUnfilled : eiNormal)->GetBackColor();
+}
+
+void TEditorView::FillBackground(TRect Rect, const TRect& ClipRect) {
+  if (!Vertical()) ++Rect.Bottom;
+  FillClippedBrush(FDrawCanvas, Rect, ClipRect);
+}
+
+void TEditorView::FillLineBand(int32_t From, int32_t To, const TRect& ClipRect, const TRect& LineRect,
+                               TColor Color) {
+  if (From >= 0 && To >= 0 && To < From) return;
+  TRect band = LineRect;
+  if (Vertical()) {
+    if (From >= 0) band.Top = LineRect.Top + From;
+    if (To >= 0) band.Bottom = LineRect.Top + To;
+  } else {
+    if (From >= 0) band.Left = LineRect.Left + From;
+    if (To >= 0) band.Right = LineRect.Left + To;
+  }
+  FillRectClipped(FDrawCanvas, band, ClipRect, FEnabled ? Color : clBtnFace);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages and columns
+
+void TEditorView::DrawPage(int32_t PageNo, const TRect& PageClientRect, const TRect& ClipRect) {
+  if (!FLines) return;
+  const int32_t count = static_cast<int32_t>(FColumnRects.size());
+  TViewInfo* divide = Info(eiPartationDivideLine);
+  for (int32_t i = 0; i < count; ++i) {
+    TRect column;
+    GetColumnRect(PageNo, i, column);
+    DrawColumn(PageNo, i, ClipRect, column);
+    if (i + 1 >= count) continue;
+    // The band between this column and the next, across the whole page.
+    TRect band = PageClientRect;
+    if (Vertical()) {
+      band.Top = column.Bottom;
+      band.Bottom = column.Bottom + FPartationMarginDots;
+    } else {
+      band.Left = column.Right;
+      band.Right = column.Right + FPartationMarginDots;
+    }
+    FDrawCanvas->Brush = {UnfilledColor(), bsSolid};
+    FillBackground(band, ClipRect);
+    if (!Drawable(eiPartationDivideLine)) continue;
+    SetCanvasPen(divide);
+    if (Vertical())
+      DrawHLine(FDrawCanvas, band.Left, band.Right, (band.Top + band.Bottom) / 2, ClipRect, divide->IsDoubleLine());
+    else
+      DrawVLine(FDrawCanvas, band.Top, band.Bottom, (band.Left + band.Right) / 2, ClipRect, divide->IsDoubleLine());
+  }
+}
+
+void TEditorView::DrawColumn(int32_t PageNo, int32_t ColumnNo, TRect ClipRect, const TRect& ColumnRect) {
+  if (!RectsOverlap(ColumnRect, ClipRect)) return;
+  IntersectRects(ClipRect, ColumnRect, ClipRect);
+  const TEditorStyle* style = EditorStyle();
+  int32_t first = 0, last = -1;
+  GetLineRange(PageNo, ColumnNo, last, first);
+  if (!PaperMode() && !style->FPageRoll && FLinePitch > 0) {
+    const int32_t hidden = Vertical() ? ColumnRect.Right - ClipRect.Right : ClipRect.Top - ColumnRect.Top;
+    const int32_t extent = Vertical() ? ClipRect.Width() : ClipRect.Height();
+    first += std::max(0, hidden) / FLinePitch;
+    last = std::min(last, first + extent / FLinePitch + 2);
+  }
+  for (int32_t line = first; line <= last; ++line) {
+    TRect r;
+    GetLineRect(line, r);
+    DrawLine(line, r, ClipRect);
+  }
+  const bool lastOfSeveral = static_cast<int32_t>(FColumnRects.size()) > 1 &&
+                             ColumnNo == static_cast<int32_t>(FColumnRects.size()) - 1;
+  const bool severalNotLast = static_cast<int32_t>(FColumnRects.size()) > 1 && !lastOfSeveral;
+  if (!(PaperMode() || style->FEofOverUnfilled || style->FPageRoll || severalNotLast)) return;
+  // The rest of the column beyond the drawn lines.
+  const int32_t used = (last >= first ? GetLinesExtent(first, last) : 0) + GetGapLineOffset();
+  TRect rest = ColumnRect;
+  if (Vertical()) rest.Right = ColumnRect.Right - used;
+  else rest.Top = ColumnRect.Top + used;
+  const TColor color = !FEnabled && !FPrinting ? clBtnFace : UnfilledColor();
+  FillRectClipped(FDrawCanvas, rest, ClipRect, color);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines
+
+void TEditorView::DrawLine(int32_t Line, const TRect& LineRect, TRect ClipRect) {
+  if (!RectsOverlap(LineRect, ClipRect)) return;
+  IntersectRects(ClipRect, LineRect, ClipRect);
+  const TEditorStyle* style = EditorStyle();
+  const bool exists = Line >= 0 && Line <= LastLine();
+  const bool caretLine = Line == FCaret.Y && !IsReadOnly();
+
+  TRect infoRect = LineRect;
+  if (Vertical()) infoRect.Bottom = LineRect.Top + FLineInfoWidth;
+  else infoRect.Right = LineRect.Left + FLineInfoWidth;
+  if (FLineInfoWidth > 0) DrawLineInfo(Line, caretLine, ClipRect, infoRect);
+
+  FLineViewInfo->Assign(Info(eiNormal));
+  if (exists) {
+    if (Drawable(eiHeading) && FLines->IsHeadingLine(Line)) FLineViewInfo->ReflectViewInfo(Info(eiHeading));
+    if (caretLine && Drawable(eiCaretLine)) FLineViewInfo->ReflectViewInfo(Info(eiCaretLine));
+  }
+  const TColor lineBack = FLineViewInfo->GetBackColor();
+  const int32_t textStart = FLineInfoWidth + FTextLeftMarginDots;
+  const int32_t fullExtent = GetCharsExtent(Line, 1, FCharsPerLine) + textStart;
+  FillLineBand(FLineInfoWidth, textStart, ClipRect, LineRect, lineBack);
+
+  int32_t fillStart = textStart;
+  if (exists || !style->FEofOverUnfilled) {
+    std::string text;
+    if (exists) FLines->GetLineText(Line, text);
+    TEditorLineStatus* status = GetLineStatus(Line, text, true);
+    if (!status) return;
+    const int32_t length = static_cast<int32_t>(text.size());
+    fillStart = GetCharsExtent(Line, 1, length) + textStart;
+    TEditorColumnStatusList* columns = status->FColumns.get();
+    int32_t along = textStart;
+    for (int32_t pos = 1; pos <= length && pos < columns->GetCount();) {
+      const int32_t run = columns->GetRunLength(pos);
+      std::string part = text.substr(pos - 1, run);
+      if (IsTrailByte(text, pos)) part[0] = ' ';
+      const int32_t extent = GetCharsExtent(Line, pos, pos + run - 1);
+      TRect span = LineRect;
+      if (Vertical()) {
+        span.Top = LineRect.Top + along;
+        span.Bottom = span.Top + extent;
+        span.Left += FGapLineWidth;
+      } else {
+        span.Left = LineRect.Left + along;
+        span.Right = span.Left + extent;
+        span.Bottom -= FGapLineWidth;
+      }
+      DrawSpan(part, columns->GetColumn(pos)->FFlags, ClipRect, span, pos, Line);
+      along += extent;
+      pos += run;
+    }
+  }
+  const bool fixedPitch = !style->FProportionalFont;
+  const bool limited = style->FColumnCountAuto || style->FColumnCount > 0;
+  if (fixedPitch && Drawable(eiUnfilled) && limited) {
+    FillLineBand(fillStart, std::max(fullExtent, fillStart), ClipRect, LineRect, lineBack);
+    FillLineBand(std::max(fullExtent, fillStart), -1, ClipRect, LineRect, Info(eiUnfilled)->GetBackColor());
+  } else {
+    FillLineBand(fillStart, -1, ClipRect, LineRect, lineBack);
+  }
+  if (Shown(eiGapLine)) {
+    TRect gapRect = LineRect;
+    if (Vertical()) gapRect.Top += FLineInfoWidth;
+    else gapRect.Left += FLineInfoWidth;
+    DrawGapLine(Line, nullptr, FLineViewInfo.get(), ClipRect, gapRect);
+  }
+}
+
+void TEditorView::MakeSpanViewInfo(uint16_t Flags) {
+  FSpanViewInfo->Assign(Info(eiNormal));
+  for (const auto& fv : SpanFlagValues)
+    if (HasFlag(Flags, fv[0])) FSpanViewInfo->ReflectViewInfo(Info(fv[1]));
+}
+
+void TEditorView::DrawSpan(const std::string& Text, uint16_t Flags, TRect ClipRect, const TRect& SpanRect,
+                           int32_t FirstChar, int32_t Line) {
+  if (!RectsOverlap(SpanRect, ClipRect)) return;
+  IntersectRects(ClipRect, SpanRect, ClipRect);
+  MakeSpanViewInfo(Flags);
+  SetCanvasFont(FSpanViewInfo.get(), Vertical(), FFontHeight, false);
+  std::string text = Text;
+  if (Shown(eiTab)) std::replace(text.begin(), text.end(), '\t', ' ');
+  std::vector<int32_t> advances(text.size());
+  for (size_t i = 0; i < text.size(); ++i) advances[i] = GetCharAdvance(Line, FirstChar + static_cast<int32_t>(i));
+  const int32_t gridGap = ManuscriptGrid() ? FGridGap : 0;
+  int32_t x, y;
+  if (Vertical()) {
+    y = SpanRect.Top;
+    x = FAnnotationRoom ? SpanRect.Left + FCharSize + 1 + gridGap : SpanRect.Right - FHalfLineSpace;
+    x += FBaselineAdjust;
+  } else {
+    x = SpanRect.Left;
+    y = FAnnotationRoom ? SpanRect.Bottom - FCharSize - 1 - gridGap : SpanRect.Top + FHalfLineSpace;
+    y -= FBaselineAdjust;
+  }
+  const bool opaque = HasFlag(Flags, lfSelect) && FSpanViewInfo->GetBackColor() != clDefault;
+  TextOutWithAdvances(text, ClipRect, opaque, advances.data(), y, x);
+  const bool marked = HasFlag(Flags, lfCaretLine) || HasFlag(Flags, lfIndent) || HasFlag(Flags, lfZenkakuSpace) ||
+                      HasFlag(Flags, lfHankakuSpace) || HasFlag(Flags, lfTab) || HasFlag(Flags, lfKeisen);
+  if (!marked) DrawDecoration(FSpanViewInfo.get(), nullptr, ClipRect, SpanRect);
+}
