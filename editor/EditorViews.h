@@ -111,6 +111,9 @@ public:
   void MakeSpanViewInfo(uint16_t Flags);
   void FillLineBand(int32_t From, int32_t To, const TRect& ClipRect, const TRect& LineRect, TColor Color);
   void FillBackground(TRect Rect, const TRect& ClipRect);
+  void DrawCrossLine(int32_t Offset, const TViewInfo* ViewInfo, const TRect& ClipRect, const TRect& LineRect);
+  void DrawLineEndMark(int32_t Kind, TColor PenColor, const TRect& ClipRect, const TRect& Rect, TColor BackColor);
+  void DrawCaret(const TRect& ClipRect);
   void TextOutWithAdvances(const std::string& Text, TRect Rect, bool Opaque, const int32_t* Advances, int32_t Y,
                            int32_t X);
   void DrawDecoration(const TViewInfo* ViewInfo, const TViewInfo* BackViewInfo, const TRect& ClipRect,
@@ -219,6 +222,8 @@ private:
   bool Placed() const { return FParent != nullptr; }
   // The background colour of Unfilled when it can be drawn, else of Normal.
   TColor UnfilledColor() const;
+  // The part of a line from From to To along it, less the band of the ruled line across it.
+  TRect LineBand(const TRect& LineRect, int32_t From, int32_t To) const;
   TViewInfo* Info(int32_t ValueID) const { return EditorStyle()->Info(ValueID); }
   // The squares of manuscript paper across one line.
   void DrawManuscriptGrid(int32_t Line, const TRect& ClipRect, const TRect& Rect);

@@ -1,5 +1,6 @@
 // Drawing of the editor view: pages, columns, display lines and their runs of equally marked text.
 #include <algorithm>
+#include <cmath>
 
 #include "DrawUtils.h"
 #include "EditorViews.h"
@@ -129,6 +130,9 @@ void TEditorView::DrawLine(int32_t Line, const TRect& LineRect, TRect ClipRect) 
   const int32_t fullExtent = GetCharsExtent(Line, 1, FCharsPerLine) + textStart;
   FillLineBand(FLineInfoWidth, textStart, ClipRect, LineRect, lineBack);
 
+  int32_t endMark = -1;
+  if (Shown(eiEof) && Line == LastLine()) endMark = 1;
+  else if (Shown(eiReturn) && exists && FLines->GetLineInfo(Line).Last) endMark = 0;
   int32_t fillStart = textStart;
   if (exists || !style->FEofOverUnfilled) {
     std::string text;
@@ -136,7 +140,8 @@ void TEditorView::DrawLine(int32_t Line, const TRect& LineRect, TRect ClipRect) 
     TEditorLineStatus* status = GetLineStatus(Line, text, true);
     if (!status) return;
     const int32_t length = static_cast<int32_t>(text.size());
-    fillStart = GetCharsExtent(Line, 1, length) + textStart;
+    const int32_t textEnd = GetCharsExtent(Line, 1, length) + textStart;
+    fillStart = textEnd + (endMark >= 0 ? FEndMarkWidth : 0);
     TEditorColumnStatusList* columns = status->FColumns.get();
     int32_t along = textStart;
     for (int32_t pos = 1; pos <= length && pos < columns->GetCount();) {
@@ -144,19 +149,16 @@ void TEditorView::DrawLine(int32_t Line, const TRect& LineRect, TRect ClipRect) 
       std::string part = text.substr(pos - 1, run);
       if (IsTrailByte(text, pos)) part[0] = ' ';
       const int32_t extent = GetCharsExtent(Line, pos, pos + run - 1);
-      TRect span = LineRect;
-      if (Vertical()) {
-        span.Top = LineRect.Top + along;
-        span.Bottom = span.Top + extent;
-        span.Left += FGapLineWidth;
-      } else {
-        span.Left = LineRect.Left + along;
-        span.Right = span.Left + extent;
-        span.Bottom -= FGapLineWidth;
-      }
+      const TRect span = LineBand(LineRect, along, along + extent);
       DrawSpan(part, columns->GetColumn(pos)->FFlags, ClipRect, span, pos, Line);
       along += extent;
       pos += run;
+    }
+    if (endMark >= 0) {
+      const bool selected = IsBreakSelected(Line);
+      const TRect band = LineBand(LineRect, textEnd, textEnd + FEndMarkWidth);
+      DrawLineEndMark(endMark, selected ? Info(eiSelect)->GetTextColor() : clDefault, ClipRect, band,
+                      selected ? Info(eiSelect)->GetBackColor() : lineBack);
     }
   }
   const bool fixedPitch = !style->FProportionalFont;
@@ -167,12 +169,87 @@ void TEditorView::DrawLine(int32_t Line, const TRect& LineRect, TRect ClipRect) 
   } else {
     FillLineBand(fillStart, -1, ClipRect, LineRect, lineBack);
   }
+  if (Drawable(eiLineInfoTailLine)) DrawCrossLine(FLineInfoWidth - 1, Info(eiLineInfoTailLine), ClipRect, LineRect);
+  if (fixedPitch && limited && Shown(eiColumnTailLine) && Drawable(eiColumnTailLine))
+    DrawCrossLine(fullExtent, Info(eiColumnTailLine), ClipRect, LineRect);
   if (Shown(eiGapLine)) {
     TRect gapRect = LineRect;
     if (Vertical()) gapRect.Top += FLineInfoWidth;
     else gapRect.Left += FLineInfoWidth;
     DrawGapLine(Line, nullptr, FLineViewInfo.get(), ClipRect, gapRect);
   }
+  if (exists && Line == FCaret.Y) DrawCaret(ClipRect);
+}
+
+TRect TEditorView::LineBand(const TRect& LineRect, int32_t From, int32_t To) const {
+  TRect band = LineRect;
+  if (Vertical()) {
+    band.Top = LineRect.Top + From;
+    band.Bottom = LineRect.Top + To;
+    band.Left += FGapLineWidth;
+  } else {
+    band.Left = LineRect.Left + From;
+    band.Right = LineRect.Left + To;
+    band.Bottom -= FGapLineWidth;
+  }
+  return band;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Marks
+
+void TEditorView::DrawCrossLine(int32_t Offset, const TViewInfo* ViewInfo, const TRect& ClipRect,
+                                const TRect& LineRect) {
+  if (!ViewInfo || ViewInfo->GetDecorate() <= 0 || !RectsOverlap(LineRect, ClipRect)) return;
+  SetCanvasPen(ViewInfo);
+  if (Vertical())
+    DrawHLine(FDrawCanvas, LineRect.Left, LineRect.Right, LineRect.Top + Offset, ClipRect, ViewInfo->IsDoubleLine());
+  else
+    DrawVLine(FDrawCanvas, LineRect.Top, LineRect.Bottom, LineRect.Left + Offset, ClipRect, ViewInfo->IsDoubleLine());
+}
+
+void TEditorView::DrawLineEndMark(int32_t Kind, TColor PenColor, const TRect& ClipRect, const TRect& Rect,
+                                  TColor BackColor) {
+  TViewInfo* mark = Info(Kind == 0 ? eiReturn : eiEof);
+  if (!CanDrawViewInfo(mark) || !RectsOverlap(Rect, ClipRect)) return;
+  FDrawCanvas->Brush = {BackColor, bsSolid};
+  FillBackground(Rect, ClipRect);
+  const int32_t gridGap = ManuscriptGrid() ? FGridGap : 0;
+  TRect box = Rect;
+  if (Vertical()) {
+    box.Right = FAnnotationRoom ? Rect.Left + FCharSize + 1 + gridGap : Rect.Right - FHalfLineSpace - 1;
+    box.Left = box.Right - FCharSize + 1;
+  } else {
+    box.Top = FAnnotationRoom ? Rect.Bottom - FCharSize - 1 - gridGap : Rect.Top + FHalfLineSpace;
+    box.Bottom = box.Top + FCharSize - 1;
+  }
+  FDrawCanvas->Pen = {PenColor == clDefault ? mark->GetDecorateColor() : PenColor, 1, psSolid};
+  TDirection direction;
+  if (Kind == 0) direction = Vertical() ? drLeft : drDown;
+  else direction = Vertical() ? drUp : drLeft;
+  DrawArrow(FDrawCanvas, box, ClipRect, direction);
+}
+
+void TEditorView::DrawCaret(const TRect& ClipRect) {
+  if (!Drawable(eiCaret) || FPrinting || IsReadOnly()) return;
+  TRect r;
+  GetCurrentCaretRect(r);
+  const int32_t pen = std::max(1, static_cast<int32_t>(std::lround(FRatio)));
+  if (EditorStyle()->FBigCaret) {
+    if (Vertical()) {
+      r.Left += pen / 2;
+      r.Right -= pen / 2;
+    } else {
+      r.Top += pen / 2;
+      r.Bottom -= pen / 2;
+    }
+  }
+  if (!RectsOverlap(r, ClipRect)) return;
+  const TColor color = Info(eiCaret)->GetDecorateColor();
+  FDrawCanvas->Pen = {color, pen, psSolid};
+  if (IsBlockCaret()) FDrawCanvas->Brush.Style = bsClear;
+  else FDrawCanvas->Brush = {color, bsSolid};
+  FDrawCanvas->Rectangle(r);
 }
 
 void TEditorView::MakeSpanViewInfo(uint16_t Flags) {

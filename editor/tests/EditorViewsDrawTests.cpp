@@ -269,3 +269,45 @@ TEST(EditorViewText, RunsTakeTheColoursOfTheirFlagsAndTheRestOfTheLineItsBackgro
     EXPECT_FALSE(IsColor(c, unselected.X, unselected.Y, clNavy));
   }
 }
+
+TEST(EditorViewText, ReturnMarkBehindTheTextAndTheCaretAtItsCell) {
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    TEditorHost host(400, 300);
+    TEditorStyle* s = host.Style();
+    s->FVertical = vertical;
+    s->Info(eiNormal)->SetBackColor(clWhite);
+    s->Info(eiReturn)->SetStatus(1);
+    s->Info(eiReturn)->SetDecorateColor(clRed);
+    s->Info(eiCaret)->SetStatus(1);
+    s->Info(eiCaret)->SetDecorateColor(clBlue);
+    s->Info(eiCaretLine)->SetStatus(0);
+    host.FixedColumns(20);
+    host.SetText({"ab", "cd"});
+    TEditorView* v = host.View;
+    v->SetCaret({2, 1}, 0, false, false, 0);
+    v->Invalidate();
+    v->Update();
+    TCanvas* c = v->GetCanvas();
+    const int32_t start = v->GetLineInfoWidth();
+    const int32_t cell = v->GetCellWidth();
+    // The colour occurs in the cells From to To of a line (all across it).
+    const auto found = [&](int32_t Line, int32_t From, int32_t To, TColor Color) {
+      TRect r;
+      v->GetLineRect(Line, r);
+      for (int32_t along = From * cell; along < To * cell; ++along)
+        for (int32_t across = 0; across < v->GetLinePitch(); ++across) {
+          const TPoint p = vertical ? TPoint{r.Right - 1 - across, r.Top + start + along}
+                                    : TPoint{r.Left + start + along, r.Top + across};
+          if (IsColor(c, p.X, p.Y, Color)) return true;
+        }
+      return false;
+    };
+    EXPECT_TRUE(found(0, 2, 4, clRed));
+    EXPECT_FALSE(found(0, 0, 2, clRed));
+    EXPECT_FALSE(found(0, 5, 20, clRed));
+    // The caret stands between c and d of the second line, and nowhere on the first.
+    EXPECT_TRUE(found(1, 0, 2, clBlue));
+    EXPECT_FALSE(found(0, 0, 20, clBlue));
+  }
+}
