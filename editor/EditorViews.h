@@ -109,6 +109,7 @@ public:
   void DrawSpan(const std::string& Text, uint16_t Flags, TRect ClipRect, const TRect& SpanRect, int32_t FirstChar,
                 int32_t Line);
   void MakeSpanViewInfo(uint16_t Flags);
+  const TViewInfo* GetSpanViewInfo() const { return FSpanViewInfo.get(); }
   void FillLineBand(int32_t From, int32_t To, const TRect& ClipRect, const TRect& LineRect, TColor Color);
   void FillBackground(TRect Rect, const TRect& ClipRect);
   void DrawCrossLine(int32_t Offset, const TViewInfo* ViewInfo, const TRect& ClipRect, const TRect& LineRect);
@@ -222,6 +223,8 @@ private:
   bool Placed() const { return FParent != nullptr; }
   // The background colour of Unfilled when it can be drawn, else of Normal.
   TColor UnfilledColor() const;
+  // The line closing a block of LineCountInPage lines, along the line's outer edge up to End.
+  void DrawPageDivideLine(int32_t Line, const TRect& LineRect, const TRect& ClipRect, int32_t End);
   // The part of a line from From to To along it, less the band of the ruled line across it.
   TRect LineBand(const TRect& LineRect, int32_t From, int32_t To) const;
   TViewInfo* Info(int32_t ValueID) const { return EditorStyle()->Info(ValueID); }

@@ -122,6 +122,9 @@ void TEditorView::DrawLine(int32_t Line, const TRect& LineRect, TRect ClipRect) 
 
   FLineViewInfo->Assign(Info(eiNormal));
   if (exists) {
+    if (Drawable(eiSerifu) && IsEnclosedText(FLines->Get(FLines->GetLineInfo(Line).Line), style->FSerifuHeader,
+                                             style->FSerifuFooter))
+      FLineViewInfo->ReflectViewInfo(Info(eiSerifu));
     if (Drawable(eiHeading) && FLines->IsHeadingLine(Line)) FLineViewInfo->ReflectViewInfo(Info(eiHeading));
     if (caretLine && Drawable(eiCaretLine)) FLineViewInfo->ReflectViewInfo(Info(eiCaretLine));
   }
@@ -172,13 +175,52 @@ void TEditorView::DrawLine(int32_t Line, const TRect& LineRect, TRect ClipRect) 
   if (Drawable(eiLineInfoTailLine)) DrawCrossLine(FLineInfoWidth - 1, Info(eiLineInfoTailLine), ClipRect, LineRect);
   if (fixedPitch && limited && Shown(eiColumnTailLine) && Drawable(eiColumnTailLine))
     DrawCrossLine(fullExtent, Info(eiColumnTailLine), ClipRect, LineRect);
+  // The gap line and the page divide line end at the writing limit when the rest is marked off.
+  const int32_t lineExtent = Vertical() ? LineRect.Height() : LineRect.Width();
+  const bool limitShown = fixedPitch && (Shown(eiColumnTailLine) || Shown(eiUnfilled));
+  // One pixel more keeps the closing edge of the manuscript squares.
+  const int32_t gapEnd = limitShown ? std::min(std::max(fillStart, fullExtent) + 1, lineExtent) : lineExtent;
   if (Shown(eiGapLine)) {
     TRect gapRect = LineRect;
-    if (Vertical()) gapRect.Top += FLineInfoWidth;
-    else gapRect.Left += FLineInfoWidth;
+    if (Vertical()) {
+      gapRect.Top += FLineInfoWidth;
+      gapRect.Bottom = LineRect.Top + gapEnd;
+    } else {
+      gapRect.Left += FLineInfoWidth;
+      gapRect.Right = LineRect.Left + gapEnd;
+    }
     DrawGapLine(Line, nullptr, FLineViewInfo.get(), ClipRect, gapRect);
   }
+  DrawPageDivideLine(Line, LineRect, ClipRect, gapEnd);
+  if (caretLine && Drawable(eiCaretLine)) {
+    TRect text = LineRect;
+    if (Vertical()) {
+      text.Top += FLineInfoWidth;
+      text.Left += FGapLineWidth;
+    } else {
+      text.Left += FLineInfoWidth;
+      text.Bottom -= FGapLineWidth;
+    }
+    DrawDecoration(Info(eiCaretLine), nullptr, ClipRect, text);
+  }
   if (exists && Line == FCaret.Y) DrawCaret(ClipRect);
+}
+
+void TEditorView::DrawPageDivideLine(int32_t Line, const TRect& LineRect, const TRect& ClipRect, int32_t End) {
+  const TEditorStyle* style = EditorStyle();
+  const int32_t block = style->FLineCountInPage;
+  if (!(Drawable(eiPageDivideLine) || Drawable(eiMaxPageDivideLine)) || block <= 0 || Line % block != block - 1)
+    return;
+  const bool atMax = Shown(eiMaxPageDivideLine) && (Line + 1) / block == style->FMaxPageCount;
+  TViewInfo* value = Info(atMax ? eiMaxPageDivideLine : eiPageDivideLine);
+  if (!CanDrawViewInfo(value)) return;
+  SetCanvasPen(value);
+  const int32_t halfPen = std::max(1, FDrawCanvas->Pen.Width) / 2;
+  if (Vertical())
+    DrawVLine(FDrawCanvas, LineRect.Top, LineRect.Bottom, LineRect.Left + halfPen, ClipRect, value->IsDoubleLine());
+  else
+    DrawHLine(FDrawCanvas, LineRect.Left + FLineInfoWidth, LineRect.Left + End, LineRect.Bottom - 1 - halfPen,
+              ClipRect, value->IsDoubleLine());
 }
 
 TRect TEditorView::LineBand(const TRect& LineRect, int32_t From, int32_t To) const {

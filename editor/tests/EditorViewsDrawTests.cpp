@@ -311,3 +311,64 @@ TEST(EditorViewText, ReturnMarkBehindTheTextAndTheCaretAtItsCell) {
     EXPECT_FALSE(found(0, 0, 20, clBlue));
   }
 }
+
+TEST(EditorViewText, LaterMarksWinWhereTheySetAColour) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> flags;
+    TColor text, back;
+  };
+  // Normal: black on white; keyword: red text only; URL: blue on yellow; find: green background
+  // only; selection: white on navy.
+  const Case cases[] = {
+      {"plain text", {}, clBlack, clWhite},
+      {"a keyword keeps the background", {lfKeyWord}, clRed, clWhite},
+      {"a find match inside a URL takes the find background", {lfUrl, lfFind}, clBlue, clGreen},
+      {"a selection inside a keyword takes the selection colours", {lfKeyWord, lfSelect}, clWhite, clNavy},
+  };
+  TEditorHost host(400, 300);
+  TEditorStyle* s = host.Style();
+  const auto set = [&](int32_t ID, TColor Text, TColor Back) {
+    s->Info(ID)->SetStatus(1);
+    s->Info(ID)->SetTextColor(Text);
+    s->Info(ID)->SetBackColor(Back);
+  };
+  set(eiNormal, clBlack, clWhite);
+  set(eiKeyWord, clRed, clDefault);
+  set(eiUrl, clBlue, clYellow);
+  set(eiFind, clDefault, clGreen);
+  set(eiSelect, clWhite, clNavy);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint16_t flags = 0;
+    for (const int32_t f : c.flags) flags = static_cast<uint16_t>(flags | (1u << f));
+    host.View->MakeSpanViewInfo(flags);
+    EXPECT_EQ(host.View->GetSpanViewInfo()->GetTextColor(), c.text);
+    EXPECT_EQ(host.View->GetSpanViewInfo()->GetBackColor(), c.back);
+  }
+}
+
+TEST(EditorViewText, PageDivideLineClosesEachBlockOfLines) {
+  TEditorHost host(400, 300);
+  TEditorStyle* s = host.Style();
+  s->Info(eiNormal)->SetBackColor(clWhite);
+  s->FLineCountInPage = 2;
+  TViewInfo* divide = s->Info(eiPageDivideLine);
+  divide->SetStatus(1);
+  divide->SetDecorate(1);
+  divide->SetDecorateColor(clRed);
+  host.FixedColumns(20);
+  host.SetText({"a", "b", "c", "d"});
+  TEditorView* v = host.View;
+  v->Invalidate();
+  v->Update();
+  // Along the bottom of lines 1 and 3, not of lines 0 and 2.
+  for (int32_t line = 0; line < 4; ++line) {
+    SCOPED_TRACE(line);
+    TRect r;
+    v->GetLineRect(line, r);
+    bool red = false;
+    for (int32_t y = r.Top; y < r.Bottom; ++y) red = red || ColorToRGB(v->GetCanvas()->GetPixel(r.Left + 60, y)) == clRed;
+    EXPECT_EQ(red, line % 2 == 1);
+  }
+}
