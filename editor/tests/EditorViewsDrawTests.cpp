@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EditorHost.h"
 
 namespace {
@@ -216,99 +218,79 @@ TEST(EditorViewGapLine, ManuscriptSquaresCloseAtTheEndOfEachBlock) {
 // ---------------------------------------------------------------------------------------------
 // Lines and runs
 
+namespace {
+
+// A painted view of twenty-cell lines, black on white, without the caret line's colours.
+struct TPaintedLines : TEditorHost {
+  explicit TPaintedLines(bool Vertical) : TEditorHost(400, 300) {
+    TEditorStyle* s = Style();
+    s->FVertical = Vertical;
+    s->Info(eiNormal)->SetBackColor(clWhite);
+    s->Info(eiNormal)->SetTextColor(clBlack);
+    s->Info(eiCaretLine)->SetStatus(0);
+    FixedColumns(20);
+  }
+  void Paint() const {
+    View->Invalidate();
+    View->Update();
+  }
+  // Whether a pixel of the cells From to To - 1 of a line, anywhere across it, passes Test.
+  bool Any(int32_t Line, int32_t From, int32_t To, const std::function<bool(TCanvas*, int32_t, int32_t)>& Test) const {
+    TRect r;
+    View->GetLineRect(Line, r);
+    const int32_t start = View->GetLineInfoWidth(), cell = View->GetCellWidth();
+    for (int32_t along = From * cell; along < To * cell; ++along)
+      for (int32_t across = 0; across < View->GetLinePitch(); ++across) {
+        const TPoint p = Style()->FVertical ? TPoint{r.Right - 1 - across, r.Top + start + along}
+                                            : TPoint{r.Left + start + along, r.Top + across};
+        if (Test(View->GetCanvas(), p.X, p.Y)) return true;
+      }
+    return false;
+  }
+  bool Has(int32_t Line, int32_t From, int32_t To, TColor Color) const {
+    return Any(Line, From, To, [Color](TCanvas* C, int32_t X, int32_t Y) { return IsColor(C, X, Y, Color); });
+  }
+};
+
+}  // namespace
+
 TEST(EditorViewText, RunsTakeTheColoursOfTheirFlagsAndTheRestOfTheLineItsBackground) {
   for (const bool vertical : {false, true}) {
     SCOPED_TRACE(vertical ? "vertical" : "horizontal");
-    TEditorHost host(400, 300);
-    TEditorStyle* s = host.Style();
-    s->FVertical = vertical;
-    s->Info(eiNormal)->SetBackColor(clWhite);
-    s->Info(eiNormal)->SetTextColor(clBlack);
-    s->Info(eiSelect)->SetBackColor(clNavy);
-    s->Info(eiCaretLine)->SetStatus(0);
-    s->Info(eiUnfilled)->SetStatus(0);
-    host.FixedColumns(20);
+    TPaintedLines host(vertical);
+    host.Style()->Info(eiSelect)->SetBackColor(clNavy);
+    host.Style()->Info(eiUnfilled)->SetStatus(0);
     host.SetText({"ab", "xxxx"});
-    TEditorView* v = host.View;
-    v->SelectRange({3, 1}, {5, 1}, false);
-    v->Invalidate();
-    v->Update();
-    TCanvas* c = v->GetCanvas();
-    const int32_t start = v->GetLineInfoWidth();
-    const int32_t cell = v->GetCellWidth();
-    // The probe across the line lies in the middle of the line box; along it in a cell.
-    const auto probe = [&](int32_t Line, int32_t Cell, int32_t Offset) {
-      TRect r;
-      v->GetLineRect(Line, r);
-      TPoint p;
-      if (vertical) p = {(r.Left + r.Right) / 2, r.Top + start + Cell * cell + Offset};
-      else p = {r.Left + start + Cell * cell + Offset, (r.Top + r.Bottom) / 2};
-      return p;
-    };
-    bool darkInFirstCell = false;
-    TRect r0;
-    v->GetLineRect(0, r0);
-    for (int32_t along = 0; along < cell * 2; ++along)
-      for (int32_t across = 0; across < v->GetLinePitch(); ++across) {
-        const TPoint p = vertical ? TPoint{r0.Right - 1 - across, r0.Top + start + along}
-                                  : TPoint{r0.Left + start + along, r0.Top + across};
-        darkInFirstCell = darkInFirstCell || IsDark(c, p.X, p.Y);
-      }
-    EXPECT_TRUE(darkInFirstCell);
+    host.View->SelectRange({3, 1}, {5, 1}, false);
+    host.Paint();
+    EXPECT_TRUE(host.Any(0, 0, 2, IsDark));
     // Far beyond the text the line keeps its background.
-    const TPoint empty = probe(0, 15, 1);
-    EXPECT_TRUE(IsColor(c, empty.X, empty.Y, clWhite));
+    EXPECT_TRUE(host.Has(0, 15, 16, clWhite));
+    EXPECT_FALSE(host.Any(0, 15, 16, IsDark));
     // The selected cells 3 and 4 of the second line carry the selection's background.
-    bool selected = false;
-    for (int32_t o = 0; o < cell * 2; ++o) {
-      const TPoint p = probe(1, 2, o);
-      selected = selected || IsColor(c, p.X, p.Y, clNavy);
-    }
-    EXPECT_TRUE(selected);
-    const TPoint unselected = probe(1, 0, 0);
-    EXPECT_FALSE(IsColor(c, unselected.X, unselected.Y, clNavy));
+    EXPECT_TRUE(host.Has(1, 2, 4, clNavy));
+    EXPECT_FALSE(host.Has(1, 0, 2, clNavy));
   }
 }
 
 TEST(EditorViewText, ReturnMarkBehindTheTextAndTheCaretAtItsCell) {
   for (const bool vertical : {false, true}) {
     SCOPED_TRACE(vertical ? "vertical" : "horizontal");
-    TEditorHost host(400, 300);
+    TPaintedLines host(vertical);
     TEditorStyle* s = host.Style();
-    s->FVertical = vertical;
-    s->Info(eiNormal)->SetBackColor(clWhite);
     s->Info(eiReturn)->SetStatus(1);
     s->Info(eiReturn)->SetDecorateColor(clRed);
     s->Info(eiCaret)->SetStatus(1);
     s->Info(eiCaret)->SetDecorateColor(clBlue);
-    s->Info(eiCaretLine)->SetStatus(0);
-    host.FixedColumns(20);
     host.SetText({"ab", "cd"});
-    TEditorView* v = host.View;
-    v->SetCaret({2, 1}, 0, false, false, 0);
-    v->Invalidate();
-    v->Update();
-    TCanvas* c = v->GetCanvas();
-    const int32_t start = v->GetLineInfoWidth();
-    const int32_t cell = v->GetCellWidth();
-    // The colour occurs in the cells From to To of a line (all across it).
-    const auto found = [&](int32_t Line, int32_t From, int32_t To, TColor Color) {
-      TRect r;
-      v->GetLineRect(Line, r);
-      for (int32_t along = From * cell; along < To * cell; ++along)
-        for (int32_t across = 0; across < v->GetLinePitch(); ++across) {
-          const TPoint p = vertical ? TPoint{r.Right - 1 - across, r.Top + start + along}
-                                    : TPoint{r.Left + start + along, r.Top + across};
-          if (IsColor(c, p.X, p.Y, Color)) return true;
-        }
-      return false;
-    };
-    EXPECT_TRUE(found(0, 2, 4, clRed));
-    EXPECT_FALSE(found(0, 0, 2, clRed));
-    EXPECT_FALSE(found(0, 5, 20, clRed));
+    host.View->SetCaret({2, 1}, 0, false, false, 0);
+    host.Paint();
+    EXPECT_TRUE(host.Has(0, 2, 4, clRed));
+    EXPECT_FALSE(host.Has(0, 0, 2, clRed));
+    EXPECT_FALSE(host.Has(0, 5, 20, clRed));
     // The caret stands between c and d of the second line, and nowhere on the first.
-    EXPECT_TRUE(found(1, 0, 2, clBlue));
-    EXPECT_FALSE(found(0, 0, 20, clBlue));
+    EXPECT_TRUE(host.Has(1, 0, 2, clBlue));
+    EXPECT_FALSE(host.Has(0, 0, 20, clBlue));
   }
 }
 
@@ -349,26 +331,19 @@ TEST(EditorViewText, LaterMarksWinWhereTheySetAColour) {
 }
 
 TEST(EditorViewText, PageDivideLineClosesEachBlockOfLines) {
-  TEditorHost host(400, 300);
+  TPaintedLines host(false);
   TEditorStyle* s = host.Style();
-  s->Info(eiNormal)->SetBackColor(clWhite);
   s->FLineCountInPage = 2;
   TViewInfo* divide = s->Info(eiPageDivideLine);
   divide->SetStatus(1);
   divide->SetDecorate(1);
   divide->SetDecorateColor(clRed);
-  host.FixedColumns(20);
+  host.Relayout();
   host.SetText({"a", "b", "c", "d"});
-  TEditorView* v = host.View;
-  v->Invalidate();
-  v->Update();
-  // Along the bottom of lines 1 and 3, not of lines 0 and 2.
+  host.Paint();
+  // Along lines 1 and 3, not along lines 0 and 2.
   for (int32_t line = 0; line < 4; ++line) {
     SCOPED_TRACE(line);
-    TRect r;
-    v->GetLineRect(line, r);
-    bool red = false;
-    for (int32_t y = r.Top; y < r.Bottom; ++y) red = red || ColorToRGB(v->GetCanvas()->GetPixel(r.Left + 60, y)) == clRed;
-    EXPECT_EQ(red, line % 2 == 1);
+    EXPECT_EQ(host.Has(line, 4, 8, clRed), line % 2 == 1);
   }
 }
