@@ -101,6 +101,8 @@ public:
 
   // Line numbers and ruled lines.
   void GetLineInfoText(int32_t Line, std::string& Text) const;
+  bool IsBeforeHeadingBox(int32_t Line) const;
+  bool IsAfterHeadingBox(int32_t Line) const;
   void DrawLineInfo(int32_t Line, bool IsCaretLine, TRect ClipRect, const TRect& Rect);
   void DrawGapLine(int32_t Line, const TViewInfo* NextLineViewInfo, const TViewInfo* LineViewInfo, TRect ClipRect,
                    const TRect& Rect);
@@ -228,6 +230,8 @@ private:
   // The part of a line from From to To along it, less the band of the ruled line across it.
   TRect LineBand(const TRect& LineRect, int32_t From, int32_t To) const;
   TViewInfo* Info(int32_t ValueID) const { return EditorStyle()->Info(ValueID); }
+  // The lines above and below a heading paragraph that fall on this line.
+  void DrawHeadingBoxLines(int32_t Line, const TRect& ClipRect, const TRect& Rect);
   // The squares of manuscript paper across one line.
   void DrawManuscriptGrid(int32_t Line, const TRect& ClipRect, const TRect& Rect);
   bool ManuscriptGrid() const { return Shown(eiGapLine) && EditorStyle()->FGapLineStyle == 1; }

@@ -1,5 +1,5 @@
 // Drawing of the editor view: the line-number area with its number texts, the ruled lines under
-// the lines and the squares of manuscript paper.
+// the lines, the squares of manuscript paper and the lines enclosing heading paragraphs.
 #include "EditorViews.h"
 
 #include <algorithm>
@@ -172,8 +172,61 @@ void TEditorView::DrawGapLine(int32_t Line, const TViewInfo* NextLineViewInfo, c
     case 1:
       if (!EditorStyle()->FProportionalFont) DrawManuscriptGrid(Line, ClipRect, Rect);
       break;
+    case 2:
+      DrawHeadingBoxLines(Line, ClipRect, Rect);
+      break;
     default:
       break;
+  }
+}
+
+namespace {
+
+// Headings of these sub-numbers are not boxed.
+bool BoxedSubNo(int32_t SubNo) { return SubNo != 1 && SubNo < 300; }
+
+}  // namespace
+
+bool TEditorView::IsBeforeHeadingBox(int32_t Line) const {
+  if (Line < 0 || Line >= LastLine()) return false;
+  const RLineInfo info = FLines->GetLineInfo(Line);
+  const RLineInfo next = FLines->GetLineInfo(Line + 1);
+  if (!info.Last || !FLines->IsHeading(next.Line) || !BoxedSubNo(next.SubNo)) return false;
+  if (!PaperMode()) return true;
+  RLineLocation location;
+  GetLineLocation(Line, location);
+  return location.LineInColumn != GetLinesPerColumn() - 1;
+}
+
+bool TEditorView::IsAfterHeadingBox(int32_t Line) const {
+  if (Line <= 0 || Line > LastLine()) return false;
+  const RLineInfo info = FLines->GetLineInfo(Line);
+  const RLineInfo previous = FLines->GetLineInfo(Line - 1);
+  if (info.Row != 0 || !FLines->IsHeading(previous.Line) || !BoxedSubNo(previous.SubNo)) return false;
+  if (!PaperMode()) return true;
+  RLineLocation location;
+  GetLineLocation(Line, location);
+  return location.LineInColumn != 0;
+}
+
+void TEditorView::DrawHeadingBoxLines(int32_t Line, const TRect& ClipRect, const TRect& Rect) {
+  const int32_t pen = std::max(1, FDrawCanvas->Pen.Width);
+  const bool dbl = Info(eiGapLine)->IsDoubleLine();
+  if (IsBeforeHeadingBox(Line)) {
+    if (Vertical())
+      DrawVLine(FDrawCanvas, Rect.Top, Rect.Bottom, FAnnotationRoom ? Rect.Left + pen : Rect.Left + FHeadingInset,
+                ClipRect, dbl);
+    else
+      DrawHLine(FDrawCanvas, Rect.Left, Rect.Right,
+                FAnnotationRoom ? Rect.Bottom - pen : Rect.Bottom - FHeadingInset - 1, ClipRect, dbl);
+  }
+  if (IsAfterHeadingBox(Line)) {
+    if (Vertical())
+      DrawVLine(FDrawCanvas, Rect.Top, Rect.Bottom,
+                FAnnotationRoom ? Rect.Right + FCharSize - FLinePitch : Rect.Right - FHeadingInset - 1, ClipRect, dbl);
+    else
+      DrawHLine(FDrawCanvas, Rect.Left, Rect.Right,
+                FAnnotationRoom ? Rect.Top + FLinePitch - FCharSize : Rect.Top + FHeadingInset, ClipRect, dbl);
   }
 }
 

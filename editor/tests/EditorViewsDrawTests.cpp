@@ -347,3 +347,38 @@ TEST(EditorViewText, PageDivideLineClosesEachBlockOfLines) {
     EXPECT_EQ(host.Has(line, 4, 8, clRed), line % 2 == 1);
   }
 }
+
+TEST(EditorViewGapLine, HeadingParagraphsAreEnclosedBetweenTwoLines) {
+  struct Case {
+    const char* name;
+    int32_t subNo;
+    std::vector<bool> ruled;
+  };
+  const Case cases[] = {
+      {"a boxed heading", 0, {true, false, true, false}},
+      {"sub-number 1 is not boxed", 1, {false, false, false, false}},
+      {"nor are sub-numbers from 300 on", 300, {false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPaintedLines host(false);
+    TEditorStyle* s = host.Style();
+    s->FGapLineStyle = 2;
+    TViewInfo* gap = s->Info(eiGapLine);
+    gap->SetStatus(1);
+    gap->SetDecorate(1);
+    gap->SetDecorateColor(clRed);
+    host.Relayout();
+    host.SetText({"a", "□章", "b", "c"});
+    TEditList* lines = host.View->GetLines();
+    RLineInfo info = lines->GetLineInfo(1);
+    info.SubNo = c.subNo;
+    lines->SetLineInfo(1, info);
+    host.Paint();
+    std::vector<bool> ruled;
+    for (int32_t line = 0; line < 4; ++line) ruled.push_back(host.Has(line, 4, 8, clRed));
+    EXPECT_EQ(ruled, c.ruled);
+    EXPECT_EQ(host.View->IsBeforeHeadingBox(0), c.ruled[0]);
+    EXPECT_EQ(host.View->IsAfterHeadingBox(2), c.ruled[2]);
+  }
+}
