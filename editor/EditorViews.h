@@ -230,6 +230,8 @@ private:
   // The part of a line from From to To along it, less the band of the ruled line across it.
   TRect LineBand(const TRect& LineRect, int32_t From, int32_t To) const;
   TViewInfo* Info(int32_t ValueID) const { return EditorStyle()->Info(ValueID); }
+  // The line through a run of ruled-line characters.
+  void DrawKeisenLine(bool Selected, const TRect& ClipRect, const TRect& SpanRect);
   // The lines above and below a heading paragraph that fall on this line.
   void DrawHeadingBoxLines(int32_t Line, const TRect& ClipRect, const TRect& Rect);
   // The squares of manuscript paper across one line.

@@ -18,6 +18,17 @@ const int32_t SpanFlagValues[][2] = {
 
 bool HasFlag(uint16_t Flags, int32_t Flag) { return (Flags & (1u << Flag)) != 0; }
 
+// The ruled-line characters become full-width spaces: one line is drawn through all of them.
+void BlankRuledLineChars(std::string& Text) {
+  const std::string space = "　";
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if (!IsLeadByteValue(static_cast<unsigned char>(Text[i])) || i + 1 >= Text.size()) continue;
+    const std::string c = Text.substr(i, 2);
+    if (c == "―" || c == "─") Text.replace(i, 2, space);
+    ++i;
+  }
+}
+
 }  // namespace
 
 TColor TEditorView::UnfilledColor() const {
@@ -308,6 +319,8 @@ void TEditorView::DrawSpan(const std::string& Text, uint16_t Flags, TRect ClipRe
   SetCanvasFont(FSpanViewInfo.get(), Vertical(), FFontHeight, false);
   std::string text = Text;
   if (Shown(eiTab)) std::replace(text.begin(), text.end(), '\t', ' ');
+  const bool keisen = Shown(eiConnectKeisen) && HasFlag(Flags, lfKeisen);
+  if (keisen) BlankRuledLineChars(text);
   std::vector<int32_t> advances(text.size());
   for (size_t i = 0; i < text.size(); ++i) advances[i] = GetCharAdvance(Line, FirstChar + static_cast<int32_t>(i));
   const int32_t gridGap = ManuscriptGrid() ? FGridGap : 0;
@@ -325,5 +338,21 @@ void TEditorView::DrawSpan(const std::string& Text, uint16_t Flags, TRect ClipRe
   TextOutWithAdvances(text, ClipRect, opaque, advances.data(), y, x);
   const bool marked = HasFlag(Flags, lfCaretLine) || HasFlag(Flags, lfIndent) || HasFlag(Flags, lfZenkakuSpace) ||
                       HasFlag(Flags, lfHankakuSpace) || HasFlag(Flags, lfTab) || HasFlag(Flags, lfKeisen);
+  if (keisen) DrawKeisenLine(HasFlag(Flags, lfSelect), ClipRect, SpanRect);
   if (!marked) DrawDecoration(FSpanViewInfo.get(), nullptr, ClipRect, SpanRect);
+}
+
+void TEditorView::DrawKeisenLine(bool Selected, const TRect& ClipRect, const TRect& SpanRect) {
+  TViewInfo* keisen = Info(eiConnectKeisen);
+  if (keisen->GetDecorate() <= 0) return;
+  SetCanvasPen(keisen);
+  if (Selected) FDrawCanvas->Pen.Color = Info(eiSelect)->GetTextColor();
+  const int32_t half = static_cast<int32_t>(std::lround(FCharSize / 2.0));
+  if (Vertical()) {
+    const int32_t x = FAnnotationRoom ? SpanRect.Left + half : (SpanRect.Left + SpanRect.Right) / 2;
+    DrawVLine(FDrawCanvas, SpanRect.Top, SpanRect.Bottom - FTextLeftMarginDots / 2, x, ClipRect, false);
+  } else {
+    const int32_t y = FAnnotationRoom ? SpanRect.Bottom - half : (SpanRect.Top + SpanRect.Bottom) / 2;
+    DrawHLine(FDrawCanvas, SpanRect.Left, SpanRect.Right, y, ClipRect, false);
+  }
 }

@@ -382,3 +382,40 @@ TEST(EditorViewGapLine, HeadingParagraphsAreEnclosedBetweenTwoLines) {
     EXPECT_EQ(host.View->IsAfterHeadingBox(2), c.ruled[2]);
   }
 }
+
+TEST(EditorViewText, RuledLineCharactersJoinIntoOneLine) {
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    TPaintedLines host(vertical);
+    TViewInfo* keisen = host.Style()->Info(eiConnectKeisen);
+    keisen->SetStatus(1);
+    keisen->SetDecorate(1);
+    keisen->SetDecorateColor(clRed);
+    host.Relayout();
+    host.SetText({"a――――b"});
+    host.Paint();
+    // One unbroken red run over the four full-width characters, without gaps between them (in
+    // vertical writing it stops short of the run's end by half the text margin).
+    TRect r;
+    host.View->GetLineRect(0, r);
+    const int32_t start = host.View->GetLineInfoWidth();
+    const int32_t extent = host.View->GetCellWidth() * 8;
+    std::string along;
+    for (int32_t a = 0; a < extent * 2; ++a) {
+      bool found = false;
+      for (int32_t across = 0; across < host.View->GetLinePitch() && !found; ++across) {
+        const TPoint p = vertical ? TPoint{r.Right - 1 - across, r.Top + start + a}
+                                  : TPoint{r.Left + start + a, r.Top + across};
+        found = IsColor(host.View->GetCanvas(), p.X, p.Y, clRed);
+      }
+      along += found ? 'r' : '.';
+    }
+    const size_t first = along.find('r');
+    ASSERT_NE(first, std::string::npos);
+    const size_t end = along.find('.', first);
+    const int32_t length = static_cast<int32_t>(end - first);
+    EXPECT_GT(length, extent - host.View->GetCellWidth());
+    EXPECT_LE(length, extent);
+    EXPECT_EQ(along.find('r', end), std::string::npos);
+  }
+}
