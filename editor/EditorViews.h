@@ -100,6 +100,29 @@ public:
   TPoint GetHitPos() const { return {FHitChar, FHitLine}; }
   TRect GetHitRect() const { return FHitRect; }
 
+  // Line numbers and ruled lines.
+  void GetLineInfoText(int32_t Line, std::string& Text) const;
+  bool IsBeforeHeadingBox(int32_t Line) const;
+  bool IsAfterHeadingBox(int32_t Line) const;
+  void DrawLineInfo(int32_t Line, bool IsCaretLine, TRect ClipRect, const TRect& Rect);
+  void DrawGapLine(int32_t Line, const TViewInfo* NextLineViewInfo, const TViewInfo* LineViewInfo, TRect ClipRect,
+                   const TRect& Rect);
+  void DrawColumn(int32_t PageNo, int32_t ColumnNo, TRect ClipRect, const TRect& ColumnRect);
+  void DrawLine(int32_t Line, const TRect& LineRect, TRect ClipRect);
+  void DrawSpan(const std::string& Text, uint16_t Flags, TRect ClipRect, const TRect& SpanRect, int32_t FirstChar,
+                int32_t Line);
+  void MakeSpanViewInfo(uint16_t Flags);
+  const TViewInfo* GetSpanViewInfo() const { return FSpanViewInfo.get(); }
+  void FillLineBand(int32_t From, int32_t To, const TRect& ClipRect, const TRect& LineRect, TColor Color);
+  void FillBackground(TRect Rect, const TRect& ClipRect);
+  void DrawCrossLine(int32_t Offset, const TViewInfo* ViewInfo, const TRect& ClipRect, const TRect& LineRect);
+  void DrawLineEndMark(int32_t Kind, TColor PenColor, const TRect& ClipRect, const TRect& Rect, TColor BackColor);
+  void DrawCaret(const TRect& ClipRect);
+  void TextOutWithAdvances(const std::string& Text, TRect Rect, bool Opaque, const int32_t* Advances, int32_t Y,
+                           int32_t X);
+  void DrawDecoration(const TViewInfo* ViewInfo, const TViewInfo* BackViewInfo, const TRect& ClipRect,
+                      const TRect& Rect);
+
   // Caret and selection.
   TPoint GetCaret() const { return FCaret; }
   TPoint GetSelectAnchor() const { return FSelectAnchor; }
@@ -194,12 +217,26 @@ protected:
   void CalcPageCount(int32_t& PaperCount, int32_t& PageCount, int32_t& StepY, int32_t& StepX, TPoint& AreaSize,
                      TPoint& OffsetLimit) override;
   void CalcVisiblePages() override;
+  void DrawPage(int32_t PageNo, const TRect& PageClientRect, const TRect& ClipRect) override;
 
 private:
   bool Vertical() const { return EditorStyle()->FVertical; }
   bool Shown(int32_t ValueID) const { return EditorStyle()->Shown(ValueID); }
   bool Drawable(int32_t ValueID) const { return CanDrawViewInfo(EditorStyle()->Info(ValueID)); }
   bool Placed() const { return FParent != nullptr; }
+  // The background colour of Unfilled when it can be drawn, else of Normal.
+  TColor UnfilledColor() const;
+  // The line closing a block of LineCountInPage lines, along the line's outer edge up to End.
+  void DrawPageDivideLine(int32_t Line, const TRect& LineRect, const TRect& ClipRect, int32_t End);
+  // The part of a line from From to To along it, less the band of the ruled line across it.
+  TRect LineBand(const TRect& LineRect, int32_t From, int32_t To) const;
+  TViewInfo* Info(int32_t ValueID) const { return EditorStyle()->Info(ValueID); }
+  // The line through a run of ruled-line characters.
+  void DrawKeisenLine(bool Selected, const TRect& ClipRect, const TRect& SpanRect);
+  // The lines above and below a heading paragraph that fall on this line.
+  void DrawHeadingBoxLines(int32_t Line, const TRect& ClipRect, const TRect& Rect);
+  // The squares of manuscript paper across one line.
+  void DrawManuscriptGrid(int32_t Line, const TRect& ClipRect, const TRect& Rect);
   bool ManuscriptGrid() const { return Shown(eiGapLine) && EditorStyle()->FGapLineStyle == 1; }
   // Cells a line holds beyond its characters: the hanging cells and the return mark.
   int32_t ExtraCells() const;
