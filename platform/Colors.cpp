@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Graphics.h"
+#include "SysUtils.h"
 
 namespace {
 
@@ -78,32 +79,22 @@ bool SameAscii(const std::string& A, const char* B) {
 }
 
 // An integer in decimal or hexadecimal ("$" or "0x") form, optionally signed, nothing else.
+// Hexadecimal values fill all 32 bits ($FF000005 is a system colour); decimal ones are signed.
 bool ParseInteger(const std::string& S, int64_t& Value) {
-  size_t i = 0;
-  bool neg = false;
-  if (i < S.size() && (S[i] == '-' || S[i] == '+')) neg = S[i++] == '-';
-  int base = 10;
-  if (i < S.size() && S[i] == '$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < S.size() && S[i] == '0' && (S[i + 1] == 'x' || S[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
+  if (S.empty() || static_cast<unsigned char>(S[0]) <= ' ') return false;  // no leading blanks here
+  int64_t v = 0;
+  if (!TryStrToInt64(S, v)) return false;
+  const bool neg = S[0] == '-';
+  const size_t p = (S[0] == '-' || S[0] == '+') ? 1 : 0;
+  const bool hex = S.compare(p, 1, "$") == 0 || S.compare(p, 2, "0x") == 0 || S.compare(p, 2, "0X") == 0;
+  if (!hex) {
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    Value = v;
+    return true;
   }
-  if (i >= S.size()) return false;
-  uint64_t v = 0;
-  for (; i < S.size(); ++i) {
-    const int c = std::tolower(static_cast<unsigned char>(S[i]));
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else return false;
-    v = v * base + d;
-    if (v > 0xFFFFFFFFull) return false;
-  }
-  // Hexadecimal values fill all 32 bits ($FF000005 is a system colour); decimal ones are signed.
-  if (base == 10 && v > (neg ? 0x80000000ull : 0x7FFFFFFFull)) return false;
-  const int64_t s = base == 16 ? static_cast<int32_t>(static_cast<uint32_t>(v)) : static_cast<int64_t>(v);
+  const uint64_t magnitude = neg ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  if (magnitude > 0xFFFFFFFFull) return false;
+  const int64_t s = static_cast<int32_t>(static_cast<uint32_t>(magnitude));
   Value = neg ? -s : s;
   return true;
 }
