@@ -189,6 +189,48 @@ public:
 
   void SetParent(TWinControl* AParent) override { TBaseView::SetParent(AParent); }
 
+  // Editing, clipboard, find and replace. Every change of the text goes through ReplaceText.
+  const std::string& GetFindText() const { return FFindText; }
+  const std::string& GetClipBoxText() const { return FClipBoxText; }
+  void InsertAtCaret(const std::string& Text, bool Typed, bool Box, bool Select);
+  void DeleteForward(int32_t Kind);
+  void DeleteBackward(int32_t Kind);
+  void CopyToClipboard(int32_t Kind);
+  void CutToClipboard(int32_t Kind);
+  void PasteFromClipboard();
+  void ToggleOverwrite();
+  void ConvertText(int32_t MapKind, int32_t Kind);
+  void FixLineBreaks(int32_t Width, int32_t Kind);
+  void JoinParagraphs(int32_t Kind);
+  // An empty Text searches for the selection, or without one for the word at the caret.
+  void Find(const std::string& Text, bool Forward, bool FromEdge, int32_t Nth, int32_t ScrollMode, bool Select,
+            TPoint& FoundPos);
+  void FindNext();
+  void FindPrevious();
+  void ClearFindText();
+  void DoTextChanging();
+  void DoTextChange();
+  // The window-text messages sent to the view.
+  void WMCut();
+  void WMCopy();
+  void WMPaste();
+  int32_t WMGetText(int32_t TextMax, char* Buffer) const;
+  int32_t WMGetTextLength() const;
+
+  // The background picture (not owned) and the composition of the input method, which hides the
+  // view's own caret.
+  void SetBackgroundBitmap(TBitmap* Bitmap);
+  TBitmap* GetBackgroundBitmap() const { return FBackgroundBitmap; }
+  void SetImeComposing(bool Value);
+  bool GetImeComposing() const { return FImeComposing; }
+
+  TNotifyEvent OnTextChanging;
+  TNotifyEvent OnTextChange;
+  TNotifyEvent OnModifiedChange;
+  TWorkingInfoEvent OnWorkingInfo;
+  TNotifyEvent OnFileNameChange;
+  TNotifyEvent OnHeadingChange;
+
   // What the undo history drives.
   TEditList* GetLines() override { return FLines; }
   void BeginUpdate() override { TBaseView::BeginUpdate(); }
@@ -349,4 +391,8 @@ private:
   int32_t FHitChar = 0;
   int32_t FHitLine = -1;
   std::string FFindText;
+  std::string FClipBoxText;
+  int32_t FLineCountBefore = 0;
+  TBitmap* FBackgroundBitmap = nullptr;
+  bool FImeComposing = false;
 };

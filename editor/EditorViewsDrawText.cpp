@@ -284,7 +284,7 @@ void TEditorView::DrawLineEndMark(int32_t Kind, TColor PenColor, const TRect& Cl
 }
 
 void TEditorView::DrawCaret(const TRect& ClipRect) {
-  if (!Drawable(eiCaret) || FPrinting || IsReadOnly()) return;
+  if (!Drawable(eiCaret) || FPrinting || IsReadOnly() || FImeComposing) return;
   TRect r;
   GetCurrentCaretRect(r);
   const int32_t pen = std::max(1, static_cast<int32_t>(std::lround(FRatio)));
@@ -355,4 +355,15 @@ void TEditorView::DrawKeisenLine(bool Selected, const TRect& ClipRect, const TRe
     const int32_t y = FAnnotationRoom ? SpanRect.Bottom - half : (SpanRect.Top + SpanRect.Bottom) / 2;
     DrawHLine(FDrawCanvas, SpanRect.Left, SpanRect.Right, y, ClipRect, false);
   }
+}
+
+void TEditorView::SetImeComposing(bool Value) {
+  if (FImeComposing == Value) return;
+  FImeComposing = Value;
+  RepaintLine(FCaret.Y);
+}
+
+void TEditorView::SetBackgroundBitmap(TBitmap* Bitmap) {
+  FBackgroundBitmap = Bitmap;
+  Invalidate();
 }
