@@ -419,3 +419,17 @@ TEST(EditorViewText, RuledLineCharactersJoinIntoOneLine) {
     EXPECT_EQ(along.find('r', end), std::string::npos);
   }
 }
+
+TEST(EditorViewLineInfo, HeadingNumbersFollowASwitchToHeadingNumbering) {
+  TEditorHost host(400, 300);
+  TEditorStyle* s = host.Style();
+  s->Info(eiLineInfo)->SetStatus(1);
+  host.FixedColumns(20);
+  TEditList* lines = host.View->GetLines();
+  lines->SetStyle(s);
+  host.SetText({"□章", "本文", "■節"});
+  // Only the numbering changes, not the wrapping: the buffer numbers its headings all the same.
+  s->FLineInfoStyle = 4;
+  lines->SetStyle(s);
+  EXPECT_EQ(LineInfoTexts(host.View), (std::vector<std::string>{"1", "", "2"}));
+}
