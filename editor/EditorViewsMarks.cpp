@@ -295,7 +295,8 @@ void TEditorView::FootNoteMarkRects(int32_t Line, const std::string& RawText, TR
   const int32_t gridGap = ManuscriptGrid() ? FGridGap : 0;
   const int32_t lineStart = (Vertical() ? box.Top : box.Left) + FLineInfoWidth + FTextLeftMarginDots;
   for (const TPoint& r : ranges) {
-    const int32_t col = FLines->RowPosToColumn(r.X, Line, false);
+    // The annotation is hidden: its mark goes to the column of the character after it.
+    const int32_t col = FLines->RowPosToColumn(r.X, Line, true);
     const int32_t a = lineStart + GetCharsExtent(Line, 1, col - 1);
     if (Vertical()) {
       const int32_t x = FAnnotationRoom ? box.Left + FCharSize + mh + 1 + gridGap : box.Right + mh - FHalfLineSpace;
