@@ -292,6 +292,35 @@ TEST(EditorViewMarks, HeadingBoxesColourTheirStripsInTheNumberArea) {
   EXPECT_FALSE(page.Has(page.NumberArea(3), clAqua));
 }
 
+TEST(EditorViewMarks, AHeadingAtTheTopOfAColumnIsClosedInTheColumnsBand) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> paragraphs;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"a heading first", {"□章", "a", "b"}, true},
+      {"plain text first", {"a", "□章", "b"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMarkedView page(false);
+    TEditorStyle* s = page.Style();
+    s->SetPaperVisible(true);
+    s->FGapLineStyle = 2;
+    TViewInfo* gap = s->Info(eiGapLine);
+    gap->SetStatus(1);
+    gap->SetDecorate(1);
+    gap->SetDecorateColor(clRed);
+    page.Show(c.paragraphs);
+    TRect column;
+    page.View->GetColumnRect(0, 0, column);
+    const int32_t band = page.View->GetGapLineOffset();
+    ASSERT_GT(band, 0);
+    EXPECT_EQ(page.Has({column.Left, column.Top, column.Right, column.Top + band}, clRed), c.closed);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The background picture
 
@@ -337,4 +366,33 @@ TEST(EditorViewPrinting, AMemoPrintsOnePagePerBlockOfLines) {
   const std::string pdf = ReadFileBytes(dir.Path() / "memo.pdf");
   const std::regex pageObject(R"(/Type\s*/Page[^s])");
   EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), pageObject), std::sregex_iterator()), 3);
+}
+
+TEST(EditorViewMarks, RubyOfAWrappedBaseIsSharedByBothLines) {
+  TMarkedView page(false);
+  SetValue(page.Style(), eiRubi, 1, clRed, clDefault);
+  // 漢 ends the first line and 字 begins the second: each line carries its share of the reading.
+  page.Show({"あいうえおかきくけ漢字《かんじ》です"});
+  ASSERT_EQ(page.View->GetLines()->GetLineCount(), 2);
+  EXPECT_TRUE(page.Has(page.Cells(0, 16, 20, true), clRed));
+  EXPECT_FALSE(page.Has(page.Cells(0, 0, 15, true), clRed));
+  EXPECT_TRUE(page.Has(page.Cells(1, 0, 2, true), clRed));
+  EXPECT_FALSE(page.Has(page.Cells(1, 3, 20, true), clRed));
+}
+
+TEST(EditorViewText, SmoothingDrawsTheTextWithSoftEdges) {
+  // Pixels of the glyph cells that are neither the text's nor the background's colour.
+  const auto softPixels = [](int32_t AntiArius) {
+    TMarkedView page(false);
+    page.Style()->FAntiArius = AntiArius;
+    page.Show({"漢字"});
+    const TRect r = page.Cells(0, 0, 4, false);
+    int32_t soft = 0;
+    for (int32_t y = r.Top; y < r.Bottom; ++y)
+      for (int32_t x = r.Left; x < r.Right; ++x)
+        if (!IsColor(page.Canvas(), x, y, clBlack) && !IsColor(page.Canvas(), x, y, clWhite)) ++soft;
+    return soft;
+  };
+  EXPECT_EQ(softPixels(1), 0);
+  EXPECT_GT(softPixels(2), 0);
 }
