@@ -35,6 +35,17 @@ int32_t CutAt(const std::string& Text, int32_t Count) {
   return Count;
 }
 
+// The second pass of a mark: the canvas font shrinks by D x Factor pixels on each side, D being
+// Small up to 16 pixels of height, one more up to 24 and two more above; a clear brush. Returns
+// D x Factor.
+int32_t ShrinkOverlayFont(TCanvas* Canvas, int32_t Small, int32_t Factor) {
+  const int32_t h = std::abs(Canvas->Font.GetHeight());
+  const int32_t shift = (Small + (h <= 16 ? 0 : h <= 24 ? 1 : 2)) * Factor;
+  Canvas->Font.SetHeight(-std::max(h - 2 * shift, 1));
+  Canvas->Brush.Style = bsClear;
+  return shift;
+}
+
 }  // namespace
 
 void TEditorView::UpdateAnnotationRoom() {
@@ -139,7 +150,6 @@ void TEditorView::DrawRubi(const std::string& ParagraphText, int32_t Line, const
     if (!RectsOverlap(box, ClipRect)) continue;
     DrawMarkText(rubi, box, ClipRect, x, y, advances.data(), back, nullptr);
     DrawDecoration(Info(eiRubi), LineViewInfo, ClipRect, box);
-    SetMarkFont(Info(eiRubi), Vertical());
   }
 }
 
@@ -241,11 +251,7 @@ void TEditorView::DrawBoten(const std::string& ParagraphText, int32_t Line, cons
 
 void TEditorView::DrawBullsEyeOverlay(TCanvas* Canvas, const TRect& ClipRect, const std::string& Marks,
                                       const int32_t* Advances, int32_t Factor, int32_t Y, int32_t X) {
-  const int32_t h = std::abs(Canvas->Font.GetHeight());
-  const int32_t d = h <= 16 ? 1 : h <= 24 ? 2 : 3;
-  const int32_t shift = d * Factor;
-  Canvas->Font.SetHeight(-std::max(h - 2 * shift, 1));
-  Canvas->Brush.Style = bsClear;
+  const int32_t shift = ShrinkOverlayFont(Canvas, 1, Factor);
   const int32_t x = Vertical() ? X - shift : X + shift;
   Canvas->ExtTextOut(x, Y + shift, ETO_CLIPPED, &ClipRect, Repeat("●", static_cast<int32_t>(Marks.size()) / 2),
                      Advances);
@@ -253,16 +259,12 @@ void TEditorView::DrawBullsEyeOverlay(TCanvas* Canvas, const TRect& ClipRect, co
 
 void TEditorView::DrawHollowSesameOverlay(TCanvas* Canvas, const TRect& ClipRect, const std::string& Marks,
                                           const int32_t* Advances, int32_t Factor, int32_t Y, int32_t X) {
-  const int32_t h = std::abs(Canvas->Font.GetHeight());
-  const int32_t d = h <= 16 ? 2 : h <= 24 ? 3 : 4;
-  const int32_t e = Factor * d;
-  Canvas->Font.SetHeight(-std::max(h - 2 * e, 1));
+  const int32_t e = ShrinkOverlayFont(Canvas, 2, Factor);
   TFontStyles styles = Canvas->Font.GetStyle();
   styles.Exclude(fsBold);
   Canvas->Font.SetStyle(styles);
   const TColor back = Info(eiNormal)->GetBackColor();
   Canvas->Font.SetColor(back == clDefault ? clWindow : back);
-  Canvas->Brush.Style = bsClear;
   int32_t x = X, y = Y;
   if (Vertical()) {
     x -= Round(e * 0.22);

@@ -169,6 +169,25 @@ TEST(EditorViewMarks, SmoothedEmphasisMarksKeepTheirPlace) {
   EXPECT_NEAR(smooth.Bottom, plain.Bottom, 2);
 }
 
+TEST(EditorViewMarks, SecondPassesFillTheBullsEyeAndHollowTheSesame) {
+  // The blue pixels of the marks of an emphasis ending.
+  const auto bluePixels = [](const std::string& Ending) {
+    TMarkedView page(false);
+    TEditorStyle* s = page.Style();
+    SetValue(s, eiBoten, 1, clBlue, clDefault);
+    s->Info(eiFootNote)->SetStatus(1);
+    page.Show({"強調［＃「強調」に" + Ending + "］"});
+    const TRect r = page.Cells(0, 0, 6, true);
+    int32_t n = 0;
+    for (int32_t y = r.Top; y < r.Bottom; ++y)
+      for (int32_t x = r.Left; x < r.Right; ++x) n += IsColor(page.Canvas(), x, y, clBlue) ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(bluePixels("蛇の目傍点"), bluePixels("二重丸傍点"));
+  EXPECT_LT(bluePixels("白ゴマ傍点"), bluePixels("傍点"));
+  EXPECT_GT(bluePixels("白ゴマ傍点"), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Footnote marks
 
