@@ -207,7 +207,8 @@ void TEditorView::DrawBoten(const std::string& ParagraphText, int32_t Line, cons
     for (int32_t i = 0; i < n; ++i) {
       int32_t a = FCellWidth;
       if (style->FProportionalFont)
-        a = i % 2 == 0 ? Round(GetCharAdvance(Line, col + i) / 2.0) + Round(GetCharAdvance(Line, col + i + 2) / 2.0) : 0;
+        a = i % 2 == 0 ? Round(GetCharAdvance(Line, col + i) / 2.0) + Round(GetCharAdvance(Line, col + i + 2) / 2.0)
+                       : 0;
       if (i < n - 1) k += a;
       advances[i] = a * factor;
     }
