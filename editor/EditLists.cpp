@@ -427,7 +427,11 @@ void TEditList::SetStyle(TEditorStyle* Style) {
       a.Shown(eiFootNote) == b.Shown(eiFootNote) && a.Shown(eiBoten) == b.Shown(eiBoten) &&
       a.Shown(eiRubi) == b.Shown(eiRubi);
   FNeedsReformat = !same || (b.FProportionalFont && b.FColumnCountAuto);
+  // Heading numbers follow a change of the numbering even when the lines wrap as before.
+  const bool renumber = a.Shown(eiLineInfo) != b.Shown(eiLineInfo) || a.FLineInfoStyle != b.FLineInfoStyle ||
+                        a.GetHeadingStrs()->GetText() != b.GetHeadingStrs()->GetText();
   FStyle->Assign(Style);
+  if (renumber && !FNeedsReformat) NumberHeadings(0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "EditorLineStatuses.h"
 #include "EditorStyles.h"
 #include "EditorUndos.h"
+#include "Screens.h"
 
 // Where a display line lies: its page, its column and the rectangles of both.
 struct RLineLocation {
@@ -122,6 +123,24 @@ public:
                            int32_t X);
   void DrawDecoration(const TViewInfo* ViewInfo, const TViewInfo* BackViewInfo, const TRect& ClipRect,
                       const TRect& Rect);
+
+  // ---- Ruby, emphasis marks and footnote marks beside the text; the background picture ----
+  void DrawRubi(const std::string& ParagraphText, int32_t Line, const TViewInfo* LineViewInfo, TRect ClipRect,
+                const TRect& Rect);
+  void DrawBoten(const std::string& ParagraphText, int32_t Line, const TViewInfo* LineViewInfo, TRect ClipRect,
+                 const TRect& Rect);
+  void DrawFootNoteMarks(const std::string& LineText, int32_t Line, const TViewInfo* LineViewInfo,
+                         const TRect& ClipRect, const TRect& Rect);
+  void GetFootNoteMarkRects(int32_t Line, TRects& Rects);
+  // The second passes of the bull's-eye and hollow sesame marks, drawn over the first ones.
+  void DrawBullsEyeOverlay(TCanvas* Canvas, const TRect& ClipRect, const std::string& Marks, const int32_t* Advances,
+                           int32_t Factor, int32_t Y, int32_t X);
+  void DrawHollowSesameOverlay(TCanvas* Canvas, const TRect& ClipRect, const std::string& Marks,
+                               const int32_t* Advances, int32_t Factor, int32_t Y, int32_t X);
+  void DrawBackBitmap(const TRect& Rect);
+  // Text sits at the far side of its line box when ruby, emphasis or footnote marks need the room.
+  void UpdateAnnotationRoom();
+  bool GetAnnotationRoom() const { return FAnnotationRoom; }
 
   // Caret and selection.
   TPoint GetCaret() const { return FCaret; }
@@ -280,6 +299,29 @@ private:
   // The squares of manuscript paper across one line.
   void DrawManuscriptGrid(int32_t Line, const TRect& ClipRect, const TRect& Rect);
   bool ManuscriptGrid() const { return Shown(eiGapLine) && EditorStyle()->FGapLineStyle == 1; }
+
+  // ---- Helpers of the marks, the background picture and the heading-box strips ----
+  // Where the background picture lies in the client area by BackBmpPosition.
+  TRect BackBitmapRect() const;
+  // The picture shows on the screen only, not on paper nor in the print preview.
+  bool BackBitmapShown() const;
+  // The attributes of a display line: Normal with dialogue, heading and caret-line values over it.
+  void BuildLineViewInfo(TViewInfo* Target, int32_t Line);
+  // The canvas takes a mark value's font (rotated in vertical writing) and its text colour.
+  void SetMarkFont(TViewInfo* Value, bool Rotated);
+  // Draws marks plainly or smoothed on a background colour, with an optional second pass.
+  void DrawMarkText(const std::string& Text, const TRect& Box, const TRect& ClipRect, int32_t X, int32_t Y,
+                    const int32_t* Advances, TColor BackColor, const TSmoothTextCallback& Overlay);
+  void FootNoteMarkRects(int32_t Line, const std::string& RawText, TRects& Rects);
+  // The marks of full-width and half-width spaces and of tabs in a run.
+  void DrawSpaceMarks(const std::string& Text, uint16_t Flags, const TRect& ClipRect, const TRect& SpanRect,
+                      int32_t FirstChar, int32_t Line);
+  // The background colour of the strip inside a heading box (clDefault: none) for a sub-number.
+  TColor HeadingStripColor(int32_t SubNo) const;
+  // The heading-box edges and strips in the line-number area.
+  void DrawLineInfoHeadingBox(int32_t Line, const TRect& ClipRect, const TRect& Rect);
+  // The bands at the start and the end of a column that close heading boxes there.
+  void DrawColumnHeadingBands(int32_t First, int32_t Last, const TRect& ClipRect, const TRect& ColumnRect);
   // Cells a line holds beyond its characters: the hanging cells and the return mark.
   int32_t ExtraCells() const;
   // The first display line under the scroll offset (screen mode).

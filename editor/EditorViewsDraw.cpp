@@ -40,6 +40,9 @@ int32_t LineNumber(const TEditList* Lines, const TEditorStyle* Style, int32_t Li
   }
 }
 
+// Headings of these sub-numbers are not boxed.
+bool BoxedSubNo(int32_t SubNo) { return SubNo != 1 && SubNo < 300; }
+
 }  // namespace
 
 void TEditorView::GetLineInfoText(int32_t Line, std::string& Text) const {
@@ -60,7 +63,12 @@ void TEditorView::GetLineInfoText(int32_t Line, std::string& Text) const {
 void TEditorView::TextOutWithAdvances(const std::string& Text, TRect Rect, bool Opaque, const int32_t* Advances,
                                       int32_t Y, int32_t X) {
   if (!Vertical()) ++Rect.Bottom;
-  const bool opaque = Opaque || FDrawCanvas->Brush.Style != bsClear;
+  bool opaque = Opaque || FDrawCanvas->Brush.Style != bsClear;
+  if (BackBitmapShown() && !Opaque) {
+    DrawBackBitmap(Rect);
+    FDrawCanvas->Brush.Style = bsClear;
+    opaque = false;
+  }
   FDrawCanvas->ExtTextOut(X, Y, ETO_CLIPPED | (opaque ? ETO_OPAQUE : 0), &Rect, Text, Advances);
 }
 
@@ -142,6 +150,134 @@ void TEditorView::DrawLineInfo(int32_t Line, bool IsCaretLine, TRect ClipRect, c
     }
     Draw3DFrame(FDrawCanvas, frame, ClipRect, !marked);
   }
+  DrawLineInfoHeadingBox(Line, ClipRect, Rect);
+}
+
+TColor TEditorView::HeadingStripColor(int32_t SubNo) const {
+  if (Drawable(eiShootedLineInfo) && SubNo == 2) return Info(eiShootedLineInfo)->GetBackColor();
+  if (Drawable(eiDontShootLineInfo) && (SubNo == 4 || SubNo == 200)) return Info(eiDontShootLineInfo)->GetBackColor();
+  return clDefault;
+}
+
+namespace {
+
+// A strip inside a heading box; nothing without a colour.
+void FillStrip(TCanvas* Canvas, const TRect& Strip, const TRect& ClipRect, TColor Color) {
+  if (Color != clDefault) FillRectClipped(Canvas, Strip, ClipRect, Color);
+}
+
+}  // namespace
+
+void TEditorView::DrawLineInfoHeadingBox(int32_t Line, const TRect& ClipRect, const TRect& Rect) {
+  const TEditorStyle* style = EditorStyle();
+  if (Line < 0 || Line > LastLine() || style->FLineInfoStyle != 4 || !Drawable(eiGapLine) ||
+      style->FGapLineStyle != 2)
+    return;
+  TViewInfo* gap = Info(eiGapLine);
+  SetCanvasPen(gap);
+  const int32_t pen = std::max(1, FDrawCanvas->Pen.Width);
+  const bool dbl = gap->IsDoubleLine();
+  TCanvas* c = FDrawCanvas;
+  if (IsBeforeHeadingBox(Line)) {
+    const TColor color = HeadingStripColor(FLines->GetLineInfo(Line + 1).SubNo);
+    if (Vertical()) {
+      const int32_t e = Rect.Left + (FAnnotationRoom ? pen : FHeadingInset);
+      FillStrip(c, {Rect.Left, Rect.Top + 1, e, Rect.Bottom - 1}, ClipRect, color);
+      DrawVLine(c, Rect.Top, Rect.Bottom, e, ClipRect, dbl);
+      DrawHLine(c, Rect.Left, e, Rect.Top, ClipRect, dbl);
+    } else {
+      const int32_t e = FAnnotationRoom ? Rect.Bottom - pen - 1 : Rect.Bottom - FHeadingInset - 1;
+      FillStrip(c, {Rect.Left + 1, e + 1, Rect.Right, Rect.Bottom + 1}, ClipRect, color);
+      DrawHLine(c, Rect.Left, Rect.Right, e, ClipRect, dbl);
+      DrawVLine(c, e, Rect.Bottom + 1, Rect.Left, ClipRect, dbl);
+    }
+  }
+  if (IsAfterHeadingBox(Line)) {
+    const TColor color = HeadingStripColor(FLines->GetLineInfo(Line - 1).SubNo);
+    if (Vertical()) {
+      const int32_t e = FAnnotationRoom ? Rect.Right + FCharSize - FLinePitch : Rect.Right - FHeadingInset - 1;
+      FillStrip(c, {e + 1, Rect.Top + 1, Rect.Right, Rect.Bottom - 1}, ClipRect, color);
+      DrawVLine(c, Rect.Top, Rect.Bottom, e, ClipRect, dbl);
+      DrawHLine(c, e, Rect.Right, Rect.Top, ClipRect, dbl);
+    } else {
+      const int32_t e = FAnnotationRoom ? Rect.Top + FLinePitch - FCharSize : Rect.Top + FHeadingInset;
+      FillStrip(c, {Rect.Left + 1, Rect.Top, Rect.Right, e}, ClipRect, color);
+      DrawHLine(c, Rect.Left, Rect.Right, e, ClipRect, dbl);
+      DrawVLine(c, Rect.Top, e, Rect.Left, ClipRect, dbl);
+    }
+  }
+  const RLineInfo info = FLines->GetLineInfo(Line);
+  if (FLines->IsHeadingLine(Line) && BoxedSubNo(info.SubNo)) {
+    if (Vertical()) DrawHLine(c, Rect.Left, Rect.Right, Rect.Top, ClipRect, dbl);
+    else DrawVLine(c, Rect.Top, Rect.Bottom + 1, Rect.Left, ClipRect, dbl);
+  }
+}
+
+void TEditorView::DrawColumnHeadingBands(int32_t First, int32_t Last, const TRect& ClipRect, const TRect& ColumnRect) {
+  const TRect& r = ColumnRect;
+  const int32_t w = FLineInfoWidth;
+  const int32_t offset = GetGapLineOffset();
+  TViewInfo* gap = Info(eiGapLine);
+  TViewInfo* tail = Info(eiLineInfoTailLine);
+  const bool dbl = gap->IsDoubleLine();
+  TCanvas* c = FDrawCanvas;
+  const auto headingRow = [this](int32_t Line, bool LastRow) {
+    if (Line < 0 || Line > LastLine()) return false;
+    const RLineInfo info = FLines->GetLineInfo(Line);
+    return (LastRow ? info.Last : info.Row == 0) && FLines->IsHeading(info.Line);
+  };
+  const auto tailLine = [&](const TRect& Band) {
+    if (!Drawable(eiLineInfoTailLine) || tail->GetDecorate() <= 0) return;
+    SetCanvasPen(tail);
+    if (Vertical()) DrawHLine(c, Band.Left, Band.Right, r.Top + w - 1, ClipRect, tail->IsDoubleLine());
+    else DrawVLine(c, Band.Top, Band.Bottom + 1, r.Left + w - 1, ClipRect, tail->IsDoubleLine());
+  };
+  const int32_t used = Last >= First ? GetLinesExtent(First, Last) : 0;
+  const int32_t endDepth = (FAnnotationRoom ? FHalfLineSpace : 0) + FHeadingInset + FHeadingGap;
+  TRect start = r, end = r;
+  if (Vertical()) {
+    start.Left = r.Right - offset;
+    end.Right = r.Right - used - offset;
+    end.Left = end.Right - endDepth;
+  } else {
+    start.Bottom = r.Top + offset;
+    end.Top = r.Top + used + offset;
+    end.Bottom = end.Top + endDepth;
+  }
+  FillRectClipped(c, start, ClipRect, Info(eiNormal)->GetBackColor());
+  SetCanvasPen(gap);
+  const int32_t pen = std::max(1, c->Pen.Width);
+  if (headingRow(First, false)) {
+    const TColor color = HeadingStripColor(FLines->GetLineInfo(First).SubNo);
+    if (Vertical()) {
+      const int32_t e = start.Left + (FAnnotationRoom ? pen : FHeadingInset);
+      FillStrip(c, {start.Left, r.Top + 1, e, r.Top + w - 1}, ClipRect, color);
+      DrawVLine(c, r.Top, r.Bottom, e, ClipRect, dbl);
+      DrawHLine(c, start.Left, e, r.Top, ClipRect, dbl);
+    } else {
+      const int32_t e = FAnnotationRoom ? start.Bottom - pen - 1 : start.Bottom - FHeadingInset - 1;
+      FillStrip(c, {r.Left + 1, e, r.Left + w - 1, start.Bottom}, ClipRect, color);
+      DrawHLine(c, r.Left, r.Right, e, ClipRect, dbl);
+      DrawVLine(c, e, start.Bottom + 1, r.Left, ClipRect, dbl);
+    }
+  }
+  tailLine(start);
+  SetCanvasPen(gap);
+  if (headingRow(Last, true)) {
+    const TColor color = HeadingStripColor(FLines->GetLineInfo(Last).SubNo);
+    if (Vertical()) {
+      const int32_t e = FAnnotationRoom ? end.Right + FCharSize - FLinePitch : end.Right - FHeadingInset - 1;
+      FillStrip(c, {e + 1, r.Top + 1, end.Right, r.Top + w - 1}, ClipRect, color);
+      DrawVLine(c, r.Top, r.Bottom, e, ClipRect, dbl);
+      DrawHLine(c, e, end.Right, r.Top, ClipRect, dbl);
+    } else {
+      const int32_t e = FAnnotationRoom ? FLinePitch + end.Top - FCharSize : end.Top + FHeadingInset;
+      FillStrip(c, {r.Left + 1, end.Top, r.Left + w - 1, e}, ClipRect, color);
+      DrawHLine(c, r.Left, r.Right, e, ClipRect, dbl);
+      DrawVLine(c, end.Top - 1, e, r.Left, ClipRect, dbl);
+    }
+  }
+  tailLine(end);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -179,13 +315,6 @@ void TEditorView::DrawGapLine(int32_t Line, const TViewInfo* NextLineViewInfo, c
       break;
   }
 }
-
-namespace {
-
-// Headings of these sub-numbers are not boxed.
-bool BoxedSubNo(int32_t SubNo) { return SubNo != 1 && SubNo < 300; }
-
-}  // namespace
 
 bool TEditorView::IsBeforeHeadingBox(int32_t Line) const {
   if (Line < 0 || Line >= LastLine()) return false;

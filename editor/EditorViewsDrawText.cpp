@@ -5,6 +5,7 @@
 #include "DrawUtils.h"
 #include "EditorViews.h"
 #include "Strs.h"
+#include "SysUtils.h"
 
 namespace {
 
@@ -37,7 +38,13 @@ TColor TEditorView::UnfilledColor() const {
 
 void TEditorView::FillBackground(TRect Rect, const TRect& ClipRect) {
   if (!Vertical()) ++Rect.Bottom;
-  FillClippedBrush(FDrawCanvas, Rect, ClipRect);
+  if (!BackBitmapShown()) {
+    FillClippedBrush(FDrawCanvas, Rect, ClipRect);
+    return;
+  }
+  TRect clipped;
+  IntersectRects(Rect, ClipRect, clipped);
+  DrawBackBitmap(clipped);
 }
 
 void TEditorView::FillLineBand(int32_t From, int32_t To, const TRect& ClipRect, const TRect& LineRect,
@@ -50,6 +57,11 @@ void TEditorView::FillLineBand(int32_t From, int32_t To, const TRect& ClipRect, 
   } else {
     if (From >= 0) band.Left = LineRect.Left + From;
     if (To >= 0) band.Right = LineRect.Left + To;
+  }
+  if (BackBitmapShown() && FEnabled) {
+    FDrawCanvas->Brush = {Color, bsSolid};
+    FillBackground(band, ClipRect);
+    return;
   }
   FillRectClipped(FDrawCanvas, band, ClipRect, FEnabled ? Color : clBtnFace);
 }
@@ -114,6 +126,8 @@ void TEditorView::DrawColumn(int32_t PageNo, int32_t ColumnNo, TRect ClipRect, c
   else rest.Top = ColumnRect.Top + used;
   const TColor color = !FEnabled && !FPrinting ? clBtnFace : UnfilledColor();
   FillRectClipped(FDrawCanvas, rest, ClipRect, color);
+  if (PaperMode() && Drawable(eiGapLine) && style->FGapLineStyle == 2)
+    DrawColumnHeadingBands(first, last, ClipRect, ColumnRect);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -131,13 +145,12 @@ void TEditorView::DrawLine(int32_t Line, const TRect& LineRect, TRect ClipRect) 
   else infoRect.Right = LineRect.Left + FLineInfoWidth;
   if (FLineInfoWidth > 0) DrawLineInfo(Line, caretLine, ClipRect, infoRect);
 
-  FLineViewInfo->Assign(Info(eiNormal));
-  if (exists) {
-    if (Drawable(eiSerifu) && IsEnclosedText(FLines->Get(FLines->GetLineInfo(Line).Line), style->FSerifuHeader,
-                                             style->FSerifuFooter))
-      FLineViewInfo->ReflectViewInfo(Info(eiSerifu));
-    if (Drawable(eiHeading) && FLines->IsHeadingLine(Line)) FLineViewInfo->ReflectViewInfo(Info(eiHeading));
-    if (caretLine && Drawable(eiCaretLine)) FLineViewInfo->ReflectViewInfo(Info(eiCaretLine));
+  BuildLineViewInfo(FLineViewInfo.get(), Line);
+  // The soft ruled line blends from this line's colour to the next one's.
+  const bool softGap = Shown(eiGapLine) && Info(eiGapLine)->GetDecorate() == 5;
+  if (softGap) {
+    if (!FNextLineViewInfo) FNextLineViewInfo.reset(New<TViewInfo>());
+    BuildLineViewInfo(FNextLineViewInfo.get(), Line + 1);
   }
   const TColor lineBack = FLineViewInfo->GetBackColor();
   const int32_t textStart = FLineInfoWidth + FTextLeftMarginDots;
@@ -150,7 +163,7 @@ void TEditorView::DrawLine(int32_t Line, const TRect& LineRect, TRect ClipRect) 
   int32_t fillStart = textStart;
   if (exists || !style->FEofOverUnfilled) {
     std::string text;
-    if (exists) FLines->GetLineText(Line, text);
+    if (exists) FLines->GetLineViewText(Line, text);
     TEditorLineStatus* status = GetLineStatus(Line, text, true);
     if (!status) return;
     const int32_t length = static_cast<int32_t>(text.size());
@@ -200,7 +213,7 @@ void TEditorView::DrawLine(int32_t Line, const TRect& LineRect, TRect ClipRect) 
       gapRect.Left += FLineInfoWidth;
       gapRect.Right = LineRect.Left + gapEnd;
     }
-    DrawGapLine(Line, nullptr, FLineViewInfo.get(), ClipRect, gapRect);
+    DrawGapLine(Line, softGap ? FNextLineViewInfo.get() : nullptr, FLineViewInfo.get(), ClipRect, gapRect);
   }
   DrawPageDivideLine(Line, LineRect, ClipRect, gapEnd);
   if (caretLine && Drawable(eiCaretLine)) {
@@ -214,7 +227,30 @@ void TEditorView::DrawLine(int32_t Line, const TRect& LineRect, TRect ClipRect) 
     }
     DrawDecoration(Info(eiCaretLine), nullptr, ClipRect, text);
   }
+  if (exists) {
+    // Ruby, emphasis and footnote marks beside the text part of the line.
+    TRect marks = LineRect;
+    if (Vertical()) marks.Top += textStart;
+    else marks.Left += textStart;
+    const std::string& paragraph = FLines->Get(FLines->GetLineInfo(Line).Line);
+    DrawRubi(paragraph, Line, FLineViewInfo.get(), ClipRect, marks);
+    DrawBoten(paragraph, Line, FLineViewInfo.get(), ClipRect, marks);
+    std::string raw;
+    FLines->GetLineText(Line, raw);
+    DrawFootNoteMarks(raw, Line, FLineViewInfo.get(), ClipRect, marks);
+  }
   if (exists && Line == FCaret.Y) DrawCaret(ClipRect);
+}
+
+void TEditorView::BuildLineViewInfo(TViewInfo* Target, int32_t Line) {
+  const TEditorStyle* style = EditorStyle();
+  Target->Assign(Info(eiNormal));
+  if (Line < 0 || Line > LastLine()) return;
+  if (Drawable(eiSerifu) &&
+      IsEnclosedText(FLines->Get(FLines->GetLineInfo(Line).Line), style->FSerifuHeader, style->FSerifuFooter))
+    Target->ReflectViewInfo(Info(eiSerifu));
+  if (Drawable(eiHeading) && FLines->IsHeadingLine(Line)) Target->ReflectViewInfo(Info(eiHeading));
+  if (Line == FCaret.Y && !IsReadOnly() && Drawable(eiCaretLine)) Target->ReflectViewInfo(Info(eiCaretLine));
 }
 
 void TEditorView::DrawPageDivideLine(int32_t Line, const TRect& LineRect, const TRect& ClipRect, int32_t End) {
@@ -316,30 +352,94 @@ void TEditorView::DrawSpan(const std::string& Text, uint16_t Flags, TRect ClipRe
   if (!RectsOverlap(SpanRect, ClipRect)) return;
   IntersectRects(ClipRect, SpanRect, ClipRect);
   MakeSpanViewInfo(Flags);
-  SetCanvasFont(FSpanViewInfo.get(), Vertical(), FFontHeight, false);
+  // Two half-width digits stand upright in one full-width cell, except while a selection is dragged.
+  const bool upright = HasFlag(Flags, lfVerticalRow) && !FExtending;
+  SetCanvasFont(FSpanViewInfo.get(), Vertical() && !upright, FFontHeight, false);
   std::string text = Text;
   if (Shown(eiTab)) std::replace(text.begin(), text.end(), '\t', ' ');
   const bool keisen = Shown(eiConnectKeisen) && HasFlag(Flags, lfKeisen);
   if (keisen) BlankRuledLineChars(text);
-  std::vector<int32_t> advances(text.size());
-  for (size_t i = 0; i < text.size(); ++i) advances[i] = GetCharAdvance(Line, FirstChar + static_cast<int32_t>(i));
+  const int32_t factor = FPrinting ? 1 : std::max(1, EditorStyle()->FAntiArius);
   const int32_t gridGap = ManuscriptGrid() ? FGridGap : 0;
   int32_t x, y;
   if (Vertical()) {
     y = SpanRect.Top;
     x = FAnnotationRoom ? SpanRect.Left + FCharSize + 1 + gridGap : SpanRect.Right - FHalfLineSpace;
+    if (upright) {
+      text = Trim(text);
+      x -= FCharSize;
+      if (CharCount(text) == 1) x += FHalfCharSize / 2;
+    }
     x += FBaselineAdjust;
   } else {
     x = SpanRect.Left;
     y = FAnnotationRoom ? SpanRect.Bottom - FCharSize - 1 - gridGap : SpanRect.Top + FHalfLineSpace;
     y -= FBaselineAdjust;
   }
+  std::vector<int32_t> advances(std::max<size_t>(text.size(), 1));
+  for (size_t i = 0; i < text.size(); ++i)
+    advances[i] = factor * (upright ? FHalfCharSize : GetCharAdvance(Line, FirstChar + static_cast<int32_t>(i)));
   const bool opaque = HasFlag(Flags, lfSelect) && FSpanViewInfo->GetBackColor() != clDefault;
-  TextOutWithAdvances(text, ClipRect, opaque, advances.data(), y, x);
+  if (factor == 1) {
+    TextOutWithAdvances(text, ClipRect, opaque, advances.data(), y, x);
+  } else {
+    FDrawCanvas->Font.SetColor(FSpanViewInfo->GetTextColor() == clDefault ? clBlack : FSpanViewInfo->GetTextColor());
+    const bool picture = BackBitmapShown() && !opaque;
+    if (picture) DrawBackBitmap(ClipRect);
+    const TColor back = FSpanViewInfo->GetBackColor();
+    FDrawCanvas->Brush = {back == clDefault ? FLineViewInfo->GetBackColor() : back, bsSolid};
+    DrawSmoothText(FDrawCanvas, ClipRect, ClipRect, x, y, factor, advances.data(), text, nullptr, picture,
+                   Vertical() ? 0 : 1);
+  }
   const bool marked = HasFlag(Flags, lfCaretLine) || HasFlag(Flags, lfIndent) || HasFlag(Flags, lfZenkakuSpace) ||
                       HasFlag(Flags, lfHankakuSpace) || HasFlag(Flags, lfTab) || HasFlag(Flags, lfKeisen);
   if (keisen) DrawKeisenLine(HasFlag(Flags, lfSelect), ClipRect, SpanRect);
   if (!marked) DrawDecoration(FSpanViewInfo.get(), nullptr, ClipRect, SpanRect);
+  DrawSpaceMarks(Text, Flags, ClipRect, SpanRect, FirstChar, Line);
+}
+
+void TEditorView::DrawSpaceMarks(const std::string& Text, uint16_t Flags, const TRect& ClipRect,
+                                 const TRect& SpanRect, int32_t FirstChar, int32_t Line) {
+  const bool proportional = EditorStyle()->FProportionalFont;
+  const int32_t gridGap = ManuscriptGrid() ? FGridGap : 0;
+  const int32_t wide = FCharSize - 2;
+  // One box per space, inset by a pixel along the line; Far is where the box ends across a
+  // vertical line or starts across a horizontal one.
+  const auto boxes = [&](const std::string& Space, int32_t Along, int32_t Far) {
+    for (size_t i = 0; i + Space.size() <= Text.size(); i += Space.size()) {
+      if (Text.compare(i, Space.size(), Space) != 0) continue;
+      const int32_t from = GetCharsExtent(Line, FirstChar, FirstChar + static_cast<int32_t>(i) - 1) + 1;
+      const int32_t to = from + Along - 2;
+      const TRect r = Vertical() ? TRect{Far - wide, SpanRect.Top + from, Far, SpanRect.Top + to}
+                                 : TRect{SpanRect.Left + from, Far, SpanRect.Left + to, Far + wide};
+      if (RectsOverlap(r, ClipRect)) FDrawCanvas->Rectangle(r);
+    }
+  };
+  const auto pen = [&](int32_t ValueID) {
+    TViewInfo* v = Info(ValueID);
+    FDrawCanvas->Pen = {v->GetDecorateColor(), 1, DecorateToPenStyle(v->GetDecorate())};
+    FDrawCanvas->Brush.Style = bsClear;
+  };
+  if (HasFlag(Flags, lfZenkakuSpace) && Drawable(eiZenkakuSpace)) {
+    pen(eiZenkakuSpace);
+    const int32_t along = proportional ? FDrawCanvas->TextWidth("　") : FCharSize - 2;
+    int32_t far = 0;
+    if (Vertical()) far = FAnnotationRoom ? SpanRect.Left + FCharSize + gridGap : SpanRect.Right - FHalfLineSpace - 1;
+    else far = FAnnotationRoom ? SpanRect.Bottom - FCharSize - gridGap : SpanRect.Top + FHalfLineSpace + 1;
+    boxes("　", along, far);
+  }
+  if (HasFlag(Flags, lfHankakuSpace) && !HasFlag(Flags, lfIndent) && Drawable(eiHankakuSpace)) {
+    pen(eiHankakuSpace);
+    const int32_t along = proportional ? FDrawCanvas->TextWidth(" ") : FCellWidth;
+    int32_t far = 0;
+    if (Vertical()) far = FAnnotationRoom ? SpanRect.Left + FCharSize + 2 : SpanRect.Right - FHalfLineSpace - 2;
+    else far = FAnnotationRoom ? SpanRect.Bottom - FCharSize - 2 : SpanRect.Top + FHalfLineSpace + 1;
+    boxes(" ", along, far);
+  }
+  if (HasFlag(Flags, lfTab) && Drawable(eiTab)) {
+    FDrawCanvas->Pen = {Info(eiTab)->GetDecorateColor(), 1, psSolid};
+    DrawArrow(FDrawCanvas, SpanRect, ClipRect, Vertical() ? drDown : drRight);
+  }
 }
 
 void TEditorView::DrawKeisenLine(bool Selected, const TRect& ClipRect, const TRect& SpanRect) {

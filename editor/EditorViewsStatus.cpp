@@ -104,6 +104,7 @@ void TEditorView::BuildLineStatus(TEditorLineStatus* Status, int32_t Line, std::
   if (Shown(eiUrl)) mark(GetUrlRanges(paragraph), lfUrl);
   if (Shown(eiFind) && !FFindText.empty()) mark(FindAllRanges(FFindText, paragraph, FLines->FSearchOptions), lfFind);
   if (s->FProportionalFont) StoreWidths(columns, Text);
+  if (Shown(eiFootNote) && Shown(eiFootNoteMark)) GetFootNoteMarkRects(Line, Status->FFootNoteMarkRects);
 }
 
 void TEditorView::StoreWidths(TEditorColumnStatusList* Columns, const std::string& Text) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "EditorHost.h"
+#include "PaintProbes.h"
 
 namespace {
 
@@ -91,15 +92,6 @@ TEST(EditorViewLineInfo, HeadingNumbersWithSuffixesAndUnnumberedLevels) {
 // Drawing on the view's canvas
 
 namespace {
-
-bool IsColor(TCanvas* Canvas, int32_t X, int32_t Y, TColor Color) {
-  return ColorToRGB(Canvas->GetPixel(X, Y)) == ColorToRGB(Color);
-}
-
-bool IsDark(TCanvas* Canvas, int32_t X, int32_t Y) {
-  const TColor c = ColorToRGB(Canvas->GetPixel(X, Y));
-  return (c & 0xFF) < 0x80 && ((c >> 8) & 0xFF) < 0x80 && ((c >> 16) & 0xFF) < 0x80;
-}
 
 // A horizontal view of ten-cell lines on a white canvas, its ruled lines solid red.
 struct TDrawHost : TEditorHost {
@@ -418,4 +410,18 @@ TEST(EditorViewText, RuledLineCharactersJoinIntoOneLine) {
     EXPECT_LE(length, extent);
     EXPECT_EQ(along.find('r', end), std::string::npos);
   }
+}
+
+TEST(EditorViewLineInfo, HeadingNumbersFollowASwitchToHeadingNumbering) {
+  TEditorHost host(400, 300);
+  TEditorStyle* s = host.Style();
+  s->Info(eiLineInfo)->SetStatus(1);
+  host.FixedColumns(20);
+  TEditList* lines = host.View->GetLines();
+  lines->SetStyle(s);
+  host.SetText({"□章", "本文", "■節"});
+  // Only the numbering changes, not the wrapping: the buffer numbers its headings all the same.
+  s->FLineInfoStyle = 4;
+  lines->SetStyle(s);
+  EXPECT_EQ(LineInfoTexts(host.View), (std::vector<std::string>{"1", "", "2"}));
 }
