@@ -10,7 +10,6 @@
 #include "DateStrs.h"
 #include "EditorHost.h"
 #include "Files.h"
-#include "Processes.h"
 
 namespace {
 
@@ -67,19 +66,6 @@ void DoubleClick(TEditorView* V, TPoint P) {
   Click(V, P);
   V->DblClick();
 }
-
-// Records what would be started instead of starting it.
-struct TRecordedStarts {
-  TRecordedStarts() : Saved(DetachedProcessStarter()) {
-    DetachedProcessStarter() = [this](const TProcessStart& Start) {
-      Starts.push_back(Start);
-      return true;
-    };
-  }
-  ~TRecordedStarts() { DetachedProcessStarter() = Saved; }
-  std::vector<TProcessStart> Starts;
-  TProcessStarter Saved;
-};
 
 }  // namespace
 
