@@ -149,6 +149,8 @@ public:
 
   int32_t GetMaxLineLength() const { return FMaxLineLength; }
   double GetFormatTime() const { return FFormatTime; }
+  // Forgets the estimate of the last reformat.
+  void ResetFormatTime() { FFormatTime = 0; }
   bool GetNeedsReformat() const { return FNeedsReformat; }
 
   // Set by the view.

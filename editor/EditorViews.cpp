@@ -18,6 +18,7 @@ TEditorView::TEditorView(TControl* AOwner, TDataItemClass StyleClass, TBaseStyle
   FDocuments->OnItemIndexChanging = [this](TObject*) { SaveDocumentState(); };
   FDocuments->OnItemIndexChange = [this](TObject*) { LoadDocumentState(); };
   FDocuments->OnReset = [this](TObject* Sender) { DocumentReset(Sender); };
+  RelayBufferEvents();
   FDocuments->AddDocument(std::string());
   TakeDocument(FDocuments->GetItem(0));
   FLineViewInfo.reset(New<TViewInfo>());

@@ -41,8 +41,65 @@ enum : int32_t { hkNone = 0, hkLineInfo, hkText, hkUrl, hkMail, hkFootNoteMark, 
 constexpr TCursor crVerticalIBeam = 1;
 constexpr TCursor crReverseArrow = 2;
 
+// ---------------------------------------------------------------------------------------------
+// Mouse, drag and drop, hints, links and commands: the hit record kept from a mouse press.
+struct REditorHit {
+  int32_t Kind = hkNone;
+  TRect Rect;
+  int32_t Char = 0;
+  int32_t Line = -1;
+};
+
 class TEditorView : public TBaseView, public TEditorUndoView {
 public:
+  // -------------------------------------------------------------------------------------------
+  // Mouse, drag and drop, hints, links, commands, header and footer codes, style changes.
+  // The cursor for the thing under the client point.
+  void UpdateCursor(TPoint Point);
+  // Opens the link (Mail: the mail address) at the pressed position through the desktop.
+  void OpenLinkAtMouse(bool Mail);
+  // Moves (Ctrl held: copies) the selection to the caret at the end of a drag of it.
+  void DropSelection();
+  int32_t KeyToCommandNo(uint16_t Key, TShiftState Shift) override;
+  // True when the command was the view's.
+  bool ExecuteCommand(int32_t CommandNo, int32_t Param) override;
+  void StyleChanging(TDataItem* Sender, int32_t ValueNo) override;
+  void StyleChange(TDataItem* Sender, int32_t ValueNo) override;
+  void DoEndDrag(TObject* Target, int32_t X, int32_t Y) override;
+  const REditorHit& GetDownHit() const { return FDownHit; }
+  TPoint GetDownPos() const { return FDownPos; }
+  bool GetDragPending() const { return FDragPending; }
+
+protected:
+  void DoMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void DoMouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+  void DoMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void DoClick() override;
+  void DoDblClick() override;
+  bool CanBeginDrag() override;
+  void DoDragOver(TObject* Source, int32_t X, int32_t Y, TDragState State, TCursor& Cursor, bool& Accept) override;
+  void DoHintShow(TPoint CursorPos, TCMHintShow& Message) override;
+  void GetHeaderFooterText(char Code, int32_t PageNo, std::string& Text) override;
+  void UpdateStyle() override;
+
+private:
+  // The buffer notifications of every document reach the view's events.
+  void RelayBufferEvents();
+  void ArrowCommand(int32_t CommandNo);
+  // Runs one command of the view's table; false for a number outside it.
+  bool RunCommand(int32_t CommandNo);
+  // Whole display lines from the pressed line to the line under Point.
+  void SelectLinesTo(const TPoint& Point);
+  // The heading texts of the page for the header and footer.
+  std::string PageHeadings(int32_t PageNo) const;
+  REditorHit HitAt(const TPoint& Point);
+
+  REditorHit FDownHit;
+  TPoint FDownPos{1, 0};
+
+public:
+  // -------------------------------------------------------------------------------------------
+
   TEditorView(TControl* AOwner, TDataItemClass StyleClass, TBaseStyle* Style);
   explicit TEditorView(TControl* AOwner);
   ~TEditorView() override;
@@ -203,8 +260,6 @@ public:
   void RepaintLines(int32_t FromLine, int32_t ToLine);
   void RepaintColumns(int32_t Line, int32_t FromCol, int32_t ToCol);
   void RepaintSelection();
-  // The arrow-key commands 10 to 17.
-  bool ExecuteCommand(int32_t CommandNo, int32_t Param) override;
 
   void SetParent(TWinControl* AParent) override { TBaseView::SetParent(AParent); }
 

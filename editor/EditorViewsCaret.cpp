@@ -656,37 +656,6 @@ void TEditorView::RepaintSelection() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Arrow keys
-
-bool TEditorView::ExecuteCommand(int32_t CommandNo, int32_t Param) {
-  if (CommandNo < 10 || CommandNo > 17) return TBaseView::ExecuteCommand(CommandNo, Param);
-  const bool vertical = Vertical();
-  if (CommandNo <= 13 && IsReadOnly()) {
-    if (!EditorStyle()->FPageRoll) {
-      static const int32_t base[2][4] = {{cmScrollLeft, cmScrollRight, cmScrollUp, cmScrollDown},
-                                         {cmScrollRight, cmScrollLeft, cmScrollUp, cmScrollDown}};
-      return TBaseView::ExecuteCommand(base[vertical ? 1 : 0][CommandNo - 10], Param);
-    }
-    if (vertical && CommandNo == 10) ScrollForwardPage();
-    if (vertical && CommandNo == 11) ScrollBackPage();
-    if (!vertical && CommandNo == 12) ScrollBackPage();
-    if (!vertical && CommandNo == 13) ScrollForwardPage();
-    return true;
-  }
-  switch (CommandNo) {
-    case 10: vertical ? NextLine() : PrevChar(); break;
-    case 11: vertical ? PrevLine() : NextChar(); break;
-    case 12: vertical ? PrevChar() : PrevLine(); break;
-    case 13: vertical ? NextChar() : NextLine(); break;
-    case 14: vertical ? ScrollForwardLine() : PrevWord(); break;
-    case 15: vertical ? ScrollBackLine() : NextWord(); break;
-    case 16: vertical ? PrevWord() : ScrollBackLine(); break;
-    default: vertical ? NextWord() : ScrollForwardLine(); break;
-  }
-  return true;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Text changes the undo history replays
 
 void TEditorView::TextChanged() {

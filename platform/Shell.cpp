@@ -88,6 +88,16 @@ bool ShellExecute(const std::string& FileName, const std::string& Params, const 
   return StartProcessDetached(start);
 }
 
+bool IsProgramFile(const std::string& FileName) {
+  struct stat st {};
+  if (stat(FileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0) return true;
+  static const char* const launchers[] = {".desktop", ".exe", ".com", ".bat", ".cmd", ".scr", ".msi"};
+  const std::string ext = QFileInfo(QString::fromStdString(FileName)).suffix().toLower().toStdString();
+  for (const char* l : launchers)
+    if ("." + ext == l) return true;
+  return false;
+}
+
 std::string FileUrl(const std::string& Path, const std::string& Fragment) {
   QUrl url = QUrl::fromLocalFile(QString::fromStdString(Path));
   if (!Fragment.empty()) url.setFragment(QString::fromStdString(Fragment));

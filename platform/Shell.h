@@ -26,6 +26,10 @@ bool PrivateFolder(const std::string& Dir, bool Create);
 // Returns false when nothing could be started.
 bool ShellExecute(const std::string& FileName, const std::string& Params, const std::string& WorkDir);
 
+// Whether the desktop would run the file rather than show it: a file with an execute permission,
+// a desktop launcher, or a Windows program or script.
+bool IsProgramFile(const std::string& FileName);
+
 // A file: URL of a local path, with Fragment after "#" when it is not empty.
 std::string FileUrl(const std::string& Path, const std::string& Fragment);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Graphics.h"
+#include "Processes.h"
 
 class QWidget;
 
@@ -54,3 +55,21 @@ TOwned<TBitmap> MakeTestBitmap(int32_t Width, int32_t Height);
 // The bitmap as one text row per pixel row: each pixel becomes its letter in Legend, "?" when the
 // colour has none. White is "." unless Legend says otherwise.
 std::vector<std::string> PixelRows(TBitmap& Bitmap, const std::map<TColor, char>& Legend = {});
+
+// Records what would be started without a wait instead of starting it, while it lives.
+class TRecordedStarts {
+public:
+  TRecordedStarts() : FSaved(DetachedProcessStarter()) {
+    DetachedProcessStarter() = [this](const TProcessStart& Start) {
+      Starts.push_back(Start);
+      return true;
+    };
+  }
+  ~TRecordedStarts() { DetachedProcessStarter() = FSaved; }
+  TRecordedStarts(const TRecordedStarts&) = delete;
+  TRecordedStarts& operator=(const TRecordedStarts&) = delete;
+  std::vector<TProcessStart> Starts;
+
+private:
+  TProcessStarter FSaved;
+};

@@ -45,22 +45,6 @@ private:
   std::optional<std::string> FOld;
 };
 
-// Records what would be started instead of starting it.
-class TRecordedStarts {
-public:
-  TRecordedStarts() : FSaved(DetachedProcessStarter()) {
-    DetachedProcessStarter() = [this](const TProcessStart& Start) {
-      Starts.push_back(Start);
-      return true;
-    };
-  }
-  ~TRecordedStarts() { DetachedProcessStarter() = FSaved; }
-  std::vector<TProcessStart> Starts;
-
-private:
-  TProcessStarter FSaved;
-};
-
 std::vector<std::string> Lines(const TStrings& List) { return List.Strings(); }
 
 std::string Canonical(const fs::path& P) { return SystemFileName(fs::canonical(P).string()); }
