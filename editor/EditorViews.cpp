@@ -91,7 +91,6 @@ void TEditorView::PrinterPass(const TRect& ClientRect) {
 
 void TEditorView::CalcPageLayout(const TRect& ClientRect) {
   TEditorStyle* s = EditorStyle();
-  UpdateAnnotationRoom();
   FCharsPerLine = 0;
   FLinesFit = 0;
   if (!FPrinterPass && !FPrinting && s->GetPaperVisible()) PrinterPass(ClientRect);

@@ -486,7 +486,7 @@ void TEditorView::UpdateStyle() {
   TEditorStyle* style = EditorStyle();
   if (style->FProportionalFont) ClearCharWidthCache();
   FLines->SetStyle(style);
-  FAnnotationRoom = Shown(eiRubi) || Shown(eiBoten) || (Shown(eiFootNote) && Shown(eiFootNoteMark));
+  UpdateAnnotationRoom();
   // Beyond an edge a drag pulls the text towards the next or the previous line.
   constexpr int32_t prevLine = 20, nextLine = 21;
   const bool vertical = Vertical();
