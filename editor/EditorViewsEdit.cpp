@@ -24,18 +24,6 @@ int32_t CountBreaks(const std::string& Text) {
   return n;
 }
 
-// Keeps the history from recording the caret moves an edit makes itself.
-class TUndoLock {
-public:
-  explicit TUndoLock(TUndo* Undo) : FUndo(Undo) { FUndo->BeginUpdate(); }
-  ~TUndoLock() { FUndo->EndUpdate(); }
-  TUndoLock(const TUndoLock&) = delete;
-  TUndoLock& operator=(const TUndoLock&) = delete;
-
-private:
-  TUndo* FUndo;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
