@@ -59,8 +59,8 @@ std::string Joined(const std::vector<std::string>& Paragraphs) {
 }
 
 // Closes the next message box and keeps its texts.
-std::vector<std::string>* CloseNextBox() {
-  auto* labels = new std::vector<std::string>();
+std::shared_ptr<std::vector<std::string>> CloseNextBox() {
+  auto labels = std::make_shared<std::vector<std::string>>();
   WhenModalShown([labels](QWidget* Window) {
     *labels = LabelTexts(Window);
     EXPECT_TRUE(ClickButton(Window, "OK"));
@@ -271,13 +271,13 @@ TEST_F(EditorEdit, AFailingClipboardIsReportedAndCutKeepsTheText) {
   SetClipboardText("old");
   SetClipboardFailing(true);
   V->SelectRange({2, 0}, {4, 0}, false);
-  std::unique_ptr<std::vector<std::string>> labels(CloseNextBox());
+  auto labels = CloseNextBox();
   V->CutToClipboard(0);
   EXPECT_TRUE(Shows(*labels, "クリップボードバグの発生。作者にお知らせください。3"));
   EXPECT_EQ(Text(), "abc");
   EXPECT_EQ(Changes, 0);
 
-  labels.reset(CloseNextBox());
+  labels = CloseNextBox();
   V->PasteFromClipboard();
   EXPECT_TRUE(Shows(*labels, "クリップボードバグの発生。作者にお知らせください。4"));
   EXPECT_EQ(Text(), "abc");
