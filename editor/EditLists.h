@@ -40,12 +40,14 @@ struct REditResult {
 
 // What ReplaceText did: the texts taken out and put in, where the inserted text lies (InsertStart
 // to InsertEnd, the rows of a box in Carets) and where the caret goes by default (behind the
-// inserted text, else at the deletion point).
+// inserted text, else at the deletion point). FirstLine to LastLine are the display lines that
+// changed (LastLine INT32_MAX: to the end of the text).
 struct RReplaceResult {
   std::string DeletedText;
   std::string InsertedText;
   std::vector<T2Carets> Carets;
   TPoint InsertStart, InsertEnd, Caret;
+  int32_t FirstLine = 0, LastLine = 0;
 };
 
 struct RRestoreResult {

@@ -236,6 +236,8 @@ void TEditList::ReplaceText(const TPoint& From, const TPoint& To, const std::str
   Result = RReplaceResult();
   Result.InsertStart = InsertPos;
   Result.Caret = From;
+  Result.FirstLine = From.Y;
+  Result.LastLine = To.Y;
   if (!(From == To)) {
     REditResult r;
     r.OtherX = InsertPos.X;
@@ -244,6 +246,8 @@ void TEditList::ReplaceText(const TPoint& From, const TPoint& To, const std::str
     Result.DeletedText = r.DeletedText;
     Result.InsertStart = {r.OtherX, r.OtherY};
     Result.Caret = {r.CaretX, r.CaretY};
+    Result.FirstLine = r.FirstLine;
+    Result.LastLine = r.LastLine;
   }
   if (KeepInsertPos) Result.InsertStart = InsertPos;
   Result.InsertEnd = Result.InsertStart;
@@ -253,6 +257,8 @@ void TEditList::ReplaceText(const TPoint& From, const TPoint& To, const std::str
   Result.InsertedText = r.InsertedText;
   Result.Carets = r.Carets;
   Result.InsertEnd = Result.Caret = {r.CaretX, r.CaretY};
+  Result.FirstLine = std::min(Result.FirstLine, r.FirstLine);
+  Result.LastLine = std::max(Result.LastLine, r.LastLine);
 }
 
 void TEditList::ReformatRange(const TPoint& First, const TPoint& Last, int32_t StripCount, const TIntegers* Widths,

@@ -291,6 +291,22 @@ public:
   int32_t WMGetText(int32_t TextMax, char* Buffer) const;
   int32_t WMGetTextLength() const;
 
+private:
+  // ---- Editing helpers ----
+  // Copies the selection or the unit of Kind at the caret; false when the clipboard failed.
+  bool CopyRange(int32_t Kind);
+  // Appends empty paragraphs at the end of the text, as an edit of its own, until a box of Text
+  // put on display line Row has a line for every row.
+  void MakeRowsForBox(int32_t Row, const std::string& Text);
+  // The repaint range of a change grown by the ruled lines around heading paragraphs.
+  void WidenForHeadingLines(int32_t& First, int32_t& Last) const;
+  // The text a repeated search looks for: the last one, else the selection or the word at the caret.
+  std::string RepeatSearchText() const;
+  // A hit of Text ends on the byte at Pos.
+  bool HitEndsAt(const TPoint& Pos, const std::string& Text) const;
+
+public:
+
   // The background picture (not owned) and the composition of the input method, which hides the
   // view's own caret.
   void SetBackgroundBitmap(TBitmap* Bitmap);

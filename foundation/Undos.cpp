@@ -1,21 +1,5 @@
 #include "Undos.h"
 
-namespace {
-
-// Holds the history's lock for the run of one step, also when the step raises an error.
-class TUndoLock {
-public:
-  explicit TUndoLock(TUndo* Undo) : FUndo(Undo) { FUndo->BeginUpdate(); }
-  ~TUndoLock() { FUndo->EndUpdate(); }
-  TUndoLock(const TUndoLock&) = delete;
-  TUndoLock& operator=(const TUndoLock&) = delete;
-
-private:
-  TUndo* FUndo;
-};
-
-}  // namespace
-
 std::string TTask::GetUndoCaption() { return std::string(); }
 
 std::string TTask::GetRedoCaption() { return GetUndoCaption(); }

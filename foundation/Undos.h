@@ -89,6 +89,18 @@ private:
   bool FDontAddUndo = false;
 };
 
+// Holds a history's lock (BeginUpdate to EndUpdate) for a scope, also when it raises an error.
+class TUndoLock {
+public:
+  explicit TUndoLock(TUndo* Undo) : FUndo(Undo) { FUndo->BeginUpdate(); }
+  ~TUndoLock() { FUndo->EndUpdate(); }
+  TUndoLock(const TUndoLock&) = delete;
+  TUndoLock& operator=(const TUndoLock&) = delete;
+
+private:
+  TUndo* FUndo;
+};
+
 // A class reference for histories, so that the owner of a history chooses the class to make.
 struct TUndoClass {
   TUndo* (*Create)() = nullptr;
