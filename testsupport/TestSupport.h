@@ -54,3 +54,6 @@ TOwned<TBitmap> MakeTestBitmap(int32_t Width, int32_t Height);
 // The bitmap as one text row per pixel row: each pixel becomes its letter in Legend, "?" when the
 // colour has none. White is "." unless Legend says otherwise.
 std::vector<std::string> PixelRows(TBitmap& Bitmap, const std::map<TColor, char>& Legend = {});
+
+// A JPEG file's bytes: Width by Height pixels of one colour (grey levels only with Gray).
+std::string MakeJpeg(int Width, int Height, uint8_t R, uint8_t G, uint8_t B, bool Gray);
