@@ -404,13 +404,14 @@ void TControlWidget::keyPressEvent(QKeyEvent* E) {
     E->ignore();
     return;
   }
-  if (key < KeysDown.size()) KeysDown[key] = true;
-  FControl->KeyDown(key, ShiftOf(E->modifiers()));
-  E->setAccepted(key == 0);
-  if (FControl && !E->text().isEmpty() && !(E->modifiers() & Qt::AltModifier)) {
-    FControl->TypeText(QStringToCp932(E->text()));
-    E->accept();
+  if (key != 0) {
+    if (key < KeysDown.size()) KeysDown[key] = true;
+    FControl->KeyDown(key, ShiftOf(E->modifiers()));
+    E->setAccepted(key == 0);
   }
+  // The characters go to the focused control only, not to the parents a key left alone goes on to.
+  if (FControl && hasFocus() && !E->text().isEmpty() && !(E->modifiers() & Qt::AltModifier))
+    FControl->TypeText(QStringToCp932(E->text()));
   if (FControl) FControl->ShowCanvas();
 }
 
