@@ -11,6 +11,7 @@ TBaseControl::TBaseControl(TControl* AOwner, TDataItemClass StyleClass, TBaseVie
   SetBounds(0, 0, 200, 200);
   SetMinSize(50, 50);
   SetTabStop(true);
+  SetImeMode(imClose);
   FHScrollBar = New<TScrollBar>(this);
   FVScrollBar = New<TScrollBar>(this);
   FVScrollBar->SetKind(sbVertical);

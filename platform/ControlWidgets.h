@@ -33,6 +33,8 @@ protected:
   void keyReleaseEvent(QKeyEvent* E) override;
   void focusInEvent(QFocusEvent* E) override;
   void focusOutEvent(QFocusEvent* E) override;
+  void inputMethodEvent(QInputMethodEvent* E) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
 private:
   // The control under a client point: a graphic child there, else the control itself.

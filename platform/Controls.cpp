@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <array>
 
+#include "Carets.h"
 #include "ControlWidgets.h"
 #include "Cp932.h"
 
@@ -268,8 +270,14 @@ bool TControlWidget::event(QEvent* E) {
   if (!FControl) return QWidget::event(E);
   if (E->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(E);
-    if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (FControl->GetDlgCode() & DLGC_WANTTAB)) {
+    const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+    if (tab && (FControl->GetDlgCode() & DLGC_WANTTAB)) {
       keyPressEvent(k);
+      return true;
+    }
+    // A Tab the control does not want only moves the focus, even when there is nowhere to go.
+    if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
       return true;
     }
   }
@@ -392,13 +400,18 @@ void TControlWidget::wheelEvent(QWheelEvent* E) {
 void TControlWidget::keyPressEvent(QKeyEvent* E) {
   if (!FControl) return;
   uint16_t key = VirtualKey(E->key());
-  if (key == 0) {
+  if (key == 0 && E->text().isEmpty()) {
     E->ignore();
     return;
   }
-  if (key < KeysDown.size()) KeysDown[key] = true;
-  FControl->KeyDown(key, ShiftOf(E->modifiers()));
-  E->setAccepted(key == 0);
+  if (key != 0) {
+    if (key < KeysDown.size()) KeysDown[key] = true;
+    FControl->KeyDown(key, ShiftOf(E->modifiers()));
+    E->setAccepted(key == 0);
+  }
+  // The characters go to the focused control only, not to the parents a key left alone goes on to.
+  if (FControl && hasFocus() && !E->text().isEmpty() && !(E->modifiers() & Qt::AltModifier))
+    FControl->TypeText(QStringToCp932(E->text()));
   if (FControl) FControl->ShowCanvas();
 }
 
@@ -420,6 +433,23 @@ void TControlWidget::focusInEvent(QFocusEvent* E) {
 void TControlWidget::focusOutEvent(QFocusEvent* E) {
   QWidget::focusOutEvent(E);
   if (FControl) FControl->DoExit();
+}
+
+void TControlWidget::inputMethodEvent(QInputMethodEvent* E) {
+  if (!FControl) return;
+  FControl->InputMethodInput(QStringToCp932(E->commitString()), QStringToCp932(E->preeditString()));
+  E->accept();
+  if (FControl) FControl->ShowCanvas();
+}
+
+QVariant TControlWidget::inputMethodQuery(Qt::InputMethodQuery Query) const {
+  const TImeComposition* composition = FControl ? FControl->GetImeComposition() : nullptr;
+  if (composition && Query == Qt::ImCursorRectangle) {
+    const TRect r = composition->CursorRect();
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+  }
+  if (composition && Query == Qt::ImFont) return FontToQFont(composition->GetFont());
+  return QWidget::inputMethodQuery(Query);
 }
 
 void TControlWidget::Press(QMouseEvent* E, bool Double) {
@@ -731,12 +761,16 @@ TWinControl::TWinControl(TControl* AOwner) : TWinControl(AOwner, nullptr) {}
 
 TWinControl::TWinControl(TControl* AOwner, QWidget* Widget) : TControl(AOwner) {
   FHandle = Widget ? Widget : new TControlWidget();
-  if (auto* w = dynamic_cast<TControlWidget*>(FHandle)) w->Attach(this);
+  if (auto* w = dynamic_cast<TControlWidget*>(FHandle)) {
+    w->Attach(this);
+    SetImeOpenStatus(w, true);
+  }
   FHandle->setProperty("VelmoraControl", QVariant::fromValue(static_cast<void*>(this)));
   FHandle->hide();
 }
 
 TWinControl::~TWinControl() {
+  ReleaseCaretOf(this);
   if (auto* w = dynamic_cast<TControlWidget*>(FHandle)) w->Detach();
   while (!FComponents.empty()) {
     TControl* c = FComponents.back();
@@ -886,6 +920,7 @@ void TWinControl::PaintWindow(const TRect& R, QWidget* Widget) {
     c->PaintPending();
     painter.drawImage(QPoint(b.Left, b.Top), c->Image()->Image());
   }
+  DrawSystemCaret(this, painter);
 }
 
 void TWinControl::KeyDown(uint16_t& Key, TShiftState Shift) {
@@ -916,6 +951,56 @@ bool TWinControl::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint Mou
 bool TWinControl::DoMouseWheelDown(TShiftState, TPoint) { return false; }
 
 bool TWinControl::DoMouseWheelUp(TShiftState, TPoint) { return false; }
+
+void TWinControl::KeyPress(char& Key) {
+  if (OnKeyPress) OnKeyPress(this, Key);
+}
+
+void TWinControl::TypeText(const std::string& Text) {
+  size_t i = 0;
+  while (i < Text.size()) {
+    size_t end = i;
+    while (end + 1 < Text.size() && IsCp932LeadByte(static_cast<unsigned char>(Text[end]))) end += 2;
+    if (end > i) {
+      WMImeComposition(Text.substr(i, end - i));
+    } else {
+      char key = Text[i];
+      KeyPress(key);
+      ++end;
+    }
+    i = end;
+  }
+}
+
+void TWinControl::SetImeMode(TImeMode Value) {
+  FImeMode = Value;
+  SetImeOpenStatus(FHandle, Value != imClose);
+}
+
+TImeComposition* TWinControl::Composition() {
+  if (!FImeComposition) FImeComposition = std::make_unique<TImeComposition>(FHandle);
+  return FImeComposition.get();
+}
+
+void TWinControl::SetImeCompositionWindow(TPoint Pos) { Composition()->SetPos(Pos); }
+
+void TWinControl::SetImeCompositionFont(const TFont& Font) { Composition()->SetFont(Font); }
+
+void TWinControl::InputMethodInput(const std::string& Commit, const std::string& Preedit) {
+  if (!Preedit.empty() && !FImeComposing) {
+    FImeComposing = true;
+    WMImeStartComposition();
+  }
+  if (!Commit.empty()) {
+    Composition()->SetText({});
+    WMImeComposition(Commit);
+  }
+  Composition()->SetText(Preedit);
+  if (Preedit.empty() && FImeComposing) {
+    FImeComposing = false;
+    WMImeEndComposition();
+  }
+}
 
 void TWinControl::DoEnter() {
   if (OnEnter) OnEnter(this);

@@ -18,6 +18,7 @@
 
 #include "Classes.h"
 #include "Graphics.h"
+#include "Ime.h"
 #include "Types.h"
 
 class QWidget;
@@ -153,6 +154,7 @@ using TDragOverEvent =
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int32_t X, int32_t Y)>;
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int32_t X, int32_t Y)>;
 using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int32_t& ScrollPos)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
 // A control: position in its parent (for a window without parent, on the desktop) and size,
 // visibility, anchors, caption, font, mouse, drag and drop, hints and a backing image. A control
@@ -357,6 +359,28 @@ public:
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
 
+  // Typed text: each single-byte character of code page 932 comes here after its key went through
+  // KeyDown (also when KeyDown took the key). Characters typed with Alt held do not. Double-byte
+  // characters typed without composing come as a composition result (WMImeComposition), in one
+  // piece, so that no half of one is ever taken for a character of its own.
+  virtual void KeyPress(char& Key);
+  TKeyPressEvent OnKeyPress;
+
+  // The input method. imOpen and imDontCare let the control take composed text, imClose does not.
+  TImeMode GetImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value);
+  // A composition begins; its text changes as the user composes; it ends. The result (code page
+  // 932) comes once, through WMImeComposition, before the composition ends; no character
+  // messages follow it.
+  virtual void WMImeStartComposition() {}
+  virtual void WMImeComposition(const std::string& /*Result*/) {}
+  virtual void WMImeEndComposition() {}
+  bool GetImeComposing() const { return FImeComposing; }
+  // Where the composition shows (client coordinates; see TImeComposition) and in which font.
+  void SetImeCompositionWindow(TPoint Pos);
+  void SetImeCompositionFont(const TFont& Font);
+  const TImeComposition* GetImeComposition() const { return FImeComposition.get(); }
+
 protected:
   // The control shows Widget (made without Qt parent; a plain one when null).
   TWinControl(TControl* AOwner, QWidget* Widget);
@@ -383,12 +407,20 @@ private:
   void PaintWindow(const TRect& R, QWidget* Widget);
   // The window was moved or sized by the desktop.
   void WindowMoved();
+  // Text of a key: single bytes to KeyPress, runs of double-byte characters as one result.
+  void TypeText(const std::string& Text);
+  // An input-method event: the committed text and the text still being composed (code page 932).
+  void InputMethodInput(const std::string& Commit, const std::string& Preedit);
+  TImeComposition* Composition();
 
   std::vector<TControl*> FControls;
   bool FTabStop = false;
   bool FHandleCreated = false;
   bool FInSetBounds = false;
   int32_t FWheelAccumulator = 0;
+  TImeMode FImeMode = imDontCare;
+  bool FImeComposing = false;
+  std::unique_ptr<TImeComposition> FImeComposition;
 };
 
 // A windowed control that paints itself on its canvas.

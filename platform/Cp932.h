@@ -17,6 +17,9 @@ bool Utf8ToCp932(const std::string& In, std::string& Out);
 std::string Cp932ToUtf8(const std::string& In);
 std::string Utf8ToCp932(const std::string& In);
 
+// The first byte of a double-byte character.
+inline bool IsCp932LeadByte(unsigned char C) { return (C >= 0x81 && C <= 0x9F) || (C >= 0xE0 && C <= 0xFC); }
+
 // UTF-16 for Qt, through UTF-8.
 QString Cp932ToQString(const std::string& In);
 std::string QStringToCp932(const QString& In);

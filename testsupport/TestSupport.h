@@ -73,3 +73,6 @@ public:
 private:
   TProcessStarter FSaved;
 };
+
+// A JPEG file's bytes: Width by Height pixels of one colour (grey levels only with Gray).
+std::string MakeJpeg(int Width, int Height, uint8_t R, uint8_t G, uint8_t B, bool Gray);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <QImage>
 #include <cstdio>
@@ -343,38 +342,6 @@ TEST(Bitmap, BmpRoundTrip) {
   WriteFileBytes(dir.Path() / "bad.bmp", "BMnot a picture");
   EXPECT_THROW(back->LoadFromFile(dir.File("bad.bmp")), EInvalidGraphic);
   EXPECT_THROW(back->LoadFromFile(dir.File("missing.bmp")), EInvalidGraphic);
-}
-
-// A JPEG of Width by Height pixels of one colour, written with libjpeg.
-static std::string MakeJpeg(int Width, int Height, uint8_t R, uint8_t G, uint8_t B, bool Gray) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr err{};
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &out, &size);
-  info.image_width = Width;
-  info.image_height = Height;
-  info.input_components = Gray ? 1 : 3;
-  info.in_color_space = Gray ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(Width) * 3);
-  for (int x = 0; x < Width; ++x) {
-    row[x * info.input_components] = R;
-    if (!Gray) row[x * 3 + 1] = G, row[x * 3 + 2] = B;
-  }
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&info, &p, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::string bytes(reinterpret_cast<char*>(out), size);
-  std::free(out);
-  return bytes;
 }
 
 TEST(Bitmap, JpegLoading) {
