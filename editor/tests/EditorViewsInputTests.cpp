@@ -421,7 +421,6 @@ TEST(EditorViewCommands, EditingKeysChangeTheText) {
     v->SetCaret({3, 0}, 0, false, false, 0);
     if (c.key == 'Z') v->ExecuteCommand(v->KeyToCommandNo(VK_DELETE, {}), 0);
     EXPECT_TRUE(v->ExecuteCommand(v->KeyToCommandNo(c.key, c.shift), 0));
-    if (c.key == VK_BACK && v->GetLines()->GetTextStr() == "abcdef") GTEST_SKIP() << "the editing operations are not in yet";
     EXPECT_EQ(v->GetLines()->GetTextStr(), c.text);
   }
 }
