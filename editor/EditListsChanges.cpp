@@ -100,8 +100,8 @@ void TEditList::InsertText(const TPoint& Pos, const std::string& Text, REditResu
           t.X += Len(piecePad) + Len(piece);
           Result.InsertedText += piece;
         } else {
-          const std::string indent = BlankFill(FStyle->FEditIndent ? LeadingBlankColumns(p) : 0, zen);
-          const std::string number = FStyle->FItemizedStatement && !GetItemNumberText(p).empty()
+          const std::string indent = BlankFill(FStyle->FEditIndent && !FVerbatim ? LeadingBlankColumns(p) : 0, zen);
+          const std::string number = FStyle->FItemizedStatement && !FVerbatim && !GetItemNumberText(p).empty()
                                          ? GetNextItemNumberText(Trim(p))
                                          : std::string();
           Insert(t.Y, Head(p, t.X) + piecePad + piece);
