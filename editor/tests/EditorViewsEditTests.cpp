@@ -170,6 +170,23 @@ TEST_F(EditorEdit, UndoAndRedoOfLineBreaksAddNoIndentOrItemNumber) {
   }
 }
 
+TEST_F(EditorEdit, UndoTakesAwayTheBlanksBeforeTextTypedBeyondTheLineEnd) {
+  Host.Style()->FFreeCaret = true;
+  Host.Relayout();
+  for (const std::string text : {"X", "1\r\n2"}) {
+    SCOPED_TRACE(text);
+    Start({"ab", "cd"}, {6, 0});
+    ASSERT_EQ(V->GetCaret(), (TPoint{6, 0}));
+    V->InsertAtCaret(text, true, false, false);
+    const std::string typed = "ab   " + text + "\r\ncd";
+    EXPECT_EQ(Text(), typed);
+    Undo();
+    EXPECT_EQ(Text(), "ab\r\ncd");
+    Redo();
+    EXPECT_EQ(Text(), typed);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Deleting
 
