@@ -161,6 +161,9 @@ public:
   int32_t FWrapCount = 0;
   int32_t FCharSpacing = 0;
   uint8_t FSearchOptions = 0;
+  // Inserts take their text as it is: a new paragraph gets no indent and no item number (the
+  // undo history puts back or repeats a text it recorded, which already holds them).
+  bool FVerbatim = false;
   // 0 nothing, 1 move the old file into FBackupFolder, 2 rename it to ".bak", 3 send it to the trash.
   int32_t FBackupMode = 0;
   std::string FBackupFolder;

@@ -100,8 +100,8 @@ void TEditList::InsertText(const TPoint& Pos, const std::string& Text, REditResu
           t.X += Len(piecePad) + Len(piece);
           Result.InsertedText += piece;
         } else {
-          const std::string indent = BlankFill(FStyle->FEditIndent ? LeadingBlankColumns(p) : 0, zen);
-          const std::string number = FStyle->FItemizedStatement && !GetItemNumberText(p).empty()
+          const std::string indent = BlankFill(FStyle->FEditIndent && !FVerbatim ? LeadingBlankColumns(p) : 0, zen);
+          const std::string number = FStyle->FItemizedStatement && !FVerbatim && !GetItemNumberText(p).empty()
                                          ? GetNextItemNumberText(Trim(p))
                                          : std::string();
           Insert(t.Y, Head(p, t.X) + piecePad + piece);
@@ -252,8 +252,12 @@ void TEditList::ReplaceText(const TPoint& From, const TPoint& To, const std::str
   if (KeepInsertPos) Result.InsertStart = InsertPos;
   Result.InsertEnd = Result.InsertStart;
   if (Text.empty()) return;
+  const int32_t width = GetLineWidth(Result.InsertStart.Y);
   REditResult r;
   InsertText(Result.InsertStart, Text, r, BoxInsert);
+  // The blanks that led to a caret beyond the line end belong to the insertion: its undo takes
+  // them away with the text, and its redo puts them back from the caret position as before.
+  if (!BoxInsert && Result.InsertStart.X > width + 1) Result.InsertStart.X = width + 1;
   Result.InsertedText = r.InsertedText;
   Result.Carets = r.Carets;
   Result.InsertEnd = Result.Caret = {r.CaretX, r.CaretY};

@@ -85,7 +85,10 @@ TPoint TEditorView::ReplaceText(const TPoint& From, const TPoint& To, uint8_t Un
     FSelectAnchor = FCaret;
   }
   RReplaceResult r;
+  // Undo and redo run with the history locked; they bring back recorded text as it was.
+  FLines->FVerbatim = FUndo->Locked();
   FLines->ReplaceText(From, To, Text, InsertPos, BoxDelete, BoxInsert, KeepInsertPos, r);
+  FLines->FVerbatim = false;
   TextChanged();
   int32_t first = r.FirstLine, last = r.LastLine;
   WidenForHeadingLines(first, last);

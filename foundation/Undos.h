@@ -66,6 +66,8 @@ public:
   void SetDontAddUndo(bool Value) { FDontAddUndo = Value; }
   // The disable flag alone, without the lock.
   bool DontAddUndoFlag() const { return FDontAddUndo; }
+  // A step is running, or a caller holds the lock.
+  bool Locked() const { return FUpdateCount > 0; }
 
   TObject* UndoOwner() const { return FUndoOwner; }
   void SetUndoOwner(TObject* Value) { FUndoOwner = Value; }

@@ -133,6 +133,60 @@ TEST_F(EditorEdit, EnterInOverwriteModeBreaksTheLineAndOverwritesNothing) {
   EXPECT_FALSE(V->GetOverwrite());
 }
 
+// A new paragraph takes an indent and the next item number only when the user makes it: the
+// history brings back and repeats exactly the text it recorded.
+TEST_F(EditorEdit, UndoAndRedoOfLineBreaksAddNoIndentOrItemNumber) {
+  const struct {
+    const char* name;
+    bool indent, numbers;
+    std::vector<std::string> text;
+    TPoint caret;
+    std::function<void(TEditorView*)> edit;
+    std::string expected;
+  } cases[] = {
+      {"Enter copies the indent", true, false, {"  ab", "cd"}, {5, 0},
+       [](TEditorView* V) { V->InsertAtCaret("\r\n", false, false, false); }, "  ab\r\n  \r\ncd"},
+      {"Enter numbers the next item", false, true, {"1. ab", "cd"}, {6, 0},
+       [](TEditorView* V) { V->InsertAtCaret("\r\n", false, false, false); }, "1. ab\r\n2.\r\ncd"},
+      {"Backspace joins an indented line", true, false, {"  ab", "  cd"}, {1, 1},
+       [](TEditorView* V) { V->DeleteBackward(1); }, "  ab  cd"},
+      {"Delete joins a numbered line", false, true, {"1. ab", "2. cd"}, {6, 0},
+       [](TEditorView* V) { V->DeleteForward(1); }, "1. ab2. cd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host.Style()->FEditIndent = c.indent;
+    Host.Style()->FItemizedStatement = c.numbers;
+    Host.Relayout();
+    Start(c.text, c.caret);
+    c.edit(V);
+    EXPECT_EQ(Text(), c.expected);
+    Undo();
+    EXPECT_EQ(Text(), Joined(c.text));
+    Redo();
+    EXPECT_EQ(Text(), c.expected);
+    Undo();
+    EXPECT_EQ(Text(), Joined(c.text));
+  }
+}
+
+TEST_F(EditorEdit, UndoTakesAwayTheBlanksBeforeTextTypedBeyondTheLineEnd) {
+  Host.Style()->FFreeCaret = true;
+  Host.Relayout();
+  for (const std::string text : {"X", "1\r\n2"}) {
+    SCOPED_TRACE(text);
+    Start({"ab", "cd"}, {6, 0});
+    ASSERT_EQ(V->GetCaret(), (TPoint{6, 0}));
+    V->InsertAtCaret(text, true, false, false);
+    const std::string typed = "ab   " + text + "\r\ncd";
+    EXPECT_EQ(Text(), typed);
+    Undo();
+    EXPECT_EQ(Text(), "ab\r\ncd");
+    Redo();
+    EXPECT_EQ(Text(), typed);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Deleting
 
