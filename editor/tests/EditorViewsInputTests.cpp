@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -37,6 +39,7 @@ struct TInput {
     QMouseEvent e(Type, QPointF(local), QPointF(global), Qt::LeftButton, Buttons, Qt::NoModifier);
     QApplication::sendEvent(W, &e);
   }
+  void Hover(TPoint P) const { Mouse(QEvent::MouseMove, P, Qt::NoButton); }
   void Press(TPoint P) const { Mouse(QEvent::MouseButtonPress, P, Qt::LeftButton); }
   void Move(TPoint P) const { Mouse(QEvent::MouseMove, P, Qt::LeftButton); }
   void Release(TPoint P) const { Mouse(QEvent::MouseButtonRelease, P, Qt::NoButton); }
@@ -137,6 +140,38 @@ TEST(EditorViewMouse, ClicksAndDoubleClicksSelectUnits) {
     EXPECT_EQ(first, c.first);
     EXPECT_EQ(last, c.last);
   }
+}
+
+// In vertical writing the user aims with the middle of the I-beam lying across the line; a press
+// there puts the caret into the cell under it.
+TEST(EditorViewMouse, APressInVerticalWritingLandsUnderTheDrawnBeam) {
+  TEditorHost host(400, 400);
+  host.Style()->FVertical = true;
+  host.Relayout();
+  host.SetText({"abcdefgh", "ijklmnop", "qrstuvwx"});
+  TEditorView* v = host.View;
+  const TPoint cell{5, 1};
+  const TPoint aim = CellPoint(v, cell);
+  TPoint under;
+  v->GetPosAtPoint(aim, under);
+  ASSERT_EQ(under, cell);
+  TInput in(host);
+  in.Hover(aim);
+  in.Hover(aim);
+  ASSERT_EQ(v->GetCursor(), crVerticalIBeam);
+  // The middle of the beam as the cursor image draws it, and the pointer it belongs to.
+  const QCursor cursor = in.W->cursor();
+  const QImage image = cursor.pixmap().toImage();
+  QRect drawn;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 0) drawn |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(drawn.isEmpty());
+  const QPoint beam = drawn.center() - cursor.hotSpot();
+  const TPoint pointer{aim.X - beam.x(), aim.Y - beam.y()};
+  in.Press(pointer);
+  in.Release(pointer);
+  EXPECT_EQ(v->GetCaret(), cell);
 }
 
 // ---------------------------------------------------------------------------------------------
