@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include "DateStrs.h"
 #include "EditorHost.h"
 #include "Files.h"
+#include "HintWindows.h"
 
 namespace {
 
@@ -315,6 +317,46 @@ TEST(EditorViewLinks, AMissingFileIsReportedAndNothingOpens) {
   Click(v, CellPoint(v, {6, 0}));
   EXPECT_EQ(shown, "box");
   EXPECT_TRUE(rec.Starts.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hints
+
+// Resting the mouse on a footnote mark shows that mark's annotation.
+TEST(EditorViewHints, AFootnoteMarkShowsItsOwnAnnotation) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> hints;  // one per mark, in order
+  };
+  const Case cases[] = {
+      {"at the end of the line", "注記［＃注の本文］", {"注の本文"}},
+      {"before more text", "注記［＃注の本文］あと", {"注の本文"}},
+      {"at the start of the line", "［＃先頭注］本文", {"先頭注"}},
+      {"two in one line", "ab［＃一］cd［＃二］ef", {"一", "二"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditorHost host(420, 320);
+    Show(host.Style(), eiFootNote, true);
+    Show(host.Style(), eiFootNoteMark, true);
+    host.FixedColumns(20);
+    host.SetText({c.text, "次"});
+    TEditorView* v = host.View;
+    TRects marks;
+    v->GetFootNoteMarkRects(0, marks);
+    ASSERT_EQ(marks.size(), c.hints.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      const QPoint at((marks[i].Left + marks[i].Right) / 2, (marks[i].Top + marks[i].Bottom) / 2);
+      QWidget* w = host.Host->Handle();
+      QHelpEvent e(QEvent::ToolTip, at, w->mapToGlobal(at));
+      QApplication::sendEvent(w, &e);
+      THintWindow* hint = CurrentHintWindow();
+      ASSERT_NE(hint, nullptr) << "mark " << i;
+      EXPECT_EQ(hint->GetCaption(), c.hints[i]) << "mark " << i;
+      HideHintWindow(true);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
