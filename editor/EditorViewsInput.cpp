@@ -276,10 +276,14 @@ void TEditorView::DoHintShow(TPoint CursorPos, TCMHintShow& Message) {
   if (FHitKind != hkFootNoteMark) return;
   std::string text;
   FLines->GetLineText(FHitLine, text);
-  const int32_t pos = FLines->RowColumnToPos(FHitChar, FHitLine);
+  // The line's marks stand one per annotation, in the same order; the hidden annotation takes no
+  // column, so the mark under the mouse, not the column there, tells which one it is.
+  TRects marks;
+  GetFootNoteMarkRects(FHitLine, marks);
   const TPoints ranges = GetAnnotationRanges(text);
-  const auto held = std::find_if(ranges.begin(), ranges.end(), [pos](const TPoint& R) { return R.X <= pos && pos <= R.Y; });
-  if (held == ranges.end()) return;
+  const auto mark = std::find(marks.begin(), marks.end(), FHitRect);
+  if (mark == marks.end() || marks.size() != ranges.size()) return;
+  const auto held = ranges.begin() + (mark - marks.begin());
   // Without the opening "［＃" and the closing "］" (two bytes each).
   const std::string hint = text.substr(static_cast<std::size_t>(held->X - 1 + 4),
                                        static_cast<std::size_t>(std::max(held->Y - held->X + 1 - 6, 0)));

@@ -240,8 +240,10 @@ HCURSOR LoadCursorA(const std::string& Name) {
   for (std::size_t i = 0; i < names.size(); ++i)
     if (names[i] == Name) return loaded[i].get();
   const bool vertical = Name == "VERTICALCURSOR";
+  // The lying I-beam has its hot spot in the image's corner: the view adds the way to the middle
+  // of the beam to the pointer itself.
   loaded.push_back(std::make_unique<TCursorResource>(
-      TCursorResource{DrawnCursor(vertical), vertical ? TPoint{7, 3} : TPoint{15, 0}}));
+      TCursorResource{DrawnCursor(vertical), vertical ? TPoint{0, 0} : TPoint{15, 0}}));
   names.push_back(Name);
   return loaded.back().get();
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QHelpEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -10,6 +13,7 @@
 #include "DateStrs.h"
 #include "EditorHost.h"
 #include "Files.h"
+#include "HintWindows.h"
 
 namespace {
 
@@ -37,6 +41,7 @@ struct TInput {
     QMouseEvent e(Type, QPointF(local), QPointF(global), Qt::LeftButton, Buttons, Qt::NoModifier);
     QApplication::sendEvent(W, &e);
   }
+  void Hover(TPoint P) const { Mouse(QEvent::MouseMove, P, Qt::NoButton); }
   void Press(TPoint P) const { Mouse(QEvent::MouseButtonPress, P, Qt::LeftButton); }
   void Move(TPoint P) const { Mouse(QEvent::MouseMove, P, Qt::LeftButton); }
   void Release(TPoint P) const { Mouse(QEvent::MouseButtonRelease, P, Qt::NoButton); }
@@ -137,6 +142,38 @@ TEST(EditorViewMouse, ClicksAndDoubleClicksSelectUnits) {
     EXPECT_EQ(first, c.first);
     EXPECT_EQ(last, c.last);
   }
+}
+
+// In vertical writing the user aims with the middle of the I-beam lying across the line; a press
+// there puts the caret into the cell under it.
+TEST(EditorViewMouse, APressInVerticalWritingLandsUnderTheDrawnBeam) {
+  TEditorHost host(400, 400);
+  host.Style()->FVertical = true;
+  host.Relayout();
+  host.SetText({"abcdefgh", "ijklmnop", "qrstuvwx"});
+  TEditorView* v = host.View;
+  const TPoint cell{5, 1};
+  const TPoint aim = CellPoint(v, cell);
+  TPoint under;
+  v->GetPosAtPoint(aim, under);
+  ASSERT_EQ(under, cell);
+  TInput in(host);
+  in.Hover(aim);
+  in.Hover(aim);
+  ASSERT_EQ(v->GetCursor(), crVerticalIBeam);
+  // The middle of the beam as the cursor image draws it, and the pointer it belongs to.
+  const QCursor cursor = in.W->cursor();
+  const QImage image = cursor.pixmap().toImage();
+  QRect drawn;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 0) drawn |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(drawn.isEmpty());
+  const QPoint beam = drawn.center() - cursor.hotSpot();
+  const TPoint pointer{aim.X - beam.x(), aim.Y - beam.y()};
+  in.Press(pointer);
+  in.Release(pointer);
+  EXPECT_EQ(v->GetCaret(), cell);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -280,6 +317,46 @@ TEST(EditorViewLinks, AMissingFileIsReportedAndNothingOpens) {
   Click(v, CellPoint(v, {6, 0}));
   EXPECT_EQ(shown, "box");
   EXPECT_TRUE(rec.Starts.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hints
+
+// Resting the mouse on a footnote mark shows that mark's annotation.
+TEST(EditorViewHints, AFootnoteMarkShowsItsOwnAnnotation) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> hints;  // one per mark, in order
+  };
+  const Case cases[] = {
+      {"at the end of the line", "注記［＃注の本文］", {"注の本文"}},
+      {"before more text", "注記［＃注の本文］あと", {"注の本文"}},
+      {"at the start of the line", "［＃先頭注］本文", {"先頭注"}},
+      {"two in one line", "ab［＃一］cd［＃二］ef", {"一", "二"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditorHost host(420, 320);
+    Show(host.Style(), eiFootNote, true);
+    Show(host.Style(), eiFootNoteMark, true);
+    host.FixedColumns(20);
+    host.SetText({c.text, "次"});
+    TEditorView* v = host.View;
+    TRects marks;
+    v->GetFootNoteMarkRects(0, marks);
+    ASSERT_EQ(marks.size(), c.hints.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      const QPoint at((marks[i].Left + marks[i].Right) / 2, (marks[i].Top + marks[i].Bottom) / 2);
+      QWidget* w = host.Host->Handle();
+      QHelpEvent e(QEvent::ToolTip, at, w->mapToGlobal(at));
+      QApplication::sendEvent(w, &e);
+      THintWindow* hint = CurrentHintWindow();
+      ASSERT_NE(hint, nullptr) << "mark " << i;
+      EXPECT_EQ(hint->GetCaption(), c.hints[i]) << "mark " << i;
+      HideHintWindow(true);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
