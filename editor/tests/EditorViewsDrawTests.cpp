@@ -286,6 +286,24 @@ TEST(EditorViewText, ReturnMarkBehindTheTextAndTheCaretAtItsCell) {
   }
 }
 
+TEST(EditorViewText, CaretLineUnderlineWithoutABackgroundKeepsTheLineColour) {
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    TPaintedLines host(vertical);
+    TViewInfo* caretLine = host.Style()->Info(eiCaretLine);
+    caretLine->SetStatus(1);
+    caretLine->SetBackColor(clDefault);
+    caretLine->SetDecorate(2);
+    caretLine->SetDecorateColor(clRed);
+    host.SetText({"ab", "cd"});
+    host.View->SetCaret({1, 0}, 0, false, false, 0);
+    host.Paint();
+    // A dotted red underline on the line's own background, with nothing dark beside the dots.
+    EXPECT_TRUE(host.Has(0, 4, 20, clRed));
+    EXPECT_FALSE(host.Any(0, 4, 20, IsDark));
+  }
+}
+
 TEST(EditorViewText, LaterMarksWinWhereTheySetAColour) {
   struct Case {
     const char* name;
