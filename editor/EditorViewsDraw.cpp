@@ -76,6 +76,8 @@ void TEditorView::DrawDecoration(const TViewInfo* ViewInfo, const TViewInfo* Bac
                                  const TRect& Rect) {
   if (!ViewInfo || ViewInfo->GetDecorate() <= 0 || !RectsOverlap(Rect, ClipRect)) return;
   SetCanvasPen(ViewInfo);
+  // A value without a background colour leaves what lies under the band as it is.
+  if (FDrawCanvas->Brush.Color == clDefault) FDrawCanvas->Brush.Style = bsClear;
   const int32_t width = std::max(1, FDrawCanvas->Pen.Width);
   const int32_t halfPen = static_cast<int32_t>(std::lround(width / 2.0));
   TRect band = Rect;
@@ -88,7 +90,8 @@ void TEditorView::DrawDecoration(const TViewInfo* ViewInfo, const TViewInfo* Bac
     band.Bottom = band.Top + width;
   }
   IntersectRects(band, Rect, band);
-  if (BackViewInfo) FDrawCanvas->Brush.Color = BackViewInfo->GetBackColor();
+  if (BackViewInfo && BackViewInfo->GetBackColor() != clDefault)
+    FDrawCanvas->Brush = {BackViewInfo->GetBackColor(), bsSolid};
   DrawStyledLine(FDrawCanvas, band, ClipRect, Vertical(), ViewInfo->GetDecorate(), clNone, clNone);
 }
 

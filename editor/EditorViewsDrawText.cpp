@@ -104,6 +104,7 @@ void TEditorView::DrawColumn(int32_t PageNo, int32_t ColumnNo, TRect ClipRect, c
   const TEditorStyle* style = EditorStyle();
   int32_t first = 0, last = -1;
   GetLineRange(PageNo, ColumnNo, last, first);
+  const int32_t columnFirst = first;
   if (!PaperMode() && !style->FPageRoll && FLinePitch > 0) {
     const int32_t hidden = Vertical() ? ColumnRect.Right - ClipRect.Right : ClipRect.Top - ColumnRect.Top;
     const int32_t extent = Vertical() ? ClipRect.Width() : ClipRect.Height();
@@ -119,8 +120,9 @@ void TEditorView::DrawColumn(int32_t PageNo, int32_t ColumnNo, TRect ClipRect, c
                              ColumnNo == static_cast<int32_t>(FColumnRects.size()) - 1;
   const bool severalNotLast = static_cast<int32_t>(FColumnRects.size()) > 1 && !lastOfSeveral;
   if (!(PaperMode() || style->FEofOverUnfilled || style->FPageRoll || severalNotLast)) return;
-  // The rest of the column beyond the drawn lines.
-  const int32_t used = (last >= first ? GetLinesExtent(first, last) : 0) + GetGapLineOffset();
+  // The rest of the column beyond the drawn lines, measured from the column's first line even
+  // when only the lines under the clip were drawn.
+  const int32_t used = (last >= columnFirst ? GetLinesExtent(columnFirst, last) : 0) + GetGapLineOffset();
   TRect rest = ColumnRect;
   if (Vertical()) rest.Right = ColumnRect.Right - used;
   else rest.Top = ColumnRect.Top + used;

@@ -169,9 +169,8 @@ void TEditorView::DrawBoten(const std::string& ParagraphText, int32_t Line, cons
   TViewInfo* boten = Info(eiBoten);
   const TColor back = LineViewInfo ? LineViewInfo->GetBackColor() : clDefault;
   for (const RBotenInfo& e : GetBotenInfos(ParagraphText)) {
-    const bool firstIn = e.First >= start && e.First <= lineLast;
-    const bool lastIn = e.Last >= start && e.Last <= lineLast;
-    if ((!firstIn && !lastIn) || e.Kind < 0 || e.Kind > 9) continue;
+    // Every line the emphasised text runs over, also one it crosses whole.
+    if (e.First > lineLast || e.Last < start || e.Kind < 0 || e.Kind > 9) continue;
     const int32_t first = std::max(e.First, start), last = std::min(e.Last, lineLast);
     const int32_t col = FLines->RowPosToColumn(first - start + 1, Line, false);
     const int32_t from = GetCharsExtent(Line, 1, col - 1);

@@ -286,6 +286,50 @@ TEST(EditorViewText, ReturnMarkBehindTheTextAndTheCaretAtItsCell) {
   }
 }
 
+TEST(EditorViewText, CaretLineUnderlineWithoutABackgroundKeepsTheLineColour) {
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    TPaintedLines host(vertical);
+    TViewInfo* caretLine = host.Style()->Info(eiCaretLine);
+    caretLine->SetStatus(1);
+    caretLine->SetBackColor(clDefault);
+    caretLine->SetDecorate(2);
+    caretLine->SetDecorateColor(clRed);
+    host.SetText({"ab", "cd"});
+    host.View->SetCaret({1, 0}, 0, false, false, 0);
+    host.Paint();
+    // A dotted red underline on the line's own background, with nothing dark beside the dots.
+    EXPECT_TRUE(host.Has(0, 4, 20, clRed));
+    EXPECT_FALSE(host.Any(0, 4, 20, IsDark));
+  }
+}
+
+TEST(EditorViewText, RepaintingTheLowerLinesKeepsThemClearOfTheUnfilledColour) {
+  TPaintedLines host(false);
+  TEditorStyle* s = host.Style();
+  s->FEofOverUnfilled = true;
+  s->Info(eiUnfilled)->SetStatus(1);
+  s->Info(eiUnfilled)->SetBackColor(clGray);
+  host.Relayout();
+  host.SetText({"a", "b", "c", "d", "e", "f", "g", "h"});
+  host.Paint();
+  // Only the lines from 4 on need painting: they keep their own background, and the unfilled
+  // colour starts after the last line of the text.
+  TRect column, line4, line7;
+  host.View->GetColumnRect(0, 0, column);
+  host.View->GetLineRect(4, line4);
+  host.View->GetLineRect(7, line7);
+  TRect clip = column;
+  clip.Top = line4.Top;
+  host.View->DrawColumn(0, 0, clip, column);
+  for (int32_t line = 4; line < 8; ++line) {
+    TRect r;
+    host.View->GetLineRect(line, r);
+    EXPECT_TRUE(IsColor(host.View->GetCanvas(), r.Left + 80, (r.Top + r.Bottom) / 2, clWhite)) << line;
+  }
+  EXPECT_TRUE(IsColor(host.View->GetCanvas(), column.Left + 80, line7.Bottom + 4, clGray));
+}
+
 TEST(EditorViewText, LaterMarksWinWhereTheySetAColour) {
   struct Case {
     const char* name;

@@ -169,6 +169,17 @@ TEST(EditorViewMarks, SmoothedEmphasisMarksKeepTheirPlace) {
   EXPECT_NEAR(smooth.Bottom, plain.Bottom, 2);
 }
 
+TEST(EditorViewMarks, EmphasisOverThreeLinesMarksTheMiddleOneToo) {
+  TMarkedView page(false);
+  SetValue(page.Style(), eiBoten, 1, clBlue, clDefault);
+  page.Style()->Info(eiFootNote)->SetStatus(1);
+  std::string words;
+  for (int32_t i = 0; i < 25; ++i) words += "強";
+  page.Show({words + "［＃「" + words + "」に丸傍点］"});
+  ASSERT_EQ(page.View->GetLines()->GetLineCount(), 3);
+  for (int32_t line = 0; line < 3; ++line) EXPECT_TRUE(page.Has(page.Cells(line, 0, 10, true), clBlue)) << line;
+}
+
 TEST(EditorViewMarks, SecondPassesFillTheBullsEyeAndHollowTheSesame) {
   // The blue pixels of the marks of an emphasis ending.
   const auto bluePixels = [](const std::string& Ending) {
