@@ -13,6 +13,27 @@ namespace {
 
 bool IsUprightByte(char C) { return (C >= '0' && C <= '9') || C == '!' || C == '?'; }
 
+// Whether the range has its first or its last position within First to Last.
+bool HasEndWithin(const TPoint& Range, int32_t First, int32_t Last) {
+  return (Range.X >= First && Range.X <= Last) || (Range.Y >= First && Range.Y <= Last);
+}
+
+// The columns of display line Line that byte ranges of its paragraph cover: each range with an end
+// in the line is cut to the line and mapped past the indent, expanded tabs and hidden ruby and
+// annotation markup, from the first visible byte it holds to the last (a tab to the end of its
+// run). A range that holds only hidden markup covers no column.
+TPoints LineColumnRanges(const TEditList& Lines, int32_t Line, const RLineInfo& Info, const TPoints& Ranges) {
+  TPoints columns;
+  const int32_t first = Info.Start, last = Info.Start + Info.Length - 1;
+  for (const TPoint& r : Ranges) {
+    if (!HasEndWithin(r, first, last)) continue;
+    const int32_t from = Lines.RowPosToColumn(std::max(r.X, first) - first + 1, Line, true);
+    const int32_t to = Lines.RowPosToColumn(std::min(r.Y, last) - first + 2, Line, true) - 1;
+    if (from <= to) columns.push_back({from, to});
+  }
+  return columns;
+}
+
 // The length of Text in pixels with Spacing between its characters.
 int32_t SpacedWidth(TCanvas* Canvas, const std::string& Text, int32_t Spacing) {
   return Canvas->TextWidth(Text) + (CharCount(Text) - 1) * Spacing;
@@ -35,9 +56,7 @@ void TEditorView::MarkRanges(const TPoints& Ranges, int32_t Offset, int32_t Flag
                              int32_t Indent, int32_t Length) {
   const int32_t last = Offset + Length - 1;
   for (const TPoint& r : Ranges) {
-    const bool firstInside = r.X >= Offset && r.X <= last;
-    const bool lastInside = r.Y >= Offset && r.Y <= last;
-    if (!firstInside && !lastInside) continue;
+    if (!HasEndWithin(r, Offset, last)) continue;
     Status->FColumns->AddFlagRange(Indent + std::max(r.X, Offset) - Offset + 1,
                                    Indent + std::min(r.Y, last) - Offset + 1, Flag);
   }
@@ -90,9 +109,11 @@ void TEditorView::BuildLineStatus(TEditorLineStatus* Status, int32_t Line, std::
       ++i;
     }
   }
+  // Matches in the paragraph lie on byte positions of the text with its markup; the columns
+  // count only what is shown.
   const std::string& paragraph = FLines->Get(info.Line);
   const auto mark = [&](const TPoints& Ranges, int32_t Flag) {
-    MarkRanges(Ranges, info.Start, Flag, Status, info.Indent, length);
+    MarkRanges(LineColumnRanges(*FLines, Line, info, Ranges), 1, Flag, Status, 0, length);
   };
   if (Shown(eiKeyWord)) {
     TStringList* words = s->GetKeyWordStrs();

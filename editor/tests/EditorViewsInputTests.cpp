@@ -276,12 +276,14 @@ TEST(EditorViewLinks, LinksOpenThroughTheDesktopOnlyWhenSafe) {
       {"a mail address gets its scheme", "to me@a.example.org", true, false, {"mailto:me@a.example.org"}},
       {"a file link opens the file", "go file://" + dir + "/memo.txt", true, false, {native + "/memo.txt"}},
       {"a file link to a program is not run", "go file://" + dir + "/tool", true, false, {}},
+      {"a link behind hidden ruby", "漢字《かんじ》 http://a.example/x", true, false, {"http://a.example/x"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TEditorHost host(600, 400);
     Show(host.Style(), eiUrl, true);
     Show(host.Style(), eiMail, true);
+    Show(host.Style(), eiRubi, true);
     host.Style()->FReadOnly = c.readOnly;
     host.Relayout();
     host.SetText({c.text});
