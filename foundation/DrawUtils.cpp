@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -276,6 +277,11 @@ void DrawStyledLine(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, bool 
   else ++ext.Bottom;
   const int32_t penWidth = Canvas->Pen.Width;
   auto within = [](int32_t P, int32_t Lo, int32_t Hi) { return Lo <= P && P <= Hi; };
+  // The ground under a dotted or double line; a brush without a colour of its own leaves what is
+  // there rather than painting black.
+  auto fillGround = [&] {
+    if (ColorGiven(Canvas->Brush.Color)) Canvas->FillRect(ext);
+  };
   switch (Kind) {
     case 1:
       if (v.Width() == 0) PenLine(Canvas, v.Left, v.Top, v.Left, v.Bottom);
@@ -283,7 +289,7 @@ void DrawStyledLine(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, bool 
       else PenLine(Canvas, v.Left, v.Top, v.Right, v.Top);
       break;
     case 2:
-      Canvas->FillRect(ext);
+      fillGround();
       if (Vertical) {
         const int32_t x = Rect.Left + Rect.Width() / 2;
         DrawDotLine(Canvas, x, Rect.Top + penWidth, x, Rect.Bottom, Clip);
@@ -293,31 +299,33 @@ void DrawStyledLine(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, bool 
       }
       break;
     case 3: {
-      Canvas->FillRect(ext);
-      Canvas->Brush.Color = Canvas->Pen.Color;
+      fillGround();
+      // Wide edges are bands in the pen colour, also under a clear brush; the brush stays as it
+      // was, so that the next double line fills its gap in the same ground.
+      const TColor pen = Canvas->Pen.Color;
       if (Vertical) {
         if (within(Rect.Left, Clip.Left, Clip.Right)) {
           if (penWidth == 1) OpenLine(Canvas, Rect.Left, v.Top, Rect.Left, v.Bottom);
-          else Canvas->FillRect({v.Left, v.Top, v.Left + penWidth, v.Bottom});
+          else FillSolid(Canvas, {v.Left, v.Top, v.Left + penWidth, v.Bottom}, pen);
         }
         if (within(Rect.Right, Clip.Left, Clip.Right)) {
           if (penWidth == 1) OpenLine(Canvas, Rect.Right, v.Top, Rect.Right, v.Bottom);
-          else Canvas->FillRect({v.Right - penWidth + 1, v.Top, v.Right + 1, v.Bottom});
+          else FillSolid(Canvas, {v.Right - penWidth + 1, v.Top, v.Right + 1, v.Bottom}, pen);
         }
       } else {
         if (within(Rect.Top, Clip.Top, Clip.Bottom)) {
           if (penWidth == 1) OpenLine(Canvas, v.Left, Rect.Top, v.Right, Rect.Top);
-          else Canvas->FillRect({v.Left, v.Top, v.Right, v.Top + penWidth});
+          else FillSolid(Canvas, {v.Left, v.Top, v.Right, v.Top + penWidth}, pen);
         }
         if (within(Rect.Bottom, Clip.Top, Clip.Bottom)) {
           if (penWidth == 1) OpenLine(Canvas, v.Left, Rect.Bottom, v.Right, Rect.Bottom);
-          else Canvas->FillRect({v.Left, v.Bottom - penWidth + 1, v.Right, v.Bottom + 1});
+          else FillSolid(Canvas, {v.Left, v.Bottom - penWidth + 1, v.Right, v.Bottom + 1}, pen);
         }
       }
       break;
     }
     case 4:
-      Canvas->FillRect(ext);
+      fillGround();
       if (Vertical) {
         if (within(Rect.Left, Clip.Left, Clip.Right)) DrawDotLine(Canvas, Rect.Left, v.Top, Rect.Left, v.Bottom, Clip);
         if (within(Rect.Right, Clip.Left, Clip.Right))
@@ -346,12 +354,31 @@ static int32_t PenLineKind(TCanvas* Canvas, bool Double) {
   return Double ? (dotted ? 4 : 3) : (dotted ? 2 : 1);
 }
 
+// The band of a double line across At: two lines of the pen width with a gap as wide between them,
+// centred on At; returns the first and last pixel across.
+static std::pair<int32_t, int32_t> DoubleLineBand(TCanvas* Canvas, int32_t At) {
+  const int32_t span = 3 * std::max(1, Canvas->Pen.Width);
+  const int32_t first = At - (span - 1) / 2;
+  return {first, first + span - 1};
+}
+
 void DrawVLine(TCanvas* Canvas, int32_t Y1, int32_t Y2, int32_t X, const TRect& Clip, bool Double) {
-  DrawStyledLine(Canvas, {X, Y1, X, Y2}, Clip, true, PenLineKind(Canvas, Double), clDefault, clDefault);
+  if (!Double) {
+    DrawStyledLine(Canvas, {X, Y1, X, Y2}, Clip, true, PenLineKind(Canvas, false), clDefault, clDefault);
+    return;
+  }
+  // The two lines run over the same pixels along as a single line does, both ends included.
+  const auto [left, right] = DoubleLineBand(Canvas, X);
+  DrawStyledLine(Canvas, {left, Y1, right, Y2 + 1}, Clip, true, PenLineKind(Canvas, true), clDefault, clDefault);
 }
 
 void DrawHLine(TCanvas* Canvas, int32_t X1, int32_t X2, int32_t Y, const TRect& Clip, bool Double) {
-  DrawStyledLine(Canvas, {X1, Y, X2, Y}, Clip, false, PenLineKind(Canvas, Double), clDefault, clDefault);
+  if (!Double) {
+    DrawStyledLine(Canvas, {X1, Y, X2, Y}, Clip, false, PenLineKind(Canvas, false), clDefault, clDefault);
+    return;
+  }
+  const auto [top, bottom] = DoubleLineBand(Canvas, Y);
+  DrawStyledLine(Canvas, {X1, top, X2 + 1, bottom}, Clip, false, PenLineKind(Canvas, true), clDefault, clDefault);
 }
 
 void DrawRectFrame(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, bool Double) {

@@ -180,6 +180,32 @@ TEST(EditorViewMarks, EmphasisOverThreeLinesMarksTheMiddleOneToo) {
   for (int32_t line = 0; line < 3; ++line) EXPECT_TRUE(page.Has(page.Cells(line, 0, 10, true), clBlue)) << line;
 }
 
+TEST(EditorViewMarks, DoubleSideLineIsTwoLinesOverTheLinesOwnGround) {
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    TMarkedView page(vertical);
+    TViewInfo* boten = page.Style()->Info(eiBoten);
+    SetValue(page.Style(), eiBoten, 1, clBlue, clDefault);
+    boten->SetDecorate(1);
+    boten->SetDecorateColor(clBlue);
+    page.Style()->Info(eiFootNote)->SetStatus(1);
+    page.Show({"の強調の文字［＃「強調の文字」に二重傍線］", "次の行"});
+    // Across the view in the middle of the fourth character: two blue lines, and between them
+    // the white of the text's ground.
+    const TRect box = page.Line(0);
+    const int32_t along = (vertical ? box.Top : box.Left) + page.View->GetLineInfoWidth() +
+                          page.View->GetCellWidth() * 7;
+    std::string across;
+    for (int32_t i = 0; i < (vertical ? page.View->GetWidth() : page.View->GetHeight()); ++i) {
+      const int32_t x = vertical ? i : along, y = vertical ? along : i;
+      across += IsColor(page.Canvas(), x, y, clBlue) ? 'b' : IsColor(page.Canvas(), x, y, clWhite) ? '.' : '?';
+    }
+    const size_t first = across.find('b'), last = across.rfind('b');
+    ASSERT_NE(first, std::string::npos) << across;
+    EXPECT_EQ(across.substr(first, last - first + 1), "b.b") << across;
+  }
+}
+
 TEST(EditorViewMarks, SecondPassesFillTheBullsEyeAndHollowTheSesame) {
   // The blue pixels of the marks of an emphasis ending.
   const auto bluePixels = [](const std::string& Ending) {

@@ -186,6 +186,30 @@ TEST(DrawUtils, DoubleLineIsPenWidthThickOnBothEdges) {
   }
 }
 
+TEST(DrawUtils, DoubleLinesAreTwoLinesWithAGapInTheBrushColour) {
+  // A vertical double line at x 3 from y 1 to 7 and a horizontal one at y 4 from x 8 to 12, one
+  // after the other on the same canvas: the second gap shows the brush as the first one does.
+  struct Case { int32_t width; TColor brush; Rows rows; };
+  const Case cases[] = {
+      {1, clYellow,
+       {"..............", "..#y#.........", "..#y#.........", "..#y#...#####.", "..#y#...yyyyy.",
+        "..#y#...#####.", "..#y#.........", "..#y#.........", ".............."}},
+      // Without a colour of its own the brush leaves the gap as it was.
+      {2, clDefault,
+       {"..............", ".##..##.......", ".##..##.#####.", ".##..##.#####.", ".##..##.......",
+        ".##..##.......", ".##..##.#####.", ".##..##.#####.", ".............."}},
+  };
+  for (const Case& k : cases) {
+    auto b = MakeTestBitmap(14, 9);
+    TCanvas* c = b->GetCanvas();
+    c->Pen = {clBlack, k.width, psSolid};
+    c->Brush = {k.brush, bsSolid};
+    DrawVLine(c, 1, 7, 3, Everywhere, true);
+    DrawHLine(c, 8, 12, 4, Everywhere, true);
+    EXPECT_EQ(PixelRows(*b, {{clYellow, 'y'}}), k.rows) << "pen width " << k.width;
+  }
+}
+
 TEST(DrawUtils, FramesLinesAndArrows) {
   auto b = MakeTestBitmap(6, 6);
   TCanvas* c = b->GetCanvas();
