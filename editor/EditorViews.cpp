@@ -408,6 +408,12 @@ void TEditorView::GetLineRect(int32_t Line, TRect& Rect) const {
   Rect.Left += FOffset.X;
 }
 
+TRect TEditorView::LinePitchRect(const TRect& LineRect) const {
+  TRect r = LineRect;
+  if (!Vertical() && !PaperMode()) r.Bottom = r.Top + FLinePitch;
+  return r;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Re-layout
 

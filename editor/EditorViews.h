@@ -362,6 +362,10 @@ private:
   void DrawPageDivideLine(int32_t Line, const TRect& LineRect, const TRect& ClipRect, int32_t End);
   // The part of a line from From to To along it, less the band of the ruled line across it.
   TRect LineBand(const TRect& LineRect, int32_t From, int32_t To) const;
+  // ---- The full pitch of a line ----
+  // On the screen a horizontal line's rectangle stops one row short of the next line; that row
+  // still belongs to the line, which paints and repaints it with its own background.
+  TRect LinePitchRect(const TRect& LineRect) const;
   TViewInfo* Info(int32_t ValueID) const { return EditorStyle()->Info(ValueID); }
   // The line through a run of ruled-line characters.
   void DrawKeisenLine(bool Selected, const TRect& ClipRect, const TRect& SpanRect);

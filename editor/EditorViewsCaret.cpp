@@ -612,7 +612,7 @@ void TEditorView::RepaintRect(const TRect& Rect) {
 void TEditorView::RepaintLine(int32_t Line) {
   TRect r;
   GetLineRect(Line, r);
-  RepaintRect(r);
+  RepaintRect(LinePitchRect(r));
 }
 
 void TEditorView::RepaintLines(int32_t FromLine, int32_t ToLine) {
@@ -628,6 +628,7 @@ void TEditorView::RepaintLines(int32_t FromLine, int32_t ToLine) {
   TRect first, second;
   GetLineRect(FromLine, first);
   GetLineRect(last, second);
+  second = LinePitchRect(second);
   RepaintRect({std::min(first.Left, second.Left), std::min(first.Top, second.Top), std::max(first.Right, second.Right),
                std::max(first.Bottom, second.Bottom)});
 }
@@ -636,6 +637,7 @@ void TEditorView::RepaintColumns(int32_t Line, int32_t FromCol, int32_t ToCol) {
   if (ToCol < FromCol) std::swap(FromCol, ToCol);
   TRect r;
   GetLineRect(Line, r);
+  r = LinePitchRect(r);
   int32_t from = FLineInfoWidth + FTextLeftMarginDots + GetCharsExtent(Line, 1, FromCol - 1);
   const int32_t to = FLineInfoWidth + FTextLeftMarginDots + GetCharsExtent(Line, 1, ToCol);
   if (Shown(eiCaret)) from -= FColumnSpaceDots + 8;

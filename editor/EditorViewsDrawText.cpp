@@ -50,7 +50,7 @@ void TEditorView::FillBackground(TRect Rect, const TRect& ClipRect) {
 void TEditorView::FillLineBand(int32_t From, int32_t To, const TRect& ClipRect, const TRect& LineRect,
                                TColor Color) {
   if (From >= 0 && To >= 0 && To < From) return;
-  TRect band = LineRect;
+  TRect band = LinePitchRect(LineRect);
   if (Vertical()) {
     if (From >= 0) band.Top = LineRect.Top + From;
     if (To >= 0) band.Bottom = LineRect.Top + To;
@@ -136,8 +136,9 @@ void TEditorView::DrawColumn(int32_t PageNo, int32_t ColumnNo, TRect ClipRect, c
 // Lines
 
 void TEditorView::DrawLine(int32_t Line, const TRect& LineRect, TRect ClipRect) {
-  if (!RectsOverlap(LineRect, ClipRect)) return;
-  IntersectRects(ClipRect, LineRect, ClipRect);
+  const TRect pitchRect = LinePitchRect(LineRect);
+  if (!RectsOverlap(pitchRect, ClipRect)) return;
+  IntersectRects(ClipRect, pitchRect, ClipRect);
   const TEditorStyle* style = EditorStyle();
   const bool exists = Line >= 0 && Line <= LastLine();
   const bool caretLine = Line == FCaret.Y && !IsReadOnly();

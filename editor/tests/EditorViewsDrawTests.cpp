@@ -330,6 +330,37 @@ TEST(EditorViewText, RepaintingTheLowerLinesKeepsThemClearOfTheUnfilledColour) {
   EXPECT_TRUE(IsColor(host.View->GetCanvas(), column.Left + 80, line7.Bottom + 4, clGray));
 }
 
+TEST(EditorViewText, HorizontalLinesOwnTheirLastRowWhenPaintedAndWhenTheCaretLeaves) {
+  TPaintedLines host(false);
+  TEditorStyle* s = host.Style();
+  s->Info(eiUnfilled)->SetStatus(1);
+  s->Info(eiUnfilled)->SetBackColor(clGray);
+  TViewInfo* caretLine = s->Info(eiCaretLine);
+  caretLine->SetStatus(1);
+  caretLine->SetBackColor(clYellow);
+  caretLine->SetDecorate(0);
+  host.Relayout();
+  host.SetText({"ab", "cd", "ef"});
+  host.View->SetCaret({1, 0}, 0, false, false, 0);
+  host.Paint();
+  // The row right above the next line, over the empty cells 4 to 19 of the writing width.
+  const auto lastRowIs = [&](int32_t Line, TColor Color) {
+    TRect r;
+    host.View->GetLineRect(Line, r);
+    const int32_t y = r.Top + host.View->GetLinePitch() - 1;
+    const int32_t start = r.Left + host.View->GetLineInfoWidth(), cell = host.View->GetCellWidth();
+    for (int32_t x = start + 4 * cell; x < start + 20 * cell; ++x)
+      if (!IsColor(host.View->GetCanvas(), x, y, Color)) return false;
+    return true;
+  };
+  EXPECT_TRUE(lastRowIs(0, clYellow));
+  EXPECT_TRUE(lastRowIs(1, clWhite));
+  // Moving the caret repaints both lines over their whole height.
+  host.View->SetCaret({1, 1}, 0, false, false, 0);
+  EXPECT_TRUE(lastRowIs(0, clWhite));
+  EXPECT_TRUE(lastRowIs(1, clYellow));
+}
+
 TEST(EditorViewText, LaterMarksWinWhereTheySetAColour) {
   struct Case {
     const char* name;
