@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Cp932.h"
 #include "KivoTypes.h"
 
 class QWidget;
@@ -15,7 +16,7 @@ class TStrings;
 using TArrayString = std::vector<std::string>;
 
 // True for a byte value that can start a double-byte character of code page 932.
-inline bool IsLeadByteValue(unsigned char C) { return (C >= 0x81 && C <= 0x9F) || (C >= 0xE0 && C <= 0xFC); }
+inline bool IsLeadByteValue(unsigned char C) { return IsCp932LeadByte(C); }
 
 // Byte kinds at Pos, judged from the start of Text. A position outside the text is none of them.
 bool IsLeadByte(const std::string& Text, int32_t Pos);

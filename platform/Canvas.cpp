@@ -19,12 +19,7 @@ QColor ToQColor(TColor Color) {
   return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
-
-bool IsLead(char C) {
-  const auto c = static_cast<unsigned char>(C);
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+bool IsLead(char C) { return IsCp932LeadByte(static_cast<unsigned char>(C)); }
 
 // Byte length of the character at I.
 size_t CharLenAt(const std::string& S, size_t I) { return IsLead(S[I]) && I + 1 < S.size() ? 2 : 1; }
@@ -114,6 +109,8 @@ std::vector<TChar> SplitChars(const std::string& Text) {
 }
 
 }  // namespace
+
+QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
 
 TCanvas::TCanvas(QPaintDevice* Device) : FDevice(Device) {}
 

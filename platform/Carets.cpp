@@ -18,8 +18,6 @@ TSystemCaret Caret;
 bool Lit = true;
 QPointer<QTimer> BlinkTimer;
 
-QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
-
 void RefreshCaret() {
   if (Caret.Owner && Caret.Owner->Handle()) Caret.Owner->Handle()->update(ToQRect(Caret.Rect()));
 }

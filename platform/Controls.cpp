@@ -55,8 +55,6 @@ TRect HintCursorRect;
 
 bool HasGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
-QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
-
 TRect UnionRect(const TRect& A, const TRect& B) {
   if (A.Width() <= 0 || A.Height() <= 0) return B;
   if (B.Width() <= 0 || B.Height() <= 0) return A;
@@ -447,8 +445,7 @@ void TControlWidget::inputMethodEvent(QInputMethodEvent* E) {
 QVariant TControlWidget::inputMethodQuery(Qt::InputMethodQuery Query) const {
   const TImeComposition* composition = FControl ? FControl->GetImeComposition() : nullptr;
   if (composition && Query == Qt::ImCursorRectangle) {
-    const TRect r = composition->CursorRect();
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
+    return ToQRect(composition->CursorRect());
   }
   if (composition && Query == Qt::ImFont) return FontToQFont(composition->GetFont());
   return QWidget::inputMethodQuery(Query);

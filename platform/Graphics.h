@@ -14,6 +14,7 @@
 #include "Types.h"
 
 class QFont;
+class QRect;
 class QImage;
 class QPaintDevice;
 class QPainter;
@@ -199,6 +200,8 @@ std::string SubstituteFontFace(const std::string& Name);
 int32_t ScreenPixelsPerInch();
 // The Qt font that draws Font (its face substitute, pixel size, styles; no smoothing).
 QFont FontToQFont(const TFont& Font);
+// The Qt rectangle of R.
+QRect ToQRect(const TRect& R);
 
 // ---------------------------------------------------------------------------------------------
 // Canvas
