@@ -18,11 +18,7 @@ const char* const PasteFailedMessage = "クリップボードバグの発生。�
 
 int32_t Len(const std::string& S) { return static_cast<int32_t>(S.size()); }
 
-int32_t CountBreaks(const std::string& Text) {
-  int32_t n = 0;
-  for (std::size_t i = Text.find(CrLf); i != std::string::npos; i = Text.find(CrLf, i + 2)) ++n;
-  return n;
-}
+int32_t CountBreaks(const std::string& Text) { return static_cast<int32_t>(PosAll(CrLf, Text, 0).size()); }
 
 }  // namespace
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-int32_t Round(double Value) { return RoundEven(Value); }
-
 // A value's text colour, Normal's where it sets none.
 TColor TextColorOf(const TViewInfo* Value, const TViewInfo* Normal) {
   const TColor c = Value->GetTextColor();
@@ -21,12 +19,6 @@ TColor TextColorOf(const TViewInfo* Value, const TViewInfo* Normal) {
 
 // The mark drawn once per full-width character of an emphasis of kinds 0 to 7.
 const char* const BotenMarks[] = {"、", "○", "●", "▲", "△", "◎", "◎", "、"};
-
-std::string Repeat(const std::string& Mark, int32_t Count) {
-  std::string s;
-  for (int32_t i = 0; i < Count; ++i) s += Mark;
-  return s;
-}
 
 // Cuts a ruby text at Count bytes without splitting a double-byte character: a cut just after a
 // lead byte moves one byte on.
@@ -86,7 +78,7 @@ void TEditorView::DrawRubi(const std::string& ParagraphText, int32_t Line, const
   const TColor back = LineViewInfo ? LineViewInfo->GetBackColor() : clDefault;
   SetMarkFont(Info(eiRubi), Vertical());
   const int32_t rh = std::abs(FDrawCanvas->Font.GetHeight());
-  const int32_t halfRh = Round(rh / 2.0);
+  const int32_t halfRh = RoundEven(rh / 2.0);
   int32_t prevEnd = Vertical() ? Rect.Top : Rect.Left;
   for (const RRubiInfo& r : GetRubiInfos(ParagraphText)) {
     if (r.BaseStart > start + length || r.RubiStart <= start || r.BaseLength <= 0) continue;
@@ -95,8 +87,9 @@ void TEditorView::DrawRubi(const std::string& ParagraphText, int32_t Line, const
     const int32_t n0 = static_cast<int32_t>(whole.size());
     int32_t keep = n0, drop = 0;
     if (r.RubiStart > start + length - 1)
-      keep = CutAt(whole, Round(static_cast<double>(n0) * (start + length - r.BaseStart) / r.BaseLength));
-    if (r.BaseStart < start) drop = CutAt(whole, Round(static_cast<double>(n0) * (start - r.BaseStart) / r.BaseLength));
+      keep = CutAt(whole, RoundEven(static_cast<double>(n0) * (start + length - r.BaseStart) / r.BaseLength));
+    if (r.BaseStart < start)
+      drop = CutAt(whole, RoundEven(static_cast<double>(n0) * (start - r.BaseStart) / r.BaseLength));
     if (keep <= drop) continue;
     const std::string rubi = whole.substr(drop, keep - drop);
     const int32_t n = static_cast<int32_t>(rubi.size());
@@ -107,8 +100,8 @@ void TEditorView::DrawRubi(const std::string& ParagraphText, int32_t Line, const
     const bool wideEnd = n >= 2 && IsTrailByte(rubi, n);
     int32_t b = 0;
     if (n == 2) b = halfRh;
-    else if (wideEnd) b = n - 2 > 0 ? Round(static_cast<double>(baseWidth - rh) / (n - 2)) : baseWidth;
-    else b = n - 1 > 0 ? Round(static_cast<double>(baseWidth - halfRh) / (n - 1)) : baseWidth;
+    else if (wideEnd) b = n - 2 > 0 ? RoundEven(static_cast<double>(baseWidth - rh) / (n - 2)) : baseWidth;
+    else b = n - 1 > 0 ? RoundEven(static_cast<double>(baseWidth - halfRh) / (n - 1)) : baseWidth;
     int32_t c = 0;
     if (b < halfRh) b = halfRh;
     else c = wideEnd ? (n - 2) * b + rh - baseWidth : halfRh + (n - 1) * b - baseWidth;
@@ -136,13 +129,13 @@ void TEditorView::DrawRubi(const std::string& ParagraphText, int32_t Line, const
     int32_t x = 0, y = 0;
     if (Vertical()) {
       const int32_t spaceLeft = Rect.Left + FCharSize + 1 + (grid ? 2 * FGridGap : 0);
-      x = grid ? Rect.Right - Round((Rect.Right - spaceLeft - rh) * 0.5) : spaceLeft + rh + 1;
+      x = grid ? Rect.Right - RoundEven((Rect.Right - spaceLeft - rh) * 0.5) : spaceLeft + rh + 1;
       y = std::max(Rect.Top + before, prevEnd);
       box = {x - rh, y, x, y + total};
       prevEnd = box.Bottom + 1;
     } else {
       const int32_t bottom = Rect.Bottom - FCharSize - 1 - (grid ? 2 * FGridGap : 0);
-      y = grid ? Rect.Top + Round((bottom - Rect.Top - rh) * 0.5) : bottom - rh - 1;
+      y = grid ? Rect.Top + RoundEven((bottom - Rect.Top - rh) * 0.5) : bottom - rh - 1;
       x = std::max(Rect.Left + before, prevEnd);
       box = {x, y, x + total, y + rh};
       prevEnd = box.Right + 1;
@@ -179,8 +172,8 @@ void TEditorView::DrawBoten(const std::string& ParagraphText, int32_t Line, cons
       // Without a line kind of its own the side line is solid in the marks' colour.
       if (boten->GetDecorate() > 0) SetCanvasPen(boten);
       else FDrawCanvas->Pen = {TextColorOf(boten, Info(eiNormal)), 1, psSolid};
-      const int32_t halfPen = Round(std::max(1, FDrawCanvas->Pen.Width) / 2.0);
-      const int32_t zoom2 = Round(2 * FRatio);
+      const int32_t halfPen = RoundEven(std::max(1, FDrawCanvas->Pen.Width) / 2.0);
+      const int32_t zoom2 = RoundEven(2 * FRatio);
       const int32_t to = GetCharsExtent(Line, 1, col + last - first);
       if (Vertical()) {
         const int32_t x = (FAnnotationRoom ? Rect.Left + FCharSize + 1 + halfPen
@@ -199,15 +192,16 @@ void TEditorView::DrawBoten(const std::string& ParagraphText, int32_t Line, cons
     // Width of the first emphasised character and the advances of the marks, from the middle of
     // one character to the middle of the next.
     const int32_t w1 = GetCharsExtent(Line, col, col + 1);
-    const std::string marks = Repeat(BotenMarks[e.Kind], count);
+    const std::string marks = DupeText(BotenMarks[e.Kind], count);
     const int32_t n = static_cast<int32_t>(marks.size());
     std::vector<int32_t> advances(static_cast<size_t>(n));
     int32_t k = 0;
     for (int32_t i = 0; i < n; ++i) {
       int32_t a = FCellWidth;
       if (style->FProportionalFont)
-        a = i % 2 == 0 ? Round(GetCharAdvance(Line, col + i) / 2.0) + Round(GetCharAdvance(Line, col + i + 2) / 2.0)
-                       : 0;
+        a = i % 2 == 0
+                ? RoundEven(GetCharAdvance(Line, col + i) / 2.0) + RoundEven(GetCharAdvance(Line, col + i + 2) / 2.0)
+                : 0;
       if (i < n - 1) k += a;
       advances[i] = a * factor;
     }
@@ -215,24 +209,24 @@ void TEditorView::DrawBoten(const std::string& ParagraphText, int32_t Line, cons
     TFont& font = FDrawCanvas->Font;
     font.Assign(*boten->GetFont());
     font.SetName("ＭＳ 明朝");
-    font.SetHeight(sesame ? FFontHeight : Round(FFontHeight * 0.4));
+    font.SetHeight(sesame ? FFontHeight : RoundEven(FFontHeight * 0.4));
     font.SetStyle(sesame || style->FAntiArius == 4 ? TFontStyles{fsBold} : TFontStyles{});
     font.SetColor(TextColorOf(boten, Info(eiNormal)));
     if (Vertical()) SetFontAngle(&font, 270, true);
     const int32_t mh = std::abs(font.GetHeight());
-    const int32_t g = Round(mh * (sesame ? 0.35 : 0.95));
-    const int32_t along = from + Round((w1 - g) * 0.55);
+    const int32_t g = RoundEven(mh * (sesame ? 0.35 : 0.95));
+    const int32_t along = from + RoundEven((w1 - g) * 0.55);
 
     TRect box;
     int32_t x = 0, y = 0;
     if (Vertical()) {
       const int32_t left = Rect.Left + FCharSize + 1 + (grid ? 2 * FGridGap : 0);
-      x = grid ? Rect.Right - Round((Rect.Right - left - g) * 0.5) : left + g + 1;
+      x = grid ? Rect.Right - RoundEven((Rect.Right - left - g) * 0.5) : left + g + 1;
       y = Rect.Top + along;
       box = {left, y, std::max(x + 1, left + 1), y + k};
     } else {
       const int32_t bottom = Rect.Bottom - FCharSize - 1 - (grid ? 2 * FGridGap : 0);
-      y = grid ? Rect.Top + Round((bottom - Rect.Top - g) * 0.5) : bottom - mh - 1;
+      y = grid ? Rect.Top + RoundEven((bottom - Rect.Top - g) * 0.5) : bottom - mh - 1;
       x = Rect.Left + along;
       box = {x, y, x + k, y + mh};
       if (sesame) box.Top = box.Bottom - g;
@@ -253,7 +247,7 @@ void TEditorView::DrawBullsEyeOverlay(TCanvas* Canvas, const TRect& ClipRect, co
                                       const int32_t* Advances, int32_t Factor, int32_t Y, int32_t X) {
   const int32_t shift = ShrinkOverlayFont(Canvas, 1, Factor);
   const int32_t x = Vertical() ? X - shift : X + shift;
-  Canvas->ExtTextOut(x, Y + shift, ETO_CLIPPED, &ClipRect, Repeat("●", static_cast<int32_t>(Marks.size()) / 2),
+  Canvas->ExtTextOut(x, Y + shift, ETO_CLIPPED, &ClipRect, DupeText("●", static_cast<int32_t>(Marks.size()) / 2),
                      Advances);
 }
 
@@ -267,13 +261,13 @@ void TEditorView::DrawHollowSesameOverlay(TCanvas* Canvas, const TRect& ClipRect
   Canvas->Font.SetColor(back == clDefault ? clWindow : back);
   int32_t x = X, y = Y;
   if (Vertical()) {
-    x -= Round(e * 0.22);
-    y += Round(e * 0.22);
+    x -= RoundEven(e * 0.22);
+    y += RoundEven(e * 0.22);
   } else {
-    x += Round(e * 0.6);
-    y += Round(e * 1.7);
+    x += RoundEven(e * 0.6);
+    y += RoundEven(e * 1.7);
   }
-  Canvas->ExtTextOut(x, y, ETO_CLIPPED, &ClipRect, Repeat("、", static_cast<int32_t>(Marks.size()) / 2), Advances);
+  Canvas->ExtTextOut(x, y, ETO_CLIPPED, &ClipRect, DupeText("、", static_cast<int32_t>(Marks.size()) / 2), Advances);
 }
 
 // ---------------------------------------------------------------------------------------------
