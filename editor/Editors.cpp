@@ -81,9 +81,7 @@ void TEditor::DocumentResetRelay() {
 void TEditor::OpenFile(const std::string& FileName, bool NewSlot) {
   TEditorView* view = GetView();
   if (NewSlot) {
-    view->SaveDocumentState();
     view->GetDocuments()->AddDocument(std::string());
-    view->LoadDocumentState();
     view->GetLines()->SetStyle(GetStyle());
   }
   if (FileName == NewDocumentName) view->GetLines()->NewDocument();
