@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "AppFixture.h"
 #include "Applications.h"
 #include "AppPaths.h"
 #include "Files.h"
@@ -19,28 +20,8 @@
 
 namespace {
 
-// An application object and a settings folder of the test's own; the options are made by the
-// test.
-class AppOptionTest : public testing::Test {
+class AppOptionTest : public AppFixture {
 protected:
-  AppOptionTest() {
-    EnsureQtApp();
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    if (saved) FSavedConfig = saved;
-    FHadConfig = saved != nullptr;
-    setenv("XDG_CONFIG_HOME", FConfig.Path().c_str(), 1);
-    App.reset(New<TApplication>());
-  }
-  ~AppOptionTest() override {
-    Option.reset();
-    App.reset();
-    if (FHadConfig) setenv("XDG_CONFIG_HOME", FSavedConfig.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-  }
-  TVelmoraOption* MakeOption() {
-    Option.reset(New<TVelmoraOption>());
-    return Option.get();
-  }
   std::string IniPath() const { return FConfig.File("Tarnwick/Velmora/Velmora.ini"); }
   // The "Option" section of the file as Key=Value lines.
   std::vector<std::string> SectionLines() const {
@@ -66,11 +47,6 @@ protected:
     return Option->GetFiles() ? Option->GetFiles()->Strings() : std::vector<std::string>{};
   }
 
-  TTempDir FConfig;
-  std::string FSavedConfig;
-  bool FHadConfig = false;
-  TOwned<TApplication> App;
-  TOwned<TVelmoraOption> Option;
 };
 
 TEST_F(AppOptionTest, SettingsFileLivesInTheUsersConfigFolder) {
