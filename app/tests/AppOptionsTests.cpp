@@ -253,6 +253,29 @@ TEST_F(AppOptionTest, BadNumbersReadAsDefaults) {
   EXPECT_EQ(o->GetBooks()->GetCommaText(), DefaultBooks);
 }
 
+TEST_F(AppOptionTest, TheGlobalOptionsWriteTheirFileWhenFreed) {
+  CreateVelmoraOption();
+  ASSERT_NE(VelmoraOption, nullptr);
+  VelmoraOption->DataPath = "/data/";
+  FreeVelmoraOption();
+  EXPECT_EQ(VelmoraOption, nullptr);
+  EXPECT_EQ(SectionLines(), (std::vector<std::string>{"ExeName=" + ProgramFileName(), "DataPath=/data/"}));
+}
+
+// A settings folder that cannot be made fails the save; at the end of the program the user is
+// told and the options are freed all the same.
+TEST_F(AppOptionTest, AnUnwritableSettingsFolderIsReported) {
+  WriteFileBytes(FConfig.Path() / "Tarnwick", "a file where the folder belongs");
+  TVelmoraOption* o = MakeOption();
+  EXPECT_THROW(o->SaveSettings(), Exception);
+  std::vector<std::string> told;
+  const auto saved = OnFilesMessage;
+  OnFilesMessage = [&](const std::string& Message) { told.push_back(Message); };
+  Option.reset();
+  OnFilesMessage = saved;
+  EXPECT_EQ(told.size(), 1u);
+}
+
 // ---- Automatic runs ----
 
 struct TExecCase {
