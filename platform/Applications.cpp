@@ -111,14 +111,16 @@ TBitmap* TApplication::GetIcon() {
 
 void TApplication::SetMainForm(TForm* Value) {
   if (FMainForm == Value) return;
-  delete FCloseWatch;
-  FCloseWatch = nullptr;
+  if (FCloseWatch) {
+    FCloseWatch->disconnect();
+    delete FCloseWatch;
+    FCloseWatch = nullptr;
+  }
   FMainForm = Value;
   if (!Value) return;
   FCloseWatch = new TCloseWatch(Value->Handle(), [this] { MainFormClosed(); });
-  QObject::connect(FCloseWatch, &QObject::destroyed, [this, watch = FCloseWatch] {
-    // The form went with its window: forget both.
-    if (FCloseWatch != watch) return;
+  // The watch goes with the form's window: then the form is gone too.
+  QObject::connect(FCloseWatch, &QObject::destroyed, [this] {
     FCloseWatch = nullptr;
     FMainForm = nullptr;
   });

@@ -73,6 +73,12 @@ TEST_F(ApplicationTest, TerminateEndsTheRunningLoopAndAClosedOtherWindowDoesNot)
   EXPECT_FALSE(Form->GetVisible());
 }
 
+TEST_F(ApplicationTest, AFreedMainFormIsForgotten) {
+  App->SetMainForm(Form.get());
+  Form.reset();
+  EXPECT_EQ(App->GetMainForm(), nullptr);
+}
+
 TEST_F(ApplicationTest, IconIsAPictureWithATransparentSurround) {
   TBitmap* icon = App->GetIcon();
   ASSERT_EQ(icon->GetWidth(), 32);
