@@ -92,7 +92,9 @@ int CharPos(const QString& Text, int32_t Pos) {
 
 }  // namespace
 
-TEdit::TEdit(TWinControl* Parent) : TWinControl(Parent, new TEditWidget()) {
+TEdit::TEdit(TWinControl* Parent) : TEdit(Parent, Parent) {}
+
+TEdit::TEdit(TControl* AOwner, TWinControl* Parent) : TWinControl(AOwner, new TEditWidget()) {
   FEdit = static_cast<QLineEdit*>(Handle());
   static_cast<TEditWidget*>(FEdit)->Control = this;
   Color = clWindow;

@@ -34,6 +34,8 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 class TEdit : public TWinControl {
 public:
   explicit TEdit(TWinControl* Parent);
+  // An edit on Parent that AOwner frees.
+  TEdit(TControl* AOwner, TWinControl* Parent);
   std::string GetText() const;
   void SetText(const std::string& Value);
   void SelectAll();

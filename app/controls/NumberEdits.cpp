@@ -293,7 +293,7 @@ std::string PasteNumberText(const std::string& Text, int32_t SelStart, int32_t S
 // ---------------------------------------------------------------------------------------------
 // TNumberEdit
 
-TNumberEdit::TNumberEdit(TWinControl* AOwner) : TEdit(AOwner) {
+TNumberEdit::TNumberEdit(TControl* AOwner, TWinControl* Parent) : TEdit(AOwner, Parent) {
   FFormat.Separator = LocaleDecimalSeparator();
   FFormat.GroupMark = LocaleThousandSeparator();
   SetAlignment(taRightJustify);
@@ -582,7 +582,7 @@ bool TInnerUpdown::DoChangingEx(long double, TUpDownDirection Direction) {
 // ---------------------------------------------------------------------------------------------
 // TUpdownNumberEdit
 
-TUpdownNumberEdit::TUpdownNumberEdit(TWinControl* AOwner) : TNumberEdit(AOwner) {
+TUpdownNumberEdit::TUpdownNumberEdit(TControl* AOwner, TWinControl* Parent) : TNumberEdit(AOwner, Parent) {
   SetAllowKeys(true);
   Updown();
 }

@@ -67,7 +67,9 @@ std::string PasteNumberText(const std::string& Text, int32_t SelStart, int32_t S
 
 class TNumberEdit : public TEdit {
 public:
-  explicit TNumberEdit(TWinControl* AOwner);
+  explicit TNumberEdit(TWinControl* AOwner) : TNumberEdit(AOwner, AOwner) {}
+  TNumberEdit(TControl* AOwner, TWinControl* Parent);
+  intptr_t Tag = 0;
 
   long double GetValue() const { return FValue; }
   void SetValue(long double Value);
@@ -169,7 +171,8 @@ private:
 
 class TUpdownNumberEdit : public TNumberEdit {
 public:
-  explicit TUpdownNumberEdit(TWinControl* AOwner);
+  explicit TUpdownNumberEdit(TWinControl* AOwner) : TUpdownNumberEdit(AOwner, AOwner) {}
+  TUpdownNumberEdit(TControl* AOwner, TWinControl* Parent);
 
   TUDOrientation GetOrientation() const;
   void SetOrientation(TUDOrientation Value);
