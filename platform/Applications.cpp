@@ -32,23 +32,6 @@ private:
   std::function<void()> FClosed;
 };
 
-// Runs an event when its window loses the activation.
-class TDeactivateWatch : public QObject {
-public:
-  TDeactivateWatch(QObject* Parent, TForm* Form, TNotifyEvent Event)
-      : QObject(Parent), FForm(Form), FEvent(std::move(Event)) {}
-
-protected:
-  bool eventFilter(QObject* /*Watched*/, QEvent* E) override {
-    if (E->type() == QEvent::WindowDeactivate && FEvent) FEvent(FForm);
-    return false;
-  }
-
-private:
-  TForm* FForm;
-  TNotifyEvent FEvent;
-};
-
 // The program's icon: a leaf of a desk calendar with its rings, a red band and a marked day.
 void DrawIcon(QImage& Image) {
   Image.fill(QColor(0xFF, 0x00, 0xFF));
@@ -153,13 +136,4 @@ void TApplication::Run() {
   FLoop = &loop;
   loop.exec();
   FLoop = nullptr;
-}
-
-void SetFormOnDeactivate(TForm* Form, TNotifyEvent Event) {
-  QWidget* w = Form->Handle();
-  for (QObject* child : w->children()) {
-    if (auto* watch = dynamic_cast<TDeactivateWatch*>(child)) delete watch;
-  }
-  if (!Event) return;
-  w->installEventFilter(new TDeactivateWatch(w, Form, std::move(Event)));
 }

@@ -63,7 +63,3 @@ extern TApplication* Application;
 
 // The colour of the pixels around the picture of the program's icon.
 constexpr TColor IconTransparentColor = 0xFF00FF;
-
-// Runs Event whenever Form stops being the active window (the user turned to another window);
-// an empty Event stops it.
-void SetFormOnDeactivate(TForm* Form, TNotifyEvent Event);

@@ -2,15 +2,12 @@
 #include "TrayIcons.h"
 
 #include <QBitmap>
-#include <QCursor>
-#include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
 #include "Controls.h"
 #include "Cp932.h"
 #include "Graphics.h"
-#include "Menus.h"
 
 namespace {
 
@@ -64,12 +61,6 @@ void TTrayIcon::Delete() {
   if (!FAdded) return;
   FAdded = false;
   FIcon->hide();
-}
-
-void TTrayIcon::Popup(TMenuItem* Menu, TPoint P) {
-  if (!Menu) return;
-  if (OnPopup) OnPopup(this);
-  Menu->GetQMenu()->popup(QPoint(P.X, P.Y));
 }
 
 void TTrayIcon::Activate(TTrayActivation Kind) {

@@ -1,5 +1,5 @@
 // The program's icon in the desktop's notification area (the system tray): its picture, its tip,
-// the clicks on it and the menu it pops up.
+// and the clicks on it.
 #pragma once
 
 #include <functional>
@@ -11,7 +11,6 @@
 
 class QSystemTrayIcon;
 class TBitmap;
-class TMenuItem;
 
 // What the user did to the icon: a click, the second click of a double click, or the request for
 // its menu (a right click).
@@ -34,13 +33,9 @@ public:
   // Takes the icon out of the tray; nothing when it is not there.
   void Delete();
   bool GetAdded() const { return FAdded; }
-  // Pops Menu up at P (desktop coordinates), firing OnPopup first.
-  void Popup(TMenuItem* Menu, TPoint P);
-
   // Reports a user's action on the icon, with the cursor's position.
   void Activate(TTrayActivation Kind);
   TTrayActivateEvent OnActivate;
-  TNotifyEvent OnPopup;
 
   // Whether the desktop has a notification area.
   static bool Available();

@@ -3,8 +3,9 @@
 #include "AppOptions.h"
 #include "Applications.h"
 #include "Dates.h"
-#include "DrawUtils.h"
+#include "AppEvents.h"
 #include "Fonts.h"
+#include "GradBoxes.h"
 #include "VerInfos.h"
 
 namespace {
@@ -23,18 +24,17 @@ TVersionDialog* VersionDialog = nullptr;
 }  // namespace
 
 // The dialog's background: a horizontal gradient with the icon and the labels drawn on it.
-class TVersionBox : public TGraphicControl {
+class TVersionBox : public TGradBox {
 public:
-  explicit TVersionBox(TVersionDialog* Dialog) : TGraphicControl(Dialog), FDialog(Dialog) {}
-
-  TColor StartColor = DesignStartColor;
-  TColor EndColor = DesignEndColor;
-  bool Vertical = false;
+  explicit TVersionBox(TVersionDialog* Dialog) : TGradBox(Dialog), FDialog(Dialog) {
+    SetStartColor(DesignStartColor);
+    SetEndColor(DesignEndColor);
+  }
 
 protected:
   void Paint() override {
+    TGradBox::Paint();
     TCanvas* canvas = GetCanvas();
-    FillGradientRect(canvas, GetClientRect(), StartColor, EndColor, Vertical);
     if (Application) canvas->Draw(12, GetHeight() - 12 - 16 - 32, *Application->GetIcon());
     for (const TVersionLabel* l : {&FDialog->LabelComment, &FDialog->LabelTitle, &FDialog->LabelOs,
                                    &FDialog->LabelVersion, &FDialog->LabelRights})
@@ -79,26 +79,16 @@ TVersionDialog::TVersionDialog() {
   FButtonClose->SetBounds(DialogWidth - 12 - 75, DialogHeight - 12 - 25, 75, 25);
   FButtonClose->OnClick = [this](TObject*) { CloseDialog(); };
 
-  SetFormOnDeactivate(this, [this](TObject*) { CloseDialog(); });
+  // Turning to another window closes the dialog.
+  FDeactivateListener = AddApplicationDeactivateListener([this] { CloseDialog(); });
 }
 
 TVersionDialog::~TVersionDialog() {
+  RemoveApplicationDeactivateListener(FDeactivateListener);
   if (VersionDialog == this) VersionDialog = nullptr;
 }
 
-TColor TVersionDialog::GetStartColor() const { return FGradBox->StartColor; }
-
-void TVersionDialog::SetStartColor(TColor Value) {
-  FGradBox->StartColor = Value;
-  FGradBox->Invalidate();
-}
-
-TColor TVersionDialog::GetEndColor() const { return FGradBox->EndColor; }
-
-void TVersionDialog::SetEndColor(TColor Value) {
-  FGradBox->EndColor = Value;
-  FGradBox->Invalidate();
-}
+TGradBox* TVersionDialog::GetGradBox() const { return FGradBox; }
 
 void TVersionDialog::SetTitleColor(TColor Value) {
   LabelTitle.Color = Value;

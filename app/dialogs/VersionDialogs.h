@@ -9,6 +9,7 @@
 #include "StdCtrls.h"
 
 class TAppOption;
+class TGradBox;
 class TVersionBox;
 
 // A line of text drawn on the dialog's gradient, in its own font and colour.
@@ -32,10 +33,6 @@ public:
   // Fills the labels from the program's version data, the option and today's date.
   void UpdateLabels();
 
-  TColor GetStartColor() const;
-  void SetStartColor(TColor Value);
-  TColor GetEndColor() const;
-  void SetEndColor(TColor Value);
   TColor GetTitleColor() const { return LabelTitle.Color; }
   void SetTitleColor(TColor Value);
   // The years of the rights: this year, or the first year "-" this year.
@@ -46,7 +43,8 @@ public:
   TVersionLabel LabelOs;
   TVersionLabel LabelVersion;
   TVersionLabel LabelRights;
-  TVersionBox* GetGradBox() const { return FGradBox; }
+  // The background; its colours are the dialog's start and end colours.
+  TGradBox* GetGradBox() const;
   TButton* GetButtonClose() const { return FButtonClose; }
 
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
@@ -60,6 +58,7 @@ private:
   TVersionBox* FGradBox;
   TButton* FButtonClose;
   TAppOption* FOption = nullptr;
+  int32_t FDeactivateListener = 0;
 };
 
 // The dialog, made on first use with the application as owner.

@@ -5,6 +5,7 @@
 #include "Cp932.h"
 #include "Files.h"
 #include "Forms.h"
+#include "GradBoxes.h"
 #include "Menus.h"
 #include "Strs.h"
 #include "SysUtils.h"
@@ -194,7 +195,7 @@ void TAppOption::ShowTrayIcon() {
   FTrayIcon->SetTip(CutText(ProgramFileName(), TrayTipLength, false));
   FTrayIcon->Add();
   if (FTrayMenu) return;
-  FTrayMenu = New<TMenuItem>();
+  FTrayMenu = New<TPopupMenu>();
   AddApplicationObject(FTrayMenu);
   auto* show = New<TMenuItem>();
   show->SetCaption("起動(&E)");
@@ -202,9 +203,8 @@ void TAppOption::ShowTrayIcon() {
   auto* quit = New<TMenuItem>();
   quit->SetCaption("常駐解除(&Z)");
   quit->OnClick = [this](TObject*) { QuitAction(); };
-  FTrayMenu->Add({show, quit});
-  FTrayMenu->RethinkHotkeys();
-  FTrayIcon->OnPopup = [this](TObject*) {
+  FTrayMenu->Items()->Add({show, quit});
+  FTrayMenu->OnPopup = [this](TObject*) {
     if (OnTrayPopup) OnTrayPopup(this);
   };
 }
@@ -218,7 +218,7 @@ void TAppOption::TrayClick(int32_t Kind, TShiftState /*Shift*/, TPoint Point) {
     ShowHideAction();
   } else if (Kind == 1) {
     if (Application) Application->BringToFront();
-    if (FTrayIcon) FTrayIcon->Popup(FTrayMenu, Point);
+    if (FTrayMenu) FTrayMenu->Popup(Point.X, Point.Y);
   }
 }
 
@@ -240,8 +240,8 @@ void TAppOption::QuitAction() {
 
 void TAppOption::ShowVersionDialog(TColor StartColor, TColor EndColor, TColor TitleColor) {
   TVersionDialog* dialog = GetVersionDialog();
-  if (StartColor != KeepDialogColor) dialog->SetStartColor(StartColor);
-  if (EndColor != KeepDialogColor) dialog->SetEndColor(EndColor);
+  if (StartColor != KeepDialogColor) dialog->GetGradBox()->SetStartColor(StartColor);
+  if (EndColor != KeepDialogColor) dialog->GetGradBox()->SetEndColor(EndColor);
   if (TitleColor != KeepDialogColor) dialog->SetTitleColor(TitleColor);
   dialog->ShowWithOption(this);
 }

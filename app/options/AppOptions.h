@@ -13,7 +13,7 @@
 #include "SingleInstance.h"
 #include "TrayIcons.h"
 
-class TMenuItem;
+class TPopupMenu;
 
 // Where the settings go. The registry is not kept on this system: only the settings file is.
 enum TOptionStorage : uint8_t { osNone, osRegistry, osIniFile };
@@ -74,7 +74,7 @@ public:
   void HideTrayIcon();
   // The tray icon (null before resident mode) and its menu (null before the icon was shown).
   TTrayIcon* GetTrayIcon() const { return FTrayIcon.get(); }
-  TMenuItem* GetTrayMenu() const { return FTrayMenu; }
+  TPopupMenu* GetTrayMenu() const { return FTrayMenu; }
   // Shows the version dialog; a colour of KeepDialogColor keeps that colour of the dialog.
   void ShowVersionDialog(TColor StartColor, TColor EndColor, TColor TitleColor);
 
@@ -95,7 +95,7 @@ protected:
   TOptionStorage FStorageKind = osNone;
   bool FResident = false;
   TOwned<TTrayIcon> FTrayIcon;
-  TMenuItem* FTrayMenu = nullptr;
+  TPopupMenu* FTrayMenu = nullptr;
   std::string FSwitches;
   TOwned<TStringList> FFiles;
   std::string FIniFileName;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QMenu>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -147,7 +146,7 @@ TEST_F(AppOptionTest, ResidentStartHidesTheFormAndTheTrayTogglesAndQuits) {
     o->GetTrayIcon()->Activate(taClick);
     o->GetTrayIcon()->Activate(taDoubleClick);
     seen.push_back(form->GetVisible());
-    TMenuItem* menu = o->GetTrayMenu();
+    TMenuItem* menu = o->GetTrayMenu()->Items();
     ASSERT_EQ(menu->GetCount(), 2);
     EXPECT_EQ(menu->GetItem(0)->GetCaption(), "起動(&E)");
     EXPECT_EQ(menu->GetItem(1)->GetCaption(), "常駐解除(&Z)");
@@ -180,7 +179,8 @@ TEST_F(AppOptionTest, TrayMenuRequestPopsUpTheMenu) {
   o->SetResident(true);
   o->GetTrayIcon()->Activate(taContext);
   EXPECT_EQ(popups, 1);
-  o->GetTrayMenu()->GetQMenu()->hide();
+  EXPECT_TRUE(o->GetTrayMenu()->Showing());
+  o->GetTrayMenu()->CloseMenu();
 }
 
 // ---- The settings file ----

@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "AppEvents.h"
 #include "AppFixture.h"
+#include "GradBoxes.h"
 #include "Dates.h"
 #include "TestSupport.h"
 #include "VelmoraOptions.h"
@@ -55,8 +57,8 @@ TEST_F(VersionDialogTest, ColoursChangeUnlessKept) {
   TVersionDialog* d = GetVersionDialog();
   WhenModalShown([](QWidget* Window) { Window->close(); });
   Option->ShowVersionDialog(9678442, 3425822, KeepDialogColor);
-  EXPECT_EQ(d->GetStartColor(), 9678442);
-  EXPECT_EQ(d->GetEndColor(), 3425822);
+  EXPECT_EQ(d->GetGradBox()->GetStartColor(), 9678442);
+  EXPECT_EQ(d->GetGradBox()->GetEndColor(), 3425822);
   EXPECT_EQ(d->GetTitleColor(), 3644148);
 }
 
@@ -70,10 +72,7 @@ TEST_F(VersionDialogTest, EnterEscapeDeactivationAndOkClose) {
         QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(W, &e);
       },
-      [](QWidget* W) {
-        QEvent e(QEvent::WindowDeactivate);
-        QApplication::sendEvent(W, &e);
-      },
+      [](QWidget*) { NotifyApplicationDeactivated(); },
       [](QWidget* W) { EXPECT_TRUE(ClickButton(W, "OK")); },
   };
   for (size_t i = 0; i < closers.size(); ++i) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -86,20 +85,6 @@ TEST_F(ApplicationTest, IconIsAPictureWithATransparentSurround) {
   EXPECT_TRUE(icon->Transparent);
   EXPECT_EQ(icon->GetCanvas()->GetPixel(0, 31), IconTransparentColor);
   EXPECT_NE(icon->GetCanvas()->GetPixel(16, 20), IconTransparentColor);
-}
-
-TEST_F(ApplicationTest, DeactivationEventFiresUntilRemoved) {
-  int calls = 0;
-  SetFormOnDeactivate(Form.get(), [&](TObject* Sender) {
-    EXPECT_EQ(Sender, Form.get());
-    ++calls;
-  });
-  QEvent deactivate(QEvent::WindowDeactivate);
-  QCoreApplication::sendEvent(Form->Handle(), &deactivate);
-  EXPECT_EQ(calls, 1);
-  SetFormOnDeactivate(Form.get(), nullptr);
-  QCoreApplication::sendEvent(Form->Handle(), &deactivate);
-  EXPECT_EQ(calls, 1);
 }
 
 TEST(TrayIconTest, ReportsActivationsAndStaysQuietWithoutATray) {
