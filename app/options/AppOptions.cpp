@@ -2,7 +2,6 @@
 
 #include "AppPaths.h"
 #include "Applications.h"
-#include "Cp932.h"
 #include "Files.h"
 #include "Forms.h"
 #include "GradBoxes.h"
@@ -21,7 +20,7 @@ constexpr int32_t TrayTipLength = 63;
 std::string InternalName() { return AppVerInfo ? AppVerInfo->GetInternalName() : std::string(); }
 
 bool IsSwitch(const std::string& Line) {
-  return Line.size() >= 2 && Line[0] == '/' && !IsCp932LeadByte(static_cast<unsigned char>(Line[1]));
+  return Line.size() >= 2 && Line[0] == '/' && !IsLeadByteValue(static_cast<unsigned char>(Line[1]));
 }
 
 char UpperLetter(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
@@ -93,7 +92,7 @@ void TAppOption::LoadSettings() {
 void TAppOption::SaveSettings() {
   if (FStorageKind != osIniFile || FIniFileName.empty()) return;
   const std::string folder = ExtractFilePath(FIniFileName);
-  if (!folder.empty() && !ForceDirectories(folder)) throw Exception("フォルダ\"" + folder + "\"を作成できません。");
+  if (!folder.empty() && !ForceDirectories(folder)) throw Exception("フォルダ \"" + folder + "\" を作成できません");
   SaveToFile(FIniFileName, std::string(), false);
 }
 
