@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "DefaultStyles.h"
 #include "Fonts.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -156,6 +157,89 @@ TViewInfo* TLayoutOption::FindViewInfo(const std::string& Name) {
     if (key == Name) return GetViewInfo(i);
   }
   return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presets
+
+namespace {
+
+// A preset number or text; a font choice is resolved against the installed fonts.
+double PresetNumber(const TPresetValue& Value) {
+  if (const bool* b = std::get_if<bool>(&Value)) return *b ? 1 : 0;
+  if (const int32_t* i = std::get_if<int32_t>(&Value)) return *i;
+  if (const double* d = std::get_if<double>(&Value)) return *d;
+  return 0;
+}
+
+std::string PresetText(const TPresetValue& Value) {
+  if (const auto* choice = std::get_if<RFontChoice>(&Value))
+    return FontInstalled(choice->Wanted) ? choice->Wanted : choice->Otherwise;
+  if (const auto* text = std::get_if<std::string>(&Value)) return *text;
+  return std::string();
+}
+
+bool IsPresetText(const TPresetValue& Value) {
+  return std::holds_alternative<std::string>(Value) || std::holds_alternative<RFontChoice>(Value);
+}
+
+bool SetViewAttribute(TViewInfo* View, TPresetAttribute Attribute, const TPresetValue& Value) {
+  if (!View) return false;
+  const bool text = IsPresetText(Value);
+  if (Attribute == TPresetAttribute::paFontName) {
+    if (!text) return false;
+    View->SetFontName(PresetText(Value));
+    return true;
+  }
+  if (text) return false;
+  const double number = PresetNumber(Value);
+  const auto whole = static_cast<int32_t>(number);
+  switch (Attribute) {
+    case TPresetAttribute::paStatus: View->SetStatus(whole); return true;
+    case TPresetAttribute::paFontSize: View->SetFontSize(number); return true;
+    case TPresetAttribute::paFontStyleEx: View->SetFontStyleEx(static_cast<TFontStyleEx>(whole)); return true;
+    case TPresetAttribute::paDecorate: View->SetDecorate(whole); return true;
+    case TPresetAttribute::paLineWidth: View->SetLineWidth(number); return true;
+    case TPresetAttribute::paTextColor: View->SetTextColor(whole); return true;
+    case TPresetAttribute::paBackColor: View->SetBackColor(whole); return true;
+    case TPresetAttribute::paDecorateColor: View->SetDecorateColor(whole); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void TLayoutOption::ApplyDefaultStyleLayout(int32_t StyleNo) {
+  const RDefaultStyle* style = DefaultStyle(StyleNo);
+  const int32_t index = GetIndex();
+  if (!style || index < 0 || index >= style->PartCount() || style->PartKind(index) != FLayoutKind) return;
+  SetLayout(style->Parts[index].Layout);
+}
+
+void TLayoutOption::ApplyPresetRows(int32_t StyleNo, const std::vector<RPresetRow>& Rows) {
+  ApplyDefaultStyleLayout(StyleNo);
+  const int32_t index = GetIndex();
+  for (const RPresetRow& row : Rows)
+    if ((row.StyleNo < 0 || row.StyleNo == StyleNo) && (row.PartIndex < 0 || row.PartIndex == index))
+      ApplyPresetRow(row);
+}
+
+bool TLayoutOption::ApplyPresetRow(const RPresetRow& Row) {
+  if (Row.Attribute == TPresetAttribute::paNone) {
+    if (IsPresetText(Row.Value)) return SetPresetValue(Row.Name, PresetText(Row.Value));
+    return std::visit(
+        [&](const auto& v) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(v)>, RFontChoice>)
+            return false;
+          else
+            return SetPresetValue(Row.Name, v);
+        },
+        Row.Value);
+  }
+  if (std::string(Row.Name) != AllViewInfos) return SetViewAttribute(FindViewInfo(Row.Name), Row.Attribute, Row.Value);
+  bool done = false;
+  for (int32_t i = 0; i < FValueCount; ++i) done = SetViewAttribute(GetViewInfo(i), Row.Attribute, Row.Value) || done;
+  return done;
 }
 
 // ---------------------------------------------------------------------------------------------

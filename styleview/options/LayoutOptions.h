@@ -102,6 +102,9 @@ public:
   virtual bool SetPresetValue(const std::string& Key, const TOptionValue& Value);
   // The display value named Name along the class chain; null when there is none.
   TViewInfo* FindViewInfo(const std::string& Name);
+  // Sets the value of one preset row, whatever its style and part; false when the part has no
+  // value of that name taking such a value.
+  bool ApplyPresetRow(const RPresetRow& Row);
 
 protected:
   void CreateObjects() override;
@@ -116,11 +119,16 @@ protected:
     Changed(-1);
   }
 
+  // The part's rectangle in built-in style StyleNo: that of the style's part at the part's own
+  // index, when that part is of the part's kind.
+  virtual void ApplyDefaultStyleLayout(int32_t StyleNo);
+  // The rectangle, then every row for StyleNo and the part's index, in order.
+  void ApplyPresetRows(int32_t StyleNo, const std::vector<RPresetRow>& Rows);
+
   int32_t FLayoutKind = 0;
   bool FIsMain = false;
   RLayout FLayout{40, 40, 20, 20};
   TViewInfo* FBackInfo = nullptr;
-
 };
 
 // An option class C whose own values, after those of TParent, are the rows of C::ValueTable():
