@@ -171,6 +171,14 @@ public:
     if (this->FDefaultIndex < 0) C::ValueTable().Write(Self(), *IniFile, Section);
   }
   int32_t GetValueIDCount() override { return C::ValueTable().NextValueID(); }
+  // A class with preset rows (C::PresetRows()) takes the rectangle and its rows, unless JustName.
+  void ApplyPreset(int32_t StyleNo, bool JustName) override {
+    if constexpr (requires { C::PresetRows(); }) {
+      if (!JustName) this->ApplyPresetRows(StyleNo, C::PresetRows());
+    } else {
+      TParent::ApplyPreset(StyleNo, JustName);
+    }
+  }
   bool SetPresetValue(const std::string& Key, const TOptionValue& Value) override {
     return C::ValueTable().SetByKey(Self(), Key, Value) || TParent::SetPresetValue(Key, Value);
   }
