@@ -29,7 +29,7 @@ enum TLayoutKind : int32_t {
 // the level as the scale of its work bitmap.
 int32_t CheckAntiArius(int32_t Level);
 
-// Whether a font is installed; asks the font list unless a test put another query in place.
+// Whether a font is installed; asks the screen's font list unless a test put another query in place.
 bool FontInstalled(const std::string& FontName);
 using TFontInstalledQuery = std::function<bool(const std::string& FontName)>;
 // Puts Query in place (an empty one restores the font list) and returns the previous one.

@@ -162,3 +162,13 @@ TEST(DefaultStyles, PresetRowsNameExistingValues) {
   EXPECT_EQ(o->FMark->GetFontSize(), 9);
   EXPECT_TRUE(o->GetIsMain());
 }
+
+TEST(DefaultStyles, FontQueryAsksTheScreenUnlessReplaced) {
+  EnsureQtApp();
+  EXPECT_FALSE(FontInstalled("No Such Font Velmora"));
+  {
+    TFontsInstalled fonts({"No Such Font Velmora"});
+    EXPECT_TRUE(FontInstalled("No Such Font Velmora"));
+  }
+  EXPECT_FALSE(FontInstalled("No Such Font Velmora"));
+}
