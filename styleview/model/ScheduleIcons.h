@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
 #include "Graphics.h"
@@ -27,27 +26,13 @@ enum TScheduleIcon : uint8_t {
 inline constexpr int32_t ScheduleIconCount = siOriginal + 1;
 
 // A set of icon kinds.
-class TScheduleIcons {
-public:
-  TScheduleIcons() = default;
-  TScheduleIcons(std::initializer_list<TScheduleIcon> Icons) {
-    for (TScheduleIcon i : Icons) Include(i);
-  }
-  // Every kind.
-  static TScheduleIcons All() {
-    TScheduleIcons s;
-    s.FBits = (1u << ScheduleIconCount) - 1;
-    return s;
-  }
-  bool Contains(TScheduleIcon Icon) const { return (FBits >> Icon) & 1u; }
-  void Include(TScheduleIcon Icon) { FBits = static_cast<uint16_t>(FBits | (1u << Icon)); }
-  void Exclude(TScheduleIcon Icon) { FBits = static_cast<uint16_t>(FBits & ~(1u << Icon)); }
-  bool Empty() const { return FBits == 0; }
-  bool operator==(const TScheduleIcons&) const = default;
-
-private:
-  uint16_t FBits = 0;
-};
+using TScheduleIcons = TEnumSet<TScheduleIcon, uint16_t>;
+// Every kind.
+inline TScheduleIcons AllScheduleIcons() {
+  TScheduleIcons all;
+  for (int32_t i = 0; i < ScheduleIconCount; ++i) all.Include(static_cast<TScheduleIcon>(i));
+  return all;
+}
 
 // The bitmap name of each kind; the bitmap is the name + ".bmp" in the icon folder. These names
 // are the built-in marks and are never offered as an item's own icon.

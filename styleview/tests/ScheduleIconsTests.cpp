@@ -14,5 +14,5 @@ TEST(ScheduleIconsTest, KindsKeepTheirOrderAndNameTheirBitmaps) {
   EXPECT_FALSE(set.Contains(siNone));
   set.Exclude(siOriginal);
   EXPECT_EQ(set, TScheduleIcons{siTodo});
-  EXPECT_TRUE(TScheduleIcons::All().Contains(siOriginal));
+  EXPECT_TRUE(AllScheduleIcons().Contains(siOriginal));
 }

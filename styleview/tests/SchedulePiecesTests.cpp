@@ -168,7 +168,7 @@ TEST_F(SchedulePiecesTest, ComparisonDecidesEachStepInTurn) {
        [&] {
          TScheduleItem* todo = NewItem("t");
          todo->SetTodo(true);
-         return std::make_pair(notice(Piece(May1, "t", todo)), notice(timed(Piece(May1, "p", NewItem("p")), "9:00")));
+         return std::make_pair(notice(timed(Piece(May1, "t", todo), "9:00")), notice(Piece(May1, "p", NewItem("p"))));
        }},
       {"6 unchecked to-do before checked",
        [&] {
@@ -417,7 +417,7 @@ TEST_F(SchedulePiecesTest, IconsFollowTheItemStateAndTheFlags) {
     TScheduleIcons Flags;
     std::vector<TScheduleIcon> Icons;
   };
-  const TScheduleIcons all = TScheduleIcons::All();
+  const TScheduleIcons all = AllScheduleIcons();
   auto attach = [](TScheduleItem* I, int32_t Count) {
     for (int32_t i = 0; i < Count; ++i) I->CreateAttach()->Add("file" + IntToStr(i) + ".txt");
   };
