@@ -55,8 +55,9 @@ protected:
     p->FItem = ForItem;
     return p;
   }
-  TScheduleItem* NewItem(const std::string& Caption) {
+  TScheduleItem* NewItem(const std::string& Caption, int32_t Rank = 1) {
     Items.push_back(Item(Caption));
+    Items.back()->SetRank(Rank);
     return Items.back().get();
   }
   // The pieces of a forward run over Days days from Start, linked as the analysis links them.
@@ -110,46 +111,38 @@ TEST_F(SchedulePiecesTest, ComparisonDecidesEachStepInTurn) {
   const std::vector<TRow> rows = {
       {"1 editing item first",
        [&] {
-         TScheduleItem* editing = NewItem("e");
+         TScheduleItem* editing = NewItem("e", 3);
          editing->SetEditing(true);
-         editing->SetRank(3);
-         TScheduleItem* other = NewItem("o");
-         other->SetRank(0);
+         TScheduleItem* other = NewItem("o", 0);
          return std::make_pair(Piece(May1, "e", editing), Piece(May1, "o", other));
        }},
       {"2 holiday before items",
        [&] {
          TSchedulePiece* holiday = Piece(May1, "憲法記念日");
          holiday->FAlmanacKind = 7;
-         TScheduleItem* ranked = NewItem("a");
-         ranked->SetRank(0);
+         TScheduleItem* ranked = NewItem("a", 0);
          return std::make_pair(holiday, Piece(May1, "a", ranked));
        }},
       {"2 personal holiday before items",
        [&] {
-         TScheduleItem* ph = NewItem("休");
-         ph->SetRank(4);
+         TScheduleItem* ph = NewItem("休", 4);
          TSchedulePiece* holiday = Piece(May1, "休", ph);
          holiday->FAlmanacKind = 8;
-         TScheduleItem* ranked = NewItem("a");
-         ranked->SetRank(0);
+         TScheduleItem* ranked = NewItem("a", 0);
          return std::make_pair(holiday, Piece(May1, "a", ranked));
        }},
       {"3 other almanac texts last",
        [&] {
          TSchedulePiece* rokuyo = Piece(May1, "大安");
          rokuyo->FAlmanacKind = 10;
-         TScheduleItem* late = NewItem("e");
-         late->SetRank(4);
+         TScheduleItem* late = NewItem("e", 4);
          return std::make_pair(notice(Piece(May1, "e", late)), rokuyo);
        }},
       {"4 rank ascending",
        [&] {
-         TScheduleItem* c = NewItem("c");
-         c->SetRank(2);
+         TScheduleItem* c = NewItem("c", 2);
          c->SetTodo(true);
-         TScheduleItem* d = NewItem("d");
-         d->SetRank(3);
+         TScheduleItem* d = NewItem("d", 3);
          return std::make_pair(timed(Piece(May1, "c", c), "9:00"), Piece(May1, "d", d));
        }},
       {"5 normal before notice",
@@ -510,21 +503,17 @@ TEST_F(SchedulePiecesTest, BlockColourComesFromTheCaptionBytes) {
 
 TEST_F(SchedulePiecesTest, FindAppliesFiltersTextAndDate) {
   List->FFilterDate = May2;
-  TScheduleItem* rankA = NewItem("会議");
-  rankA->SetRank(0);
+  TScheduleItem* rankA = NewItem("会議", 0);
   rankA->SetMemo("資料を持参");
   TSchedulePiece* single = Piece(May2, "会議", rankA);
-  TScheduleItem* rankE = NewItem("旅行");
-  rankE->SetRank(4);
+  TScheduleItem* rankE = NewItem("旅行", 4);
   const std::vector<TSchedulePiece*> run = Run(May1, 3, rankE);
-  TScheduleItem* todo = NewItem("提出");
-  todo->SetRank(1);
+  TScheduleItem* todo = NewItem("提出", 1);
   todo->SetTodo(true);
   TSchedulePiece* todoPiece = Piece(May2, "提出", todo);
   TSchedulePiece* notice = Piece(May2, "旅行まであと1日", rankE);
   notice->FIsNotice = true;
-  TScheduleItem* ph = NewItem("休み");
-  ph->SetRank(4);
+  TScheduleItem* ph = NewItem("休み", 4);
   ph->SetPHoliday(true);
   TSchedulePiece* holiday = Piece(May2, "休み", ph);
   TSchedulePiece* almanac = Piece(May2, "大安");
