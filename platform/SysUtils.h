@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 constexpr char PathDelim = '/';
@@ -49,3 +50,10 @@ bool FileIsReadOnly(const std::string& FileName);
 bool ForceDirectories(const std::string& Dir);
 bool DeleteFile(const std::string& FileName);
 bool RenameFile(const std::string& OldName, const std::string& NewName);
+
+// A whole random number 0 <= n < Range (0 for a Range below 1) from the program's one source.
+int32_t Random(int32_t Range);
+// The source of Random: given Range, it answers a number 0 <= n < Range. Tests put in a fixed
+// one and restore the saved value; an empty source makes Random answer 0.
+using TRandomSource = std::function<int32_t(int32_t Range)>;
+TRandomSource& RandomSource();
