@@ -214,3 +214,8 @@ void TSelecterDlg::PaintItem(int32_t Index) {
 void TSelecterDlg::Paint() {
   for (int32_t i = FTopIndex; i < FSelecter->Items()->GetCount(); ++i) PaintItem(i);
 }
+
+void TSelecterDlg::PaintFrame() {
+  GetCanvas()->Brush = {clWindowFrame, bsSolid};
+  GetCanvas()->FrameRect(GetClientRect());
+}

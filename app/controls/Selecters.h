@@ -76,6 +76,8 @@ public:
 protected:
   void DoShow() override;
   void Paint() override;
+  // The thin border of the pop-up.
+  void PaintFrame() override;
 
 private:
   void PaintItem(int32_t Index);
