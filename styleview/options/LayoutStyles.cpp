@@ -104,6 +104,12 @@ std::string TLayoutStyle::LayoutSection(int32_t Index) {
 
 bool TLayoutStyle::LoadFromIniFile(TCustomIniFile* IniFile, const std::string& Section) {
   FLayoutOptionList->Clear();
+  // The style is read anew: an index equal to the one it had must build the preset again, the
+  // parts having been emptied.
+  if (IniFile->SectionExists(Section.empty() ? FSection : Section)) {
+    FDefaultIndex = -1;
+    FDefaultReflected = false;
+  }
   const bool found = TBaseStyle::LoadFromIniFile(IniFile, Section);
   for (int32_t i = 0;; ++i) {
     const std::string section = LayoutSection(i);

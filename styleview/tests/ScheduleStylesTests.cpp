@@ -439,3 +439,15 @@ TEST(ScheduleStyles, RenamedBuiltInStyleKeepsItsName) {
   EXPECT_EQ(TablePart(back.get(), 0)->GetBlockDivideInfo().GetText(), "1:2:2:1");
   EXPECT_EQ(back->GetCategory(), "Weekly");
 }
+
+// Reading a style's file into the style itself builds the built-in parts again.
+TEST(ScheduleStyles, ReloadIntoTheSameStyleKeepsItsParts) {
+  TTempDir dir;
+  TStyle style = BuiltIn(3);
+  SavedBytes(style.get(), dir);
+  style->SetName("changed");
+  ASSERT_TRUE(style->LoadFromFile(dir.File("s.vls"), "Style"));
+  EXPECT_EQ(style->GetName(), "Weekly2");
+  ASSERT_EQ(style->GetLayoutOptionCount(), 6);
+  EXPECT_EQ(TablePart(style.get(), 0)->GetCycle(), 6);
+}
