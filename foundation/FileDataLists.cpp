@@ -151,6 +151,8 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
   FFileName = FileName;
   BeginSeting();
   try {
+    // A file without lines has no header line either: the list's own empty header stands in.
+    if (FUseHeader && lines.GetCount() == 0) SetHeader(std::string());
     SetTexts(&lines);
   } catch (...) {
     FreeItems();

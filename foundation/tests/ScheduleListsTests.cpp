@@ -338,3 +338,65 @@ TEST_F(ScheduleBookTest, FailedTrashSaveReachesTheOwner) {
   EXPECT_TRUE(Books->TrashList()->Modified());
   EXPECT_EQ(Bytes("a.vld"), "=?/?/? \"本\"\r\n2024/1/5 \"一\"\r\n");
 }
+
+// A header that does not read, an empty one or none at all gives the items no defaults: every
+// item keeps its own dates through a load and a save, and no item moves up into the header's
+// place. A damaged header is written back as it was.
+TEST_F(ScheduleBookTest, DamagedHeaderKeepsTheItemsDates) {
+  const std::string items = "2024/5/3 10:00 \"会議\"\r\n5/Su2 \"母の日\"\r\n";
+  const struct {
+    const char* Header;
+    const char* Written;
+  } cases[] = {
+      {"=仕事\r\n", "=仕事\r\n"},
+      {"=2024/13/1 \"仕事\"\r\n", "=2024/13/1 \"仕事\"\r\n"},
+      {"   \r\n", "   \r\n"},
+      {"\r\n", "=?/?/? \"スケジュール\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Header);
+    Books->Clear();
+    TScheduleList* book = Open("damaged.vld", c.Header + items);
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->Count(), 2);
+    EXPECT_EQ(book->GetItem(0)->Date()->GetText(), "2024/5/3");
+    EXPECT_EQ(book->GetItem(1)->Date()->GetText(), "5/Su2");
+    book->GetItem(1)->SetMemo("花");
+    EXPECT_EQ(Bytes("damaged.vld"), c.Written + std::string("2024/5/3 10:00 \"会議\"\r\n5/Su2 \"母の日|花\"\r\n"));
+    Books->Clear();
+    book = Open("damaged.vld", Bytes("damaged.vld"));
+    ASSERT_EQ(book->Count(), 2);
+    EXPECT_EQ(book->GetItem(0)->Caption(), "会議");
+    EXPECT_EQ(book->GetItem(0)->Date()->GetText(), "2024/5/3");
+  }
+  // A file without a single line reads the default header and writes it before the first item.
+  Books->Clear();
+  TScheduleList* book = Open("empty.vld", "");
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->GetTitle(), "スケジュール");
+  book->Add("2024/5/3 \"会議\"");
+  EXPECT_EQ(Bytes("empty.vld"), "=?/?/? \"スケジュール\"\r\n2024/5/3 \"会議\"\r\n");
+  // Renaming a book whose header is damaged gives it a readable header with the new title.
+  Books->Clear();
+  book = Open("damaged.vld", "=仕事\r\n" + items);
+  book->SetTitle("仕事");
+  book->SaveToFile("");
+  EXPECT_EQ(Bytes("damaged.vld"), "=?/?/? \"仕事\"\r\n" + items);
+}
+
+// Empty lines stay empty lines, also in a book whose header gives a date default, and also after
+// the book dialog hands the defaults out again.
+TEST_F(ScheduleBookTest, EmptyLinesStayEmpty) {
+  const std::string content = "=2024/?/? \"仕事\"\r\n\r\n?/5/3 \"会議\"\r\n\r\n";
+  TScheduleList* book = Open("blank.vld", content);
+  ASSERT_EQ(book->Count(), 3);
+  EXPECT_EQ(book->GetItem(1)->Date()->GetText(), "2024/5/3");
+  book->DisMergeAll();
+  book->MergeAll();
+  book->GetItem(1)->SetMemo("資料");
+  EXPECT_EQ(Bytes("blank.vld"), "=2024/?/? \"仕事\"\r\n\r\n2024/5/3 \"会議|資料\"\r\n\r\n");
+  // An empty line that is given a caption becomes an ordinary item with the book defaults.
+  book->GetItem(0)->SetText("?/6/1 \"出張\"");
+  book->GetItem(0)->MergeProperty();
+  EXPECT_EQ(book->GetItem(0)->Date()->GetText(), "2024/6/1");
+}
