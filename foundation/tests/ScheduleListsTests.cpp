@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "Cp932.h"
 #include "DataListUndos.h"
+#include "ScheduleLines.h"
 #include "ScheduleLists.h"
 #include "TestSupport.h"
 
@@ -399,4 +401,58 @@ TEST_F(ScheduleBookTest, EmptyLinesStayEmpty) {
   book->GetItem(0)->SetText("?/6/1 \"出張\"");
   book->GetItem(0)->MergeProperty();
   EXPECT_EQ(book->GetItem(0)->Date()->GetText(), "2024/6/1");
+}
+
+// Generated books mixing good lines, damaged headers, empty lines, hand-edited lines and hostile
+// texts load, save and load again to the same items, and the second save writes the same bytes.
+TEST_F(ScheduleBookTest, GeneratedBooksReadBackTheSameItems) {
+  const char* const headers[] = {"=?/?/? \"仕事\"", "=仕事", "", "   ", "=2024/13/1 \"仕事\"", "=#?/?/? \"やること\"",
+                                 "=C:?/?/? \"重要\"", "=?/?/? &i(a.bmp) \"絵\"", "=?/?/? 10:00 \"朝\"", "=\x82"};
+  const char* const edited[] = {"5/3, \"会議\"", "00/1/1 \"元日\"", "\t \"会議\"", "5/3 &e(1) \"\\ソn\"",
+                                "5/3 96:00pm \"会議\"", "T2147483647/5/3 \"会議\"", "5/3 \"会議\x82\"",
+                                "5/3 &o(a\x82) \"b\x82|c\"", "2024/5/3 10:00 \"会議\"", "5/Su2 \"母の日\"", "一語"};
+  THostileItems hostile(20261213);
+  std::mt19937 random(43);
+  auto below = [&](size_t N) { return static_cast<size_t>(random() % N); };
+  for (int32_t round = 0; round < 120; ++round) {
+    std::string content = std::string(headers[below(std::size(headers))]) + "\r\n";
+    int32_t lines = 0;
+    for (int32_t n = static_cast<int32_t>(below(8)); n >= 0; --n, ++lines) {
+      std::string line;
+      switch (below(4)) {
+        case 0: break;  // an empty line
+        case 1: line = edited[below(std::size(edited))]; break;
+        case 2: {
+          TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
+          hostile.Fill(item.get());
+          line = item->GetText();
+          break;
+        }
+        default:
+          line = hostile.Text(6);
+          std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
+      }
+      content += line + "\r\n";
+    }
+    SCOPED_TRACE(content);
+    Books->Clear();
+    TScheduleList* first = Open("generated.vld", content);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->Count(), lines);
+    first->SaveToFile("");
+    const std::string saved = Bytes("generated.vld");
+    TOwned<TScheduleList> second = MakeOwned<TScheduleList>();
+    second->SetPath(Folder());
+    ASSERT_TRUE(second->LoadFromFile("generated.vld"));
+    ASSERT_EQ(second->Count(), lines);
+    EXPECT_EQ(second->GetHeader(), first->GetHeader());
+    for (int32_t i = 0; i < lines; ++i) {
+      TScheduleItem *a = first->GetItem(i), *b = second->GetItem(i);
+      SCOPED_TRACE(a->GetText());
+      EXPECT_EQ(a->ErrorMessage(), b->ErrorMessage());
+      EXPECT_TRUE(a->Equals(b));
+    }
+    second->SaveToFile("");
+    ASSERT_EQ(Bytes("generated.vld"), saved);
+  }
 }
