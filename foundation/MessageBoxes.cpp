@@ -44,6 +44,10 @@ bool ConfirmMessage(const std::string& Msg, bool Beep) {
   return ShowBox(Msg, Beep, MB_OK, mtConfirmation, {mbOK, mbCancel}) == mrOk;
 }
 
+TModalResult AskYesNo(const std::string& Msg, bool Beep) {
+  return ShowBox(Msg, Beep, MB_OK, mtConfirmation, {mbYes, mbNo});
+}
+
 bool ShowInputDialog(const std::string& Caption, const std::string& Prompt, std::string& Text) {
   if (!InputDialog) {
     InputDialog = New<TInputDialog>();

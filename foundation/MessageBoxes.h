@@ -17,6 +17,9 @@ void ShowErrorMessage(const std::string& Msg, bool Beep);
 // The confirmation box ("確認", "OK" and "キャンセル"): true for "OK"; false for "キャンセル",
 // Esc or closing the box.
 bool ConfirmMessage(const std::string& Msg, bool Beep);
+// The question box ("確認", "はい(&Y)" and "いいえ(&N)"): mrYes, or mrNo also for Esc and for
+// closing the box.
+TModalResult AskYesNo(const std::string& Msg, bool Beep);
 
 // The shared one-line input dialog with Caption and the prompt Prompt, its edit holding Text.
 // True when OK was pressed; Text receives the edit's text.

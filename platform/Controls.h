@@ -58,20 +58,7 @@ constexpr uint32_t DLGC_WANTCHARS = 0x80;
 enum TShiftFlag : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 
 // The keys and buttons held during an input event.
-class TShiftState {
-public:
-  TShiftState() = default;
-  TShiftState(std::initializer_list<TShiftFlag> Flags) {
-    for (TShiftFlag f : Flags) Include(f);
-  }
-  bool Contains(TShiftFlag F) const { return (FBits >> F) & 1u; }
-  void Include(TShiftFlag F) { FBits = static_cast<uint8_t>(FBits | (1u << F)); }
-  bool Empty() const { return FBits == 0; }
-  bool operator==(const TShiftState&) const = default;
-
-private:
-  uint8_t FBits = 0;
-};
+using TShiftState = TEnumSet<TShiftFlag, uint8_t>;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };

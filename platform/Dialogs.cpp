@@ -25,6 +25,23 @@ TDlgKind DlgKind(TMsgDlgType Type) {
   return {"", QMessageBox::NoIcon};
 }
 
+struct TDlgButton {
+  const char* Caption;
+  QMessageBox::ButtonRole Role;
+  TModalResult Result;
+};
+
+// The button roles make Esc and closing the box press "キャンセル", or else "いいえ".
+TDlgButton DlgButton(TMsgDlgBtn Button) {
+  switch (Button) {
+    case mbOK: return {"OK", QMessageBox::AcceptRole, mrOk};
+    case mbCancel: return {"キャンセル", QMessageBox::RejectRole, mrCancel};
+    case mbYes: return {"はい(&Y)", QMessageBox::YesRole, mrYes};
+    case mbNo: return {"いいえ(&N)", QMessageBox::NoRole, mrNo};
+  }
+  return {"", QMessageBox::InvalidRole, mrNone};
+}
+
 }  // namespace
 
 TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, std::initializer_list<TMsgDlgBtn> Buttons) {
@@ -33,8 +50,8 @@ TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, std::initia
   box.setTextFormat(Qt::PlainText);
   std::vector<std::pair<QAbstractButton*, TModalResult>> results;
   for (TMsgDlgBtn b : Buttons) {
-    if (b == mbOK) results.emplace_back(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole), mrOk);
-    else results.emplace_back(box.addButton(Cp932ToQString("キャンセル"), QMessageBox::RejectRole), mrCancel);
+    const TDlgButton button = DlgButton(b);
+    results.emplace_back(box.addButton(Cp932ToQString(button.Caption), button.Role), button.Result);
   }
   if (!results.empty()) box.setDefaultButton(static_cast<QPushButton*>(results.front().first));
   box.exec();

@@ -9,12 +9,13 @@
 #include "Controls.h"
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
-enum TMsgDlgBtn { mbOK, mbCancel };
+enum TMsgDlgBtn { mbOK, mbCancel, mbYes, mbNo };
 
 // A modal box with the icon and caption of DlgType ("警告", "エラー", "情報", "確認"), the
-// plain text Msg and Buttons ("OK", "キャンセル") in that order. Returns the modal result of the
-// pressed button; Esc and closing the box press "キャンセル" when the box has it (else the one
-// button), and give mrCancel when no button was pressed.
+// plain text Msg and Buttons ("OK", "キャンセル", "はい(&Y)", "いいえ(&N)") in that order.
+// Returns the modal result of the pressed button; Esc and closing the box press "キャンセル" when
+// the box has it, else "いいえ(&N)", else the one button, and give mrCancel when no button was
+// pressed.
 TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, std::initializer_list<TMsgDlgBtn> Buttons);
 
 // Sound types of MessageBeep.

@@ -123,21 +123,7 @@ struct TBrush {
 enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
 // A set of font styles.
-class TFontStyles {
-public:
-  TFontStyles() = default;
-  TFontStyles(std::initializer_list<TFontStyle> Styles) {
-    for (TFontStyle s : Styles) Include(s);
-  }
-  bool Contains(TFontStyle S) const { return (FBits >> S) & 1u; }
-  void Include(TFontStyle S) { FBits = static_cast<uint8_t>(FBits | (1u << S)); }
-  void Exclude(TFontStyle S) { FBits = static_cast<uint8_t>(FBits & ~(1u << S)); }
-  bool Empty() const { return FBits == 0; }
-  bool operator==(const TFontStyles&) const = default;
-
-private:
-  uint8_t FBits = 0;
-};
+using TFontStyles = TEnumSet<TFontStyle, uint8_t>;
 
 // A font. The height is kept in pixels of the font's PixelsPerInch: negative for a character
 // (em) height, positive for a cell height; the point size is derived from it. The name is kept as

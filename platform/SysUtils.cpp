@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "Classes.h"
@@ -353,4 +354,18 @@ bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const
   SyncFolder(NativeFolderOf(native));
   SaveStep("folder flush");
   return backedUp;
+}
+
+TRandomSource& RandomSource() {
+  static TRandomSource source = [](int32_t Range) {
+    static std::mt19937 generator{std::random_device{}()};
+    return std::uniform_int_distribution<int32_t>(0, Range - 1)(generator);
+  };
+  return source;
+}
+
+int32_t Random(int32_t Range) {
+  if (Range < 1) return 0;
+  const TRandomSource& source = RandomSource();
+  return source ? source(Range) : 0;
 }

@@ -66,3 +66,10 @@ bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const
 // SaveFileSafely with the operation's name, and whatever it throws leaves the save where it is,
 // as a killed program would.
 extern std::function<void(const char* Step)> OnSaveFileStep;
+
+// A whole random number 0 <= n < Range (0 for a Range below 1) from the program's one source.
+int32_t Random(int32_t Range);
+// The source of Random: given Range, it answers a number 0 <= n < Range. Tests put in a fixed
+// one and restore the saved value; an empty source makes Random answer 0.
+using TRandomSource = std::function<int32_t(int32_t Range)>;
+TRandomSource& RandomSource();

@@ -1,8 +1,10 @@
-// Points and rectangles of the drawing code, and the rounding the system uses for pixel values.
+// Points and rectangles of the drawing code, the rounding the system uses for pixel values, and
+// small sets of enumeration values.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 // The largest 32-bit integer, the "no limit" of extents and counts.
 constexpr int32_t MaxInt = INT32_MAX;
@@ -46,3 +48,21 @@ inline int32_t MulDiv(int32_t A, int32_t B, int32_t C) {
   const int64_t q = (n + d / 2) / d;
   return static_cast<int32_t>(neg ? -q : q);
 }
+
+// A set of the values of a small enumeration E (values 0 .. bits of Bits - 1).
+template <class E, class Bits>
+class TEnumSet {
+public:
+  TEnumSet() = default;
+  TEnumSet(std::initializer_list<E> Values) {
+    for (E v : Values) Include(v);
+  }
+  bool Contains(E Value) const { return (FBits >> Value) & 1u; }
+  void Include(E Value) { FBits = static_cast<Bits>(FBits | (1u << Value)); }
+  void Exclude(E Value) { FBits = static_cast<Bits>(FBits & ~(1u << Value)); }
+  bool Empty() const { return FBits == 0; }
+  bool operator==(const TEnumSet&) const = default;
+
+private:
+  Bits FBits = 0;
+};

@@ -65,6 +65,11 @@ TEST(MessageBoxesTest, EachBoxShowsItsCaptionTextAndButtonsAndAnswersThePressedB
     };
   };
   const auto confirm = [](const std::string& Msg) { return ConfirmMessage(Msg, true); };
+  const auto ask = [](const std::string& Msg) {
+    const TModalResult answer = AskYesNo(Msg, true);
+    EXPECT_TRUE(answer == mrYes || answer == mrNo) << answer;
+    return answer == mrYes;
+  };
   const std::vector<TBoxCase> cases = {
       {"information", shownOnly(ShowInfoMessage), "情報", {"OK"}, "OK", true},
       {"warning", shownOnly(ShowWarningMessage), "警告", {"OK"}, "OK", true},
@@ -73,6 +78,10 @@ TEST(MessageBoxesTest, EachBoxShowsItsCaptionTextAndButtonsAndAnswersThePressedB
       {"confirmation cancelled", confirm, "確認", {"OK", "キャンセル"}, "キャンセル", false},
       {"confirmation Esc", confirm, "確認", {"OK", "キャンセル"}, "Esc", false},
       {"confirmation closed", confirm, "確認", {"OK", "キャンセル"}, "Close", false},
+      {"question yes", ask, "確認", {"はい(&Y)", "いいえ(&N)"}, "はい(&Y)", true},
+      {"question no", ask, "確認", {"はい(&Y)", "いいえ(&N)"}, "いいえ(&N)", false},
+      {"question Esc", ask, "確認", {"はい(&Y)", "いいえ(&N)"}, "Esc", false},
+      {"question closed", ask, "確認", {"はい(&Y)", "いいえ(&N)"}, "Close", false},
   };
   for (const TBoxCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -1,0 +1,46 @@
+// The kinds of item icons that schedule tables draw, the names of their bitmaps in the data
+// folder's icon folder, and the nine block colours of schedule pieces.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "Graphics.h"
+
+// The order is fixed: menus and options number the kinds by it.
+enum TScheduleIcon : uint8_t {
+  siNone,
+  siTodo,
+  siChecked,
+  siRankA,
+  siRankB,
+  siRankC,
+  siRankD,
+  siMemo,
+  siAttach,
+  siAlarm,
+  siOriginal,
+};
+
+inline constexpr int32_t ScheduleIconCount = siOriginal + 1;
+
+// A set of icon kinds.
+using TScheduleIcons = TEnumSet<TScheduleIcon, uint16_t>;
+// Every kind.
+inline TScheduleIcons AllScheduleIcons() {
+  TScheduleIcons all;
+  for (int32_t i = 0; i < ScheduleIconCount; ++i) all.Include(static_cast<TScheduleIcon>(i));
+  return all;
+}
+
+// The bitmap name of each kind; the bitmap is the name + ".bmp" in the icon folder. These names
+// are the built-in marks and are never offered as an item's own icon.
+extern const std::array<const char*, ScheduleIconCount> ScheduleIconNames;
+
+// The bitmap file of Icon in IconPath (a folder ending with the path delimiter).
+std::string ScheduleIconFileName(const std::string& IconPath, TScheduleIcon Icon);
+
+// The colours of schedule blocks, $BBGGRR.
+inline constexpr std::array<TColor, 9> BlockColors = {0x99BBAA, 0xAADDCC, 0xCCBB99, 0xEEDDBB, 0x9977BB,
+                                                      0xBBAADD, 0x77AA99, 0xAABBCC, 0x88DDAA};

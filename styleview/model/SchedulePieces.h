@@ -1,0 +1,169 @@
+// Schedule pieces: one dated occurrence of a schedule item (or an almanac text) on one day, as
+// the analysis expands the books, and the owning list of pieces with the order of pieces in a
+// day, the fields of its comma-text form and the filters of the find.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DataListLists.h"
+#include "Dates.h"
+#include "ScheduleIcons.h"
+#include "ScheduleItems.h"
+#include "TimeSetLists.h"
+#include "Times.h"
+
+class TSchedulePieceList;
+
+// The plain fields are public: the analysis fills them, and the day tables, the drawing, hints
+// and drags read them. The owned time set and ranges go through their setters, which copy.
+class TSchedulePiece : public TFindDataItem {
+public:
+  explicit TSchedulePiece(TDataList* DataList = nullptr);
+
+  // The display text with the time, without the day number, the time in its own form.
+  std::string GetDisplayName() override;
+  // The date ("2024/5/3"), a blank and the display name.
+  std::string GetText() override;
+  // Only the first piece of a run has fields; the others answer "@@@" for every field.
+  std::string GetFieldText(int32_t FieldNo) override;
+  // The find test with the filters of the owning list.
+  bool Finded(const std::string& S) override;
+  using TFindDataItem::Finded;
+
+  // The title; with WithTime and a time set the time before it (after it for an item whose times
+  // are written after its texts); with WithDayNo on a run day "（N日目）" after it. TimeStyle is
+  // a style of TimeToStrStyle, -1 each time in its own form.
+  std::string DisplayText(bool WithTime, bool WithDayNo, int32_t TimeStyle);
+  // The hint of a run day: the display name, the run's first and last day and its length, and
+  // the day number; empty for single and notice pieces.
+  std::string RunText();
+
+  // Null for a piece without time.
+  TTimeSet* TimeSet() const { return FTimeSet.get(); }
+  // Null removes the time; otherwise the piece's own time set takes a copy.
+  void SetTimeSet(TTimeSet* Value);
+  // Without a time set nothing happens.
+  void SetStartTime(const RTime& Time);
+  // Without a time set or an end nothing happens; the end becomes an absolute time.
+  void SetEndTime(const RTime& Time);
+  TDateRange* OriginRange() const { return FOriginRange.get(); }
+  TDateRange* RunRange() const { return FRunRange.get(); }
+  TDateRange* NoticeRange() const { return FNoticeRange.get(); }
+  // Null removes the range; otherwise the piece's own range takes both dates.
+  void SetOriginRange(const TDateRange* Range);
+  void SetRunRange(const TDateRange* Range);
+  void SetNoticeRange(const TDateRange* Range);
+
+  // Day N of the run, counted from its chronologically first day; 1 without a run range.
+  int32_t DayNo() const;
+  // The date is the earlier / the later end of the run range.
+  bool IsFirstDay() const;
+  bool IsLastDay() const;
+  // 0 single, 1 first day, 2 middle day, 3 last day.
+  int32_t DayKind() const;
+  // NoTime without a time set (or, for the end, without an end); a relative end is added to the
+  // start.
+  RTime StartTime() const;
+  RTime EndTime() const;
+  bool IsYearSpanPiece() const { return FYearSpan >= 0; }
+  // The item's own icon bitmap; null without item or icon.
+  TBitmap* Icon() const;
+  bool IsPHoliday() const { return FItem && FItem->PHoliday(); }
+  // The last piece of the chain of FNextPiece that starts here.
+  TSchedulePiece* LastPiece();
+  // The icons to draw for this piece, of the kinds in Flags, in drawing order.
+  std::vector<TScheduleIcon> Icons(TScheduleIcons Flags) const;
+  // A piece of an item takes its colour from the caption, so equal captions share a colour; a
+  // piece without item takes a random one of the first eight.
+  TColor BlockColor() const;
+
+  // The day of this piece.
+  RDate FDate = NoDate;
+  // For a notice made from a notice time: the start time of the announced occurrence.
+  RTime FNoticeTime = NoTime;
+  // Pieces of the stepped end of a range: end year minus start year of the pattern; -1 none.
+  int32_t FYearSpan = -1;
+  std::string FTitle;
+  // Not owned; null for almanac pieces.
+  TScheduleItem* FItem = nullptr;
+  // 1-based number of the piece in the order its run was produced, and the run's length.
+  int32_t FDayNo = 0;
+  int32_t FDayCount = 0;
+  // Links within a run (not owned).
+  TSchedulePiece* FFirstPiece = nullptr;
+  // Not part of a forward day-by-day run.
+  bool FIsSingle = true;
+  // Advance notice (予告).
+  bool FIsNotice = false;
+  TSchedulePiece* FPrevPiece = nullptr;
+  TSchedulePiece* FNextPiece = nullptr;
+  // Almanac piece of a national holiday.
+  bool FIsHoliday = false;
+  // 0 item pieces; 1..17 the calendar item kind of an almanac piece; 8 personal holidays.
+  uint8_t FAlmanacKind = 0;
+  // The part after midnight of a piece ending past 24:00, and whether its start was moved to 0:00.
+  bool FIsContinued = false;
+  bool FIsStartClipped = false;
+
+protected:
+  // Copies the piece's data, except the notice flag, the previous link, the almanac kind and the
+  // continuation flags: the copy keeps its own.
+  void AssignData(TDataItem* Source) override;
+
+private:
+  TSchedulePieceList* PieceList() const;
+  // The item has a bitmap of its own.
+  bool HasOwnIcon() const;
+  bool PassesFilters(const TSchedulePieceList& List) const;
+
+  TOwned<TTimeSet> FTimeSet;
+  TOwned<TDateRange> FOriginRange;
+  TOwned<TDateRange> FRunRange;
+  TOwned<TDateRange> FNoticeRange;
+};
+
+// The order of pieces in a day: editing items first, holidays first, other almanac texts last,
+// then rank, notices after the rest, to-dos, notice ranges, times, book and item, list position.
+int PieceCompare(TDataItem* Item1, TDataItem* Item2);
+
+class TSchedulePieceList : public TFindDataList {
+public:
+  TSchedulePieceList();
+
+  TSchedulePiece* Add(const std::string& S) override;
+  TSchedulePiece* Insert(int32_t Index, const std::string& S) override;
+  // Null outside the list.
+  TSchedulePiece* GetItem(int32_t Index) const;
+  TSchedulePiece* Items(int32_t Index) const { return GetItem(Index); }
+  // Sorts by the compare function; pieces that only their list positions tell apart keep their
+  // order. The list never sorts itself.
+  void Sort() override;
+
+  // The first piece in list order whose alarm or attachments are due at Now today: its start
+  // time is Now, and Now is later than LastTime (any Now when LastTime is NoTime).
+  TSchedulePiece* FindAlarm(const RTime& Now, const RTime& LastTime);
+
+  // Maps a field number of the comma-text form to the field to give (numbers inside it only).
+  std::vector<int32_t> FFieldOrder;
+  // The date of the find, compared by FFilterDateMode: 1 year and month, 2 the day, else the year.
+  RDate FFilterDate = NoDate;
+  int32_t FFilterDateMode = 0;
+  // The find filters: a piece is a hit when it passes at least one of them.
+  bool FShowSingle = true;
+  bool FShowFirstDay = true;
+  bool FShowOtherDays = true;
+  bool FShowRankA = true;
+  bool FShowRankB = true;
+  bool FShowRankC = true;
+  bool FShowRankD = true;
+  bool FShowTodo = true;
+  bool FShowNotice = true;
+  bool FShowPHoliday = true;
+
+private:
+  friend int PieceCompare(TDataItem* Item1, TDataItem* Item2);
+  // While Sort runs the list positions are in motion and do not take part in the order.
+  bool FSorting = false;
+};
