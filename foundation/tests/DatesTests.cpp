@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
+#include <sstream>
 
 #include "Dates.h"
 #include "DatePrint.h"
@@ -141,8 +143,34 @@ TEST(Dates, SolarTerms) {
   EXPECT_EQ(SolarTermDate(2000, 0), (RDate{2000, 1, 6}));
   EXPECT_EQ(SolarTermDate(2000, 5), (RDate{2000, 3, 20}));
   EXPECT_EQ(SolarTermDate(2000, 23), (RDate{2000, 12, 21}));
+  EXPECT_EQ(SolarTermDate(2026, 16), (RDate{2026, 9, 7}));  // 白露: the sun at 165° at 23:41
+  EXPECT_EQ(SolarTermDate(2100, 4), (RDate{2100, 3, 5}));   // 2100 is no leap year
+  // Outside the table the approximate formula answers (worked by hand).
+  EXPECT_EQ(SolarTermDate(1869, 0), (RDate{1869, 1, 6}));
+  EXPECT_EQ(SolarTermDate(2101, 5), (RDate{2101, 3, 20}));
+  EXPECT_EQ(SolarTermDate(2101, 16), (RDate{2101, 9, 7}));
   EXPECT_EQ(SolarTermDate(2000, 24), NoDate);
   EXPECT_EQ(SolarTermDate(2000, -1), NoDate);
+}
+
+TEST(Dates, SolarTermsOfThePublishedTable) {
+  std::ifstream in(std::string(VELMORA_REFERENCE_DIR) + "/solar-terms-1870-2100.tsv");
+  ASSERT_TRUE(in) << "reference table not found in " << VELMORA_REFERENCE_DIR;
+  std::string line;
+  int32_t terms = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    int32_t year = 0;
+    int32_t k = 0;
+    std::string name;
+    std::string date;
+    fields >> year >> k >> name >> date;
+    const RDate expected{std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)), std::stoi(date.substr(8, 2))};
+    EXPECT_EQ(SolarTermDate(year, k), expected) << year << " term " << k;
+    ++terms;
+  }
+  EXPECT_EQ(terms, (2100 - 1870 + 1) * 24);
 }
 
 TEST(Dates, ListsAndComparison) {
