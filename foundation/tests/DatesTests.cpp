@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <fstream>
 #include <sstream>
 
 #include "Dates.h"
 #include "DatePrint.h"
+#include "TestSupport.h"
+#include "TodayFixture.h"
 
 TEST(Dates, DayNumbers) {
   struct Case { RDate date; int32_t mjd; };
@@ -192,18 +193,25 @@ TEST(Dates, ListsAndComparison) {
   EXPECT_FALSE(IsPlainDate({2001, 5, 32}));
 }
 
-TEST(Dates, Today) {
+class DatesTodayTest : public TodayFixture {
+protected:
+  DatesTodayTest() : TodayFixture({2000, 1, 1}) {}
+};
+
+TEST_F(DatesTodayTest, Today) {
+  // The last moment of a Sunday: today is read from the program's clock, not from the system's.
+  TFixedClock clock(TDateTime{2026, 12, 13, 23, 59, 59, 999});
+  EXPECT_EQ(GetToday(), (RDate{2026, 12, 13}));
+  EXPECT_EQ(TodayDate, (RDate{2000, 1, 1}));  // until UpdateToday
   UpdateToday();
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  EXPECT_EQ(TodayDate, (RDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}));
-  EXPECT_EQ(TodayWeekday, local.tm_wday);
-  EXPECT_EQ(TodayMJD, DateToMJD(TodayDate));
-  EXPECT_TRUE(IsToday(GetToday()));
+  EXPECT_EQ(TodayDate, (RDate{2026, 12, 13}));
+  EXPECT_EQ(TodayWeekday, 0);
+  EXPECT_EQ(TodayMJD, 61387);
+  EXPECT_TRUE(IsToday({2026, 12, 13}));
+  EXPECT_FALSE(IsToday({2026, 12, 14}));
 
   TOwned<TDateRange> range = MakeOwned<TDateRange>();
-  EXPECT_EQ(range->StartDate, TodayDate);
+  EXPECT_EQ(range->StartDate, (RDate{2026, 12, 13}));
   EXPECT_EQ(range->EndDate, NoDate);
   range->StartDate = {2001, 1, 1};
   range->Assign(nullptr);
@@ -211,6 +219,6 @@ TEST(Dates, Today) {
   TOwned<TDateRange> other = MakeOwned<TDateRange>();
   other->EndDate = {2002, 2, 2};
   range->Assign(other.get());
-  EXPECT_EQ(range->StartDate, TodayDate);
+  EXPECT_EQ(range->StartDate, (RDate{2026, 12, 13}));
   EXPECT_EQ(range->EndDate, (RDate{2002, 2, 2}));
 }
