@@ -38,6 +38,24 @@ std::vector<std::string> Tree(const fs::path& Dir) {
   return names;
 }
 
+// A person's folder beside this program's sandbox, in the temporary folder the program was started
+// with: the program started in it makes its own sandbox below, and a short path keeps the font
+// library's cache paths within what it handles without a leak.
+struct TPersonFolder {
+  TPersonFolder() {
+    const std::string base = OriginalEnvironment("TMPDIR").value_or("/tmp");
+    std::string pattern = (base.empty() ? std::string("/tmp") : base) + "/velmora-p.XXXXXX";
+    if (mkdtemp(pattern.data())) Path = pattern;
+  }
+  ~TPersonFolder() {
+    std::error_code ec;
+    if (!Path.empty()) fs::remove_all(Path, ec);
+  }
+  TPersonFolder(const TPersonFolder&) = delete;
+  TPersonFolder& operator=(const TPersonFolder&) = delete;
+  fs::path Path;
+};
+
 }  // namespace
 
 TEST(TestSandbox, ThePersonsPlacesAreReplaced) {
@@ -86,9 +104,10 @@ TEST(TestSandbox, DISABLED_WritesIntoTheUsersPlaces) {
 TEST(TestSandbox, AProgramStartedByHandLeavesThePersonsFoldersAlone) {
   // A person's home with its documents, settings and trash, and this program started by hand,
   // without the test script's sandbox, to run the test above.
-  TTempDir person;
-  const fs::path home = person.Path() / "home";
-  const fs::path tmp = person.Path() / "tmp";
+  TPersonFolder person;
+  ASSERT_FALSE(person.Path.empty());
+  const fs::path home = person.Path / "home";
+  const fs::path tmp = person.Path / "tmp";
   for (const fs::path& dir : {home / "Documents", home / ".config", home / ".local" / "share", tmp})
     fs::create_directories(dir);
   WriteFileBytes(home / "Documents" / "mine.txt", "mine");
@@ -108,7 +127,7 @@ TEST(TestSandbox, AProgramStartedByHandLeavesThePersonsFoldersAlone) {
   argv.push_back(nullptr);
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const fs::path log = person.Path() / "output.txt";
+  const fs::path log = person.Path / "output.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
