@@ -54,13 +54,14 @@ void EnterTestSandbox() {
   } folders[] = {{"HOME", "home"},          {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
                  {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"},  {"XDG_RUNTIME_DIR", "runtime"},
                  {"TMPDIR", "tmp"}};
+  // The documents folder follows: its setting lives in the configuration folder, and the fresh one
+  // has none, so documents go to the sandbox home.
   for (const auto& f : folders) {
     const std::filesystem::path dir = Folder() / f.Folder;
     mkdir(dir.c_str(), 0700);
     SetVariable(f.Variable, dir.string());
   }
-  // The person's own documents folder setting lives in the real configuration folder; the fresh
-  // one has none, so documents go to the sandbox home.
+  // No window, pointer or clipboard of the person's display or session.
   SetVariable("QT_QPA_PLATFORM", "offscreen");
   for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
     SetVariable(display, std::nullopt);
