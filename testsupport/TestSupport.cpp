@@ -1,9 +1,13 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <sys/time.h>
+
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
+#include <ctime>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -122,6 +126,32 @@ TTempDir::~TTempDir() {
 std::string TTempDir::SysPath() const { return SystemFileName(FPath.string()); }
 
 std::string TTempDir::File(const std::string& Name) const { return SysPath() + "/" + Name; }
+
+bool SetFileLocalTime(const std::filesystem::path& Path, const TDateTime& Value) {
+  std::tm local{};
+  local.tm_year = Value.Year - 1900;
+  local.tm_mon = Value.Month - 1;
+  local.tm_mday = Value.Day;
+  local.tm_hour = Value.Hour;
+  local.tm_min = Value.Min;
+  local.tm_sec = Value.Sec;
+  local.tm_isdst = -1;
+  const std::time_t stamp = std::mktime(&local);
+  if (stamp == static_cast<std::time_t>(-1)) return false;
+  const struct timeval times[2] = {{stamp, 0}, {stamp, 0}};
+  return utimes(Path.c_str(), times) == 0;
+}
+
+TGermanNumbers::TGermanNumbers() {
+  const char* current = std::setlocale(LC_NUMERIC, nullptr);
+  FSaved = current ? current : "C";
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", 2.5);
+  FActive = std::string(text) == "2,5";
+}
+
+TGermanNumbers::~TGermanNumbers() { std::setlocale(LC_NUMERIC, FSaved.c_str()); }
 
 std::string ReadFileBytes(const std::filesystem::path& Path) {
   std::ifstream in(Path, std::ios::binary);

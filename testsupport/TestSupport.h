@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DateTimes.h"
 #include "Graphics.h"
 #include "Processes.h"
 
@@ -44,6 +45,34 @@ public:
 
 private:
   std::filesystem::path FPath;
+};
+
+// Holds the program's clock at a fixed local date and time while it lives.
+class TFixedClock {
+public:
+  explicit TFixedClock(const TDateTime& Value) { SetNowOverride(Value); }
+  ~TFixedClock() { SetNowOverride(std::nullopt); }
+  TFixedClock(const TFixedClock&) = delete;
+  TFixedClock& operator=(const TFixedClock&) = delete;
+};
+
+// Stamps a file's last access and write with a local date and time; false when that fails.
+bool SetFileLocalTime(const std::filesystem::path& Path, const TDateTime& Value);
+
+// Switches the C library's numbers to the German form (decimal comma) while it lives, when the
+// machine has that locale: tests show with it that files and texts do not follow the process locale.
+class TGermanNumbers {
+public:
+  TGermanNumbers();
+  ~TGermanNumbers();
+  TGermanNumbers(const TGermanNumbers&) = delete;
+  TGermanNumbers& operator=(const TGermanNumbers&) = delete;
+  // True when the switch took place: the C library now writes 2.5 as "2,5".
+  bool Active() const { return FActive; }
+
+private:
+  std::string FSaved;
+  bool FActive = false;
 };
 
 // Reads and writes whole files as bytes.

@@ -79,20 +79,23 @@ TEST(Canvas, LinesLeaveOutTheirLastPoint) {
 }
 
 TEST(Canvas, PenPatterns) {
+  // A line of 30 pixels, longer than one round of every pattern; its last point stays out.
   struct Case { TPenStyle style; int32_t width; std::string row; };
   const Case cases[] = {
-      {psSolid, 1, "############.."},
-      {psDot, 1, "###...###....."},
-      {psAlternate, 1, "#.#.#.#.#.#..."},
-      {psDash, 1, "############.."},
-      {psClear, 1, ".............."},
+      {psSolid, 1, "##############################.."},
+      {psDot, 1, "###...###...###...###...###....."},
+      {psAlternate, 1, "#.#.#.#.#.#.#.#.#.#.#.#.#.#.#..."},
+      {psDash, 1, "##################......######.."},
+      {psDashDot, 1, "#########......###......######.."},
+      {psDashDotDot, 1, "#########...###...###...######.."},
+      {psClear, 1, "................................"},
   };
   for (const Case& k : cases) {
-    auto b = MakeTestBitmap(14, 1);
+    auto b = MakeTestBitmap(32, 1);
     TCanvas* c = b->GetCanvas();
     c->Pen = {clBlack, k.width, k.style};
     c->MoveTo(0, 0);
-    c->LineTo(12, 0);
+    c->LineTo(30, 0);
     EXPECT_EQ(PixelRows(*b)[0], k.row) << k.style;
   }
 }
