@@ -196,6 +196,8 @@ bool ScreenHasFont(const std::string& Name);
 // The installed family that draws the face Name ("@" dropped); Name itself when it is installed
 // or no substitute is known.
 std::string SubstituteFontFace(const std::string& Name);
+// A number that changes whenever the installed faces change (what was derived from them is stale).
+int32_t FontFaceGeneration();
 // Pixels per inch of the screen (96 without a screen).
 int32_t ScreenPixelsPerInch();
 // The Qt font that draws Font (its face substitute, pixel size, styles; no smoothing).
@@ -207,6 +209,8 @@ QRect ToQRect(const TRect& R);
 // Canvas
 
 class TBitmap;
+struct TCanvasFont;
+struct TCanvasChar;
 
 // ExtTextOut options.
 constexpr uint32_t ETO_OPAQUE = 2;
@@ -315,7 +319,14 @@ private:
   void DrawChars(int32_t X, int32_t Y, const std::string& Text, const int32_t* Dx);
   void DrawVerticalChars(int32_t X, int32_t Y, const std::string& Text, const int32_t* Dx);
   void ApplyClip();
-  std::vector<int32_t> CharAdvances(const std::string& Text);
+  // The Qt font, metrics and character widths of Font on this canvas's device.
+  TCanvasFont& CanvasFont();
+
+  TCanvasFont* FCanvasFont = nullptr;
+  int32_t FCanvasFontGeneration = -1;
+  // Work buffers of measuring and text output.
+  std::vector<TCanvasChar> FChars;
+  std::vector<int32_t> FAdvances;
 
   QPaintDevice* FDevice = nullptr;
   QPainter* FPainter = nullptr;
@@ -347,6 +358,9 @@ public:
   void SetSize(int32_t Width, int32_t Height);
   void SetWidth(int32_t Width) { SetSize(Width, GetHeight()); }
   void SetHeight(int32_t Height) { SetSize(GetWidth(), Height); }
+  // A size for a work bitmap that is drawn over whole after each sizing: the pixels are left as
+  // they come, and the memory of an earlier, larger size is used again.
+  void SetWorkSize(int32_t Width, int32_t Height);
   bool Empty() const { return GetWidth() == 0 || GetHeight() == 0; }
 
   TCanvas* GetCanvas();
@@ -370,6 +384,8 @@ public:
   QImage& Image();
 
 private:
+  // The memory of SetWorkSize, which the image then draws on (freed after the image).
+  std::vector<uint32_t> FWorkPixels;
   std::unique_ptr<QImage> FImage;
   TOwned<TCanvas> FCanvas;
 };
