@@ -691,6 +691,8 @@ TBitmap* BeginSmoothBitmap(int32_t Width, int32_t Height, int32_t Factor, TColor
   TBitmap* large = Made(LargeWork);
   small->GetCanvas()->Brush.Color = Color;
   large->GetCanvas()->Brush.Color = Color;
+  // The text drawn large is smoothed by the shrinking: it goes in sharp.
+  large->GetCanvas()->SharpText = true;
   small->SetWorkSize(Width, Height);
   large->SetWorkSize(Width * Factor, Height * Factor);
   return large;

@@ -126,7 +126,10 @@ void TBitmap::SetWorkSize(int32_t Width, int32_t Height) {
 }
 
 TCanvas* TBitmap::GetCanvas() {
-  if (!FCanvas) FCanvas.reset(New<TCanvas>(static_cast<QPaintDevice*>(FImage.get())));
+  if (!FCanvas) {
+    FCanvas.reset(New<TCanvas>(static_cast<QPaintDevice*>(FImage.get())));
+    FCanvas->FBitmap = this;
+  }
   return FCanvas.get();
 }
 

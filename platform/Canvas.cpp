@@ -176,8 +176,13 @@ QFont BuildQFont(const TFont& Font);
 struct TCanvasFont {
   TCanvasFont(const TFontKey& K, const TFont& F, const QPaintDevice* Device)
       : Key(K), Font(BuildQFont(F)), Metrics(Device ? QFontMetrics(Font, Device) : QFontMetrics(Font)),
-        Ascent(Metrics.ascent()), Cell(Metrics.ascent() + Metrics.descent()) {}
+        Ascent(Metrics.ascent()), Cell(Metrics.ascent() + Metrics.descent()) {
+    Faces[0].Font = Font;
+    Faces[1].Font = Font;
+    Faces[1].Font.setStyleStrategy(QFont::PreferAntialias);
+  }
 
+  // Widths are always those of the sharp font, so that smoothing never moves a character.
   int32_t Width(char16_t C) {
     auto& page = Widths[C >> 8];
     if (!page) {
@@ -192,8 +197,8 @@ struct TCanvasFont {
     return C.Single ? Width(C.Code) : Metrics.horizontalAdvance(CharGlyph(Text, C, C.Code));
   }
 
-  // How Qt draws a character: its glyphs, each in one of RawFonts (a glyph missing in the face
-  // comes from a fallback face), placed from the pen position on the base line.
+  // How Qt draws a character: its glyphs, each in one of the face's raw fonts (a glyph missing in
+  // the face comes from a fallback face), placed from the pen position on the base line.
   struct TGlyph {
     size_t RawFont;
     quint32 Index;
@@ -204,54 +209,60 @@ struct TCanvasFont {
     std::vector<TGlyph> Glyphs;
   };
 
-  // The shape of a character as Qt lays it out alone with Painted, the font a painter draws with;
-  // each character is shaped once per font.
-  const TShape& Shape(const std::string& Text, const TChar& C, const QFont& Painted) {
-    if (!(Painted == ShapedWith)) {
-      for (auto& page : Shapes) page.reset();
-      RawFonts.clear();
-      ShapedWith = Painted;
+  // The font drawn sharp (0) or smoothed (1), and the characters shaped with it.
+  struct TFace {
+    QFont Font;
+    QFont ShapedWith;
+    std::array<std::unique_ptr<std::array<TShape, 256>>, 256> Shapes;
+    TShape OddShape;
+    std::vector<QRawFont> RawFonts;
+
+    // The shape of a character as Qt lays it out alone with Painted, the font a painter draws
+    // with; each character is shaped once per font.
+    const TShape& Shape(const std::string& Text, const TChar& C, const QFont& Painted) {
+      if (!(Painted == ShapedWith)) {
+        for (auto& page : Shapes) page.reset();
+        RawFonts.clear();
+        ShapedWith = Painted;
+      }
+      if (!C.Single) {
+        OddShape = {};
+        ShapeInto(CharGlyph(Text, C, C.Code), OddShape);
+        return OddShape;
+      }
+      auto& page = Shapes[C.Code >> 8];
+      if (!page) page = std::make_unique<std::array<TShape, 256>>();
+      TShape& shape = (*page)[C.Code & 0xFF];
+      if (!shape.Known) ShapeInto(QString(QChar(C.Code)), shape);
+      return shape;
     }
-    if (!C.Single) {
-      OddShape = {};
-      ShapeInto(CharGlyph(Text, C, C.Code), OddShape);
-      return OddShape;
+
+  private:
+    void ShapeInto(const QString& Glyph, TShape& Shape) {
+      QTextLayout layout(Glyph, ShapedWith);
+      layout.beginLayout();
+      const QTextLine line = layout.createLine();
+      layout.endLayout();
+      const QPointF baseline(0, line.isValid() ? line.y() + line.ascent() : 0);
+      for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        size_t font = std::find(RawFonts.begin(), RawFonts.end(), raw) - RawFonts.begin();
+        if (font == RawFonts.size()) RawFonts.push_back(raw);
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < std::min(indexes.size(), positions.size()); ++i)
+          Shape.Glyphs.push_back({font, indexes[i], positions[i] - baseline});
+      }
+      Shape.Known = true;
     }
-    auto& page = Shapes[C.Code >> 8];
-    if (!page) page = std::make_unique<std::array<TShape, 256>>();
-    TShape& shape = (*page)[C.Code & 0xFF];
-    if (!shape.Known) ShapeInto(QString(QChar(C.Code)), shape);
-    return shape;
-  }
+  };
 
   TFontKey Key;
-  QFont Font;
+  QFont Font;  // sharp: the font measured with
   QFontMetrics Metrics;
   int32_t Ascent, Cell;
   std::array<std::unique_ptr<std::array<int32_t, 256>>, 256> Widths;
-  QFont ShapedWith;
-  std::array<std::unique_ptr<std::array<TShape, 256>>, 256> Shapes;
-  TShape OddShape;
-  std::vector<QRawFont> RawFonts;
-
-private:
-  void ShapeInto(const QString& Glyph, TShape& Shape) {
-    QTextLayout layout(Glyph, ShapedWith);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    const QPointF baseline(0, line.isValid() ? line.y() + line.ascent() : 0);
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-      const QRawFont raw = run.rawFont();
-      size_t font = std::find(RawFonts.begin(), RawFonts.end(), raw) - RawFonts.begin();
-      if (font == RawFonts.size()) RawFonts.push_back(raw);
-      const QList<quint32> indexes = run.glyphIndexes();
-      const QList<QPointF> positions = run.positions();
-      for (qsizetype i = 0; i < std::min(indexes.size(), positions.size()); ++i)
-        Shape.Glyphs.push_back({font, indexes[i], positions[i] - baseline});
-    }
-    Shape.Known = true;
-  }
+  TFace Faces[2];
 };
 
 namespace {
@@ -591,9 +602,25 @@ TCanvasFont& TCanvas::CanvasFont() {
   return *FCanvasFont;
 }
 
-QFont TCanvas::GetQFont() { return CanvasFont().Font; }
+namespace {
 
-QFont FontToQFont(const TFont& Font) { return FindCanvasFont(Font, nullptr)->Font; }
+bool TextSmoothing = true;
+
+}  // namespace
+
+void SetTextSmoothing(bool Value) { TextSmoothing = Value; }
+
+bool GetTextSmoothing() { return TextSmoothing; }
+
+bool TCanvas::SmoothsText() {
+  if (!TextSmoothing || SharpText || (FBitmap && FBitmap->Transparent)) return false;
+  QPainter* p = FPainter && FPainter->isActive() ? FPainter : nullptr;
+  return !p || p->compositionMode() < QPainter::RasterOp_SourceOrDestination;
+}
+
+QFont TCanvas::GetQFont() { return CanvasFont().Faces[SmoothsText() ? 1 : 0].Font; }
+
+QFont FontToQFont(const TFont& Font) { return FindCanvasFont(Font, nullptr)->Faces[TextSmoothing ? 1 : 0].Font; }
 
 namespace {
 
@@ -660,18 +687,18 @@ namespace {
 
 // Glyphs of one raw font gathered for one glyph run.
 struct TGlyphBatch {
-  void Add(QPainter* P, TCanvasFont& Font, const TCanvasFont::TShape& Shape, QPointF Origin) {
+  void Add(QPainter* P, TCanvasFont::TFace& Face, const TCanvasFont::TShape& Shape, QPointF Origin) {
     for (const TCanvasFont::TGlyph& g : Shape.Glyphs) {
-      if (g.RawFont != RawFont) Flush(P, Font);
+      if (g.RawFont != RawFont) Flush(P, Face);
       RawFont = g.RawFont;
       Indexes.append(g.Index);
       Positions.append(Origin + g.Offset);
     }
   }
-  void Flush(QPainter* P, TCanvasFont& Font) {
+  void Flush(QPainter* P, TCanvasFont::TFace& Face) {
     if (Indexes.isEmpty()) return;
     QGlyphRun run;
-    run.setRawFont(Font.RawFonts[RawFont]);
+    run.setRawFont(Face.RawFonts[RawFont]);
     run.setGlyphIndexes(Indexes);
     run.setPositions(Positions);
     P->drawGlyphRun(QPointF(0, 0), run);
@@ -702,7 +729,12 @@ void TCanvas::DrawChars(int32_t X, int32_t Y, const std::string& Text, const int
   p->translate(X, Y);
   if (Font.GetEscapement() != 0) p->rotate(-Font.GetEscapement() / 10.0);
   if (Brush.Style == bsSolid && total > 0) p->fillRect(QRect(0, 0, total, cell), ToQColor(Brush.Color));
-  p->setFont(font.Font);
+  // Smoothed text is drawn with the antialiased form of the font at the places the sharp form
+  // measured.
+  const bool smooth = SmoothsText();
+  TCanvasFont::TFace& face = font.Faces[smooth ? 1 : 0];
+  p->setRenderHint(QPainter::TextAntialiasing, smooth);
+  p->setFont(face.Font);
   p->setPen(ToQColor(Font.GetColor()));
   // Characters are shaped once and drawn as glyph runs; underlined or struck-out text goes through
   // Qt's text output, which draws those lines.
@@ -718,7 +750,7 @@ void TCanvas::DrawChars(int32_t X, int32_t Y, const std::string& Text, const int
     const char16_t code = glyph.isEmpty() ? 0 : glyph.at(0).unicode();
     if (vertical && c.Len == 2 && !TurnsInVerticalFace(code)) {
       // A full-width character of a vertical face stands upright against the line.
-      batch.Flush(p, font);
+      batch.Flush(p, face);
       const int32_t w = font.Width(Text, c);
       p->save();
       p->translate(x + adv[i] / 2.0, cell / 2.0);
@@ -726,20 +758,20 @@ void TCanvas::DrawChars(int32_t X, int32_t Y, const std::string& Text, const int
       QPointF origin(-w / 2.0, -cell / 2.0 + ascent);
       if (MovesInVerticalFace(code)) origin += QPointF(w / 2.0, -cell * 0.55);
       if (shaped) {
-        batch.Add(p, font, font.Shape(Text, c, painted), origin);
-        batch.Flush(p, font);
+        batch.Add(p, face, face.Shape(Text, c, painted), origin);
+        batch.Flush(p, face);
       } else {
         p->drawText(origin, glyph);
       }
       p->restore();
     } else if (shaped) {
-      batch.Add(p, font, font.Shape(Text, c, painted), QPointF(x, ascent));
+      batch.Add(p, face, face.Shape(Text, c, painted), QPointF(x, ascent));
     } else {
       p->drawText(QPoint(x, ascent), glyph);
     }
     x += adv[i];
   }
-  batch.Flush(p, font);
+  batch.Flush(p, face);
   p->restore();
 }
 

@@ -1,7 +1,7 @@
 // Colours, pens, brushes, fonts, canvases and bitmaps over Qt, with the meanings the drawing code
 // relies on: rectangles exclude their right and bottom edge, a line leaves out its last point,
-// text is code page 932 drawn with whole-pixel advances per character, and nothing is smoothed
-// except by the program's own work bitmaps.
+// text is code page 932 drawn with whole-pixel advances per character. Text is smoothed as the
+// desktop smooths its own (see SetTextSmoothing); lines, fills and pictures never are.
 #pragma once
 
 #include <cstdint>
@@ -200,8 +200,15 @@ std::string SubstituteFontFace(const std::string& Name);
 int32_t FontFaceGeneration();
 // Pixels per inch of the screen (96 without a screen).
 int32_t ScreenPixelsPerInch();
-// The Qt font that draws Font (its face substitute, pixel size, styles; no smoothing).
+// The Qt font that draws Font (its face substitute, pixel size, styles; smoothed as text is).
 QFont FontToQFont(const TFont& Font);
+
+// Whether text on screen, in print preview and on paper is smoothed (antialiased), as the desktop
+// draws its own; on by default. Tests that compare exact text pixels switch it off. Text stays
+// sharp on a canvas with SharpText, in a bitmap that is drawn with a key colour (Transparent) and
+// in XOR or inverting drawing. Character widths are the same either way.
+void SetTextSmoothing(bool Value);
+bool GetTextSmoothing();
 // The Qt rectangle of R.
 QRect ToQRect(const TRect& R);
 
@@ -249,6 +256,9 @@ public:
   TPen Pen;
   TBrush Brush;
   TFont Font;
+  // Text on this canvas is never smoothed: a work bitmap that smooths by its own means, or one
+  // that is copied with a key colour, where blended edges would leave fringes.
+  bool SharpText = false;
 
   void SetDevice(QPaintDevice* Device);
   QPaintDevice* GetDevice() const { return FDevice; }
@@ -308,8 +318,12 @@ public:
   QPainter* Painter();
   // The Qt font the canvas draws Font with.
   QFont GetQFont();
+  // Whether text drawn now is smoothed (SetTextSmoothing, SharpText, the bitmap's key colour and
+  // the painter's mode).
+  bool SmoothsText();
 
 private:
+  friend class TBitmap;
   QPaintDevice* PaintDevice() const;
   void DrawPixelLine(TPoint From, TPoint To, int32_t& Phase);
   void DrawAxisLine(TPoint From, TPoint To, int32_t& Phase, const std::vector<int32_t>& Pattern);
@@ -322,6 +336,7 @@ private:
   // The Qt font, metrics and character widths of Font on this canvas's device.
   TCanvasFont& CanvasFont();
 
+  TBitmap* FBitmap = nullptr;  // the bitmap whose canvas this is
   TCanvasFont* FCanvasFont = nullptr;
   int32_t FCanvasFontGeneration = -1;
   // Work buffers of measuring and text output.
