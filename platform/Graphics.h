@@ -200,6 +200,8 @@ std::string SubstituteFontFace(const std::string& Name);
 int32_t FontFaceGeneration();
 // Pixels per inch of the screen (96 without a screen).
 int32_t ScreenPixelsPerInch();
+// Makes ScreenPixelsPerInch answer Value (for tests); 0 returns to the screen's own value.
+void SetScreenPixelsPerInch(int32_t Value);
 // The Qt font that draws Font (its face substitute, pixel size, styles; smoothed as text is).
 QFont FontToQFont(const TFont& Font);
 
