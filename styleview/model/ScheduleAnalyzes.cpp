@@ -76,6 +76,22 @@ int64_t ShiftSlack(TDateSetListList* Conds) {
   return std::min(slack, MaxShiftSlack);
 }
 
+int64_t Abs(int64_t Value) { return Value < 0 ? -Value : Value; }
+
+// How many years from its announced run a notice set relative to that run can land: -1 when
+// there is no bound (an absolute start or end, or a step).
+int64_t NoticeReach(const TDateSet* Set) {
+  const TDateParts* start = Set->StartDateParts();
+  const TDateParts* end = Set->EndDateParts();
+  if (!start->IsRelative() || start->IsStep() || (end && (!end->IsRelative() || end->IsStep()))) return -1;
+  auto reach = [](const TDateParts* Parts) {
+    const RDate& d = Parts->Date();
+    const RDate& i = Parts->Icmt();
+    return Abs(d.Year) + Abs(i.Year) + (Abs(d.Month) + Abs(i.Month)) / 12 + (Abs(d.Day) + Abs(i.Day)) / 365 + 2;
+  };
+  return reach(start) + (end ? reach(end) : 0);
+}
+
 int64_t Sign(int64_t Value) { return Value < 0 ? -1 : Value > 0 ? 1 : 0; }
 
 bool YearIn(const RDate& Date, int32_t FromYear, int32_t ToYear) {
@@ -430,7 +446,14 @@ void TScheduleAnalyze::AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_
       const bool relative =
           set->StartDateParts()->IsRelative() || (set->EndDateParts() && set->EndDateParts()->IsRelative());
       if (relative) {
-        for (const auto& range : ranges) ExpandDateSet(set, FromYear, range.get(), nullptr, nullptr, ToYear, drafts);
+        const int64_t reach = NoticeReach(set);
+        for (const auto& range : ranges) {
+          // A notice that cannot reach the years wanted from this run need not be looked for.
+          const int64_t first = std::min(range->StartDate.Year, range->EndDate.Year);
+          const int64_t last = std::max(range->StartDate.Year, range->EndDate.Year);
+          if (reach >= 0 && (last + reach < FromYear || first - reach > ToYear)) continue;
+          ExpandDateSet(set, FromYear, range.get(), nullptr, nullptr, ToYear, drafts);
+        }
       } else {
         ExpandDateSet(set, FromYear, nullptr, nullptr, nullptr, ToYear, drafts);
         for (size_t k = from; k < drafts.size(); ++k) {
