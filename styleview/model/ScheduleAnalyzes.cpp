@@ -422,6 +422,8 @@ void TScheduleAnalyze::AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_
   TRanges ranges;
   TRanges* collect = withNotices ? &ranges : nullptr;
   TDrafts drafts;
+  FKeepFrom = FromYear;
+  FKeepTo = ToYear;
   FShiftSlack = ShiftSlack(Item->Cond());
   TDateSetList* dates = Item->Date();
   for (int32_t i = 0; i < dates->GetCount(); ++i) ExpandDateSet(dates->Items(i), a, nullptr, Item->Cond(), collect, b, drafts);
@@ -770,6 +772,10 @@ void TScheduleAnalyze::ExpandDateSet(TDateSet* Set, int32_t FromYear, const TDat
             }
             if (sd < 0) std::reverse(Drafts.begin() + static_cast<std::ptrdiff_t>(runFirst), Drafts.end());
             if (noticeRange) noticeRange->EndDate = last;
+            // Days outside the years kept would be freed at once: once the run is counted, they go.
+            Drafts.erase(std::remove_if(Drafts.begin() + static_cast<std::ptrdiff_t>(runFirst), Drafts.end(),
+                                        [&](const RDraft& D) { return !YearIn(D.Date, FKeepFrom, FKeepTo); }),
+                         Drafts.end());
           }
         }
       }

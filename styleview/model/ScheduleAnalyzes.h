@@ -129,6 +129,9 @@ private:
   bool FSetingBookPHoliday = false;
   // How far a date can be moved by the conditions of the item being expanded, in days.
   int64_t FShiftSlack = 0;
+  // The years whose pieces the item being expanded keeps.
+  int32_t FKeepFrom = INT32_MIN;
+  int32_t FKeepTo = INT32_MAX;
   // Condition lists that failed during the rebuild in progress, with their texts.
   std::vector<const TDateSetList*> FBadConditions;
   std::vector<std::string> FBadConditionTexts;
