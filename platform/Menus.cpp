@@ -2,6 +2,7 @@
 #include "Menus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <algorithm>
 #include <cctype>
@@ -98,6 +99,24 @@ void TMenuItem::SetEnabled(bool Value) {
   FEnabled = Value;
   UpdateQAction();
 }
+
+void TMenuItem::SetChecked(bool Value) {
+  if (FChecked == Value) return;
+  FChecked = Value;
+  if (Value && FRadioItem && FParent) {
+    for (TMenuItem* item : FParent->FItems)
+      if (item != this && item->FRadioItem && item->FGroupIndex == FGroupIndex) item->SetChecked(false);
+  }
+  UpdateQAction();
+}
+
+void TMenuItem::SetRadioItem(bool Value) {
+  if (FRadioItem == Value) return;
+  FRadioItem = Value;
+  UpdateQAction();
+}
+
+void TMenuItem::SetGroupIndex(uint8_t Value) { FGroupIndex = Value; }
 
 void TMenuItem::SetAction(TAction* Value) {
   if (FAction == Value) return;
@@ -213,7 +232,10 @@ void TMenuItem::RethinkHotkeys() {
 QAction* TMenuItem::GetQAction() {
   if (FQAction) return FQAction;
   FQAction = new QAction();
-  QObject::connect(FQAction, &QAction::triggered, [this] { Click(); });
+  QObject::connect(FQAction, &QAction::triggered, [this] {
+    FQAction->setChecked(FChecked);  // the mark follows Checked only
+    Click();
+  });
   UpdateQAction();
   if (!FItems.empty()) FQAction->setMenu(GetQMenu());
   return FQAction;
@@ -233,4 +255,25 @@ void TMenuItem::UpdateQAction() {
   FQAction->setSeparator(IsLine());
   FQAction->setVisible(FVisible);
   FQAction->setEnabled(FEnabled);
+  FQAction->setCheckable(FChecked || FRadioItem);
+  FQAction->setChecked(FChecked);
 }
+
+// ---------------------------------------------------------------------------------------------
+// TPopupMenu
+
+TPopupMenu::TPopupMenu() : FItems(New<TMenuItem>()) {}
+
+TPopupMenu::~TPopupMenu() { FItems->Free(); }
+
+void TPopupMenu::Popup(int32_t X, int32_t Y) {
+  FPopupPoint = {X, Y};
+  if (OnPopup) OnPopup(this);
+  if (AutoHotkeys) FItems->RethinkHotkeys();
+  if (!QCoreApplication::instance() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  FItems->GetQMenu()->popup(QPoint(X, Y));
+}
+
+bool TPopupMenu::Showing() const { return FItems->GetQMenu()->isVisible(); }
+
+void TPopupMenu::CloseMenu() { FItems->GetQMenu()->hide(); }
