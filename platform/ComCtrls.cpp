@@ -68,3 +68,40 @@ void TCustomUpDown::Paint() {
                               : std::vector<TPoint>{{cx + s / 2, cy - s}, {cx + s / 2, cy + s}, {cx - s / 2 - 1, cy}});
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// TStatusBar
+
+TStatusBar::TStatusBar(TControl* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 200, 19); }
+
+TRect TStatusBar::PanelRect(int32_t Index) const {
+  int32_t left = 0;
+  for (int32_t i = 0; i < Index && i < static_cast<int32_t>(Panels.size()); ++i) left += Panels[static_cast<size_t>(i)].Width;
+  const int32_t width = Index >= 0 && Index < static_cast<int32_t>(Panels.size()) ? Panels[static_cast<size_t>(Index)].Width : 0;
+  return {left, 2, left + width, GetHeight()};
+}
+
+void TStatusBar::DrawPanel(int32_t Index, const TRect& Rect) {
+  const TStatusPanel& p = Panels[static_cast<size_t>(Index)];
+  TCanvas* c = GetCanvas();
+  c->Font.Assign(Font);
+  c->Brush.Style = bsClear;
+  const int32_t w = c->TextWidth(p.Text);
+  const int32_t x = p.Alignment == taRightJustify ? Rect.Right - w - 2
+                    : p.Alignment == taCenter     ? Rect.Left + (Rect.Width() - w) / 2
+                                                  : Rect.Left + 2;
+  c->TextOut(x, Rect.Top + (Rect.Height() - c->TextHeight(p.Text)) / 2, p.Text);
+  c->Brush.Style = bsSolid;
+}
+
+void TStatusBar::Paint() {
+  TCanvas* c = GetCanvas();
+  for (int32_t i = 0; i < static_cast<int32_t>(Panels.size()); ++i) {
+    const TRect r = PanelRect(i);
+    if (Panels[static_cast<size_t>(i)].Bevel != pbNone)
+      c->DrawEdge(r, Panels[static_cast<size_t>(i)].Bevel == pbLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+    c->IntersectClipRect(r);
+    DrawPanel(i, r);
+    c->ResetClip();
+  }
+}

@@ -1,10 +1,14 @@
-// Common controls drawn by the program: the up-down button pair.
+// Common controls drawn by the program: the up-down button pair and the status bar.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+#include <string>
+#include <vector>
+
 #include "Controls.h"
+#include "StdCtrls.h"
 
 enum TUDOrientation { udHorizontal, udVertical };
 enum TUpDownDirection { updNone, updUp, updDown };
@@ -53,4 +57,29 @@ private:
   int32_t FPosition = 0;
   int32_t FIncrement = 1;
   TUpDownDirection FPressed = updNone;
+};
+
+enum TStatusPanelStyle { psText, psOwnerDraw };
+enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
+
+struct TStatusPanel {
+  int32_t Width = 50;
+  std::string Text;
+  TStatusPanelStyle Style = psText;
+  TStatusPanelBevel Bevel = pbLowered;
+  TAlignment Alignment = taLeftJustify;
+};
+
+// A bar of panels side by side along the bottom of a window; an owner-drawn panel is drawn by
+// DrawPanel.
+class TStatusBar : public TCustomControl {
+public:
+  explicit TStatusBar(TControl* AOwner);
+  std::vector<TStatusPanel> Panels;
+  // The client rectangle of panel Index.
+  TRect PanelRect(int32_t Index) const;
+
+protected:
+  virtual void DrawPanel(int32_t Index, const TRect& Rect);
+  void Paint() override;
 };

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <QPointer>
+#include <QWidget>
 #include <cstdint>
 #include <vector>
 
 #include "Controls.h"
 
-class QWidget;
 
 enum TShadowSide { ssRightSide, ssBottomSide };
 

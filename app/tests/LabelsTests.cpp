@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CloseButtons.h"
+#include "CoolImageLists.h"
 #include "ColorHls.h"
 #include "ControlHosts.h"
 #include "GradBoxes.h"
@@ -144,4 +145,26 @@ TEST(GradBox, PaintsTheGradientAndReportsColourChanges) {
   box->Update();
   EXPECT_EQ(box->GetCanvas()->GetPixel(64, 0), clBlack);
   EXPECT_EQ(box->GetCanvas()->GetPixel(0, 64), RGB(128, 128, 128));
+}
+
+TEST(CoolImageList, DisabledImagesComeFromTheDisabledLookList) {
+  EnsureQtApp();
+  auto red = MakeTestBitmap(16, 16), grey = MakeTestBitmap(16, 16);
+  red->GetCanvas()->Brush = {clRed, bsSolid};
+  red->GetCanvas()->FillRect({0, 0, 16, 16});
+  grey->GetCanvas()->Brush = {clGray, bsSolid};
+  grey->GetCanvas()->FillRect({0, 0, 16, 16});
+  TCoolImageList images;
+  TCustomImageList disabledLook;
+  images.Add(*red);
+  disabledLook.Add(*grey);
+  auto target = MakeTestBitmap(40, 20);
+  images.Draw(target->GetCanvas(), 0, 0, 0, false);
+  const TColor plainDisabled = target->GetCanvas()->GetPixel(5, 5);
+  EXPECT_NE(plainDisabled, clRed);
+  images.EnabledImageList = &disabledLook;
+  images.Draw(target->GetCanvas(), 20, 0, 0, false);
+  EXPECT_EQ(target->GetCanvas()->GetPixel(25, 5), clGray);
+  images.Draw(target->GetCanvas(), 20, 0, 0, true);
+  EXPECT_EQ(target->GetCanvas()->GetPixel(25, 5), clRed);
 }

@@ -11,6 +11,10 @@
 #include "AppEvents.h"
 #include "Clipboard.h"
 #include "ColorHls.h"
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "ImageLists.h"
+#include "ListBoxes.h"
 #include "Controls.h"
 #include "Cp932.h"
 #include "Menus.h"
@@ -253,4 +257,100 @@ TEST(Edit, ChangeFiltersSelectionAndPaste) {
   pe->SetAlignment(taRightJustify);
   EXPECT_TRUE(pe->GetReadOnly());
   EXPECT_EQ(pe->GetAlignment(), taRightJustify);
+}
+
+TEST(ListBox, TopIndexItemPlacesAndOwnerDrawing) {
+  auto w = ShownWindow(200, 100);
+  auto* list = New<TCustomListBox>(w.get());
+  list->SetParent(w.get());
+  list->SetBounds(0, 0, 100, 50);
+  list->SetItemHeight(10);
+  for (const char* s : {"a", "b", "c", "d", "e", "f", "g"}) list->Items()->Add(s);
+  list->SetTopIndex(2);
+  EXPECT_EQ(list->ItemRect(3), Rect(0, 10, 100, 20));
+  EXPECT_EQ(list->ItemAtPos({5, 15}), 3);
+  EXPECT_EQ(list->ItemAtPos({5, 49}), 6);
+  list->SetItemIndex(1);
+  EXPECT_EQ(list->GetTopIndex(), 1);  // scrolled into view
+  list->SetItemIndex(9);
+  EXPECT_EQ(list->GetItemIndex(), -1);
+  std::vector<int32_t> drawn;
+  list->SetStyle(lbOwnerDrawFixed);
+  list->OnDrawItem = [&](TObject*, int32_t Index, const TRect&, TOwnerDrawState) { drawn.push_back(Index); };
+  list->Repaint();
+  EXPECT_EQ(drawn, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+}
+
+TEST(ExtCtrls, FrameBackgroundSpeedButtonAndGroupBox) {
+  auto w = ShownWindow(200, 100);
+  w->Color = clYellow;
+  auto* frame = New<TFrame>(w.get());
+  frame->SetParent(w.get());
+  frame->SetBounds(0, 0, 100, 100);
+  frame->Repaint();
+  EXPECT_EQ(frame->GetCanvas()->GetPixel(5, 5), clYellow);
+  frame->SetParentBackground(false);
+  frame->Color = clRed;
+  frame->Repaint();
+  EXPECT_EQ(frame->GetCanvas()->GetPixel(5, 5), clRed);
+  auto* paint = New<TPaintBox>(frame);
+  paint->SetParent(frame);
+  int paints = 0;
+  paint->OnPaint = [&](TObject*) { ++paints; };
+  paint->Repaint();
+  EXPECT_EQ(paints, 1);
+
+  auto* button = New<TSpeedButton>(w.get());
+  button->SetParent(w.get());
+  button->SetBounds(120, 10, 40, 20);
+  MoveMouse(w->Handle(), {130, 15});
+  EXPECT_TRUE(button->GetMouseInControl());
+  MoveMouse(w->Handle(), {190, 90});
+  EXPECT_FALSE(button->GetMouseInControl());
+
+  auto* box = New<TGroupBox>(w.get());
+  box->SetCaption("枠");
+  box->Repaint();
+  EXPECT_EQ(box->GetCanvas()->GetPixel(0, 60), ColorToRGB(clBtnShadow));
+}
+
+TEST(ImageList, DrawsPlainAndGreyedImages) {
+  EnsureQtApp();
+  auto red = MakeTestBitmap(16, 16);
+  red->GetCanvas()->Brush = {clRed, bsSolid};
+  red->GetCanvas()->FillRect({0, 0, 16, 16});
+  TCustomImageList images;
+  EXPECT_EQ(images.Add(*red), 0);
+  auto target = MakeTestBitmap(40, 20);
+  images.Draw(target->GetCanvas(), 0, 0, 0, true);
+  images.Draw(target->GetCanvas(), 20, 0, 0, false);
+  images.Draw(target->GetCanvas(), 20, 0, 3, true);  // no such image
+  EXPECT_EQ(target->GetCanvas()->GetPixel(5, 5), clRed);
+  const TColor grey = target->GetCanvas()->GetPixel(25, 5);
+  EXPECT_EQ(GetRValue(grey), GetGValue(grey));
+  EXPECT_EQ(ImageListColor(clNone), CLR_NONE);
+  EXPECT_EQ(ImageListColor(clDefault), CLR_DEFAULT);
+  EXPECT_EQ(ImageListColor(clRed), clRed);
+}
+
+TEST(UpDown, PressesAskBeforeMovingThePosition) {
+  auto w = ShownWindow(100, 50);
+  auto* ud = New<TCustomUpDown>(w.get());
+  ud->SetParent(w.get());
+  ud->SetBounds(0, 0, 16, 24);
+  EXPECT_EQ(ud->ButtonAt(5, 3), updUp);
+  EXPECT_EQ(ud->ButtonAt(5, 20), updDown);
+  ud->SetMax(1);
+  std::vector<long double> asked;
+  ud->OnChangingEx = [&](TObject*, bool& Allow, long double NewValue, TUpDownDirection) {
+    asked.push_back(NewValue);
+    Allow = NewValue != 0;
+  };
+  ud->Press(updUp);
+  ud->Press(updUp);
+  ud->Press(updDown);
+  EXPECT_EQ(asked, (std::vector<long double>{1, 1, 0}));
+  EXPECT_EQ(ud->GetPosition(), 1);
+  ud->SetOrientation(udHorizontal);
+  EXPECT_EQ(ud->ButtonAt(2, 5), updDown);
 }

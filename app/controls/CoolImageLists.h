@@ -1,0 +1,14 @@
+// An image list that draws its disabled images from a second image list.
+#pragma once
+
+#include "ImageLists.h"
+
+class TCoolImageList : public TCustomImageList {
+public:
+  using TCustomImageList::TCustomImageList;
+  // The images drawn for the disabled state; not owned.
+  TCustomImageList* EnabledImageList = nullptr;
+
+protected:
+  void DoDraw(int32_t Index, TCanvas* Canvas, int32_t X, int32_t Y, TDrawingStyle Style, bool Enabled) override;
+};

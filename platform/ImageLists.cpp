@@ -1,0 +1,81 @@
+// Image lists.
+#include "ImageLists.h"
+
+TColor ImageListColor(TColor Color) {
+  if (Color == clNone) return CLR_NONE;
+  if (Color == clDefault) return CLR_DEFAULT;
+  return ColorToRGB(Color);
+}
+
+TCustomImageList::TCustomImageList(int32_t Width, int32_t Height) : FWidth(Width), FHeight(Height) {}
+
+TCustomImageList::~TCustomImageList() { Clear(); }
+
+int32_t TCustomImageList::Add(TBitmap& Image) {
+  auto* copy = New<TBitmap>();
+  copy->SetSize(FWidth, FHeight);
+  copy->GetCanvas()->CopyRect({0, 0, FWidth, FHeight}, *Image.GetCanvas(), {0, 0, FWidth, FHeight});
+  copy->GetCanvas()->Release();
+  FImages.push_back(copy);
+  return GetCount() - 1;
+}
+
+void TCustomImageList::Clear() {
+  for (TBitmap* b : FImages) b->Free();
+  FImages.clear();
+}
+
+TBitmap* TCustomImageList::GetImage(int32_t Index) const {
+  return Index >= 0 && Index < GetCount() ? FImages[static_cast<size_t>(Index)] : nullptr;
+}
+
+void TCustomImageList::Draw(TCanvas* Canvas, int32_t X, int32_t Y, int32_t Index, bool Enabled) {
+  if (!GetImage(Index) || !Canvas) return;
+  DoDraw(Index, Canvas, X, Y, DrawingStyle, Enabled);
+}
+
+void TCustomImageList::DoDraw(int32_t Index, TCanvas* Canvas, int32_t X, int32_t Y, TDrawingStyle Style, bool Enabled) {
+  if (Enabled) {
+    DrawImage(Index, Canvas, X, Y, ImageListColor(BkColor), ImageListColor(BlendColor), Style);
+    return;
+  }
+  // The disabled look: every drawn pixel greyed.
+  TBitmap* b = GetImage(Index);
+  TBitmap grey;
+  grey.SetSize(FWidth, FHeight);
+  TCanvas* g = grey.GetCanvas();
+  const TColor key = TransparentColor == clNone ? -1 : ColorToRGB(TransparentColor);
+  for (int32_t y = 0; y < FHeight; ++y)
+    for (int32_t x = 0; x < FWidth; ++x) {
+      const TColor c = b->GetCanvas()->GetPixel(x, y);
+      if (c == key) {
+        g->SetPixel(x, y, c);
+        continue;
+      }
+      const int32_t l = (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100;
+      const auto v = static_cast<uint8_t>(128 + l / 2);
+      g->SetPixel(x, y, RGB(v, v, v));
+    }
+  g->Release();
+  if (key >= 0) Canvas->DrawTransparent(Bounds(X, Y, FWidth, FHeight), grey, {0, 0, FWidth, FHeight}, key);
+  else Canvas->Draw(X, Y, grey);
+}
+
+void TCustomImageList::DrawImage(int32_t Index, TCanvas* Canvas, int32_t X, int32_t Y, TColor Bk, TColor Blend, TDrawingStyle) {
+  TBitmap* b = GetImage(Index);
+  if (!b) return;
+  if (Bk != CLR_NONE && Bk != CLR_DEFAULT) {
+    Canvas->Brush = {Bk, bsSolid};
+    Canvas->FillRect(Bounds(X, Y, FWidth, FHeight));
+  }
+  const TRect src{0, 0, FWidth, FHeight};
+  if (TransparentColor != clNone) Canvas->DrawTransparent(Bounds(X, Y, FWidth, FHeight), *b, src, ColorToRGB(TransparentColor));
+  else Canvas->Draw(X, Y, *b);
+  if (Blend != CLR_NONE && Blend != CLR_DEFAULT) {
+    TBitmap tint;
+    tint.SetSize(FWidth, FHeight);
+    tint.GetCanvas()->Brush = {Blend, bsSolid};
+    tint.GetCanvas()->FillRect(src);
+    Canvas->AlphaBlend(Bounds(X, Y, FWidth, FHeight), tint, src, 64);
+  }
+}
