@@ -45,6 +45,13 @@ void TEditorLineStatus::Clear() {
   FFootNoteMarkRects.clear();
 }
 
+void TEditorLineStatus::Reset(int32_t Line, int32_t Count) {
+  FLine = Line;
+  FFootNoteMarkRects.clear();
+  FColumns->SetCount(Count);
+  for (int32_t i = 0; i < FColumns->GetCount(); ++i) FColumns->GetColumn(i)->Clear();
+}
+
 TEditorLineStatus* TEditorLineStatusList::GetStatus(int32_t Index) const {
   return static_cast<TEditorLineStatus*>(GetItem(Index));
 }

@@ -42,6 +42,9 @@ public:
   explicit TEditorLineStatus(TDataList* DataList = nullptr) : TDataItem(DataList) {}
 
   void Clear() override;
+  // Makes this the status of display line Line with Count positions, every flag and width 0 and
+  // no marks; the position objects of the line held before are used again.
+  void Reset(int32_t Line, int32_t Count);
 
   TOwned<TEditorColumnStatusList> FColumns;
   int32_t FLine = -1;

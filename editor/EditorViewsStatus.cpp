@@ -64,14 +64,12 @@ void TEditorView::MarkRanges(const TPoints& Ranges, int32_t Offset, int32_t Flag
 
 void TEditorView::BuildLineStatus(TEditorLineStatus* Status, int32_t Line, std::string Text) {
   if (!Status) return;
-  Status->Clear();
-  Status->FLine = Line;
   if (Text.empty()) FLines->GetLineViewText(Line, Text);
+  const int32_t length = static_cast<int32_t>(Text.size());
+  Status->Reset(Line, length > 0 ? length + 1 : 0);
   if (Text.empty()) return;
   TEditorStyle* s = EditorStyle();
   TEditorColumnStatusList* columns = Status->FColumns.get();
-  const int32_t length = static_cast<int32_t>(Text.size());
-  columns->SetCount(length + 1);
   const RLineInfo info = FLines->GetLineInfo(Line);
   if (Drawable(eiCaretLine) && Line == FCaret.Y && !IsReadOnly()) columns->AddFlagAll(lfCaretLine);
   if (Drawable(eiHeading) && FLines->IsHeading(info.Line)) columns->AddFlagAll(lfHeading);

@@ -53,7 +53,9 @@ constexpr std::array<RModernEra, 5> ModernEras{{
     {EraReiwa, {2019, 5, 1}, 2018},
 }};
 
-// Solar terms: day = Trunc(Y' * D + C - Trunc(Y' / 4)), Y' counted from 1900.
+#include "SolarTermTables.inc"
+
+// Solar terms outside the table: day = Trunc(Y' * D + C - Trunc(Y' / 4)), Y' counted from 1900.
 struct RSolarTermCoef {
   long double C;
   long double D;
@@ -265,6 +267,8 @@ int32_t DayCount(const RDate& First, const RDate& Second) { return DateToMJD(Sec
 
 RDate SolarTermDate(int32_t Year, int32_t K) {
   if (K < 0 || K > 23) return NoDate;
+  if (Year >= SolarTermFirstYear && Year <= SolarTermLastYear)
+    return MakeDate(Year, K / 2 + 1, SolarTermDays[Year - SolarTermFirstYear][K]);
   const RSolarTermCoef& coef = SolarTermCoefs[static_cast<size_t>(K)];
   const long double y = static_cast<long double>(Year) - 1900 - (K <= 3 ? 1 : 0);
   const long double day = std::trunc(y * coef.D + coef.C - std::trunc(y / 4));

@@ -106,7 +106,8 @@ void SwapDates(RDate& A, RDate& B);
 // Days from First to Second with both ends counted.
 int32_t DayCount(const RDate& First, const RDate& Second);
 
-// Date of solar term K (0..23, 0 the term of early January) in Year.
+// Date of solar term K (0..23, 0 the term of early January) in Year, in Japan Standard Time: from the
+// table of the sun's apparent longitude for 1870..2100, by the approximate formula outside it.
 RDate SolarTermDate(int32_t Year, int32_t K);
 
 // Codes of the fields of a date pattern (a year, month or day of 1 and above is a number).

@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,8 +10,9 @@
 
 namespace {
 
-// The work bitmaps shared by smoothed drawing and the translucent fills.
-TOwned<TBitmap> SmallWork, LargeWork, AlphaWork;
+// The work bitmaps shared by smoothed drawing and the translucent fills, and the last soft band
+// drawn (a page draws the same band on every line).
+TOwned<TBitmap> SmallWork, LargeWork, AlphaWork, LastSoftBand;
 
 TBitmap* Made(TOwned<TBitmap>& Bitmap) {
   if (!Bitmap) Bitmap.reset(New<TBitmap>());
@@ -77,6 +79,16 @@ void JitteredLine(TCanvas* Canvas, int32_t Y, int32_t X1, int32_t X2, int32_t St
 }
 
 // The soft band across Rect; Vertical runs it from top to bottom.
+// What a soft band's picture depends on.
+struct TSoftBandKey {
+  int32_t Thick, Length, PenWidth;
+  TColor Pen, Back, Top, Bottom, PenRGB, BackRGB, TopRGB, BottomRGB;
+  bool Vertical;
+  bool operator==(const TSoftBandKey&) const = default;
+};
+
+TSoftBandKey LastSoftBandKey{};
+
 void SoftBand(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32_t PenWidth, TColor PenColor,
               TColor BackColor, TColor TopColor, TColor BottomColor, bool Vertical) {
   TRect v;
@@ -92,6 +104,14 @@ void SoftBand(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32_t Pen
   const int32_t from = std::max(a1, c1), to = std::min(a2, c2);
   const int32_t length = to - from;
   if (length <= 0) return;
+  const TPoint at = Vertical ? TPoint{mid - thick / 2, from} : TPoint{from, mid - thick / 2};
+  const TSoftBandKey key{thick, length, PenWidth, PenColor, BackColor, TopColor, BottomColor,
+                         ColorToRGB(PenColor), ColorToRGB(BackColor), ColorToRGB(TopColor), ColorToRGB(BottomColor),
+                         Vertical};
+  if (LastSoftBand && key == LastSoftBandKey) {
+    Canvas->Draw(at.X, at.Y, *LastSoftBand);
+    return;
+  }
   constexpr int32_t factor = 2;
   TBitmap* large = Vertical ? BeginSmoothBitmap(thick, length, factor, BackColor)
                             : BeginSmoothBitmap(length, thick, factor, BackColor);
@@ -104,7 +124,41 @@ void SoftBand(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32_t Pen
   if (ColorGiven(BottomColor)) FillSolid(c, Vertical ? TRect{w / 2, 0, w, h} : TRect{0, h / 2, w, h}, BottomColor);
   c->Pen = {PenColor, PenWidth * factor, psSolid};
   JitteredLine(c, thick, 0, Vertical ? h : w, thick, Vertical);
-  EndSmoothBitmap(Canvas, Vertical ? TPoint{mid - thick / 2, from} : TPoint{from, mid - thick / 2}, factor);
+  EndSmoothBitmap(Canvas, at, factor);
+  Made(LastSoftBand)->Assign(*SmallWork);
+  LastSoftBandKey = key;
+}
+
+// Each pixel of Dest the average of a Factor by Factor block of Source (both 32 bits a pixel). The
+// factors people use are given as Fixed, so that the compiler knows the block size.
+template <int32_t Fixed, typename TSum>
+void ShrinkPixels(int32_t Factor, const QImage& Source, QImage& Dest, std::vector<TSum>& Sums) {
+  const int32_t factor = Fixed > 0 ? Fixed : Factor;
+  const TSum area = static_cast<TSum>(factor) * static_cast<TSum>(factor);
+  const int32_t w = Dest.width(), h = Dest.height();
+  Sums.resize(static_cast<size_t>(w) * 3);
+  for (int32_t y = 0; y < h; ++y) {
+    std::fill(Sums.begin(), Sums.end(), 0);
+    for (int32_t k = 0; k < factor; ++k) {
+      const uint8_t* p = Source.constScanLine(y * factor + k);
+      TSum* sum = Sums.data();
+      for (int32_t x = 0; x < w; ++x, sum += 3) {
+        for (int32_t j = 0; j < factor; ++j, p += 4) {
+          sum[0] += p[0];
+          sum[1] += p[1];
+          sum[2] += p[2];
+        }
+      }
+    }
+    uint8_t* dst = Dest.scanLine(y);
+    const TSum* sum = Sums.data();
+    for (int32_t x = 0; x < w; ++x, sum += 3, dst += 4) {
+      dst[0] = static_cast<uint8_t>(sum[0] / area);
+      dst[1] = static_cast<uint8_t>(sum[1] / area);
+      dst[2] = static_cast<uint8_t>(sum[2] / area);
+      dst[3] = 0xFF;  // the unused byte stays opaque
+    }
+  }
 }
 
 }  // namespace
@@ -637,8 +691,10 @@ TBitmap* BeginSmoothBitmap(int32_t Width, int32_t Height, int32_t Factor, TColor
   TBitmap* large = Made(LargeWork);
   small->GetCanvas()->Brush.Color = Color;
   large->GetCanvas()->Brush.Color = Color;
-  small->SetSize(Width, Height);
-  large->SetSize(Width * Factor, Height * Factor);
+  // The text drawn large is smoothed by the shrinking: it goes in sharp.
+  large->GetCanvas()->SharpText = true;
+  small->SetWorkSize(Width, Height);
+  large->SetWorkSize(Width * Factor, Height * Factor);
   return large;
 }
 
@@ -655,32 +711,24 @@ void ShrinkBitmap(int32_t Factor, TBitmap* Source, TBitmap* Dest) {
   const int32_t w = Dest->GetWidth(), h = Dest->GetHeight();
   if (Source->GetWidth() < static_cast<int64_t>(w) * Factor || Source->GetHeight() < static_cast<int64_t>(h) * Factor)
     return;
-  const uint64_t area = static_cast<uint64_t>(Factor) * Factor;
-  std::vector<uint64_t> sums(static_cast<size_t>(w) * 3);
-  for (int32_t y = 0; y < h; ++y) {
-    std::fill(sums.begin(), sums.end(), 0);
-    for (int32_t k = 0; k < Factor; ++k) {
-      const uint8_t* src = Source->ScanLine(y * Factor + k);
-      for (int32_t x = 0; x < w; ++x) {
-        const uint8_t* p = src + static_cast<size_t>(x) * Factor * 4;
-        for (int32_t j = 0; j < Factor; ++j, p += 4) {
-          sums[x * 3] += p[0];
-          sums[x * 3 + 1] += p[1];
-          sums[x * 3 + 2] += p[2];
-        }
-      }
-    }
-    uint8_t* dst = Dest->ScanLine(y);
-    for (int32_t x = 0; x < w; ++x) {
-      dst[x * 4] = static_cast<uint8_t>(sums[x * 3] / area);
-      dst[x * 4 + 1] = static_cast<uint8_t>(sums[x * 3 + 1] / area);
-      dst[x * 4 + 2] = static_cast<uint8_t>(sums[x * 3 + 2] / area);
-      dst[x * 4 + 3] = 0xFF;  // the unused byte stays opaque
+  static std::vector<uint32_t> sums;
+  const QImage& source = Source->Image();
+  QImage& dest = Dest->Image();
+  switch (Factor) {
+    case 1: ShrinkPixels<1>(Factor, source, dest, sums); break;
+    case 2: ShrinkPixels<2>(Factor, source, dest, sums); break;
+    case 3: ShrinkPixels<3>(Factor, source, dest, sums); break;
+    case 4: ShrinkPixels<4>(Factor, source, dest, sums); break;
+    default: {
+      std::vector<uint64_t> wide;
+      ShrinkPixels<0>(Factor, source, dest, wide);
+      break;
     }
   }
 }
 
 void FreeWorkBitmaps() {
+  LastSoftBand.reset();
   SmallWork.reset();
   LargeWork.reset();
   AlphaWork.reset();

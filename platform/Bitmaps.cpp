@@ -109,8 +109,27 @@ void TBitmap::SetSize(int32_t Width, int32_t Height) {
   *FImage = std::move(next);
 }
 
+void TBitmap::SetWorkSize(int32_t Width, int32_t Height) {
+  Width = std::max(0, Width);
+  Height = std::max(0, Height);
+  QImage& image = Image();
+  const bool onWork = !FWorkPixels.empty() && image.constBits() == reinterpret_cast<const uchar*>(FWorkPixels.data());
+  if (onWork && Width == image.width() && Height == image.height()) return;
+  const size_t pixels = static_cast<size_t>(Width) * static_cast<size_t>(Height);
+  if (pixels == 0 || Width > 32767 || Height > 32767) {
+    SetSize(Width, Height);
+    return;
+  }
+  image = QImage();
+  if (FWorkPixels.size() < pixels) FWorkPixels.assign(pixels, 0xFFFFFFFFu);
+  image = QImage(reinterpret_cast<uchar*>(FWorkPixels.data()), Width, Height, Width * 4, QImage::Format_RGB32);
+}
+
 TCanvas* TBitmap::GetCanvas() {
-  if (!FCanvas) FCanvas.reset(New<TCanvas>(static_cast<QPaintDevice*>(FImage.get())));
+  if (!FCanvas) {
+    FCanvas.reset(New<TCanvas>(static_cast<QPaintDevice*>(FImage.get())));
+    FCanvas->FBitmap = this;
+  }
   return FCanvas.get();
 }
 

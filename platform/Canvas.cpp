@@ -1,5 +1,8 @@
 // The canvas: pixel-exact fills, lines and text over a QPainter.
 #include <QFont>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
@@ -8,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 #include "Cp932.h"
 #include "Graphics.h"
@@ -90,22 +95,205 @@ bool TurnsInVerticalFace(char16_t C) {
 // Commas and full stops: upright, in the corner that follows the previous character.
 bool MovesInVerticalFace(char16_t C) { return C == 0x3001 || C == 0x3002 || C == 0xFF0C || C == 0xFF0E; }
 
-struct TChar {
+}  // namespace
+
+struct TCanvasChar {
   size_t Pos;      // byte position in the text
   size_t Len;      // 1 or 2 bytes
-  QString Glyph;   // the character as UTF-16
+  char16_t Code;   // the character as one UTF-16 unit, when Single
+  bool Single;
 };
 
-std::vector<TChar> SplitChars(const std::string& Text) {
-  std::vector<TChar> chars;
-  for (size_t i = 0; i < Text.size(); i += CharLenAt(Text, i)) chars.push_back({i, CharLenAt(Text, i), {}});
-  const QString all = Cp932ToQString(Text);
-  if (static_cast<size_t>(all.size()) == chars.size()) {
-    for (size_t i = 0; i < chars.size(); ++i) chars[i].Glyph = all.mid(static_cast<qsizetype>(i), 1);
-  } else {
-    for (TChar& c : chars) c.Glyph = Cp932ToQString(Text.substr(c.Pos, c.Len));
+namespace {
+
+using TChar = TCanvasChar;
+
+// The UTF-16 form of one code page 932 character (a byte, or a lead byte and its trail), kept per
+// code once converted: bit 16 marks a known code, bit 17 one whose form is not a single unit.
+uint32_t CharCodes[65536];
+
+constexpr uint32_t CodeKnown = 0x10000, CodeNotSingle = 0x20000;
+
+uint32_t CharCode(const std::string& Text, size_t Pos, size_t Len) {
+  const auto byte = [&](size_t I) { return static_cast<unsigned char>(Text[I]); };
+  const uint32_t key = Len == 2 ? (byte(Pos) << 8) | byte(Pos + 1) : byte(Pos);
+  uint32_t& code = CharCodes[key];
+  if (!code) {
+    const QString glyph = Cp932ToQString(Text.substr(Pos, Len));
+    code = glyph.size() == 1 ? CodeKnown | glyph.at(0).unicode() : CodeKnown | CodeNotSingle;
   }
-  return chars;
+  return code;
+}
+
+void SplitChars(const std::string& Text, std::vector<TChar>& Chars) {
+  Chars.clear();
+  for (size_t i = 0; i < Text.size();) {
+    const size_t len = CharLenAt(Text, i);
+    const uint32_t code = CharCode(Text, i, len);
+    Chars.push_back({i, len, static_cast<char16_t>(code & 0xFFFF), !(code & CodeNotSingle)});
+    i += len;
+  }
+}
+
+// The character as a Qt string; Storage keeps the unit that a single-unit string points at.
+QString CharGlyph(const std::string& Text, const TChar& C, const char16_t& Storage) {
+  if (C.Single) return QString::fromRawData(reinterpret_cast<const QChar*>(&Storage), 1);
+  return Cp932ToQString(Text.substr(C.Pos, C.Len));
+}
+
+// A font as Qt draws it on devices of one resolution: the Qt font, its metrics and the widths of
+// the characters measured with it so far. Building a Qt font asks the font configuration, and
+// measuring a character shapes it: both are done once per face, size and style.
+struct TFontKey {
+  std::string Name;
+  int32_t Height = 0;
+  int32_t PixelsPerInch = 0;
+  TFontStyles Style;
+  int32_t Dpi = 0;  // of the device, -1 for none
+
+  bool Matches(const TFont& F, int32_t D) const {
+    return Height == F.GetHeight() && Dpi == D && PixelsPerInch == F.GetPixelsPerInch() && Style == F.GetStyle() &&
+           Name == F.GetName();
+  }
+  bool operator==(const TFontKey&) const = default;
+};
+
+struct TFontKeyHash {
+  size_t operator()(const TFontKey& K) const {
+    size_t h = std::hash<std::string>()(K.Name);
+    for (int32_t v : {K.Height, K.PixelsPerInch, K.Dpi, int32_t(K.Style.Contains(fsBold)),
+                      int32_t(K.Style.Contains(fsItalic)), int32_t(K.Style.Contains(fsUnderline)),
+                      int32_t(K.Style.Contains(fsStrikeOut))})
+      h = h * 1000003u ^ static_cast<size_t>(v);
+    return h;
+  }
+};
+
+QFont BuildQFont(const TFont& Font);
+
+}  // namespace
+
+struct TCanvasFont {
+  TCanvasFont(const TFontKey& K, const TFont& F, const QPaintDevice* Device)
+      : Key(K), Font(BuildQFont(F)), Metrics(Device ? QFontMetrics(Font, Device) : QFontMetrics(Font)),
+        Ascent(Metrics.ascent()), Cell(Metrics.ascent() + Metrics.descent()) {
+    Faces[0].Font = Font;
+    Faces[1].Font = Font;
+    Faces[1].Font.setStyleStrategy(QFont::PreferAntialias);
+  }
+
+  // Widths are always those of the sharp font, so that smoothing never moves a character.
+  int32_t Width(char16_t C) {
+    auto& page = Widths[C >> 8];
+    if (!page) {
+      page = std::make_unique<std::array<int32_t, 256>>();
+      page->fill(-1);
+    }
+    int32_t& w = (*page)[C & 0xFF];
+    if (w < 0) w = Metrics.horizontalAdvance(QString::fromRawData(reinterpret_cast<const QChar*>(&C), 1));
+    return w;
+  }
+  int32_t Width(const std::string& Text, const TChar& C) {
+    return C.Single ? Width(C.Code) : Metrics.horizontalAdvance(CharGlyph(Text, C, C.Code));
+  }
+
+  // How Qt draws a character: its glyphs, each in one of the face's raw fonts (a glyph missing in
+  // the face comes from a fallback face), placed from the pen position on the base line.
+  struct TGlyph {
+    size_t RawFont;
+    quint32 Index;
+    QPointF Offset;
+  };
+  struct TShape {
+    bool Known = false;
+    std::vector<TGlyph> Glyphs;
+  };
+
+  // The font drawn sharp (0) or smoothed (1), and the characters shaped with it.
+  struct TFace {
+    QFont Font;
+    QFont ShapedWith;
+    std::array<std::unique_ptr<std::array<TShape, 256>>, 256> Shapes;
+    TShape OddShape;
+    std::vector<QRawFont> RawFonts;
+
+    // The shape of a character as Qt lays it out alone with Painted, the font a painter draws
+    // with; each character is shaped once per font.
+    const TShape& Shape(const std::string& Text, const TChar& C, const QFont& Painted) {
+      if (!(Painted == ShapedWith)) {
+        for (auto& page : Shapes) page.reset();
+        RawFonts.clear();
+        ShapedWith = Painted;
+      }
+      if (!C.Single) {
+        OddShape = {};
+        ShapeInto(CharGlyph(Text, C, C.Code), OddShape);
+        return OddShape;
+      }
+      auto& page = Shapes[C.Code >> 8];
+      if (!page) page = std::make_unique<std::array<TShape, 256>>();
+      TShape& shape = (*page)[C.Code & 0xFF];
+      if (!shape.Known) ShapeInto(QString(QChar(C.Code)), shape);
+      return shape;
+    }
+
+  private:
+    void ShapeInto(const QString& Glyph, TShape& Shape) {
+      QTextLayout layout(Glyph, ShapedWith);
+      layout.beginLayout();
+      const QTextLine line = layout.createLine();
+      layout.endLayout();
+      const QPointF baseline(0, line.isValid() ? line.y() + line.ascent() : 0);
+      for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        size_t font = std::find(RawFonts.begin(), RawFonts.end(), raw) - RawFonts.begin();
+        if (font == RawFonts.size()) RawFonts.push_back(raw);
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < std::min(indexes.size(), positions.size()); ++i)
+          Shape.Glyphs.push_back({font, indexes[i], positions[i] - baseline});
+      }
+      Shape.Known = true;
+    }
+  };
+
+  TFontKey Key;
+  QFont Font;  // sharp: the font measured with
+  QFontMetrics Metrics;
+  int32_t Ascent, Cell;
+  std::array<std::unique_ptr<std::array<int32_t, 256>>, 256> Widths;
+  TFace Faces[2];
+};
+
+namespace {
+
+// Every font drawn or measured so far, until the installed faces change; a cache that grows past
+// its bound starts again.
+struct TFontCache {
+  int32_t FaceGeneration = -1;
+  int32_t Generation = 0;
+  std::unordered_map<TFontKey, std::unique_ptr<TCanvasFont>, TFontKeyHash> Fonts;
+};
+
+constexpr size_t FontCacheBound = 512;
+
+TFontCache& FontCache() {
+  static TFontCache cache;
+  const int32_t faces = FontFaceGeneration();
+  if (cache.FaceGeneration != faces || cache.Fonts.size() > FontCacheBound) {
+    cache.Fonts.clear();
+    cache.FaceGeneration = faces;
+    ++cache.Generation;
+  }
+  return cache;
+}
+
+TCanvasFont* FindCanvasFont(const TFont& Font, const QPaintDevice* Device) {
+  TFontKey key{Font.GetName(), Font.GetHeight(), Font.GetPixelsPerInch(), Font.GetStyle(),
+               Device ? Device->logicalDpiY() : -1};
+  auto& entry = FontCache().Fonts[key];
+  if (!entry) entry = std::make_unique<TCanvasFont>(key, Font, Device);
+  return entry.get();
 }
 
 }  // namespace
@@ -403,9 +591,40 @@ void TCanvas::SetPixel(int32_t X, int32_t Y, TColor Color) { FillSpan(X, Y, 1, 1
 // ---------------------------------------------------------------------------------------------
 // Text
 
-QFont TCanvas::GetQFont() { return FontToQFont(Font); }
+TCanvasFont& TCanvas::CanvasFont() {
+  const QPaintDevice* d = PaintDevice();
+  const int32_t dpi = d ? d->logicalDpiY() : -1;
+  const TFontCache& cache = FontCache();
+  if (!FCanvasFont || FCanvasFontGeneration != cache.Generation || !FCanvasFont->Key.Matches(Font, dpi)) {
+    FCanvasFont = FindCanvasFont(Font, d);
+    FCanvasFontGeneration = cache.Generation;
+  }
+  return *FCanvasFont;
+}
 
-QFont FontToQFont(const TFont& Font) {
+namespace {
+
+bool TextSmoothing = true;
+
+}  // namespace
+
+void SetTextSmoothing(bool Value) { TextSmoothing = Value; }
+
+bool GetTextSmoothing() { return TextSmoothing; }
+
+bool TCanvas::SmoothsText() {
+  if (!TextSmoothing || SharpText || (FBitmap && FBitmap->Transparent)) return false;
+  QPainter* p = FPainter && FPainter->isActive() ? FPainter : nullptr;
+  return !p || p->compositionMode() < QPainter::RasterOp_SourceOrDestination;
+}
+
+QFont TCanvas::GetQFont() { return CanvasFont().Faces[SmoothsText() ? 1 : 0].Font; }
+
+QFont FontToQFont(const TFont& Font) { return FindCanvasFont(Font, nullptr)->Faces[TextSmoothing ? 1 : 0].Font; }
+
+namespace {
+
+QFont BuildQFont(const TFont& Font) {
   QFont f(Cp932ToQString(SubstituteFontFace(Font.GetName())));
   int32_t h = Font.GetHeight();
   if (h == 0) h = -MulDiv(9, Font.GetPixelsPerInch(), 72);
@@ -429,26 +648,18 @@ QFont FontToQFont(const TFont& Font) {
   return f;
 }
 
-std::vector<int32_t> TCanvas::CharAdvances(const std::string& Text) {
-  std::vector<int32_t> adv(Text.size(), 0);
-  const QPaintDevice* d = PaintDevice();
-  const QFont f = GetQFont();
-  const QFontMetrics fm = d ? QFontMetrics(f, d) : QFontMetrics(f);
-  for (const TChar& c : SplitChars(Text)) adv[c.Pos] = fm.horizontalAdvance(c.Glyph);
-  return adv;
-}
+}  // namespace
 
 int32_t TCanvas::TextWidth(const std::string& Text) { return TextExtent(Text).X; }
 
 int32_t TCanvas::TextHeight(const std::string& Text) { return TextExtent(Text).Y; }
 
 TPoint TCanvas::TextExtent(const std::string& Text) {
-  const QPaintDevice* d = PaintDevice();
-  const QFont f = GetQFont();
-  const QFontMetrics fm = d ? QFontMetrics(f, d) : QFontMetrics(f);
+  TCanvasFont& font = CanvasFont();
+  SplitChars(Text, FChars);
   int32_t w = 0;
-  for (int32_t a : CharAdvances(Text)) w += a;
-  return {w, fm.ascent() + fm.descent()};
+  for (const TChar& c : FChars) w += font.Width(Text, c);
+  return {w, font.Cell};
 }
 
 void TCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
@@ -472,46 +683,95 @@ void TCanvas::ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* R,
   p->restore();
 }
 
+namespace {
+
+// Glyphs of one raw font gathered for one glyph run.
+struct TGlyphBatch {
+  void Add(QPainter* P, TCanvasFont::TFace& Face, const TCanvasFont::TShape& Shape, QPointF Origin) {
+    for (const TCanvasFont::TGlyph& g : Shape.Glyphs) {
+      if (g.RawFont != RawFont) Flush(P, Face);
+      RawFont = g.RawFont;
+      Indexes.append(g.Index);
+      Positions.append(Origin + g.Offset);
+    }
+  }
+  void Flush(QPainter* P, TCanvasFont::TFace& Face) {
+    if (Indexes.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(Face.RawFonts[RawFont]);
+    run.setGlyphIndexes(Indexes);
+    run.setPositions(Positions);
+    P->drawGlyphRun(QPointF(0, 0), run);
+    Indexes.clear();
+    Positions.clear();
+  }
+  size_t RawFont = 0;
+  QList<quint32> Indexes;
+  QList<QPointF> Positions;
+};
+
+}  // namespace
+
 void TCanvas::DrawChars(int32_t X, int32_t Y, const std::string& Text, const int32_t* Dx) {
   QPainter* p = Painter();
-  const QFont f = GetQFont();
-  const QFontMetrics fm(f, p->device());
-  const std::vector<TChar> chars = SplitChars(Text);
-  std::vector<int32_t> adv(chars.size());
-  const std::vector<int32_t> own = Dx ? std::vector<int32_t>() : CharAdvances(Text);
+  TCanvasFont& font = CanvasFont();
+  SplitChars(Text, FChars);
+  std::vector<int32_t>& adv = FAdvances;
+  adv.resize(FChars.size());
   int32_t total = 0;
-  for (size_t i = 0; i < chars.size(); ++i) {
-    const int32_t* a = Dx ? Dx : own.data();
-    adv[i] = a[chars[i].Pos] + (chars[i].Len == 2 ? a[chars[i].Pos + 1] : 0);
+  for (size_t i = 0; i < FChars.size(); ++i) {
+    const TChar& c = FChars[i];
+    adv[i] = Dx ? Dx[c.Pos] + (c.Len == 2 ? Dx[c.Pos + 1] : 0) : font.Width(Text, c);
     total += adv[i];
   }
-  const int32_t ascent = fm.ascent(), cell = fm.ascent() + fm.descent();
+  const int32_t ascent = font.Ascent, cell = font.Cell;
   p->save();
   p->translate(X, Y);
   if (Font.GetEscapement() != 0) p->rotate(-Font.GetEscapement() / 10.0);
   if (Brush.Style == bsSolid && total > 0) p->fillRect(QRect(0, 0, total, cell), ToQColor(Brush.Color));
-  p->setFont(f);
+  // Smoothed text is drawn with the antialiased form of the font at the places the sharp form
+  // measured.
+  const bool smooth = SmoothsText();
+  TCanvasFont::TFace& face = font.Faces[smooth ? 1 : 0];
+  p->setRenderHint(QPainter::TextAntialiasing, smooth);
+  p->setFont(face.Font);
   p->setPen(ToQColor(Font.GetColor()));
+  // Characters are shaped once and drawn as glyph runs; underlined or struck-out text goes through
+  // Qt's text output, which draws those lines.
+  const TFontStyles styles = Font.GetStyle();
+  const bool shaped = !styles.Contains(fsUnderline) && !styles.Contains(fsStrikeOut);
+  const QFont painted = shaped ? p->font() : QFont();
+  TGlyphBatch batch;
   const bool vertical = Font.IsVerticalFace();
   int32_t x = 0;
-  for (size_t i = 0; i < chars.size(); ++i) {
-    const TChar& c = chars[i];
-    const char16_t code = c.Glyph.isEmpty() ? 0 : c.Glyph.at(0).unicode();
+  for (size_t i = 0; i < FChars.size(); ++i) {
+    const TChar& c = FChars[i];
+    const QString glyph = CharGlyph(Text, c, c.Code);
+    const char16_t code = glyph.isEmpty() ? 0 : glyph.at(0).unicode();
     if (vertical && c.Len == 2 && !TurnsInVerticalFace(code)) {
       // A full-width character of a vertical face stands upright against the line.
-      const int32_t w = fm.horizontalAdvance(c.Glyph);
+      batch.Flush(p, face);
+      const int32_t w = font.Width(Text, c);
       p->save();
       p->translate(x + adv[i] / 2.0, cell / 2.0);
       p->rotate(-90);
       QPointF origin(-w / 2.0, -cell / 2.0 + ascent);
       if (MovesInVerticalFace(code)) origin += QPointF(w / 2.0, -cell * 0.55);
-      p->drawText(origin, c.Glyph);
+      if (shaped) {
+        batch.Add(p, face, face.Shape(Text, c, painted), origin);
+        batch.Flush(p, face);
+      } else {
+        p->drawText(origin, glyph);
+      }
       p->restore();
+    } else if (shaped) {
+      batch.Add(p, face, face.Shape(Text, c, painted), QPointF(x, ascent));
     } else {
-      p->drawText(QPoint(x, ascent), c.Glyph);
+      p->drawText(QPoint(x, ascent), glyph);
     }
     x += adv[i];
   }
+  batch.Flush(p, face);
   p->restore();
 }
 

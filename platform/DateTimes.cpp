@@ -3,7 +3,16 @@
 #include <chrono>
 #include <ctime>
 
+namespace {
+
+std::optional<TDateTime> NowOverride;
+
+}  // namespace
+
+void SetNowOverride(const std::optional<TDateTime>& Value) { NowOverride = Value; }
+
 TDateTime Now() {
+  if (NowOverride) return *NowOverride;
   using namespace std::chrono;
   const system_clock::time_point now = system_clock::now();
   const std::time_t secs = system_clock::to_time_t(now);

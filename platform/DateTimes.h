@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 struct TDateTime {
   int32_t Year = 0;
@@ -13,5 +14,9 @@ struct TDateTime {
   int32_t MSec = 0;
 };
 
-// The current local date and time of the system clock.
+// The current local date and time of the system clock, or the value the clock is held at.
 TDateTime Now();
+
+// Holds the clock at Value (tests drive the program's one clock this way); std::nullopt lets it
+// run with the system clock again.
+void SetNowOverride(const std::optional<TDateTime>& Value);

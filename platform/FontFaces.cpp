@@ -2,9 +2,12 @@
 // that stored styles name.
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QStringList>
 #include <cctype>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "Cp932.h"
 #include "Graphics.h"
@@ -55,14 +58,90 @@ QString InstalledSubstitute(const TFaceSubstitute& S) {
   return {};
 }
 
+std::string LowerAscii(std::string S) {
+  for (char& c : S) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return S;
+}
+
+std::vector<TFontFace> ListScreenFontFaces();
+
+// Asking the font configuration is slow (each question walks its substitution rules), and every
+// measured or drawn text needs its face: the answers are kept until the installed fonts change or
+// another application object runs.
+struct TFaceCache {
+  QPointer<QCoreApplication> App;
+  int32_t Generation = 0;
+  bool FacesKnown = false;
+  std::vector<TFontFace> Faces;
+  std::unordered_set<std::string> LowerNames;
+  std::unordered_map<std::string, std::string> Substitutes;
+
+  void Clear() {
+    ++Generation;
+    FacesKnown = false;
+    Faces.clear();
+    LowerNames.clear();
+    Substitutes.clear();
+  }
+};
+
+TFaceCache& FaceCache() {
+  static TFaceCache cache;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (cache.App.data() != app || (app && cache.App.isNull())) {
+    cache.Clear();
+    cache.App = app;
+    if (auto* gui = qobject_cast<QGuiApplication*>(app))
+      QObject::connect(gui, &QGuiApplication::fontDatabaseChanged, gui, [] { FaceCache().Clear(); });
+  }
+  return cache;
+}
+
+const TFaceCache& KnownFaces() {
+  TFaceCache& cache = FaceCache();
+  if (!cache.FacesKnown && HasGui()) {
+    cache.Faces = ListScreenFontFaces();
+    for (const TFontFace& f : cache.Faces) cache.LowerNames.insert(LowerAscii(f.Name));
+    cache.FacesKnown = true;
+  }
+  return cache;
+}
+
 }  // namespace
+
+int32_t FontFaceGeneration() { return FaceCache().Generation; }
 
 // ---------------------------------------------------------------------------------------------
 // Faces
 
-std::vector<TFontFace> ScreenFontFaces() {
+std::vector<TFontFace> ScreenFontFaces() { return KnownFaces().Faces; }
+
+bool ScreenHasFont(const std::string& Name) {
+  const TFaceCache& cache = KnownFaces();
+  return cache.LowerNames.count(LowerAscii(Name)) > 0;
+}
+
+std::string SubstituteFontFace(const std::string& Name) {
+  if (!HasGui()) return !Name.empty() && Name[0] == '@' ? Name.substr(1) : Name;
+  TFaceCache& cache = FaceCache();
+  const auto known = cache.Substitutes.find(Name);
+  if (known != cache.Substitutes.end()) return known->second;
+  const std::string face = !Name.empty() && Name[0] == '@' ? Name.substr(1) : Name;
+  std::string result = face;
+  if (!FamilyInstalled(Cp932ToQString(face))) {
+    if (const TFaceSubstitute* s = FindSubstitute(face)) {
+      const QString installed = InstalledSubstitute(*s);
+      if (!installed.isEmpty()) result = QStringToCp932(installed);
+    }
+  }
+  cache.Substitutes.emplace(Name, result);
+  return result;
+}
+
+namespace {
+
+std::vector<TFontFace> ListScreenFontFaces() {
   std::vector<TFontFace> faces;
-  if (!HasGui()) return faces;
   std::vector<std::string> vertical;
   for (const QString& family : QFontDatabase::families()) {
     std::string name;
@@ -85,22 +164,7 @@ std::vector<TFontFace> ScreenFontFaces() {
   return faces;
 }
 
-bool ScreenHasFont(const std::string& Name) {
-  for (const TFontFace& f : ScreenFontFaces()) {
-    if (SameText(f.Name, Name)) return true;
-  }
-  return false;
-}
-
-std::string SubstituteFontFace(const std::string& Name) {
-  const std::string face = !Name.empty() && Name[0] == '@' ? Name.substr(1) : Name;
-  if (FamilyInstalled(Cp932ToQString(face))) return face;
-  if (const TFaceSubstitute* s = FindSubstitute(face)) {
-    const QString installed = InstalledSubstitute(*s);
-    if (!installed.isEmpty()) return QStringToCp932(installed);
-  }
-  return face;
-}
+}  // namespace
 
 namespace {
 int32_t PixelsPerInchOverride = 0;

@@ -1,7 +1,7 @@
 // Colours, pens, brushes, fonts, canvases and bitmaps over Qt, with the meanings the drawing code
 // relies on: rectangles exclude their right and bottom edge, a line leaves out its last point,
-// text is code page 932 drawn with whole-pixel advances per character, and nothing is smoothed
-// except by the program's own work bitmaps.
+// text is code page 932 drawn with whole-pixel advances per character. Text is smoothed as the
+// desktop smooths its own (see SetTextSmoothing); lines, fills and pictures never are.
 #pragma once
 
 #include <cstdint>
@@ -182,12 +182,21 @@ bool ScreenHasFont(const std::string& Name);
 // The installed family that draws the face Name ("@" dropped); Name itself when it is installed
 // or no substitute is known.
 std::string SubstituteFontFace(const std::string& Name);
+// A number that changes whenever the installed faces change (what was derived from them is stale).
+int32_t FontFaceGeneration();
 // Pixels per inch of the screen (96 without a screen).
 int32_t ScreenPixelsPerInch();
 // Makes ScreenPixelsPerInch answer Value (for tests); 0 returns to the screen's own value.
 void SetScreenPixelsPerInch(int32_t Value);
-// The Qt font that draws Font (its face substitute, pixel size, styles; no smoothing).
+// The Qt font that draws Font (its face substitute, pixel size, styles; smoothed as text is).
 QFont FontToQFont(const TFont& Font);
+
+// Whether text on screen, in print preview and on paper is smoothed (antialiased), as the desktop
+// draws its own; on by default. Tests that compare exact text pixels switch it off. Text stays
+// sharp on a canvas with SharpText, in a bitmap that is drawn with a key colour (Transparent) and
+// in XOR or inverting drawing. Character widths are the same either way.
+void SetTextSmoothing(bool Value);
+bool GetTextSmoothing();
 // The Qt rectangle of R.
 QRect ToQRect(const TRect& R);
 
@@ -195,6 +204,8 @@ QRect ToQRect(const TRect& R);
 // Canvas
 
 class TBitmap;
+struct TCanvasFont;
+struct TCanvasChar;
 
 // ExtTextOut options.
 constexpr uint32_t ETO_OPAQUE = 2;
@@ -233,6 +244,9 @@ public:
   TPen Pen;
   TBrush Brush;
   TFont Font;
+  // Text on this canvas is never smoothed: a work bitmap that smooths by its own means, or one
+  // that is copied with a key colour, where blended edges would leave fringes.
+  bool SharpText = false;
 
   void SetDevice(QPaintDevice* Device);
   QPaintDevice* GetDevice() const { return FDevice; }
@@ -292,8 +306,12 @@ public:
   QPainter* Painter();
   // The Qt font the canvas draws Font with.
   QFont GetQFont();
+  // Whether text drawn now is smoothed (SetTextSmoothing, SharpText, the bitmap's key colour and
+  // the painter's mode).
+  bool SmoothsText();
 
 private:
+  friend class TBitmap;
   QPaintDevice* PaintDevice() const;
   void DrawPixelLine(TPoint From, TPoint To, int32_t& Phase);
   void DrawAxisLine(TPoint From, TPoint To, int32_t& Phase, const std::vector<int32_t>& Pattern);
@@ -303,7 +321,15 @@ private:
   void DrawChars(int32_t X, int32_t Y, const std::string& Text, const int32_t* Dx);
   void DrawVerticalChars(int32_t X, int32_t Y, const std::string& Text, const int32_t* Dx);
   void ApplyClip();
-  std::vector<int32_t> CharAdvances(const std::string& Text);
+  // The Qt font, metrics and character widths of Font on this canvas's device.
+  TCanvasFont& CanvasFont();
+
+  TBitmap* FBitmap = nullptr;  // the bitmap whose canvas this is
+  TCanvasFont* FCanvasFont = nullptr;
+  int32_t FCanvasFontGeneration = -1;
+  // Work buffers of measuring and text output.
+  std::vector<TCanvasChar> FChars;
+  std::vector<int32_t> FAdvances;
 
   QPaintDevice* FDevice = nullptr;
   QPainter* FPainter = nullptr;
@@ -335,6 +361,9 @@ public:
   void SetSize(int32_t Width, int32_t Height);
   void SetWidth(int32_t Width) { SetSize(Width, GetHeight()); }
   void SetHeight(int32_t Height) { SetSize(GetWidth(), Height); }
+  // A size for a work bitmap that is drawn over whole after each sizing: the pixels are left as
+  // they come, and the memory of an earlier, larger size is used again.
+  void SetWorkSize(int32_t Width, int32_t Height);
   bool Empty() const { return GetWidth() == 0 || GetHeight() == 0; }
 
   TCanvas* GetCanvas();
@@ -358,6 +387,8 @@ public:
   QImage& Image();
 
 private:
+  // The memory of SetWorkSize, which the image then draws on (freed after the image).
+  std::vector<uint32_t> FWorkPixels;
   std::unique_ptr<QImage> FImage;
   TOwned<TCanvas> FCanvas;
 };

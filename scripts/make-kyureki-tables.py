@@ -5,14 +5,29 @@ days of the old months (date<TAB>month<TAB>leap, one month a line, '#' lines are
 Usage: make-kyureki-tables.py MONTH-STARTS.tsv > foundation/KyurekiTables.inc
 
 The regular months must run 1..12 in turn from month 1 on; a leap month follows the regular month
-it repeats. Where a leap month follows a month other than its own (閏11月 right after 10月), its
-regular month has no days: it is written with the leap month's first day, so that twelve regular
-months a year still hold and the lookup finds the leap month.
+it repeats.
+
+The classic algorithm of the month list leaves 2033 without a regular 11th month (a leap 7th
+month, then 8..10, then a leap 11th). Printed calendars follow the resolution the calendar makers
+recommend instead: the new moons stay, the months from 2033-07-26 to 2034-01-20 are labelled as in
+CALENDAR_MAKERS_2033, which gives a leap 11th month after a regular one. Those labels replace the
+list's own; every other month is taken as the list gives it.
 """
 import datetime
 import sys
 
 MJD_EPOCH = datetime.date(1858, 11, 17)
+
+# First day of the month: (month, leap).
+CALENDAR_MAKERS_2033 = {
+    "2033-07-26": (7, False),
+    "2033-08-25": (8, False),
+    "2033-09-23": (9, False),
+    "2033-10-23": (10, False),
+    "2033-11-22": (11, False),
+    "2033-12-22": (11, True),
+    "2034-01-20": (12, False),
+}
 
 
 def day_number(text):
@@ -21,27 +36,33 @@ def day_number(text):
 
 def read_months(path):
     months = []
+    relabelled = set()
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.strip()
             if not line or line.startswith("#"):
                 continue
             date, month, leap = line.split("\t")
-            months.append((day_number(date), int(month), leap == "1", date))
+            month, leap = int(month), leap == "1"
+            if date in CALENDAR_MAKERS_2033:
+                month, leap = CALENDAR_MAKERS_2033[date]
+                relabelled.add(date)
+            months.append((day_number(date), month, leap, date))
+    missing = sorted(set(CALENDAR_MAKERS_2033) - relabelled)
+    if missing and months and months[0][3] <= missing[0] <= months[-1][3]:
+        sys.exit(f"no month starts on {', '.join(missing)}: the 2033 labels do not fit the list")
     return months
 
 
 def build_tables(months):
     starts, leaps = [], []
     for day, month, leap, date in months:
-        expected = len(starts) % 12 + 1
         if leap:
             if not starts or (len(starts) - 1) % 12 + 1 != month:
-                if month != expected:
-                    sys.exit(f"leap month {month} of {date} does not follow month {month - 1}")
-                starts.append((day, date + " (no days)"))
+                sys.exit(f"leap month {month} of {date} does not follow month {month}")
             leaps.append((day, month, date))
         else:
+            expected = len(starts) % 12 + 1
             if month != expected:
                 sys.exit(f"month {month} of {date} is out of turn, {expected} expected")
             starts.append((day, date))

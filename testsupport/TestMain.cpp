@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "Graphics.h"
+#include "TestSandbox.h"
 #include "TestSupport.h"
 
 int main(int argc, char** argv) {
+  // The sandbox was entered before the program's static objects were made (TestSandbox.cpp).
   testing::InitGoogleTest(&argc, argv);
+  // Tests compare exact text pixels; the few that look at smoothed text switch it on.
+  SetTextSmoothing(false);
   const int result = RUN_ALL_TESTS();
   ReleaseQtApp();
+  LeaveTestSandbox();
   return result;
 }

@@ -1,9 +1,13 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <sys/time.h>
+
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
+#include <ctime>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +22,7 @@
 
 #include "Cp932.h"
 #include "Forms.h"
+#include "SysUtils.h"
 
 void EnsureQtApp() {
   if (QCoreApplication::instance()) return;
@@ -122,6 +127,32 @@ std::string TTempDir::SysPath() const { return SystemFileName(FPath.string()); }
 
 std::string TTempDir::File(const std::string& Name) const { return SysPath() + "/" + Name; }
 
+bool SetFileLocalTime(const std::filesystem::path& Path, const TDateTime& Value) {
+  std::tm local{};
+  local.tm_year = Value.Year - 1900;
+  local.tm_mon = Value.Month - 1;
+  local.tm_mday = Value.Day;
+  local.tm_hour = Value.Hour;
+  local.tm_min = Value.Min;
+  local.tm_sec = Value.Sec;
+  local.tm_isdst = -1;
+  const std::time_t stamp = std::mktime(&local);
+  if (stamp == static_cast<std::time_t>(-1)) return false;
+  const struct timeval times[2] = {{stamp, 0}, {stamp, 0}};
+  return utimes(Path.c_str(), times) == 0;
+}
+
+TGermanNumbers::TGermanNumbers() {
+  const char* current = std::setlocale(LC_NUMERIC, nullptr);
+  FSaved = current ? current : "C";
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", 2.5);
+  FActive = std::string(text) == "2,5";
+}
+
+TGermanNumbers::~TGermanNumbers() { std::setlocale(LC_NUMERIC, FSaved.c_str()); }
+
 std::string ReadFileBytes(const std::filesystem::path& Path) {
   std::ifstream in(Path, std::ios::binary);
   std::ostringstream ss;
@@ -186,4 +217,38 @@ std::string MakeJpeg(int Width, int Height, uint8_t R, uint8_t G, uint8_t B, boo
   std::string bytes(reinterpret_cast<char*>(out), size);
   std::free(out);
   return bytes;
+}
+
+namespace {
+// Thrown by the save hook: no part of the program catches it, so the save stops where it is.
+struct TSaveStopped {};
+}  // namespace
+
+int StopSaveAtEachStep(const std::function<void()>& Prepare, const std::function<void()>& Save,
+                       const std::function<void(const std::string& StoppedAfter)>& Check) {
+  std::vector<std::string> steps;
+  OnSaveFileStep = [&](const char* Step) { steps.emplace_back(Step); };
+  Prepare();
+  Save();
+  OnSaveFileStep = nullptr;
+  Check("");
+  EXPECT_FALSE(steps.empty());
+  for (std::size_t stop = 0; stop < steps.size(); ++stop) {
+    SCOPED_TRACE("stopped after " + steps[stop] + " (" + std::to_string(stop + 1) + ")");
+    Prepare();
+    std::size_t done = 0;
+    OnSaveFileStep = [&](const char*) {
+      if (done++ == stop) throw TSaveStopped();
+    };
+    bool stopped = false;
+    try {
+      Save();
+    } catch (const TSaveStopped&) {
+      stopped = true;
+    }
+    OnSaveFileStep = nullptr;
+    EXPECT_TRUE(stopped);
+    Check(steps[stop]);
+  }
+  return static_cast<int>(steps.size());
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DateTimes.h"
 #include "Graphics.h"
 #include "Processes.h"
 
@@ -46,6 +47,34 @@ private:
   std::filesystem::path FPath;
 };
 
+// Holds the program's clock at a fixed local date and time while it lives.
+class TFixedClock {
+public:
+  explicit TFixedClock(const TDateTime& Value) { SetNowOverride(Value); }
+  ~TFixedClock() { SetNowOverride(std::nullopt); }
+  TFixedClock(const TFixedClock&) = delete;
+  TFixedClock& operator=(const TFixedClock&) = delete;
+};
+
+// Stamps a file's last access and write with a local date and time; false when that fails.
+bool SetFileLocalTime(const std::filesystem::path& Path, const TDateTime& Value);
+
+// Switches the C library's numbers to the German form (decimal comma) while it lives, when the
+// machine has that locale: tests show with it that files and texts do not follow the process locale.
+class TGermanNumbers {
+public:
+  TGermanNumbers();
+  ~TGermanNumbers();
+  TGermanNumbers(const TGermanNumbers&) = delete;
+  TGermanNumbers& operator=(const TGermanNumbers&) = delete;
+  // True when the switch took place: the C library now writes 2.5 as "2,5".
+  bool Active() const { return FActive; }
+
+private:
+  std::string FSaved;
+  bool FActive = false;
+};
+
 // Reads and writes whole files as bytes.
 std::string ReadFileBytes(const std::filesystem::path& Path);
 void WriteFileBytes(const std::filesystem::path& Path, const std::string& Bytes);
@@ -76,3 +105,10 @@ private:
 
 // A JPEG file's bytes: Width by Height pixels of one colour (grey levels only with Gray).
 std::string MakeJpeg(int Width, int Height, uint8_t R, uint8_t G, uint8_t B, bool Gray);
+
+// Stops a save after each of its file operations in turn, as a program killed at that moment
+// would leave it: Prepare lays out the files, Save saves them (through SaveFileSafely), and
+// Check looks at the files after every stopped save, with the name of the last operation done,
+// and once more, with "", after a save that ran through. Returns the number of operations.
+int StopSaveAtEachStep(const std::function<void()>& Prepare, const std::function<void()>& Save,
+                       const std::function<void(const std::string& StoppedAfter)>& Check);

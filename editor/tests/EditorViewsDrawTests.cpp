@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QString>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <set>
 
 #include "EditorHost.h"
 #include "PaintProbes.h"
@@ -499,4 +504,34 @@ TEST(EditorViewLineInfo, HeadingNumbersFollowASwitchToHeadingNumbering) {
   s->FLineInfoStyle = 4;
   lines->SetStyle(s);
   EXPECT_EQ(LineInfoTexts(host.View), (std::vector<std::string>{"1", "", "2"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Smoothed text
+
+TEST(EditorViewSmoothing, MemoAndVerticalPagesAreWrittenForALook) {
+  // The pictures stay in the test run's temporary folder for a person to look at.
+  const char* tmp = std::getenv("TMPDIR");
+  const std::filesystem::path folder = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "velmora-smoothed-text";
+  std::filesystem::create_directories(folder);
+  SetTextSmoothing(true);
+  for (bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    TEditorHost host(480, 360);
+    host.Style()->FVertical = vertical;
+    host.Relayout();
+    host.SetText({"漢字《かんじ》の読みを確かめる。", "「明日の会議は何時からですか」と訊いた。",
+                  "長音ー、読点、句点。（括弧）", "Latin words, 12 digits and a tab\there."});
+    host.View->Invalidate();
+    host.View->Update();
+    TCanvas* canvas = host.View->GetCanvas();
+    canvas->Release();
+    const QImage& image = *static_cast<QImage*>(canvas->GetDevice());
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 8u) << "the text shows no blended edges";
+    EXPECT_TRUE(image.save(QString::fromStdString((folder / (vertical ? "vertical.png" : "memo.png")).string())));
+  }
+  SetTextSmoothing(false);
 }

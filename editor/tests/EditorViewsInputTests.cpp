@@ -431,8 +431,7 @@ TEST(EditorViewHeaderFooter, FileCodesAndHeadings) {
   TTempDir tmp;
   const std::string file = tmp.File("予定 メモ.txt");
   WriteFileBytes(NativeFileName(file), "x");
-  RDate date;
-  GetFileDate(file, date);
+  ASSERT_TRUE(SetFileLocalTime(NativeFileName(file), TDateTime{2025, 11, 28, 17, 30, 0, 0}));
   TEditorHost host(400, 400);
   host.SetText({"本文", "■見出し一", "本文", "■見出し二"});
   TEditorView* v = host.View;
@@ -440,7 +439,7 @@ TEST(EditorViewHeaderFooter, FileCodesAndHeadings) {
   std::string left, center, right;
   v->ExpandHeaderFooter("&f|&F&b&D&b&h", 0, left, center, right);
   EXPECT_EQ(left, "予定 メモ.txt|予定 メモ");
-  EXPECT_EQ(center, DateToStrStyle(date, 0));
+  EXPECT_EQ(center, "2025/11/28");  // the file's last write
   EXPECT_EQ(right, "2,4");
 
   // Two pages on a paper: the file codes stand only on the first.

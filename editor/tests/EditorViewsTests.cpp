@@ -4,6 +4,7 @@
 #include "Strs.h"
 
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -247,6 +248,8 @@ TEST(EditorViewMetrics, AProportionalLineOnScreenTakesThePrintedLength) {
   s->SetPaperVisible(true);
   TEditorView* v = host.View;
   bool adjusted = false;
+  struct RLine { std::string text; int32_t length; int32_t paperWidth; };
+  std::map<int32_t, std::vector<RLine>> byZoom;
   for (int32_t ratio : {50, 100, 400}) {
     s->SetRatioValue(ratio);
     for (int32_t y = 0; y < 3; ++y) {
@@ -265,9 +268,22 @@ TEST(EditorViewMetrics, AProportionalLineOnScreenTakesThePrintedLength) {
       }
       EXPECT_EQ(stored, measured + adjust);
       EXPECT_EQ(v->GetCharsExtent(y, 1, static_cast<int32_t>(text.size())), stored);
+      byZoom[ratio].push_back({text, stored, v->GetPaperWidth()});
     }
   }
   EXPECT_TRUE(adjusted);  // the screen font does not scale exactly like the printer's
+  // The printed length is the same at every zoom, so each line takes the same share of the paper
+  // as drawn: the share at 400% gives the lengths at 50% and 100% within a pixel of rounding.
+  for (size_t y = 0; y < 3; ++y) {
+    const RLine& fine = byZoom[400][y];
+    ASSERT_GT(fine.paperWidth, 0);
+    for (int32_t ratio : {50, 100}) {
+      const RLine& line = byZoom[ratio][y];
+      SCOPED_TRACE(testing::Message() << "zoom " << ratio << " line " << y);
+      ASSERT_EQ(line.text, fine.text);
+      EXPECT_NEAR(line.length, static_cast<double>(fine.length) * line.paperWidth / fine.paperWidth, 1.0);
+    }
+  }
 }
 
 TEST(EditorViewMetrics, OnlyTwoDigitsStandUprightInAVerticalLine) {

@@ -187,6 +187,7 @@ TEST(Editor, BackgroundPictureByPlaceAndExtension) {
     }
   }
   SetProgramFolderOverride("");
+  DeleteFile(imageFolder + "folder.bmp");
 }
 
 TEST(Editor, BrokenPictureRaises) {

@@ -10,6 +10,8 @@
 #include "HintWindows.h"
 #include "Printers.h"
 #include "Prints.h"
+#include "TestSupport.h"
+#include "TodayFixture.h"
 #include "ViewHost.h"
 
 namespace {
@@ -129,11 +131,16 @@ TEST(BaseViewLayout, PaperBandsAndVisiblePapers) {
 // ---------------------------------------------------------------------------------------------
 // Header and footer texts
 
-TEST(BaseViewHeaderFooter, TemplatesExpand) {
+class BaseViewHeaderFooter : public TodayFixture {
+protected:
+  BaseViewHeaderFooter() : TodayFixture({2000, 1, 1}) {}
+};
+
+TEST_F(BaseViewHeaderFooter, TemplatesExpand) {
   TViewHost host(400, 600, 3);
   host.Papers(50, 2, 1);
-  UpdateToday();
-  const std::string today = DateToStrStyle(TodayDate, 0);
+  // The date code reads the clock anew.
+  TFixedClock clock(TDateTime{2026, 12, 13, 9, 5, 0, 0});
   struct Case {
     std::string templ;
     int32_t page;
@@ -150,7 +157,8 @@ TEST(BaseViewHeaderFooter, TemplatesExpand) {
       {"&p", 0, false, 0, "", "", ""},
       {"end&", 0, false, 1, "end&", "", ""},
       {"A&&pB", 0, false, 1, "ApB", "", ""},
-      {"&x&b&d", 0, false, 1, "", today, ""},
+      {"&x&b&d", 0, false, 1, "", "2026/12/13", ""},
+      {"&d &t", 0, false, 1, "2026/12/13 9:05", "", ""},
       {"&d&t", 1, false, 1, "", "", ""},  // the second page of a paper has no date or time
   };
   for (const Case& c : cases) {

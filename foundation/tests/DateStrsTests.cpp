@@ -118,10 +118,14 @@ TEST(DateStrs, CalendarItems) {
       {KyurekiToStr, Sample, 0, true, "00/00"},
       {RokuyoToStr, {2020, 5, 23}, 0, false, "仏滅"},       {RokuyoToStr, {2021, 1, 13}, 0, false, "赤口"},
       {RokuyoToStr, {2101, 1, 1}, 0, false, ""},           {RokuyoToStr, Sample, 0, true, "大安"},
+      // 2033 as printed calendars give it: a regular 8月, and 閏11月 after 11月.
+      {KyurekiToStr, {2033, 8, 25}, 1, false, "8月1日"},    {RokuyoToStr, {2033, 8, 25}, 0, false, "友引"},
+      {KyurekiToStr, {2033, 12, 22}, 1, false, "閏11月1日"}, {RokuyoToStr, {2033, 12, 22}, 0, false, "大安"},
 
       {SolarTermToStr, {2000, 1, 6}, 0, false, "小寒"},    {SolarTermToStr, {2000, 3, 20}, 0, false, "春分"},
       {SolarTermToStr, {2000, 12, 21}, 0, false, "冬至"},  {SolarTermToStr, Sample, 0, false, ""},
       {SolarTermToStr, {-1, -1, -1}, 0, false, ""},        {SolarTermToStr, Sample, 0, true, "寒露"},
+      {SolarTermToStr, {2026, 9, 7}, 0, false, "白露"},    {SolarTermToStr, {2026, 9, 8}, 0, false, ""},
 
       {EtoToStr, Sample, 0, false, "辰"},            {EtoToStr, Sample, 1, false, "たつ"},
       {EtoToStr, Sample, 2, false, "辰（たつ）"},    {EtoToStr, Sample, 3, false, ""},

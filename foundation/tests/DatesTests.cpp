@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <fstream>
+#include <sstream>
 
 #include "Dates.h"
 #include "DatePrint.h"
+#include "TestSupport.h"
+#include "TodayFixture.h"
 
 TEST(Dates, DayNumbers) {
   struct Case { RDate date; int32_t mjd; };
@@ -141,8 +144,34 @@ TEST(Dates, SolarTerms) {
   EXPECT_EQ(SolarTermDate(2000, 0), (RDate{2000, 1, 6}));
   EXPECT_EQ(SolarTermDate(2000, 5), (RDate{2000, 3, 20}));
   EXPECT_EQ(SolarTermDate(2000, 23), (RDate{2000, 12, 21}));
+  EXPECT_EQ(SolarTermDate(2026, 16), (RDate{2026, 9, 7}));  // 白露: the sun at 165° at 23:41
+  EXPECT_EQ(SolarTermDate(2100, 4), (RDate{2100, 3, 5}));   // 2100 is no leap year
+  // Outside the table the approximate formula answers (worked by hand).
+  EXPECT_EQ(SolarTermDate(1869, 0), (RDate{1869, 1, 6}));
+  EXPECT_EQ(SolarTermDate(2101, 5), (RDate{2101, 3, 20}));
+  EXPECT_EQ(SolarTermDate(2101, 16), (RDate{2101, 9, 7}));
   EXPECT_EQ(SolarTermDate(2000, 24), NoDate);
   EXPECT_EQ(SolarTermDate(2000, -1), NoDate);
+}
+
+TEST(Dates, SolarTermsOfThePublishedTable) {
+  std::ifstream in(std::string(VELMORA_REFERENCE_DIR) + "/solar-terms-1870-2100.tsv");
+  ASSERT_TRUE(in) << "reference table not found in " << VELMORA_REFERENCE_DIR;
+  std::string line;
+  int32_t terms = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    int32_t year = 0;
+    int32_t k = 0;
+    std::string name;
+    std::string date;
+    fields >> year >> k >> name >> date;
+    const RDate expected{std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)), std::stoi(date.substr(8, 2))};
+    EXPECT_EQ(SolarTermDate(year, k), expected) << year << " term " << k;
+    ++terms;
+  }
+  EXPECT_EQ(terms, (2100 - 1870 + 1) * 24);
 }
 
 TEST(Dates, ListsAndComparison) {
@@ -164,18 +193,25 @@ TEST(Dates, ListsAndComparison) {
   EXPECT_FALSE(IsPlainDate({2001, 5, 32}));
 }
 
-TEST(Dates, Today) {
+class DatesTodayTest : public TodayFixture {
+protected:
+  DatesTodayTest() : TodayFixture({2000, 1, 1}) {}
+};
+
+TEST_F(DatesTodayTest, Today) {
+  // The last moment of a Sunday: today is read from the program's clock, not from the system's.
+  TFixedClock clock(TDateTime{2026, 12, 13, 23, 59, 59, 999});
+  EXPECT_EQ(GetToday(), (RDate{2026, 12, 13}));
+  EXPECT_EQ(TodayDate, (RDate{2000, 1, 1}));  // until UpdateToday
   UpdateToday();
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  EXPECT_EQ(TodayDate, (RDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}));
-  EXPECT_EQ(TodayWeekday, local.tm_wday);
-  EXPECT_EQ(TodayMJD, DateToMJD(TodayDate));
-  EXPECT_TRUE(IsToday(GetToday()));
+  EXPECT_EQ(TodayDate, (RDate{2026, 12, 13}));
+  EXPECT_EQ(TodayWeekday, 0);
+  EXPECT_EQ(TodayMJD, 61387);
+  EXPECT_TRUE(IsToday({2026, 12, 13}));
+  EXPECT_FALSE(IsToday({2026, 12, 14}));
 
   TOwned<TDateRange> range = MakeOwned<TDateRange>();
-  EXPECT_EQ(range->StartDate, TodayDate);
+  EXPECT_EQ(range->StartDate, (RDate{2026, 12, 13}));
   EXPECT_EQ(range->EndDate, NoDate);
   range->StartDate = {2001, 1, 1};
   range->Assign(nullptr);
@@ -183,6 +219,6 @@ TEST(Dates, Today) {
   TOwned<TDateRange> other = MakeOwned<TDateRange>();
   other->EndDate = {2002, 2, 2};
   range->Assign(other.get());
-  EXPECT_EQ(range->StartDate, TodayDate);
+  EXPECT_EQ(range->StartDate, (RDate{2026, 12, 13}));
   EXPECT_EQ(range->EndDate, (RDate{2002, 2, 2}));
 }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/time.h>
-
 #include "Cp932.h"
 #include "DateStrs.h"
 #include "TimeStrs.h"
@@ -18,6 +16,7 @@
 
 #include "Files.h"
 #include "Processes.h"
+#include "TestSandbox.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -300,8 +299,10 @@ TEST(BackupAndDeleteFile, DeletesOnlyAfterTheMoveSucceeded) {
 }
 
 TEST(DeleteToRecycleBin, MovesIntoTheUsersTrash) {
+  // The trash of the test sandbox's data folder, never the person's own.
   const char* data = std::getenv("XDG_DATA_HOME");
-  if (!data) GTEST_SKIP() << "runs only with a test data folder";
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(fs::path(data).parent_path(), TestSandboxFolder());
   EnsureQtApp();
   TTempDir tmp;
   WriteFileBytes(tmp.Path() / "gone.txt", "x");
@@ -361,16 +362,7 @@ TEST(FileDates, LastWriteDateAndTimeText) {
   TTempDir dir;
   const std::string file = dir.File("予定.vld");
   WriteFileBytes(dir.Path() / "\xe4\xba\x88\xe5\xae\x9a.vld", "x");
-  struct tm local {};
-  local.tm_year = 2026 - 1900;
-  local.tm_mon = 11;
-  local.tm_mday = 13;
-  local.tm_hour = 9;
-  local.tm_min = 5;
-  local.tm_isdst = -1;
-  const time_t stamp = mktime(&local);
-  const struct timeval times[2] = {{stamp, 0}, {stamp, 0}};
-  ASSERT_EQ(utimes(NativeFileName(file).c_str(), times), 0);
+  ASSERT_TRUE(SetFileLocalTime(NativeFileName(file), TDateTime{2026, 12, 13, 9, 5, 0, 0}));
 
   RDate date;
   RTime time;
@@ -381,7 +373,7 @@ TEST(FileDates, LastWriteDateAndTimeText) {
   EXPECT_EQ(date, (RDate{2026, 12, 13}));
   std::string text;
   GetFileDateTimeText(file, text);
-  EXPECT_EQ(text, DateToStrStyle({2026, 12, 13}, 8) + TimeToStrStyle({9, 5}, 0));
+  EXPECT_EQ(text, "2026年12月13日（日）9:05");
 
   text = "unchanged";
   GetFileDateTimeText(dir.File("missing.vld"), text);

@@ -46,17 +46,19 @@ TColor PixelAt(const QImage& Image, int X, int Y) {
 TEST_F(HintWindowsTest, AHintIsSizedToItsLines) {
   struct TCase {
     std::string Text;
-    std::string Widest;
-    int32_t LineCount;
+    int32_t Width;
+    int32_t Height;
   };
-  for (const TCase& c : {TCase{"予定 abc", "予定 abc", 1}, TCase{"一行目\r\n二行目は長い", "二行目は長い", 2}}) {
+  // The 9-point hint font at 96 dpi: lines 13 pixels high, 4 apart; "予定 abc" is 48 pixels wide,
+  // "二行目は長い" 70. Margins 2 and an inset 2 on each side; the height is the lines with their
+  // spacing but the last, and the margins and inset.
+  const TCase cases[] = {{"予定 abc", 48 + 8, 2 + 13 + 2}, {"一行目\r\n二行目は長い", 70 + 8, 2 + 13 + 4 + 13 + 2}};
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
     OtherHintInfo.Text = c.Text;
     TBaseHintWindow* w = Show(c.Text);
-    // Margins 2 on each side of the text and the inset 2 around it; the height is the lines'
-    // pitch less the last line's spacing, the margins and 4, plus the inset.
-    EXPECT_EQ(w->GetWidth(), TextWidth(c.Widest) + 4 + 4);
-    EXPECT_EQ(w->GetHeight(), 2 + Pitch() * c.LineCount + 2 - OtherHintInfo.LineSpace - 4 + 4);
+    EXPECT_EQ(w->GetWidth(), c.Width);
+    EXPECT_EQ(w->GetHeight(), c.Height);
     EXPECT_EQ(w->TextRect.Left, 2);
     EXPECT_EQ(w->GetBoundsRect().TopLeft(), Point(98, 98));
   }

@@ -34,5 +34,8 @@ TEST(KivoTypes, DefaultValueInfo) {
   EXPECT_EQ(DefaultValueInfo.LO, MakeLayout(0, 0, 0, 0));
   EXPECT_FALSE(DefaultValueInfo.ST || DefaultValueInfo.FN || DefaultValueInfo.FS || DefaultValueInfo.DR ||
                DefaultValueInfo.LW || DefaultValueInfo.TC || DefaultValueInfo.BC || DefaultValueInfo.DC);
-  EXPECT_EQ(RValueInfo{}, DefaultValueInfo);
+  EXPECT_TRUE(DefaultValueInfo.US.empty());
+  EXPECT_EQ(DefaultValueInfo.MN, 0);
+  EXPECT_EQ(DefaultValueInfo.MX, 0);
+  EXPECT_TRUE(DefaultValueInfo.SL.empty());
 }

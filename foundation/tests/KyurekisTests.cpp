@@ -2,8 +2,9 @@
 
 #include <fstream>
 
-#include "Kyurekis.h"
 #include "DatePrint.h"
+#include "DateStrs.h"
+#include "Kyurekis.h"
 
 namespace {
 
@@ -36,10 +37,14 @@ TEST(Kyurekis, EveryMonthStartOfThePublishedTable) {
     const bool leap = line.substr(tab + 1, 1) == "1";
     ++months;
     if (DateToMJD(start) < EncodeMJD(1870, 11, 23)) continue;  // before the covered span
+    // The five months of 2033 that printed calendars label otherwise (next test).
+    const bool relabelled = DateToMJD(start) >= EncodeMJD(2033, 8, 25) && DateToMJD(start) <= EncodeMJD(2033, 12, 22);
     const ROldDate old = Kyureki(start);
     EXPECT_EQ(old.day, 1) << Show(start);
-    EXPECT_EQ(old.month, month) << Show(start);
-    EXPECT_EQ(old.leap, leap) << Show(start);
+    if (!relabelled) {
+      EXPECT_EQ(old.month, month) << Show(start);
+      EXPECT_EQ(old.leap, leap) << Show(start);
+    }
     if (previousStart != 0) {
       // The day before is the last day of the previous month.
       ROldDate last{false, 0, 0};
@@ -49,6 +54,33 @@ TEST(Kyurekis, EveryMonthStartOfThePublishedTable) {
     previousStart = DateToMJD(start);
   }
   EXPECT_GT(months, 2800);
+}
+
+TEST(Kyurekis, The2033MonthsOfPrintedCalendars) {
+  // The new moons stay; the months between are labelled as the calendar makers recommend.
+  struct Month { RDate first; int32_t month; bool leap; };
+  const Month months[] = {
+      {{2033, 7, 26}, 7, false},  {{2033, 8, 25}, 8, false},  {{2033, 9, 23}, 9, false},
+      {{2033, 10, 23}, 10, false}, {{2033, 11, 22}, 11, false}, {{2033, 12, 22}, 11, true},
+      {{2034, 1, 20}, 12, false},
+  };
+  // Printed calendars give the rokuyo of an old date by (month + day) mod 6 from 大安.
+  const char* const rokuyoByMonthAndDay[] = {"大安", "赤口", "先勝", "友引", "先負", "仏滅"};
+  for (size_t i = 0; i + 1 < std::size(months); ++i) {
+    const int32_t first = DateToMJD(months[i].first);
+    for (int32_t day = first; day < DateToMJD(months[i + 1].first); ++day) {
+      const RDate date = IncDateEx(months[i].first, 0, 0, day - first);
+      const ROldDate old = Kyureki(date);
+      EXPECT_EQ(old.month, months[i].month) << Show(date);
+      EXPECT_EQ(old.leap, months[i].leap) << Show(date);
+      EXPECT_EQ(old.day, day - first + 1) << Show(date);
+      const int32_t rokuyo = GetRokuyo(date);
+      ASSERT_GE(rokuyo, 0) << Show(date);
+      EXPECT_STREQ(RokuyoNames[static_cast<size_t>(rokuyo)],
+                   rokuyoByMonthAndDay[(months[i].month + day - first + 1) % 6])
+          << Show(date);
+    }
+  }
 }
 
 TEST(Kyurekis, CoveredSpanAndRokuyo) {
@@ -63,7 +95,7 @@ TEST(Kyurekis, CoveredSpanAndRokuyo) {
       {{2021, 1, 13}, false, 12, 1, 5},
       {{2021, 1, 14}, false, 12, 2, 0},
       {{2012, 4, 21}, true, 3, 1, 2},
-      {{2033, 12, 22}, true, 11, 1, 4},    // 閏11月 right after 10月
+      {{2033, 12, 22}, true, 11, 1, 4},    // 閏11月 after 11月
       {{2034, 1, 20}, false, 12, 1, 5},
       {{2034, 2, 19}, false, 1, 1, 0},
       {{2100, 12, 31}, false, 12, 1, 5},

@@ -234,11 +234,13 @@ TEST_F(ScheduleItemCheckTest, CheckingAToDoWithACopyRuleLeavesTheNextOne) {
   ASSERT_NE(copy->CheckMakeDate(), nullptr);
   EXPECT_TRUE(copy->CheckMakeDate()->Equals(rule.get()));
 
-  // Without a book there is nowhere to put a copy.
+  // Without a book there is nowhere to put a copy: the item is checked and stays as it was.
   TOwned<TScheduleItem> alone = ReadLine("2024/5/15 \"rent\"");
   alone->SetCheckMakeDate(rule.get());
   alone->SetChecked(true);
   EXPECT_TRUE(alone->GetChecked());
+  EXPECT_EQ(alone->GetDataList(), nullptr);
+  EXPECT_EQ(alone->GetText(), "#2024/5/15 &c(2024/5/20) &k(0+1/15) \"rent\"");
 }
 
 TEST_F(ScheduleItemCheckTest, CheckingAndUnchecking) {

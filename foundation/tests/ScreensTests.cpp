@@ -360,7 +360,8 @@ TEST_F(ScreensTest, BoxesMeasureAndDrawInsideTheirRectangles) {
     // Several lines: the text is longer than one line of either box.
     EXPECT_GT(isVertical ? ink.Width() : ink.Height(), 2 * Canvas->TextHeight("0"));
   }
-  const char* tmp = std::getenv("TMPDIR");
-  const std::filesystem::path file = std::filesystem::path(tmp ? tmp : "/tmp") / "velmora-text-sample.png";
+  TTempDir dir;
+  const std::filesystem::path file = dir.Path() / "text-sample.png";
   EXPECT_TRUE(Bitmap->Image().save(QString::fromStdString(file.string()), "PNG"));
+  EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), Bitmap->Image().size());
 }

@@ -41,8 +41,9 @@ TEST(VerInfo, RunningProgram) {
   EXPECT_EQ(value, "Velmora");
   AppVerInfo->GetStringValue("\\StringFileInfo\\041103A4\\NoSuchValue", value);
   EXPECT_EQ(value, "");
-  EXPECT_GT(GetVersionNumber(), 0);
-  EXPECT_EQ(GetVersionNumber(), VersionTextToNumber(AppVerInfo->GetFileVersion()));
+  // The version the build declares, as text and as number.
+  EXPECT_EQ(AppVerInfo->GetFileVersion(), VELMORA_PROJECT_VERSION);
+  EXPECT_DOUBLE_EQ(GetVersionNumber(), VELMORA_PROJECT_VERSION_NUMBER);
   EXPECT_NO_THROW(AppVerInfo->GetPreRelease());
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 
@@ -79,20 +81,23 @@ TEST(Canvas, LinesLeaveOutTheirLastPoint) {
 }
 
 TEST(Canvas, PenPatterns) {
+  // A line of 30 pixels, longer than one round of every pattern; its last point stays out.
   struct Case { TPenStyle style; int32_t width; std::string row; };
   const Case cases[] = {
-      {psSolid, 1, "############.."},
-      {psDot, 1, "###...###....."},
-      {psAlternate, 1, "#.#.#.#.#.#..."},
-      {psDash, 1, "############.."},
-      {psClear, 1, ".............."},
+      {psSolid, 1, "##############################.."},
+      {psDot, 1, "###...###...###...###...###....."},
+      {psAlternate, 1, "#.#.#.#.#.#.#.#.#.#.#.#.#.#.#..."},
+      {psDash, 1, "##################......######.."},
+      {psDashDot, 1, "#########......###......######.."},
+      {psDashDotDot, 1, "#########...###...###...######.."},
+      {psClear, 1, "................................"},
   };
   for (const Case& k : cases) {
-    auto b = MakeTestBitmap(14, 1);
+    auto b = MakeTestBitmap(32, 1);
     TCanvas* c = b->GetCanvas();
     c->Pen = {clBlack, k.width, k.style};
     c->MoveTo(0, 0);
-    c->LineTo(12, 0);
+    c->LineTo(30, 0);
     EXPECT_EQ(PixelRows(*b)[0], k.row) << k.style;
   }
 }
@@ -287,6 +292,117 @@ TEST(Font, ScreenFacesListVerticalFormsOfJapaneseFaces) {
     EXPECT_TRUE(ScreenHasFont(name)) << name;
   EXPECT_FALSE(ScreenHasFont("@DejaVu Sans"));
   EXPECT_TRUE(ScreenHasFont("ipagothic"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Smoothed text
+
+namespace {
+
+// Text smoothing on while it lives (the test main switches it off).
+struct TSmoothing {
+  explicit TSmoothing(bool On) { SetTextSmoothing(On); }
+  ~TSmoothing() { SetTextSmoothing(false); }
+};
+
+// The colours of the pixels of a bitmap.
+std::set<TColor> Colours(TBitmap& B) {
+  std::set<TColor> colours;
+  for (int32_t y = 0; y < B.GetHeight(); ++y)
+    for (int32_t x = 0; x < B.GetWidth(); ++x) colours.insert(B.GetCanvas()->GetPixel(x, y));
+  return colours;
+}
+
+void SetTextFont(TCanvas* C, const std::string& Name, int32_t Escapement) {
+  C->Font.SetName(Name);
+  C->Font.SetHeight(-16);
+  C->Font.SetColor(clNavy);
+  C->Font.SetEscapement(Escapement);
+  C->Brush.Style = bsClear;
+}
+
+// The box of the pixels in rows From to To - 1 that are not white: left, top, right, bottom.
+TRect InkBox(TBitmap& B, int32_t From, int32_t To) {
+  TRect box{B.GetWidth(), To, -1, -1};
+  for (int32_t y = From; y < To; ++y)
+    for (int32_t x = 0; x < B.GetWidth(); ++x) {
+      if (B.GetCanvas()->GetPixel(x, y) == clWhite) continue;
+      box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x), std::max(box.Bottom, y)};
+    }
+  return box;
+}
+
+}  // namespace
+
+TEST(TextSmoothing, GlyphEdgesBlendOnlyWhenSwitchedOn) {
+  const std::string text = "漢字かなＡｂ";
+  int32_t widths[2] = {};
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    TSmoothing smoothing(on);
+    auto b = MakeTestBitmap(120, 24);
+    TCanvas* c = b->GetCanvas();
+    SetTextFont(c, "ＭＳ 明朝", 0);
+    EXPECT_EQ(c->SmoothsText(), on);
+    c->TextOut(2, 2, text);
+    const std::set<TColor> colours = Colours(*b);
+    EXPECT_TRUE(colours.count(clNavy));
+    if (on) EXPECT_GT(colours.size(), 2u) << "no blended edge colours";
+    else EXPECT_EQ(colours, (std::set<TColor>{clWhite, clNavy}));
+    widths[on] = c->TextWidth(text);
+  }
+  // Smoothing moves no character: the widths are those of the sharp font.
+  EXPECT_EQ(widths[0], widths[1]);
+}
+
+TEST(TextSmoothing, TextStaysSharpForKeyColoursXorAndWorkBitmaps) {
+  TSmoothing smoothing(true);
+  // Text drawn into a bitmap that is copied with a key colour leaves no fringe around the glyphs.
+  auto keyed = MakeTestBitmap(120, 24);
+  keyed->Transparent = true;
+  keyed->TransparentColor = clWhite;
+  SetTextFont(keyed->GetCanvas(), "ＭＳ ゴシック", 0);
+  keyed->GetCanvas()->TextOut(2, 2, "漢字かな");
+  auto page = MakeTestBitmap(120, 24);
+  page->GetCanvas()->Brush = {clYellow, bsSolid};
+  page->GetCanvas()->FillRect({0, 0, 120, 24});
+  page->GetCanvas()->Draw(0, 0, *keyed);
+  EXPECT_EQ(Colours(*page), (std::set<TColor>{clYellow, clNavy}));
+  // A canvas that smooths by its own means, and XOR drawing.
+  auto work = MakeTestBitmap(4, 4);
+  work->GetCanvas()->SharpText = true;
+  EXPECT_FALSE(work->GetCanvas()->SmoothsText());
+  auto xored = MakeTestBitmap(4, 4);
+  xored->GetCanvas()->Painter()->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  EXPECT_FALSE(xored->GetCanvas()->SmoothsText());
+}
+
+TEST(TextSmoothing, VerticalFormsKeepTheirPlace) {
+  // Brackets, the long vowel mark and the full stop turn or move in a vertical line; smoothed,
+  // each stays in its cell where the sharp glyph is.
+  const std::string text = "「ー。」あ";
+  const int32_t count = 5;
+  TRect boxes[2][count];
+  int32_t advance = 0;
+  for (bool on : {false, true}) {
+    TSmoothing smoothing(on);
+    auto b = MakeTestBitmap(40, 120);
+    TCanvas* c = b->GetCanvas();
+    SetTextFont(c, "@ＭＳ 明朝", 2700);
+    advance = c->TextWidth("あ");
+    c->TextOut(30, 4, text);
+    for (int32_t i = 0; i < count; ++i) boxes[on][i] = InkBox(*b, 4 + i * advance, 4 + (i + 1) * advance);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    const TRect& sharp = boxes[0][i];
+    const TRect& smooth = boxes[1][i];
+    ASSERT_GE(sharp.Right, 0);
+    EXPECT_LE(std::abs(sharp.Left - smooth.Left), 1);
+    EXPECT_LE(std::abs(sharp.Right - smooth.Right), 1);
+    EXPECT_LE(std::abs(sharp.Top - smooth.Top), 1);
+    EXPECT_LE(std::abs(sharp.Bottom - smooth.Bottom), 1);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

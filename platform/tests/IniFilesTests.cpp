@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 #include "Cp932.h"
 #include "IniFiles.h"
 #include "TestSupport.h"
@@ -47,7 +45,8 @@ TEST(IniFiles, ReadsFilesOfOtherEditors) {
 }
 
 TEST(IniFiles, TypedValues) {
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may not exist; floats must use "." either way
+  // Floats are written and read with "." whatever the process locale.
+  const TGermanNumbers german;
   TTempDir dir;
   TMemIniFile ini(dir.File("t.ini"));
   ini.WriteBool("S", "True", true);
@@ -69,7 +68,8 @@ TEST(IniFiles, TypedValues) {
     EXPECT_EQ(ini.ReadFloat("S", "V", -1), c.asFloat) << c.text;
   }
   EXPECT_FALSE(ini.ReadBool("S", "Missing", false));
-  std::setlocale(LC_NUMERIC, "C");
+  // The checks ran; without the German locale they did not show what they are for.
+  if (!german.Active()) GTEST_SKIP() << "the locale de_DE.UTF-8 is missing (scripts/setup.sh makes it)";
 }
 
 TEST(IniFiles, ErasesSectionsAndKeys) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 #include "Classes.h"
 #include "SysUtils.h"
 #include "TestSupport.h"
@@ -23,7 +21,7 @@ TEST(SysUtils, Integers) {
 }
 
 TEST(SysUtils, FloatsIgnoreTheProcessLocale) {
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may not exist; the routines must not care either way
+  const TGermanNumbers german;
   EXPECT_EQ(FloatToStr(0.1L), "0.1");
   EXPECT_EQ(FloatToStr(10.5L), "10.5");
   EXPECT_EQ(FloatToStr(-3), "-3");
@@ -32,7 +30,8 @@ TEST(SysUtils, FloatsIgnoreTheProcessLocale) {
   EXPECT_TRUE(TryStrToFloat(" 2.25", v));
   EXPECT_EQ(v, 2.25L);
   EXPECT_FALSE(TryStrToFloat("2,25", v));
-  std::setlocale(LC_NUMERIC, "C");
+  // The checks ran; without the German locale they did not show what they are for.
+  if (!german.Active()) GTEST_SKIP() << "the locale de_DE.UTF-8 is missing (scripts/setup.sh makes it)";
 }
 
 TEST(SysUtils, PathTexts) {

@@ -1,0 +1,95 @@
+#include "TestSandbox.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+// Made on first use: the sandbox is entered before the static objects of any file are made.
+std::filesystem::path& Folder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+std::map<std::string, std::optional<std::string>>& Originals() {
+  static std::map<std::string, std::optional<std::string>> originals;
+  return originals;
+}
+
+void SetVariable(const std::string& Name, const std::optional<std::string>& Value) {
+  if (!Originals().count(Name)) {
+    const char* old = std::getenv(Name.c_str());
+    Originals()[Name] = old ? std::optional<std::string>(old) : std::nullopt;
+  }
+  if (Value)
+    setenv(Name.c_str(), Value->c_str(), 1);
+  else
+    unsetenv(Name.c_str());
+}
+
+// Before the test main: no static object of the libraries reads the environment before it.
+__attribute__((constructor(101))) void EnterBeforeStaticObjects() { EnterTestSandbox(); }
+
+}  // namespace
+
+void EnterTestSandbox() {
+  if (!Folder().empty()) return;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-tests.XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    pattern = "/tmp/velmora-tests.XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      std::perror("velmora tests: no sandbox folder");
+      std::abort();
+    }
+  }
+  Folder() = pattern;
+  const struct {
+    const char* Variable;
+    const char* Folder;
+  } folders[] = {{"HOME", "home"},          {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
+                 {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"},  {"XDG_RUNTIME_DIR", "runtime"},
+                 {"TMPDIR", "tmp"}};
+  // The documents folder follows: its setting lives in the configuration folder, and the fresh one
+  // has none, so documents go to the sandbox home.
+  for (const auto& f : folders) {
+    const std::filesystem::path dir = Folder() / f.Folder;
+    mkdir(dir.c_str(), 0700);
+    SetVariable(f.Variable, dir.string());
+  }
+  // No window, pointer or clipboard of the person's display or session.
+  SetVariable("QT_QPA_PLATFORM", "offscreen");
+  for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
+    SetVariable(display, std::nullopt);
+  // The same language for every run: Qt takes the process locale from the environment.
+  SetVariable("LC_ALL", "C.UTF-8");
+  SetVariable("LANGUAGE", std::nullopt);
+}
+
+void LeaveTestSandbox() {
+  if (Folder().empty()) return;
+  std::error_code ec;
+  // Folders a test left read-only are opened first, so that everything goes.
+  for (auto it = std::filesystem::recursive_directory_iterator(
+           Folder(), std::filesystem::directory_options::skip_permission_denied, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec))
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  }
+  std::filesystem::permissions(Folder(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(Folder(), ec);
+  Folder().clear();
+}
+
+const std::filesystem::path& TestSandboxFolder() { return Folder(); }
+
+std::optional<std::string> OriginalEnvironment(const std::string& Name) {
+  const auto it = Originals().find(Name);
+  if (it != Originals().end()) return it->second;
+  const char* value = std::getenv(Name.c_str());
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}

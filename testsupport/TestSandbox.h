@@ -1,0 +1,20 @@
+// The sandbox of every test program: however a test program is started (by the test script, by
+// ctest, by hand or from a debugger), it runs with a fresh home, XDG folders and temporary folder
+// of its own and with Qt's offscreen platform, so that no test reaches a person's files, display,
+// pointer or clipboard. The test main enters it before anything else runs and removes it at the end.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// Makes the sandbox below the temporary folder the program was started with and points the
+// environment at it. Runs once; later calls do nothing.
+void EnterTestSandbox();
+// Removes the sandbox folder with everything the tests left in it.
+void LeaveTestSandbox();
+
+// The sandbox folder of this run; empty before EnterTestSandbox.
+const std::filesystem::path& TestSandboxFolder();
+// The value an environment variable had when the program started, before the sandbox replaced it.
+std::optional<std::string> OriginalEnvironment(const std::string& Name);
