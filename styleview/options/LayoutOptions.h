@@ -70,6 +70,19 @@ struct RPresetRow {
   TPresetValue Value;
 };
 
+class TLayoutOption;
+
+// The class of a part's option: makes a part of that class owned by a list.
+struct TLayoutOptionClass {
+  TLayoutOption* (*Create)(TDataList* DataList) = nullptr;
+
+  template <class T>
+  static TLayoutOptionClass Of() {
+    return {[](TDataList* list) -> TLayoutOption* { return New<T>(list); }};
+  }
+  bool operator==(const TLayoutOptionClass& Other) const { return Create == Other.Create; }
+};
+
 class TLayoutOption : public TBaseOption {
 public:
   using TBaseOption::TBaseOption;
@@ -97,6 +110,8 @@ public:
   virtual int32_t GetValueIDCount();
   // Called on every part when the style prepares its print view.
   virtual void PrintViewReady();
+  // The class of this part, to make another part like it.
+  virtual TLayoutOptionClass GetLayoutOptionClass() const { return TLayoutOptionClass::Of<TLayoutOption>(); }
 
   // Sets the plain value named Key along the class chain; false when there is none.
   virtual bool SetPresetValue(const std::string& Key, const TOptionValue& Value);
@@ -171,6 +186,7 @@ public:
     if (this->FDefaultIndex < 0) C::ValueTable().Write(Self(), *IniFile, Section);
   }
   int32_t GetValueIDCount() override { return C::ValueTable().NextValueID(); }
+  TLayoutOptionClass GetLayoutOptionClass() const override { return TLayoutOptionClass::Of<C>(); }
   // A class with preset rows (C::PresetRows()) takes the rectangle and its rows, unless JustName.
   void ApplyPreset(int32_t StyleNo, bool JustName) override {
     if constexpr (requires { C::PresetRows(); }) {
@@ -196,17 +212,6 @@ protected:
 
 private:
   C& Self() { return static_cast<C&>(*this); }
-};
-
-// The class of a part's option: makes a part of that class owned by a list.
-struct TLayoutOptionClass {
-  TLayoutOption* (*Create)(TDataList* DataList) = nullptr;
-
-  template <class T>
-  static TLayoutOptionClass Of() {
-    return {[](TDataList* list) -> TLayoutOption* { return New<T>(list); }};
-  }
-  bool operator==(const TLayoutOptionClass& Other) const { return Create == Other.Create; }
 };
 
 // The parts of one style in page order (the order of drawing and storing); owns them.
