@@ -2,6 +2,7 @@
 #include "Menus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <algorithm>
 #include <cctype>
@@ -233,4 +234,25 @@ void TMenuItem::UpdateQAction() {
   FQAction->setSeparator(IsLine());
   FQAction->setVisible(FVisible);
   FQAction->setEnabled(FEnabled);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPopupMenu
+
+TPopupMenu::TPopupMenu() : FItems(New<TMenuItem>()) {}
+
+TPopupMenu::~TPopupMenu() { FItems->Free(); }
+
+void TPopupMenu::Popup(int32_t X, int32_t Y) {
+  FPopupPoint = {X, Y};
+  if (OnPopup) OnPopup(this);
+  if (PopupMenuShower()) PopupMenuShower()(this, FPopupPoint);
+}
+
+TPopupMenuShower& PopupMenuShower() {
+  static TPopupMenuShower shower = [](TPopupMenu* Menu, TPoint ScreenPoint) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    Menu->GetItems()->GetQMenu()->exec(QPoint(ScreenPoint.X, ScreenPoint.Y));
+  };
+  return shower;
 }

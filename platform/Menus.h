@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "Types.h"
 
 class QAction;
 class QMenu;
@@ -117,3 +118,29 @@ private:
   QMenu* FQMenu = nullptr;
   friend class TAction;
 };
+
+// A menu that pops up at a point of the desktop: its entries are those of Items. A right-button
+// release on a page shows a part's menu this way.
+class TPopupMenu : public TObject {
+public:
+  TPopupMenu();
+  ~TPopupMenu() override;
+
+  TMenuItem* GetItems() const { return FItems; }
+  // The desktop point of the last Popup.
+  TPoint GetPopupPoint() const { return FPopupPoint; }
+  // Runs OnPopup, then shows the entries at (X, Y) on the desktop through the popup shower and
+  // returns once the menu is closed (after the chosen entry's click).
+  void Popup(int32_t X, int32_t Y);
+
+  TNotifyEvent OnPopup;
+
+private:
+  TMenuItem* FItems;
+  TPoint FPopupPoint;
+};
+
+// Shows a popup menu at a desktop point and waits until it is closed; by default Qt's menu of the
+// entries. Tests put a recorder in its place.
+using TPopupMenuShower = std::function<void(TPopupMenu* Menu, TPoint ScreenPoint)>;
+TPopupMenuShower& PopupMenuShower();
