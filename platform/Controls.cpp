@@ -255,6 +255,16 @@ TRect TScreen::GetWorkAreaRect() const {
   return Bounds(r.left(), r.top(), r.width(), r.height());
 }
 
+int32_t TScreen::GetWidth() const {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::primaryScreen()) return 0;
+  return QGuiApplication::primaryScreen()->geometry().width();
+}
+
+int32_t TScreen::GetHeight() const {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::primaryScreen()) return 0;
+  return QGuiApplication::primaryScreen()->geometry().height();
+}
+
 TScreen& Screen() {
   static TScreen screen;
   return screen;

@@ -118,6 +118,9 @@ public:
   void SetCursor(TCursor Value);
   // The desktop without the panels of the desktop environment; empty without a screen.
   TRect GetWorkAreaRect() const;
+  // Size of the whole desktop; 0 without a screen.
+  int32_t GetWidth() const;
+  int32_t GetHeight() const;
 
 private:
   TCursor FCursor = crDefault;
@@ -131,6 +134,7 @@ using TModalResult = int32_t;
 constexpr TModalResult mrNone = 0;
 constexpr TModalResult mrOk = 1;
 constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
 constexpr TModalResult mrYes = 6;
 constexpr TModalResult mrNo = 7;
 
