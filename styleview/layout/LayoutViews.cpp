@@ -11,7 +11,6 @@ namespace {
 TBitmap* PageBitmap = nullptr;
 TBitmap* ClipBitmap = nullptr;
 
-bool HoldsPoint(const TRect& R, TPoint P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 TCursor HandleCursor(int32_t Handle) {
   switch (Handle) {
@@ -219,7 +218,7 @@ void TLayoutView::DrawPage(int32_t, const TRect& PageClientRect, const TRect& Cl
 int32_t TLayoutView::DesignLayoutAt(TPoint Point) const {
   for (int32_t i = 0; i < FLayouts->GetCount(); ++i) {
     TLayout* layout = FLayouts->Layouts(i);
-    if (layout->GetVisible() && layout->GetShowInDesign() && HoldsPoint(layout->FrameRect(), Point)) return i;
+    if (layout->GetVisible() && layout->GetShowInDesign() && PtInRect(layout->FrameRect(), Point)) return i;
   }
   return -1;
 }
@@ -230,9 +229,9 @@ int32_t TLayoutView::HandleAt(TPoint Point) const {
   for (int32_t h = 1; h <= LayoutHandleCount; ++h) {
     TRect r;
     GrowRect(active->HandleRect(h), 2, r);
-    if (HoldsPoint(r, Point)) return h;
+    if (PtInRect(r, Point)) return h;
   }
-  return HoldsPoint(active->GetRect(), Point) ? LayoutHandleInside : 0;
+  return PtInRect(active->GetRect(), Point) ? LayoutHandleInside : 0;
 }
 
 void TLayoutView::DoMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
@@ -289,7 +288,6 @@ void TLayoutView::DoDblClick() {
     FStyle->SetDefaultIndex(-1);
   });
   FDownLayout = 0;
-  FLayouts->SetActiveLayout(-1);
   SetActiveLayout(0);
   PaintRect(layout->FrameRect());
   if (OnLayoutToFront) OnLayoutToFront(old);
@@ -356,11 +354,11 @@ void TLayoutView::DoDragOver(TObject* Source, int32_t X, int32_t Y, TDragState S
     FLayouts->DragOver(Source, State, Accept, Cursor, p);
     return;
   }
-  Accept = HoldsPoint(GetClientRect(), p);
+  Accept = PtInRect(GetClientRect(), p);
   if (!Accept || FHandle <= 0) return;
   TRect r = FDragRect;
   if (FHandle == LayoutHandleInside) {
-    if (!HoldsPoint(FDragBounds, p)) return;
+    if (!PtInRect(FDragBounds, p)) return;
     r.Left += X - FLastDragPoint.X;
     r.Top += Y - FLastDragPoint.Y;
     r.Right = r.Left + FDragStartRect.Width();

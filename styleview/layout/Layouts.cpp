@@ -9,8 +9,6 @@
 
 namespace {
 
-// Left and top inside, right and bottom outside.
-bool HoldsPoint(const TRect& R, TPoint P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 // A share of the page to 0.1 %: the fraction rounded to three decimals, in percent.
 double PercentOf(int32_t Part, int32_t Whole) { return RoundEven(static_cast<double>(Part) / Whole * 1000) / 10.0; }
@@ -171,7 +169,7 @@ TLayout* TLayoutList::Layouts(int32_t Index) const { return dynamic_cast<TLayout
 
 int32_t TLayoutList::LayoutIndexAt(TPoint Point) const {
   for (int32_t i = 0; i < GetCount(); ++i) {
-    if (HoldsPoint(Layouts(i)->GetRect(), Point)) return i;
+    if (PtInRect(Layouts(i)->GetRect(), Point)) return i;
   }
   return -1;
 }
