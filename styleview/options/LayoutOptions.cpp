@@ -1,9 +1,8 @@
 #include "LayoutOptions.h"
 
-#include <algorithm>
 
 #include "DefaultStyles.h"
-#include "Fonts.h"
+#include "Graphics.h"
 
 // ---------------------------------------------------------------------------------------------
 // Anti-alias levels and installed fonts
@@ -12,16 +11,8 @@ int32_t CheckAntiArius(int32_t Level) { return Level == 1 || Level == 2 || Level
 
 namespace {
 
-bool FontListHas(const std::string& FontName) {
-  TOwned<TStringList> names(New<TStringList>());
-  GetFontNames(names.get(), 0, 0, 0, false);
-  for (int32_t i = 0; i < names->Count(); ++i)
-    if (names->Get(i) == FontName) return true;
-  return false;
-}
-
 TFontInstalledQuery& FontInstalledQuery() {
-  static TFontInstalledQuery query = FontListHas;
+  static TFontInstalledQuery query = ScreenHasFont;
   return query;
 }
 
@@ -31,7 +22,7 @@ bool FontInstalled(const std::string& FontName) { return FontInstalledQuery()(Fo
 
 TFontInstalledQuery SetFontInstalledQuery(TFontInstalledQuery Query) {
   TFontInstalledQuery previous = std::move(FontInstalledQuery());
-  FontInstalledQuery() = Query ? std::move(Query) : TFontInstalledQuery(FontListHas);
+  FontInstalledQuery() = Query ? std::move(Query) : TFontInstalledQuery(ScreenHasFont);
   return previous;
 }
 

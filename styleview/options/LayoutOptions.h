@@ -29,7 +29,7 @@ enum TLayoutKind : int32_t {
 // the level as the scale of its work bitmap.
 int32_t CheckAntiArius(int32_t Level);
 
-// Whether a font is installed; asks the font list unless a test put another query in place.
+// Whether a font is installed; asks the screen's font list unless a test put another query in place.
 bool FontInstalled(const std::string& FontName);
 using TFontInstalledQuery = std::function<bool(const std::string& FontName)>;
 // Puts Query in place (an empty one restores the font list) and returns the previous one.
@@ -171,6 +171,14 @@ public:
     if (this->FDefaultIndex < 0) C::ValueTable().Write(Self(), *IniFile, Section);
   }
   int32_t GetValueIDCount() override { return C::ValueTable().NextValueID(); }
+  // A class with preset rows (C::PresetRows()) takes the rectangle and its rows, unless JustName.
+  void ApplyPreset(int32_t StyleNo, bool JustName) override {
+    if constexpr (requires { C::PresetRows(); }) {
+      if (!JustName) this->ApplyPresetRows(StyleNo, C::PresetRows());
+    } else {
+      TParent::ApplyPreset(StyleNo, JustName);
+    }
+  }
   bool SetPresetValue(const std::string& Key, const TOptionValue& Value) override {
     return C::ValueTable().SetByKey(Self(), Key, Value) || TParent::SetPresetValue(Key, Value);
   }

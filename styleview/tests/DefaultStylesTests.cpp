@@ -40,14 +40,6 @@ public:
   TViewInfo* FMark = nullptr;
 };
 
-// Puts a font query in place for the life of the object.
-struct TFontsInstalled {
-  explicit TFontsInstalled(std::set<std::string> Names)
-      : Previous(SetFontInstalledQuery([Names](const std::string& Name) { return Names.count(Name) > 0; })) {}
-  ~TFontsInstalled() { SetFontInstalledQuery(Previous); }
-  TFontInstalledQuery Previous;
-};
-
 // A list holding the parts of built-in style StyleNo, each made as a TPresetProbe.
 TOwned<TLayoutOptionList> ProbeParts(int32_t StyleNo) {
   EnsureQtApp();
@@ -169,4 +161,14 @@ TEST(DefaultStyles, PresetRowsNameExistingValues) {
   EXPECT_FALSE(o->ApplyPresetRow({0, 0, "Size", paNone, RFontChoice{"a", "b"}}));
   EXPECT_EQ(o->FMark->GetFontSize(), 9);
   EXPECT_TRUE(o->GetIsMain());
+}
+
+TEST(DefaultStyles, FontQueryAsksTheScreenUnlessReplaced) {
+  EnsureQtApp();
+  EXPECT_FALSE(FontInstalled("No Such Font Velmora"));
+  {
+    TFontsInstalled fonts({"No Such Font Velmora"});
+    EXPECT_TRUE(FontInstalled("No Such Font Velmora"));
+  }
+  EXPECT_FALSE(FontInstalled("No Such Font Velmora"));
 }

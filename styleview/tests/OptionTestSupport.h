@@ -133,3 +133,39 @@ void ExpectEmptySectionGivesDefaults() {
   EXPECT_EQ(a->GetText(), b->GetText());
   EXPECT_TRUE(SameFloatRect(loaded->GetLayout(), RLayout{40, 40, 20, 20}));
 }
+
+// The class of a part kind's option, as far as this subsystem's part options go (the schedule
+// table's kind gets a plain layout option).
+TLayoutOptionClass PartOptionClassOfKind(int32_t Kind);
+
+// The parts of built-in style StyleNo built as the style builder does: made in page order, the
+// kind set, the preset applied without notices.
+TOwned<TLayoutOptionList> BuildDefaultStyleParts(int32_t StyleNo);
+
+// Puts a font query in place for the life of the object.
+struct TFontsInstalled {
+  explicit TFontsInstalled(std::set<std::string> Names)
+      : Previous(SetFontInstalledQuery([Names](const std::string& Name) { return Names.count(Name) > 0; })) {}
+  ~TFontsInstalled() { SetFontInstalledQuery(Previous); }
+  TFontsInstalled(const TFontsInstalled&) = delete;
+  TFontsInstalled& operator=(const TFontsInstalled&) = delete;
+  TFontInstalledQuery Previous;
+};
+
+// The section an option writes.
+inline TKeyValues WrittenValues(TBaseOption* Option) {
+  TOwned<TMemIniFile> ini(New<TMemIniFile>(""));
+  Option->SaveToIniFile(ini.get(), "P");
+  return SectionValues(*ini, "P");
+}
+
+// A part of class T loaded from an own-value section that holds Key with Text.
+template <class T>
+TOwned<T> ReadBackPart(const std::string& Key, const std::string& Text) {
+  TOwned<TMemIniFile> ini(New<TMemIniFile>(""));
+  ini->WriteString("P", "DefaultIndex", "-1");
+  ini->WriteString("P", Key, Text);
+  auto part = MakePart<T>();
+  part->LoadFromIniFile(ini.get(), "P");
+  return part;
+}
