@@ -62,6 +62,9 @@ TEST(LayoutPlacement, PixelRectanglesBecomePercentToATenth) {
   EXPECT_DOUBLE_EQ(l->GetTop(), 0.2);
   page.List->SetPageRect({0, 0, 2000, 1000});  // the same share of a larger page
   EXPECT_EQ(l->GetRect(), (TRect{2, 2, 4, 4}));
+  page.List->SetPageRect({0, 0, 0, 0});  // no page to measure against: the place stays
+  l->SetPixelRect({10, 10, 20, 20});
+  EXPECT_EQ(l->GetLayout(), (RLayout{0.1, 0.2, 0.1, 0.2}));
 }
 
 TEST(LayoutPlacement, HandlesAndTheFrameAroundThePart) {
