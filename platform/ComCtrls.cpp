@@ -1,4 +1,4 @@
-// Tool bars and image lists over Qt.
+// The up-down button pair, tool bars and image lists.
 #include "ComCtrls.h"
 
 #include <QAction>
@@ -7,6 +7,73 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
+
+TCustomUpDown::TCustomUpDown(TControl* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 16, 24); }
+
+void TCustomUpDown::SetOrientation(TUDOrientation Value) {
+  if (FOrientation == Value) return;
+  FOrientation = Value;
+  Invalidate();
+}
+
+TUpDownDirection TCustomUpDown::ButtonAt(int32_t X, int32_t Y) const {
+  if (FOrientation == udVertical) return Y < GetHeight() / 2 ? updUp : updDown;
+  return X < GetWidth() / 2 ? updDown : updUp;
+}
+
+bool TCustomUpDown::DoChangingEx(long double NewValue, TUpDownDirection Direction) {
+  bool allow = true;
+  if (OnChangingEx) OnChangingEx(this, allow, NewValue, Direction);
+  return allow;
+}
+
+void TCustomUpDown::Press(TUpDownDirection Direction) {
+  if (Direction == updNone) return;
+  const int32_t next = std::clamp(FPosition + (Direction == updUp ? FIncrement : -FIncrement), FMin, FMax);
+  if (DoChangingEx(next, Direction)) FPosition = next;
+  if (OnClick) OnClick(this);
+}
+
+void TCustomUpDown::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft || !GetEnabled()) return;
+  FPressed = ButtonAt(X, Y);
+  Repaint();
+  Press(FPressed);
+}
+
+void TCustomUpDown::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  FPressed = updNone;
+  Repaint();
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TCustomUpDown::Paint() {
+  TCanvas* c = GetCanvas();
+  const int32_t w = GetWidth(), h = GetHeight();
+  const bool vertical = FOrientation == udVertical;
+  const TRect first = vertical ? Rect(0, 0, w, h / 2) : Rect(0, 0, w / 2, h);
+  const TRect second = vertical ? Rect(0, h / 2, w, h) : Rect(w / 2, 0, w, h);
+  const TColor glyph = GetEnabled() ? clBtnText : clGrayText;
+  for (int32_t i = 0; i < 2; ++i) {
+    const TRect r = i == 0 ? first : second;
+    const TUpDownDirection dir = vertical ? (i == 0 ? updUp : updDown) : (i == 0 ? updDown : updUp);
+    c->Brush = {clBtnFace, bsSolid};
+    c->FillRect(r);
+    c->DrawEdge(r, FPressed == dir ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    const int32_t cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+    const int32_t s = std::max(1, std::min(r.Width(), r.Height()) / 4);
+    c->Pen = {glyph, 1, psSolid};
+    c->Brush = {glyph, bsSolid};
+    if (vertical)
+      c->Polygon(dir == updUp ? std::vector<TPoint>{{cx - s, cy + s / 2}, {cx + s, cy + s / 2}, {cx, cy - s / 2 - 1}}
+                              : std::vector<TPoint>{{cx - s, cy - s / 2}, {cx + s, cy - s / 2}, {cx, cy + s / 2 + 1}});
+    else
+      c->Polygon(dir == updUp ? std::vector<TPoint>{{cx - s / 2, cy - s}, {cx - s / 2, cy + s}, {cx + s / 2 + 1, cy}}
+                              : std::vector<TPoint>{{cx + s / 2, cy - s}, {cx + s / 2, cy + s}, {cx - s / 2 - 1, cy}});
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // TImageList

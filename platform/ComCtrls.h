@@ -1,8 +1,10 @@
-// Tool bars over Qt's tool bar: a row of buttons, each bound to an action whose caption, enabled
-// state and click it follows, showing a picture of the bar's image list.
+// Common controls: the up-down button pair drawn by the program; tool bars over Qt's tool bar, a
+// row of buttons each bound to an action whose caption, enabled state and click it follows,
+// showing a picture of the bar's image list.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,55 @@
 
 class QTimer;
 class QToolBar;
+
+enum TUDOrientation { udHorizontal, udVertical };
+enum TUpDownDirection { updNone, updUp, updDown };
+
+// Asked before a press moves the position: NewValue is the position it would take; clearing
+// AllowChange keeps the position.
+using TUDChangingEx = std::function<void(TObject* Sender, bool& AllowChange, long double NewValue,
+                                         TUpDownDirection Direction)>;
+
+// Two arrow buttons: up and down (vertical) or right and left (horizontal). A press on one moves
+// Position by Increment within Min and Max, after asking OnChangingEx.
+class TCustomUpDown : public TCustomControl {
+public:
+  explicit TCustomUpDown(TControl* AOwner);
+
+  TUDOrientation GetOrientation() const { return FOrientation; }
+  void SetOrientation(TUDOrientation Value);
+  int32_t GetMin() const { return FMin; }
+  void SetMin(int32_t Value) { FMin = Value; }
+  int32_t GetMax() const { return FMax; }
+  void SetMax(int32_t Value) { FMax = Value; }
+  int32_t GetPosition() const { return FPosition; }
+  void SetPosition(int32_t Value) { FPosition = Value; }
+  int32_t GetIncrement() const { return FIncrement; }
+  void SetIncrement(int32_t Value) { FIncrement = Value; }
+  // The button under a client point.
+  TUpDownDirection ButtonAt(int32_t X, int32_t Y) const;
+  // Presses a button as the mouse does.
+  void Press(TUpDownDirection Direction);
+
+  TUDChangingEx OnChangingEx;
+  TNotifyEvent OnClick;
+
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+
+protected:
+  // Asks whether the press may move the position to NewValue.
+  virtual bool DoChangingEx(long double NewValue, TUpDownDirection Direction);
+  void Paint() override;
+
+private:
+  TUDOrientation FOrientation = udVertical;
+  int32_t FMin = 0;
+  int32_t FMax = 100;
+  int32_t FPosition = 0;
+  int32_t FIncrement = 1;
+  TUpDownDirection FPressed = updNone;
+};
 
 // Pictures of one size, addressed by index.
 class TImageList : public TObject {

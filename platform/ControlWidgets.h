@@ -3,11 +3,18 @@
 
 #include <QWidget>
 
+#include "Controls.h"
 #include "Types.h"
 
 class QHelpEvent;
 class TControl;
 class TWinControl;
+
+// The virtual key of a Qt key (0 when there is none), the held keys of Qt's modifiers, and the
+// key state that IsKeyDown answers, for the platform's widgets that take keys themselves.
+uint16_t VirtualKeyOf(int QtKey);
+TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers);
+void SetKeyDownState(uint16_t Key, bool Down);
 
 class TControlWidget : public QWidget {
 public:

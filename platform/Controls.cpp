@@ -31,6 +31,7 @@
 #include "Carets.h"
 #include "ControlWidgets.h"
 #include "Cp932.h"
+#include "Menus.h"
 
 namespace {
 
@@ -52,6 +53,16 @@ int64_t MouseButtonCount = 0;
 int32_t HintPause = 500;
 // The control whose hint is shown and the client rectangle the hint stays for.
 TControl* HintControl = nullptr;
+// The control the mouse is over (for its enter and leave notices).
+TControl* HoverControl = nullptr;
+
+void SetHoverControl(TControl* Control) {
+  if (Control == HoverControl) return;
+  TControl* old = HoverControl;
+  HoverControl = Control;
+  if (old) old->MouseLeave();
+  if (HoverControl == Control && Control) Control->MouseEnter();
+}
 TRect HintCursorRect;
 
 bool HasGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
@@ -201,6 +212,14 @@ void HideControlHint(TControl* Control, TPoint ClientPos) {
 }
 
 }  // namespace
+
+uint16_t VirtualKeyOf(int QtKey) { return VirtualKey(QtKey); }
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers) { return ShiftOf(Modifiers); }
+
+void SetKeyDownState(uint16_t Key, bool Down) {
+  if (Key < KeysDown.size()) KeysDown[Key] = Down;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Screen
@@ -366,6 +385,8 @@ void TControlWidget::mouseMoveEvent(QMouseEvent* E) {
     MoveDrag(screen);
     return;
   }
+  SetHoverControl(Target(p));
+  if (!FControl) return;
   TControl* target = FCapture ? FCapture : Target(p);
   const TPoint local{p.X - Offset(target).X, p.Y - Offset(target).Y};
   HideControlHint(target, local);
@@ -394,11 +415,17 @@ void TControlWidget::mouseReleaseEvent(QMouseEvent* E) {
     if (Contains(target->GetClientRect(), local)) target->Click();
   }
   target->MouseUp(button, ShiftOf(E->modifiers(), E->buttons()), local.X, local.Y);
+  if (button == mbRight && target->PopupMenu) {
+    const TPoint screen = ToPoint(E->globalPosition());
+    target->PopupMenu->Popup(screen.X, screen.Y);
+  }
   if (FControl) FControl->ShowCanvas();
 }
 
 void TControlWidget::leaveEvent(QEvent* E) {
   QWidget::leaveEvent(E);
+  if (HoverControl && FControl && (HoverControl == FControl || HoverControl->GetParent() == FControl))
+    SetHoverControl(nullptr);
   HideControlHint(nullptr, {});
 }
 
@@ -510,6 +537,7 @@ TControl::~TControl() {
     Drag = TDragInfo{};
   }
   if (HintControl == this) HintControl = nullptr;
+  if (HoverControl == this) HoverControl = nullptr;
   while (!FComponents.empty()) {
     TControl* c = FComponents.back();
     FComponents.pop_back();
@@ -536,6 +564,7 @@ void TControl::SetParent(TWinControl* AParent) {
     TakeParentFont(FParent->Font);
     RememberAnchorDistances();
     Invalidate();
+    if (FAlign != alNone) FParent->AlignControls();
   }
 }
 
@@ -554,6 +583,7 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
   if (FParent) FParent->InvalidateRect(UnionRect(old, GetBoundsRect()));
   RememberAnchorDistances();
   Resize();
+  if (FAlign != alNone && FParent) FParent->AlignControls();
 }
 
 TPoint TControl::ClientToScreen(TPoint P) const {
@@ -577,6 +607,7 @@ void TControl::SetVisible(bool Value) {
   FVisible = Value;
   if (FParent) FParent->InvalidateRect(GetBoundsRect());
   if (FVisible) Invalidate();
+  if (FAlign != alNone && FParent) FParent->AlignControls();
 }
 
 void TControl::SetEnabled(bool Value) {
@@ -821,6 +852,7 @@ void TWinControl::SetParent(TWinControl* AParent) {
     RememberAnchorDistances();
     FHandle->setVisible(FVisible);
     HandleCreated();
+    if (GetAlign() != alNone) FParent->AlignControls();
   }
 }
 
@@ -853,6 +885,7 @@ void TWinControl::WindowMoved() {
 }
 
 void TWinControl::Resize() {
+  AlignControls();
   for (TControl* c : std::vector<TControl*>(FControls)) c->ParentResized();
   TControl::Resize();
 }
@@ -865,8 +898,10 @@ void TWinControl::FontChanged() {
 void TWinControl::SetMinSize(int32_t Width, int32_t Height) { FHandle->setMinimumSize(Width, Height); }
 
 void TWinControl::SetVisible(bool Value) {
+  const bool changed = Value != FVisible;
   FVisible = Value;
   if (FParent || !Value) FHandle->setVisible(Value);
+  if (changed && GetAlign() != alNone && FParent) FParent->AlignControls();
 }
 
 void TWinControl::SetEnabled(bool Value) {

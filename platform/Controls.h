@@ -145,11 +145,16 @@ constexpr TAnchors akTop = 2;
 constexpr TAnchors akRight = 4;
 constexpr TAnchors akBottom = 8;
 
+// Where a control docks in its parent: along an edge over the parent's whole width or height, or
+// over what the docked controls leave free. Top docks go first, then bottom, left, right, client.
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
 // ---------------------------------------------------------------------------------------------
 // Controls
 
 class TControl;
 class TWinControl;
+class TPopupMenu;
 struct TCMHintShow;
 
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
@@ -256,7 +261,21 @@ public:
   virtual void DoEndDrag(TObject* Target, int32_t X, int32_t Y);
   // The hint request.
   virtual void HintShow(TCMHintShow& /*Message*/) {}
+  // The mouse came over the control, and left it (a graphic control too); fire the events.
+  virtual void MouseEnter();
+  virtual void MouseLeave();
 
+  // Docking in the parent (see TAlign); setting it re-arranges the parent's docked controls.
+  TAlign GetAlign() const { return FAlign; }
+  void SetAlign(TAlign Value);
+  // Multiplies position and size by M / D (and the font height of a control with its own font);
+  // a windowed control scales its children too.
+  virtual void ScaleBy(int32_t M, int32_t D);
+  // The menu a right click on the control pops up at the mouse; not owned.
+  TPopupMenu* PopupMenu = nullptr;
+
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
   TMouseEvent OnMouseDown;
   TMouseMoveEvent OnMouseMove;
   TMouseEvent OnMouseUp;
@@ -281,6 +300,9 @@ protected:
   TBitmap* Image();
   // Removes a freed child or owned control from the lists.
   void RemoveComponent(TControl* Component);
+  // Draws on the canvas what the parent shows under the control (the parent's picture and the
+  // controls without a window beneath this one), for controls that let their background through.
+  void DrawParentBackground();
 
   TControl* FOwner = nullptr;
   TWinControl* FParent = nullptr;
@@ -306,6 +328,7 @@ private:
   bool FPainting = false;
   std::string FCaption;
   TAnchors FAnchors = akLeft | akTop;
+  TAlign FAlign = alNone;
   int32_t FRightDistance = 0;
   int32_t FBottomDistance = 0;
   bool FParentFont = true;
@@ -344,6 +367,11 @@ public:
   // The visible, enabled child without a window of its own at the client point, else null.
   TControl* ControlAtPos(TPoint P) const;
   void SetMinSize(int32_t Width, int32_t Height);
+  // Places the docked children (see TAlign) in the client area.
+  void AlignControls();
+  // Scales the children by M / D (not the control itself).
+  void ScaleControls(int32_t M, int32_t D);
+  void ScaleBy(int32_t M, int32_t D) override;
 
   // Which keys the control wants (DLGC_...); Tab moves the focus unless DLGC_WANTTAB is set.
   virtual uint32_t GetDlgCode() { return DLGC_WANTARROWS; }
@@ -423,6 +451,7 @@ private:
   bool FTabStop = false;
   bool FHandleCreated = false;
   bool FInSetBounds = false;
+  bool FAligning = false;
   int32_t FWheelAccumulator = 0;
   TImeMode FImeMode = imDontCare;
   bool FImeComposing = false;

@@ -102,7 +102,14 @@ std::string SubstituteFontFace(const std::string& Name) {
   return face;
 }
 
+namespace {
+int32_t PixelsPerInchOverride = 0;
+}  // namespace
+
+void SetScreenPixelsPerInch(int32_t Value) { PixelsPerInchOverride = Value > 0 ? Value : 0; }
+
 int32_t ScreenPixelsPerInch() {
+  if (PixelsPerInchOverride > 0) return PixelsPerInchOverride;
   if (!HasGui() || !QGuiApplication::primaryScreen()) return 96;
   return RoundEven(QGuiApplication::primaryScreen()->logicalDotsPerInch());
 }

@@ -198,6 +198,8 @@ bool ScreenHasFont(const std::string& Name);
 std::string SubstituteFontFace(const std::string& Name);
 // Pixels per inch of the screen (96 without a screen).
 int32_t ScreenPixelsPerInch();
+// Makes ScreenPixelsPerInch answer Value (for tests); 0 returns to the screen's own value.
+void SetScreenPixelsPerInch(int32_t Value);
 // The Qt font that draws Font (its face substitute, pixel size, styles; no smoothing).
 QFont FontToQFont(const TFont& Font);
 // The Qt rectangle of R.

@@ -100,6 +100,24 @@ void TMenuItem::SetEnabled(bool Value) {
   UpdateQAction();
 }
 
+void TMenuItem::SetChecked(bool Value) {
+  if (FChecked == Value) return;
+  FChecked = Value;
+  if (Value && FRadioItem && FParent) {
+    for (TMenuItem* item : FParent->FItems)
+      if (item != this && item->FRadioItem && item->FGroupIndex == FGroupIndex) item->SetChecked(false);
+  }
+  UpdateQAction();
+}
+
+void TMenuItem::SetRadioItem(bool Value) {
+  if (FRadioItem == Value) return;
+  FRadioItem = Value;
+  UpdateQAction();
+}
+
+void TMenuItem::SetGroupIndex(uint8_t Value) { FGroupIndex = Value; }
+
 void TMenuItem::SetAction(TAction* Value) {
   if (FAction == Value) return;
   if (FAction) {
@@ -214,7 +232,10 @@ void TMenuItem::RethinkHotkeys() {
 QAction* TMenuItem::GetQAction() {
   if (FQAction) return FQAction;
   FQAction = new QAction();
-  QObject::connect(FQAction, &QAction::triggered, [this] { Click(); });
+  QObject::connect(FQAction, &QAction::triggered, [this] {
+    FQAction->setChecked(FChecked);  // the mark follows Checked only
+    Click();
+  });
   UpdateQAction();
   if (!FItems.empty()) FQAction->setMenu(GetQMenu());
   return FQAction;
@@ -234,6 +255,8 @@ void TMenuItem::UpdateQAction() {
   FQAction->setSeparator(IsLine());
   FQAction->setVisible(FVisible);
   FQAction->setEnabled(FEnabled);
+  FQAction->setCheckable(FChecked || FRadioItem);
+  FQAction->setChecked(FChecked);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -246,13 +269,11 @@ TPopupMenu::~TPopupMenu() { FItems->Free(); }
 void TPopupMenu::Popup(int32_t X, int32_t Y) {
   FPopupPoint = {X, Y};
   if (OnPopup) OnPopup(this);
-  if (PopupMenuShower()) PopupMenuShower()(this, FPopupPoint);
+  if (AutoHotkeys) FItems->RethinkHotkeys();
+  if (!QCoreApplication::instance() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  FItems->GetQMenu()->popup(QPoint(X, Y));
 }
 
-TPopupMenuShower& PopupMenuShower() {
-  static TPopupMenuShower shower = [](TPopupMenu* Menu, TPoint ScreenPoint) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    Menu->GetItems()->GetQMenu()->exec(QPoint(ScreenPoint.X, ScreenPoint.Y));
-  };
-  return shower;
-}
+bool TPopupMenu::Showing() const { return FItems->GetQMenu()->isVisible(); }
+
+void TPopupMenu::CloseMenu() { FItems->GetQMenu()->hide(); }

@@ -70,6 +70,14 @@ public:
   int32_t ImageIndex = -1;
   intptr_t Tag = 0;
   TNotifyEvent OnClick;
+  // A check mark; checking a radio entry clears the other radio entries of its group index in
+  // the same menu.
+  bool GetChecked() const { return FChecked; }
+  void SetChecked(bool Value);
+  bool GetRadioItem() const { return FRadioItem; }
+  void SetRadioItem(bool Value);
+  uint8_t GetGroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(uint8_t Value);
   TAction* GetAction() const { return FAction; }
   // Links the entry to Value (or unlinks it with null) and takes the action's state.
   void SetAction(TAction* Value);
@@ -111,6 +119,9 @@ private:
   std::string FCaption;
   bool FVisible = true;
   bool FEnabled = true;
+  bool FChecked = false;
+  bool FRadioItem = false;
+  uint8_t FGroupIndex = 0;
   TAction* FAction = nullptr;
   TMenuItem* FParent = nullptr;
   std::vector<TMenuItem*> FItems;
@@ -119,28 +130,25 @@ private:
   friend class TAction;
 };
 
-// A menu that pops up at a point of the desktop: its entries are those of Items. A right-button
-// release on a page shows a part's menu this way.
+// A menu popped up at a point of the desktop; its entries are the entries of Items. Popup
+// returns at once and the menu stays open until an entry is chosen or the menu is dismissed.
 class TPopupMenu : public TObject {
 public:
   TPopupMenu();
   ~TPopupMenu() override;
 
-  TMenuItem* GetItems() const { return FItems; }
-  // The desktop point of the last Popup.
-  TPoint GetPopupPoint() const { return FPopupPoint; }
-  // Runs OnPopup, then shows the entries at (X, Y) on the desktop through the popup shower and
-  // returns once the menu is closed (after the chosen entry's click).
-  void Popup(int32_t X, int32_t Y);
-
+  TMenuItem* Items() const { return FItems; }
+  // Gives the entries accelerator keys (RethinkHotkeys) before each popup.
+  bool AutoHotkeys = true;
   TNotifyEvent OnPopup;
+  // The point of the last popup (desktop coordinates).
+  TPoint PopupPoint() const { return FPopupPoint; }
+  virtual void Popup(int32_t X, int32_t Y);
+  // Whether the menu is open.
+  bool Showing() const;
+  void CloseMenu();
 
 private:
   TMenuItem* FItems;
   TPoint FPopupPoint;
 };
-
-// Shows a popup menu at a desktop point and waits until it is closed; by default Qt's menu of the
-// entries. Tests put a recorder in its place.
-using TPopupMenuShower = std::function<void(TPopupMenu* Menu, TPoint ScreenPoint)>;
-TPopupMenuShower& PopupMenuShower();

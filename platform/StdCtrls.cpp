@@ -3,10 +3,14 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <QPushButton>
 
+#include "ControlWidgets.h"
 #include "Cp932.h"
 #include "Forms.h"
 
@@ -34,8 +38,70 @@ void TLabel::AdjustSize() {
   SetBounds(GetLeft(), GetTop(), size.width(), std::max(size.height(), fm.height()));
 }
 
-TEdit::TEdit(TWinControl* Parent) : TWinControl(Parent, new QLineEdit()) {
+// The line edit of a TEdit: keys, characters, pasting and the focus go through the control.
+class TEditWidget : public QLineEdit {
+public:
+  TEdit* Control = nullptr;
+
+protected:
+  void keyPressEvent(QKeyEvent* E) override {
+    if (!Control) return QLineEdit::keyPressEvent(E);
+    const uint16_t key = VirtualKeyOf(E->key());
+    SetKeyDownState(key, true);
+    if (E->matches(QKeySequence::Paste)) {
+      Control->Paste();
+      return;
+    }
+    if (key != 0 && !Control->EditKeyDown(key, ShiftStateOf(E->modifiers()))) return;
+    const std::string text = QStringToCp932(E->text());
+    const bool control = E->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (text.size() != 1 || control) return QLineEdit::keyPressEvent(E);
+    const char typed = Control->EditKeyPress(text[0]);
+    if (typed == 0) return;
+    if (typed != text[0]) {
+      insert(Cp932ToQString(std::string(1, typed)));
+      return;
+    }
+    QLineEdit::keyPressEvent(E);
+  }
+  void keyReleaseEvent(QKeyEvent* E) override {
+    if (!E->isAutoRepeat()) SetKeyDownState(VirtualKeyOf(E->key()), false);
+    QLineEdit::keyReleaseEvent(E);
+  }
+  void focusInEvent(QFocusEvent* E) override {
+    QLineEdit::focusInEvent(E);
+    if (Control) Control->DoEnter();
+  }
+  void focusOutEvent(QFocusEvent* E) override {
+    QLineEdit::focusOutEvent(E);
+    if (Control) Control->DoExit();
+  }
+};
+
+namespace {
+
+// Code page 932 byte position of the UTF-16 position Pos of Text, and back.
+int32_t BytePos(const QString& Text, int Pos) {
+  return static_cast<int32_t>(QStringToCp932(Text.left(Pos)).size());
+}
+
+int CharPos(const QString& Text, int32_t Pos) {
+  const std::string bytes = QStringToCp932(Text);
+  Pos = std::clamp<int32_t>(Pos, 0, static_cast<int32_t>(bytes.size()));
+  return static_cast<int>(Cp932ToQString(bytes.substr(0, static_cast<size_t>(Pos))).size());
+}
+
+}  // namespace
+
+TEdit::TEdit(TWinControl* Parent) : TEdit(Parent, Parent) {}
+
+TEdit::TEdit(TControl* AOwner, TWinControl* Parent) : TWinControl(AOwner, new TEditWidget()) {
   FEdit = static_cast<QLineEdit*>(Handle());
+  static_cast<TEditWidget*>(FEdit)->Control = this;
+  Color = clWindow;
+  FEdit->setContextMenuPolicy(Qt::NoContextMenu);
+  FEdit->setAcceptDrops(false);
+  QObject::connect(FEdit, &QLineEdit::textChanged, [this] { Change(); });
   SetParent(Parent);
 }
 
@@ -44,6 +110,80 @@ std::string TEdit::GetText() const { return QStringToCp932(FEdit->text()); }
 void TEdit::SetText(const std::string& Value) { FEdit->setText(Cp932ToQString(Value)); }
 
 void TEdit::SelectAll() { FEdit->selectAll(); }
+
+int32_t TEdit::GetSelStart() const {
+  const int start = FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
+  return BytePos(FEdit->text(), start);
+}
+
+void TEdit::SetSelStart(int32_t Value) { FEdit->setCursorPosition(CharPos(FEdit->text(), Value)); }
+
+int32_t TEdit::GetSelLength() const {
+  if (!FEdit->hasSelectedText()) return 0;
+  return static_cast<int32_t>(QStringToCp932(FEdit->selectedText()).size());
+}
+
+void TEdit::SetSelLength(int32_t Value) {
+  const int32_t start = GetSelStart();
+  const int from = CharPos(FEdit->text(), start);
+  const int to = CharPos(FEdit->text(), start + std::max(0, Value));
+  FEdit->setSelection(from, to - from);
+}
+
+std::string TEdit::GetSelText() const { return QStringToCp932(FEdit->selectedText()); }
+
+void TEdit::ClearSelection() {
+  if (FEdit->hasSelectedText()) FEdit->del();
+}
+
+bool TEdit::GetModified() const { return FEdit->isModified(); }
+
+void TEdit::SetModified(bool Value) { FEdit->setModified(Value); }
+
+void TEdit::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  const Qt::Alignment align = Value == taRightJustify ? Qt::AlignRight : Value == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+  FEdit->setAlignment(align | Qt::AlignVCenter);
+}
+
+bool TEdit::GetReadOnly() const { return FEdit->isReadOnly(); }
+
+void TEdit::SetReadOnly(bool Value) { FEdit->setReadOnly(Value); }
+
+void TEdit::SetRightTextMargin(int32_t Pixels) { FEdit->setTextMargins(0, 0, std::max(0, Pixels), 0); }
+
+void TEdit::SetColor(TColor Value) {
+  Color = Value;
+  QPalette palette = FEdit->palette();
+  const TColor c = ColorToRGB(Value);
+  palette.setColor(QPalette::Base, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  FEdit->setPalette(palette);
+}
+
+void TEdit::Paste() {
+  if (!FEdit->isReadOnly()) FEdit->paste();
+}
+
+void TEdit::DoEnter() {
+  if (AutoSelect) FEdit->selectAll();
+  TWinControl::DoEnter();
+}
+
+void TEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TEdit::FontChanged() { TWinControl::FontChanged(); }
+
+bool TEdit::EditKeyDown(uint16_t Key, TShiftState Shift) {
+  KeyDown(Key, Shift);
+  return Key != 0;
+}
+
+char TEdit::EditKeyPress(char Key) {
+  KeyPress(Key);
+  return Key;
+}
 
 TButton::TButton(TWinControl* Parent) : TWinControl(Parent, new QPushButton()) {
   FButton = static_cast<QPushButton*>(Handle());

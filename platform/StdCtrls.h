@@ -26,16 +26,57 @@ private:
   QLabel* FLabel;
 };
 
-// A one-line text input.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// A one-line text input. Its keys go through KeyDown, and each typed character through KeyPress
+// (which may drop it by setting it to 0, or change it) before the edit takes it; pasting goes
+// through Paste. Every change of the text, typed or set, runs Change (which fires OnChange).
+// Positions and lengths count code page 932 bytes from 0.
 class TEdit : public TWinControl {
 public:
   explicit TEdit(TWinControl* Parent);
+  // An edit on Parent that AOwner frees.
+  TEdit(TControl* AOwner, TWinControl* Parent);
   std::string GetText() const;
   void SetText(const std::string& Value);
   void SelectAll();
+  int32_t GetSelStart() const;
+  void SetSelStart(int32_t Value);
+  int32_t GetSelLength() const;
+  void SetSelLength(int32_t Value);
+  std::string GetSelText() const;
+  // Deletes the selection.
+  void ClearSelection();
+  bool GetModified() const;
+  void SetModified(bool Value);
+  TAlignment GetAlignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool GetReadOnly() const;
+  void SetReadOnly(bool Value);
+  // Room kept free at the right end of the text (for buttons inside the edit).
+  void SetRightTextMargin(int32_t Pixels);
+  TColor GetColor() const { return Color; }
+  void SetColor(TColor Value);
+  // With AutoSelect, receiving the focus selects the whole text.
+  bool AutoSelect = true;
+  TNotifyEvent OnChange;
+
+  // Inserts the clipboard's text in place of the selection.
+  virtual void Paste();
+  void DoEnter() override;
+
+protected:
+  virtual void Change();
+  void FontChanged() override;
 
 private:
+  friend class TEditWidget;
+  // A key went down on the edit widget: false when the edit should not handle it further.
+  bool EditKeyDown(uint16_t Key, TShiftState Shift);
+  // A typed character: the character the edit should take, or 0.
+  char EditKeyPress(char Key);
   QLineEdit* FEdit;
+  TAlignment FAlignment = taLeftJustify;
 };
 
 // A push button. Pressing it runs OnClick and, when ModalResult is set, closes the modal window

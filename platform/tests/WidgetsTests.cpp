@@ -65,30 +65,6 @@ TEST(HintWindowRegion, TheTailJoinsTheRoundBodyAndTheFrameFollowsTheOutline) {
   EXPECT_TRUE(w->WindowRegionContains({0, 0}));
 }
 
-TEST(PopupMenus, PopupShowsTheEntriesAtTheDesktopPointThroughTheShower) {
-  EnsureQtApp();
-  TOwned<TPopupMenu> menu(New<TPopupMenu>());
-  TMenuItem* item = New<TMenuItem>();
-  item->SetCaption("左右中央");
-  int clicks = 0;
-  item->OnClick = [&clicks](TObject*) { ++clicks; };
-  menu->GetItems()->Add(item);
-  std::vector<TPoint> shown;
-  const TPopupMenuShower saved = PopupMenuShower();
-  PopupMenuShower() = [&shown](TPopupMenu* Menu, TPoint P) {
-    shown.push_back(P);
-    Menu->GetItems()->GetItem(0)->Click();
-  };
-  bool popped = false;
-  menu->OnPopup = [&popped](TObject*) { popped = true; };
-  menu->Popup(120, 45);
-  PopupMenuShower() = saved;
-  EXPECT_TRUE(popped);
-  EXPECT_EQ(shown, (std::vector<TPoint>{{120, 45}}));
-  EXPECT_EQ(menu->GetPopupPoint(), (TPoint{120, 45}));
-  EXPECT_EQ(clicks, 1);
-}
-
 TEST(MemoEdit, TextKeepsCrLfLinesAndReportsChangesSelectionAndUndo) {
   EnsureQtApp();
   TOwned<TForm> form(New<TForm>());

@@ -263,7 +263,7 @@ void TLayoutView::DoMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, i
       TMenuItem* item = New<TMenuItem>();
       item->SetCaption(caption);
       item->OnClick = [this](TObject* Sender) { CenterLayout(static_cast<TMenuItem*>(Sender)); };
-      FDesignMenu->GetItems()->Add(item);
+      FDesignMenu->Items()->Add(item);
     }
   }
   const TPoint screen = ClientToScreen({X, Y});

@@ -262,24 +262,22 @@ TEST(LayoutViewDesign, ADoubleClickBringsThePartToTheFront) {
 TEST(LayoutViewDesign, TheMenuCentresThePartAcrossOrDown) {
   TPageHost h(400, 300, ThreeParts);
   h.View->SetDesignMode(true);
-  std::vector<TPoint> shown;
   std::vector<std::pair<int32_t, RLayout>> moves;
   h.View->OnLayoutMove = [&moves](int32_t I, const RLayout& P) { moves.push_back({I, P}); };
-  const TPopupMenuShower saved = PopupMenuShower();
-  int32_t choose = 0;
-  PopupMenuShower() = [&](TPopupMenu* Menu, TPoint P) {
-    shown.push_back(P);
-    EXPECT_EQ(Menu->GetItems()->GetItem(0)->GetCaption(), "左右中央");
-    EXPECT_EQ(Menu->GetItems()->GetItem(1)->GetCaption(), "上下中央");
-    Menu->GetItems()->GetItem(choose)->Click();
+  const auto choose = [&h](TPoint P, int32_t Item) {
+    h.Press(P, Qt::RightButton);
+    h.Release(P, Qt::RightButton);
+    TPopupMenu* menu = h.View->GetDesignMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->Showing());
+    EXPECT_EQ(menu->PopupPoint(), h.View->ClientToScreen(P));
+    EXPECT_EQ(menu->Items()->GetItem(0)->GetCaption(), "左右中央");
+    EXPECT_EQ(menu->Items()->GetItem(1)->GetCaption(), "上下中央");
+    menu->Items()->GetItem(Item)->Click();
+    menu->CloseMenu();
   };
-  h.Press({100, 80}, Qt::RightButton);
-  h.Release({100, 80}, Qt::RightButton);
-  choose = 1;
-  h.Press({200, 80}, Qt::RightButton);  // where the part is now
-  h.Release({200, 80}, Qt::RightButton);
-  PopupMenuShower() = saved;
-  EXPECT_EQ(shown, (std::vector<TPoint>{h.View->ClientToScreen({100, 80}), h.View->ClientToScreen({200, 80})}));
+  choose({100, 80}, 0);
+  choose({200, 80}, 1);  // where the part is now
   EXPECT_EQ(h.Part(0)->GetLayout(), (RLayout{35, 35, 30, 30}));
   EXPECT_EQ(StyleRect(h, 0), (RLayout{35, 35, 30, 30}));
   ASSERT_EQ(moves.size(), 2u);

@@ -210,14 +210,13 @@ TEST(LayoutPage, ARightReleaseShowsThePartsMenuAtTheMouse) {
   TRecordingLayout* part = page.Add({10, 10, 30, 30}, clRed);
   TOwned<TPopupMenu> menu(New<TPopupMenu>());
   part->SetPopupMenu(menu.get());
-  std::vector<TPoint> shown;
-  const TPopupMenuShower saved = PopupMenuShower();
-  PopupMenuShower() = [&shown](TPopupMenu*, TPoint P) { shown.push_back(P); };
   page.List->MouseUp(mbLeft, {}, {150, 80});
   page.List->MouseUp(mbRight, {}, {900, 450});  // no part there
+  EXPECT_FALSE(menu->Showing());
   page.List->MouseUp(mbRight, {}, {150, 80});
-  PopupMenuShower() = saved;
-  EXPECT_EQ(shown, (std::vector<TPoint>{owner->ClientToScreen({150, 80})}));
+  EXPECT_TRUE(menu->Showing());
+  EXPECT_EQ(menu->PopupPoint(), owner->ClientToScreen({150, 80}));
+  menu->CloseMenu();
 }
 
 TEST(LayoutPage, TheBackgroundPictureIsStretchedOverThePageAndGoesWithAMissingFile) {

@@ -134,12 +134,8 @@ void ExpectEmptySectionGivesDefaults() {
   EXPECT_TRUE(SameFloatRect(loaded->GetLayout(), RLayout{40, 40, 20, 20}));
 }
 
-// The class of a part kind's option, as far as this subsystem's part options go (the schedule
-// table's kind gets a plain layout option).
-TLayoutOptionClass PartOptionClassOfKind(int32_t Kind);
-
-// The parts of built-in style StyleNo built as the style builder does: made in page order, the
-// kind set, the preset applied without notices.
+// The parts of built-in style StyleNo (a schedule table as a plain layout option) built as the
+// style builder does: made in page order, the kind set, the preset applied without notices.
 TOwned<TLayoutOptionList> BuildDefaultStyleParts(int32_t StyleNo);
 
 // Puts a font query in place for the life of the object.

@@ -8,6 +8,7 @@
 #include "ClockOptions.h"
 #include "DefaultStyles.h"
 #include "ImageOptions.h"
+#include "LayoutKinds.h"
 #include "MemoOptions.h"
 #include "OptionTestSupport.h"
 #include "TextOptions.h"
@@ -255,5 +256,28 @@ TEST(PartOptions, BuiltInPartsTakeTheirRectanglesAndJustNameChangesNothing) {
       EXPECT_EQ(WrittenValues(part), before);
       EXPECT_EQ(notices.Changed, 0);
     }
+  }
+}
+
+// Kinds 1 to 6 make their option classes; any other kind a plain layout option that stores only
+// the layout keys and Back.
+TEST(PartOptions, KindsMakeTheirOptionClasses) {
+  EnsureQtApp();
+  TOwned<TLayoutOptionList> list(New<TLayoutOptionList>());
+  const std::vector<int32_t> kinds = {1, 2, 3, 4, 5, 6, 7, -1, 0};
+  for (int32_t kind : kinds) list->Add(PartOptionClassOfKind(kind))->SetLayoutKind(kind);
+  EXPECT_NE(dynamic_cast<TCalendarOption*>(list->Items(0)), nullptr);
+  EXPECT_NE(dynamic_cast<TDateOption*>(list->Items(1)), nullptr);
+  EXPECT_NE(dynamic_cast<TAnalogClockOption*>(list->Items(2)), nullptr);
+  EXPECT_NE(dynamic_cast<TDigitalClockOption*>(list->Items(3)), nullptr);
+  EXPECT_NE(dynamic_cast<TImageOption*>(list->Items(4)), nullptr);
+  EXPECT_NE(dynamic_cast<TMemoOption*>(list->Items(5)), nullptr);
+  for (int32_t i = 6; i < 9; ++i) {
+    TLayoutOption* plain = list->Items(i);
+    EXPECT_EQ(plain->GetValueIDCount(), 4);
+    plain->GetBackInfo()->SetTextColor(0x0000FF);
+    std::vector<std::string> expected = LayoutKeyNames;
+    expected.insert(expected.begin() + 1, "Back");
+    EXPECT_EQ(WrittenKeys(plain), expected);
   }
 }

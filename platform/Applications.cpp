@@ -1,0 +1,139 @@
+// The application object over Qt's application and a loop of its own.
+#include "Applications.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPainter>
+#include <QWidget>
+
+#include "Forms.h"
+#include "Graphics.h"
+#include "Processes.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// Hands the close event of a watched window to the window and reports when it was accepted.
+class TCloseWatch : public QObject {
+public:
+  TCloseWatch(QObject* Parent, std::function<void()> Closed) : QObject(Parent), FClosed(std::move(Closed)) {}
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    if (E->type() != QEvent::Close) return false;
+    Watched->event(E);
+    if (E->isAccepted()) FClosed();
+    return true;
+  }
+
+private:
+  std::function<void()> FClosed;
+};
+
+// The program's icon: a leaf of a desk calendar with its rings, a red band and a marked day.
+void DrawIcon(QImage& Image) {
+  Image.fill(QColor(0xFF, 0x00, 0xFF));
+  QPainter p(&Image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(QColor(0x60, 0x60, 0x60));
+  p.setBrush(Qt::white);
+  p.drawRect(2, 4, 27, 26);
+  p.fillRect(3, 5, 26, 7, QColor(0xC8, 0x28, 0x28));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x40, 0x40, 0x40));
+  for (int x : {8, 21}) p.drawRect(x, 1, 3, 6);
+  const QColor grid(0xB0, 0xB0, 0xB0);
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 5; ++col) {
+      const QRect cell(5 + col * 5, 14 + row * 4, 3, 2);
+      p.fillRect(cell, row == 2 && col == 3 ? QColor(0x20, 0x60, 0xD0) : grid);
+    }
+  }
+}
+
+}  // namespace
+
+TApplication::TApplication() {
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char arg0[] = "Velmora";
+    static char* argv[] = {arg0, nullptr};
+    new QApplication(argc, argv);
+    FOwnsQtApp = true;
+  }
+  // The loop ends by Terminate or the main form, not when the last window goes (a resident
+  // program has none).
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) gui->setQuitOnLastWindowClosed(false);
+  if (!Application) Application = this;
+}
+
+TApplication::~TApplication() {
+  if (FLoop) FLoop->quit();
+  SetMainForm(nullptr);
+  if (Application == this) Application = nullptr;
+  if (FOwnsQtApp) {
+    FreeApplicationObjects();
+    delete QCoreApplication::instance();
+  }
+}
+
+void TApplication::SetTitle(const std::string& Value) { FTitle = Value; }
+
+TBitmap* TApplication::GetIcon() {
+  if (!FIcon) {
+    FIcon.reset(New<TBitmap>());
+    FIcon->SetSize(32, 32);
+    DrawIcon(FIcon->Image());
+    FIcon->Transparent = true;
+    FIcon->TransparentColor = IconTransparentColor;
+  }
+  return FIcon.get();
+}
+
+void TApplication::SetMainForm(TForm* Value) {
+  if (FMainForm == Value) return;
+  if (FCloseWatch) {
+    FCloseWatch->disconnect();
+    delete FCloseWatch;
+    FCloseWatch = nullptr;
+  }
+  FMainForm = Value;
+  if (!Value) return;
+  FCloseWatch = new TCloseWatch(Value->Handle(), [this] { MainFormClosed(); });
+  // The watch goes with the form's window: then the form is gone too.
+  QObject::connect(FCloseWatch, &QObject::destroyed, [this] {
+    FCloseWatch = nullptr;
+    FMainForm = nullptr;
+  });
+  Value->Handle()->installEventFilter(FCloseWatch);
+}
+
+void TApplication::MainFormClosed() { Terminate(); }
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  if (FLoop) FLoop->quit();
+}
+
+void TApplication::ProcessMessages() { ::ProcessMessages(); }
+
+void TApplication::BringToFront() {
+  if (!FMainForm || !FMainForm->GetVisible()) return;
+  FMainForm->Handle()->raise();
+  FMainForm->Handle()->activateWindow();
+}
+
+void TApplication::Run() {
+  if (FMainForm && FShowMainForm) FMainForm->Show();
+  if (FTerminated) {
+    // Qt's loop ignores a quit asked before it runs: one pass, then the end.
+    ProcessMessages();
+    return;
+  }
+  QEventLoop loop;
+  FLoop = &loop;
+  loop.exec();
+  FLoop = nullptr;
+}

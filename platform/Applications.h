@@ -1,0 +1,65 @@
+// The application object: the program's title and icon, its main form, the message loop and the
+// request to end it. One exists while the program runs (the global Application); it is made first
+// at start and freed last.
+#pragma once
+
+#include <string>
+
+#include "Classes.h"
+#include "Graphics.h"
+
+class QEventLoop;
+class QObject;
+class TForm;
+
+class TApplication : public TObject {
+public:
+  // Makes the Qt application when there is none yet (and ends it with the object) and becomes
+  // the global Application.
+  TApplication();
+  ~TApplication() override;
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  const std::string& GetTitle() const { return FTitle; }
+  void SetTitle(const std::string& Value);
+  // The program's icon, 32 by 32 pixels, drawn transparently: the pixels around the picture have
+  // the colour IconTransparentColor.
+  TBitmap* GetIcon();
+
+  // The form whose closing ends the message loop. Not owned.
+  TForm* GetMainForm() const { return FMainForm; }
+  void SetMainForm(TForm* Value);
+  // Whether Run shows the main form before the loop starts (true until set otherwise).
+  bool GetShowMainForm() const { return FShowMainForm; }
+  void SetShowMainForm(bool Value) { FShowMainForm = Value; }
+
+  // Asks the message loop to end. Asked before Run, the loop makes one pass and ends.
+  void Terminate();
+  bool GetTerminated() const { return FTerminated; }
+  // Handles the events that are waiting.
+  void ProcessMessages();
+  // Brings the main form to the front when it is showing.
+  void BringToFront();
+  // Shows the main form (unless told not to) and handles events until the program is asked to
+  // end or the main form is closed.
+  void Run();
+
+private:
+  void MainFormClosed();
+
+  std::string FTitle;
+  TOwned<TBitmap> FIcon;
+  TForm* FMainForm = nullptr;
+  QObject* FCloseWatch = nullptr;
+  bool FShowMainForm = true;
+  bool FTerminated = false;
+  bool FOwnsQtApp = false;
+  QEventLoop* FLoop = nullptr;
+};
+
+// The running application object; null outside its lifetime.
+extern TApplication* Application;
+
+// The colour of the pixels around the picture of the program's icon.
+constexpr TColor IconTransparentColor = 0xFF00FF;

@@ -1,0 +1,88 @@
+// Paint box, frame, speed button and group box.
+#include "ExtCtrls.h"
+
+TPaintBox::TPaintBox(TControl* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 105, 105); }
+
+void TPaintBox::Paint() {
+  if (OnPaint) OnPaint(this);
+}
+
+TFrame::TFrame(TControl* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 320, 240); }
+
+void TFrame::SetParentBackground(bool Value) {
+  if (FParentBackground == Value) return;
+  FParentBackground = Value;
+  Invalidate();
+}
+
+bool TFrame::EraseBackground() {
+  TCanvas* c = GetCanvas();
+  c->Brush = {FParentBackground && GetParent() ? GetParent()->Color : Color, bsSolid};
+  c->FillRect(GetClientRect());
+  return true;
+}
+
+TSpeedButton::TSpeedButton(TControl* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 23, 22); }
+
+void TSpeedButton::MouseEnter() {
+  FMouseIn = true;
+  Invalidate();
+  TGraphicControl::MouseEnter();
+}
+
+void TSpeedButton::MouseLeave() {
+  FMouseIn = false;
+  Invalidate();
+  TGraphicControl::MouseLeave();
+}
+
+void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (Button == mbLeft) {
+    FDown = true;
+    Invalidate();
+  }
+  TGraphicControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  FDown = false;
+  Invalidate();
+  TGraphicControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TSpeedButton::Paint() {
+  TCanvas* c = GetCanvas();
+  const TRect r = GetClientRect();
+  if (GetParent()) DrawParentBackground();
+  if (!Flat || FMouseIn || FDown) {
+    c->Brush = {clBtnFace, bsSolid};
+    c->FillRect(r);
+    c->DrawEdge(r, FDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  }
+  c->Font.Assign(Font);
+  if (!GetEnabled()) c->Font.SetColor(clGrayText);
+  c->Brush.Style = bsClear;
+  const TPoint size = c->TextExtent(GetCaption());
+  const int32_t shift = FDown ? 1 : 0;
+  c->TextOut((r.Width() - size.X) / 2 + shift, (r.Height() - size.Y) / 2 + shift, GetCaption());
+}
+
+TGroupBox::TGroupBox(TControl* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 185, 105); }
+
+void TGroupBox::FontChanged() {
+  TCustomControl::FontChanged();
+  Invalidate();
+}
+
+void TGroupBox::Paint() {
+  TCanvas* c = GetCanvas();
+  c->Font.Assign(Font);
+  const int32_t h = c->TextHeight("0");
+  TRect frame = GetClientRect();
+  frame.Top = h / 2;
+  c->Brush = {clBtnShadow, bsSolid};
+  c->FrameRect(frame);
+  if (GetCaption().empty()) return;
+  c->Brush = {Color, bsSolid};
+  c->TextOut(8, 0, GetCaption());
+}

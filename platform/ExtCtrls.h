@@ -1,0 +1,66 @@
+// Small controls of the dialogs and sidebars: a paint box, a frame (a panel that hosts a group of
+// controls), a flat speed button and a group box.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Controls.h"
+
+// A graphic control that OnPaint draws.
+class TPaintBox : public TGraphicControl {
+public:
+  explicit TPaintBox(TControl* AOwner);
+  TCanvas* Canvas() { return GetCanvas(); }
+  TNotifyEvent OnPaint;
+
+protected:
+  void Paint() override;
+};
+
+// A windowed control that hosts controls as a unit; with ParentBackground it shows its parent's
+// colour.
+class TFrame : public TCustomControl {
+public:
+  explicit TFrame(TControl* AOwner);
+  bool GetParentBackground() const { return FParentBackground; }
+  void SetParentBackground(bool Value);
+
+protected:
+  bool EraseBackground() override;
+
+private:
+  bool FParentBackground = true;
+};
+
+// A push button without a window: its caption on the button face, flat until the mouse is over it.
+class TSpeedButton : public TGraphicControl {
+public:
+  explicit TSpeedButton(TControl* AOwner);
+  bool Flat = true;
+  bool GetMouseInControl() const { return FMouseIn; }
+
+  void MouseEnter() override;
+  void MouseLeave() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+
+protected:
+  void Paint() override;
+  void CaptionChanged() override { Invalidate(); }
+
+private:
+  bool FMouseIn = false;
+  bool FDown = false;
+};
+
+// A frame with its caption in the top border around a group of controls.
+class TGroupBox : public TCustomControl {
+public:
+  explicit TGroupBox(TControl* AOwner);
+
+protected:
+  void Paint() override;
+  void CaptionChanged() override { Invalidate(); }
+  void FontChanged() override;
+};

@@ -1,0 +1,66 @@
+// A list box drawn by the program: a column of text items of one height, scrolled by its top
+// index, with one selected item; an owner-drawn list draws its items itself.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Classes.h"
+#include "Controls.h"
+
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
+enum TBorderStyle { bsNone, bsSingle };
+
+struct TOwnerDrawState {
+  bool Selected = false;
+  bool Focused = false;
+};
+
+using TDrawItemEvent =
+    std::function<void(TObject* Sender, int32_t Index, const TRect& Rect, TOwnerDrawState State)>;
+
+class TCustomListBox : public TCustomControl {
+public:
+  explicit TCustomListBox(TControl* AOwner);
+  ~TCustomListBox() override;
+
+  TStringList* Items() const { return FItems; }
+  int32_t GetCount() const { return FItems->GetCount(); }
+  TListBoxStyle GetStyle() const { return FStyle; }
+  void SetStyle(TListBoxStyle Value);
+  int32_t GetItemHeight() const { return FItemHeight; }
+  void SetItemHeight(int32_t Value);
+  int32_t GetTopIndex() const { return FTopIndex; }
+  void SetTopIndex(int32_t Value);
+  // -1: none selected.
+  int32_t GetItemIndex() const { return FItemIndex; }
+  virtual void SetItemIndex(int32_t Value);
+  TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  // The client rectangle of item Index (also for items outside the shown rows).
+  TRect ItemRect(int32_t Index) const;
+  // The item at a client point, or -1.
+  int32_t ItemAtPos(TPoint P) const;
+
+  TDrawItemEvent OnDrawItem;
+
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+
+protected:
+  // Draws item Index in Rect; the standard drawing unless the list is owner-drawn.
+  virtual void DrawItem(int32_t Index, const TRect& Rect, TOwnerDrawState State);
+  void Paint() override;
+  void PaintFrame() override;
+
+private:
+  TStringList* FItems;
+  TListBoxStyle FStyle = lbStandard;
+  int32_t FItemHeight = 16;
+  int32_t FTopIndex = 0;
+  int32_t FItemIndex = -1;
+  TBorderStyle FBorderStyle = bsSingle;
+};

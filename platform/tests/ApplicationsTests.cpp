@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include "Applications.h"
+#include "Forms.h"
+#include "TestSupport.h"
+#include "TrayIcons.h"
+
+namespace {
+
+class ApplicationTest : public testing::Test {
+protected:
+  ApplicationTest() {
+    EnsureQtApp();
+    App.reset(New<TApplication>());
+    Form.reset(New<TForm>());
+    Form->SetBounds(0, 0, 200, 100);
+  }
+  ~ApplicationTest() override {
+    if (App) App->SetMainForm(nullptr);
+    Form.reset();
+    App.reset();
+  }
+  TOwned<TApplication> App;
+  TOwned<TForm> Form;
+};
+
+TEST_F(ApplicationTest, IsTheGlobalApplicationWhileItLives) {
+  EXPECT_EQ(Application, App.get());
+  App.reset();
+  EXPECT_EQ(Application, nullptr);
+}
+
+TEST_F(ApplicationTest, TerminateBeforeRunEndsAfterOnePassWithoutTheHiddenMainForm) {
+  App->SetMainForm(Form.get());
+  App->SetShowMainForm(false);
+  App->Terminate();
+  bool handled = false;
+  QTimer::singleShot(0, [&] { handled = true; });
+  App->Run();
+  EXPECT_TRUE(handled);
+  EXPECT_FALSE(Form->GetVisible());
+  EXPECT_TRUE(App->GetTerminated());
+}
+
+TEST_F(ApplicationTest, RunShowsTheMainFormAndEndsWhenItCloses) {
+  App->SetMainForm(Form.get());
+  bool shownInLoop = false;
+  QTimer::singleShot(0, [&] {
+    shownInLoop = Form->GetVisible();
+    Form->Close();
+  });
+  App->Run();
+  EXPECT_TRUE(shownInLoop);
+  EXPECT_TRUE(App->GetTerminated());
+}
+
+TEST_F(ApplicationTest, TerminateEndsTheRunningLoopAndAClosedOtherWindowDoesNot) {
+  App->SetMainForm(Form.get());
+  App->SetShowMainForm(false);
+  TOwned<TForm> other(New<TForm>());
+  other->Show();
+  QTimer::singleShot(0, [&] {
+    other->Close();
+    QTimer::singleShot(0, [&] { App->Terminate(); });
+  });
+  App->Run();
+  EXPECT_TRUE(App->GetTerminated());
+  EXPECT_FALSE(Form->GetVisible());
+}
+
+TEST_F(ApplicationTest, AFreedMainFormIsForgotten) {
+  App->SetMainForm(Form.get());
+  Form.reset();
+  EXPECT_EQ(App->GetMainForm(), nullptr);
+}
+
+TEST_F(ApplicationTest, IconIsAPictureWithATransparentSurround) {
+  TBitmap* icon = App->GetIcon();
+  ASSERT_EQ(icon->GetWidth(), 32);
+  ASSERT_EQ(icon->GetHeight(), 32);
+  EXPECT_TRUE(icon->Transparent);
+  EXPECT_EQ(icon->GetCanvas()->GetPixel(0, 31), IconTransparentColor);
+  EXPECT_NE(icon->GetCanvas()->GetPixel(16, 20), IconTransparentColor);
+}
+
+TEST(TrayIconTest, ReportsActivationsAndStaysQuietWithoutATray) {
+  EnsureQtApp();
+  TOwned<TTrayIcon> tray(New<TTrayIcon>());
+  std::vector<TTrayActivation> kinds;
+  tray->OnActivate = [&](TTrayActivation Kind, TPoint) { kinds.push_back(Kind); };
+  static std::vector<std::string> messages;
+  messages.clear();
+  const QtMessageHandler saved =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& Msg) {
+        messages.push_back(Msg.toStdString());
+      });
+  tray->SetTip("C:/Velmora");
+  tray->Add();
+  tray->Delete();
+  qInstallMessageHandler(saved);
+  EXPECT_TRUE(messages.empty());
+  tray->Activate(taClick);
+  tray->Activate(taDoubleClick);
+  tray->Activate(taContext);
+  EXPECT_EQ(kinds, (std::vector<TTrayActivation>{taClick, taDoubleClick, taContext}));
+}
+
+}  // namespace
