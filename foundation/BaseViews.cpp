@@ -862,6 +862,7 @@ void TBaseView::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   const int32_t threshold = DragThreshold();
   if (FLeftDown && (std::abs(X - FMouseDownPos.X) > threshold || std::abs(Y - FMouseDownPos.Y) > threshold) &&
       CanBeginDrag()) {
+    DoStartDrag();
     FBeginningDrag = true;
     BeginDrag(true);
     FBeginningDrag = false;

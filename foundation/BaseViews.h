@@ -201,6 +201,8 @@ protected:
   void Resize() override;
 
   virtual bool CanBeginDrag();
+  // A drag of the view begins (CanBeginDrag agreed), before the first drag-over.
+  virtual void DoStartDrag() {}
   virtual void GetHeaderFooterText(char Code, int32_t PageNo, std::string& Text);
   virtual void CalcPageLayout(const TRect& ClientRect);
   virtual void CalcPageCount(int32_t& PaperCount, int32_t& PageCount, int32_t& StepY, int32_t& StepX, TPoint& AreaSize,

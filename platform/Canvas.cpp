@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPolygon>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -409,6 +410,41 @@ void TCanvas::FrameRect(const TRect& R) {
   FillSpan(R.Left, R.Bottom - 1, R.Width(), 1, Brush.Color);
   FillSpan(R.Left, R.Top, 1, R.Height(), Brush.Color);
   FillSpan(R.Right - 1, R.Top, 1, R.Height(), Brush.Color);
+}
+
+void TCanvas::DrawFocusRect(const TRect& R) {
+  if (R.Width() <= 0 || R.Height() <= 0) return;
+  QPainter* p = Painter();
+  if (!p) return;
+  // Each pixel of the frame once, so that no corner is inverted twice.
+  std::vector<TPoint> dots;
+  const auto dot = [&dots](int32_t X, int32_t Y) {
+    if (((X + Y) & 1) == 0) dots.push_back({X, Y});
+  };
+  for (int32_t x = R.Left; x < R.Right; ++x) {
+    dot(x, R.Top);
+    if (R.Bottom - 1 > R.Top) dot(x, R.Bottom - 1);
+  }
+  for (int32_t y = R.Top + 1; y < R.Bottom - 1; ++y) {
+    dot(R.Left, y);
+    if (R.Right - 1 > R.Left) dot(R.Right - 1, y);
+  }
+  const QPaintDevice* d = PaintDevice();
+  if (d && d->devType() == QInternal::Image) {
+    // On an image each colour is turned into its complement and the unused byte stays as it is.
+    for (const TPoint& pt : dots) {
+      const TColor c = GetPixel(pt.X, pt.Y);
+      if (c != clNone) FillSpan(pt.X, pt.Y, 1, 1, c ^ 0xFFFFFF);
+    }
+    return;
+  }
+  QPolygon points;
+  for (const TPoint& pt : dots) points << QPoint(pt.X, pt.Y);
+  p->save();
+  p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p->setPen(QPen(Qt::white, 1));
+  p->drawPoints(points);
+  p->restore();
 }
 
 void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {

@@ -18,26 +18,6 @@ QClipboard* OpenClipboard() {
   return clipboard;
 }
 
-// LF alone becomes CR LF; CR LF stays.
-std::string ToCrLf(const std::string& S) {
-  std::string out;
-  out.reserve(S.size());
-  for (std::size_t i = 0; i < S.size(); ++i) {
-    if (S[i] == '\n' && (i == 0 || S[i - 1] != '\r')) out += '\r';
-    out += S[i];
-  }
-  return out;
-}
-
-// CR LF becomes LF. A 0x0D byte is never the second byte of a code page 932 character.
-std::string ToLf(const std::string& S) {
-  std::string out;
-  out.reserve(S.size());
-  for (std::size_t i = 0; i < S.size(); ++i)
-    if (!(S[i] == '\r' && i + 1 < S.size() && S[i + 1] == '\n')) out += S[i];
-  return out;
-}
-
 }  // namespace
 
 bool ClipboardHasText() {
@@ -45,8 +25,8 @@ bool ClipboardHasText() {
   return data && data->hasText() && !data->text().isEmpty();
 }
 
-std::string GetClipboardText() { return ToCrLf(QStringToCp932(OpenClipboard()->text())); }
+std::string GetClipboardText() { return LfToCrLf(QStringToCp932(OpenClipboard()->text())); }
 
-void SetClipboardText(const std::string& Text) { OpenClipboard()->setText(Cp932ToQString(ToLf(Text))); }
+void SetClipboardText(const std::string& Text) { OpenClipboard()->setText(Cp932ToQString(CrLfToLf(Text))); }
 
 void SetClipboardFailing(bool Value) { Failing = Value; }

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPolygon>
 #include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
@@ -88,6 +89,8 @@ Qt::CursorShape CursorShape(TCursor Cursor) {
     case crSizeAll: return Qt::SizeAllCursor;
     case crSizeNS: return Qt::SizeVerCursor;
     case crSizeWE: return Qt::SizeHorCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
     case crDrag: return Qt::DragMoveCursor;
     case crNoDrop: return Qt::ForbiddenCursor;
     case crHourGlass: return Qt::WaitCursor;
@@ -269,6 +272,16 @@ TRect TScreen::GetWorkAreaRect() const {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::primaryScreen()) return {};
   const QRect r = QGuiApplication::primaryScreen()->availableGeometry();
   return Bounds(r.left(), r.top(), r.width(), r.height());
+}
+
+int32_t TScreen::GetWidth() const {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::primaryScreen()) return 0;
+  return QGuiApplication::primaryScreen()->geometry().width();
+}
+
+int32_t TScreen::GetHeight() const {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::primaryScreen()) return 0;
+  return QGuiApplication::primaryScreen()->geometry().height();
 }
 
 TScreen& Screen() {
@@ -1247,30 +1260,47 @@ void THintWindow::ActivateHint(const TRect& Rect, const std::string& Hint) {
 
 void THintWindow::ReleaseHandle() { Handle()->hide(); }
 
-void THintWindow::SetWindowRegion(const TRect& Rect, int32_t CornerW, int32_t CornerH) {
-  FHasRegion = true;
-  FRegionRect = Rect;
-  FCornerW = CornerW;
-  FCornerH = CornerH;
+void THintWindow::SetWindowRegion(const TRect& Rect, int32_t CornerW, int32_t CornerH, const std::vector<TPoint>& Tail) {
   QPainterPath path;
   path.addRoundedRect(QRectF(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()), CornerW / 2.0, CornerH / 2.0);
-  Handle()->setMask(QRegion(path.toFillPolygon().toPolygon()));
+  QRegion region(path.toFillPolygon().toPolygon());
+  if (Tail.size() >= 3) {
+    QPolygon tail;
+    for (const TPoint& p : Tail) tail << QPoint(p.X, p.Y);
+    region += QRegion(tail);
+  }
+  FHasRegion = true;
+  FRegionRects.clear();
+  for (const QRect& r : region) FRegionRects.push_back(Bounds(r.x(), r.y(), r.width(), r.height()));
+  Handle()->setMask(region);
 }
 
 void THintWindow::ClearWindowRegion() {
   FHasRegion = false;
+  FRegionRects.clear();
   Handle()->clearMask();
 }
 
+bool THintWindow::WindowRegionContains(TPoint P) const {
+  if (!FHasRegion) return Contains(GetClientRect(), P);
+  return std::any_of(FRegionRects.begin(), FRegionRects.end(), [P](const TRect& R) { return Contains(R, P); });
+}
+
 void THintWindow::FrameWindowRegion() {
-  if (!FHasRegion) return;
-  const TPen pen = GetCanvas()->Pen;
-  const TBrush brush = GetCanvas()->Brush;
-  GetCanvas()->Pen = {brush.Color, 1, psSolid};
-  GetCanvas()->Brush.Style = bsClear;
-  GetCanvas()->RoundRect(FRegionRect.Left, FRegionRect.Top, FRegionRect.Right, FRegionRect.Bottom, FCornerW, FCornerH);
-  GetCanvas()->Pen = pen;
-  GetCanvas()->Brush = brush;
+  if (!FHasRegion || FRegionRects.empty()) return;
+  TRect box = FRegionRects.front();
+  for (const TRect& r : FRegionRects) box = UnionRect(box, r);
+  TCanvas* c = GetCanvas();
+  const TColor color = c->Brush.Color;
+  for (int32_t y = box.Top; y < box.Bottom; ++y) {
+    for (int32_t x = box.Left; x < box.Right; ++x) {
+      if (!WindowRegionContains({x, y})) continue;
+      if (WindowRegionContains({x - 1, y}) && WindowRegionContains({x + 1, y}) && WindowRegionContains({x, y - 1}) &&
+          WindowRegionContains({x, y + 1}))
+        continue;
+      c->SetPixel(x, y, color);
+    }
+  }
 }
 
 void THintWindow::Paint() {

@@ -74,7 +74,9 @@ constexpr TCursor crNone = -1;
 constexpr TCursor crArrow = -2;
 constexpr TCursor crCross = -3;
 constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
 constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
 constexpr TCursor crSizeWE = -9;
 constexpr TCursor crHourGlass = -11;
 constexpr TCursor crDrag = -12;
@@ -103,6 +105,9 @@ public:
   void SetCursor(TCursor Value);
   // The desktop without the panels of the desktop environment; empty without a screen.
   TRect GetWorkAreaRect() const;
+  // Size of the whole desktop; 0 without a screen.
+  int32_t GetWidth() const;
+  int32_t GetHeight() const;
 
 private:
   TCursor FCursor = crDefault;
@@ -116,6 +121,7 @@ using TModalResult = int32_t;
 constexpr TModalResult mrNone = 0;
 constexpr TModalResult mrOk = 1;
 constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
 constexpr TModalResult mrYes = 6;
 constexpr TModalResult mrNo = 7;
 
@@ -548,11 +554,15 @@ public:
   virtual bool ShouldHideHint() { return true; }
   void ReleaseHandle();
 
-  // A window region: only the round rectangle of Rect with CornerW by CornerH corners shows.
-  void SetWindowRegion(const TRect& Rect, int32_t CornerW, int32_t CornerH);
+  // A window region: only the round rectangle of Rect with CornerW by CornerH corners shows, joined
+  // with the polygon Tail when it has three points or more (a balloon's pointer).
+  void SetWindowRegion(const TRect& Rect, int32_t CornerW, int32_t CornerH, const std::vector<TPoint>& Tail = {});
   void ClearWindowRegion();
   bool HasWindowRegion() const { return FHasRegion; }
-  // Draws the outline of the region one pixel wide with the canvas brush.
+  // Whether the client point P lies in the region (anywhere in the window without one).
+  bool WindowRegionContains(TPoint P) const;
+  // Draws the outline of the region one pixel wide with the canvas brush: every pixel of the
+  // region next to a pixel outside it.
   void FrameWindowRegion();
 
 protected:
@@ -563,9 +573,7 @@ protected:
 private:
   TCreateParams FParams;
   bool FHasRegion = false;
-  TRect FRegionRect;
-  int32_t FCornerW = 0;
-  int32_t FCornerH = 0;
+  std::vector<TRect> FRegionRects;  // the region as disjoint rectangles
 };
 
 // Makes the hint window a control asks for.

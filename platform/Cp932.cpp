@@ -84,3 +84,22 @@ std::string NativeFileName(const std::string& FileName) {
 }
 
 std::string SystemFileName(const std::string& NativeName) { return Utf8ToCp932(NativeName); }
+
+std::string LfToCrLf(const std::string& S) {
+  std::string out;
+  out.reserve(S.size());
+  for (std::size_t i = 0; i < S.size(); ++i) {
+    if (S[i] == '\n' && (i == 0 || S[i - 1] != '\r')) out += '\r';
+    out += S[i];
+  }
+  return out;
+}
+
+// A 0x0D byte is never the second byte of a code page 932 character.
+std::string CrLfToLf(const std::string& S) {
+  std::string out;
+  out.reserve(S.size());
+  for (std::size_t i = 0; i < S.size(); ++i)
+    if (!(S[i] == '\r' && i + 1 < S.size() && S[i + 1] == '\n')) out += S[i];
+  return out;
+}

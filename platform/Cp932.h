@@ -40,3 +40,8 @@ std::string QStringToCp932(const QString& In);
 std::string NativeFileName(const std::string& FileName);
 // A native UTF-8 path as a path of the system.
 std::string SystemFileName(const std::string& NativeName);
+
+// Line ends of the system (CR LF) and of the outside world (LF): LF alone becomes CR LF and CR LF
+// stays; and back, CR LF becomes LF.
+std::string LfToCrLf(const std::string& S);
+std::string CrLfToLf(const std::string& S);

@@ -32,6 +32,20 @@ std::vector<TObject*>& ApplicationObjects() {
   return objects;
 }
 
+std::vector<TObject*>& PendingReleases() {
+  static std::vector<TObject*> objects;
+  return objects;
+}
+
+void FreePendingReleases() {
+  auto& list = PendingReleases();
+  while (!list.empty()) {
+    TObject* obj = list.front();
+    list.erase(list.begin());
+    obj->Free();
+  }
+}
+
 }  // namespace
 
 TForm::TForm() : TWinControl(nullptr, new TControlWidget(Qt::Window)) {}
@@ -161,7 +175,17 @@ void RemoveApplicationObject(TObject* Obj) {
   list.erase(std::remove(list.begin(), list.end(), Obj), list.end());
 }
 
+void ReleaseObject(TObject* Obj) {
+  if (!Obj) return;
+  auto& list = PendingReleases();
+  if (std::find(list.begin(), list.end(), Obj) != list.end()) return;
+  list.push_back(Obj);
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, [] { FreePendingReleases(); }, Qt::QueuedConnection);
+}
+
 void FreeApplicationObjects() {
+  FreePendingReleases();
   HideHintWindow(true);
   auto& list = ApplicationObjects();
   while (!list.empty()) {

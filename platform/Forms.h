@@ -65,3 +65,6 @@ void AddApplicationObject(TObject* Obj);
 // Takes Obj off the list when it is freed before the end.
 void RemoveApplicationObject(TObject* Obj);
 void FreeApplicationObjects();
+// Frees Obj once the program is back in its event loop, so that an object may release itself from
+// one of its own event handlers; FreeApplicationObjects frees what is still waiting.
+void ReleaseObject(TObject* Obj);

@@ -268,6 +268,9 @@ public:
   void FillRect(const TRect& R);
   // A one-pixel frame inside R in the brush colour.
   void FrameRect(const TRect& R);
+  // A dotted one-pixel frame inside R drawn by inverting every other pixel (those whose X + Y is
+  // even), whatever the pen and brush: drawing the same rectangle again takes it away.
+  void DrawFocusRect(const TRect& R);
 
   // clNone outside the canvas or on a device that cannot be read.
   TColor GetPixel(int32_t X, int32_t Y);

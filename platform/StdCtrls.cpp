@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <algorithm>
 #include <QPushButton>
 
@@ -203,3 +204,47 @@ void TButton::Click() {
 }
 
 void TButton::CaptionChanged() { FButton->setText(Cp932ToQString(GetCaption())); }
+
+TMemo::TMemo(TWinControl* Parent) : TWinControl(Parent, new QPlainTextEdit()) {
+  FEdit = static_cast<QPlainTextEdit*>(Handle());
+  SetParent(Parent);
+  FEdit->setTabChangesFocus(true);
+  SetScrollBars(ssNone);
+  QObject::connect(FEdit, &QPlainTextEdit::textChanged, [this] {
+    if (OnChange) OnChange(this);
+  });
+}
+
+std::string TMemo::GetText() const { return LfToCrLf(QStringToCp932(FEdit->toPlainText())); }
+
+void TMemo::SetText(const std::string& Value) { FEdit->setPlainText(Cp932ToQString(CrLfToLf(Value))); }
+
+void TMemo::SetScrollBars(TScrollStyle Value) {
+  FScrollBars = Value;
+  const bool v = Value == ssVertical || Value == ssBoth;
+  const bool h = Value == ssHorizontal || Value == ssBoth;
+  FEdit->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  FEdit->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  // Without a horizontal bar the lines wrap at the edge.
+  FEdit->setLineWrapMode(h ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+}
+
+std::string TMemo::GetSelText() const {
+  QString text = FEdit->textCursor().selectedText();
+  text.replace(QChar(0x2029), QChar('\n'));
+  return LfToCrLf(QStringToCp932(text));
+}
+
+int32_t TMemo::GetSelLength() const { return static_cast<int32_t>(GetSelText().size()); }
+
+void TMemo::SelectAll() { FEdit->selectAll(); }
+
+void TMemo::CutToClipboard() { FEdit->cut(); }
+
+void TMemo::CopyToClipboard() { FEdit->copy(); }
+
+void TMemo::PasteFromClipboard() { FEdit->paste(); }
+
+bool TMemo::CanUndo() const { return FEdit->document()->isUndoAvailable(); }
+
+void TMemo::Undo() { FEdit->undo(); }

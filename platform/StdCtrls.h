@@ -1,5 +1,5 @@
-// Standard controls over Qt's own widgets: a text label, a one-line edit and a push button. Each
-// is made on its parent, which owns it.
+// Standard controls over Qt's own widgets: a text label, a one-line edit, a multi-line edit and a
+// push button. Each is made on its parent, which owns it.
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QPlainTextEdit;
 
 // A line of text. With AutoSize (the default) its width follows the caption in its font.
 class TLabel : public TWinControl {
@@ -93,4 +94,35 @@ protected:
 
 private:
   QPushButton* FButton;
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// A multi-line text input. Its text is code page 932 with CR LF line ends. Cut, copy and paste go
+// through the desktop clipboard.
+class TMemo : public TWinControl {
+public:
+  explicit TMemo(TWinControl* Parent);
+
+  std::string GetText() const;
+  // Sets the text (CR LF or LF line ends) without an undo step of its own; fires OnChange.
+  void SetText(const std::string& Value);
+  TScrollStyle GetScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  // Bytes of the selected text.
+  int32_t GetSelLength() const;
+  std::string GetSelText() const;
+  void SelectAll();
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  bool CanUndo() const;
+  void Undo();
+
+  // The text changed, by the user or by SetText.
+  TNotifyEvent OnChange;
+
+private:
+  QPlainTextEdit* FEdit;
+  TScrollStyle FScrollBars = ssNone;
 };

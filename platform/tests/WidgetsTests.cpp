@@ -1,0 +1,146 @@
+// The pieces the layout page, the balloon and the memo dialog take from the layer: focus
+// rectangles, window regions with a tail, popup menus, the multi-line edit and the tool bar.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QToolBar>
+
+#include "Clipboard.h"
+#include "ComCtrls.h"
+#include "Controls.h"
+#include "Forms.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+#include "TestSupport.h"
+
+TEST(FocusRect, InvertsEveryOtherFramePixelAndTheSecondDrawingTakesItAway) {
+  TOwned<TBitmap> bmp = MakeTestBitmap(8, 6);
+  TCanvas* c = bmp->GetCanvas();
+  c->Brush = {clRed, bsSolid};
+  c->FillRect(Rect(0, 0, 4, 6));  // a red left half, so the inversion shows on two grounds
+  const std::map<TColor, char> legend{{clRed, 'r'}, {clAqua, 'a'}, {clBlack, 'k'}};
+  const std::vector<std::string> before = PixelRows(*bmp, legend);
+  c->DrawFocusRect(Rect(1, 1, 7, 5));
+  EXPECT_EQ(PixelRows(*bmp, legend), (std::vector<std::string>{
+                                         "rrrr....",
+                                         "rara.k..",  // (x + y) even: (1,1) (3,1) (5,1)
+                                         "rrrr..k.",
+                                         "rarr....",
+                                         "rrark.k.",
+                                         "rrrr....",
+                                     }));
+  c->DrawFocusRect(Rect(1, 1, 7, 5));
+  EXPECT_EQ(PixelRows(*bmp, legend), before);
+}
+
+TEST(FocusRect, ThinRectanglesInvertEachPixelOnce) {
+  TOwned<TBitmap> bmp = MakeTestBitmap(6, 3);
+  TCanvas* c = bmp->GetCanvas();
+  c->DrawFocusRect(Rect(0, 1, 6, 2));  // one row: no pixel may be inverted twice
+  EXPECT_EQ(PixelRows(*bmp, {{clBlack, 'k'}}), (std::vector<std::string>{"......", ".k.k.k", "......"}));
+}
+
+TEST(HintWindowRegion, TheTailJoinsTheRoundBodyAndTheFrameFollowsTheOutline) {
+  EnsureQtApp();
+  TOwned<THintWindow> w(New<THintWindow>());
+  w->SetBounds(0, 0, 60, 40);
+  w->SetWindowRegion(Rect(0, 0, 60, 28), 15, 15, {{15, 26}, {15, 40}, {28, 26}});
+  EXPECT_TRUE(w->WindowRegionContains({30, 10}));
+  EXPECT_FALSE(w->WindowRegionContains({0, 0}));     // the rounded corner is cut off
+  EXPECT_TRUE(w->WindowRegionContains({16, 36}));    // inside the tail
+  EXPECT_FALSE(w->WindowRegionContains({40, 36}));   // beside it
+  w->Color = clWhite;
+  w->GetCanvas()->Brush = {clWhite, bsSolid};
+  w->GetCanvas()->FillRect(w->GetClientRect());
+  w->GetCanvas()->Brush = {clBlack, bsSolid};
+  w->FrameWindowRegion();
+  EXPECT_EQ(ColorToRGB(w->GetCanvas()->GetPixel(30, 0)), clBlack);   // top edge
+  EXPECT_EQ(ColorToRGB(w->GetCanvas()->GetPixel(30, 10)), clWhite);  // inside
+  EXPECT_EQ(ColorToRGB(w->GetCanvas()->GetPixel(15, 34)), clBlack);  // the tail's straight side
+  EXPECT_EQ(ColorToRGB(w->GetCanvas()->GetPixel(20, 27)), clWhite);  // where body and tail meet
+  w->ClearWindowRegion();
+  EXPECT_TRUE(w->WindowRegionContains({0, 0}));
+}
+
+TEST(MemoEdit, TextKeepsCrLfLinesAndReportsChangesSelectionAndUndo) {
+  EnsureQtApp();
+  TOwned<TForm> form(New<TForm>());
+  TMemo* memo = New<TMemo>(form.get());
+  int changes = 0;
+  memo->OnChange = [&changes](TObject*) { ++changes; };
+  memo->SetText("一行目\r\n二行目");
+  EXPECT_EQ(memo->GetText(), "一行目\r\n二行目");
+  EXPECT_EQ(changes, 1);
+  memo->SetText("a\nb");
+  EXPECT_EQ(memo->GetText(), "a\r\nb");
+  EXPECT_EQ(memo->GetSelLength(), 0);
+  memo->SelectAll();
+  EXPECT_EQ(memo->GetSelText(), "a\r\nb");
+  EXPECT_EQ(memo->GetSelLength(), 4);
+
+  memo->SetScrollBars(ssVertical);
+  auto* edit = static_cast<QPlainTextEdit*>(memo->Handle());
+  EXPECT_EQ(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST(MemoEdit, CutCopyPasteGoThroughTheClipboardAndUndoTakesBackAnEdit) {
+  EnsureQtApp();
+  TOwned<TForm> form(New<TForm>());
+  TMemo* memo = New<TMemo>(form.get());
+  memo->SetText("予定メモ");
+  memo->SelectAll();
+  memo->CopyToClipboard();
+  EXPECT_EQ(GetClipboardText(), "予定メモ");
+  memo->CutToClipboard();
+  EXPECT_EQ(memo->GetText(), "");
+  EXPECT_TRUE(memo->CanUndo());
+  memo->Undo();
+  EXPECT_EQ(memo->GetText(), "予定メモ");
+  SetClipboardText("追加\r\n行");
+  memo->SelectAll();
+  memo->PasteFromClipboard();
+  EXPECT_EQ(memo->GetText(), "追加\r\n行");
+}
+
+TEST(ToolBars, ButtonsFollowTheirActionAndShowTheImageListPictures) {
+  EnsureQtApp();
+  TOwned<TForm> form(New<TForm>());
+  form->SetBounds(0, 0, 200, 100);
+  TImageList images(16, 16);
+  TOwned<TBitmap> red = MakeTestBitmap(8, 8);
+  red->GetCanvas()->Brush = {clRed, bsSolid};
+  red->GetCanvas()->FillRect(Rect(0, 0, 8, 8));
+  EXPECT_EQ(images.Add(*red), 0);
+  EXPECT_EQ(images.GetCount(), 1);
+  EXPECT_EQ(images.GetBitmap(0)->GetWidth(), 16);
+  EXPECT_EQ(ColorToRGB(images.GetBitmap(0)->GetCanvas()->GetPixel(15, 15)), clRed);  // stretched
+  EXPECT_EQ(images.GetBitmap(1), nullptr);
+
+  TToolBar* bar = New<TToolBar>(form.get());
+  EXPECT_EQ(bar->GetBoundsRect(), Rect(0, 0, 200, 23));
+  bar->SetImages(&images);
+  TOwned<TAction> action(New<TAction>());
+  action->SetCaption("切り取り");
+  int runs = 0;
+  bool allow = false;
+  action->OnExecute = [&runs](TObject*) { ++runs; };
+  action->OnUpdate = [&allow, &action](TObject*) { action->SetEnabled(allow); };
+  TToolButton* button = bar->AddButton(action.get(), 0);
+  EXPECT_EQ(bar->ButtonCount(), 1);
+  EXPECT_EQ(button->GetCaption(), "切り取り");
+  EXPECT_FALSE(static_cast<QToolBar*>(bar->Handle())->actions().at(0)->icon().isNull());
+
+  bar->UpdateActions();
+  EXPECT_FALSE(button->GetEnabled());
+  button->Click();
+  EXPECT_EQ(runs, 0);
+  allow = true;
+  bar->UpdateActions();
+  EXPECT_TRUE(button->GetEnabled());
+  button->Click();
+  EXPECT_EQ(runs, 1);
+}
