@@ -8,6 +8,11 @@
 #include <QPalette>
 #include <algorithm>
 #include <QPushButton>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+#include "Graphics.h"
 
 #include "ControlWidgets.h"
 #include "Cp932.h"
@@ -203,3 +208,19 @@ void TButton::Click() {
 }
 
 void TButton::CaptionChanged() { FButton->setText(Cp932ToQString(GetCaption())); }
+
+TBitBtn::TBitBtn(TWinControl* Parent) : TButton(Parent) {}
+
+TBitBtn::~TBitBtn() = default;
+
+TBitmap* TBitBtn::Glyph() {
+  if (!FGlyph) FGlyph.reset(New<TBitmap>());
+  return FGlyph.get();
+}
+
+void TBitBtn::GlyphChanged() {
+  auto* button = static_cast<QPushButton*>(Handle());
+  const QImage& image = Glyph()->Image();
+  button->setIcon(QIcon(QPixmap::fromImage(image)));
+  button->setIconSize(image.size());
+}
