@@ -1,8 +1,10 @@
 #include "EditLists.h"
 
-#include <QSaveFile>
 #include <QString>
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -143,38 +145,48 @@ void TEditList::SaveToFile(const std::string& FileName) {
     SetFileName(FileName);
   else if (FNewFile)
     SetFileName(FreeNewFileName());
-  // The text goes to a temporary file beside the document first; the backup step and the
-  // replacement follow only once it is written whole, so a failed write leaves the old file.
+  // The document is whole at every moment of the save: the new text is written beside it and
+  // renamed over it, and the backup keeps the old content without the document leaving its place.
   const std::string text = GetTextStr();
-  QSaveFile file(QString::fromStdString(NativeFileName(FFileName)));
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-  if (!written) throw Exception("ファイル \"" + FFileName + "\" に書き込めません");
-  MakeBackup();
-  if (!file.commit()) throw Exception("ファイル \"" + FFileName + "\" に書き込めません");
+  std::string backup, trashFolder;
+  bool backedUp = BackupTarget(backup, trashFolder);
+  try {
+    backedUp = SaveFileSafely(FFileName, text, backup, false) && backedUp;
+  } catch (...) {
+    if (!trashFolder.empty()) std::filesystem::remove_all(NativeFileName(trashFolder));
+    throw;
+  }
+  if (!trashFolder.empty()) {
+    // The old content waits in a private folder beside the document until the trash takes it.
+    backedUp = backedUp && DeleteToRecycleBin(backup);
+    std::error_code ec;
+    std::filesystem::remove_all(NativeFileName(trashFolder), ec);
+  }
+  if (!backedUp) ShowError(BackupErrorMessage);
   SetModified(false);
   FNewFile = false;
 }
 
-void TEditList::MakeBackup() {
-  if (!FileExists(FFileName)) return;
-  bool ok = true;
-  try {
-    switch (FBackupMode) {
-      case 1: ok = MoveFileToFolder(FBackupFolder, FFileName); break;
-      case 2: {
-        const std::string backup = ChangeFileExt(FFileName, ".bak");
-        if (FileExists(backup)) DeleteFile(backup);
-        ok = RenameFile(FFileName, backup);
-        break;
-      }
-      case 3: ok = DeleteToRecycleBin(FFileName); break;
-      default: break;
+bool TEditList::BackupTarget(std::string& Backup, std::string& TrashFolder) const {
+  Backup.clear();
+  TrashFolder.clear();
+  if (!FileExists(FFileName)) return true;
+  const std::string name = ExtractFileName(FFileName);
+  switch (FBackupMode) {
+    case 1:
+      if (FBackupFolder.empty()) return false;
+      Backup = IncludeTrailingPathDelimiter(FBackupFolder) + name;
+      return true;
+    case 2: Backup = ChangeFileExt(FFileName, ".bak"); return true;
+    case 3: {
+      std::string folder = NativeFileName(ExtractFilePath(FFileName)) + "." + NativeFileName(name) + ".trash-XXXXXX";
+      if (!mkdtemp(folder.data())) return false;
+      TrashFolder = SystemFileName(folder) + "/";
+      Backup = TrashFolder + name;
+      return true;
     }
-  } catch (const std::exception&) {
-    ok = false;
+    default: return true;
   }
-  if (!ok) ShowError(BackupErrorMessage);
 }
 
 void TEditList::AddEmptyLine() {

@@ -75,7 +75,10 @@ public:
   void LoadFromFile(const std::string& FileName);
   // FileName may be empty: the current name (a free name for a new document).
   void SaveToFile(const std::string& FileName);
-  void MakeBackup();
+  // Where the save keeps the old file by the backup mode (empty: no backup); for the recycle
+  // bin, a private folder beside the document (TrashFolder) that holds it until it is moved there.
+  // False when the backup place cannot be had.
+  bool BackupTarget(std::string& Backup, std::string& TrashFolder) const;
   void AddEmptyLine();
   std::string GetFileTitle() const;
   const std::string& GetFileName() const { return FFileName; }

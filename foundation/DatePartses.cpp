@@ -31,6 +31,8 @@ constexpr std::array<const char*, 7> WeekdayLetters{{"Su", "Mo", "Tu", "We", "Th
 // Era letters of the modern eras, by era index from 明治; an era year is read by adding the year
 // before its first year.
 constexpr std::array<char, 5> EraLetters{{'M', 'T', 'S', 'H', 'R'}};
+// The last year an era year may stand for.
+constexpr int64_t MaxEraWesternYear = 9999;
 
 const char* CodeText(int32_t Code) {
   for (const RCodeText& c : CommonCodeTexts)
@@ -333,10 +335,15 @@ void TDateParts::ReadYear(const std::string& Base, const std::string& FieldText)
   if (letter != std::string::npos) {
     FIsGengo = true;
     if (!TryStrToInt(Base.substr(1), year)) RaiseFieldError(FieldHead(0), FieldText);
-    FDate.Year = year + EraToYear(static_cast<uint8_t>(EraMeiji + letter), 0);
+    // An era year gives a year of the calendar; one before or past it (or one that would not
+    // even fit the year's number) is a fault of the text, as is a year that would read as a code.
+    const int64_t western = int64_t{year} + EraToYear(static_cast<uint8_t>(EraMeiji + letter), 0);
+    if (western < 1 || western > MaxEraWesternYear) RaiseFieldError(FieldHead(0), FieldText);
+    FDate.Year = static_cast<int32_t>(western);
     return;
   }
-  if (!TryStrToInt(Base, year)) RaiseFieldError(FieldHead(0), FieldText);
+  // Year 0 has no text of its own ("0" is every year): "00" and the like are refused.
+  if (!TryStrToInt(Base, year) || (!FIsRelative && year == 0)) RaiseFieldError(FieldHead(0), FieldText);
   if (!FIsRelative && year >= 1 && year <= 99) year += TodayDate.Year - TodayDate.Year % 100;
   FDate.Year = year;
 }

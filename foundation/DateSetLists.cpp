@@ -1,5 +1,8 @@
 #include "DateSetLists.h"
 
+#include "Classes.h"
+#include "SysUtils.h"
+
 namespace {
 
 // A pattern without offset and step.
@@ -135,6 +138,18 @@ TDateSetList::TDateSetList(TDataItemClass /*DataItemClass*/) : TDataList(TDataIt
 TDateSetList::TDateSetList() : TDateSetList(TDataItemClass::Of<TDateSet>()) {}
 
 TDateSet* TDateSetList::Add(const std::string& S) { return static_cast<TDateSet*>(TDataList::Add(S)); }
+
+void TDateSetList::SetText(const std::string& S) {
+  if (!S.empty()) {
+    TStringList entries;
+    entries.SetCommaText(S);
+    if (entries.GetCount() == 0) throw EConvertError("日付 \"" + S + "\" が間違っています。");
+    for (int32_t i = 0; i < entries.GetCount(); ++i)
+      if (entries.Get(i).empty())
+        throw EConvertError((entries.GetCount() > 1 ? IntToStr(i + 1) + "番目の" : std::string()) + "日付 \"\" が間違っています。");
+  }
+  TDataList::SetText(S);
+}
 
 TDateSet* TDateSetList::GetItem(int32_t Index) const { return static_cast<TDateSet*>(TDataList::GetItem(Index)); }
 

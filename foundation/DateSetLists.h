@@ -58,6 +58,9 @@ public:
   TDateSetList();
 
   TDateSet* Add(const std::string& S) override;
+  // Reads the comma text of the sets. An empty entry, or a text that holds no entry at all, is
+  // refused: there is no date it could stand for, and written back it would read as every day.
+  void SetText(const std::string& S);
   void Assign(TDataList* Source) override;
   TDateSet* GetItem(int32_t Index) const;
   TDateSet* Items(int32_t Index) const { return GetItem(Index); }

@@ -1,9 +1,5 @@
 #include "FileDataLists.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <vector>
 
 #include "Cp932.h"
@@ -30,49 +26,6 @@ void ReportSaveError(const TFileErrorEvent& Handler, TObject* Sender, const std:
     Handler(Sender, Message);
   } else {
     ShowFilesMessage(Message);
-  }
-}
-
-std::string CannotWrite(const std::string& FileName) { return "ファイル \"" + FileName + "\" に書き込めません"; }
-
-// Writes Bytes to a new file FileName and flushes it to the disk; Mode, when not 0, becomes its
-// permissions. A failure removes what was written and raises Exception.
-void WriteFlushed(const std::string& FileName, const std::string& Bytes, mode_t Mode) {
-  const std::string native = NativeFileName(FileName);
-  const int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) throw Exception(CannotWrite(FileName));
-  bool ok = true;
-  for (std::string::size_type done = 0; ok && done < Bytes.size();) {
-    const ssize_t n = write(fd, Bytes.data() + done, Bytes.size() - done);
-    ok = n > 0;
-    if (ok) done += static_cast<std::string::size_type>(n);
-  }
-  if (ok && Mode != 0) ok = fchmod(fd, Mode) == 0;
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok) {
-    unlink(native.c_str());
-    throw Exception(CannotWrite(FileName));
-  }
-}
-
-// Replaces FileName by a file holding Bytes. The file is complete before it takes the old one's
-// place, and the old one moves to BackupFolder (when not empty) just before; any failure leaves
-// the old file and the old backup where they were.
-void ReplaceFile(const std::string& FileName, const std::string& Bytes, const std::string& BackupFolder) {
-  const std::string temp = FileName + ".tmp";
-  struct stat old {};
-  const bool exists = stat(NativeFileName(FileName).c_str(), &old) == 0;
-  WriteFlushed(temp, Bytes, exists ? old.st_mode & 07777 : 0);
-  const bool backedUp = exists && !BackupFolder.empty();
-  if (backedUp && !MoveFileToFolder(BackupFolder, FileName)) {
-    DeleteFile(temp);
-    throw Exception("ファイル \"" + FileName + "\" をバックアップフォルダ \"" + BackupFolder + "\" に移せません");
-  }
-  if (!RenameFile(temp, FileName)) {
-    if (backedUp) RenameFile(BackupFolder + ExtractFileName(FileName), FileName);
-    DeleteFile(temp);
-    throw Exception(CannotWrite(FileName));
   }
 }
 
@@ -151,6 +104,8 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
   FFileName = FileName;
   BeginSeting();
   try {
+    // A file without lines has no header line either: the list's own empty header stands in.
+    if (FUseHeader && lines.GetCount() == 0) SetHeader(std::string());
     SetTexts(&lines);
   } catch (...) {
     FreeItems();
@@ -179,7 +134,9 @@ bool TFileDataList::SaveToFile(const std::string& FileName) {
     const std::string header = FUseHeader ? GetHeader() : std::string();
     std::string text = header.empty() ? header : header + "\r\n";
     text += GetTexts()->GetText();
-    ReplaceFile(FileNameWithPath(), text, FUseBackUp ? BackupPath() : std::string());
+    // The book is whole at every moment of the save; its previous content stays in the backup.
+    const std::string backup = FUseBackUp ? BackupPath() + ExtractFileName(FFileName) : std::string();
+    SaveFileSafely(FileNameWithPath(), text, backup, true);
   } catch (...) {
     FFileStatus = fsNone;
     SetModified(true);

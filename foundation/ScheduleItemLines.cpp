@@ -6,6 +6,7 @@
 // caption) is written in the escaped form instead: its first command is "&e(1)", and then every
 // text and command value is escaped with "\" (see EscapeLineText). Every other line keeps the
 // plain form, so plain lines written before stay readable as they always were.
+#include <cctype>
 #include <climits>
 #include <cstring>
 
@@ -62,22 +63,34 @@ bool IsDecimal(const std::string& S) {
 }
 
 // Escaped form: "\\" backslash, "\n" CR LF, "\r" CR, "\l" LF, "\q" double quote, "\b" "|",
-// "\p" ")", "\e" an empty entry of an attachment list. Double-byte characters pass whole, so a
-// trail byte that looks like "\" or "|" is never touched.
-// Copies the double-byte character at I whole and steps over it; false for a single byte.
+// "\p" ")", "\e" an empty entry of an attachment list, "\x" and two hex digits a lead byte
+// without its trail byte. Double-byte characters pass whole, so a
+// trail byte that looks like "\" or "|" is never touched; a "\" before a double-byte character
+// is a backslash of its own.
+// Copies the double-byte character at I whole and steps over it; false for a single byte (a lead
+// byte without its trail byte, as damaged lines hold, is one).
 bool CopyDoubleByte(const std::string& S, size_t& I, std::string& R) {
-  if (!IsLeadByteValue(static_cast<unsigned char>(S[I])) || I + 1 >= S.size()) return false;
+  if (Cp932CharSize(S, I) != 2) return false;
   R.append(S, I, 2);
   ++I;
   return true;
 }
 
 std::string EscapeLineText(const std::string& S) {
+  static const char Hex[] = "0123456789ABCDEF";
   std::string r;
   r.reserve(S.size());
   for (size_t i = 0; i < S.size(); ++i) {
     if (CopyDoubleByte(S, i, r)) continue;
     const char c = S[i];
+    // A lead byte without its trail byte would take the "\" of a following escape, or the "|"
+    // after its text, as its trail byte: it is written as "\x" and two hex digits.
+    if (IsCp932LeadByte(static_cast<unsigned char>(c))) {
+      r += "\\x";
+      r += Hex[static_cast<unsigned char>(c) >> 4];
+      r += Hex[static_cast<unsigned char>(c) & 15];
+      continue;
+    }
     switch (c) {
       case '\\': r += "\\\\"; break;
       case '"': r += "\\q"; break;
@@ -104,9 +117,18 @@ std::string UnescapeLineText(const std::string& S) {
   for (size_t i = 0; i < S.size(); ++i) {
     if (CopyDoubleByte(S, i, r)) continue;
     const char c = S[i];
-    if (c != '\\' || i + 1 == S.size()) {
+    if (c != '\\' || i + 1 == S.size() || Cp932CharSize(S, i + 1) == 2) {
       r += c;
       continue;
+    }
+    if (S[i + 1] == 'x' && i + 3 < S.size() && std::isxdigit(static_cast<unsigned char>(S[i + 2])) &&
+        std::isxdigit(static_cast<unsigned char>(S[i + 3]))) {
+      const int byte = std::stoi(S.substr(i + 2, 2), nullptr, 16);
+      if (IsCp932LeadByte(static_cast<unsigned char>(byte))) {
+        r += static_cast<char>(byte);
+        i += 3;
+        continue;
+      }
     }
     switch (S[++i]) {
       case '\\': r += '\\'; break;
@@ -213,9 +235,14 @@ bool TScheduleItem::NeedsEscapedLine() {
   if (FViewInfo && !PlainValueFits(FViewInfo->GetNoQuoteText())) return true;
   if (FAttach) {
     if (FAttach->GetCount() == 0 || (FAttach->GetCount() == 1 && FAttach->Get(0).empty())) return true;
+    // The entries must split back as they are: a "|" inside one, or a lead byte at its end that
+    // would pair with the "|" after it, needs the escaped form.
+    const std::string joined = JoinText(FAttach.get(), "|");
+    const TArrayString entries = SplitTextByChar(joined, '|');
+    if (static_cast<int32_t>(entries.size()) != FAttach->GetCount()) return true;
     for (int32_t i = 0; i < FAttach->GetCount(); ++i)
-      if (PosText("|", FAttach->Get(i)) > 0) return true;
-    if (!PlainValueFits(JoinText(FAttach.get(), "|"))) return true;
+      if (entries[static_cast<size_t>(i)] != FAttach->Get(i)) return true;
+    if (!PlainValueFits(joined)) return true;
   }
   return false;
 }

@@ -125,6 +125,12 @@ void TScheduleItem::Clear() {
   FRank = 1;
   FErrorMessage.clear();
   FIsTimeTailOfData = false;
+  FIsEmptyLine = false;
+}
+
+void TScheduleItem::MakeEmptyLine() {
+  Clear();
+  FIsEmptyLine = true;
 }
 
 // Changing
@@ -413,8 +419,10 @@ std::string TScheduleItem::AttachName(int32_t Index) {
 
 // Book defaults
 
+// A header that could not be read holds no defaults: its fields are only what clearing left.
 void TScheduleItem::Merge(TScheduleItem* Value) {
-  if (!Value || Value == this) return;
+  if (!Value || Value == this || Value->IsError()) return;
+  if (FIsEmptyLine && IsBlank()) return;
   ++FQuietCount;
   FDate->Merge(Value->FDate.get());
   if (!FTime && Value->FTime) SetTime(Value->FTime.get());
@@ -443,7 +451,7 @@ void TScheduleItem::Merge(TScheduleItem* Value) {
 }
 
 void TScheduleItem::DisMerge(TScheduleItem* Value) {
-  if (!Value || Value == this) return;
+  if (!Value || Value == this || Value->IsError()) return;
   ++FQuietCount;
   FDate->DisMerge(Value->FDate.get());
   if (FTime && SameTimeSets(FTime.get(), Value->FTime.get())) FTime.reset();

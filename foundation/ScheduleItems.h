@@ -83,6 +83,10 @@ public:
   // The item is a book header: its values are the book defaults.
   bool IsFileProperty() const { return FIsFileProperty; }
   void SetIsFileProperty(bool Value) { FIsFileProperty = Value; }
+  // The item stands for an empty line of its book: it takes no book defaults while it holds
+  // nothing, so that it is written back as the empty line it was.
+  bool IsEmptyLine() const { return FIsEmptyLine; }
+  void MakeEmptyLine();
 
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
@@ -216,6 +220,7 @@ private:
   int32_t FQuietCount = 0;
   std::string FErrorMessage;
   bool FIsTimeTailOfData = false;
+  bool FIsEmptyLine = false;
   TOwned<TBitmap> FOriginalIcon;
   bool FIsFileProperty = false;
   std::string FCaption;

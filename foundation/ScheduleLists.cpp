@@ -13,9 +13,11 @@ TScheduleList::TScheduleList(TDataItemClass DataItemClass) : TFileDataList(DataI
 
 TScheduleList::TScheduleList() : TScheduleList(TDataItemClass::Of<TScheduleItem>()) {}
 
+// An empty header line is read as the default header: it is written back as such, so that the
+// first item never moves up into the header's place.
 void TScheduleList::ReadHeader(const std::string& Header) {
   if (!FFileProperty) FFileProperty.reset(New<TScheduleItem>(nullptr));
-  FFileProperty->SetText(Header);
+  FFileProperty->SetText(Header.empty() ? std::string(DefaultScheduleHeader) : Header);
 }
 
 TScheduleItem* TScheduleList::GetItem(int32_t Index) const {
@@ -33,7 +35,11 @@ void TScheduleList::ItemAdded(TDataItem* Item) {
 
 TDataItem* TScheduleList::AddText(const std::string& S, int32_t LineIndex) {
   TDataItem* item = TFileDataList::AddText(S, LineIndex);
-  if (auto* scheduleItem = dynamic_cast<TScheduleItem*>(item)) scheduleItem->Merge(FFileProperty.get());
+  if (auto* scheduleItem = dynamic_cast<TScheduleItem*>(item)) {
+    // An empty line gives up the defaults it took on joining: it stays an empty line.
+    if (S.empty()) scheduleItem->MakeEmptyLine();
+    else scheduleItem->Merge(FFileProperty.get());
+  }
   return item;
 }
 
@@ -58,7 +64,8 @@ std::string TScheduleList::GetTitle() { return FFileProperty ? FFileProperty->Ca
 
 void TScheduleList::SetTitle(const std::string& S) {
   TFileDataList::SetTitle(S);
-  if (!FFileProperty) ReadHeader(DefaultScheduleHeader);
+  // A header that could not be read is replaced by a default one that carries the new title.
+  if (!FFileProperty || FFileProperty->IsError()) ReadHeader(DefaultScheduleHeader);
   FFileProperty->SetCaption(S);
 }
 

@@ -15,15 +15,9 @@ namespace {
 int ByteKind(const std::string& text, int32_t i) {
   if (i < 0 || i >= static_cast<int32_t>(text.size())) return -1;
   int32_t p = 0;
-  while (p < i) {
-    if (IsLeadByteValue(static_cast<unsigned char>(text[p])) && p + 1 < static_cast<int32_t>(text.size()))
-      p += 2;
-    else
-      p += 1;
-  }
+  while (p < i) p += static_cast<int32_t>(Cp932CharSize(text, static_cast<std::size_t>(p)));
   if (p > i) return 2;
-  if (IsLeadByteValue(static_cast<unsigned char>(text[i])) && i + 1 < static_cast<int32_t>(text.size())) return 1;
-  return 0;
+  return Cp932CharSize(text, static_cast<std::size_t>(i)) == 2 ? 1 : 0;
 }
 
 }  // namespace
@@ -38,8 +32,7 @@ int32_t CharCount(const std::string& Text, int32_t N) {
   const int32_t len = static_cast<int32_t>(Text.size());
   const int32_t limit = (N <= 0 || N > len) ? len : N;
   int32_t count = 0;
-  for (int32_t p = 0; p < limit; ++count)
-    p += IsLeadByteValue(static_cast<unsigned char>(Text[p])) ? 2 : 1;
+  for (int32_t p = 0; p < limit; ++count) p += static_cast<int32_t>(Cp932CharSize(Text, static_cast<std::size_t>(p)));
   return count;
 }
 
@@ -54,9 +47,9 @@ int32_t PosText(const std::string& SubText, const std::string& Text) {
     const void* hit = std::memchr(Text.data() + p, first, n - m + 1 - p);
     if (!hit) return 0;
     const std::size_t h = static_cast<const char*>(hit) - Text.data();
-    while (p < h) p += IsLeadByteValue(static_cast<unsigned char>(Text[p])) ? 2 : 1;
+    while (p < h) p += Cp932CharSize(Text, p);
     if (p == h && std::memcmp(Text.data() + p, SubText.data(), m) == 0) return static_cast<int32_t>(p + 1);
-    if (p == h) p += IsLeadByteValue(static_cast<unsigned char>(Text[p])) ? 2 : 1;
+    if (p == h) p += Cp932CharSize(Text, p);
   }
   return 0;
 }

@@ -103,7 +103,11 @@ void TTimeParts::SetText(const std::string& S) {
     const std::string hourText = text.substr(0, colon);
     std::string minText = text.substr(colon + 1);
     minText = minText.substr(0, minText.find(':'));
-    if (!ReadTimeField(hourText, FTime.Hour)) throw EConvertError("時の部分 \"" + hourText + "\" が間違っています。");
+    // With "am" or "pm" the hour is one of the day's (up to 12 with "pm"): any other could not be
+    // written back in the twelve-hour form with the same meaning.
+    const bool hourOk = ReadTimeField(hourText, FTime.Hour) &&
+                        (!FIsAmPm || FTime.Hour == -1 || (FTime.Hour >= 0 && FTime.Hour <= (afternoon ? 12 : 23)));
+    if (!hourOk) throw EConvertError("時の部分 \"" + hourText + "\" が間違っています。");
     if (afternoon && FTime.Hour != -1) {
       FTime.Hour += 12;
       if (FTime.Hour == 24) FTime.Hour = 0;

@@ -205,7 +205,6 @@ std::vector<std::string> SplitLines(const std::string& S) {
   return lines;
 }
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 }  // namespace
 
 void TStrings::SetText(const std::string& S) {
@@ -244,7 +243,7 @@ std::string TStrings::GetDelimitedText() const {
     for (std::string::size_type p = 0; p < s.size(); ++p) {
       const unsigned char c = static_cast<unsigned char>(s[p]);
       if (c == 0) break;
-      if (IsLead(c) && p + 1 < s.size()) {
+      if (Cp932CharSize(s, p) == 2) {
         ++p;
         continue;
       }
@@ -262,7 +261,7 @@ std::string TStrings::GetDelimitedText() const {
     result += QuoteChar;
     for (std::string::size_type p = 0; p < s.size(); ++p) {
       const unsigned char c = static_cast<unsigned char>(s[p]);
-      if (IsLead(c) && p + 1 < s.size()) {
+      if (Cp932CharSize(s, p) == 2) {
         result += s[p];
         result += s[++p];
         continue;
@@ -283,7 +282,7 @@ void TStrings::SetDelimitedText(const std::string& S) {
     return p < n ? static_cast<unsigned char>(text[p]) : 0;
   };
   auto next = [&](std::size_t p) -> std::size_t {
-    return (IsLead(at(p)) && p + 1 < n) ? p + 2 : p + 1;
+    return p < n ? p + Cp932CharSize(text, p) : p + 1;
   };
   auto isBlank = [&](unsigned char c) { return c >= 1 && c <= ' ' && !StrictDelimiter; };
   const unsigned char quote = static_cast<unsigned char>(QuoteChar);

@@ -2,6 +2,7 @@
 // (UTF-8 file names and console, UTF-16 for Qt).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class QString;
@@ -19,6 +20,17 @@ std::string Utf8ToCp932(const std::string& In);
 
 // The first byte of a double-byte character.
 inline bool IsCp932LeadByte(unsigned char C) { return (C >= 0x81 && C <= 0x9F) || (C >= 0xE0 && C <= 0xFC); }
+// A byte that can be the second byte of a double-byte character.
+inline bool IsCp932TrailByte(unsigned char C) { return (C >= 0x40 && C <= 0x7E) || (C >= 0x80 && C <= 0xFC); }
+// The length in bytes of the character at I of S: 2 for a lead byte followed by a trail byte,
+// otherwise 1. A lead byte without its trail byte (at the end of a text, or before a quote, a
+// bracket or a comma, as damaged files hold them) is one byte of its own.
+inline std::size_t Cp932CharSize(const std::string& S, std::size_t I) {
+  return I + 1 < S.size() && IsCp932LeadByte(static_cast<unsigned char>(S[I])) &&
+                 IsCp932TrailByte(static_cast<unsigned char>(S[I + 1]))
+             ? 2
+             : 1;
+}
 
 // UTF-16 for Qt, through UTF-8.
 QString Cp932ToQString(const std::string& In);

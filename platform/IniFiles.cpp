@@ -1,6 +1,5 @@
 #include "IniFiles.h"
 
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 
@@ -132,10 +131,6 @@ void TMemIniFile::DeleteKey(const std::string& Section, const std::string& Ident
 }
 
 void TMemIniFile::UpdateFile() {
-  const std::string text = GetText();
-  QSaveFile file(QString::fromStdString(NativeFileName(FileName())));
-  const bool ok = !FileName().empty() && file.open(QIODevice::WriteOnly) &&
-                  file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-                  file.commit();
-  if (!ok) throw Exception("ファイル \"" + FileName() + "\" に書き込めません");
+  // The file is replaced whole: a save stopped at any moment leaves the old file or the new one.
+  SaveFileSafely(FileName(), GetText(), std::string(), false);
 }

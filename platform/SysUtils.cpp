@@ -1,5 +1,9 @@
 #include "SysUtils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -231,4 +235,122 @@ bool RenameFile(const std::string& OldName, const std::string& NewName) {
   std::error_code ec;
   std::filesystem::rename(NativeFileName(OldName), NativeFileName(NewName), ec);
   return !ec;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving whole files
+
+std::function<void(const char* Step)> OnSaveFileStep;
+
+namespace {
+
+void SaveStep(const char* Step) {
+  if (OnSaveFileStep) OnSaveFileStep(Step);
+}
+
+std::string NativeFolderOf(const std::string& Native) {
+  const std::string::size_type slash = Native.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : Native.substr(0, slash);
+}
+
+bool SyncFolder(const std::string& NativeFolder) {
+  const int fd = open(NativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0;
+  return close(fd) == 0 && ok;
+}
+
+// Writes Bytes to a new file Native, flushed to the disk, with the permissions Mode (when not 0).
+// On failure nothing of it is left.
+bool WriteNewFile(const std::string& Native, const std::string& Bytes, mode_t Mode) {
+  unlink(Native.c_str());
+  const int fd = open(Native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  SaveStep("create");
+  bool ok = true;
+  for (std::string::size_type done = 0; ok && done < Bytes.size();) {
+    const ssize_t n = write(fd, Bytes.data() + done, Bytes.size() - done);
+    ok = n > 0;
+    if (ok) done += static_cast<std::string::size_type>(n);
+  }
+  if (ok) SaveStep("write");
+  if (ok && Mode != 0) ok = fchmod(fd, Mode) == 0;
+  ok = ok && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (!ok) {
+    unlink(Native.c_str());
+    return false;
+  }
+  SaveStep("flush");
+  return true;
+}
+
+bool ReadWholeFile(const std::string& Native, std::string& Bytes) {
+  const int fd = open(Native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  Bytes.clear();
+  char buffer[65536];
+  ssize_t n = 0;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) Bytes.append(buffer, static_cast<std::size_t>(n));
+  const bool ok = n == 0;
+  return close(fd) == 0 && ok;
+}
+
+// Puts the content of the file Native at the backup BackupNative without taking Native away: a
+// hard link, or a flushed copy where the file system refuses one, is made under a temporary
+// name and renamed over the backup, so that the backup too is always whole.
+bool KeepBackup(const std::string& Native, const std::string& BackupNative, mode_t Mode) {
+  const std::string folder = NativeFolderOf(BackupNative);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string temp = BackupNative + ".tmp";
+  unlink(temp.c_str());
+  if (link(Native.c_str(), temp.c_str()) == 0) {
+    SaveStep("backup link");
+  } else {
+    std::string bytes;
+    if (!ReadWholeFile(Native, bytes) || !WriteNewFile(temp, bytes, Mode)) return false;
+  }
+  if (rename(temp.c_str(), BackupNative.c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
+  }
+  SaveStep("backup rename");
+  SyncFolder(folder);
+  SaveStep("backup folder flush");
+  return true;
+}
+
+}  // namespace
+
+bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const std::string& BackupName,
+                    bool BackupRequired) {
+  const std::string native = NativeFileName(FileName);
+  const std::string temp = native + ".tmp";
+  const std::string cannotWrite = "ファイル \"" + FileName + "\" に書き込めません";
+  if (FileName.empty()) throw Exception(cannotWrite);
+  struct stat old {};
+  const bool exists = stat(native.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const mode_t mode = exists ? old.st_mode & 07777 : 0;
+  if (!WriteNewFile(temp, Bytes, mode)) throw Exception(cannotWrite);
+  bool backedUp = true;
+  if (exists && !BackupName.empty()) {
+    const std::string backup = NativeFileName(BackupName);
+    struct stat kept {};
+    const bool same = stat(backup.c_str(), &kept) == 0 && kept.st_dev == old.st_dev && kept.st_ino == old.st_ino;
+    backedUp = same || KeepBackup(native, backup, mode);
+    if (!backedUp && BackupRequired) {
+      unlink(temp.c_str());
+      throw Exception("ファイル \"" + FileName + "\" のバックアップ \"" + BackupName + "\" を作れません");
+    }
+  }
+  if (rename(temp.c_str(), native.c_str()) != 0) {
+    unlink(temp.c_str());
+    throw Exception(cannotWrite);
+  }
+  SaveStep("replace");
+  SyncFolder(NativeFolderOf(native));
+  SaveStep("folder flush");
+  return backedUp;
 }

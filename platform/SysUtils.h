@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 constexpr char PathDelim = '/';
@@ -49,3 +50,19 @@ bool FileIsReadOnly(const std::string& FileName);
 bool ForceDirectories(const std::string& Dir);
 bool DeleteFile(const std::string& FileName);
 bool RenameFile(const std::string& OldName, const std::string& NewName);
+
+// Saving a whole file so that, whatever moment the program is killed at, the file exists whole
+// with its old or its new content. Bytes go to a temporary file beside FileName, flushed to the
+// disk; when BackupName is not empty and FileName exists, the old content is put at BackupName
+// while FileName stays in place (a hard link, or a flushed copy where links are refused, renamed
+// over a backup of the same name); then the temporary file is renamed over FileName and the
+// folders are flushed. The new file keeps the old one's permissions.
+// A file that cannot be written raises Exception and leaves FileName and its backup as they were.
+// A backup that cannot be made raises Exception as well when BackupRequired; otherwise the save
+// goes on and the result is false. True when the file is saved with the backup asked for.
+bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const std::string& BackupName,
+                    bool BackupRequired);
+// Tests stop a save midway through this hook: it is called after each file operation of
+// SaveFileSafely with the operation's name, and whatever it throws leaves the save where it is,
+// as a killed program would.
+extern std::function<void(const char* Step)> OnSaveFileStep;

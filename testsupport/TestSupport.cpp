@@ -18,6 +18,7 @@
 
 #include "Cp932.h"
 #include "Forms.h"
+#include "SysUtils.h"
 
 void EnsureQtApp() {
   if (QCoreApplication::instance()) return;
@@ -186,4 +187,38 @@ std::string MakeJpeg(int Width, int Height, uint8_t R, uint8_t G, uint8_t B, boo
   std::string bytes(reinterpret_cast<char*>(out), size);
   std::free(out);
   return bytes;
+}
+
+namespace {
+// Thrown by the save hook: no part of the program catches it, so the save stops where it is.
+struct TSaveStopped {};
+}  // namespace
+
+int StopSaveAtEachStep(const std::function<void()>& Prepare, const std::function<void()>& Save,
+                       const std::function<void(const std::string& StoppedAfter)>& Check) {
+  std::vector<std::string> steps;
+  OnSaveFileStep = [&](const char* Step) { steps.emplace_back(Step); };
+  Prepare();
+  Save();
+  OnSaveFileStep = nullptr;
+  Check("");
+  EXPECT_FALSE(steps.empty());
+  for (std::size_t stop = 0; stop < steps.size(); ++stop) {
+    SCOPED_TRACE("stopped after " + steps[stop] + " (" + std::to_string(stop + 1) + ")");
+    Prepare();
+    std::size_t done = 0;
+    OnSaveFileStep = [&](const char*) {
+      if (done++ == stop) throw TSaveStopped();
+    };
+    bool stopped = false;
+    try {
+      Save();
+    } catch (const TSaveStopped&) {
+      stopped = true;
+    }
+    OnSaveFileStep = nullptr;
+    EXPECT_TRUE(stopped);
+    Check(steps[stop]);
+  }
+  return static_cast<int>(steps.size());
 }

@@ -76,3 +76,10 @@ private:
 
 // A JPEG file's bytes: Width by Height pixels of one colour (grey levels only with Gray).
 std::string MakeJpeg(int Width, int Height, uint8_t R, uint8_t G, uint8_t B, bool Gray);
+
+// Stops a save after each of its file operations in turn, as a program killed at that moment
+// would leave it: Prepare lays out the files, Save saves them (through SaveFileSafely), and
+// Check looks at the files after every stopped save, with the name of the last operation done,
+// and once more, with "", after a save that ran through. Returns the number of operations.
+int StopSaveAtEachStep(const std::function<void()>& Prepare, const std::function<void()>& Save,
+                       const std::function<void(const std::string& StoppedAfter)>& Check);

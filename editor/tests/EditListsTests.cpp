@@ -480,3 +480,48 @@ TEST_F(EditListTest, NewDocumentSavesUnderAFreeName) {
   EXPECT_EQ(ReadFileBytes(NativeFileName(L.GetFileName())), "second");
   DeleteFile(L.GetFileName());
 }
+
+// A document save stopped after any of its file operations leaves the document whole, old or
+// new, in each backup mode; the backup holds the old content or the one before.
+TEST_F(EditListTest, SaveStoppedAtAnyStepLeavesTheDocumentWhole) {
+  TTempDir dir;
+  const std::string name = dir.File("doc.txt");
+  const std::filesystem::path doc = dir.Path() / "doc.txt";
+  const struct {
+    int Mode;
+    std::filesystem::path Backup;
+  } cases[] = {{1, dir.Path() / "Backup" / "doc.txt"}, {2, dir.Path() / "doc.bak"}, {3, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    L.FBackupMode = c.Mode;
+    L.FBackupFolder = dir.File("Backup") + "/";
+    StopSaveAtEachStep(
+        [&] {
+          // Fresh files: a stop may have left the backup a second name of the document.
+          std::filesystem::remove(doc);
+          WriteFileBytes(doc, "old\r\ntext");
+          if (!c.Backup.empty()) {
+            std::filesystem::remove(c.Backup);
+            std::filesystem::create_directories(c.Backup.parent_path());
+            WriteFileBytes(c.Backup, "older");
+          }
+          L.SetTextStr("new\r\ntext");
+        },
+        [&] { L.SaveToFile(name); },
+        [&](const std::string& StoppedAfter) {
+          const std::string now = ReadFileBytes(doc);
+          EXPECT_TRUE(now == "old\r\ntext" || now == "new\r\ntext") << now;
+          if (StoppedAfter.empty()) EXPECT_EQ(now, "new\r\ntext");
+          if (c.Backup.empty()) return;
+          const std::string kept = ReadFileBytes(c.Backup);
+          EXPECT_TRUE(kept == "older" || kept == "old\r\ntext") << kept;
+          if (now == "new\r\ntext") EXPECT_EQ(kept, "old\r\ntext");
+        });
+  }
+  // A save that ran through leaves no private folder of the recycle-bin backup behind.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    if (entry.path().filename().string().starts_with(".doc.txt.trash-")) std::filesystem::remove_all(entry.path());
+  L.SaveToFile(name);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".doc.txt.trash-")) << entry.path();
+}

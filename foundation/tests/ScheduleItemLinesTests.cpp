@@ -178,62 +178,6 @@ TEST(ScheduleItemLine, TextsThePlainFormCannotCarryAreEscaped) {
   }
 }
 
-namespace {
-
-// Fragments that have a meaning somewhere in a book line, and double-byte characters whose trail
-// byte is "\" (表, ソ) or "|" (ポ).
-const char* const HostileFragments[] = {"\"", "|", "\\n", "\\", "\r\n", "\r", "\n", ") ", ")", "(", " ", "&", "&x(",
-                                     "表", "ソ", "ポ", "予定", "a", ":", "10:00", "\\e", "\\q", "~", ",", "="};
-
-class THostileItems {
-public:
-  explicit THostileItems(uint32_t Seed) : FRandom(Seed) {}
-
-  std::string Text(int32_t MaxFragments) {
-    std::string s;
-    for (int32_t n = Below(MaxFragments + 1); n > 0; --n) s += HostileFragments[Below(std::size(HostileFragments))];
-    return s;
-  }
-
-  void Fill(TScheduleItem* Item) {
-    const char* const dates[] = {"2024/5/3", "5/3,11/3~11/5", "?/?/?", "2024/1/1~+2"};
-    Item->Date()->SetText(dates[Below(4)]);
-    if (Below(3) == 0) {
-      Item->CreateTime()->SetText(Below(2) ? "10:00" : "9:00~10:30,13:00");
-      Item->SetIsTimeTailOfData(Below(2) == 0);
-    }
-    Item->SetCaption(Below(8) == 0 ? std::string() : Text(5));
-    Item->SetMemo(Text(4));
-    Item->SetComment(Text(4));
-    Item->SetOption(Text(3));
-    Item->SetOptionDeath(Text(2));
-    Item->SetNumStr(Text(2));
-    Item->SetSaveFileName(Text(2));
-    Item->SetInputDialog(Text(2));
-    Item->SetRank(Below(5));
-    Item->SetTodo(Below(2) == 0);
-    Item->SetPHoliday(Below(4) == 0);
-    if (Below(3) == 0) Item->SetCheckDate({2024, 1 + Below(12), 1 + Below(28)});
-    if (Below(3) == 0) {
-      TStrings* attach = Item->CreateAttach();
-      for (int32_t n = Below(4); n > 0; --n) attach->Add(Text(3));
-    }
-    if (Below(3) == 0) {
-      TDateSetList* cond = Item->CreateCond()->Add("1/1,2/2");
-      cond->SetCondition(Below(2) == 0);
-      const int32_t shifts[] = {0, 5, -3, -2147483647, 2147483647};
-      cond->SetShiftDays(shifts[Below(5)]);
-      if (cond->ShiftDays() == 2147483647 || cond->ShiftDays() == -2147483647) cond->SetShiftRepeat(1 + Below(3));
-    }
-  }
-
-private:
-  int32_t Below(size_t N) { return static_cast<int32_t>(FRandom() % N); }
-  std::mt19937 FRandom;
-};
-
-}  // namespace
-
 TEST(ScheduleItemLine, EveryWrittenLineReadsBackAsTheSameItem) {
   THostileItems items(20240503);
   for (int32_t i = 0; i < 2000; ++i) {
@@ -271,4 +215,65 @@ TEST(ScheduleItemLine, ConditionShiftsReadBack) {
     EXPECT_EQ(back->Cond()->Items(0)->ShiftDays(), c.readDays);
     EXPECT_EQ(back->Cond()->Items(0)->ShiftRepeat(), c.readRepeat);
   }
+}
+
+// Hand-edited and damaged lines: what the reader takes it writes back with the same meaning, and
+// what it cannot keep so it refuses at once and keeps verbatim.
+TEST(ScheduleItemLine, DamagedLinesKeepTheirMeaning) {
+  const struct {
+    std::string Line;
+    std::string Written;  // empty: an error line, written back verbatim
+  } cases[] = {
+      // Empty entries of a date list, no date at all, and year 0 have no written form.
+      {"5/3, \"会議\"", ""},
+      {"5/3,,5/4 \"会議\"", ""},
+      {"\" 会議", ""},
+      {"\t \"会議\"", ""},
+      {"\x01\x02 \"会議\"", ""},
+      {"00/1/1 \"元日\"", ""},
+      {"5/3 &!(5/4,) \"会議\"", ""},
+      {"5/3 &d(,) \"会議\"", ""},
+      {"5/3~ \"会議\"", "5/3~0 \"会議\""},
+      // A backslash before a double-byte character is a backslash of its own.
+      {"5/3 &e(1) \"\\ソn\"", "5/3 \"\\ソn\""},
+      {"5/3 &e(1) \"a\\表\\\\|\\ポ\"", "5/3 \"a\\表\\|\\ポ\""},
+      // A lead byte without its trail byte before an escape or the "|" of the next text.
+      {"5/3 &e(1) \"a\\x82\\q|m\\x82\"", "5/3 &e(1) \"a\\x82\\q|m\\x82\""},
+      {"5/3 &e(1) &x(\\ソ|b) \"c\"", "5/3 &x(\\ソ|b) \"c\""},
+      // Twelve-hour times past the day.
+      {"5/3 96:00pm \"会議\"", ""},
+      {"5/3 +95:00pm \"会議\"", ""},
+      {"5/3 13:00pm \"会議\"", ""},
+      {"5/3 25:00am \"会議\"", ""},
+      {"5/3 12:30pm \"会議\"", "5/3 0:30am \"会議\""},
+      {"5/3 13:00am \"会議\"", "5/3 1:00pm \"会議\""},
+      // Era years before or past the calendar.
+      {"T2147483647/5/3 \"会議\"", ""},
+      {"H-2147483647/5/3 \"会議\"", ""},
+      {"H-1989/5/3 \"会議\"", ""},
+      {"H30/5/3 \"会議\"", "H30/5/3 \"会議\""},
+      // A lead byte without its trail byte at the end of a text.
+      {"5/3 \"会議\x82\"", "5/3 \"会議\x82\""},
+      {"5/3 &o(a\x82) \"会議\"", "5/3 &o(a\x82) \"会議\""},
+      {"5/3 &e(1) \"会議\x82\"", "5/3 \"会議\x82\""},
+      {"5/3 \"会議\x82|メモ\x82\"", "5/3 \"会議\x82|メモ\x82\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    TOwned<TScheduleItem> item = ReadLine(c.Line);
+    if (c.Written.empty()) {
+      EXPECT_TRUE(item->IsError());
+      EXPECT_EQ(item->GetText(), c.Line);
+      continue;
+    }
+    ASSERT_EQ(item->ErrorMessage(), "");
+    EXPECT_EQ(item->GetText(), c.Written);
+    TOwned<TScheduleItem> back = ReadLine(item->GetText());
+    EXPECT_TRUE(back->Equals(item.get()));
+    EXPECT_EQ(back->GetText(), c.Written);
+  }
+  // The messages name the faulty part as the other reading errors do.
+  EXPECT_EQ(ReadLine("5/3,,5/4 \"会議\"")->ErrorMessage(), "日付の2番目の日付 \"\" が間違っています。");
+  EXPECT_EQ(ReadLine("T2147483647/5/3 \"会議\"")->ErrorMessage(), "日付の年の部分 \"T2147483647\" が間違っています。");
+  EXPECT_EQ(ReadLine("5/3 96:00pm \"会議\"")->ErrorMessage(), "時間の時の部分 \"96\" が間違っています。");
 }

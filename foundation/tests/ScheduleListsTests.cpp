@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "Cp932.h"
 #include "DataListUndos.h"
+#include "ScheduleLines.h"
 #include "ScheduleLists.h"
 #include "TestSupport.h"
 
@@ -337,4 +339,120 @@ TEST_F(ScheduleBookTest, FailedTrashSaveReachesTheOwner) {
   for (TObject* sender : senders) EXPECT_EQ(sender, Books->TrashList());
   EXPECT_TRUE(Books->TrashList()->Modified());
   EXPECT_EQ(Bytes("a.vld"), "=?/?/? \"本\"\r\n2024/1/5 \"一\"\r\n");
+}
+
+// A header that does not read, an empty one or none at all gives the items no defaults: every
+// item keeps its own dates through a load and a save, and no item moves up into the header's
+// place. A damaged header is written back as it was.
+TEST_F(ScheduleBookTest, DamagedHeaderKeepsTheItemsDates) {
+  const std::string items = "2024/5/3 10:00 \"会議\"\r\n5/Su2 \"母の日\"\r\n";
+  const struct {
+    const char* Header;
+    const char* Written;
+  } cases[] = {
+      {"=仕事\r\n", "=仕事\r\n"},
+      {"=2024/13/1 \"仕事\"\r\n", "=2024/13/1 \"仕事\"\r\n"},
+      {"   \r\n", "   \r\n"},
+      {"\r\n", "=?/?/? \"スケジュール\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Header);
+    Books->Clear();
+    TScheduleList* book = Open("damaged.vld", c.Header + items);
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->Count(), 2);
+    EXPECT_EQ(book->GetItem(0)->Date()->GetText(), "2024/5/3");
+    EXPECT_EQ(book->GetItem(1)->Date()->GetText(), "5/Su2");
+    book->GetItem(1)->SetMemo("花");
+    EXPECT_EQ(Bytes("damaged.vld"), c.Written + std::string("2024/5/3 10:00 \"会議\"\r\n5/Su2 \"母の日|花\"\r\n"));
+    Books->Clear();
+    book = Open("damaged.vld", Bytes("damaged.vld"));
+    ASSERT_EQ(book->Count(), 2);
+    EXPECT_EQ(book->GetItem(0)->Caption(), "会議");
+    EXPECT_EQ(book->GetItem(0)->Date()->GetText(), "2024/5/3");
+  }
+  // A file without a single line reads the default header and writes it before the first item.
+  Books->Clear();
+  TScheduleList* book = Open("empty.vld", "");
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->GetTitle(), "スケジュール");
+  book->Add("2024/5/3 \"会議\"");
+  EXPECT_EQ(Bytes("empty.vld"), "=?/?/? \"スケジュール\"\r\n2024/5/3 \"会議\"\r\n");
+  // Renaming a book whose header is damaged gives it a readable header with the new title.
+  Books->Clear();
+  book = Open("damaged.vld", "=仕事\r\n" + items);
+  book->SetTitle("仕事");
+  book->SaveToFile("");
+  EXPECT_EQ(Bytes("damaged.vld"), "=?/?/? \"仕事\"\r\n" + items);
+}
+
+// Empty lines stay empty lines, also in a book whose header gives a date default, and also after
+// the book dialog hands the defaults out again.
+TEST_F(ScheduleBookTest, EmptyLinesStayEmpty) {
+  const std::string content = "=2024/?/? \"仕事\"\r\n\r\n?/5/3 \"会議\"\r\n\r\n";
+  TScheduleList* book = Open("blank.vld", content);
+  ASSERT_EQ(book->Count(), 3);
+  EXPECT_EQ(book->GetItem(1)->Date()->GetText(), "2024/5/3");
+  book->DisMergeAll();
+  book->MergeAll();
+  book->GetItem(1)->SetMemo("資料");
+  EXPECT_EQ(Bytes("blank.vld"), "=2024/?/? \"仕事\"\r\n\r\n2024/5/3 \"会議|資料\"\r\n\r\n");
+  // An empty line that is given a caption becomes an ordinary item with the book defaults.
+  book->GetItem(0)->SetText("?/6/1 \"出張\"");
+  book->GetItem(0)->MergeProperty();
+  EXPECT_EQ(book->GetItem(0)->Date()->GetText(), "2024/6/1");
+}
+
+// Generated books mixing good lines, damaged headers, empty lines, hand-edited lines and hostile
+// texts load, save and load again to the same items, and the second save writes the same bytes.
+TEST_F(ScheduleBookTest, GeneratedBooksReadBackTheSameItems) {
+  const char* const headers[] = {"=?/?/? \"仕事\"", "=仕事", "", "   ", "=2024/13/1 \"仕事\"", "=#?/?/? \"やること\"",
+                                 "=C:?/?/? \"重要\"", "=?/?/? &i(a.bmp) \"絵\"", "=?/?/? 10:00 \"朝\"", "=\x82"};
+  const char* const edited[] = {"5/3, \"会議\"", "00/1/1 \"元日\"", "\t \"会議\"", "5/3 &e(1) \"\\ソn\"",
+                                "5/3 96:00pm \"会議\"", "T2147483647/5/3 \"会議\"", "5/3 \"会議\x82\"",
+                                "5/3 &o(a\x82) \"b\x82|c\"", "2024/5/3 10:00 \"会議\"", "5/Su2 \"母の日\"", "一語"};
+  THostileItems hostile(20261213);
+  std::mt19937 random(43);
+  auto below = [&](size_t N) { return static_cast<size_t>(random() % N); };
+  for (int32_t round = 0; round < 120; ++round) {
+    std::string content = std::string(headers[below(std::size(headers))]) + "\r\n";
+    int32_t lines = 0;
+    for (int32_t n = static_cast<int32_t>(below(8)); n >= 0; --n, ++lines) {
+      std::string line;
+      switch (below(4)) {
+        case 0: break;  // an empty line
+        case 1: line = edited[below(std::size(edited))]; break;
+        case 2: {
+          TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
+          hostile.Fill(item.get());
+          line = item->GetText();
+          break;
+        }
+        default:
+          line = hostile.Text(6);
+          std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
+      }
+      content += line + "\r\n";
+    }
+    SCOPED_TRACE(content);
+    Books->Clear();
+    TScheduleList* first = Open("generated.vld", content);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->Count(), lines);
+    first->SaveToFile("");
+    const std::string saved = Bytes("generated.vld");
+    TOwned<TScheduleList> second = MakeOwned<TScheduleList>();
+    second->SetPath(Folder());
+    ASSERT_TRUE(second->LoadFromFile("generated.vld"));
+    ASSERT_EQ(second->Count(), lines);
+    EXPECT_EQ(second->GetHeader(), first->GetHeader());
+    for (int32_t i = 0; i < lines; ++i) {
+      TScheduleItem *a = first->GetItem(i), *b = second->GetItem(i);
+      SCOPED_TRACE(a->GetText());
+      EXPECT_EQ(a->ErrorMessage(), b->ErrorMessage());
+      EXPECT_TRUE(a->Equals(b));
+    }
+    second->SaveToFile("");
+    ASSERT_EQ(Bytes("generated.vld"), saved);
+  }
 }

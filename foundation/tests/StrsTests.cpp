@@ -251,3 +251,30 @@ TEST(Strs, MapText) {
   };
   for (const Case& c : cases) EXPECT_EQ(MapText(c.text, c.kind), c.mapped) << c.text << " " << c.kind;
 }
+
+// A lead byte without its trail byte, as damaged files hold it, is one byte: it does not take
+// the quote, comma or bracket after it with it.
+TEST(Strs, LeadByteWithoutTrailByteIsOneByte) {
+  EXPECT_EQ(PosText("\"", "a\x82\"b"), 3);
+  EXPECT_EQ(PosText(")", "a\x82)"), 3);
+  EXPECT_EQ(PosText("\\", "ソ\\"), 3);  // a real trail byte still belongs to its character
+  EXPECT_EQ(CharCount("a\x82\"", 0), 3);
+  EXPECT_TRUE(IsSingleByte("a\x82,", 2));
+  const struct {
+    const char* Text;
+    std::vector<std::string> Entries;
+  } cases[] = {
+      {"\"a\x82\",b", {"a\x82", "b"}},
+      {"a\x82,b", {"a\x82", "b"}},
+      {"\"x y\x82\",\"\x82\"", {"x y\x82", "\x82"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TStringList list;
+    list.SetCommaText(c.Text);
+    EXPECT_EQ(list.Strings(), c.Entries);
+    TStringList back;
+    back.SetCommaText(list.GetCommaText());
+    EXPECT_EQ(back.Strings(), c.Entries);
+  }
+}
