@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -63,4 +64,13 @@ TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, std::initia
 
 void MessageBeep(uint32_t) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
+
+bool TColorDialog::Execute() {
+  const TColor c = ColorToRGB(Color);
+  QColorDialog dialog(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QColor chosen = dialog.selectedColor();
+  Color = RGB(chosen.red(), chosen.green(), chosen.blue());
+  return true;
 }

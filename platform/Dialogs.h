@@ -24,3 +24,11 @@ constexpr uint32_t MB_ICONEXCLAMATION = 0x30;
 
 // The desktop's alert sound (silent where there is none). Every type sounds the same bell.
 void MessageBeep(uint32_t Type);
+
+// The desktop's colour chooser: Execute shows it modally with Color chosen; after OK, Color is
+// the chosen colour and Execute is true.
+class TColorDialog : public TObject {
+public:
+  TColor Color = clBlack;
+  bool Execute();
+};

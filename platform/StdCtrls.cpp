@@ -9,6 +9,11 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <QPushButton>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+#include "Graphics.h"
 
 #include "ControlWidgets.h"
 #include "Cp932.h"
@@ -248,3 +253,19 @@ void TMemo::PasteFromClipboard() { FEdit->paste(); }
 bool TMemo::CanUndo() const { return FEdit->document()->isUndoAvailable(); }
 
 void TMemo::Undo() { FEdit->undo(); }
+
+TBitBtn::TBitBtn(TWinControl* Parent) : TButton(Parent) {}
+
+TBitBtn::~TBitBtn() = default;
+
+TBitmap* TBitBtn::Glyph() {
+  if (!FGlyph) FGlyph.reset(New<TBitmap>());
+  return FGlyph.get();
+}
+
+void TBitBtn::GlyphChanged() {
+  auto* button = static_cast<QPushButton*>(Handle());
+  const QImage& image = Glyph()->Image();
+  button->setIcon(QIcon(QPixmap::fromImage(image)));
+  button->setIconSize(image.size());
+}

@@ -126,3 +126,19 @@ private:
   QPlainTextEdit* FEdit;
   TScrollStyle FScrollBars = ssNone;
 };
+
+class TBitmap;
+
+// A push button with a small picture (its glyph) beside the caption.
+class TBitBtn : public TButton {
+public:
+  explicit TBitBtn(TWinControl* Parent);
+  ~TBitBtn() override;
+  intptr_t Tag = 0;
+  // The picture; call GlyphChanged after drawing on it.
+  TBitmap* Glyph();
+  void GlyphChanged();
+
+private:
+  TOwned<TBitmap> FGlyph;
+};

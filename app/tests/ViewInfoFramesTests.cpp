@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "ControlHosts.h"
+#include "ViewInfoFrames.h"
+
+namespace {
+
+struct ViewInfoEditor : testing::Test {
+  ViewInfoEditor() {
+    Frame = Host.Add<TViewInfoFrame>();
+    Frame->OnChanging = [this](TObject*, int32_t ValueNo) { Changing.push_back(ValueNo); };
+    Frame->OnChange = [this](TObject*, int32_t ValueNo) { Changed.push_back(ValueNo); };
+  }
+  TOwned<TViewInfo> Info(const std::string& Text) {
+    TOwned<TViewInfo> v(New<TViewInfo>());
+    v->SetNoQuoteText(Text);
+    return v;
+  }
+  TControlHost Host{300, 300};
+  TViewInfoFrame* Frame;
+  std::vector<int32_t> Changing, Changed;
+};
+
+}  // namespace
+
+TEST_F(ViewInfoEditor, FontNamesAndStatus) {
+  auto v = Info("1,存在しないフォント名,10,Normal,0,1,0,16777215,0");
+  Frame->SetViewInfo(v.get());
+  EXPECT_EQ(Frame->ComboBoxFontName->GetItemIndex(), 0);
+  EXPECT_EQ(Frame->ComboBoxFontName->GetText(), "×設定なし");
+  if (Frame->ComboBoxFontName->ItemCount() > 1) {
+    Frame->ComboBoxFontName->Choose(1);
+    EXPECT_EQ(Frame->GetViewInfo()->GetFontName(), Frame->ComboBoxFontName->Item(1));
+    Frame->SetViewInfo(Frame->GetViewInfo());
+    EXPECT_EQ(Frame->ComboBoxFontName->GetItemIndex(), 1);
+  }
+  Frame->ComboBoxFontName->Choose(0);
+  EXPECT_EQ(Frame->GetViewInfo()->GetFontName(), "");
+
+  Frame->ComboBoxStatus->Choose(0);
+  EXPECT_EQ(Frame->GetViewInfo()->GetStatus(), 0);
+  EXPECT_TRUE(Frame->ComboBoxStatus->GetEnabled());
+  for (TControl* c : std::initializer_list<TControl*>{Frame->ComboBoxFontName, Frame->UpdownNumberEditFontSize,
+                                                      Frame->ComboBoxDecorate, Frame->BitBtnBackColor,
+                                                      Frame->PaintBoxSample})
+    EXPECT_FALSE(c->GetEnabled());
+  Frame->ComboBoxStatus->Choose(1);
+  EXPECT_TRUE(Frame->ComboBoxFontName->GetEnabled());
+  EXPECT_TRUE(Frame->BitBtnDecorateColor->GetEnabled());
+  // Without a view info the frame shows status 0.
+  Frame->SetViewInfo(nullptr);
+  EXPECT_EQ(Frame->ComboBoxStatus->GetItemIndex(), 0);
+  EXPECT_FALSE(Frame->ComboBoxBoldItalic->GetEnabled());
+}
+
+TEST_F(ViewInfoEditor, CopyPasteUnifyAndClear) {
+  auto v = Info("1,,10,Normal,0,1,255,16777215,0");
+  Frame->SetViewInfo(v.get());
+  Frame->PopupColorMenu(1);
+  EXPECT_FALSE(Frame->ColorItem(1)->GetVisible());
+  EXPECT_EQ(Frame->ColorItem(3)->GetCaption(), "背景色をこの色で統一(&U)");
+  Frame->PopupColorMenu(0);
+  Frame->ColorItem(0)->Click();
+  Frame->PopupColorMenu(1);
+  EXPECT_TRUE(Frame->ColorItem(1)->GetVisible());
+  EXPECT_EQ(Frame->ColorItem(3)->GetCaption(), "背景色をこの色で統一(&U)");
+  Changing.clear();
+  Changed.clear();
+  Frame->ColorItem(1)->Click();
+  EXPECT_EQ(Frame->GetViewInfo()->GetBackColor(), 255);
+  // The paste pair comes around the setter's own pair.
+  EXPECT_EQ(Changing.front(), 5);
+  EXPECT_EQ(Changed.back(), 5);
+  EXPECT_GE(Changed.size(), 2u);
+
+  int32_t unifiedNo = -1;
+  TColor unified = 0;
+  Frame->OnUnifyColor = [&](int32_t Index, TColor Color) {
+    unifiedNo = Index;
+    unified = Color;
+  };
+  Frame->ColorItem(3)->Click();
+  EXPECT_EQ(unifiedNo, 1);
+  EXPECT_EQ(unified, 255);
+  Frame->ColorItem(4)->Click();
+  EXPECT_EQ(Frame->GetViewInfo()->GetBackColor(), clNone);
+  // A copied "none" is still a copy.
+  Frame->ColorItem(0)->Click();
+  Frame->PopupColorMenu(2);
+  EXPECT_TRUE(Frame->ColorItem(1)->GetVisible());
+
+  Frame->PopupFontNameMenu();
+  EXPECT_FALSE(Frame->FontNameItem(1)->GetVisible());
+  Frame->GetViewInfo()->SetFontName("Sans");
+  Frame->FontNameItem(0)->Click();
+  Frame->FontNameItem(4)->Click();
+  EXPECT_EQ(Frame->GetViewInfo()->GetFontName(), "");
+  EXPECT_EQ(Frame->ComboBoxFontName->GetItemIndex(), 0);
+  Frame->PopupFontNameMenu();
+  EXPECT_TRUE(Frame->FontNameItem(1)->GetVisible());
+  Frame->FontNameItem(1)->Click();
+  EXPECT_EQ(Frame->GetViewInfo()->GetFontName(), "Sans");
+}
+
+TEST_F(ViewInfoEditor, DecorationListsOnOffModeAndUnits) {
+  for (int32_t kind : {0, 1}) {
+    Frame->DecorateKind = kind;
+    for (int32_t decorate : {-1, 0}) {
+      auto v = Info("1,,10,Normal," + std::to_string(decorate) + ",1,0,16777215,0");
+      Frame->SetViewInfo(v.get());
+      const char* expected = decorate < 0 ? "×設定なし" : kind == 0 ? "装飾なし" : "横縞";
+      EXPECT_EQ(Frame->ComboBoxDecorate->GetText(), expected);
+    }
+  }
+  Frame->ComboBoxDecorate->Choose(3);
+  EXPECT_EQ(Frame->GetViewInfo()->GetDecorate(), 2);
+
+  Frame->SetStatusIsOnOff(true);
+  EXPECT_EQ(Frame->LabelStatus->GetCaption(), "文字設定を");
+  EXPECT_EQ(Frame->ComboBoxStatus->Item(2), "予告にも適用");
+  EXPECT_EQ(Frame->GetViewInfo()->GetBackColor(), clNone);
+  EXPECT_EQ(Frame->GetViewInfo()->GetDecorateColor(), clNone);
+
+  Frame->SetLineWidthUnit(3);
+  EXPECT_EQ(Frame->LabelLineWidthUnit->GetCaption(), " ㎜");
+  EXPECT_DOUBLE_EQ(static_cast<double>(Frame->UpdownNumberEditLineWidth->GetIncrement()), 0.1);
+  EXPECT_EQ(UnitKindOf("%m"), 5);
+  EXPECT_EQ(UnitKindOf("日"), 0);
+  Frame->SetItemVisible(viLineWidth, false);
+  EXPECT_FALSE(Frame->UpdownNumberEditLineWidth->GetVisible());
+  Frame->SetItemVisible(9, false);
+}
+
+TEST_F(ViewInfoEditor, SampleAndGlyphs) {
+  auto glyph = MakeTestBitmap(16, 16);
+  TViewInfoFrame::DrawColorGlyph(glyph.get(), clNone);
+  auto rows = PixelRows(*glyph, {{clBlack, '#'}, {ColorToRGB(clBtnFace), '-'}});
+  EXPECT_EQ(rows[3][3], '#');    // the cross
+  EXPECT_EQ(rows[8][8], '#');
+  TViewInfoFrame::DrawColorGlyph(glyph.get(), 255);
+  rows = PixelRows(*glyph, {{clBlack, '#'}, {255, 'r'}});
+  EXPECT_EQ(rows[8][8], 'r');
+  EXPECT_EQ(rows[8][2], '#');
+
+  // Hatch sample: no text, the hatch of the decoration in its colour.
+  Frame->DecorateKind = 1;
+  Frame->SetItemVisible(viFontName, false);
+  auto v = Info("1,,10,Normal,2,1,0,16777215,255");
+  Frame->SetViewInfo(v.get());
+  Frame->PaintBoxSample->Repaint();
+  TCanvas* c = Frame->PaintBoxSample->Canvas();
+  int32_t red = 0;
+  for (int32_t y = 1; y < 40; ++y)
+    for (int32_t x = 1; x < 40; ++x) red += c->GetPixel(x, y) == 255 ? 1 : 0;
+  EXPECT_GT(red, 20);
+  bool called = false;
+  Frame->OnPaintSample = [&](TCanvas*, const TRect&, std::string& Text, bool& Drawed) {
+    called = true;
+    EXPECT_EQ(Text, "");
+    Drawed = true;
+  };
+  Frame->PaintBoxSample->Repaint();
+  EXPECT_TRUE(called);
+}

@@ -1,0 +1,212 @@
+// Combo box, check box, tab control and page control over Qt's widgets.
+#include "Choices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTabBar>
+#include <algorithm>
+
+#include "Cp932.h"
+
+namespace {
+
+std::vector<std::string> SplitCommaText(const std::string& CommaText) {
+  TStringList list;
+  list.SetCommaText(CommaText);
+  std::vector<std::string> items;
+  for (int32_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
+  return items;
+}
+
+// Runs Action with Flag set, restoring it after.
+template <class F>
+void Quietly(bool& Flag, F Action) {
+  const bool saved = Flag;
+  Flag = true;
+  Action();
+  Flag = saved;
+}
+
+}  // namespace
+
+TComboBox::TComboBox(TWinControl* Parent) : TWinControl(Parent, new QComboBox()) {
+  FCombo = static_cast<QComboBox*>(Handle());
+  Color = clWindow;
+  QObject::connect(FCombo, &QComboBox::currentIndexChanged, [this] {
+    if (!FSetting && OnChange) OnChange(this);
+  });
+  SetParent(Parent);
+}
+
+int32_t TComboBox::ItemCount() const { return FCombo->count(); }
+
+std::string TComboBox::Item(int32_t Index) const { return QStringToCp932(FCombo->itemText(Index)); }
+
+void TComboBox::SetItemsText(const std::string& CommaText) { SetItems(SplitCommaText(CommaText)); }
+
+void TComboBox::SetItems(const std::vector<std::string>& Items) {
+  Quietly(FSetting, [&] {
+    FCombo->clear();
+    for (const std::string& item : Items) FCombo->addItem(Cp932ToQString(item));
+    FCombo->setCurrentIndex(-1);
+  });
+}
+
+int32_t TComboBox::GetItemIndex() const { return FCombo->currentIndex(); }
+
+void TComboBox::SetItemIndex(int32_t Value) {
+  if (Value < -1 || Value >= FCombo->count()) Value = -1;
+  Quietly(FSetting, [&] { FCombo->setCurrentIndex(Value); });
+}
+
+std::string TComboBox::GetText() const { return QStringToCp932(FCombo->currentText()); }
+
+void TComboBox::Choose(int32_t Index) {
+  SetItemIndex(Index);
+  if (OnChange) OnChange(this);
+}
+
+TCheckBox::TCheckBox(TWinControl* Parent) : TWinControl(Parent, new QCheckBox()) {
+  FCheck = static_cast<QCheckBox*>(Handle());
+  QObject::connect(FCheck, &QCheckBox::toggled, [this] { Click(); });
+  SetParent(Parent);
+}
+
+bool TCheckBox::GetChecked() const { return FCheck->isChecked(); }
+
+void TCheckBox::SetChecked(bool Value) { FCheck->setChecked(Value); }
+
+void TCheckBox::CaptionChanged() {
+  QString text = Cp932ToQString(GetCaption());
+  FCheck->setText(text);
+}
+
+TTabControl::TTabControl(TWinControl* Parent) : TWinControl(Parent, new QTabBar()) {
+  FBar = static_cast<QTabBar*>(Handle());
+  FBar->setDrawBase(true);
+  QObject::connect(FBar, &QTabBar::currentChanged, [this] {
+    if (!FSetting && OnChange) OnChange(this);
+  });
+  SetParent(Parent);
+}
+
+int32_t TTabControl::TabCount() const { return FBar->count(); }
+
+std::string TTabControl::Tab(int32_t Index) const { return QStringToCp932(FBar->tabText(Index)); }
+
+void TTabControl::SetTabsText(const std::string& CommaText) {
+  const int32_t index = GetTabIndex();
+  Quietly(FSetting, [&] {
+    while (FBar->count() > 0) FBar->removeTab(FBar->count() - 1);
+    for (const std::string& tab : SplitCommaText(CommaText)) FBar->addTab(Cp932ToQString(tab));
+    FBar->setCurrentIndex(std::min(std::max(index, 0), FBar->count() - 1));
+  });
+  FBar->update();
+}
+
+int32_t TTabControl::GetTabIndex() const { return FBar->currentIndex(); }
+
+void TTabControl::SetTabIndex(int32_t Value) {
+  if (Value < 0 || Value >= FBar->count()) return;
+  Quietly(FSetting, [&] { FBar->setCurrentIndex(Value); });
+}
+
+void TTabControl::SelectTab(int32_t Index) {
+  SetTabIndex(Index);
+  if (OnChange) OnChange(this);
+}
+
+TTabSheet::TTabSheet(TPageControl* PageControl) : TWinControl(PageControl), FPageControl(PageControl) {
+  SetParent(PageControl);
+  PageControl->AddPage(this);
+}
+
+TTabSheet::~TTabSheet() {
+  if (FPageControl) FPageControl->RemovePage(this);
+}
+
+int32_t TTabSheet::PageIndex() const {
+  if (!FPageControl) return -1;
+  const auto& pages = FPageControl->FPages;
+  const auto it = std::find(pages.begin(), pages.end(), this);
+  return it == pages.end() ? -1 : static_cast<int32_t>(it - pages.begin());
+}
+
+void TTabSheet::SetTabVisible(bool Value) {
+  if (FTabVisible == Value) return;
+  FTabVisible = Value;
+  if (FPageControl) FPageControl->PageChanged(this);
+}
+
+void TTabSheet::CaptionChanged() {
+  if (FPageControl) FPageControl->PageChanged(this);
+}
+
+TPageControl::TPageControl(TWinControl* Parent) : TWinControl(Parent) {
+  FBar = new QTabBar(Handle());
+  FBar->setDrawBase(true);
+  FBar->show();
+  QObject::connect(FBar, &QTabBar::currentChanged, [this](int Index) {
+    if (FSetting) return;
+    SetActivePageIndex(Index);
+    if (OnChange) OnChange(this);
+  });
+  SetParent(Parent);
+}
+
+TPageControl::~TPageControl() {
+  for (TTabSheet* page : FPages) page->FPageControl = nullptr;
+}
+
+TTabSheet* TPageControl::GetActivePage() const { return FActive < 0 ? nullptr : Page(FActive); }
+
+void TPageControl::SetActivePage(TTabSheet* Page) {
+  const auto it = std::find(FPages.begin(), FPages.end(), Page);
+  if (it != FPages.end()) SetActivePageIndex(static_cast<int32_t>(it - FPages.begin()));
+}
+
+void TPageControl::SetActivePageIndex(int32_t Value) {
+  if (Value < 0 || Value >= PageCount()) return;
+  FActive = Value;
+  Quietly(FSetting, [&] { FBar->setCurrentIndex(Value); });
+  for (int32_t i = 0; i < PageCount(); ++i) Page(i)->SetVisible(i == FActive);
+}
+
+int32_t TPageControl::TabHeight() const { return FBar->sizeHint().height(); }
+
+void TPageControl::Resize() {
+  TWinControl::Resize();
+  LayoutPages();
+}
+
+void TPageControl::AddPage(TTabSheet* Page) {
+  FPages.push_back(Page);
+  Quietly(FSetting, [&] { FBar->addTab(Cp932ToQString(Page->GetCaption())); });
+  LayoutPages();
+  if (FActive < 0) SetActivePageIndex(0);
+  else Page->SetVisible(false);
+}
+
+void TPageControl::RemovePage(TTabSheet* Page) {
+  const int32_t index = Page->PageIndex();
+  if (index < 0) return;
+  FPages.erase(FPages.begin() + index);
+  Quietly(FSetting, [&] { FBar->removeTab(index); });
+  if (FActive >= PageCount()) FActive = PageCount() - 1;
+}
+
+void TPageControl::PageChanged(TTabSheet* Page) {
+  const int32_t index = Page->PageIndex();
+  if (index < 0) return;
+  Quietly(FSetting, [&] {
+    FBar->setTabText(index, Cp932ToQString(Page->GetCaption()));
+    FBar->setTabVisible(index, Page->GetTabVisible());
+    FBar->setCurrentIndex(FActive);
+  });
+}
+
+void TPageControl::LayoutPages() {
+  const int32_t tab = TabHeight();
+  FBar->setGeometry(0, 0, GetWidth(), tab);
+  for (TTabSheet* page : FPages) page->SetBounds(0, tab, GetWidth(), std::max(0, GetHeight() - tab));
+}

@@ -1,0 +1,123 @@
+// Choice controls over Qt's own widgets: a drop-down list (combo box), a check box, a tab strip
+// (tab control) and a page control whose pages are tab sheets with hideable tabs. Each is made on
+// its parent, which owns it. Setting a value from the program fires no OnChange; the user's
+// choices (and Choose / SelectTab, which do the same) do.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+
+class QCheckBox;
+class QComboBox;
+class QTabBar;
+
+// A list that drops down from a box and shows the chosen entry; ItemIndex -1 shows none.
+class TComboBox : public TWinControl {
+public:
+  explicit TComboBox(TWinControl* Parent);
+  int32_t ItemCount() const;
+  std::string Item(int32_t Index) const;
+  // Replaces the entries by those of a comma-separated list; no entry is chosen afterwards.
+  void SetItemsText(const std::string& CommaText);
+  void SetItems(const std::vector<std::string>& Items);
+  int32_t GetItemIndex() const;
+  void SetItemIndex(int32_t Value);
+  std::string GetText() const;
+  // Chooses entry Index as the user does: fires OnChange.
+  void Choose(int32_t Index);
+  TNotifyEvent OnChange;
+
+private:
+  QComboBox* FCombo;
+  bool FSetting = false;
+};
+
+// A box with a caption that is checked or not. Every change of Checked, by the user or the
+// program, runs Click (which fires OnClick).
+class TCheckBox : public TWinControl {
+public:
+  explicit TCheckBox(TWinControl* Parent);
+  bool GetChecked() const;
+  void SetChecked(bool Value);
+
+protected:
+  void CaptionChanged() override;
+
+private:
+  QCheckBox* FCheck;
+};
+
+// A strip of tabs; TabIndex is the selected tab.
+class TTabControl : public TWinControl {
+public:
+  explicit TTabControl(TWinControl* Parent);
+  int32_t TabCount() const;
+  std::string Tab(int32_t Index) const;
+  // Replaces the tabs by those of a comma-separated list, keeping TabIndex where it still exists.
+  void SetTabsText(const std::string& CommaText);
+  int32_t GetTabIndex() const;
+  void SetTabIndex(int32_t Value);
+  // Selects tab Index as the user does: fires OnChange.
+  void SelectTab(int32_t Index);
+  TNotifyEvent OnChange;
+
+private:
+  QTabBar* FBar;
+  bool FSetting = false;
+};
+
+class TPageControl;
+
+// A page of a page control; its caption is its tab's text.
+class TTabSheet : public TWinControl {
+public:
+  explicit TTabSheet(TPageControl* PageControl);
+  ~TTabSheet() override;
+  TPageControl* PageControl() const { return FPageControl; }
+  int32_t PageIndex() const;
+  bool GetTabVisible() const { return FTabVisible; }
+  void SetTabVisible(bool Value);
+
+protected:
+  void CaptionChanged() override;
+
+private:
+  friend class TPageControl;
+  TPageControl* FPageControl;
+  bool FTabVisible = true;
+};
+
+// Pages behind a strip of tabs; only the active page shows. A page whose tab is hidden cannot be
+// chosen by the user.
+class TPageControl : public TWinControl {
+public:
+  explicit TPageControl(TWinControl* Parent);
+  ~TPageControl() override;
+  int32_t PageCount() const { return static_cast<int32_t>(FPages.size()); }
+  TTabSheet* Page(int32_t Index) const { return FPages.at(static_cast<size_t>(Index)); }
+  TTabSheet* GetActivePage() const;
+  void SetActivePage(TTabSheet* Page);
+  int32_t GetActivePageIndex() const { return FActive; }
+  void SetActivePageIndex(int32_t Value);
+  // The height of the tab strip above the pages.
+  int32_t TabHeight() const;
+  TNotifyEvent OnChange;
+
+protected:
+  void Resize() override;
+
+private:
+  friend class TTabSheet;
+  void AddPage(TTabSheet* Page);
+  void RemovePage(TTabSheet* Page);
+  void PageChanged(TTabSheet* Page);
+  void LayoutPages();
+
+  QTabBar* FBar;
+  std::vector<TTabSheet*> FPages;
+  int32_t FActive = -1;
+  bool FSetting = false;
+};
