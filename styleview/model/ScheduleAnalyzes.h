@@ -1,0 +1,138 @@
+// The schedule analysis: the open books expanded into dated pieces for a window of whole years,
+// with advance notices, times, title templates and almanac texts, kept current as items and books
+// change.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DataListLists.h"
+#include "DateSetLists.h"
+#include "SchedulePieces.h"
+#include "ScheduleLists.h"
+
+// Fired before and after a rebuild: the book concerned (-1 all, or the item's), the item before
+// and after the change (null when none).
+using TAnalyzeEvent = std::function<void(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem)>;
+
+// The text of a condition that keeps matching day after day.
+inline constexpr char BadConditionMessage[] = "条件が正しくありません！（";
+
+class TScheduleAnalyze : public TSchedulePieceList {
+public:
+  TScheduleAnalyze();
+  // Frees the books, then the pieces.
+  void BeforeDestruction() override;
+
+  // The open books of the data folder; owned.
+  TScheduleLists* Books() const { return FBooks.get(); }
+  int32_t FirstYear() const { return FFirstYear; }
+  int32_t YearCount() const { return FYearCount; }
+  int32_t LastYear() const { return FFirstYear + FYearCount - 1; }
+
+  // Rebuilds every piece for the window of YearCount (1..10) years from FirstYear; nothing when
+  // the window is unchanged and Force is off. A FirstYear of 0 or a YearCount outside 1..10 keeps
+  // the current value.
+  void SetRange(int32_t FirstYear, int32_t YearCount, bool Force);
+  // Rebuilds everything for the current window.
+  void Reanalyze();
+  // Partial rebuilds: the pieces of one item (an addition is (null, New), a deletion (Old, null),
+  // an edit (Item, Item)), or of one book.
+  void ReanalyzeItem(TScheduleItem* OldItem, TScheduleItem* NewItem);
+  void ReanalyzeBook(int32_t BookIndex);
+  // Appends the pieces of one item for the years FromYear..ToYear.
+  void AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_t ToYear);
+
+  // Whether X meets the condition list, possibly moving X; FromYear..ToYear bounds the moves. A
+  // condition that keeps matching for more than 10000 days rejects X and is reported once, after
+  // the rebuild.
+  bool CheckCondition(RDate& X, TDateSetList* List, int32_t FromYear, int32_t ToYear);
+  // Whether X lies in one of the date sets of List (relative sets end the test with false).
+  static bool DateInList(const RDate& X, TDateSetList* List);
+  // The first and last date of a date set resolved against 1 January of Year.
+  static TOwned<TDateRange> DateSetRange(TDateSet* Set, int32_t Year);
+  // Among the ranges that do not hold Date, the one whose start lies nearest; -1 when none.
+  static int32_t NearestRange(const RDate& Date, const std::vector<TOwned<TDateRange>>& Ranges);
+  // Chains the days of each run; BookIndex >= 0 keeps to the pieces of that book, Item to those
+  // of that item.
+  void LinkPieces(int32_t BookIndex, TScheduleItem* Item);
+  // The title template codes %a..%z of a piece; a digit after the first "%x" is the style.
+  static std::string ExpandPlaceholders(const std::string& Text, TSchedulePiece* Piece);
+
+  // The almanac kinds (1..17) that become pieces of their own.
+  std::bitset<256> FAlmanacFilter;
+
+  TAnalyzeEvent OnAnalyzed;
+  TAnalyzeEvent OnAnalyzing;
+  // Relays of the books' notices before and after books are loaded or closed.
+  TDataListListSetingEvent OnBookChanging;
+  TDataListListSetingEvent OnBookChanged;
+
+protected:
+  // One piece as the expansion makes it, before it becomes a piece of the list.
+  struct RDraft {
+    RDate Date;
+    RDate RunStart;
+    RDate RunEnd;
+    int32_t DayNo = 0;
+    int32_t DayCount = 0;
+    bool IsSingle = true;
+    bool IsNotice = false;
+    int32_t YearSpan = -1;
+    const TDateRange* NoticeRange = nullptr;
+    RDate OriginStart;
+    RDate OriginEnd;
+  };
+  using TDrafts = std::vector<RDraft>;
+  using TRanges = std::vector<TOwned<TDateRange>>;
+
+  // The days of one date set over FromYear..ToYear, appended to Drafts; with NoticeRanges one
+  // range per run is collected there.
+  void ExpandDateSet(TDateSet* Set, int32_t FromYear, const TDateRange* RefRange, TDateSetListList* Conds,
+                     TRanges* NoticeRanges, int32_t ToYear, TDrafts& Drafts);
+
+private:
+  void BooksSetingPre(TObject* Sender, int32_t ListNo);
+  void BooksSetingDone(TObject* Sender, int32_t ListNo);
+  void BooksItemChanging(TObject* Sender);
+  void BooksItemChanged(TObject* Sender);
+  void ReanalyzeItemAs(TScheduleItem* OldItem, TScheduleItem* NewItem, bool OldPHoliday);
+
+  void DoAnalyzing(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem);
+  void DoAnalyzed(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem);
+  // The boxes of the conditions that failed during the rebuild, one for each condition list.
+  void ShowConditionErrors();
+
+  // Frees every piece that Drop selects, in one pass.
+  void FreePieces(const std::function<bool(TSchedulePiece*)>& Drop);
+  // Links the pieces from index First on (those of Item when given).
+  void LinkPiecesFrom(int32_t First, int32_t BookIndex, TScheduleItem* Item);
+  // A copy of Source placed at Index, or appended when Index is the count.
+  TSchedulePiece* InsertCopy(int32_t Index, TSchedulePiece* Source);
+  // The next-day parts of the pieces from index First on that end past 24:00.
+  void AddContinuations(int32_t First);
+  void AddAlmanacPieces();
+  bool BookHasPHoliday(int32_t BookIndex) const;
+  // The pieces of one item from its drafts: items, titles, times, notice times and notice texts.
+  void MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts, int32_t FromYear, int32_t ToYear);
+
+  TOwned<TScheduleLists> FBooks;
+  int32_t FFirstYear;
+  int32_t FYearCount = 1;
+  TScheduleItem* FChangingItem = nullptr;
+  bool FChangingPHoliday = false;
+  int32_t FChangingFileNo = -1;
+  // Whether the book announced before a load or a close held a personal holiday.
+  bool FSetingBookPHoliday = false;
+  // How far a date can be moved by the conditions of the item being expanded, in days.
+  int64_t FShiftSlack = 0;
+  // The years whose pieces the item being expanded keeps.
+  int32_t FKeepFrom = INT32_MIN;
+  int32_t FKeepTo = INT32_MAX;
+  // Condition lists that failed during the rebuild in progress, with their texts.
+  std::vector<const TDateSetList*> FBadConditions;
+  std::vector<std::string> FBadConditionTexts;
+};

@@ -1,0 +1,438 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DateStrs.h"
+#include "Holidays.h"
+#include "MessageBoxes.h"
+#include "ScheduleAnalyzes.h"
+#include "SysUtils.h"
+#include "TestSupport.h"
+#include "TimeStrs.h"
+
+namespace {
+
+// Fixes today's date while it lives.
+class TToday {
+public:
+  explicit TToday(const RDate& Date) : FSaved(TodayDate) { Set(Date); }
+  ~TToday() { Set(FSaved); }
+
+private:
+  static void Set(const RDate& Date) {
+    TodayDate = Date;
+    TodayWeekday = WeekdayOf(Date);
+    TodayMJD = DateToMJD(Date);
+  }
+  RDate FSaved;
+};
+
+std::string DateText(const RDate& Date) { return DatePartsToStr(Date, "/", 0, 0, 0, -1); }
+
+// A piece in one line: its date, title, time and run, and what marks it.
+std::string Describe(TSchedulePiece* P) {
+  std::string s = DateText(P->FDate) + " " + P->FTitle;
+  if (P->TimeSet()) s += " @" + P->TimeSet()->GetDisplayName();
+  if (!P->FIsSingle) s += " [" + IntToStr(P->DayNo()) + "/" + IntToStr(P->FDayCount) + "]";
+  if (P->FIsNotice) s += " notice";
+  if (P->FIsContinued) s += P->FIsStartClipped ? " continued clipped" : " continued";
+  if (P->FAlmanacKind) s += " kind" + IntToStr(P->FAlmanacKind);
+  return s;
+}
+
+// Books in a temporary data folder, opened by an analysis with today fixed to 2026-05-01 (a
+// Friday).
+class ScheduleAnalyzesTest : public testing::Test {
+protected:
+  ScheduleAnalyzesTest() : Today(RDate{2026, 5, 1}) {
+    A = MakeOwned<TScheduleAnalyze>();
+    A->Books()->SetPath(Folder.SysPath() + "/");
+    A->OnAnalyzing = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) {
+      Log.push_back("analyzing " + IntToStr(Book) + Name(Old) + Name(New));
+    };
+    A->OnAnalyzed = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) {
+      Log.push_back("analyzed " + IntToStr(Book) + Name(Old) + Name(New));
+    };
+  }
+  ~ScheduleAnalyzesTest() override {
+    A.reset();
+    if (GlobalHoliday) GlobalHoliday->ClearPHoliday();
+  }
+
+  static std::string Name(TScheduleItem* Item) { return Item ? " " + Item->Caption() : " -"; }
+
+  // Writes a book of Lines and opens it after the books already open.
+  TScheduleList* Open(const std::string& Title, const std::vector<std::string>& Lines) {
+    std::string text = "=?/?/? \"" + Title + "\"\r\n";
+    for (const std::string& line : Lines) text += line + "\r\n";
+    WriteFileBytes(Folder.Path() / (Title + ".vld"), text);
+    EXPECT_TRUE(A->Books()->OpenFile(Title, true, DataFileExt));
+    return static_cast<TScheduleList*>(A->Books()->FindList(Title));
+  }
+
+  // One book of Lines, expanded for Years years from 2026.
+  void Expand(const std::vector<std::string>& Lines, int32_t Years = 1) {
+    Open("book", Lines);
+    A->SetRange(2026, Years, true);
+  }
+
+  std::vector<std::string> Texts(int32_t Year = 0) {
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < A->GetCount(); ++i)
+      if (Year == 0 || A->Items(i)->FDate.Year == Year) texts.push_back(Describe(A->Items(i)));
+    return texts;
+  }
+  std::vector<std::string> SortedTexts() {
+    std::vector<std::string> texts = Texts();
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  }
+  // The pieces as a full rebuild makes them.
+  std::vector<std::string> RebuiltTexts() {
+    A->Reanalyze();
+    return SortedTexts();
+  }
+
+  TToday Today;
+  TTempDir Folder;
+  TOwned<TScheduleAnalyze> A;
+  std::vector<std::string> Log;
+};
+
+struct TExpandCase {
+  const char* Name;
+  std::vector<std::string> Lines;
+  std::vector<std::string> Pieces;  // those of 2026 in list order
+};
+
+}  // namespace
+
+TEST_F(ScheduleAnalyzesTest, DatePatternsConditionsAndLoopGuardsGiveTheirDays) {
+  const std::vector<TExpandCase> cases = {
+      {"year left open: every year", {"5/1 \"A\""}, {"2026/5/1 A"}},
+      {"this year only", {"*/5/1 \"A\""}, {"2026/5/1 A"}},
+      {"end before start: nothing", {"5/20~5/10 \"A\""}, {}},
+      {"year-less end before start: nothing", {"12/20~1/10 \"A\""}, {}},
+      {"a run", {"2026/4/1~2026/4/3 \"A\""}, {"2026/4/1 A [1/3]", "2026/4/2 A [2/3]", "2026/4/3 A [3/3]"}},
+      {"weekday visits", {"2026/5/Mo \"A\""}, {"2026/5/4 A", "2026/5/11 A", "2026/5/18 A", "2026/5/25 A"}},
+      {"n-th and last weekday", {"2026/5/Mo2,2026/5/Fr_ \"A\""}, {"2026/5/11 A", "2026/5/29 A"}},
+      {"negative year step walks back", {"2030^-2/5/3 \"A\""}, {"2026/5/3 A"}},
+      {"last day step: first and last day", {"2026/5/1^_~2026/5/31 \"A\""}, {"2026/5/1 A", "2026/5/31 A"}},
+      {"last step in the year field", {"2026^_/5/1 \"A\""}, {"2026/5/1 A"}},
+      {"last step in the month field", {"2026/5^_/1 \"A\""}, {"2026/5/1 A"}},
+      {"huge negative month step", {"2026/5^-2147483647/1 \"A\""}, {"2026/5/1 A"}},
+      {"far relative range", {"2026/5/1~+2147483647 &&(2026/5/2~2026/5/3) \"A\""}, {"2026/5/2 A [1/2]", "2026/5/3 A [2/2]"}},
+      {"\"^_\" on a backwards run", {"2026/5/20^_~2026/5/10 \"A\""}, {}},
+      {"condition must match", {"2026/5/0 &&(Sa,Su) \"A\""}, {"2026/5/2 A [1/10]", "2026/5/3 A [2/10]", "2026/5/9 A [3/10]"}},
+      {"condition must not match", {"2026/5/1~2026/5/5 &!(Sa,Su) \"A\""}, {"2026/5/1 A [1/3]", "2026/5/4 A [2/3]", "2026/5/5 A [3/3]"}},
+      {"moved forward past the weekend", {"2026/5/2 &&>(Sa,Su) \"A\""}, {"2026/5/4 A"}},
+      {"moved back before the weekend", {"2026/5/3 &&<(Sa,Su) \"A\""}, {"2026/5/1 A"}},
+      {"moved twice", {"2026/5/2 &&>2(Sa,Su) \"A\""}, {"2026/5/5 A"}},
+      {"moved by a day count", {"2026/5/3 &&+1(Su) \"A\""}, {"2026/5/4 A"}},
+      {"not moved when not matching", {"2026/5/4 &&+1(Su) \"A\""}, {"2026/5/4 A"}},
+  };
+  for (const TExpandCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    A = MakeOwned<TScheduleAnalyze>();
+    A->Books()->SetPath(Folder.SysPath() + "/");
+    Expand(c.Lines);
+    std::vector<std::string> got = Texts(2026);
+    if (std::string(c.Name) == "condition must match") got.resize(std::min<size_t>(got.size(), 3));
+    EXPECT_EQ(got, c.Pieces);
+  }
+}
+
+TEST_F(ScheduleAnalyzesTest, TheWindowKeepsTheYearsAroundIt) {
+  Expand({"5/1 \"A\""}, 2);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"2025/5/1 A", "2026/5/1 A", "2027/5/1 A", "2028/5/1 A"}));
+  EXPECT_EQ(A->LastYear(), 2027);
+  A->SetRange(2026, 11, true);
+  EXPECT_EQ(A->YearCount(), 2);
+  A->SetRange(0, 0, true);
+  EXPECT_EQ(A->FirstYear(), 2026);
+}
+
+TEST_F(ScheduleAnalyzesTest, RunDaysAreNumberedAndLinked) {
+  Expand({"2026/4/1~2026/4/3 \"A\""});
+  ASSERT_EQ(A->GetCount(), 3);
+  TSchedulePiece* first = A->Items(0);
+  TSchedulePiece* middle = A->Items(1);
+  TSchedulePiece* last = A->Items(2);
+  EXPECT_EQ(middle->FPrevPiece, first);
+  EXPECT_EQ(middle->FNextPiece, last);
+  EXPECT_EQ(first->FNextPiece, middle);
+  EXPECT_EQ(last->FFirstPiece, first);
+  EXPECT_EQ(first->RunRange()->EndDate, (RDate{2026, 4, 3}));
+  EXPECT_EQ(middle->DayKind(), 2);
+}
+
+TEST_F(ScheduleAnalyzesTest, TimesNoticesAndContinuations) {
+  const std::vector<TExpandCase> cases = {
+      {"each time set a piece, right after the first",
+       {"2026/5/10 9:00,13:00 \"A\"", "2026/5/11 \"B\""},
+       {"2026/5/10 A @9:00", "2026/5/10 A @13:00", "2026/5/11 B"}},
+      {"past midnight continues the next day",
+       {"2026/5/10 22:00~25:30 \"A\""},
+       {"2026/5/10 A @22:00-25:30", "2026/5/11 A @0:00-1:30 continued clipped"}},
+      {"a relative end past midnight", {"2026/5/10 23:00~+2:+0 \"A\""},
+       {"2026/5/10 A @23:00-25:00", "2026/5/11 A @0:00-1:00 continued clipped"}},
+      {"24:30 does not continue", {"2026/5/10 22:00~24:30 \"A\""}, {"2026/5/10 A @22:00-24:30"}},
+      {"a notice time on an item without time", {"2026/5/10 &d(9:00) \"A\""},
+       {"2026/5/10 A", "2026/5/10 Aは本日です。 @9:00 notice"}},
+      {"a notice inside the run is dropped", {"2026/5/10~2026/5/12 &d(+1) \"A\""},
+       {"2026/5/10 A [1/3]", "2026/5/11 A [2/3]", "2026/5/12 A [3/3]"}},
+  };
+  for (const TExpandCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    A = MakeOwned<TScheduleAnalyze>();
+    A->Books()->SetPath(Folder.SysPath() + "/");
+    Expand(c.Lines);
+    EXPECT_EQ(Texts(2026), c.Pieces);
+  }
+}
+
+TEST_F(ScheduleAnalyzesTest, AdvanceNoticesAnnounceTheirOccurrence) {
+  Expand({"2026/5/10 10:00 &d(-7) &d(-0:-30) \"A\""});
+  std::vector<std::string> texts = Texts(2026);
+  const TDateRange* run = nullptr;
+  TSchedulePiece* notice = nullptr;
+  TSchedulePiece* timeNotice = nullptr;
+  for (int32_t i = 0; i < A->GetCount(); ++i) {
+    TSchedulePiece* p = A->Items(i);
+    if (p->FIsNotice && p->FDate == RDate{2026, 5, 3}) notice = p;
+    if (p->FIsNotice && p->FDate == RDate{2026, 5, 10}) timeNotice = p;
+    if (!p->FIsNotice) run = p->RunRange();
+  }
+  ASSERT_TRUE(notice && timeNotice && run);
+  EXPECT_EQ(notice->FTitle, "A" + RangeDistanceToStr(RDate{2026, 5, 3}, run, 0));
+  EXPECT_NE(notice->FTitle.find("まであと"), std::string::npos);
+  EXPECT_EQ(notice->NoticeRange()->StartDate, (RDate{2026, 5, 10}));
+  EXPECT_EQ(timeNotice->StartTime(), MakeTime(9, 30));
+  EXPECT_EQ(timeNotice->FNoticeTime, MakeTime(10, 0));
+  EXPECT_EQ(timeNotice->FTitle, "A " + TimeDistanceToStr(MakeTime(9, 30), MakeTime(10, 0), 0));
+}
+
+TEST_F(ScheduleAnalyzesTest, BirthToDeathAddsYearlyDeathDays) {
+  Expand({"1950/5/3~2020^/8/1 &o(%n歳) &q(の命日%q%x) \"祖父\""});
+  EXPECT_EQ(Texts(2026), (std::vector<std::string>{"2026/8/1 祖父の命日享年70歳【7回忌】"}));
+  EXPECT_EQ(A->Items(0)->FYearSpan, 70);
+}
+
+TEST_F(ScheduleAnalyzesTest, BirthdayTemplatesCountFromTheOrigin) {
+  Open("book", {"2025^/5/3 &o(%n歳 %b) \"太郎\"", "5/3 &o(%y*) \"年\""});
+  A->SetRange(2025, 2, true);
+  EXPECT_EQ(Texts(2025), (std::vector<std::string>{"2025/5/3 太郎0歳 誕生", "2025/5/3 2025年"}));
+  EXPECT_EQ(Texts(2026)[0], "2026/5/3 太郎1歳 1歳の誕生日");
+}
+
+TEST_F(ScheduleAnalyzesTest, PlaceholdersTakeTheirValuesFromThePiece) {
+  TOwned<TScheduleAnalyze> list = MakeOwned<TScheduleAnalyze>();
+  TSchedulePiece* p = list->Add("");
+  auto range = [](const RDate& Start, const RDate& End) {
+    TOwned<TDateRange> r = MakeOwned<TDateRange>();
+    r->StartDate = Start;
+    r->EndDate = End;
+    return r;
+  };
+  p->SetOriginRange(range(RDate{1966, 5, 3}, RDate{1966, 5, 3}).get());
+  p->SetRunRange(range(RDate{2026, 5, 2}, RDate{2026, 5, 4}).get());
+  p->FDate = RDate{2026, 5, 3};
+  p->FDayNo = 2;
+  p->FDayCount = 3;
+  p->FIsSingle = false;
+  p->FYearSpan = 70;
+  struct TCase {
+    const char* Text;
+    std::string Expected;
+  };
+  const std::vector<TCase> cases = {
+      {"%n", "60"},
+      {"%a", "61"},
+      {"%b", "60歳の誕生日"},
+      {"%c", "生誕60年"},
+      {"%e", "60周年記念"},
+      {"%m/%d", "5/3"},
+      {"%q", "享年70歳"},
+      {"%r", "3日間"},
+      {"%s", "2日目"},
+      {"%l", "残り2日"},
+      {"%t", "第61回"},
+      {"%u3", PeriodToStr(RDate{2026, 5, 2}, RDate{2026, 5, 4}, 1, 3) + "間"},
+      {"%u", PeriodToStr(RDate{2026, 5, 2}, RDate{2026, 5, 4}, 1, 0) + "間"},
+      {"%v", "没後" + PeriodToStr(RDate{1966, 5, 3}, RDate{2026, 5, 3}, 0, 0)},
+      {"%w", "結婚60周年記念【" + WeddingAnniversaryToStr(60) + "】"},
+      {"%x", ""},
+      {"%y", "2026"},
+      {"%z", "【還暦】"},
+      {"%j%Z", "%Z"},
+      {"%n歳 %n", "60歳 60"},
+      {"%f", UntilDateToStr(RDate{2026, 5, 2}, RDate{2026, 5, 4})},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(TScheduleAnalyze::ExpandPlaceholders(c.Text, p), c.Expected) << c.Text;
+
+  p->FDate = RDate{1966, 5, 3};
+  EXPECT_EQ(TScheduleAnalyze::ExpandPlaceholders("%b%v%w", p), "誕生死去結婚記念日");
+  p->FDate = RDate{1967, 5, 3};
+  EXPECT_EQ(TScheduleAnalyze::ExpandPlaceholders("%x", p), "【一周忌】");
+  p->FDate = RDate{1968, 5, 3};
+  EXPECT_EQ(TScheduleAnalyze::ExpandPlaceholders("%x", p), "【3回忌】");
+  p->FIsNotice = true;
+  EXPECT_EQ(TScheduleAnalyze::ExpandPlaceholders("%b", p), "の誕生日");
+}
+
+TEST_F(ScheduleAnalyzesTest, AlmanacPiecesCoverTheFirstYearOnly) {
+  Open("book", {});
+  A->FAlmanacFilter.set(7);
+  A->SetRange(2026, 3, true);
+  ASSERT_GT(A->GetCount(), 10);
+  for (int32_t i = 0; i < A->GetCount(); ++i) {
+    EXPECT_EQ(A->Items(i)->FDate.Year, 2026);
+    EXPECT_TRUE(A->Items(i)->FIsHoliday);
+  }
+  EXPECT_EQ(Texts(2026)[0], "2026/1/1 元日 kind7");
+}
+
+TEST_F(ScheduleAnalyzesTest, PersonalHolidaysAreRecordedAndSeenByLaterRules) {
+  Open("holidays", {"@2026/5/7 \"休み\""});
+  Open("work", {"0 &&(Ph) \"出勤\""});
+  A->SetRange(2026, 1, true);
+  EXPECT_TRUE(GlobalHoliday->IsPHoliday(RDate{2026, 5, 7}));
+  EXPECT_EQ(Texts(2026), (std::vector<std::string>{"2026/5/7 休み kind8", "2026/5/7 出勤 [1/1]"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes
+
+TEST_F(ScheduleAnalyzesTest, ItemChangesRebuildThatItemAsAFullRebuildWould) {
+  TScheduleList* book = Open("book", {"2026/5/10 \"A\"", "2026/4/1~2026/4/3 \"B\""});
+  A->SetRange(2026, 1, true);
+  struct TStep {
+    const char* Name;
+    std::function<void()> Change;
+    std::vector<std::string> Log;
+  };
+  const std::vector<TStep> steps = {
+      {"added (none, New)", [&] { book->Add("2026/6/1 \"C\""); }, {"analyzing -1 - C", "analyzed -1 - C"}},
+      {"edited (Item, Item)", [&] { book->Items(1)->SetCaption("D"); }, {"analyzing -1 D D", "analyzed -1 D D"}},
+      {"deleted (Old, none)", [&] { book->Delete(0); }, {"analyzing -1 A -", "analyzed -1 A -"}},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Name);
+    Log.clear();
+    s.Change();
+    EXPECT_EQ(Log, s.Log);
+    const std::vector<std::string> partial = SortedTexts();
+    EXPECT_EQ(partial, RebuiltTexts());
+  }
+  EXPECT_EQ(Texts(2026), (std::vector<std::string>{"2026/4/1 D [1/3]", "2026/4/2 D [2/3]", "2026/4/3 D [3/3]",
+                                                   "2026/6/1 C"}));
+}
+
+TEST_F(ScheduleAnalyzesTest, OnAnalyzingComesBeforeAnyPieceGoes) {
+  TScheduleList* book = Open("book", {"2026/5/10 \"A\""});
+  A->SetRange(2026, 1, true);
+  std::vector<int32_t> counts;
+  A->OnAnalyzing = [&](int32_t, TScheduleItem*, TScheduleItem*) { counts.push_back(A->GetCount()); };
+  book->Items(0)->SetCaption("B");
+  A->SetRange(2026, 1, true);
+  A->Books()->Close(0);
+  ASSERT_EQ(counts.size(), 4u);
+  EXPECT_EQ(counts[0], 1);
+  EXPECT_EQ(counts[1], 1);
+  EXPECT_EQ(counts[2], 1);
+  EXPECT_EQ(A->GetCount(), 0);
+}
+
+TEST_F(ScheduleAnalyzesTest, ABookClosedAndReopenedGivesTheFullRebuild) {
+  Open("one", {"2026/5/10 \"A\""});
+  Open("two", {"2026/5/11~2026/5/12 \"B\"", "5/13 \"C\""});
+  A->SetRange(2026, 1, true);
+  const std::vector<std::string> before = SortedTexts();
+  Log.clear();
+  A->Books()->Close(1);
+  EXPECT_EQ(Log, (std::vector<std::string>{"analyzing 1 - -", "analyzing -2 - -", "analyzed -2 - -"}));
+  EXPECT_EQ(SortedTexts(), RebuiltTexts());
+  EXPECT_TRUE(A->Books()->OpenFile("two", true, DataFileExt));
+  EXPECT_EQ(SortedTexts(), before);
+  EXPECT_EQ(SortedTexts(), RebuiltTexts());
+}
+
+// Opening or closing a book with a personal holiday rebuilds everything: the holiday leaves, or
+// reaches, the other books' rules at once.
+TEST_F(ScheduleAnalyzesTest, ABookWithAPersonalHolidayRebuildsEverythingWhenClosedOrOpened) {
+  Open("holidays", {"@2026/5/7 \"休み\""});
+  Open("work", {"0 &&(Ph) \"出勤\""});
+  A->SetRange(2026, 1, true);
+  ASSERT_EQ(Texts(2026).size(), 2u);
+  A->Books()->Close(0);
+  EXPECT_FALSE(GlobalHoliday->IsPHoliday(RDate{2026, 5, 7}));
+  EXPECT_TRUE(Texts(2026).empty());
+  EXPECT_TRUE(A->Books()->OpenFile("holidays", true, DataFileExt));
+  EXPECT_TRUE(GlobalHoliday->IsPHoliday(RDate{2026, 5, 7}));
+  EXPECT_EQ(SortedTexts(), RebuiltTexts());
+}
+
+TEST_F(ScheduleAnalyzesTest, PersonalHolidayChangesRebuildEverything) {
+  TScheduleList* book = Open("book", {"2026/5/7 \"休み\"", "0 &&(Ph) \"出勤\""});
+  A->SetRange(2026, 1, true);
+  EXPECT_EQ(Texts(2026), (std::vector<std::string>{"2026/5/7 休み"}));
+  book->Items(0)->SetPHoliday(true);
+  EXPECT_EQ(SortedTexts(), RebuiltTexts());
+  EXPECT_EQ(Texts(2026), (std::vector<std::string>{"2026/5/7 休み kind8", "2026/5/7 出勤 [1/1]"}));
+  // A deletion takes the flag the item had before the change.
+  Log.clear();
+  book->Delete(0);
+  EXPECT_EQ(Log.front(), "analyzing -1 休み -");
+  EXPECT_FALSE(GlobalHoliday->IsPHoliday(RDate{2026, 5, 7}));
+  EXPECT_TRUE(Texts(2026).empty());
+}
+
+TEST_F(ScheduleAnalyzesTest, AnEditKeepsThePartAfterMidnight) {
+  TScheduleList* book = Open("book", {"2026/5/10 22:00~25:30 \"夜勤\""});
+  A->SetRange(2026, 1, true);
+  book->Items(0)->SetCaption("夜勤2");
+  EXPECT_EQ(Texts(2026), (std::vector<std::string>{"2026/5/10 夜勤2 @22:00-25:30",
+                                                   "2026/5/11 夜勤2 @0:00-1:30 continued clipped"}));
+  book->Add("2026/6/10 23:00~26:00 \"B\"");
+  EXPECT_EQ(SortedTexts(), RebuiltTexts());
+}
+
+// A condition that keeps matching shows its box once per rebuild, after the rebuild, however
+// many dates tried it.
+TEST_F(ScheduleAnalyzesTest, AFaultyConditionShowsOneBoxAfterTheRebuild) {
+  EnsureQtApp();
+  std::vector<std::string> boxes;
+  std::vector<std::string> log;
+  // Closes every box until the closing marker, noting its text and when it came.
+  QTimer poll;
+  QPointer<QWidget> last;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == last) return;
+    last = modal;
+    const std::vector<std::string> labels = LabelTexts(modal);
+    const std::string text = labels.empty() ? std::string() : labels.back();
+    modal->close();
+    if (text == "end") return;
+    boxes.push_back(text);
+    log.push_back("box");
+  });
+  poll.start(5);
+  A->OnAnalyzed = [&log](int32_t, TScheduleItem*, TScheduleItem*) { log.push_back("analyzed"); };
+  Open("book", {"2026/5/10,2026/5/11,2026/5/12 &d(-7) &&>(1900/1/1~2200/12/31) \"A\""});
+  A->SetRange(2026, 1, true);
+  ShowInfoMessage("end", false);
+  poll.stop();
+  // Opening the book rebuilt it, then the whole window was rebuilt.
+  const std::string text = "条件が正しくありません！（1900/1/1~2200/12/31）";
+  EXPECT_EQ(boxes, (std::vector<std::string>{text, text}));
+  EXPECT_EQ(log, (std::vector<std::string>{"analyzed", "box", "analyzed", "box"}));
+  EXPECT_TRUE(Texts(2026).empty());
+}
