@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DrawUtils.h"
+#include "ScheduleDraws.h"
 #include "ScheduleOptions.h"
 #include "ViewInfos.h"
 
@@ -21,8 +22,6 @@ RDate NextLineDay(const RDate& Date) {
   }
   return AddDays(Date, 1);
 }
-
-bool Shown(const TViewInfo* Info) { return Info && Info->CanView(); }
 
 const TRect EmptyRect{0, 0, 0, 0};
 
@@ -197,9 +196,9 @@ void TScheduleBlock::Rebuild(int32_t Mode) {
 
   FColumnDates.clear();
   FRowDates.clear();
-  if (Shown(o.GetColumnLevelInfo()))
+  if (IsInfoShown(o.GetColumnLevelInfo()))
     for (int32_t x = 0; x < grid.X; ++x) FColumnDates.push_back(FDates[x][0][0][0]);
-  if (Shown(o.GetColumnVerticalInfo()))
+  if (IsInfoShown(o.GetColumnVerticalInfo()))
     for (int32_t y = 0; y < grid.Y; ++y) FRowDates.push_back(FDates[0][y][0][0]);
 }
 
@@ -277,11 +276,11 @@ TRect TScheduleBlock::GetDateRect(const RDate& Date) const {
 
 void TScheduleBlock::SplitDayCell(const TRect& Cell, TRect& Header, TRect& Body) const {
   Body = Cell;
-  if (!FOption || (!Shown(FOption->GetDateDayInfo()) && !Shown(FOption->GetDateInfoInfo()))) {
+  if (!FOption || (!IsInfoShown(FOption->GetDateDayInfo()) && !IsInfoShown(FOption->GetDateInfoInfo()))) {
     Header = EmptyRect;
     return;
   }
-  const int32_t size = FDayHeaderSize + (Shown(FOption->GetDateAreaLineInfo()) ? 1 : 0);
+  const int32_t size = FDayHeaderSize + (IsInfoShown(FOption->GetDateAreaLineInfo()) ? 1 : 0);
   Header = Cell;
   switch (FOption->GetDatePosition()) {
     case 1:
