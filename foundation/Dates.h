@@ -22,7 +22,7 @@ struct RDate {
 
 using TDates = std::vector<RDate>;
 using TXYDates = std::vector<TDates>;
-using TXYXYDates = std::vector<TXYDates>;
+using TXYXYDates = std::vector<std::vector<TXYDates>>;  // [block x][block y][cell x][cell y]
 
 inline constexpr RDate NoDate{0, 0, 0};
 inline constexpr RDate EveryDate{-1, -1, -1};
