@@ -10,18 +10,9 @@
 
 #include "BaseViews.h"
 #include "LayoutOptions.h"
+#include "LayoutStyleAccess.h"
 #include "Layouts.h"
 #include "Menus.h"
-
-// What the view reads and writes of its style: the parts in page order, the page background and
-// the settings class of each part kind. The layout style provides it.
-class TLayoutStyleAccess {
-public:
-  virtual ~TLayoutStyleAccess() = default;
-  virtual TLayoutOptionList* GetLayoutOptionList() = 0;
-  virtual TViewInfo* GetBackAllInfo() = 0;
-  virtual TLayoutOptionClass GetOptionClass(int32_t Kind) = 0;
-};
 
 using TLayoutMoveEvent = std::function<void(int32_t Index, const RLayout& Position)>;
 using TLayoutIndexEvent = std::function<void(int32_t Index)>;

@@ -11,19 +11,22 @@
 
 #include "BaseStyles.h"
 #include "LayoutOptions.h"
+#include "LayoutStyleAccess.h"
 
-class TLayoutStyle : public TBaseStyle {
+class TLayoutStyle : public TBaseStyle, public TLayoutStyleAccess {
 public:
   explicit TLayoutStyle(TDataList* Owner = nullptr) : TBaseStyle(Owner) {}
 
   static const TOptionValueTableOf<TLayoutStyle>& ValueTable();
 
   TLayoutOptionList* GetLayoutOptionList() const { return FLayoutOptionList; }
+  TLayoutOptionList* GetLayoutOptionList() override { return FLayoutOptionList; }
   TLayoutOption* GetLayoutOption(int32_t Index) const { return FLayoutOptionList->Items(Index); }
   int32_t GetLayoutOptionCount() const { return FLayoutOptionList->Count(); }
   const std::string& GetBackImageFileName() const { return FBackImageFileName; }
   void SetBackImageFileName(const std::string& Value);
   TViewInfo* GetBackAllInfo() const { return FBackAllInfo; }
+  TViewInfo* GetBackAllInfo() override { return FBackAllInfo; }
   TViewInfo* GetLayoutLineInfo() const { return FLayoutLineInfo; }
   // The caption of each part kind, by kind.
   const std::vector<std::string>& GetLayoutKindNames() const { return FLayoutKindNames; }
@@ -44,7 +47,7 @@ public:
   void SaveToIniFile(TCustomIniFile* IniFile, const std::string& Section) override;
   void PrintViewReady() override;
   // The option class of a part of kind Kind.
-  virtual TLayoutOptionClass GetOptionClass(int32_t Kind);
+  TLayoutOptionClass GetOptionClass(int32_t Kind) override;
 
   // Gives the style a new name that it keeps when stored: a style that follows a built-in style
   // (which would take the built-in name again when loaded) first takes its values and then keeps

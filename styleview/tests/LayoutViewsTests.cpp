@@ -6,6 +6,8 @@
 #include "LayoutTestSupport.h"
 #include "Printers.h"
 #include "Prints.h"
+#include "DefaultStyles.h"
+#include "ScheduleStyles.h"
 
 namespace {
 
@@ -284,4 +286,35 @@ TEST(LayoutViewDesign, TheMenuCentresThePartAcrossOrDown) {
   EXPECT_EQ(moves[0].second, (RLayout{35, 10, 30, 30}));
   EXPECT_EQ(h.Pixel(50, 40), clWhite);  // the old place is cleared
   EXPECT_EQ(h.Pixel(200, 150), clRed);
+}
+
+// The view over a real schedule style: the parts of a built-in style come from the style's own
+// part list, placed by their percent rectangles on the client area.
+TEST(LayoutView, ABuiltInScheduleStyleGivesThePartsOfItsTable) {
+  EnsureQtApp();
+  CreateLayoutViewBitmaps();
+  {
+    TOwned<TWinControl> host(New<TWinControl>(nullptr));
+    host->SetBounds(0, 0, 1000, 500);
+    TLayoutView* view = New<TLayoutView>(host.get(), TDataItemClass::Of<TScheduleStyle>(), nullptr);
+    view->SetParent(host.get());
+    view->SetBounds(0, 0, 1000, 500);
+    auto* style = dynamic_cast<TScheduleStyle*>(view->GetStyle());
+    ASSERT_NE(style, nullptr);
+    const int32_t styleNo = IndexOfDefaultStyleName(DefaultStyle(0)->Name);
+    style->SetDefaultIndex(styleNo);
+    view->StyleChange(nullptr, -1);
+    const RDefaultStyle* table = DefaultStyle(styleNo);
+    ASSERT_EQ(view->GetLayouts()->GetCount(), static_cast<int32_t>(table->Parts.size()));
+    for (size_t i = 0; i < table->Parts.size(); ++i) {
+      const RLayout want = table->Parts[i].Layout;
+      const RLayout got = view->GetLayouts()->Layouts(static_cast<int32_t>(i))->GetLayout();
+      EXPECT_EQ(got.Left, want.Left);
+      EXPECT_EQ(got.Top, want.Top);
+      EXPECT_EQ(got.Width, want.Width);
+      EXPECT_EQ(got.Height, want.Height);
+      EXPECT_GT(view->GetLayouts()->Layouts(static_cast<int32_t>(i))->GetRect().Width(), 0);
+    }
+  }
+  FreeLayoutViewBitmaps();
 }
