@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HeldToday.h"
 #include "DateStrs.h"
 #include "Holidays.h"
 #include "MessageBoxes.h"
@@ -18,21 +19,6 @@
 #include "TimeStrs.h"
 
 namespace {
-
-// Fixes today's date while it lives.
-class TToday {
-public:
-  explicit TToday(const RDate& Date) : FSaved(TodayDate) { Set(Date); }
-  ~TToday() { Set(FSaved); }
-
-private:
-  static void Set(const RDate& Date) {
-    TodayDate = Date;
-    TodayWeekday = WeekdayOf(Date);
-    TodayMJD = DateToMJD(Date);
-  }
-  RDate FSaved;
-};
 
 std::string DateText(const RDate& Date) { return DatePartsToStr(Date, "/", 0, 0, 0, -1); }
 

@@ -2,27 +2,13 @@
 
 #include <string>
 
+#include "HeldToday.h"
 #include "OptionTestSupport.h"
 #include "ScheduleBlocks.h"
 #include "ScheduleOptions.h"
 #include "ViewInfos.h"
 
 namespace {
-
-// Fixes today's date while it lives.
-class TToday {
-public:
-  explicit TToday(const RDate& Date) : FSaved(TodayDate) { Set(Date); }
-  ~TToday() { Set(FSaved); }
-
-private:
-  static void Set(const RDate& Date) {
-    TodayDate = Date;
-    TodayWeekday = WeekdayOf(Date);
-    TodayMJD = DateToMJD(Date);
-  }
-  RDate FSaved;
-};
 
 // The shape of a schedule table's option.
 struct RShape {

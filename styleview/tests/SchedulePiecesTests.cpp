@@ -4,27 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "HeldToday.h"
 #include "SchedulePieces.h"
 #include "ScheduleLists.h"
 #include "SysUtils.h"
 #include "TestSupport.h"
 
 namespace {
-
-// Fixes today's date while it lives.
-class TToday {
-public:
-  explicit TToday(const RDate& Date) : FSaved(TodayDate) { Set(Date); }
-  ~TToday() { Set(FSaved); }
-
-private:
-  static void Set(const RDate& Date) {
-    TodayDate = Date;
-    TodayWeekday = WeekdayOf(Date);
-    TodayMJD = DateToMJD(Date);
-  }
-  RDate FSaved;
-};
 
 TOwned<TDateRange> Range(const RDate& Start, const RDate& End) {
   TOwned<TDateRange> r = MakeOwned<TDateRange>();
