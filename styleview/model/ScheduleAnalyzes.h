@@ -11,7 +11,7 @@
 
 #include "DataListLists.h"
 #include "DateSetLists.h"
-#include "SchedulePieces.h"
+#include "ScheduleOccurrences.h"
 #include "ScheduleLists.h"
 
 // Fired before and after a rebuild: the book concerned (-1 all, or the item's), the item before

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HeldToday.h"
-#include "SchedulePieces.h"
+#include "ScheduleOccurrences.h"
 #include "ScheduleLists.h"
 #include "SysUtils.h"
 #include "TestSupport.h"

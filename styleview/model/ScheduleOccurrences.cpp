@@ -1,4 +1,4 @@
-#include "SchedulePieces.h"
+#include "ScheduleOccurrences.h"
 
 #include "DateStrs.h"
 #include "Strs.h"
