@@ -227,6 +227,8 @@ void TVelmoraMain::QueryEndSession() { FShuttingDown = true; }
 
 void TVelmoraMain::PowerResume() { ReloadBooks(nullptr); }
 
+bool TVelmoraMain::WatchSystemSleep() { return FSystemNotices && FSystemNotices->WatchSleep(); }
+
 std::string TVelmoraMain::ErrorWarningText(int32_t Count) {
   return "エラーが " + IntToStr(Count) + "件ありました！ 予定帳バーでエラーとなったデータを修正してください。";
 }

@@ -60,6 +60,8 @@ public:
   void QueryEndSession();
   // The machine woke up from standby.
   void PowerResume();
+  // Listens to the machine's standby notices (the system bus); false where there are none.
+  bool WatchSystemSleep();
   // The text of the warning about book lines that could not be read.
   static std::string ErrorWarningText(int32_t Count);
   // The status bar's temporary message after a rebuild of BookIndex's pieces (old item unused).

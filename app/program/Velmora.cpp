@@ -28,6 +28,7 @@ int main() {
     } else {
       app->SetTitle("Velmora");
       TOwned<TVelmoraMain> mainForm(New<TVelmoraMain>());
+      mainForm->WatchSystemSleep();
       app->SetMainForm(mainForm.get());
       app->Run();
       app->SetMainForm(nullptr);
