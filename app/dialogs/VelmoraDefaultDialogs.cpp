@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t DialogWidth = 480;
+constexpr int32_t DialogWidth = 560;
 constexpr int32_t DialogHeight = 560;
 
 // What one kind of default data copies: the sub-folder of Source/ and of the data folder, and
@@ -68,6 +68,15 @@ TMemoLabel* MakeMemoLabel(TWinControl* Parent, const std::string& Text, const TR
   return label;
 }
 
+// A group across the dialog at Top.
+TGroupBox* MakeGroup(TWinControl* Parent, const std::string& Caption, int32_t Top, int32_t Height) {
+  auto* group = New<TGroupBox>(Parent);
+  group->SetParent(Parent);
+  group->SetCaption(Caption);
+  group->SetBounds(8, Top, DialogWidth - 16, Height);
+  return group;
+}
+
 TVelmoraDefaultDialog* DefaultDialog = nullptr;
 
 }  // namespace
@@ -80,10 +89,7 @@ TVelmoraDefaultDialog::TVelmoraDefaultDialog()
   SetBounds(0, 0, DialogWidth, DialogHeight);
   if (AppFont) Font.Assign(*AppFont);
 
-  auto* folderGroup = New<TGroupBox>(this);
-  folderGroup->SetParent(this);
-  folderGroup->SetCaption("データフォルダの設定");
-  folderGroup->SetBounds(8, 8, DialogWidth - 16, 170);
+  auto* folderGroup = MakeGroup(this, "データフォルダの設定", 8, 170);
   FMemoLabel = MakeMemoLabel(folderGroup,
                              "予定帳（スケジュールデータを保存するファイル）やスタイルファイルなどを保存する場所（データ"
                              "フォルダ）を入力してください。よくわからない場合は、初期値のままOKボタンをクリックしてくだ"
@@ -96,10 +102,7 @@ TVelmoraDefaultDialog::TVelmoraDefaultDialog()
   FButtonReference->SetBounds(DialogWidth - 120, 130, 92, 25);
   FButtonReference->OnClick = [this](TObject*) { ButtonReferenceClick(); };
 
-  auto* copyGroup = New<TGroupBox>(this);
-  copyGroup->SetParent(this);
-  copyGroup->SetCaption("デフォルトデータのコピー");
-  copyGroup->SetBounds(8, 186, DialogWidth - 16, 326);
+  auto* copyGroup = MakeGroup(this, "デフォルトデータのコピー", 186, 326);
   FMemoLabel1 = MakeMemoLabel(copyGroup,
                               "デフォルトデータを選択してデータフォルダにコピーします。初めてVelmoraを起動するときは全て"
                               "チェックを入れてください。コピー方法で「強制的に上書きコピーする」を選択すると、同名のファ"

@@ -147,7 +147,7 @@ void TVelmoraMain::FormCreate() {
   FSchedule->SetParent(this);
   FSchedule->SetAlign(alClient);
 
-  AddApplicationDeactivateListener([] { CloseBalloon(); });
+  FDeactivateListener = AddApplicationDeactivateListener([] { CloseBalloon(); });
   FPluginFolder = ProgramFolder() + "Plugin/";
   FSettingsFolder = VelmoraOption->GetSettingsFolder();
   ForceDirectories(FSettingsFolder);
@@ -289,6 +289,7 @@ bool TVelmoraMain::CloseQuery() {
 }
 
 void TVelmoraMain::FormDestroy() {
+  RemoveApplicationDeactivateListener(FDeactivateListener);
   FReceiver.reset();
   FSystemNotices.reset();
   if (!VelmoraOption) return;

@@ -101,6 +101,7 @@ private:
   bool FFirstShowDone = false;
   int32_t FLastTabIndex = -1;
   bool FShuttingDown = false;
+  int32_t FDeactivateListener = 0;
 };
 
 // The main window of the running program; null before it was made and after it went.

@@ -11,6 +11,7 @@
 #include "MainSchedules.h"
 #include "MessageStatusBars.h"
 #include "ScheduleLists.h"
+#include "SysUtils.h"
 #include "VelmoraDefaultDialogs.h"
 #include "VelmoraMains.h"
 
@@ -121,6 +122,22 @@ TEST_F(MainWindowTest, AMaximisedWindowKeepsItsPreviousBoundsWithTheFlag) {
   Application->ProcessMessages();
   Close();
   EXPECT_EQ(IniValue("FormSize"), "10|20|640|480|1");
+}
+
+// Without bounds kept from before (a first start), a maximised window keeps its own normal bounds
+// instead of writing "-1" fields that would place it nowhere at the next start.
+TEST_F(MainWindowTest, AMaximisedWindowWithoutEarlierBoundsKeepsItsNormalOnes) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  m->SetBounds(15, 25, 600, 400);
+  m->Show();
+  m->SetWindowState(wsMaximized);
+  Application->ProcessMessages();
+  const TRect normal = m->GetRestoredBounds();
+  Close();
+  EXPECT_EQ(IniValue("FormSize"), IntToStr(normal.Left) + "|" + IntToStr(normal.Top) + "|" + IntToStr(normal.Width()) +
+                                      "|" + IntToStr(normal.Height()) + "|1");
+  EXPECT_EQ(IniValue("FormSize").find("-1"), std::string::npos);
 }
 
 struct TStartStyleCase {
