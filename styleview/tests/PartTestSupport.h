@@ -1,0 +1,90 @@
+// A shown window holding a page view whose parts are the real part kinds, on a layout style that
+// gives every kind its own settings class.
+#pragma once
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <string>
+
+#include "LayoutKinds.h"
+#include "LayoutStyles.h"
+#include "LayoutViews.h"
+#include "PartLayouts.h"
+#include "TestSupport.h"
+
+class TPartStyle : public TLayoutStyle {
+public:
+  using TLayoutStyle::TLayoutStyle;
+  TLayoutOptionClass GetOptionClass(int32_t Kind) override { return PartOptionClassOfKind(Kind); }
+};
+
+class TPartView : public TLayoutView {
+public:
+  using TLayoutView::TLayoutView;
+  TLayoutClass GetLayoutClass(int32_t Kind) override { return PartLayoutClassOfKind(Kind); }
+};
+
+struct TPartPage {
+  TPartPage(int32_t Width, int32_t Height) {
+    EnsureQtApp();
+    CreateLayoutViewBitmaps();
+    Host.reset(New<TWinControl>(nullptr));
+    Host->SetBounds(0, 0, Width, Height);
+    Host->Show();
+    View = New<TPartView>(Host.get(), TDataItemClass::Of<TPartStyle>(), nullptr);
+    View->SetParent(Host.get());
+    View->SetBounds(0, 0, Width, Height);
+    View->SetDoubleBuffered(false);
+  }
+  ~TPartPage() {
+    Host.reset();
+    FreeLayoutViewBitmaps();
+  }
+  TPartStyle* Style() const { return dynamic_cast<TPartStyle*>(View->GetStyle()); }
+  // A part of Kind at Rect (percent of the page) in the style; Build makes the page's parts.
+  template <class TOption>
+  TOption* Add(int32_t Kind, const RLayout& Rect) {
+    TLayoutOption* o = Style()->GetLayoutOptionList()->Add(Style()->GetOptionClass(Kind));
+    o->SetLayoutKind(Kind);
+    o->SetLayout(Rect);
+    return dynamic_cast<TOption*>(o);
+  }
+  void Build() const { View->StyleChange(nullptr, -1); }
+  template <class T>
+  T* Part(int32_t Index) const {
+    return dynamic_cast<T*>(View->GetLayouts()->Layouts(Index));
+  }
+  void Paint() const {
+    View->Invalidate();
+    View->Update();
+  }
+  TColor Pixel(int32_t X, int32_t Y) const { return ColorToRGB(View->GetCanvas()->GetPixel(X, Y)); }
+  // How many pixels of Rect have Color.
+  int32_t Count(const TRect& Rect, TColor Color) const {
+    int32_t n = 0;
+    for (int32_t y = Rect.Top; y < Rect.Bottom; ++y)
+      for (int32_t x = Rect.Left; x < Rect.Right; ++x) n += Pixel(x, y) == Color;
+    return n;
+  }
+  void Mouse(QEvent::Type Type, TPoint P, Qt::MouseButton Button, Qt::MouseButtons Buttons,
+             Qt::KeyboardModifiers Keys = Qt::NoModifier) const {
+    QWidget* w = Host->Handle();
+    const QPoint q(P.X, P.Y);
+    SetCursorPos({w->mapToGlobal(q).x(), w->mapToGlobal(q).y()});
+    QMouseEvent e(Type, QPointF(q), QPointF(w->mapToGlobal(q)), Button, Buttons, Keys);
+    QApplication::sendEvent(w, &e);
+  }
+  void Click(TPoint P) const {
+    Mouse(QEvent::MouseButtonPress, P, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, P, Qt::LeftButton, Qt::NoButton);
+  }
+  void DoubleClick(TPoint P) const {
+    Click(P);
+    Mouse(QEvent::MouseButtonDblClick, P, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, P, Qt::LeftButton, Qt::NoButton);
+  }
+
+  TOwned<TWinControl> Host;
+  TPartView* View;
+};
