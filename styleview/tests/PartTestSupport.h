@@ -69,10 +69,14 @@ struct TPartPage {
   }
   void Mouse(QEvent::Type Type, TPoint P, Qt::MouseButton Button, Qt::MouseButtons Buttons,
              Qt::KeyboardModifiers Keys = Qt::NoModifier) const {
-    QWidget* w = Host->Handle();
+    // To the window under the point, as the desktop would deliver it.
+    QWidget* host = Host->Handle();
     const QPoint q(P.X, P.Y);
-    SetCursorPos({w->mapToGlobal(q).x(), w->mapToGlobal(q).y()});
-    QMouseEvent e(Type, QPointF(q), QPointF(w->mapToGlobal(q)), Button, Buttons, Keys);
+    QWidget* w = host->childAt(q);
+    if (!w) w = host;
+    const QPoint local = w->mapFrom(host, q);
+    SetCursorPos({host->mapToGlobal(q).x(), host->mapToGlobal(q).y()});
+    QMouseEvent e(Type, QPointF(local), QPointF(host->mapToGlobal(q)), Button, Buttons, Keys);
     QApplication::sendEvent(w, &e);
   }
   void Click(TPoint P) const {
