@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <string>
 
+#include "AnalogClockDraws.h"
+#include "DigitalClockDraws.h"
 #include "LayoutKinds.h"
 #include "LayoutStyles.h"
 #include "LayoutViews.h"
@@ -26,13 +28,13 @@ public:
 };
 
 struct TPartPage {
-  TPartPage(int32_t Width, int32_t Height) {
+  TPartPage(int32_t Width, int32_t Height, TBaseViewClass ViewClass = ViewClassOf<TPartView>()) {
     EnsureQtApp();
     CreateLayoutViewBitmaps();
     Host.reset(New<TWinControl>(nullptr));
     Host->SetBounds(0, 0, Width, Height);
     Host->Show();
-    View = New<TPartView>(Host.get(), TDataItemClass::Of<TPartStyle>(), nullptr);
+    View = static_cast<TLayoutView*>(ViewClass(Host.get(), TDataItemClass::Of<TPartStyle>(), nullptr));
     View->SetParent(Host.get());
     View->SetBounds(0, 0, Width, Height);
     View->SetDoubleBuffered(false);
@@ -40,6 +42,8 @@ struct TPartPage {
   ~TPartPage() {
     Host.reset();
     FreeLayoutViewBitmaps();
+    FreeDigitalClockBitmaps();
+    FreeAnalogClockBitmaps();
   }
   TPartStyle* Style() const { return dynamic_cast<TPartStyle*>(View->GetStyle()); }
   // A part of Kind at Rect (percent of the page) in the style; Build makes the page's parts.
@@ -90,5 +94,5 @@ struct TPartPage {
   }
 
   TOwned<TWinControl> Host;
-  TPartView* View;
+  TLayoutView* View;
 };
