@@ -44,7 +44,9 @@ void TLayoutText::Realign() {
 void TLayoutText::Draw(const TRect& DirtyRect) {
   TTextOption* o = GetOption();
   if (!o || !FCanvas) return;
-  if (!o->GetTransparent()) FillRectClipped(FCanvas, FRect, DirtyRect, FOption->GetBackInfo()->GetBackColor());
+  const TColor back = FOption->GetBackInfo()->GetBackColor();
+  if (!o->GetTransparent()) FillRectClipped(FCanvas, FRect, DirtyRect, back);
+  FCanvas->Brush = {back, o->GetTransparent() ? bsClear : bsSolid};
   std::string text;
   GetDrawText(text);
   TFont& font = FCanvas->Font;

@@ -11,28 +11,6 @@
 
 namespace {
 
-// Clocks that count their drawings.
-template <class T>
-class TCounting : public T {
-public:
-  using T::T;
-  int32_t Draws = 0;
-  void Draw(const TRect& DirtyRect) override {
-    ++Draws;
-    T::Draw(DirtyRect);
-  }
-};
-
-class TCountingView : public TPartView {
-public:
-  using TPartView::TPartView;
-  TLayoutClass GetLayoutClass(int32_t Kind) override {
-    if (Kind == lkDigitalClock) return TLayoutClass::Of<TCounting<TLayoutDigitalClock>>();
-    if (Kind == lkAnalogClock) return TLayoutClass::Of<TCounting<TLayoutAnalogClock>>();
-    return TPartView::GetLayoutClass(Kind);
-  }
-};
-
 TDateTime At(int32_t Hour, int32_t Min, int32_t Sec, int32_t MSec = 0) { return {2026, 5, 14, Hour, Min, Sec, MSec}; }
 
 std::string Time(const RTime& T) { return std::to_string(T.Hour) + ":" + std::to_string(T.Min); }

@@ -8,12 +8,14 @@
 #include <string>
 
 #include "AnalogClockDraws.h"
+#include "ClockLayouts.h"
 #include "DigitalClockDraws.h"
 #include "LayoutKinds.h"
 #include "LayoutStyles.h"
 #include "LayoutViews.h"
 #include "PartLayouts.h"
 #include "TestSupport.h"
+#include "TextLayouts.h"
 
 class TPartStyle : public TLayoutStyle {
 public:
@@ -25,6 +27,32 @@ class TPartView : public TLayoutView {
 public:
   using TLayoutView::TLayoutView;
   TLayoutClass GetLayoutClass(int32_t Kind) override { return PartLayoutClassOfKind(Kind); }
+};
+
+// A part that counts its drawings.
+template <class T>
+class TCounting : public T {
+public:
+  using T::T;
+  int32_t Draws = 0;
+  void Draw(const TRect& DirtyRect) override {
+    ++Draws;
+    T::Draw(DirtyRect);
+  }
+};
+
+// A view whose date and clock parts count their drawings.
+class TCountingView : public TPartView {
+public:
+  using TPartView::TPartView;
+  TLayoutClass GetLayoutClass(int32_t Kind) override {
+    switch (Kind) {
+      case lkDate: return TLayoutClass::Of<TCounting<TLayoutDate>>();
+      case lkDigitalClock: return TLayoutClass::Of<TCounting<TLayoutDigitalClock>>();
+      case lkAnalogClock: return TLayoutClass::Of<TCounting<TLayoutAnalogClock>>();
+      default: return TPartView::GetLayoutClass(Kind);
+    }
+  }
 };
 
 struct TPartPage {

@@ -21,17 +21,6 @@ private:
   int32_t FTop, FBottom;
 };
 
-// A date part that counts its drawings.
-class TCountingDate : public TLayoutDate {
-public:
-  using TLayoutDate::TLayoutDate;
-  int32_t Draws = 0;
-  void Draw(const TRect& DirtyRect) override {
-    ++Draws;
-    TLayoutDate::Draw(DirtyRect);
-  }
-};
-
 int32_t WidthAt(TCanvas* C, TViewInfo* View, int32_t Height, const std::string& Text) {
   C->Font.Assign(*View->GetFont());
   C->Font.SetHeight(Height);
@@ -165,45 +154,29 @@ TEST(DateLayout, TheDayKindChoosesTheTextColour) {
 // Sunday colour; a date whose text and colour stay the same repaints nothing.
 TEST(DateLayout, ADayPartTakesTheDateAndRepaintsOnAChangedColour) {
   TToday today(MakeDate(2026, 4, 1));
-  EnsureQtApp();
-  CreateLayoutViewBitmaps();
-  {
-    TOwned<TWinControl> host(New<TWinControl>(nullptr));
-    host->SetBounds(0, 0, 200, 100);
-    host->Show();
-    struct TCountingView : public TPartView {
-      using TPartView::TPartView;
-      TLayoutClass GetLayoutClass(int32_t) override { return TLayoutClass::Of<TCountingDate>(); }
-    };
-    TLayoutView* view = New<TCountingView>(host.get(), TDataItemClass::Of<TPartStyle>(), nullptr);
-    view->SetParent(host.get());
-    view->SetBounds(0, 0, 200, 100);
-    auto* style = dynamic_cast<TPartStyle*>(view->GetStyle());
-    auto* o = dynamic_cast<TDateOption*>(style->GetLayoutOptionList()->Add(style->GetOptionClass(lkDate)));
-    o->SetLayoutKind(lkDate);
-    o->SetKind(4);
-    o->GetSundayInfo()->SetStatus(1);
-    o->GetSundayInfo()->SetTextColor(clRed);
-    view->StyleChange(nullptr, -1);
-    auto* part = dynamic_cast<TCountingDate*>(view->GetLayouts()->Layouts(0));
-    ASSERT_NE(part, nullptr);
+  TPartPage page(200, 100, ViewClassOf<TCountingView>());
+  TDateOption* o = page.Add<TDateOption>(lkDate, {0, 0, 100, 100});
+  o->SetKind(4);
+  o->GetSundayInfo()->SetStatus(1);
+  o->GetSundayInfo()->SetTextColor(clRed);
+  page.Build();
+  auto* part = page.Part<TCounting<TLayoutDate>>(0);
+  ASSERT_NE(part, nullptr);
 
-    part->SetDate(MakeDate(2026, 4, 5));  // Sunday
-    EXPECT_EQ(part->GetDrawTextColor(clBlack), clRed);
-    part->Draws = 0;
-    part->SetDate(MakeDate(2026, 5, 5));  // Tuesday, the same day number
-    EXPECT_TRUE(IsSameDate(part->GetDate(), MakeDate(2026, 5, 5)));
-    EXPECT_EQ(part->GetDrawTextColor(clBlack), clBlack);
-    EXPECT_GT(part->Draws, 0);
+  part->SetDate(MakeDate(2026, 4, 5));  // Sunday
+  EXPECT_EQ(part->GetDrawTextColor(clBlack), clRed);
+  part->Draws = 0;
+  part->SetDate(MakeDate(2026, 5, 5));  // Tuesday, the same day number
+  EXPECT_TRUE(IsSameDate(part->GetDate(), MakeDate(2026, 5, 5)));
+  EXPECT_EQ(part->GetDrawTextColor(clBlack), clBlack);
+  EXPECT_GT(part->Draws, 0);
 
-    part->Draws = 0;
-    part->SetDate(MakeDate(2026, 6, 5));  // Friday: same text, same colour
-    EXPECT_TRUE(IsSameDate(part->GetDate(), MakeDate(2026, 6, 5)));
-    EXPECT_EQ(part->Draws, 0);
-    part->SetDate(MakeDate(2026, 6, 6));
-    EXPECT_GT(part->Draws, 0);
-  }
-  FreeLayoutViewBitmaps();
+  part->Draws = 0;
+  part->SetDate(MakeDate(2026, 6, 5));  // Friday: same text, same colour
+  EXPECT_TRUE(IsSameDate(part->GetDate(), MakeDate(2026, 6, 5)));
+  EXPECT_EQ(part->Draws, 0);
+  part->SetDate(MakeDate(2026, 6, 6));
+  EXPECT_GT(part->Draws, 0);
 }
 
 // A month part a month ahead shows the month after the date; another year with the same month
