@@ -204,15 +204,16 @@ TEST(ClockLayout, TheTimerRepaintsOnANewSecondOnly) {
 // A printed page shows no clock: the file equals that of the page without the clock parts.
 TEST(ClockLayout, APrintedPageShowsNoClock) {
   TFixedClock clock(At(10, 0, 0));
+  EnsureQtApp();  // the printer writes files only under the application
   TTempDir dir;
   std::vector<std::string> files;
   for (bool clocks : {true, false}) {
-    TOwned<TNkPrinter> printer(New<TNkPrinter>());
     const std::string file = dir.File(clocks ? "with.pdf" : "without.pdf");
-    printer->SetOutputFileName(file);
-    TNkPrinter* saved = AppPrinter;
-    AppPrinter = printer.get();
     {
+      TOwned<TNkPrinter> printer(New<TNkPrinter>());
+      printer->SetOutputFileName(file);
+      TNkPrinter* saved = AppPrinter;
+      AppPrinter = printer.get();
       TPartPage page(400, 200);
       if (clocks) {
         page.Add<TDigitalClockOption>(lkDigitalClock, {0, 0, 50, 50})->SetAntiArius(1);
@@ -221,9 +222,9 @@ TEST(ClockLayout, APrintedPageShowsNoClock) {
       page.Add<TLayoutOption>(lkSchedule, {0, 50, 50, 50})->GetBackInfo()->SetBackColor(clYellow);
       page.Build();
       page.View->Print("時計", 0, 0, 0, 0);
+      AppPrinter = saved;
     }
-    AppPrinter = saved;
-    files.push_back(PdfBody(file));
+    files.push_back(PdfBody(file));  // written out when the printer goes
   }
   ASSERT_FALSE(files[0].empty());
   EXPECT_EQ(files[0], files[1]);
