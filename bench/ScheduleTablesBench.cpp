@@ -5,13 +5,13 @@
 // The books come from a fixed-seed generator, so every run sees the same items.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "Cp932.h"
 #include "ScheduleAnalyzes.h"
 #include "ScheduleOptions.h"
@@ -22,23 +22,6 @@ namespace {
 constexpr int BookCount = 4;
 constexpr int ItemsPerBook = 2500;
 constexpr int Year = 2026;
-
-// xorshift of fixed seed, the same on every machine and library.
-class TGenerator {
-public:
-  uint32_t Next() {
-    FState ^= FState << 13;
-    FState ^= FState >> 17;
-    FState ^= FState << 5;
-    return FState;
-  }
-  int Below(int N) { return static_cast<int>(Next() % static_cast<uint32_t>(N)); }
-
-private:
-  uint32_t FState = 2463534242u;
-};
-
-std::string Num(int N) { return std::to_string(N); }
 
 std::string ItemLine(TGenerator& G, int Book, int N) {
   static const char* const Marks[] = {"", "", "", "A:", "C:", "D:", "#"};
@@ -60,9 +43,7 @@ std::string ItemLine(TGenerator& G, int Book, int N) {
 
 struct TFolder {
   TFolder() {
-    TodayDate = RDate{Year, 5, 1};
-    TodayWeekday = WeekdayOf(TodayDate);
-    TodayMJD = DateToMJD(TodayDate);
+    HoldToday(RDate{Year, 5, 1});
     char pattern[] = "/tmp/velmora-bench-XXXXXX";
     Path = mkdtemp(pattern);
     TGenerator g;
@@ -128,11 +109,4 @@ void UpdateOneItem(benchmark::State& State) {
 BENCHMARK(FillTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(UpdateOneItem)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }
