@@ -195,7 +195,9 @@ void DrawBarEnd(TCanvas* Canvas, const TRect& EndRect, const TRect& Clip, const 
   (void)Piece;
   if (!Canvas || !RectsOverlap(EndRect, Clip)) return;
   if (!Transparent()) FillRectClipped(Canvas, EndRect, Clip, Back);
+  // The shapes reach past the end's rectangle; the canvas's own clip keeps them inside it.
   const TRect oldClip = Canvas->GetClipRect();
+  const bool hadClip = oldClip != TRect{0, 0, Canvas->GetWidth(), Canvas->GetHeight()};
   Canvas->SetClipRect(IntersectOf(IntersectOf(EndRect, Clip), oldClip));
   Canvas->Pen = {Colour, 1, psSolid};
   Canvas->Brush = {Colour, bsSolid};
@@ -240,7 +242,8 @@ void DrawBarEnd(TCanvas* Canvas, const TRect& EndRect, const TRect& Clip, const 
     Canvas->Pen.Width = FrameWidth;
     DrawDottedPolyline(Canvas, outline);
   }
-  Canvas->SetClipRect(oldClip);
+  if (hadClip) Canvas->SetClipRect(oldClip);
+  else Canvas->ResetClip();
   Canvas->Pen = {clBlack, 1, psSolid};
 }
 

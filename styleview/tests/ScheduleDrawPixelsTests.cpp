@@ -343,6 +343,13 @@ TEST_F(ScheduleDrawPixels, AThreeDayBarJoinsAcrossItsDays) {
   EXPECT_EQ(Pixel(0, 298), clWhite);  // and beside the pointed end
   EXPECT_NE(Pixel(4, 14), clWhite);   // the head is coloured near its base
   EXPECT_NE(Pixel(4, 286), clWhite);
+  // The smoothing bitmap the heads were drawn on is left without a clip for its next user.
+  TCanvas* work = BeginSmoothBitmap(60, 60, 4, clWhite)->GetCanvas();
+  EXPECT_EQ(work->GetClipRect(), (TRect{0, 0, 240, 240}));
+  // Zoomed, the slot grows with the view.
+  DrawScale = 2.0;
+  EXPECT_EQ(DrawBarArea({200, 0, 300, 100}, {0, 0, 420, 320}, run[1]->FDate, 1, line, clWhite, 0), 36);
+  DrawScale = 1.0;
 
   // Measured: bodies, both ends and where each day drew.
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
@@ -506,4 +513,156 @@ TEST_F(ScheduleDrawPixels, MeasuredDayHeaderByBandAndDayPosition) {
   o.SetDateDayStyle(1);
   EXPECT_GT(measure(o.GetDateDayInfo(), DayHeaderSample(1, 1, true)).Y,
             2 * measure(o.GetDateDayInfo(), DayHeaderSample(1, 1, false)).Y);
+}
+
+namespace {
+
+// A month page of 6 weeks from Sunday, days in rows, holidays named and rokuyo in the day header.
+class ScheduleMonthPage : public ScheduleDrawPixels {
+protected:
+  void SetUp() override {
+    ScheduleDrawPixels::SetUp();
+    GlobalHoliday->Analyze(2026, 2026, false);
+    TScheduleOption& o = *Option;
+    o.BeginUpdate();
+    o.SetTerm(6);
+    o.SetCycle(7);
+    o.SetVertical(true);
+    o.SetMonthReset(true);
+    o.SetTopWeek(0);
+    o.SetDatePosition(1);
+    o.SetDateDayPosition(3);
+    o.SetDateInfoStr("%H %R");
+    o.EndUpdate();
+    o.GetColumnLevelInfo()->SetStatus(1);
+    o.GetColumnVerticalInfo()->SetStatus(0);
+    o.GetDateDayInfo()->SetStatus(1);
+    o.GetDateInfoInfo()->SetStatus(1);
+    o.GetScheduleHolidayInfo()->SetStatus(1);
+    o.GetScheduleHolidayInfo()->SetBackColor(Holiday);
+    o.GetScheduleExceptMonthInfo()->SetStatus(1);
+    o.GetScheduleExceptMonthInfo()->SetBackColor(OtherMonth);
+    o.GetScheduleTodayInfo()->SetBackColor(clDefault);
+    o.GetScheduleFocusInfo()->SetBackColor(Focus);
+    // A run over the long May holidays, and a selected entry on the 20th.
+    for (TSchedulePiece* p : Run({2026, 5, 2}, 4, Item("連休"))) Entry(p->FDate, ekBar, p);
+    TScheduleItem* meeting = Item("会議");
+    Entry({2026, 5, 20}, ekList, Piece({2026, 5, 20}, "会議", meeting));
+    SelectedItem = meeting;
+  }
+
+  void Lay(const TRect& Part) {
+    Block.SetOption(Option.get());
+    Block.FGap = LineWidthOf(Option->GetBoundaryLineInfo());
+    Block.FColumnHeight = MeasureColumnLevelHeader() + Block.FGap;
+    Block.FRowWidth = 0;
+    Block.FDayHeaderSize = MeasureDayHeader();
+    Block.SetDate({2026, 5, 13}, rmCentre);
+    Block.SetBounds(Part);
+  }
+  void Draw(const TRect& Part) {
+    TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
+    DrawPositions = positions.get();
+    DrawScheduleTable(Part, Part, Block, true);
+    DrawMeasureOnly = true;
+    DrawScheduleTable(Part, Part, Block, false);
+    DrawMeasureOnly = false;
+    Measured = positions->GetCount();
+    DrawPositions = nullptr;
+  }
+  // A point in the lanes of Date, away from the bars.
+  TPoint LanePoint(const RDate& Date) {
+    const TRect cell = Block.GetDateRect(Date);
+    return {cell.Right - 4, cell.Bottom - 4};
+  }
+
+  static constexpr TColor Holiday = 0x7070F0;
+  static constexpr TColor OtherMonth = 0xB0B0B0;
+  static constexpr TColor Focus = 0x00D0FF;
+  TToday Today{RDate{2026, 5, 13}};
+  TScheduleBlock Block;
+  int32_t Measured = 0;
+};
+
+}  // namespace
+
+TEST_F(ScheduleMonthPage, AMonthTableWithHolidaysRokuyoAndBars) {
+  Page->SetSize(700, 560);
+  DrawCanvas = Page->GetCanvas();
+  FillRectClipped(DrawCanvas, {0, 0, 700, 560}, {0, 0, 700, 560}, Paper);
+  const TRect part{0, 0, 700, 560};
+  Lay(part);
+  ASSERT_EQ(Block.FTopDate, (RDate{2026, 4, 26}));
+  Draw(part);
+  // The sample to look at.
+  const char* tmp = std::getenv("VELMORA_SAMPLE_DIR") ? std::getenv("VELMORA_SAMPLE_DIR") : std::getenv("TMPDIR");
+  Page->Image().save(QString::fromStdString(std::string(tmp ? tmp : "/tmp") + "/ScheduleMonth.png"));
+
+  EXPECT_EQ(Pixel(LanePoint({2026, 5, 5}).X, LanePoint({2026, 5, 5}).Y), Holiday);     // Children's Day
+  EXPECT_EQ(Pixel(LanePoint({2026, 5, 6}).X, LanePoint({2026, 5, 6}).Y), Holiday);     // its substitute
+  EXPECT_EQ(Pixel(LanePoint({2026, 4, 28}).X, LanePoint({2026, 4, 28}).Y), OtherMonth);
+  EXPECT_EQ(Pixel(LanePoint({2026, 5, 13}).X, LanePoint({2026, 5, 13}).Y),
+            Option->GetScheduleWeekViewInfo({2026, 5, 13})->GetBackColor());
+  // The bar's body runs through the lanes of its middle days.
+  for (const RDate& d : {RDate{2026, 5, 3}, RDate{2026, 5, 4}}) {
+    TRect header, body;
+    TXYRects lanes;
+    Block.SplitLanes(Block.GetDateRect(d), header, lanes, body);
+    EXPECT_EQ(Pixel((body.Left + body.Right) / 2, body.Top + 4), Entries[0]->FPiece->BlockColor()) << d.Day;
+  }
+  // The selected entry in the focus colours.
+  const TRect met = Entries[4]->FDrawnRect;
+  ASSERT_TRUE(IsRectValid(met) && !IsZeroRect(met));
+  EXPECT_EQ(Pixel(met.Right - 2, (met.Top + met.Bottom) / 2), Focus);
+  // Day headers carry ink: day numbers, holiday names and rokuyo.
+  const TRect header = Block.GetDateHeaderRect({2026, 5, 5});
+  const TColor back = DayHeaderViewInfo({2026, 5, 5}, 5)->GetBackColor();
+  int32_t ink = 0;
+  for (int32_t y = header.Top; y < header.Bottom; ++y)
+    for (int32_t x = header.Left; x < header.Right; ++x) ink += Pixel(x, y) != back;
+  EXPECT_GT(ink, 60);
+  EXPECT_GT(Measured, 5);
+}
+
+TEST_F(ScheduleMonthPage, PaperShowsNoScreenOnlyValuesOrSelection) {
+  Option->GetScheduleHolidayInfo()->SetStatus(2);  // shown on screen only
+  DrawPrinting = true;
+  const int32_t w = PixelsToPrinterDots(420), h = PixelsToPrinterDots(320);
+  Page->SetSize(w, h);
+  DrawCanvas = Page->GetCanvas();
+  FillRectClipped(DrawCanvas, {0, 0, w, h}, {0, 0, w, h}, Paper);
+  const TRect part{0, 0, w, h};
+  Lay(part);
+  Draw(part);
+  const TPoint holiday = LanePoint({2026, 5, 5});
+  EXPECT_NE(Pixel(holiday.X, holiday.Y), Holiday);
+  const TRect met = Entries[4]->FDrawnRect;
+  ASSERT_TRUE(IsRectValid(met) && !IsZeroRect(met));
+  for (int32_t x = met.Left; x < met.Right; x += 3) EXPECT_NE(Pixel(x, (met.Top + met.Bottom) / 2), Focus);
+  // Sizes in printer dots: the bar slot is 18 screen pixels.
+  TRect hdr, body;
+  TXYRects lanes;
+  Block.SplitLanes(Block.GetDateRect({2026, 5, 4}), hdr, lanes, body);
+  EXPECT_EQ(Pixel(body.Left + 4, body.Top + PixelsToPrinterDots(18) / 4), Entries[0]->FPiece->BlockColor());
+  EXPECT_NE(Pixel(body.Left + 4, body.Top + PixelsToPrinterDots(18) + 4), Entries[0]->FPiece->BlockColor());
+}
+
+TEST_F(ScheduleMonthPage, PrintedToPdfThroughThePrinter) {
+  TTempDir dir;
+  TNkPrinter printer;
+  printer.SetOutputFileName(dir.File("month.pdf"));
+  printer.BeginDoc("month");
+  DrawCanvas = printer.Canvas();
+  ASSERT_NE(DrawCanvas, nullptr);
+  DrawPrinting = true;
+  const TPoint extent = printer.PageExtent();
+  const TRect part{0, 0, extent.X, extent.Y / 2};
+  Lay(part);
+  Draw(part);
+  printer.EndDoc();
+  DrawCanvas = nullptr;
+  const std::string pdf = ReadFileBytes(dir.Path() / "month.pdf");
+  EXPECT_EQ(pdf.substr(0, 4), "%PDF");
+  EXPECT_GT(pdf.size(), 2000u);
+  EXPECT_GT(Measured, 5);
 }
