@@ -496,11 +496,12 @@ void DrawDayHeader(const TRect& Band, const TRect& Clip, const RDate& Date, int3
   }
   TViewInfo* infoView = o.GetDateInfoInfo();
   const bool vertical = o.GetDateInfoVertical();
-  PutViewInfo(infoView, o.GetTransparent(), vertical ? 270 : 0, DrawScale);
   if (!CanDrawInfo(infoView) || !RectsOverlap(info, Clip)) {
+    // Without information the rest of the band takes the day header's colour.
     if (IsRectValid(info)) FillClippedBrush(DrawCanvas, info, Clip);
     return;
   }
+  PutViewInfo(infoView, o.GetTransparent(), vertical ? 270 : 0, DrawScale);
   const std::string text = ExpandDateTemplate(o.GetDateInfoStr(), Date);
   TPoint drawn;
   DrawTextBox(DrawCanvas, info, Clip, text, false, 0, o.GetTransparent(), std::max(1, o.GetDateInfoAntiArius()), true,

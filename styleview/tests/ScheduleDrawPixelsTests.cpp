@@ -666,3 +666,20 @@ TEST_F(ScheduleMonthPage, PrintedToPdfThroughThePrinter) {
   EXPECT_GT(pdf.size(), 2000u);
   EXPECT_GT(Measured, 5);
 }
+
+TEST_F(ScheduleDrawPixels, WithoutDateInfoTheBandTakesTheDayHeadersColour) {
+  TScheduleOption& o = *Option;
+  o.GetDateDayInfo()->SetStatus(1);
+  o.GetDateDayInfo()->SetBackColor(0x22CC22);
+  o.GetDateWeekViewInfo(Day)->SetBackColor(clDefault);
+  o.GetDateInfoInfo()->SetStatus(0);
+  o.GetDateInfoInfo()->SetBackColor(clRed);
+  o.SetDatePosition(1);
+  o.SetDateDayPosition(3);
+  DrawDayHeader({0, 0, 200, 20}, {0, 0, 420, 320}, Day, 5);
+  EXPECT_EQ(Pixel(190, 10), 0x22CC22);
+  o.GetDateInfoInfo()->SetStatus(1);
+  o.SetDateInfoStr("");
+  DrawDayHeader({0, 0, 200, 20}, {0, 0, 420, 320}, Day, 5);
+  EXPECT_EQ(Pixel(190, 10), clRed);
+}
