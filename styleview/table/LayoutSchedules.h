@@ -105,7 +105,17 @@ public:
   TRects DateCursorRects() const;
   TRect TimeRangeRect() const;
 
+  // The block laid out in the part's rectangle with the measured heading sizes, then the
+  // positions measured.
+  void Realign() override;
+  // The table within DirtyRect, the positions, then the date cursor and the time range.
+  void Draw(const TRect& DirtyRect) override;
+  void SetCanvas(TCanvas* Value) override;
   void ActiveLayoutChanged(int32_t OldIndex, int32_t NewIndex) override;
+  // Empties the positions and measures them anew, sorted for hit tests.
+  void UpdatePositions();
+  // The top-left corner of today's cell less half the boundary line, for the greeting balloon.
+  void GetTodayPoint(TPoint& P);
 
   TYearsChangeEvent OnYearsChange;
   TScheduleItemEvent OnDateChange;
@@ -130,6 +140,9 @@ private:
   void EraseTimeRange();
   void InvalidateItem(TScheduleItem* Item);
   bool Printing() const;
+  // The drawing state of the renderer for this part.
+  void SetDrawState();
+  void RenderTable(const TRect& Clip);
   void ShownYears(int32_t& FirstYear, int32_t& LastYear) const;
 
   TScheduleBlock FBlock;

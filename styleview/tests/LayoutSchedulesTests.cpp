@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -298,4 +299,62 @@ TEST_F(LayoutSchedulesTest, LeavingTheActivePartDropsTheSelection) {
   EXPECT_EQ(Part->GetDate(), NoDate);
   EXPECT_EQ(Part->GetArea(), 0);
   EXPECT_EQ(Part->GetLane(), -1);
+}
+
+// The date cursor and the time range painted over the table of an offscreen page.
+TEST_F(LayoutSchedulesTest, OverlaysPaintAtTheirPlacesOnScreenOnly) {
+  TBitmap bitmap;
+  bitmap.SetSize(700, 500);
+  Page->SetCanvas(bitmap.GetCanvas());
+  TScheduleOption* o = Part->GetOption();
+  Shape(FourWeekly);
+  o->SetGroupDivideCount(1);
+  o->GetCursorInfo()->SetStatus(1);
+  o->GetCursorInfo()->SetBackColor(0x0000FF);
+  auto pixel = [&](const TPoint& P) { return ColorToRGB(bitmap.GetCanvas()->GetPixel(P.X, P.Y)); };
+  const RDate date = D(2026, 5, 20);
+  struct TCase {
+    const char* Name;
+    bool DateAreaLine;
+  };
+  for (const TCase& c : {TCase{"frame of the whole cell", false}, TCase{"fill of the date header", true}}) {
+    SCOPED_TRACE(c.Name);
+    o->GetDateAreaLineInfo()->SetStatus(c.DateAreaLine ? 1 : 0);
+    Part->SetDate(D(2026, 5, 13));
+    Part->Realign();
+    Part->Draw(Part->GetRect());
+    const TRect cell = Part->Block().GetDateRect(date);
+    const TRect header = Part->Block().GetDateHeaderRect(date);
+    ASSERT_GT(cell.Width(), 10);
+    const TPoint edge{cell.Left + 1, (cell.Top + cell.Bottom) / 2};
+    const TPoint middle{(cell.Left + cell.Right) / 2, cell.Bottom - 4};
+    const TPoint head{(header.Left + header.Right) / 2, (header.Top + header.Bottom) / 2};
+    const TColor edgeBefore = pixel(edge), middleBefore = pixel(middle), headBefore = pixel(head);
+    Part->SetDate(date);
+    EXPECT_EQ(pixel(middle), middleBefore);
+    if (c.DateAreaLine) {
+      EXPECT_EQ(Part->GetCursorRects(), (TRects{header}));
+      EXPECT_NE(pixel(head), headBefore);
+    } else {
+      EXPECT_EQ(Part->GetCursorRects(), (TRects{cell}));
+      EXPECT_NE(pixel(edge), edgeBefore);
+    }
+  }
+  // The time range lies in the time area between its two times, across the cell.
+  o->SetTimeScaleVertical(false);
+  o->SetTimeAreaVisible(true);
+  o->SetTimeScaleStartHour(0);
+  o->SetTimeScaleEndHour(24);
+  Part->SetTimeRange(RTime{12, 0}, RTime{6, 0});
+  const TRect range = Part->TimeRangeRect();
+  const TRect area = Part->Block().GetTimeArea(Part->Block().GetDateRect(date));
+  // 6:00 and 12:00 of a 24-hour axis, rounded halves to even.
+  EXPECT_EQ(range.Left, area.Left + static_cast<int32_t>(std::nearbyint(area.Width() / 4.0)));
+  EXPECT_EQ(range.Right, area.Left + static_cast<int32_t>(std::nearbyint(area.Width() / 2.0)));
+  EXPECT_EQ(range.Top, area.Top);
+  EXPECT_EQ(range.Bottom, area.Bottom);
+  const TPoint inside{(range.Left + range.Right) / 2, (range.Top + range.Bottom) / 2};
+  const TColor painted = pixel(inside);
+  Part->Draw(Part->GetRect());
+  EXPECT_EQ(pixel(inside), painted);
 }
