@@ -436,27 +436,24 @@ void TLayoutSchedule::Navigate(int32_t Step) {
 // Undo, the day tables and the active part
 
 void TLayoutSchedule::Undo() {
-  if (!DataListUndo || !DataListUndo->CanUndo()) return;
-  EraseCursor();
-  EraseTimeRange();
-  TScheduleItem* item = FSelectedItem;
-  DataListUndo->Undo();
-  int32_t first, last;
-  ShownYears(first, last);
-  if (OnYearsChange) OnYearsChange(first, last, true);
-  SelectItemNotify(item);
+  if (DataListUndo && DataListUndo->CanUndo()) StepHistory(true);
 }
 
 void TLayoutSchedule::Redo() {
-  if (!DataListUndo || !DataListUndo->CanRedo()) return;
+  if (DataListUndo && DataListUndo->CanRedo()) StepHistory(false);
+}
+
+void TLayoutSchedule::StepHistory(bool Back) {
   EraseCursor();
   EraseTimeRange();
-  TScheduleItem* item = FSelectedItem;
-  DataListUndo->Redo();
+  if (Back)
+    DataListUndo->Undo();
+  else
+    DataListUndo->Redo();
   int32_t first, last;
   ShownYears(first, last);
   if (OnYearsChange) OnYearsChange(first, last, true);
-  SelectItemNotify(item);
+  SelectItemNotify(ItemIsOpen(FSelectedItem) ? FSelectedItem : nullptr);
 }
 
 void TLayoutSchedule::DropEntries() {

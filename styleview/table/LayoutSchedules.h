@@ -132,6 +132,8 @@ private:
   // Forgets every reference into the day tables.
   void DropEntries();
   bool ItemIsOpen(const TScheduleItem* Item) const;
+  // One undo (Back) or redo step with the overlays erased and the selected item found again.
+  void StepHistory(bool Back);
   // The selected item's entry on FDate after the tables were filled.
   void FindSelectedEntry();
   void PaintCursor();

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "HeldToday.h"
+#include "DataListUndos.h"
 #include "Holidays.h"
+#include "Undos.h"
 #include "LayoutSchedules.h"
 #include "OptionTestSupport.h"
 #include "ScheduleAnalyzes.h"
@@ -90,6 +92,22 @@ protected:
     o->SetMonthReset(S.MonthReset);
     o->SetMultiYear(S.MultiYear);
     o->Changed(-1);
+  }
+  // Relays the analysis' notices to the part as the schedule view does.
+  void Relay() {
+    A->OnBookChanging = [this](TObject*, int32_t Book) {
+      if (Book >= 0) Part->RemoveBookEntries(Book);
+    };
+    A->OnAnalyzing = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) {
+      if (Book != -1) return;
+      if (!Old && !New) Part->ClearTables();
+      else if (Old) Part->RemoveItemEntries(Old);
+    };
+    A->OnAnalyzed = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) {
+      if (Book == -1 && !Old && !New) Part->RebuildTables();
+      else if (Book >= 0) Part->FillTables(Book, nullptr);
+      else if (New) Part->FillTables(-1, New);
+    };
   }
   std::string Selected() const {
     const TTableItem* e = Part->GetSelectedTableItem();
@@ -250,19 +268,7 @@ TEST_F(LayoutSchedulesTest, TheTimeRangeIsOrderedAndClamped) {
 // piece, and the item stays selected.
 TEST_F(LayoutSchedulesTest, RelayedChangesKeepTheSelectionAndNoFreedEntry) {
   TScheduleList* book = Open("b0", {"2026/5/20 \"A\"", "2026/5/20 \"B\""});
-  A->OnBookChanging = [this](TObject*, int32_t Book) {
-    if (Book >= 0) Part->RemoveBookEntries(Book);
-  };
-  A->OnAnalyzing = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) {
-    if (Book != -1) return;
-    if (!Old && !New) Part->ClearTables();
-    else if (Old) Part->RemoveItemEntries(Old);
-  };
-  A->OnAnalyzed = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) {
-    if (Book == -1 && !Old && !New) Part->RebuildTables();
-    else if (Book >= 0) Part->FillTables(Book, nullptr);
-    else if (New) Part->FillTables(-1, New);
-  };
+  Relay();
   Analyze();
   Part->Select(D(2026, 5, 20), NoTime, 0, tkList, 1, rmKeepLine);
   ASSERT_EQ(Selected(), "B");
@@ -357,4 +363,33 @@ TEST_F(LayoutSchedulesTest, OverlaysPaintAtTheirPlacesOnScreenOnly) {
   const TColor painted = pixel(inside);
   Part->Draw(Part->GetRect());
   EXPECT_EQ(pixel(inside), painted);
+}
+
+TEST_F(LayoutSchedulesTest, UndoAndRedoMoveTheItemAndKeepItSelected) {
+  DataListUndo->Clear();
+  DataListUndo->SetDontAddUndo(false);
+  TScheduleList* book = Open("b0", {"2026/5/20 \"A\""});
+  Relay();
+  Analyze();
+  Part->Select(D(2026, 5, 20), NoTime, 0, tkList, 0, rmKeepLine);
+  TScheduleItem* item = Part->GetSelectedItem();
+  ASSERT_NE(item, nullptr);
+  book->Items(0)->SetText("2026/5/21 \"A\"");
+  ASSERT_EQ(Part->Table().FindByItem(D(2026, 5, 21), item) != nullptr, true);
+  ASSERT_TRUE(DataListUndo->CanUndo());
+  Log.clear();
+  Part->Undo();
+  EXPECT_NE(Part->Table().FindByItem(D(2026, 5, 20), item), nullptr);
+  EXPECT_EQ(Part->Table().FindByItem(D(2026, 5, 21), item), nullptr);
+  EXPECT_EQ(Part->GetSelectedItem(), item);
+  EXPECT_EQ(Selected(), "A");
+  ASSERT_FALSE(Log.empty());
+  EXPECT_EQ(Log.front().substr(Log.front().size() - 5), "force");
+  EXPECT_EQ(Log.back(), "item A");
+  Part->Redo();
+  EXPECT_NE(Part->Table().FindByItem(D(2026, 5, 21), item), nullptr);
+  EXPECT_EQ(Part->GetSelectedItem(), item);
+  // The selected entry is on the part's date only.
+  EXPECT_EQ(Part->GetSelectedTableItem(), nullptr);
+  DataListUndo->Clear();
 }
