@@ -7,6 +7,7 @@
 #include "HeldToday.h"
 #include "DataListUndos.h"
 #include "Holidays.h"
+#include "ScheduleDraws.h"
 #include "Undos.h"
 #include "LayoutSchedules.h"
 #include "OptionTestSupport.h"
@@ -363,6 +364,21 @@ TEST_F(LayoutSchedulesTest, OverlaysPaintAtTheirPlacesOnScreenOnly) {
   const TColor painted = pixel(inside);
   Part->Draw(Part->GetRect());
   EXPECT_EQ(pixel(inside), painted);
+
+  // Nothing of either in the paper preview (the drawing state the view's preview sets).
+  const RDate other = D(2026, 5, 21);
+  const TRect otherCell = Part->Block().GetDateRect(other);
+  const TPoint otherEdge{otherCell.Left + 1, (otherCell.Top + otherCell.Bottom) / 2};
+  const TColor before = pixel(otherEdge);
+  DrawPrintView = true;
+  Part->SetDate(other);
+  EXPECT_EQ(pixel(otherEdge), before);
+  const TRect area2 = Part->Block().GetTimeArea(otherCell);
+  const TPoint rangeMiddle{area2.Left + area2.Width() * 3 / 8, (area2.Top + area2.Bottom) / 2};
+  const TColor rangeBefore = pixel(rangeMiddle);
+  Part->SetTimeRange(RTime{6, 0}, RTime{12, 0});
+  EXPECT_EQ(pixel(rangeMiddle), rangeBefore);
+  DrawPrintView = false;
 }
 
 TEST_F(LayoutSchedulesTest, UndoAndRedoMoveTheItemAndKeepItSelected) {
