@@ -3,12 +3,9 @@
 // and paging forward a month at a time.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "BenchSupport.h"
-#include "Cp932.h"
+#include "BenchBooks.h"
 #include "LayoutSchedules.h"
 #include "ScheduleAnalyzes.h"
 #include "ScheduleOptions.h"
@@ -31,20 +28,8 @@ std::string ItemLine(TGenerator& G, int Book, int N) {
 }
 
 struct TMonthPage {
-  TMonthPage() {
+  TMonthPage() : Books(BookCount, ItemsPerBook, ItemLine), A(Books.A) {
     HoldToday(RDate{Year, 5, 1});
-    char pattern[] = "/tmp/velmora-bench-XXXXXX";
-    Path = mkdtemp(pattern);
-    TGenerator g;
-    A.reset(New<TScheduleAnalyze>());
-    A->Books()->SetPath(SystemFileName(Path.string()) + "/");
-    for (int b = 0; b < BookCount; ++b) {
-      std::string text = "=?/?/? \"帳" + Num(b) + "\"\r\n";
-      for (int i = 0; i < ItemsPerBook; ++i) text += ItemLine(g, b, i) + "\r\n";
-      const std::string name = "book" + Num(b);
-      std::ofstream(Path / (name + ".vld"), std::ios::binary) << text;
-      A->Books()->OpenFile(name, true, DataFileExt);
-    }
     A->SetRange(Year, 1, true);
     Bitmap.reset(New<TBitmap>());
     Bitmap->SetSize(1400, 1000);
@@ -64,14 +49,9 @@ struct TMonthPage {
     Part->RebuildTables();
     Part->SetDate(RDate{Year, 5, 1});
   }
-  ~TMonthPage() {
-    Page.reset();
-    A.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(Path, ec);
-  }
-  std::filesystem::path Path;
-  TOwned<TScheduleAnalyze> A;
+  ~TMonthPage() { Page.reset(); }
+  TBenchBooks Books;
+  TOwned<TScheduleAnalyze>& A;
   TOwned<TBitmap> Bitmap;
   TOwned<TLayoutList> Page;
   TLayoutSchedule* Part = nullptr;

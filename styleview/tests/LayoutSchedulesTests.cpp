@@ -14,6 +14,7 @@
 #include "ScheduleAnalyzes.h"
 #include "ScheduleOptions.h"
 #include "SysUtils.h"
+#include "ScheduleTestSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -24,25 +25,17 @@ std::string Text(const RDate& Date) {
   return std::to_string(Date.Year) + "-" + std::to_string(Date.Month) + "-" + std::to_string(Date.Day);
 }
 
-// The shape of a schedule table.
-struct RShape {
+struct TShape {
   const char* Name;
-  int32_t Cycle;
-  int32_t Term;
-  bool Vertical = false;
-  int32_t TopWeek = 0;
-  int32_t TopMonth = 0;
-  int32_t TopDay = 0;
-  bool MonthReset = false;
-  bool MultiYear = false;
+  RShape Shape;
 };
 
-const RShape Daily{"daily 5-day page", 5, 1, false, -1};
-const RShape Weekly{"weekly 1x7", 7, 1};
-const RShape FourWeekly{"4-weekly 4x7", 7, 4};
-const RShape Monthly{"monthly 12x31", 31, 12, false, -1, 1, 1};
-const RShape MonthPage{"month page 6x7", 7, 6, true, 0, 0, 0, true};
-const RShape MultiYear{"multi-year 3 years", 366, 3, true, -1, 0, 0, false, true};
+const TShape Daily{"daily 5-day page", {.Cycle = 5, .Term = 1, .TopWeek = -1}};
+const TShape Weekly{"weekly 1x7", {.Cycle = 7, .Term = 1}};
+const TShape FourWeekly{"4-weekly 4x7", {.Cycle = 7, .Term = 4}};
+const TShape Monthly{"monthly 12x31", {.Cycle = 31, .Term = 12, .TopWeek = -1, .TopMonth = 1, .TopDay = 1}};
+const TShape MonthPage{"month page 6x7", {.Cycle = 7, .Term = 6, .Vertical = true, .MonthReset = true}};
+const TShape MultiYear{"multi-year 3 years", {.Cycle = 366, .Term = 3, .Vertical = true, .TopWeek = -1, .MultiYear = true}};
 
 // A part on a page over the analysis of a small book folder, today 2026-05-13 (a Wednesday).
 class LayoutSchedulesTest : public testing::Test {
@@ -72,28 +65,13 @@ protected:
   static std::string Name(TScheduleItem* Item) { return Item ? Item->Caption() : "-"; }
 
   TScheduleList* Open(const std::string& Title, const std::vector<std::string>& Lines) {
-    std::string text = "=?/?/? \"" + Title + "\"\r\n";
-    for (const std::string& line : Lines) text += line + "\r\n";
-    WriteFileBytes(Folder.Path() / (Title + ".vld"), text);
-    EXPECT_TRUE(A->Books()->OpenFile(Title, true, DataFileExt));
-    return static_cast<TScheduleList*>(A->Books()->FindList(Title));
+    return OpenTestBook(*A, Folder, Title, Lines);
   }
   void Analyze() {
     A->SetRange(2026, 1, true);
     Part->RebuildTables();
   }
-  void Shape(const RShape& S) {
-    TScheduleOption* o = Part->GetOption();
-    o->SetCycle(S.Cycle);
-    o->SetTerm(S.Term);
-    o->SetVertical(S.Vertical);
-    o->SetTopWeek(S.TopWeek);
-    o->SetTopMonth(S.TopMonth);
-    o->SetTopDay(S.TopDay);
-    o->SetMonthReset(S.MonthReset);
-    o->SetMultiYear(S.MultiYear);
-    o->Changed(-1);
-  }
+  void Shape(const TShape& S) { ApplyShape(*Part->GetOption(), S.Shape); }
   // Relays the analysis' notices to the part as the schedule view does.
   void Relay() {
     A->OnBookChanging = [this](TObject*, int32_t Book) {
@@ -137,7 +115,7 @@ TEST_F(LayoutSchedulesTest, CreationSelectsTodayInTheListArea) {
 // Steps 0-12 from 2026-05-13 for each shape of table.
 TEST_F(LayoutSchedulesTest, NavigationStepsReachTheirDates) {
   struct TCase {
-    const RShape* Shape;
+    const TShape* Shape;
     int32_t Step;
     RDate Date;
   };
@@ -191,7 +169,7 @@ TEST_F(LayoutSchedulesTest, PagesAndTodayPlaceTheBlockByTheirRule) {
   Part->SetDate(D(2020, 1, 1));
   Part->Navigate(snToday);
   EXPECT_EQ(Part->GetDate(), D(2026, 5, 13));
-  EXPECT_EQ(Part->Block().FRow, MultiYear.Term - 2);
+  EXPECT_EQ(Part->Block().FRow, MultiYear.Shape.Term - 2);
 }
 
 TEST_F(LayoutSchedulesTest, SelectFiresBothEventsOnEveryCallAndYearsOnANewYear) {
