@@ -1,7 +1,6 @@
 #include "LayoutSchedules.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "DrawUtils.h"
 #include "DataListUndos.h"
@@ -38,7 +37,13 @@ TLayoutSchedule::TLayoutSchedule(TLayoutOptionClass OptionClass, TDataList* List
 
 TLayoutSchedule::~TLayoutSchedule() {
   if (TScheduleOption* option = GetOption()) option->OnChange = nullptr;
+  // The renderer's state must not outlive the part it points into.
   if (DrawStyle == GetOption()) DrawStyle = nullptr;
+  if (DrawPositions == FPositionInfos.get()) DrawPositions = nullptr;
+  if (DrawEntryOwner == this) {
+    DrawEntryOwner = nullptr;
+    DrawEntryCallback = nullptr;
+  }
 }
 
 TScheduleOption* TLayoutSchedule::GetOption() const { return dynamic_cast<TScheduleOption*>(FOption); }
@@ -182,7 +187,7 @@ void TLayoutSchedule::Realign() {
   if (!FCanvas || !o) return;
   TLayout::Realign();
   SetDrawState();
-  const int32_t line = static_cast<int32_t>(std::lround(o->GetBoundaryLineInfo()->GetLineWidth() * DrawScale));
+  const int32_t line = RoundEven(o->GetBoundaryLineInfo()->GetLineWidth() * DrawScale);
   FBlock.FGap = line;
   FBlock.FColumnHeight = MeasureColumnLevelHeader() + line;
   FBlock.FRowWidth = MeasureColumnVerticalHeader() + line;
@@ -221,7 +226,7 @@ void TLayoutSchedule::GetTodayPoint(TPoint& P) {
   UpdatePositions();
   const TRect cell = FBlock.GetDateRect(TodayDate);
   const TScheduleOption* o = GetOption();
-  const int32_t half = o ? static_cast<int32_t>(std::lround(o->GetBoundaryLineInfo()->GetLineWidth() * DrawScale / 2)) : 0;
+  const int32_t half = o ? RoundEven(o->GetBoundaryLineInfo()->GetLineWidth() * DrawScale / 2) : 0;
   P = {cell.Left - half, cell.Top - half};
 }
 
@@ -525,7 +530,7 @@ void TLayoutSchedule::FillTables(int32_t FileNo, TScheduleItem* Item) {
 }
 
 void TLayoutSchedule::ActiveLayoutChanged(int32_t OldIndex, int32_t /*NewIndex*/) {
-  if (OldIndex != TDataItem::GetIndex()) return;
+  if (OldIndex != GetIndex()) return;
   FSelectedItem = nullptr;
   FSelectedTableItem = nullptr;
   FSelectedPiece = nullptr;

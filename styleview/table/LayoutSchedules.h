@@ -73,7 +73,8 @@ public:
   void SetSelectedItem(TScheduleItem* Item);
   int32_t GetLane() const { return FLane; }
   uint8_t GetArea() const { return FArea; }
-  int32_t GetIndex() const { return FIndex; }
+  // The order of the selected entry among those of its lane and area; -1 none.
+  int32_t GetSelectedIndex() const { return FIndex; }
   const TDates& GetSelectedDates() const { return FSelectedDates; }
   RTime GetTimeStart() const { return FTimeStart; }
   RTime GetTimeEnd() const { return FTimeEnd; }

@@ -157,7 +157,7 @@ TEST_F(LayoutSchedulesTest, PagesAndTodayPlaceTheBlockByTheirRule) {
   EXPECT_EQ(Part->GetFirstShownDate(), D(2026, 6, 2));
   EXPECT_EQ(Selected(), "Next");
   EXPECT_EQ(Part->GetLane(), 0);
-  EXPECT_EQ(Part->GetIndex(), 0);
+  EXPECT_EQ(Part->GetSelectedIndex(), 0);
   // The previous page keeps the wildcards: the last lane, no entry, the old line.
   Part->Navigate(snPrevPage);
   EXPECT_EQ(Part->GetDate(), D(2026, 5, 31));
@@ -325,6 +325,13 @@ TEST_F(LayoutSchedulesTest, OverlaysPaintAtTheirPlacesOnScreenOnly) {
       EXPECT_NE(pixel(edge), edgeBefore);
     }
   }
+  // The greeting balloon's anchor: today's cell less half the boundary line (halves to even).
+  o->GetBoundaryLineInfo()->SetLineWidth(3);
+  TPoint today;
+  Part->GetTodayPoint(today);
+  const TRect todayCell = Part->Block().GetDateRect(TodayDate);
+  EXPECT_EQ(today, (TPoint{todayCell.Left - 2, todayCell.Top - 2}));
+
   // The time range lies in the time area between its two times, across the cell.
   o->SetTimeScaleVertical(false);
   o->SetTimeAreaVisible(true);
