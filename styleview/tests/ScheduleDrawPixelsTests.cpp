@@ -436,6 +436,13 @@ TEST_F(ScheduleDrawPixels, TheCurrentTimeLineShowsOnlyOnTodayInsideTheAxis) {
   Entry(Day, ekTime, Piece(Day, "x", Item("x")))->FPiece->SetTimeSet(TimeOf("12:00").get());
   DrawTimeArea(area, area, Day, clWhite, 0);
   for (int32_t y = 0; y < 240; ++y) EXPECT_EQ(Pixel(99, y), clWhite) << y;
+  o.GetTimeScaleInfo()->SetStatus(1);
+  TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
+  DrawPositions = positions.get();
+  DrawMeasureOnly = true;
+  DrawTimeArea(area, area, Day, clWhite, 0);
+  ASSERT_EQ(positions->GetCount(), 1);  // the entry at the start edge, no time label
+  EXPECT_EQ(positions->Items(0)->FKind, ekTime);
 }
 
 TEST_F(ScheduleDrawPixels, NightIsShadedBeforeSunriseAndAfterSunset) {
