@@ -98,6 +98,15 @@ TTableList::TTableList() : TDataList(TDataItemClass::Of<TTableItem>()) { Compare
 
 TTableItem* TTableList::GetItem(int32_t Index) const { return static_cast<TTableItem*>(TDataList::GetItem(Index)); }
 
+void TTableList::Sort() {
+  TDataList::Sort();
+  FChanged = false;
+}
+
+void TTableList::ItemAdded(TDataItem* /*Item*/) { FChanged = true; }
+
+void TTableList::ItemRemoved(TDataItem* /*Item*/) { FChanged = true; }
+
 TTableItem* TTableList::AddEntry() { return New<TTableItem>(this); }
 
 TTableItem* TTableList::InsertEntry(int32_t Index) {
@@ -294,6 +303,7 @@ void TScheduleTable::PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank)
 
 void TScheduleTable::NumberAndSort() {
   for (auto& list : FLists) {
+    if (!list->Changed()) continue;
     list->NumberBars();
     list->Sort();
   }

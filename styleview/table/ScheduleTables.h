@@ -98,9 +98,19 @@ public:
   // Null outside the list.
   TTableItem* GetItem(int32_t Index) const;
   TTableItem* Items(int32_t Index) const { return GetItem(Index); }
+  void Sort() override;
+  // Entries came or went since the last sort.
+  bool Changed() const { return FChanged; }
 
   // The lanes of the part when the list was made (GroupDivideCount, at least 1).
   int32_t FLaneCount = 1;
+
+protected:
+  void ItemAdded(TDataItem* Item) override;
+  void ItemRemoved(TDataItem* Item) override;
+
+private:
+  bool FChanged = false;
 };
 
 // The day tables of one part: one list per day slot, 372 slots a year (12 months of 31 days;
@@ -122,7 +132,8 @@ public:
   // Empties every day list (the lists stay).
   void ClearAll();
   // Adds the entries of the analysis' pieces: all (FileNo < 0, no Item), those of book FileNo
-  // (FileNo >= 0) or those of Item; then numbers the bars and sorts every list.
+  // (FileNo >= 0) or those of Item; then numbers the bars and sorts every list whose entries
+  // changed (the others are numbered and sorted already).
   void Fill(int32_t FileNo, TScheduleItem* Item);
   void RemoveItem(TScheduleItem* Item);
   void RemoveBook(int32_t FileNo);
