@@ -203,22 +203,31 @@ TColor DayBackColor(const RDate& Date, int32_t BaseMonth) {
 // ---------------------------------------------------------------------------------------------
 // Measurements
 
+namespace {
+
+// A heading band's thickness: the sample heading of today across the band, and its two margins.
+int32_t MeasureHeading(TViewInfo* Info, bool Level, int32_t Style, bool AlongIsWidth, int32_t Margin) {
+  if (!DrawCanvas || !DrawStyle || !IsInfoShown(Info)) return 0;
+  PutViewInfo(Info, false, 0, DrawScale);
+  const std::string text = HeadingText(DrawStyle->GetColumnKind(Level), Style, TodayDate, TodayDate);
+  const int32_t size = AlongIsWidth ? DrawCanvas->TextWidth(text) : DrawCanvas->TextHeight(text);
+  return size + 2 * ScaleSize(Margin);
+}
+
+}  // namespace
+
 int32_t MeasureColumnLevelHeader() {
-  if (!DrawCanvas || !DrawStyle || !IsInfoShown(DrawStyle->GetColumnLevelInfo())) return 0;
+  if (!DrawStyle) return 0;
   TScheduleOption& o = *DrawStyle;
-  PutViewInfo(o.GetColumnLevelInfo(), false, 0, DrawScale);
-  const std::string text = HeadingText(o.GetColumnKind(true), o.GetColumnLevelStyle(), TodayDate, TodayDate);
-  const int32_t size = o.GetColumnLevelVertical() ? DrawCanvas->TextWidth(text) : DrawCanvas->TextHeight(text);
-  return size + 2 * ScaleSize(o.GetColumnLevelMargin());
+  return MeasureHeading(o.GetColumnLevelInfo(), true, o.GetColumnLevelStyle(), o.GetColumnLevelVertical(),
+                        o.GetColumnLevelMargin());
 }
 
 int32_t MeasureColumnVerticalHeader() {
-  if (!DrawCanvas || !DrawStyle || !IsInfoShown(DrawStyle->GetColumnVerticalInfo())) return 0;
+  if (!DrawStyle) return 0;
   TScheduleOption& o = *DrawStyle;
-  PutViewInfo(o.GetColumnVerticalInfo(), false, 0, DrawScale);
-  const std::string text = HeadingText(o.GetColumnKind(false), o.GetColumnVerticalStyle(), TodayDate, TodayDate);
-  const int32_t size = o.GetColumnVerticalVertical() ? DrawCanvas->TextHeight(text) : DrawCanvas->TextWidth(text);
-  return size + 2 * ScaleSize(o.GetColumnVerticalMargin());
+  return MeasureHeading(o.GetColumnVerticalInfo(), false, o.GetColumnVerticalStyle(), !o.GetColumnVerticalVertical(),
+                        o.GetColumnVerticalMargin());
 }
 
 int32_t MeasureDayHeader() {

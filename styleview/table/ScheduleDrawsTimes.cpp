@@ -104,7 +104,8 @@ void ScaleText(int32_t X, int32_t Y, const std::string& Text, const TRect& Box, 
 void DrawTimeLabel(const TRect& ScaleRect, const TRect& Clip, const RTime& Time, TRect& LabelRect,
                    TViewInfo* ViewInfo, TColor Back, int32_t Align) {
   LabelRect = {};
-  if (!DrawCanvas || !DrawStyle || !RectsOverlap(ScaleRect, Clip)) return;
+  // An axis of no length has no place for a time.
+  if (!DrawCanvas || !DrawStyle || !HasTimeAxis() || !RectsOverlap(ScaleRect, Clip)) return;
   const std::string text = TimeToStrStyle(Time, 0);
   PutViewInfo(ViewInfo ? ViewInfo : DrawStyle->GetTimeScheduleInfo(), false, 0, DrawScale);
   const bool vertical = AxisVertical();

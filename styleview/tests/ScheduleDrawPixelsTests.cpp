@@ -9,6 +9,7 @@
 #include "DateStrs.h"
 #include "DrawUtils.h"
 #include "HeldToday.h"
+#include "PieceTestSupport.h"
 #include "Holidays.h"
 #include "OptionTestSupport.h"
 #include "Printers.h"
@@ -81,26 +82,8 @@ protected:
     p->FItem = Of;
     return p;
   }
-  // The pieces of a run of Days days from Start, linked as the analysis links them.
   std::vector<TSchedulePiece*> Run(const RDate& Start, int32_t Days, TScheduleItem* Of) {
-    TOwned<TDateRange> range = MakeOwned<TDateRange>();
-    range->StartDate = Start;
-    range->EndDate = IncDateEx(Start, 0, 0, Days - 1);
-    std::vector<TSchedulePiece*> run;
-    for (int32_t i = 0; i < Days; ++i) {
-      TSchedulePiece* p = Piece(IncDateEx(Start, 0, 0, i), Of->Caption(), Of);
-      p->SetRunRange(range.get());
-      p->FDayNo = i + 1;
-      p->FDayCount = Days;
-      p->FIsSingle = false;
-      p->FFirstPiece = run.empty() ? p : run.front();
-      if (!run.empty()) {
-        p->FPrevPiece = run.back();
-        run.back()->FNextPiece = p;
-      }
-      run.push_back(p);
-    }
-    return run;
+    return AddRun(*Pieces, Start, Days, Of);
   }
   TTableItem* Entry(const RDate& Date, int32_t Kind, TSchedulePiece* Of, TViewInfo* View = nullptr) {
     Entries.push_back(TOwned<TTableItem>(New<TTableItem>(nullptr)));
@@ -453,6 +436,13 @@ TEST_F(ScheduleDrawPixels, TheCurrentTimeLineShowsOnlyOnTodayInsideTheAxis) {
   Entry(Day, ekTime, Piece(Day, "x", Item("x")))->FPiece->SetTimeSet(TimeOf("12:00").get());
   DrawTimeArea(area, area, Day, clWhite, 0);
   for (int32_t y = 0; y < 240; ++y) EXPECT_EQ(Pixel(99, y), clWhite) << y;
+  o.GetTimeScaleInfo()->SetStatus(1);
+  TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
+  DrawPositions = positions.get();
+  DrawMeasureOnly = true;
+  DrawTimeArea(area, area, Day, clWhite, 0);
+  ASSERT_EQ(positions->GetCount(), 1);  // the entry at the start edge, no time label
+  EXPECT_EQ(positions->Items(0)->FKind, ekTime);
 }
 
 TEST_F(ScheduleDrawPixels, NightIsShadedBeforeSunriseAndAfterSunset) {
@@ -682,4 +672,25 @@ TEST_F(ScheduleDrawPixels, WithoutDateInfoTheBandTakesTheDayHeadersColour) {
   o.SetDateInfoStr("");
   DrawDayHeader({0, 0, 200, 20}, {0, 0, 420, 320}, Day, 5);
   EXPECT_EQ(Pixel(190, 10), clRed);
+}
+
+TEST_F(ScheduleDrawPixels, HeadingBandsAreSizedByTodaysHeading) {
+  TScheduleOption& o = *Option;  // four weeks from Monday: weekdays on top, weeks at the side
+  o.GetColumnLevelInfo()->SetStatus(1);
+  o.SetColumnLevelMargin(4);
+  o.SetColumnLevelVertical(false);
+  PutViewInfo(o.GetColumnLevelInfo(), false, 0, 1.0);
+  const std::string top = HeadingText(o.GetColumnKind(true), o.GetColumnLevelStyle(), TodayDate, TodayDate);
+  EXPECT_EQ(MeasureColumnLevelHeader(), DrawCanvas->TextHeight(top) + 8);
+  o.SetColumnLevelVertical(true);
+  EXPECT_EQ(MeasureColumnLevelHeader(), DrawCanvas->TextWidth(top) + 8);
+  o.GetColumnLevelInfo()->SetStatus(0);
+  EXPECT_EQ(MeasureColumnLevelHeader(), 0);
+
+  o.GetColumnVerticalInfo()->SetStatus(2);  // shown on screen only still takes room
+  o.SetColumnVerticalMargin(3);
+  o.SetColumnVerticalVertical(true);
+  PutViewInfo(o.GetColumnVerticalInfo(), false, 0, 1.0);
+  const std::string side = HeadingText(o.GetColumnKind(false), o.GetColumnVerticalStyle(), TodayDate, TodayDate);
+  EXPECT_EQ(MeasureColumnVerticalHeader(), DrawCanvas->TextHeight(side) + 6);
 }
