@@ -6,13 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "BenchSupport.h"
-#include "Cp932.h"
+#include "BenchBooks.h"
 #include "ScheduleAnalyzes.h"
 #include "ScheduleOptions.h"
 #include "ScheduleTables.h"
@@ -42,39 +38,22 @@ std::string ItemLine(TGenerator& G, int Book, int N) {
 }
 
 struct TFolder {
-  TFolder() {
+  TFolder() : Books(BookCount, ItemsPerBook, ItemLine), A(Books.A) {
     HoldToday(RDate{Year, 5, 1});
-    char pattern[] = "/tmp/velmora-bench-XXXXXX";
-    Path = mkdtemp(pattern);
-    TGenerator g;
-    A.reset(New<TScheduleAnalyze>());
-    A->Books()->SetPath(SystemFileName(Path.string()) + "/");
-    for (int b = 0; b < BookCount; ++b) {
-      std::string text = "=?/?/? \"帳" + Num(b) + "\"\r\n";
-      for (int i = 0; i < ItemsPerBook; ++i) text += ItemLine(g, b, i) + "\r\n";
-      const std::string name = "book" + Num(b);
-      std::ofstream(Path / (name + ".vld"), std::ios::binary) << text;
-      A->Books()->OpenFile(name, true, DataFileExt);
-    }
     A->SetRange(Year, 1, true);
     Option.reset(New<TScheduleOption>(nullptr));
     Option->SetGroupDivideCount(3);
     Table.FAnalyze = A.get();
     Table.FOption = Option.get();
   }
-  ~TFolder() {
-    Table.ClearAll();
-    A.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(Path, ec);
-  }
+  ~TFolder() { Table.ClearAll(); }
   int32_t Entries() const {
     int32_t n = 0;
     for (int32_t i = 0; i < Table.ListCount(); ++i) n += Table.GetList(i)->GetCount();
     return n;
   }
-  std::filesystem::path Path;
-  TOwned<TScheduleAnalyze> A;
+  TBenchBooks Books;
+  TOwned<TScheduleAnalyze>& A;
   TOwned<TScheduleOption> Option;
   TScheduleTable Table;
 };

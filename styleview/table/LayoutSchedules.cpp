@@ -17,8 +17,6 @@ namespace {
 // The option's schedule-table settings of built-in style 13 until the style's own arrive.
 constexpr int32_t DefaultScheduleIndex = 13;
 
-int32_t MinutesOf(const RTime& Time) { return Time.Hour * 60 + Time.Min; }
-
 }  // namespace
 
 TLayoutSchedule::TLayoutSchedule(TLayoutOptionClass OptionClass, TDataList* List)
@@ -39,7 +37,13 @@ TLayoutSchedule::TLayoutSchedule(TLayoutOptionClass OptionClass, TDataList* List
 
 TLayoutSchedule::~TLayoutSchedule() {
   if (TScheduleOption* option = GetOption()) option->OnChange = nullptr;
+  // The renderer's state must not outlive the part it points into.
   if (DrawStyle == GetOption()) DrawStyle = nullptr;
+  if (DrawPositions == FPositionInfos.get()) DrawPositions = nullptr;
+  if (DrawEntryOwner == this) {
+    DrawEntryOwner = nullptr;
+    DrawEntryCallback = nullptr;
+  }
 }
 
 TScheduleOption* TLayoutSchedule::GetOption() const { return dynamic_cast<TScheduleOption*>(FOption); }
@@ -156,6 +160,77 @@ void TLayoutSchedule::InvalidateItem(TScheduleItem* Item) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Display
+
+void TLayoutSchedule::SetDrawState() {
+  const TLayoutList* list = OwnerList();
+  const TLayoutView* view = list ? list->GetView() : nullptr;
+  DrawStyle = GetOption();
+  DrawCanvas = FCanvas;
+  DrawScale = view ? view->GetRatio() : 1.0;
+  DrawPrinting = Printing();
+  DrawPrintView = view && view->GetPrintView();
+  DrawEntryOwner = this;
+  DrawEntryCallback = [](void* Owner, const RDate& Date, int32_t Lane, bool& Selected, int32_t Index,
+                         int32_t Kind) -> TTableItem* {
+    auto* self = static_cast<TLayoutSchedule*>(Owner);
+    TTableItem* entry = self->FTable.FindEntry(Date, Lane, Kind, Index);
+    Selected = entry && entry->FPiece && self->FSelectedItem && entry->FPiece->FItem == self->FSelectedItem;
+    return entry;
+  };
+}
+
+void TLayoutSchedule::RenderTable(const TRect& Clip) { DrawScheduleTable(FRect, Clip, FBlock, true); }
+
+void TLayoutSchedule::Realign() {
+  TScheduleOption* o = GetOption();
+  if (!FCanvas || !o) return;
+  TLayout::Realign();
+  SetDrawState();
+  const int32_t line = RoundEven(o->GetBoundaryLineInfo()->GetLineWidth() * DrawScale);
+  FBlock.FGap = line;
+  FBlock.FColumnHeight = MeasureColumnLevelHeader() + line;
+  FBlock.FRowWidth = MeasureColumnVerticalHeader() + line;
+  FBlock.FDayHeaderSize = MeasureDayHeader();
+  FBlock.SetBounds(FRect);
+  UpdatePositions();
+}
+
+void TLayoutSchedule::UpdatePositions() {
+  if (!FCanvas || !GetOption()) return;
+  SetDrawState();
+  FPositionInfos->Clear();
+  DrawPositions = FPositionInfos.get();
+  DrawMeasureOnly = true;
+  RenderTable(FRect);
+  DrawMeasureOnly = false;
+  FPositionInfos->Sort();
+}
+
+void TLayoutSchedule::Draw(const TRect& DirtyRect) {
+  if (!FCanvas || !GetOption()) return;
+  SetDrawState();
+  RenderTable(DirtyRect);
+  UpdatePositions();
+  if (FSelfInvalidating || DragActive() || Printing()) return;
+  PaintCursor();
+  PaintTimeRange();
+}
+
+void TLayoutSchedule::SetCanvas(TCanvas* Value) {
+  TLayout::SetCanvas(Value);
+  DrawCanvas = Value;
+}
+
+void TLayoutSchedule::GetTodayPoint(TPoint& P) {
+  UpdatePositions();
+  const TRect cell = FBlock.GetDateRect(TodayDate);
+  const TScheduleOption* o = GetOption();
+  const int32_t half = o ? RoundEven(o->GetBoundaryLineInfo()->GetLineWidth() * DrawScale / 2) : 0;
+  P = {cell.Left - half, cell.Top - half};
+}
+
+// ---------------------------------------------------------------------------------------------
 // Date cursor, selected dates and time range
 
 TRects TLayoutSchedule::DateCursorRects() const {
@@ -231,21 +306,17 @@ TRect TLayoutSchedule::TimeRangeRect() const {
   if (!o || IsNoTime(FTimeStart) || IsNoTime(FTimeEnd)) return TRect{};
   const TRect cell = FLane < 0 ? FBlock.GetDateRect(FDate) : FBlock.GetLaneRect(FDate, FLane);
   TRect area = FBlock.GetTimeArea(cell);
-  const int32_t from = o->GetTimeScaleStartHour() * 60;
-  const int32_t span = (o->GetTimeScaleEndHour() - o->GetTimeScaleStartHour()) * 60;
-  if (span <= 0 || area.Right <= area.Left || area.Bottom <= area.Top) return TRect{};
+  if (area.Right <= area.Left || area.Bottom <= area.Top) return TRect{};
+  const int32_t from = o->GetTimeScaleStartHour(), to = o->GetTimeScaleEndHour();
   const bool vertical = o->GetTimeScaleVertical();
-  const int32_t start = vertical ? area.Top : area.Left;
-  const int32_t length = vertical ? area.Height() : area.Width();
-  auto pos = [&](const RTime& T) {
-    return start + static_cast<int32_t>(static_cast<int64_t>(MinutesOf(T) - from) * length / span);
-  };
+  const int32_t a = TimeToPos(area, FTimeStart, from, vertical, to);
+  const int32_t b = TimeToPos(area, FTimeEnd, from, vertical, to);
   if (vertical) {
-    area.Top = pos(FTimeStart);
-    area.Bottom = pos(FTimeEnd);
+    area.Top = a;
+    area.Bottom = b;
   } else {
-    area.Left = pos(FTimeStart);
-    area.Right = pos(FTimeEnd);
+    area.Left = a;
+    area.Right = b;
   }
   return area;
 }
@@ -370,27 +441,24 @@ void TLayoutSchedule::Navigate(int32_t Step) {
 // Undo, the day tables and the active part
 
 void TLayoutSchedule::Undo() {
-  if (!DataListUndo || !DataListUndo->CanUndo()) return;
-  EraseCursor();
-  EraseTimeRange();
-  TScheduleItem* item = FSelectedItem;
-  DataListUndo->Undo();
-  int32_t first, last;
-  ShownYears(first, last);
-  if (OnYearsChange) OnYearsChange(first, last, true);
-  SelectItemNotify(item);
+  if (DataListUndo && DataListUndo->CanUndo()) StepHistory(true);
 }
 
 void TLayoutSchedule::Redo() {
-  if (!DataListUndo || !DataListUndo->CanRedo()) return;
+  if (DataListUndo && DataListUndo->CanRedo()) StepHistory(false);
+}
+
+void TLayoutSchedule::StepHistory(bool Back) {
   EraseCursor();
   EraseTimeRange();
-  TScheduleItem* item = FSelectedItem;
-  DataListUndo->Redo();
+  if (Back)
+    DataListUndo->Undo();
+  else
+    DataListUndo->Redo();
   int32_t first, last;
   ShownYears(first, last);
   if (OnYearsChange) OnYearsChange(first, last, true);
-  SelectItemNotify(item);
+  SelectItemNotify(ItemIsOpen(FSelectedItem) ? FSelectedItem : nullptr);
 }
 
 void TLayoutSchedule::DropEntries() {
@@ -462,7 +530,7 @@ void TLayoutSchedule::FillTables(int32_t FileNo, TScheduleItem* Item) {
 }
 
 void TLayoutSchedule::ActiveLayoutChanged(int32_t OldIndex, int32_t /*NewIndex*/) {
-  if (OldIndex != TDataItem::GetIndex()) return;
+  if (OldIndex != GetIndex()) return;
   FSelectedItem = nullptr;
   FSelectedTableItem = nullptr;
   FSelectedPiece = nullptr;

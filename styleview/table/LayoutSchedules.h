@@ -73,7 +73,8 @@ public:
   void SetSelectedItem(TScheduleItem* Item);
   int32_t GetLane() const { return FLane; }
   uint8_t GetArea() const { return FArea; }
-  int32_t GetIndex() const { return FIndex; }
+  // The order of the selected entry among those of its lane and area; -1 none.
+  int32_t GetSelectedIndex() const { return FIndex; }
   const TDates& GetSelectedDates() const { return FSelectedDates; }
   RTime GetTimeStart() const { return FTimeStart; }
   RTime GetTimeEnd() const { return FTimeEnd; }
@@ -105,7 +106,17 @@ public:
   TRects DateCursorRects() const;
   TRect TimeRangeRect() const;
 
+  // The block laid out in the part's rectangle with the measured heading sizes, then the
+  // positions measured.
+  void Realign() override;
+  // The table within DirtyRect, the positions, then the date cursor and the time range.
+  void Draw(const TRect& DirtyRect) override;
+  void SetCanvas(TCanvas* Value) override;
   void ActiveLayoutChanged(int32_t OldIndex, int32_t NewIndex) override;
+  // Empties the positions and measures them anew, sorted for hit tests.
+  void UpdatePositions();
+  // The top-left corner of today's cell less half the boundary line, for the greeting balloon.
+  void GetTodayPoint(TPoint& P);
 
   TYearsChangeEvent OnYearsChange;
   TScheduleItemEvent OnDateChange;
@@ -122,6 +133,8 @@ private:
   // Forgets every reference into the day tables.
   void DropEntries();
   bool ItemIsOpen(const TScheduleItem* Item) const;
+  // One undo (Back) or redo step with the overlays erased and the selected item found again.
+  void StepHistory(bool Back);
   // The selected item's entry on FDate after the tables were filled.
   void FindSelectedEntry();
   void PaintCursor();
@@ -130,6 +143,9 @@ private:
   void EraseTimeRange();
   void InvalidateItem(TScheduleItem* Item);
   bool Printing() const;
+  // The drawing state of the renderer for this part.
+  void SetDrawState();
+  void RenderTable(const TRect& Clip);
   void ShownYears(int32_t& FirstYear, int32_t& LastYear) const;
 
   TScheduleBlock FBlock;

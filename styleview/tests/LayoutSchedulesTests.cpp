@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "HeldToday.h"
+#include "DataListUndos.h"
 #include "Holidays.h"
+#include "ScheduleDraws.h"
+#include "Undos.h"
 #include "LayoutSchedules.h"
 #include "OptionTestSupport.h"
 #include "ScheduleAnalyzes.h"
 #include "ScheduleOptions.h"
 #include "SysUtils.h"
+#include "ScheduleTestSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -20,25 +25,17 @@ std::string Text(const RDate& Date) {
   return std::to_string(Date.Year) + "-" + std::to_string(Date.Month) + "-" + std::to_string(Date.Day);
 }
 
-// The shape of a schedule table.
-struct RShape {
+struct TShape {
   const char* Name;
-  int32_t Cycle;
-  int32_t Term;
-  bool Vertical = false;
-  int32_t TopWeek = 0;
-  int32_t TopMonth = 0;
-  int32_t TopDay = 0;
-  bool MonthReset = false;
-  bool MultiYear = false;
+  RShape Shape;
 };
 
-const RShape Daily{"daily 5-day page", 5, 1, false, -1};
-const RShape Weekly{"weekly 1x7", 7, 1};
-const RShape FourWeekly{"4-weekly 4x7", 7, 4};
-const RShape Monthly{"monthly 12x31", 31, 12, false, -1, 1, 1};
-const RShape MonthPage{"month page 6x7", 7, 6, true, 0, 0, 0, true};
-const RShape MultiYear{"multi-year 3 years", 366, 3, true, -1, 0, 0, false, true};
+const TShape Daily{"daily 5-day page", {.Cycle = 5, .Term = 1, .TopWeek = -1}};
+const TShape Weekly{"weekly 1x7", {.Cycle = 7, .Term = 1}};
+const TShape FourWeekly{"4-weekly 4x7", {.Cycle = 7, .Term = 4}};
+const TShape Monthly{"monthly 12x31", {.Cycle = 31, .Term = 12, .TopWeek = -1, .TopMonth = 1, .TopDay = 1}};
+const TShape MonthPage{"month page 6x7", {.Cycle = 7, .Term = 6, .Vertical = true, .MonthReset = true}};
+const TShape MultiYear{"multi-year 3 years", {.Cycle = 366, .Term = 3, .Vertical = true, .TopWeek = -1, .MultiYear = true}};
 
 // A part on a page over the analysis of a small book folder, today 2026-05-13 (a Wednesday).
 class LayoutSchedulesTest : public testing::Test {
@@ -68,27 +65,28 @@ protected:
   static std::string Name(TScheduleItem* Item) { return Item ? Item->Caption() : "-"; }
 
   TScheduleList* Open(const std::string& Title, const std::vector<std::string>& Lines) {
-    std::string text = "=?/?/? \"" + Title + "\"\r\n";
-    for (const std::string& line : Lines) text += line + "\r\n";
-    WriteFileBytes(Folder.Path() / (Title + ".vld"), text);
-    EXPECT_TRUE(A->Books()->OpenFile(Title, true, DataFileExt));
-    return static_cast<TScheduleList*>(A->Books()->FindList(Title));
+    return OpenTestBook(*A, Folder, Title, Lines);
   }
   void Analyze() {
     A->SetRange(2026, 1, true);
     Part->RebuildTables();
   }
-  void Shape(const RShape& S) {
-    TScheduleOption* o = Part->GetOption();
-    o->SetCycle(S.Cycle);
-    o->SetTerm(S.Term);
-    o->SetVertical(S.Vertical);
-    o->SetTopWeek(S.TopWeek);
-    o->SetTopMonth(S.TopMonth);
-    o->SetTopDay(S.TopDay);
-    o->SetMonthReset(S.MonthReset);
-    o->SetMultiYear(S.MultiYear);
-    o->Changed(-1);
+  void Shape(const TShape& S) { ApplyShape(*Part->GetOption(), S.Shape); }
+  // Relays the analysis' notices to the part as the schedule view does.
+  void Relay() {
+    A->OnBookChanging = [this](TObject*, int32_t Book) {
+      if (Book >= 0) Part->RemoveBookEntries(Book);
+    };
+    A->OnAnalyzing = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) {
+      if (Book != -1) return;
+      if (!Old && !New) Part->ClearTables();
+      else if (Old) Part->RemoveItemEntries(Old);
+    };
+    A->OnAnalyzed = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) {
+      if (Book == -1 && !Old && !New) Part->RebuildTables();
+      else if (Book >= 0) Part->FillTables(Book, nullptr);
+      else if (New) Part->FillTables(-1, New);
+    };
   }
   std::string Selected() const {
     const TTableItem* e = Part->GetSelectedTableItem();
@@ -117,7 +115,7 @@ TEST_F(LayoutSchedulesTest, CreationSelectsTodayInTheListArea) {
 // Steps 0-12 from 2026-05-13 for each shape of table.
 TEST_F(LayoutSchedulesTest, NavigationStepsReachTheirDates) {
   struct TCase {
-    const RShape* Shape;
+    const TShape* Shape;
     int32_t Step;
     RDate Date;
   };
@@ -159,7 +157,7 @@ TEST_F(LayoutSchedulesTest, PagesAndTodayPlaceTheBlockByTheirRule) {
   EXPECT_EQ(Part->GetFirstShownDate(), D(2026, 6, 2));
   EXPECT_EQ(Selected(), "Next");
   EXPECT_EQ(Part->GetLane(), 0);
-  EXPECT_EQ(Part->GetIndex(), 0);
+  EXPECT_EQ(Part->GetSelectedIndex(), 0);
   // The previous page keeps the wildcards: the last lane, no entry, the old line.
   Part->Navigate(snPrevPage);
   EXPECT_EQ(Part->GetDate(), D(2026, 5, 31));
@@ -171,7 +169,7 @@ TEST_F(LayoutSchedulesTest, PagesAndTodayPlaceTheBlockByTheirRule) {
   Part->SetDate(D(2020, 1, 1));
   Part->Navigate(snToday);
   EXPECT_EQ(Part->GetDate(), D(2026, 5, 13));
-  EXPECT_EQ(Part->Block().FRow, MultiYear.Term - 2);
+  EXPECT_EQ(Part->Block().FRow, MultiYear.Shape.Term - 2);
 }
 
 TEST_F(LayoutSchedulesTest, SelectFiresBothEventsOnEveryCallAndYearsOnANewYear) {
@@ -249,19 +247,7 @@ TEST_F(LayoutSchedulesTest, TheTimeRangeIsOrderedAndClamped) {
 // piece, and the item stays selected.
 TEST_F(LayoutSchedulesTest, RelayedChangesKeepTheSelectionAndNoFreedEntry) {
   TScheduleList* book = Open("b0", {"2026/5/20 \"A\"", "2026/5/20 \"B\""});
-  A->OnBookChanging = [this](TObject*, int32_t Book) {
-    if (Book >= 0) Part->RemoveBookEntries(Book);
-  };
-  A->OnAnalyzing = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) {
-    if (Book != -1) return;
-    if (!Old && !New) Part->ClearTables();
-    else if (Old) Part->RemoveItemEntries(Old);
-  };
-  A->OnAnalyzed = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) {
-    if (Book == -1 && !Old && !New) Part->RebuildTables();
-    else if (Book >= 0) Part->FillTables(Book, nullptr);
-    else if (New) Part->FillTables(-1, New);
-  };
+  Relay();
   Analyze();
   Part->Select(D(2026, 5, 20), NoTime, 0, tkList, 1, rmKeepLine);
   ASSERT_EQ(Selected(), "B");
@@ -298,4 +284,113 @@ TEST_F(LayoutSchedulesTest, LeavingTheActivePartDropsTheSelection) {
   EXPECT_EQ(Part->GetDate(), NoDate);
   EXPECT_EQ(Part->GetArea(), 0);
   EXPECT_EQ(Part->GetLane(), -1);
+}
+
+// The date cursor and the time range painted over the table of an offscreen page.
+TEST_F(LayoutSchedulesTest, OverlaysPaintAtTheirPlacesOnScreenOnly) {
+  TBitmap bitmap;
+  bitmap.SetSize(700, 500);
+  Page->SetCanvas(bitmap.GetCanvas());
+  TScheduleOption* o = Part->GetOption();
+  Shape(FourWeekly);
+  o->SetGroupDivideCount(1);
+  o->GetCursorInfo()->SetStatus(1);
+  o->GetCursorInfo()->SetBackColor(0x0000FF);
+  auto pixel = [&](const TPoint& P) { return ColorToRGB(bitmap.GetCanvas()->GetPixel(P.X, P.Y)); };
+  const RDate date = D(2026, 5, 20);
+  struct TCase {
+    const char* Name;
+    bool DateAreaLine;
+  };
+  for (const TCase& c : {TCase{"frame of the whole cell", false}, TCase{"fill of the date header", true}}) {
+    SCOPED_TRACE(c.Name);
+    o->GetDateAreaLineInfo()->SetStatus(c.DateAreaLine ? 1 : 0);
+    Part->SetDate(D(2026, 5, 13));
+    Part->Realign();
+    Part->Draw(Part->GetRect());
+    const TRect cell = Part->Block().GetDateRect(date);
+    const TRect header = Part->Block().GetDateHeaderRect(date);
+    ASSERT_GT(cell.Width(), 10);
+    const TPoint edge{cell.Left + 1, (cell.Top + cell.Bottom) / 2};
+    const TPoint middle{(cell.Left + cell.Right) / 2, cell.Bottom - 4};
+    const TPoint head{(header.Left + header.Right) / 2, (header.Top + header.Bottom) / 2};
+    const TColor edgeBefore = pixel(edge), middleBefore = pixel(middle), headBefore = pixel(head);
+    Part->SetDate(date);
+    EXPECT_EQ(pixel(middle), middleBefore);
+    if (c.DateAreaLine) {
+      EXPECT_EQ(Part->GetCursorRects(), (TRects{header}));
+      EXPECT_NE(pixel(head), headBefore);
+    } else {
+      EXPECT_EQ(Part->GetCursorRects(), (TRects{cell}));
+      EXPECT_NE(pixel(edge), edgeBefore);
+    }
+  }
+  // The greeting balloon's anchor: today's cell less half the boundary line (halves to even).
+  o->GetBoundaryLineInfo()->SetLineWidth(3);
+  TPoint today;
+  Part->GetTodayPoint(today);
+  const TRect todayCell = Part->Block().GetDateRect(TodayDate);
+  EXPECT_EQ(today, (TPoint{todayCell.Left - 2, todayCell.Top - 2}));
+
+  // The time range lies in the time area between its two times, across the cell.
+  o->SetTimeScaleVertical(false);
+  o->SetTimeAreaVisible(true);
+  o->SetTimeScaleStartHour(0);
+  o->SetTimeScaleEndHour(24);
+  Part->SetTimeRange(RTime{12, 0}, RTime{6, 0});
+  const TRect range = Part->TimeRangeRect();
+  const TRect area = Part->Block().GetTimeArea(Part->Block().GetDateRect(date));
+  // 6:00 and 12:00 of a 24-hour axis, rounded halves to even.
+  EXPECT_EQ(range.Left, area.Left + static_cast<int32_t>(std::nearbyint(area.Width() / 4.0)));
+  EXPECT_EQ(range.Right, area.Left + static_cast<int32_t>(std::nearbyint(area.Width() / 2.0)));
+  EXPECT_EQ(range.Top, area.Top);
+  EXPECT_EQ(range.Bottom, area.Bottom);
+  const TPoint inside{(range.Left + range.Right) / 2, (range.Top + range.Bottom) / 2};
+  const TColor painted = pixel(inside);
+  Part->Draw(Part->GetRect());
+  EXPECT_EQ(pixel(inside), painted);
+
+  // Nothing of either in the paper preview (the drawing state the view's preview sets).
+  const RDate other = D(2026, 5, 21);
+  const TRect otherCell = Part->Block().GetDateRect(other);
+  const TPoint otherEdge{otherCell.Left + 1, (otherCell.Top + otherCell.Bottom) / 2};
+  const TColor before = pixel(otherEdge);
+  DrawPrintView = true;
+  Part->SetDate(other);
+  EXPECT_EQ(pixel(otherEdge), before);
+  const TRect area2 = Part->Block().GetTimeArea(otherCell);
+  const TPoint rangeMiddle{area2.Left + area2.Width() * 3 / 8, (area2.Top + area2.Bottom) / 2};
+  const TColor rangeBefore = pixel(rangeMiddle);
+  Part->SetTimeRange(RTime{6, 0}, RTime{12, 0});
+  EXPECT_EQ(pixel(rangeMiddle), rangeBefore);
+  DrawPrintView = false;
+}
+
+TEST_F(LayoutSchedulesTest, UndoAndRedoMoveTheItemAndKeepItSelected) {
+  DataListUndo->Clear();
+  DataListUndo->SetDontAddUndo(false);
+  TScheduleList* book = Open("b0", {"2026/5/20 \"A\""});
+  Relay();
+  Analyze();
+  Part->Select(D(2026, 5, 20), NoTime, 0, tkList, 0, rmKeepLine);
+  TScheduleItem* item = Part->GetSelectedItem();
+  ASSERT_NE(item, nullptr);
+  book->Items(0)->SetText("2026/5/21 \"A\"");
+  ASSERT_EQ(Part->Table().FindByItem(D(2026, 5, 21), item) != nullptr, true);
+  ASSERT_TRUE(DataListUndo->CanUndo());
+  Log.clear();
+  Part->Undo();
+  EXPECT_NE(Part->Table().FindByItem(D(2026, 5, 20), item), nullptr);
+  EXPECT_EQ(Part->Table().FindByItem(D(2026, 5, 21), item), nullptr);
+  EXPECT_EQ(Part->GetSelectedItem(), item);
+  EXPECT_EQ(Selected(), "A");
+  ASSERT_FALSE(Log.empty());
+  EXPECT_EQ(Log.front().substr(Log.front().size() - 5), "force");
+  EXPECT_EQ(Log.back(), "item A");
+  Part->Redo();
+  EXPECT_NE(Part->Table().FindByItem(D(2026, 5, 21), item), nullptr);
+  EXPECT_EQ(Part->GetSelectedItem(), item);
+  // The selected entry is on the part's date only.
+  EXPECT_EQ(Part->GetSelectedTableItem(), nullptr);
+  DataListUndo->Clear();
 }

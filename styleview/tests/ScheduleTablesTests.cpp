@@ -13,6 +13,7 @@
 #include "SchedulePositionInfos.h"
 #include "ScheduleTables.h"
 #include "SysUtils.h"
+#include "ScheduleTestSupport.h"
 #include "TestSupport.h"
 #include "ViewInfos.h"
 
@@ -62,13 +63,7 @@ protected:
     if (GlobalHoliday) GlobalHoliday->ClearPHoliday();
   }
 
-  TScheduleList* Open(const std::string& Title, const TTexts& Lines) {
-    std::string text = "=?/?/? \"" + Title + "\"\r\n";
-    for (const std::string& line : Lines) text += line + "\r\n";
-    WriteFileBytes(Folder.Path() / (Title + ".vld"), text);
-    EXPECT_TRUE(A->Books()->OpenFile(Title, true, DataFileExt));
-    return static_cast<TScheduleList*>(A->Books()->FindList(Title));
-  }
+  TScheduleList* Open(const std::string& Title, const TTexts& Lines) { return OpenTestBook(*A, Folder, Title, Lines); }
   void Analyze() {
     A->SetRange(2026, 1, true);
     Table.Rebuild();
