@@ -12,14 +12,6 @@
 
 namespace {
 
-template <class F>
-void Quietly(bool& Flag, F Action) {
-  const bool saved = Flag;
-  Flag = true;
-  Action();
-  Flag = saved;
-}
-
 void FillList(QListWidget* List, const std::vector<std::string>& Items, bool Checkable) {
   List->clear();
   for (const std::string& text : Items) {
@@ -33,14 +25,6 @@ void FillList(QListWidget* List, const std::vector<std::string>& Items, bool Che
 }
 
 }  // namespace
-
-std::vector<std::string> CommaTextItems(const std::string& CommaText) {
-  TStringList list;
-  list.SetCommaText(CommaText);
-  std::vector<std::string> items;
-  for (int32_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-  return items;
-}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Choices.h"
 #include "Controls.h"
 
 class QButtonGroup;
@@ -113,6 +114,3 @@ private:
   QListWidget* FList;
   bool FSetting = false;
 };
-
-// The entries of a comma-separated list (quoted entries may hold commas).
-std::vector<std::string> CommaTextItems(const std::string& CommaText);

@@ -8,26 +8,13 @@
 
 #include "Cp932.h"
 
-namespace {
-
-std::vector<std::string> SplitCommaText(const std::string& CommaText) {
+std::vector<std::string> CommaTextItems(const std::string& CommaText) {
   TStringList list;
   list.SetCommaText(CommaText);
   std::vector<std::string> items;
   for (int32_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
   return items;
 }
-
-// Runs Action with Flag set, restoring it after.
-template <class F>
-void Quietly(bool& Flag, F Action) {
-  const bool saved = Flag;
-  Flag = true;
-  Action();
-  Flag = saved;
-}
-
-}  // namespace
 
 TComboBox::TComboBox(TWinControl* Parent) : TWinControl(Parent, new QComboBox()) {
   FCombo = static_cast<QComboBox*>(Handle());
@@ -42,7 +29,7 @@ int32_t TComboBox::ItemCount() const { return FCombo->count(); }
 
 std::string TComboBox::Item(int32_t Index) const { return QStringToCp932(FCombo->itemText(Index)); }
 
-void TComboBox::SetItemsText(const std::string& CommaText) { SetItems(SplitCommaText(CommaText)); }
+void TComboBox::SetItemsText(const std::string& CommaText) { SetItems(CommaTextItems(CommaText)); }
 
 void TComboBox::SetItems(const std::vector<std::string>& Items) {
   Quietly(FSetting, [&] {
@@ -98,7 +85,7 @@ void TTabControl::SetTabsText(const std::string& CommaText) {
   const int32_t index = GetTabIndex();
   Quietly(FSetting, [&] {
     while (FBar->count() > 0) FBar->removeTab(FBar->count() - 1);
-    for (const std::string& tab : SplitCommaText(CommaText)) FBar->addTab(Cp932ToQString(tab));
+    for (const std::string& tab : CommaTextItems(CommaText)) FBar->addTab(Cp932ToQString(tab));
     FBar->setCurrentIndex(std::min(std::max(index, 0), FBar->count() - 1));
   });
   FBar->update();

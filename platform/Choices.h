@@ -10,6 +10,18 @@
 
 #include "Controls.h"
 
+// The entries of a comma-separated list (quoted entries may hold commas).
+std::vector<std::string> CommaTextItems(const std::string& CommaText);
+
+// Runs Action with Flag set, so that the control's own events stay quiet, then restores Flag.
+template <class F>
+void Quietly(bool& Flag, F Action) {
+  const bool saved = Flag;
+  Flag = true;
+  Action();
+  Flag = saved;
+}
+
 class QCheckBox;
 class QComboBox;
 class QTabBar;
