@@ -2,13 +2,17 @@
 #include "ChoiceGroups.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QPainter>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "Cp932.h"
+#include "Graphics.h"
 
 namespace {
 
@@ -211,4 +215,50 @@ std::string TListComboBox::GetText() const {
 void TListComboBox::Choose(int32_t Index) {
   SetItemIndex(Index);
   if (OnChange) OnChange(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Paints the entries of an owner-drawn combo box's list through the combo box.
+class TDrawItemDelegate : public QStyledItemDelegate {
+public:
+  TDrawItemDelegate(TOwnerDrawComboBox* Combo, QObject* Parent) : QStyledItemDelegate(Parent), FCombo(Combo) {}
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    TOwnerDrawState state;
+    state.Selected = (Option.state & QStyle::State_Selected) != 0;
+    state.Focused = (Option.state & QStyle::State_HasFocus) != 0;
+    TOwned<TBitmap> image = FCombo->RenderItem(Index.row(), Option.rect.width(), state);
+    Painter->drawImage(Option.rect.topLeft(), image->Image());
+  }
+  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    return {QStyledItemDelegate::sizeHint(Option, Index).width(), FCombo->ItemHeight};
+  }
+
+private:
+  TOwnerDrawComboBox* FCombo;
+};
+
+}  // namespace
+
+TOwnerDrawComboBox::TOwnerDrawComboBox(TWinControl* Parent) : TComboBox(Parent) {
+  auto* combo = static_cast<QComboBox*>(Handle());
+  combo->setItemDelegate(new TDrawItemDelegate(this, combo));
+}
+
+TOwned<TBitmap> TOwnerDrawComboBox::RenderItem(int32_t Index, int32_t Width, TOwnerDrawState State) {
+  TOwned<TBitmap> image(New<TBitmap>());
+  image->SetSize(std::max(Width, 1), std::max(ItemHeight, 1));
+  TCanvas* c = image->Canvas();
+  c->Font.Assign(Font);
+  c->Brush = TBrush{State.Selected ? clHighlight : clWindow, bsSolid};
+  c->Font.SetColor(State.Selected ? clHighlightText : clWindowText);
+  const TRect r{0, 0, image->GetWidth(), image->GetHeight()};
+  c->FillRect(r);
+  FCanvas = c;
+  if (OnDrawItem) OnDrawItem(this, Index, r, State);
+  else if (Index >= 0 && Index < ItemCount()) c->TextOut(2, 0, Item(Index));
+  FCanvas = nullptr;
+  return image;
 }

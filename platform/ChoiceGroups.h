@@ -11,8 +11,10 @@
 
 #include "Choices.h"
 #include "Controls.h"
+#include "ListBoxes.h"
 
 class QButtonGroup;
+class TBitmap;
 class QGridLayout;
 class QGroupBox;
 class QListWidget;
@@ -113,4 +115,20 @@ public:
 private:
   QListWidget* FList;
   bool FSetting = false;
+};
+
+// A drop-down list whose entries the program draws: OnDrawItem draws entry Index in Rect on
+// Canvas (valid while it runs); without it the entry's text is drawn. Entries are ItemHeight
+// pixels high.
+class TOwnerDrawComboBox : public TComboBox {
+public:
+  explicit TOwnerDrawComboBox(TWinControl* Parent);
+  int32_t ItemHeight = 16;
+  TCanvas* Canvas() const { return FCanvas; }
+  TDrawItemEvent OnDrawItem;
+  // Entry Index drawn on a new bitmap of Width by ItemHeight, as the open list shows it.
+  TOwned<TBitmap> RenderItem(int32_t Index, int32_t Width, TOwnerDrawState State);
+
+private:
+  TCanvas* FCanvas = nullptr;
 };

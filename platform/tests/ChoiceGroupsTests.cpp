@@ -5,7 +5,9 @@
 #include <QAbstractButton>
 #include <QListWidget>
 
+#include "ActionLists.h"
 #include "ChoiceGroups.h"
+#include "ExtCtrls.h"
 #include "TestSupport.h"
 
 namespace {
@@ -87,4 +89,46 @@ TEST_F(Choices, CheckListAndListCombo) {
   static_cast<QListWidget*>(c->Handle())->setCurrentRow(0);
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(c->GetItemIndex(), 0);
+}
+
+TEST_F(Choices, OwnerDrawnComboDrawsEachEntryThroughItsEvent) {
+  auto* c = New<TOwnerDrawComboBox>(Window.get());
+  c->SetItemsText("a,b");
+  c->ItemHeight = 10;
+  std::vector<int32_t> drawn;
+  c->OnDrawItem = [&](TObject*, int32_t Index, const TRect& Rect, TOwnerDrawState State) {
+    drawn.push_back(Index);
+    EXPECT_EQ(Rect, (TRect{0, 0, 20, 10}));
+    EXPECT_TRUE(State.Selected);
+    c->Canvas()->Brush = TBrush{clRed, bsSolid};
+    c->Canvas()->FillRect(Rect);
+  };
+  TOwned<TBitmap> image = c->RenderItem(1, 20, {true, false});
+  EXPECT_EQ(drawn, std::vector<int32_t>{1});
+  EXPECT_EQ(image->GetHeight(), 10);
+  EXPECT_EQ(image->Canvas()->GetPixel(5, 5), clRed);
+  EXPECT_EQ(c->Canvas(), nullptr);
+}
+
+TEST_F(Choices, ActionListBindsButtonsToItsActions) {
+  TActionList list;
+  TAction* add = list.Add("日付の追加", "日付の追加");
+  bool allowed = false;
+  int32_t runs = 0;
+  add->OnUpdate = [&](TObject*) { add->SetEnabled(allowed); };
+  add->OnExecute = [&](TObject*) { ++runs; };
+  auto* button = New<TSpeedButton>(Window.get());
+  button->SetParent(Window.get());
+  list.Bind(button, add);
+  EXPECT_EQ(button->GetHint(), "日付の追加");
+  EXPECT_EQ(list.ActionOf(button), add);
+  list.UpdateActions();
+  EXPECT_FALSE(button->GetEnabled());
+  button->Click();
+  EXPECT_EQ(runs, 0);
+  allowed = true;
+  list.UpdateAction(add);
+  EXPECT_TRUE(button->GetEnabled());
+  button->Click();
+  EXPECT_EQ(runs, 1);
 }
