@@ -197,6 +197,7 @@ TEST_F(ItemSidebar, DateAddRunsTheDateDialog) {
   EXPECT_EQ(item->Date()->Count(), 1);
   EXPECT_EQ(Frame->ListBoxDate->GetItemIndex(), 0);
   EXPECT_FALSE(Frame->ActionDateDelete->GetEnabled());
+  DateSetDialog->Free();  // the program's dialog, made by the action
 }
 
 TEST_F(ItemSidebar, IconListLeavesOutBuiltInMarksAndUnreadableFiles) {
