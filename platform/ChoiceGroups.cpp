@@ -14,22 +14,6 @@
 #include "Cp932.h"
 #include "Graphics.h"
 
-namespace {
-
-void FillList(QListWidget* List, const std::vector<std::string>& Items, bool Checkable) {
-  List->clear();
-  for (const std::string& text : Items) {
-    auto* item = new QListWidgetItem(Cp932ToQString(text), List);
-    if (Checkable) {
-      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-      item->setCheckState(Qt::Unchecked);
-    }
-  }
-  List->setCurrentRow(-1);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 
 TRadioButton::TRadioButton(TWinControl* Parent) : TRadioButton(Parent, Parent) {}
@@ -139,25 +123,41 @@ void TRadioGroup::Arrange() {
 
 // ---------------------------------------------------------------------------------------------
 
-TCheckListBox::TCheckListBox(TWinControl* Parent) : TCheckListBox(Parent, Parent) {}
-
-TCheckListBox::TCheckListBox(TControl* AOwner, TWinControl* Parent) : TWinControl(AOwner, new QListWidget()) {
+TCustomListWidget::TCustomListWidget(TControl* AOwner, bool Checkable)
+    : TWinControl(AOwner, new QListWidget()), FCheckable(Checkable) {
   FList = static_cast<QListWidget*>(Handle());
   Color = clWindow;
+}
+
+int32_t TCustomListWidget::ItemCount() const { return FList->count(); }
+
+std::string TCustomListWidget::Item(int32_t Index) const { return QStringToCp932(FList->item(Index)->text()); }
+
+void TCustomListWidget::SetItemsText(const std::string& CommaText) { SetItems(CommaTextItems(CommaText)); }
+
+void TCustomListWidget::SetItems(const std::vector<std::string>& Items) {
+  Quietly(FSetting, [&] {
+    FList->clear();
+    for (const std::string& text : Items) {
+      auto* item = new QListWidgetItem(Cp932ToQString(text), FList);
+      if (FCheckable) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+      }
+    }
+    FList->setCurrentRow(-1);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TCheckListBox::TCheckListBox(TWinControl* Parent) : TCheckListBox(Parent, Parent) {}
+
+TCheckListBox::TCheckListBox(TControl* AOwner, TWinControl* Parent) : TCustomListWidget(AOwner, true) {
   QObject::connect(FList, &QListWidget::itemChanged, [this](QListWidgetItem*) {
     if (!FSetting && OnClickCheck) OnClickCheck(this);
   });
   SetParent(Parent);
-}
-
-int32_t TCheckListBox::ItemCount() const { return FList->count(); }
-
-std::string TCheckListBox::Item(int32_t Index) const { return QStringToCp932(FList->item(Index)->text()); }
-
-void TCheckListBox::SetItemsText(const std::string& CommaText) { SetItems(CommaTextItems(CommaText)); }
-
-void TCheckListBox::SetItems(const std::vector<std::string>& Items) {
-  Quietly(FSetting, [&] { FillList(FList, Items, true); });
 }
 
 bool TCheckListBox::GetChecked(int32_t Index) const {
@@ -181,23 +181,11 @@ void TCheckListBox::ClickCheck(int32_t Index) {
 
 TListComboBox::TListComboBox(TWinControl* Parent) : TListComboBox(Parent, Parent) {}
 
-TListComboBox::TListComboBox(TControl* AOwner, TWinControl* Parent) : TWinControl(AOwner, new QListWidget()) {
-  FList = static_cast<QListWidget*>(Handle());
-  Color = clWindow;
+TListComboBox::TListComboBox(TControl* AOwner, TWinControl* Parent) : TCustomListWidget(AOwner, false) {
   QObject::connect(FList, &QListWidget::currentRowChanged, [this](int) {
     if (!FSetting && OnChange) OnChange(this);
   });
   SetParent(Parent);
-}
-
-int32_t TListComboBox::ItemCount() const { return FList->count(); }
-
-std::string TListComboBox::Item(int32_t Index) const { return QStringToCp932(FList->item(Index)->text()); }
-
-void TListComboBox::SetItemsText(const std::string& CommaText) { SetItems(CommaTextItems(CommaText)); }
-
-void TListComboBox::SetItems(const std::vector<std::string>& Items) {
-  Quietly(FSetting, [&] { FillList(FList, Items, false); });
 }
 
 int32_t TListComboBox::GetItemIndex() const { return FList->currentRow(); }

@@ -72,38 +72,43 @@ private:
   bool FSetting = false;
 };
 
+// A column of text entries over Qt's list widget: the base of the check list box and the
+// always-open combo box. Replacing the entries leaves none chosen (and, with check boxes, none
+// checked).
+class TCustomListWidget : public TWinControl {
+public:
+  int32_t ItemCount() const;
+  std::string Item(int32_t Index) const;
+  void SetItemsText(const std::string& CommaText);
+  void SetItems(const std::vector<std::string>& Items);
+
+protected:
+  TCustomListWidget(TControl* AOwner, bool Checkable);
+  QListWidget* FList;
+  bool FSetting = false;
+
+private:
+  bool FCheckable;
+};
+
 // A list box whose items carry check boxes. A click on a check box fires OnClickCheck.
-class TCheckListBox : public TWinControl {
+class TCheckListBox : public TCustomListWidget {
 public:
   explicit TCheckListBox(TWinControl* Parent);
   TCheckListBox(TControl* AOwner, TWinControl* Parent);
-  int32_t ItemCount() const;
-  std::string Item(int32_t Index) const;
-  // Replaces the items, all unchecked.
-  void SetItemsText(const std::string& CommaText);
-  void SetItems(const std::vector<std::string>& Items);
   bool GetChecked(int32_t Index) const;
   void SetChecked(int32_t Index, bool Value);
   // Toggles item Index as a click on its check box does: fires OnClickCheck.
   void ClickCheck(int32_t Index);
   TNotifyEvent OnClickCheck;
-
-private:
-  QListWidget* FList;
-  bool FSetting = false;
 };
 
 // A combo box of the simple style: its list is always open, filling the control, and shows the
 // chosen entry selected (ItemIndex -1: none). The user's choice fires OnChange.
-class TListComboBox : public TWinControl {
+class TListComboBox : public TCustomListWidget {
 public:
   explicit TListComboBox(TWinControl* Parent);
   TListComboBox(TControl* AOwner, TWinControl* Parent);
-  int32_t ItemCount() const;
-  std::string Item(int32_t Index) const;
-  // Replaces the entries; no entry is chosen afterwards.
-  void SetItemsText(const std::string& CommaText);
-  void SetItems(const std::vector<std::string>& Items);
   int32_t GetItemIndex() const;
   void SetItemIndex(int32_t Value);
   // The chosen entry's text ("" without one).
@@ -111,10 +116,6 @@ public:
   // Chooses entry Index as the user does: fires OnChange.
   void Choose(int32_t Index);
   TNotifyEvent OnChange;
-
-private:
-  QListWidget* FList;
-  bool FSetting = false;
 };
 
 // A drop-down list whose entries the program draws: OnDrawItem draws entry Index in Rect on

@@ -54,7 +54,7 @@ TScheduleEditFrame::TScheduleEditFrame(TControl* AOwner) : TBaseFrame(AOwner) {
   GradBoxTop->SetAlign(alClient);
   GradBoxTop->SetStartColor(5683883);
   GradBoxTop->SetEndColor(clWhite);
-  LabelTitle = AddLabel(PanelTop, "予定の編集", 4, 2);
+  LabelTitle = NewLabel(PanelTop, "予定の編集", 4, 2);
   CloseButton->SetParent(PanelTop);
   CloseButton->SetXColor(GradBoxTop->GetStartColor());
 
@@ -62,7 +62,7 @@ TScheduleEditFrame::TScheduleEditFrame(TControl* AOwner) : TBaseFrame(AOwner) {
   PanelCaption->SetParent(this);
   PanelCaption->SetAlign(alTop);
   PanelCaption->SetHeight(48);
-  LabelCaption = AddLabel(PanelCaption, "件名(&C):", 4, 4);
+  LabelCaption = NewLabel(PanelCaption, "件名(&C):", 4, 4);
   ToolButtonHelp = New<TSpeedButton>(PanelCaption);
   ToolButtonHelp->SetParent(PanelCaption);
   ToolButtonHelp->SetBounds(80, 0, 40, 20);
@@ -98,14 +98,6 @@ TScheduleEditFrame::~TScheduleEditFrame() {
 // ---------------------------------------------------------------------------------------------
 // Building the form
 
-TLabel* TScheduleEditFrame::AddLabel(TWinControl* Parent, const char* Caption, int32_t Left, int32_t Top) {
-  auto* label = New<TLabel>(Parent);
-  label->SetCaption(Caption);
-  label->SetLeft(Left);
-  label->SetTop(Top);
-  return label;
-}
-
 void TScheduleEditFrame::Tag(TWinControl* Control, int32_t TagValue) {
   FTags.emplace_back(Control, TagValue);
   Control->OnEnter = [this](TObject* Sender) { ControlEnter(Sender); };
@@ -125,7 +117,7 @@ TAction* TScheduleEditFrame::AddAction(const char* Caption, std::function<bool()
 
 THintListBox* TScheduleEditFrame::AddList(TWinControl* Page, const char* Caption, int32_t Top, int32_t Height,
                                           int32_t TagValue, RListButtons Actions) {
-  AddLabel(Page, Caption, PageLeft, Top + 4);
+  NewLabel(Page, Caption, PageLeft, Top + 4);
   auto* list = New<THintListBox>(Page);
   list->SetParent(Page);
   list->SetBounds(PageLeft, Top + 22, PageWidth, Height);
@@ -161,7 +153,7 @@ THintListBox* TScheduleEditFrame::AddList(TWinControl* Page, const char* Caption
 
 TComboBox* TScheduleEditFrame::AddCombo(TWinControl* Parent, const char* Caption, int32_t Top, const char* Items,
                                         int32_t TagValue) {
-  AddLabel(Parent, Caption, PageLeft, Top + 4);
+  NewLabel(Parent, Caption, PageLeft, Top + 4);
   auto* combo = New<TComboBox>(Parent);
   combo->SetBounds(PageLeft, Top + 20, PageWidth, 22);
   if (Items) combo->SetItemsText(Items);
@@ -170,7 +162,7 @@ TComboBox* TScheduleEditFrame::AddCombo(TWinControl* Parent, const char* Caption
 }
 
 TEdit* TScheduleEditFrame::AddEdit(TWinControl* Parent, const char* Caption, int32_t Top, int32_t TagValue) {
-  AddLabel(Parent, Caption, PageLeft, Top + 4);
+  NewLabel(Parent, Caption, PageLeft, Top + 4);
   auto* edit = New<TEdit>(Parent);
   edit->SetBounds(PageLeft, Top + 20, PageWidth, 22);
   Tag(edit, TagValue);
@@ -190,20 +182,21 @@ void TScheduleEditFrame::MakeActions() {
 
   ActionDateEdit = AddAction("日付の編集", [=, this] { return Selected(ListBoxDate, dates()); },
                              [this] { EditDateSet(FScheduleItem->Date(), ListBoxDate, dmItemDates); });
-  ActionDateAdd = AddAction("日付の追加", always, [this] { AddDateSet(FScheduleItem->Date(), ListBoxDate, dmItemDates); });
+  ActionDateAdd = AddAction("日付の追加", always, [this] {
+    TDateSet* set = AddDateSet(dmItemDates, [](TDateSetDialog* d) { d->SetDateSet(nullptr); },
+                               [this] { return FScheduleItem->Date(); });
+    if (!set) return;
+    ListBoxDate->Items()->Add(set->GetDisplayName());
+    ListBoxDate->SetFocus();
+    SelectNear(ListBoxDate, ListBoxDate->GetCount() - 1);
+  });
   ActionDateDelete = AddAction("日付の削除", [=, this] { return dates() > 1 && Selected(ListBoxDate, dates()); },
-                               [this] { DeleteDateSet(FScheduleItem->Date(), ListBoxDate); });
+                               [this] { DeleteEntry(FScheduleItem->Date(), ListBoxDate, nullptr); });
   ActionTimeEdit = AddAction("時刻の編集", [=, this] { return Selected(ListBoxTime, times()); },
                              [this] { EditTimeSet(FScheduleItem->Time(), ListBoxTime, false); });
   ActionTimeAdd = AddAction("時刻の追加", always, [this] { AddTimeSet(ListBoxTime, false); });
   ActionTimeDelete = AddAction("時刻の削除", [=, this] { return Selected(ListBoxTime, times()); }, [this] {
-    const int32_t index = ListBoxTime->GetItemIndex();
-    Write([&] {
-      FScheduleItem->Time()->Delete(index);
-      if (FScheduleItem->Time()->Count() == 0) FScheduleItem->SetTime(nullptr);
-    });
-    ListBoxTime->Items()->Delete(index);
-    SelectNear(ListBoxTime, index);
+    DeleteEntry(FScheduleItem->Time(), ListBoxTime, [this] { FScheduleItem->SetTime(nullptr); });
   });
   ActionCondAdd = AddAction("条件の追加", always, [this] {
     Write([&] {
@@ -235,11 +228,9 @@ void TScheduleEditFrame::MakeActions() {
   ActionCondDateAdd = AddAction("条件日付の追加", [=] { return conds() > 0; }, [this] {
     TDateSetList* list = SelectedCondition();
     if (!list) return;
-    TDateSetDialog* dialog = GetDateSetDialog();
-    dialog->SetEditMode(dmConditionDates);
-    dialog->SetWeeklyPreset(FScheduleItem->Date()->GetMainDate());
-    if (!dialog->Execute()) return;
-    Write([&] { list->Add("")->Assign(dialog->GetDateSet()); });
+    const RDate main = FScheduleItem->Date()->GetMainDate();
+    if (!AddDateSet(dmConditionDates, [main](TDateSetDialog* d) { d->SetWeeklyPreset(main); }, [list] { return list; }))
+      return;
     ShowCondition();
     ListBoxCondDate->SetFocus();
     ListBoxCondDate->SetItemIndex(ListBoxCondDate->GetCount() - 1);
@@ -255,51 +246,27 @@ void TScheduleEditFrame::MakeActions() {
   ActionDispDateEdit = AddAction("予告日付の編集", [=, this] { return Selected(ListBoxDispDate, disps()); },
                                  [this] { EditDateSet(FScheduleItem->Disp(), ListBoxDispDate, dmNoticeDates); });
   ActionDispDateAdd = AddAction("予告日付の追加", always, [this] {
-    TDateSetDialog* dialog = GetDateSetDialog();
-    dialog->SetEditMode(dmNoticeDates);
-    dialog->SetNoticePreset();
-    if (!dialog->Execute()) return;
-    TDateSet* set = nullptr;
-    Write([&] {
-      TDateSetList* list = FScheduleItem->Disp() ? FScheduleItem->Disp() : FScheduleItem->CreateDisp();
-      set = list->Add("");
-      set->Assign(dialog->GetDateSet());
+    TDateSet* set = AddDateSet(dmNoticeDates, [](TDateSetDialog* d) { d->SetNoticePreset(); }, [this] {
+      return FScheduleItem->Disp() ? FScheduleItem->Disp() : FScheduleItem->CreateDisp();
     });
+    if (!set) return;
     ListBoxDispDate->Items()->Add(set->GetDisplayName());
     ListBoxDispDate->SetItemIndex(ListBoxDispDate->GetCount() - 1);
   });
   ActionDispDateDelete = AddAction("予告日付の削除", [=, this] { return Selected(ListBoxDispDate, disps()); }, [this] {
-    const int32_t index = ListBoxDispDate->GetItemIndex();
-    Write([&] {
-      FScheduleItem->Disp()->Delete(index);
-      if (FScheduleItem->Disp()->Count() == 0) FScheduleItem->SetDisp(nullptr);
-    });
-    ListBoxDispDate->Items()->Delete(index);
-    SelectNear(ListBoxDispDate, index);
+    DeleteEntry(FScheduleItem->Disp(), ListBoxDispDate, [this] { FScheduleItem->SetDisp(nullptr); });
   });
   ActionDispTimeEdit = AddAction("予告時刻の編集", [=, this] { return Selected(ListBoxDispTime, dispTimes()); },
                                  [this] { EditTimeSet(FScheduleItem->DispTime(), ListBoxDispTime, true); });
   ActionDispTimeAdd = AddAction("予告時刻の追加", always, [this] { AddTimeSet(ListBoxDispTime, true); });
   ActionDispTimeDelete = AddAction("予告時刻の削除", [=, this] { return Selected(ListBoxDispTime, dispTimes()); }, [this] {
-    const int32_t index = ListBoxDispTime->GetItemIndex();
-    Write([&] {
-      FScheduleItem->DispTime()->Delete(index);
-      if (FScheduleItem->DispTime()->Count() == 0) FScheduleItem->SetDispTime(nullptr);
-    });
-    ListBoxDispTime->Items()->Delete(index);
-    SelectNear(ListBoxDispTime, index);
+    DeleteEntry(FScheduleItem->DispTime(), ListBoxDispTime, [this] { FScheduleItem->SetDispTime(nullptr); });
   });
   ActionAttachAdd = AddAction("関連の追加", always, [this] {
     if (OpenDialog.Execute()) AddAttach(OpenDialog.FileName);
   });
   ActionAttachDelete = AddAction("関連の削除", [=, this] { return Selected(ListBoxAttach, attaches()); }, [this] {
-    const int32_t index = ListBoxAttach->GetItemIndex();
-    Write([&] {
-      FScheduleItem->Attach()->Delete(index);
-      if (FScheduleItem->Attach()->Count() == 0) FScheduleItem->SetAttach(nullptr);
-    });
-    ListBoxAttach->Items()->Delete(index);
-    SelectNear(ListBoxAttach, index);
+    DeleteEntry(FScheduleItem->Attach(), ListBoxAttach, [this] { FScheduleItem->SetAttach(nullptr); });
   });
 }
 
@@ -319,7 +286,7 @@ void TScheduleEditFrame::MakePages() {
   ListBoxTime = AddList(TabSheet1, "時刻(&T):", 106, 80, 2, {ActionTimeEdit, ActionTimeAdd, ActionTimeDelete});
   ListBoxDate->OnClick = listClick;
   ListBoxTime->OnClick = listClick;
-  LabelComment = AddLabel(TabSheet1, "コメント(&T):", PageLeft, 214);
+  LabelComment = NewLabel(TabSheet1, "コメント(&T):", PageLeft, 214);
   MemoComment = New<TMemo>(TabSheet1);
   MemoComment->SetBounds(PageLeft, 232, PageWidth, 120);
   MemoComment->OnExit = [this](TObject* Sender) { MemoCommentExit(Sender); };
@@ -369,7 +336,7 @@ void TScheduleEditFrame::MakePages() {
   UpdownNumberEditCondShiftRepeat->SetValidMinus(true);
   UpdownNumberEditCondShiftRepeat->OnChange = [this](TObject* Sender) { UpdownNumberEditCondShiftRepeatChange(Sender); };
   Tag(UpdownNumberEditCondShiftRepeat, 6);
-  LabelCondShiftRepeat = AddLabel(EnabledGroupBoxShift, "回移動する", 90, 110);
+  LabelCondShiftRepeat = NewLabel(EnabledGroupBoxShift, "回移動する", 90, 110);
 
   // "予告"
   ListBoxDispDate =
@@ -396,7 +363,7 @@ void TScheduleEditFrame::MakePages() {
   ViewInfoFrame->ColorItem(3)->SetVisible(false);
   ViewInfoFrame->OnChange = [this](TObject* Sender, int32_t ValueNo) { ViewInfoFrameChange(Sender, ValueNo); };
   Tag(ViewInfoFrame, 11);
-  AddLabel(TabSheet4, "アイコン(&I):", PageLeft, 260);
+  NewLabel(TabSheet4, "アイコン(&I):", PageLeft, 260);
   ComboBoxIcon = New<TOwnerDrawComboBox>(TabSheet4);
   ComboBoxIcon->SetBounds(PageLeft, 276, PageWidth, 22);
   ComboBoxIcon->ItemHeight = 18;
@@ -425,7 +392,7 @@ void TScheduleEditFrame::MakePages() {
   ComboBoxRank = AddCombo(TabSheet5, "重要度(&R):", 26,
                           "Ａランク（重要）,Ｂランク（通常）,Ｃランク（日常）,Ｄランク（記録）", 18);
   ComboBoxRank->OnChange = [this](TObject* Sender) { ComboBoxRankChange(Sender); };
-  LabelBook = AddLabel(TabSheet5, "保存する予定帳(&B):", PageLeft, 74);
+  LabelBook = NewLabel(TabSheet5, "保存する予定帳(&B):", PageLeft, 74);
   ComboBoxBook = New<TComboBox>(TabSheet5);
   ComboBoxBook->SetBounds(PageLeft, 90, PageWidth, 22);
   ComboBoxBook->OnChange = [this](TObject* Sender) { ComboBoxBookChange(Sender); };
@@ -434,7 +401,7 @@ void TScheduleEditFrame::MakePages() {
   EditNum->OnExit = [this](TObject* Sender) { EditNumExit(Sender); };
   ListBoxAttach = AddList(TabSheet5, "関連(&A):", 158, 50, 20, {nullptr, ActionAttachAdd, ActionAttachDelete});
   ListBoxAttach->OnClick = listClick;
-  AddLabel(TabSheet5, "メモ(&M):", PageLeft, 234);
+  NewLabel(TabSheet5, "メモ(&M):", PageLeft, 234);
   Memo = New<TMemo>(TabSheet5);
   Memo->SetBounds(PageLeft, 250, PageWidth, 120);
   Memo->SetScrollBars(ssVertical);
@@ -935,24 +902,27 @@ void TScheduleEditFrame::EditDateSet(TDateSetList* List, THintListBox* Box, uint
   Box->Invalidate();
 }
 
-void TScheduleEditFrame::AddDateSet(TDateSetList* List, THintListBox* Box, uint8_t Mode) {
+TDateSet* TScheduleEditFrame::AddDateSet(uint8_t Mode, const std::function<void(TDateSetDialog*)>& Preset,
+                                         const std::function<TDateSetList*()>& List) {
   TDateSetDialog* dialog = GetDateSetDialog();
   dialog->SetEditMode(Mode);
-  dialog->SetDateSet(nullptr);
-  if (!dialog->Execute()) return;
+  Preset(dialog);
+  if (!dialog->Execute()) return nullptr;
   TDateSet* set = nullptr;
   Write([&] {
-    set = List->Add("");
+    set = List()->Add("");
     set->Assign(dialog->GetDateSet());
   });
-  Box->Items()->Add(set->GetDisplayName());
-  Box->SetFocus();
-  SelectNear(Box, Box->GetCount() - 1);
+  return set;
 }
 
-void TScheduleEditFrame::DeleteDateSet(TDateSetList* List, THintListBox* Box) {
+template <class L>
+void TScheduleEditFrame::DeleteEntry(L* List, THintListBox* Box, const std::function<void()>& RemoveEmpty) {
   const int32_t index = Box->GetItemIndex();
-  Write([&] { List->Delete(index); });
+  Write([&] {
+    List->Delete(index);
+    if (RemoveEmpty && List->Count() == 0) RemoveEmpty();
+  });
   Box->Items()->Delete(index);
   SelectNear(Box, index);
 }

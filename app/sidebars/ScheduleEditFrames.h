@@ -13,6 +13,7 @@
 #include "ActionLists.h"
 #include "BaseFrames.h"
 #include "ChoiceGroups.h"
+#include "DateSetEditors.h"
 #include "Choices.h"
 #include "EnabledGroupBoxes.h"
 #include "GradBoxes.h"
@@ -178,7 +179,6 @@ private:
   };
   THintListBox* AddList(TWinControl* Page, const char* Caption, int32_t Top, int32_t Height, int32_t Tag,
                         RListButtons Actions);
-  TLabel* AddLabel(TWinControl* Parent, const char* Caption, int32_t Left, int32_t Top);
   TComboBox* AddCombo(TWinControl* Parent, const char* Caption, int32_t Top, const char* Items, int32_t Tag);
   TEdit* AddEdit(TWinControl* Parent, const char* Caption, int32_t Top, int32_t Tag);
   TAction* AddAction(const char* Caption, std::function<bool()> Enabled, std::function<void()> Execute);
@@ -200,8 +200,14 @@ private:
 
   // Date and time dialogs of the actions.
   void EditDateSet(TDateSetList* List, THintListBox* Box, uint8_t Mode);
-  void AddDateSet(TDateSetList* List, THintListBox* Box, uint8_t Mode);
-  void DeleteDateSet(TDateSetList* List, THintListBox* Box);
+  // The date dialog in Mode, set up by Preset; after OK its set is added to List (asked inside
+  // the edit bracket) and returned, else null.
+  TDateSet* AddDateSet(uint8_t Mode, const std::function<void(TDateSetDialog*)>& Preset,
+                       const std::function<TDateSetList*()>& List);
+  // Deletes the entry Box selects from List and from Box; an emptied list is taken from the item
+  // by RemoveEmpty (when given).
+  template <class L>
+  void DeleteEntry(L* List, THintListBox* Box, const std::function<void()>& RemoveEmpty);
   void EditTimeSet(TTimeSetList* List, THintListBox* Box, bool Notice);
   void AddTimeSet(THintListBox* Box, bool Notice);
 
