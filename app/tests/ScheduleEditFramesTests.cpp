@@ -11,6 +11,7 @@
 #include "ScheduleEditDialogs.h"
 #include "ScheduleEditFrames.h"
 #include "ScheduleItemDialogs.h"
+#include "ScheduleLists.h"
 
 namespace {
 
@@ -302,4 +303,51 @@ TEST(ItemDialogs, NewItemsByModeAndTheDirectLine) {
   EXPECT_EQ(line->MemoLabelError->Font.GetColor(), clBlue);
   EXPECT_TRUE(line->OKBtn->GetEnabled());
   TodayDate = saved;
+}
+
+TEST_F(ItemSidebar, MainWindowModeMovesTheItemToTheChosenBook) {
+  TTempDir dir;
+  WriteFileBytes(dir.Path() / "work.vld", "=?/?/? \"仕事\"\r\n2024/5/10 \"会議\"\r\n");
+  WriteFileBytes(dir.Path() / "home.vld", "=?/?/? \"個人\"\r\n");
+  TOwned<TScheduleLists> books = MakeOwned<TScheduleLists>();
+  books->SetPath(dir.SysPath() + "/");
+  ASSERT_TRUE(books->OpenFile("work.vld", true, ""));
+  ASSERT_TRUE(books->OpenFile("home.vld", true, ""));
+  auto* work = static_cast<TScheduleList*>(books->FindList("work.vld"));
+  auto* home = static_cast<TScheduleList*>(books->FindList("home.vld"));
+  TScheduleItem* item = work->GetItem(0);
+  TStringList titles;
+  titles.SetCommaText("仕事,個人");
+  Frame->SetBooks(titles);
+  Frame->SetScheduleItem(item);
+  ASSERT_EQ(item->GetFileNo(), 0);
+  EXPECT_EQ(Frame->ComboBoxBook->GetItemIndex(), 0);
+  FrameChanges = 0;
+  Frame->ComboBoxBook->Choose(1);
+  EXPECT_EQ(FrameChanges, 1);
+  EXPECT_EQ(work->Count(), 0);
+  ASSERT_EQ(home->Count(), 1);
+  EXPECT_EQ(home->GetItem(0), item);
+  EXPECT_EQ(item->GetFileNo(), 1);
+  EXPECT_EQ(item->SaveFileName(), "");
+  Frame->SetScheduleItem(nullptr);
+}
+
+TEST_F(ItemSidebar, DirectLineReplacesTheItemInOneChange) {
+  auto item = Item("2024/05/10 \"会議\"");
+  Frame->SetScheduleItem(item);
+  ItemChanges = 0;
+  QTimer::singleShot(0, [] {
+    TScheduleItemDialog* d = GetScheduleItemDialog();
+    EXPECT_EQ(d->LabeledEdit->GetText(), "2024/5/10 \"会議\"");
+    d->LabeledEdit->SetText("2024/06/01 \"打合せ|資料\"");
+    d->SetModalResult(mrOk);
+  });
+  Frame->ToolButtonSaveFormatClick(nullptr);
+  EXPECT_EQ(item->Caption(), "打合せ");
+  EXPECT_EQ(item->Memo(), "資料");
+  EXPECT_EQ(ItemChanges, 1);
+  EXPECT_EQ(Frame->EditCaption->GetText(), "打合せ");
+  EXPECT_EQ(Frame->ListBoxDate->Items()->Get(0), item->Date()->Items(0)->GetDisplayName());
+  ScheduleItemDialog->Free();
 }
