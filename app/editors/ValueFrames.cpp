@@ -185,7 +185,7 @@ void TValueFrame::ResetEditor() {
     case ctLabel: MemoLabel->Clear(); break;
     case ctCheck: CheckBox->SetChecked(false); break;
     case ctRadio:
-      if (RadioGroup->GetItemIndex() != 0 && RadioGroup->ItemCount() > 0) RadioGroup->Choose(0);
+      if (RadioGroup->GetItemIndex() != 0 && RadioGroup->Count() > 0) RadioGroup->Choose(0);
       break;
     case ctCombo:
       if (ComboBox->GetItemIndex() != -1) ComboBox->Choose(-1);
@@ -197,7 +197,7 @@ void TValueFrame::ResetEditor() {
       break;
     case ctLayout: LayoutFrame->Clear(); break;
     case ctCheckList:
-      for (int32_t i = 0; i < CheckListBox->ItemCount(); ++i)
+      for (int32_t i = 0; i < CheckListBox->Count(); ++i)
         if (CheckListBox->GetChecked(i)) CheckListBox->ClickCheck(i);
       break;
     case ctViewInfo: {
@@ -282,7 +282,7 @@ std::string TValueFrame::GetString() const {
 void TValueFrame::SetIntegers(const TByteSet& Value) {
   FCheckedSet = Value;
   Load([&] {
-    for (int32_t i = 0; i < CheckListBox->ItemCount(); ++i)
+    for (int32_t i = 0; i < CheckListBox->Count(); ++i)
       CheckListBox->SetChecked(i, i < 256 && Value.test(static_cast<size_t>(i)));
   });
 }
@@ -356,7 +356,7 @@ void TValueFrame::CheckListBoxClickCheck(TObject*) {
   if (FLoading) return;
   Changing();
   FCheckedSet.reset();
-  for (int32_t i = 0; i < CheckListBox->ItemCount() && i < 256; ++i)
+  for (int32_t i = 0; i < CheckListBox->Count() && i < 256; ++i)
     if (CheckListBox->GetChecked(i)) FCheckedSet.set(static_cast<size_t>(i));
   Changed();
 }

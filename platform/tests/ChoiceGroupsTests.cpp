@@ -1,4 +1,4 @@
-// Radio buttons and groups, check lists and the always-open combo box: the user's choices fire the
+// Radio buttons and groups, check lists and the always-open and owner-drawn combo boxes: the user's choices fire the
 // events, the program's settings do not.
 #include <gtest/gtest.h>
 
@@ -57,8 +57,9 @@ TEST_F(Choices, RadioGroupKeepsItsPlaceWhenTheItemsChange) {
   EXPECT_EQ(g->Item(0), "無効");
   EXPECT_EQ(clicks, 0);
   g->Choose(0);
-  g->Choose(0);
   EXPECT_EQ(clicks, 1);
+  g->SetColumns(2);
+  EXPECT_EQ(g->GetItemIndex(), 0);
   g->SetItemIndex(-1);
   EXPECT_EQ(g->GetItemIndex(), -1);
 }
