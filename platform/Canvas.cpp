@@ -754,9 +754,10 @@ const TCanvasFont::TGlyphMask& GlyphMask(TCanvasFont& Face, const TFont& Font, c
   if (auto found = Face.Masks.find(key); found != Face.Masks.end()) return found->second;
   static const TCanvasFont::TGlyphMask unknown;
   const int32_t generation = FontCache().Generation;
-  // Room for the glyph turned any way around the pen position, with a margin that tells a
-  // glyph cut by the image's edge.
-  const int32_t reach = 2 * (std::max({Face.Cell, std::abs(Adv), Face.Width(Text, C)}) + 4);
+  // Room for the glyph turned any way around the pen position and reaching out of its cell by
+  // half as much again, with a margin that tells a glyph cut by the image's edge.
+  const int32_t extent = std::max({Face.Cell, std::abs(Adv), Face.Width(Text, C)});
+  const int32_t reach = extent + extent / 2 + 8;
   QImage scratch(2 * reach, 2 * reach, QImage::Format_RGB32);
   scratch.setDotsPerMeterX(Device.dotsPerMeterX());
   scratch.setDotsPerMeterY(Device.dotsPerMeterY());
@@ -780,13 +781,17 @@ const TCanvasFont::TGlyphMask& GlyphMask(TCanvasFont& Face, const TFont& Font, c
   int32_t left = size, top = size, right = -1, bottom = -1;
   for (int32_t y = 0; y < size; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-    for (int32_t x = 0; x < size; ++x) {
-      if (row[x] == 0xFFFFFFFFu) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
+    // Black ink clears bits of white: a row without ink keeps them all.
+    QRgb all = 0xFFFFFFFFu;
+    for (int32_t x = 0; x < size; ++x) all &= row[x];
+    if (all == 0xFFFFFFFFu) continue;
+    top = std::min(top, y);
+    bottom = y;
+    int32_t first = 0, last = size - 1;
+    while (row[first] == 0xFFFFFFFFu) ++first;
+    while (row[last] == 0xFFFFFFFFu) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
   }
   if (right < 0) {
     mask = {true, 0, 0, 0, 0, {}};
