@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,15 +32,32 @@ inline std::shared_ptr<TShownBox> AnswerBox(const std::string& Button) {
   return shown;
 }
 
+// The next input dialog gets Text and OK, and the box that follows it is answered by OK.
+struct TShownInput;
+std::shared_ptr<TShownInput> AnswerInput(const std::string& Text, const std::string& Button,
+                                         std::function<void()> Then);
+inline std::shared_ptr<TShownBox> AnswerInputThenBox(const std::string& Text) {
+  auto box = std::make_shared<TShownBox>();
+  AnswerInput(Text, "OK", [box] {
+    WhenModalShown([box](QWidget* Window) {
+      box->Shown = true;
+      for (const std::string& t : LabelTexts(Window)) box->Text += (box->Text.empty() ? "" : "|") + t;
+      ClickButton(Window, "OK");
+    });
+  });
+  return box;
+}
+
 // The next input dialog gets Text and is closed with Button; its prompt and preset are kept.
 struct TShownInput {
   std::string Caption;
   std::vector<std::string> Labels;
   std::string Preset;
 };
-inline std::shared_ptr<TShownInput> AnswerInput(const std::string& Text, const std::string& Button = "OK") {
+inline std::shared_ptr<TShownInput> AnswerInput(const std::string& Text, const std::string& Button = "OK",
+                                                std::function<void()> Then = nullptr) {
   auto shown = std::make_shared<TShownInput>();
-  WhenModalShown([shown, Text, Button](QWidget* Window) {
+  WhenModalShown([shown, Text, Button, Then](QWidget* Window) {
     shown->Caption = QStringToCp932(Window->windowTitle());
     shown->Labels = LabelTexts(Window);
     if (auto* edit = Window->findChild<QLineEdit*>()) {
@@ -47,6 +65,7 @@ inline std::shared_ptr<TShownInput> AnswerInput(const std::string& Text, const s
       edit->setText(Cp932ToQString(Text));
     }
     ClickButton(Window, Button);
+    if (Then) Then();
   });
   return shown;
 }
