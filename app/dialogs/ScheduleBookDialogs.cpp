@@ -5,19 +5,12 @@
 
 #include "Files.h"
 #include "Fonts.h"
+#include "MenuUtils.h"
 #include "MessageBoxes.h"
 #include "Strs.h"
 #include "SysUtils.h"
 
 namespace {
-
-TMenuItem* AddMenuItem(TPopupMenu* Menu, const std::string& Caption, TNotifyEvent OnClick) {
-  auto* item = New<TMenuItem>();
-  item->SetCaption(Caption);
-  item->OnClick = std::move(OnClick);
-  Menu->Items()->Add(item);
-  return item;
-}
 
 TSpeedButton* MakeSpeedButton(TForm* Form, const std::string& Caption, const std::string& Hint, int32_t Left,
                               int32_t Top, TNotifyEvent OnClick) {
@@ -78,10 +71,10 @@ TScheduleBookDialog::TScheduleBookDialog() {
                                          [this](TObject* S) { MenuDuplicateClick(S); });
   PopupMenu = New<TPopupMenu>();
   PopupMenu->OnPopup = [this](TObject* Sender) { PopupMenuPopup(Sender); };
-  MenuEdit = AddMenuItem(PopupMenu, "編集...", [this](TObject* S) { MenuEditClick(S); });
-  MenuAdd = AddMenuItem(PopupMenu, "追加...", [this](TObject* S) { MenuAddClick(S); });
-  MenuDuplicate = AddMenuItem(PopupMenu, "複製", [this](TObject* S) { MenuDuplicateClick(S); });
-  MenuDel = AddMenuItem(PopupMenu, "削除...", [this](TObject* S) { MenuDelClick(S); });
+  MenuEdit = AddMenuEntry(PopupMenu, "編集...", [this](TObject* S) { MenuEditClick(S); });
+  MenuAdd = AddMenuEntry(PopupMenu, "追加...", [this](TObject* S) { MenuAddClick(S); });
+  MenuDuplicate = AddMenuEntry(PopupMenu, "複製", [this](TObject* S) { MenuDuplicateClick(S); });
+  MenuDel = AddMenuEntry(PopupMenu, "削除...", [this](TObject* S) { MenuDelClick(S); });
   ListBox = New<TCustomListBox>(this);
   ListBox->SetParent(this);
   ListBox->SetStyle(lbOwnerDrawFixed);

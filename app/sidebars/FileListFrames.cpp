@@ -4,20 +4,13 @@
 #include <algorithm>
 
 #include "Files.h"
+#include "MenuUtils.h"
 #include "MessageBoxes.h"
 #include "Nls.h"
 #include "Strs.h"
 #include "SysUtils.h"
 
 namespace {
-
-TMenuItem* AddMenuItem(TPopupMenu* Menu, const std::string& Caption, TNotifyEvent OnClick) {
-  auto* item = New<TMenuItem>();
-  item->SetCaption(Caption);
-  item->OnClick = std::move(OnClick);
-  Menu->Items()->Add(item);
-  return item;
-}
 
 bool SameTextIgnoringCase(const std::string& A, const std::string& B) { return CompareStringLocale(A, B, true) == 0; }
 
@@ -41,13 +34,13 @@ TFileListFrame::TFileListFrame(TControl* AOwner)
   Title = MakeFrameTitle(this, "ファイル", clGray);
   PopupMenu = New<TPopupMenu>();
   PopupMenu->OnPopup = [this](TObject* Sender) { PopupMenuPopup(Sender); };
-  FileOpen = AddMenuItem(PopupMenu, "開く(&O)...", [this](TObject* Sender) { FileOpenClick(Sender); });
-  N1 = AddMenuItem(PopupMenu, "-", nullptr);
+  FileOpen = AddMenuEntry(PopupMenu, "開く(&O)...", [this](TObject* Sender) { FileOpenClick(Sender); });
+  N1 = AddMenuEntry(PopupMenu, "-", nullptr);
   N1->SetVisible(false);
-  FileNameChange = AddMenuItem(PopupMenu, "名前の変更(&B)...", [this](TObject* Sender) { FileNameChangeClick(Sender); });
-  FileDelete = AddMenuItem(PopupMenu, "削除(&D)...", [this](TObject* Sender) { FileDeleteClick(Sender); });
-  FileNew = AddMenuItem(PopupMenu, "新規作成(&N)...", [this](TObject* Sender) { FileNewClick(Sender); });
-  FileMain = AddMenuItem(PopupMenu, "メイン予定帳とする(&M)", [this](TObject* Sender) { FileMainClick(Sender); });
+  FileNameChange = AddMenuEntry(PopupMenu, "名前の変更(&B)...", [this](TObject* Sender) { FileNameChangeClick(Sender); });
+  FileDelete = AddMenuEntry(PopupMenu, "削除(&D)...", [this](TObject* Sender) { FileDeleteClick(Sender); });
+  FileNew = AddMenuEntry(PopupMenu, "新規作成(&N)...", [this](TObject* Sender) { FileNewClick(Sender); });
+  FileMain = AddMenuEntry(PopupMenu, "メイン予定帳とする(&M)", [this](TObject* Sender) { FileMainClick(Sender); });
   CheckListBox = New<TCheckListBox>(this);
   CheckListBox->SetParent(this);
   CheckListBox->SetBounds(8, 24, GetWidth() - 16, GetHeight() - 48);

@@ -3,17 +3,10 @@
 
 #include "Files.h"
 #include "Fonts.h"
+#include "MenuUtils.h"
 #include "MessageBoxes.h"
 
 namespace {
-
-TMenuItem* AddMenuItem(TPopupMenu* Menu, const std::string& Caption, TNotifyEvent OnClick) {
-  auto* item = New<TMenuItem>();
-  item->SetCaption(Caption);
-  item->OnClick = std::move(OnClick);
-  Menu->Items()->Add(item);
-  return item;
-}
 
 constexpr TColor AddFrameColor = 4469657;
 
@@ -26,17 +19,17 @@ TScheduleAddFrame::TScheduleAddFrame(TControl* AOwner) : TBaseFrame(AOwner), FBo
   Title = MakeFrameTitle(this, "予定の追加", clGray);
   PopupMenu = New<TPopupMenu>();
   PopupMenu->OnPopup = [this](TObject* Sender) { PopupMenuPopup(Sender); };
-  N2 = AddMenuItem(PopupMenu, "新しい予定を追加", [this](TObject* S) { N2Click(S); });
-  AddMenuItem(PopupMenu, "-", nullptr);
-  MenuEdit = AddMenuItem(PopupMenu, "編集...", [this](TObject* S) { MenuEditClick(S); });
-  MenuAdd = AddMenuItem(PopupMenu, "追加...", [this](TObject* S) { MenuAddClick(S); });
-  MenuDuplicate = AddMenuItem(PopupMenu, "複製", [this](TObject* S) { MenuDuplicateClick(S); });
-  MenuDel = AddMenuItem(PopupMenu, "削除...", [this](TObject* S) { MenuDelClick(S); });
-  AddMenuItem(PopupMenu, "-", nullptr);
-  MenuUp = AddMenuItem(PopupMenu, "上へ", [this](TObject* S) { MenuUpClick(S); });
-  MenuDown = AddMenuItem(PopupMenu, "下へ", [this](TObject* S) { MenuDownClick(S); });
-  MenuTop = AddMenuItem(PopupMenu, "先頭へ", [this](TObject* S) { MenuTopClick(S); });
-  MenuBottom = AddMenuItem(PopupMenu, "末尾へ", [this](TObject* S) { MenuBottomClick(S); });
+  N2 = AddMenuEntry(PopupMenu, "新しい予定を追加", [this](TObject* S) { N2Click(S); });
+  AddMenuEntry(PopupMenu, "-", nullptr);
+  MenuEdit = AddMenuEntry(PopupMenu, "編集...", [this](TObject* S) { MenuEditClick(S); });
+  MenuAdd = AddMenuEntry(PopupMenu, "追加...", [this](TObject* S) { MenuAddClick(S); });
+  MenuDuplicate = AddMenuEntry(PopupMenu, "複製", [this](TObject* S) { MenuDuplicateClick(S); });
+  MenuDel = AddMenuEntry(PopupMenu, "削除...", [this](TObject* S) { MenuDelClick(S); });
+  AddMenuEntry(PopupMenu, "-", nullptr);
+  MenuUp = AddMenuEntry(PopupMenu, "上へ", [this](TObject* S) { MenuUpClick(S); });
+  MenuDown = AddMenuEntry(PopupMenu, "下へ", [this](TObject* S) { MenuDownClick(S); });
+  MenuTop = AddMenuEntry(PopupMenu, "先頭へ", [this](TObject* S) { MenuTopClick(S); });
+  MenuBottom = AddMenuEntry(PopupMenu, "末尾へ", [this](TObject* S) { MenuBottomClick(S); });
   ListBox = New<TCustomListBox>(this);
   ListBox->SetParent(this);
   ListBox->SetStyle(lbOwnerDrawFixed);

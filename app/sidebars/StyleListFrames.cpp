@@ -3,19 +3,12 @@
 
 #include "Files.h"
 #include "LayoutStyles.h"
+#include "MenuUtils.h"
 #include "MessageBoxes.h"
 #include "ScheduleStyles.h"
 #include "SysUtils.h"
 
 namespace {
-
-TMenuItem* AddMenuItem(TPopupMenu* Menu, const std::string& Caption, TNotifyEvent OnClick) {
-  auto* item = New<TMenuItem>();
-  item->SetCaption(Caption);
-  item->OnClick = std::move(OnClick);
-  Menu->Items()->Add(item);
-  return item;
-}
 
 TBaseStyle* StyleOf(TTreeNode* Node) { return Node ? dynamic_cast<TBaseStyle*>(Node->Data) : nullptr; }
 
@@ -40,12 +33,12 @@ TBaseStyleListFrame::TBaseStyleListFrame(TControl* AOwner, const std::string& Fo
   Title = MakeFrameTitle(this, "スタイル一覧", clGray);
   PopupMenu = New<TPopupMenu>();
   PopupMenu->OnPopup = [this](TObject* Sender) { PopupMenuPopup(Sender); };
-  StyleCust = AddMenuItem(PopupMenu, "設定(&C)", [this](TObject* Sender) { StyleCustClick(Sender); });
-  N1 = AddMenuItem(PopupMenu, "-", nullptr);
+  StyleCust = AddMenuEntry(PopupMenu, "設定(&C)", [this](TObject* Sender) { StyleCustClick(Sender); });
+  N1 = AddMenuEntry(PopupMenu, "-", nullptr);
   N1->SetVisible(false);
-  StyleAdd = AddMenuItem(PopupMenu, "追加(&A)", [this](TObject* Sender) { StyleAddClick(Sender); });
-  StyleDel = AddMenuItem(PopupMenu, "削除(&D)", [this](TObject* Sender) { StyleDelClick(Sender); });
-  StyleRename = AddMenuItem(PopupMenu, "名前の変更(&R)", [this](TObject* Sender) { StyleRenameClick(Sender); });
+  StyleAdd = AddMenuEntry(PopupMenu, "追加(&A)", [this](TObject* Sender) { StyleAddClick(Sender); });
+  StyleDel = AddMenuEntry(PopupMenu, "削除(&D)", [this](TObject* Sender) { StyleDelClick(Sender); });
+  StyleRename = AddMenuEntry(PopupMenu, "名前の変更(&R)", [this](TObject* Sender) { StyleRenameClick(Sender); });
   TreeView = New<TTreeView>(this);
   TreeView->SetBounds(8, 24, GetWidth() - 16, GetHeight() - 32);
   TreeView->SetAnchors(akLeft | akTop | akRight | akBottom);

@@ -11,26 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An item edit dialog that answers at once.
-class TFakeItemEditDialog : public TItemEditDialog {
-public:
-  TFakeItemEditDialog() : Item(New<TScheduleItem>(nullptr)) {}
-  void SetMode(int32_t Value) override { Mode = Value; }
-  void SetDialogCaption(const std::string& Value) override { Caption = Value; }
-  void SetBooks(TStrings* List) override { Books = List ? List->GetCommaText() : ""; }
-  void SetDataPath(const std::string&) override {}
-  void SetItem(TScheduleItem* Source) override { Item->Assign(Source); }
-  void NewItem() override { Item->SetText("?/?/? \"新しい予定\""); }
-  bool Execute() override {
-    if (Edit) Edit(Item.get());
-    return true;
-  }
-  TScheduleItem* GetScheduleItem() override { return Item.get(); }
-  TOwned<TScheduleItem> Item;
-  int32_t Mode = -1;
-  std::string Caption, Books;
-  std::function<void(TScheduleItem*)> Edit;
-};
 
 struct TAddSidebar {
   explicit TAddSidebar(const std::string& Templates) : Host(300, 400) {
@@ -41,6 +21,7 @@ struct TAddSidebar {
     if (!Book->LoadFromFile("AddPropertys.vld")) Book->SetFileName("AddPropertys.vld");
     Frame = New<TScheduleAddFrame>(Host.Window.get());
     Frame->SetParent(Host.Window.get());
+    Fake.NewLine = "?/?/? \"新しい予定\"";
     Frame->ItemEditDialog = [this] { return &Fake; };
     Frame->SetDataPath(Dir.SysPath() + "/");
     Frame->SetVisible(true);

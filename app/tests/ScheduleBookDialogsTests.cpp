@@ -13,27 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An item edit dialog that answers at once: Edit changes the item it was given, Ok is its answer.
-class TFakeItemEditDialog : public TItemEditDialog {
-public:
-  TFakeItemEditDialog() : Item(New<TScheduleItem>(nullptr)) {}
-  void SetMode(int32_t Value) override { Mode = Value; }
-  void SetDialogCaption(const std::string& Value) override { Caption = Value; }
-  void SetBooks(TStrings*) override {}
-  void SetDataPath(const std::string& Value) override { Path = Value; }
-  void SetItem(TScheduleItem* Source) override { Item->Assign(Source); }
-  void NewItem() override { Item->SetText("2024/3/3 \"新しい予定\""); }
-  bool Execute() override {
-    if (Edit) Edit(Item.get());
-    return Ok;
-  }
-  TScheduleItem* GetScheduleItem() override { return Item.get(); }
-  TOwned<TScheduleItem> Item;
-  int32_t Mode = -1;
-  std::string Caption, Path;
-  bool Ok = true;
-  std::function<void(TScheduleItem*)> Edit;
-};
 
 class BookDialogTest : public AppFixture {
 protected:

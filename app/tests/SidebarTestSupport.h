@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Cp932.h"
+#include "ItemEditDialogs.h"
+#include "ScheduleItems.h"
 #include "TestSupport.h"
 #include "TreeViews.h"
 
@@ -96,3 +98,26 @@ inline TTreeNode* FindNode(TTreeView* Tree, const std::string& Text) {
     if (n->GetText() == Text) return n;
   return nullptr;
 }
+
+// An item edit dialog that answers at once: Edit changes its item, Ok is its answer.
+class TFakeItemEditDialog : public TItemEditDialog {
+public:
+  TFakeItemEditDialog() : Item(New<TScheduleItem>(nullptr)) {}
+  void SetMode(int32_t Value) override { Mode = Value; }
+  void SetDialogCaption(const std::string& Value) override { Caption = Value; }
+  void SetBooks(TStrings* List) override { Books = List ? List->GetCommaText() : ""; }
+  void SetDataPath(const std::string& Value) override { Path = Value; }
+  void SetItem(TScheduleItem* Source) override { Item->Assign(Source); }
+  void NewItem() override { Item->SetText(NewLine); }
+  bool Execute() override {
+    if (Edit) Edit(Item.get());
+    return Ok;
+  }
+  TScheduleItem* GetScheduleItem() override { return Item.get(); }
+  TOwned<TScheduleItem> Item;
+  int32_t Mode = -1;
+  std::string Caption, Books, Path;
+  std::string NewLine = "2024/3/3 \"新しい予定\"";
+  bool Ok = true;
+  std::function<void(TScheduleItem*)> Edit;
+};
