@@ -1,14 +1,14 @@
 // The check list box.
 #include "CheckListBoxes.h"
 
-TCheckListBox::TCheckListBox(TControl* AOwner) : TCustomListBox(AOwner) {}
+TDrawnCheckListBox::TDrawnCheckListBox(TControl* AOwner) : TCustomListBox(AOwner) {}
 
-bool TCheckListBox::GetChecked(int32_t Index) const {
+bool TDrawnCheckListBox::GetChecked(int32_t Index) const {
   if (Index < 0 || Index >= GetCount() || Index >= static_cast<int32_t>(FChecked.size())) return false;
   return FChecked[static_cast<size_t>(Index)];
 }
 
-void TCheckListBox::SetChecked(int32_t Index, bool Value) {
+void TDrawnCheckListBox::SetChecked(int32_t Index, bool Value) {
   if (Index < 0 || Index >= GetCount()) return;
   if (FChecked.size() < static_cast<size_t>(GetCount())) FChecked.resize(static_cast<size_t>(GetCount()), false);
   if (FChecked[static_cast<size_t>(Index)] == Value) return;
@@ -16,30 +16,30 @@ void TCheckListBox::SetChecked(int32_t Index, bool Value) {
   InvalidateRect(ItemRect(Index));
 }
 
-void TCheckListBox::DeleteItem(int32_t Index) {
+void TDrawnCheckListBox::DeleteItem(int32_t Index) {
   if (Index < 0 || Index >= GetCount()) return;
   if (static_cast<size_t>(Index) < FChecked.size()) FChecked.erase(FChecked.begin() + Index);
   Items()->Delete(Index);
 }
 
-TRect TCheckListBox::CheckRect(int32_t Index) const {
+TRect TDrawnCheckListBox::CheckRect(int32_t Index) const {
   const TRect r = ItemRect(Index);
   const int32_t top = r.Top + (r.Height() - 13) / 2;
   return {2, top, 15, top + 13};
 }
 
-void TCheckListBox::Toggle(int32_t Index) {
+void TDrawnCheckListBox::Toggle(int32_t Index) {
   SetChecked(Index, !GetChecked(Index));
   if (OnClickCheck) OnClickCheck(this);
 }
 
-void TCheckListBox::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+void TDrawnCheckListBox::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   const int32_t i = ItemAtPos({X, Y});
   TCustomListBox::MouseDown(Button, Shift, X, Y);
   if (Button == mbLeft && i >= 0 && X < CheckBoxWidth) Toggle(i);
 }
 
-void TCheckListBox::KeyDown(uint16_t& Key, TShiftState Shift) {
+void TDrawnCheckListBox::KeyDown(uint16_t& Key, TShiftState Shift) {
   TCustomListBox::KeyDown(Key, Shift);
   if (Key == VK_SPACE && GetItemIndex() >= 0) {
     Key = 0;
@@ -47,7 +47,7 @@ void TCheckListBox::KeyDown(uint16_t& Key, TShiftState Shift) {
   }
 }
 
-void TCheckListBox::DrawItem(int32_t Index, const TRect& Rect, TOwnerDrawState State) {
+void TDrawnCheckListBox::DrawItem(int32_t Index, const TRect& Rect, TOwnerDrawState State) {
   TCanvas* c = GetCanvas();
   c->Brush = {Color, bsSolid};
   c->FillRect({Rect.Left, Rect.Top, Rect.Left + CheckBoxWidth, Rect.Bottom});

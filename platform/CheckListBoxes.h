@@ -1,5 +1,6 @@
-// A list box with a check box before every item. A click on an item's box toggles it and fires
-// OnClickCheck; the program sets and reads the states by index.
+// A list box drawn by the program with a check box before every item (an owner-drawn list draws
+// the rest of each row). A click on an item's box toggles it and fires OnClickCheck; the program
+// sets and reads the states by index.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +8,9 @@
 
 #include "ListBoxes.h"
 
-class TCheckListBox : public TCustomListBox {
+class TDrawnCheckListBox : public TCustomListBox {
 public:
-  explicit TCheckListBox(TControl* AOwner);
+  explicit TDrawnCheckListBox(TControl* AOwner);
 
   // False outside the list.
   bool GetChecked(int32_t Index) const;

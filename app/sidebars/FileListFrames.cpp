@@ -41,7 +41,7 @@ TFileListFrame::TFileListFrame(TControl* AOwner)
   FileDelete = AddMenuEntry(PopupMenu, "削除(&D)...", [this](TObject* Sender) { FileDeleteClick(Sender); });
   FileNew = AddMenuEntry(PopupMenu, "新規作成(&N)...", [this](TObject* Sender) { FileNewClick(Sender); });
   FileMain = AddMenuEntry(PopupMenu, "メイン予定帳とする(&M)", [this](TObject* Sender) { FileMainClick(Sender); });
-  CheckListBox = New<TCheckListBox>(this);
+  CheckListBox = New<TDrawnCheckListBox>(this);
   CheckListBox->SetParent(this);
   CheckListBox->SetBounds(8, 24, GetWidth() - 16, GetHeight() - 48);
   CheckListBox->SetAnchors(akLeft | akTop | akRight | akBottom);

@@ -24,7 +24,7 @@ public:
   ~TFileListFrame() override;
 
   TFrameTitle Title;
-  TCheckListBox* CheckListBox;
+  TDrawnCheckListBox* CheckListBox;
   TLabel* LabelItemCount;
   TPopupMenu* PopupMenu;
   TMenuItem* FileOpen;

@@ -66,7 +66,7 @@ TScheduleFindFrame::TScheduleFindFrame(TControl* AOwner) : TBaseFrame(AOwner), F
   HintListBox->OnClick = [this](TObject* Sender) {
     if (OnResultClick) OnResultClick(Sender);
   };
-  CheckListBox = New<TCheckListBox>(this);
+  CheckListBox = New<TDrawnCheckListBox>(this);
   CheckListBox->SetParent(this);
   CheckListBox->SetVisible(false);
   for (int32_t i = 0; i < FindFilterCount; ++i) {

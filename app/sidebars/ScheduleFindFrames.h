@@ -34,7 +34,7 @@ public:
   TTabControl* TabControl;
   TEditComboBox* ComboBoxFind;
   THintListBox* HintListBox;
-  TCheckListBox* CheckListBox;
+  TDrawnCheckListBox* CheckListBox;
 
   std::string GetFindText() const { return ComboBoxFind->GetText(); }
   // The ten filter flags as ticked: single days, first days, later days, ranks A to D, to-dos,
