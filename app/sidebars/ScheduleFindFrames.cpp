@@ -89,7 +89,8 @@ void TScheduleFindFrame::SetHistory(TStrings* List) {
 void TScheduleFindFrame::BeforeShow() {
   TBaseFrame::BeforeShow();
   TabControl->SetTabIndex(1);
-  TabControlChange(this);
+  HintListBox->SetVisible(true);
+  CheckListBox->SetVisible(false);
 }
 
 void TScheduleFindFrame::AfterShow() {

@@ -97,6 +97,7 @@ TEST(ScheduleFindFrame, SplitsTheMatchOnCharacterBoundaries) {
 
 TEST(ScheduleFindFrame, ListsTheMatchesOfTheShownMonthYearOrDay) {
   TFindSidebar s;
+  EXPECT_EQ(s.Queries, 1);  // showing searches once
   EXPECT_EQ(s.Frame->TabControl->GetTabIndex(), 1);  // 月
   EXPECT_EQ(s.Results(), (std::vector<std::string>{"2026/01/05 会議", "2026/01/20 出張"}));
   EXPECT_EQ(s.Frame->LabelCount->GetCaption(), "計 2 件");
