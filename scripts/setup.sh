@@ -9,7 +9,7 @@ packages=(
   libjpeg62-turbo-dev libicu-dev
   fonts-ipafont fonts-ipaexfont
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth ccache
+  xvfb xauth x11-utils ccache
   locales
 )
 
