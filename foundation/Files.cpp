@@ -270,6 +270,14 @@ bool SelectFolder(const std::string& Title, std::string& Dir) {
 
 // File names and facts.
 
+bool IsPlainFileName(const std::string& Name) {
+  if (Name.empty() || Name == "." || Name == ".." || ExtractFileName(Name) != Name) return false;
+  return std::none_of(Name.begin(), Name.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+}
+
 void ExtractFileBaseName(const std::string& FileName, std::string& Name) {
   Name = ExtractFileName(FileName);
   // "." is never the trail byte of a double-byte character.
