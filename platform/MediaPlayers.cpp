@@ -15,6 +15,8 @@ class TQtSoundBackend : public TSoundBackend {
 public:
   bool Open(const std::string& NativeFileName) override {
     Close();
+    // The FFmpeg backend plays by itself; the GStreamer one needs plug-ins the desktop may lack.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     FPlayer = std::make_unique<QMediaPlayer>();
     FOutput = std::make_unique<QAudioOutput>();
     FPlayer->setAudioOutput(FOutput.get());
