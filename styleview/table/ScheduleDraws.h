@@ -98,30 +98,32 @@ extern std::array<TBitmap*, ScheduleIconCount> ScheduleIconBitmaps;
 // the previous folder are freed first; a file that is missing or unreadable gives null.
 void LoadScheduleIcons(const std::string& Folder);
 void FreeScheduleIcons();
-// Frees the icon bitmaps and the scratch bitmap of cut icons (program end).
+// Frees the icon bitmaps and the scratch view info of the day headers (program end).
 void FreeScheduleDraws();
 
 // The bitmap drawn for Icon of Piece; null when there is none.
 TBitmap* IconBitmap(TScheduleIcon Icon, const TSchedulePiece* Piece);
 // Room an icon takes on a line of icon size Size, before the gap: Size, or for an item's own
-// icon its width scaled to Size.
+// icon its width scaled to Size; 0 without a bitmap.
 int32_t IconExtent(TScheduleIcon Icon, const TSchedulePiece* Piece, int32_t Size);
 // The icon size on a line of text height TextHeight with a font of absolute height FontHeight.
 int32_t IconSizeFor(int32_t TextHeight, int32_t FontHeight);
 
 // Draws a row of icons from the start of Rect; missing bitmaps take no room. An icon partly
 // outside Rect or Clip is cut, not squeezed.
-void DrawIcons(const TRect& Rect, const TRect& Clip, const std::vector<TScheduleIcon>& Icons, const TSchedulePiece* Piece,
-               bool Vertical, int32_t Size, int32_t Gap, int32_t MarginTop, int32_t MarginLeft);
+void DrawIcons(const TRect& Rect, const TRect& Clip, const std::vector<TScheduleIcon>& Icons,
+               const TSchedulePiece* Piece, bool Vertical, int32_t Size, int32_t Gap, int32_t MarginTop,
+               int32_t MarginLeft);
 // The extent of an entry's icons and text in Rect; while measuring the icon rectangles that meet
 // Clip are recorded as positions of EntryKind.
 void MeasureItemText(const TRect& Rect, const TRect& Clip, const std::string& Text, TPoint& Extent,
                      int32_t& IconExtentOut, int32_t EntryKind, TTableItem* Entry, TViewInfo* ViewInfo, bool Wrap,
                      bool Vertical, int32_t IconGap, const TRect& Margins);
 // Draws icons and text into Rect; Extent gets the text's extent ((0, 0) when nothing was drawn).
-void DrawItemText(const TRect& Rect, const TRect& Clip, const std::vector<TScheduleIcon>& Icons, TPoint& Extent, TColor Back,
-                  TColor Fore, const TSchedulePiece* Piece, TViewInfo* ViewInfo, bool Wrap, bool Transparent,
-                  bool Vertical, int32_t AntiAlias, int32_t IconGap, const TRect& Margins, const std::string& Text);
+void DrawItemText(const TRect& Rect, const TRect& Clip, const std::vector<TScheduleIcon>& Icons, TPoint& Extent,
+                  TColor Back, TColor Fore, const TSchedulePiece* Piece, TViewInfo* ViewInfo, bool Wrap,
+                  bool Transparent, bool Vertical, int32_t AntiAlias, int32_t IconGap, const TRect& Margins,
+                  const std::string& Text);
 // The list entries of one lane of one day, one below the other (from the right in vertical
 // writing), at most 101 of them.
 void DrawItemList(const TRect& ListArea, const TRect& Clip, const RDate& Date, TColor Back, int32_t Lane);

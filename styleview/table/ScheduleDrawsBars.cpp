@@ -207,10 +207,11 @@ void DrawBarEnd(TCanvas* Canvas, const TRect& EndRect, const TRect& Clip, const 
   TPoints outline;
   if (Shape == bsSquareEnd) {
     Canvas->FillRect(r);
-    if (level) outline = IsStart ? TPoints{{r.Left, r.Bottom - 1}, {r.Left, r.Top}, {r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}}
-                                 : TPoints{{r.Left, r.Top}, {r.Left, r.Bottom - 1}, {r.Right - 1, r.Bottom - 1}, {r.Right - 1, r.Top}};
-    else outline = IsStart ? TPoints{{r.Right - 1, r.Top}, {r.Left, r.Top}, {r.Left, r.Bottom - 1}, {r.Right - 1, r.Bottom - 1}}
-                           : TPoints{{r.Left, r.Top}, {r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Bottom - 1}};
+    // The frame runs along the two long sides and the outer end.
+    const int32_t l = r.Left, t = r.Top, rt = r.Right - 1, b = r.Bottom - 1;
+    if (level)
+      outline = IsStart ? TPoints{{l, b}, {l, t}, {rt, t}, {rt, b}} : TPoints{{l, t}, {l, b}, {rt, b}, {rt, t}};
+    else outline = IsStart ? TPoints{{rt, t}, {l, t}, {l, b}, {rt, b}} : TPoints{{l, t}, {rt, t}, {rt, b}, {l, b}};
   } else if (Shape == bsRoundEnd) {
     // The ellipse reaches as far again towards the body, so only its outer half shows.
     TRect e = r;
@@ -292,7 +293,8 @@ void DrawBarCaption(const TRect& Slot, const TRect& Clip, const std::string& Tex
   const bool fits = eAcross < BodyThickness;
   const int32_t along = CaptionStart(RunStart, RunEnd, eAlong);
   const int32_t slotSize = AcrossEnd(Slot) - AcrossStart(Slot);
-  const int32_t across = AcrossStart(Slot) + (fits ? (slotSize - eAcross) / 2 : (level ? InsetSize : std::max(1, InsetSize)));
+  const int32_t offset = fits ? (slotSize - eAcross) / 2 : (level ? InsetSize : std::max(1, InsetSize));
+  const int32_t across = AcrossStart(Slot) + offset;
   TRect caption;
   SetAlong(caption, along, along + eAlong);
   SetAcross(caption, across, across + eAcross);

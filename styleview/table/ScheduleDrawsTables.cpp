@@ -63,8 +63,9 @@ void LaneLine(const TRect& Lane, const TRect& Clip, TViewInfo* Pen) {
 }
 
 TRect LaneOf(const TXYRects& Lanes, int32_t K) {
-  if (DrawStyle->GetVertical()) return Lanes.empty() || K >= static_cast<int32_t>(Lanes[0].size()) ? TRect{} : Lanes[0][K];
-  return K >= static_cast<int32_t>(Lanes.size()) || Lanes[K].empty() ? TRect{} : Lanes[K][0];
+  const size_t k = static_cast<size_t>(K);
+  if (DrawStyle->GetVertical()) return Lanes.empty() || k >= Lanes[0].size() ? TRect{} : Lanes[0][k];
+  return k >= Lanes.size() || Lanes[k].empty() ? TRect{} : Lanes[k][0];
 }
 
 // Day text measured: a one-character text takes the room of "00".
@@ -395,7 +396,8 @@ void DrawDayCell(const TRect& Cell, const TRect& Clip, const RDate& Date, TSched
   if (!DrawCanvas || !DrawStyle || !RectsOverlap(Cell, Clip)) return;
   TScheduleOption& o = *DrawStyle;
   if (CheckDate(Date) > 0) {
-    if (!DrawMeasureOnly) FillRectClipped(DrawCanvas, Cell, Clip, SetColorOr(o.GetBlankInfo()->GetBackColor(), clWhite));
+    const TColor blank = SetColorOr(o.GetBlankInfo()->GetBackColor(), clWhite);
+    if (!DrawMeasureOnly) FillRectClipped(DrawCanvas, Cell, Clip, blank);
     return;
   }
   TRect header, body;

@@ -51,7 +51,8 @@ protected:
     SetTextSmoothing(false);
     DrawEntryCallback = [this](void*, const RDate& Date, int32_t, bool& Selected, int32_t Index, int32_t Kind) {
       const auto found = Days.find({Date.Year, Date.Month, Date.Day, Kind});
-      if (found == Days.end() || Index < 0 || Index >= static_cast<int32_t>(found->second.size())) return (TTableItem*)nullptr;
+      if (found == Days.end() || Index < 0 || Index >= static_cast<int32_t>(found->second.size()))
+        return static_cast<TTableItem*>(nullptr);
       TTableItem* entry = found->second[Index];
       Selected = entry->FPiece && entry->FPiece->FItem && entry->FPiece->FItem == SelectedItem;
       return entry;

@@ -142,7 +142,9 @@ TEST(ScheduleDraws, BarGeometry) {
     EXPECT_EQ(inset, c.Inset);
     EXPECT_EQ(rest, c.Rest);
     EXPECT_EQ(body, c.Body);
-    if (c.DayKind != 2) EXPECT_EQ(end, c.End);
+    if (c.DayKind != 2) {
+      EXPECT_EQ(end, c.End);
+    }
   }
   // Rows of a vertical table: the bar takes the slot's top part and runs rightwards.
   option->SetVertical(true);
