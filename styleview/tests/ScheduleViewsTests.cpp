@@ -366,3 +366,32 @@ TEST_F(ScheduleViewTest, ScrollBarsShowExactlyWithThePaper) {
 }
 
 }  // namespace
+
+namespace {
+
+// A menu that records where it would pop up.
+class TRecordingMenu : public TPopupMenu {
+public:
+  using TPopupMenu::TPopupMenu;
+  void Popup(int32_t X, int32_t Y) override { Pops.push_back({X, Y}); }
+  std::vector<TPoint> Pops;
+};
+
+TEST_F(ScheduleViewTest, ARightClickShowsTheItemMenuOnATableAndNotOnAClock) {
+  Control->SelectStyle("BlockMonthly");
+  ASSERT_NE(View()->GetAnalogClock(), nullptr);
+  TOwned<TRecordingMenu> menu(New<TRecordingMenu>());
+  Control->SetItemPopupMenu(menu.get());
+  auto rightClick = [&](TLayout* Part) {
+    const TRect r = Part->GetRect();
+    const TPoint p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    View()->MouseDown(mbRight, {}, p.X, p.Y);
+    View()->MouseUp(mbRight, {}, p.X, p.Y);
+  };
+  rightClick(View()->GetAnalogClock());
+  EXPECT_TRUE(menu->Pops.empty());
+  rightClick(View()->GetScheduleLayout());
+  EXPECT_EQ(menu->Pops.size(), 1u);
+}
+
+}  // namespace

@@ -311,8 +311,7 @@ void TScheduleView::LayoutDateChange(TLayout* Sender, TScheduleItem* Item) {
     }
   }
   EndUpdate(true);
-  const bool timeArea = false;
-  if (!FRelayout && IsToday(FDate) && !timeArea) ShowTodayBalloon();
+  if (!FRelayout && IsToday(FDate)) ShowTodayBalloon();
   FDateChanging = false;
   if (FDate != FPrevDate && OnDateChange) OnDateChange(this);
 }
