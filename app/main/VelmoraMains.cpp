@@ -14,7 +14,7 @@
 #include "Files.h"
 #include "Fonts.h"
 #include "GradBoxes.h"
-#include "MainSchedules.h"
+#include "Schedules.h"
 #include "MessageBoxes.h"
 #include "MessageStatusBars.h"
 #include "ScheduleLists.h"
@@ -143,7 +143,7 @@ void TVelmoraMain::FormCreate() {
   if (AppFont) Font.Assign(*AppFont);
   CreateBars();
 
-  FSchedule = New<TMainSchedule>(this);
+  FSchedule = New<TSchedule>(this);
   FSchedule->SetParent(this);
   FSchedule->SetAlign(alClient);
 

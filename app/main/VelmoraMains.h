@@ -14,7 +14,7 @@ class TCoolTabSet;
 class TCopyDataReceiver;
 class TEditDate;
 class TGradBox;
-class TMainSchedule;
+class TSchedule;
 class TMessageStatusBar;
 class TSpeedButton;
 class TStrings;
@@ -31,7 +31,7 @@ public:
   TVelmoraMain();
   ~TVelmoraMain() override;
 
-  TMainSchedule* GetSchedule() const { return FSchedule; }
+  TSchedule* GetSchedule() const { return FSchedule; }
   TCoolTabSet* GetCoolTabSet() const { return FCoolTabSet; }
   TMessageStatusBar* GetMessageStatusBar() const { return FMessageStatusBar; }
   TCustomControl* GetPanelTop() const { return FPanelTop; }
@@ -82,7 +82,7 @@ private:
   void RunPendingFirstShow();
   void CreateBars();
 
-  TMainSchedule* FSchedule = nullptr;
+  TSchedule* FSchedule = nullptr;
   TCustomControl* FPanelTop = nullptr;
   TGradBox* FGradBoxTop = nullptr;
   TSpeedButton* FSpeedButtonMenu = nullptr;

@@ -8,7 +8,7 @@
 #include "EditDates.h"
 #include "ExtCtrls.h"
 #include "MainFixture.h"
-#include "MainSchedules.h"
+#include "Schedules.h"
 #include "MessageStatusBars.h"
 #include "ScheduleLists.h"
 #include "SysUtils.h"
@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, AFirstStartAsksForTheDataFolderCopiesTheDefaultsAndOpensT
   EXPECT_EQ(OpenBooks(), "スケジュール.vld,イベント.vld,誕生日.vld,日記.vld");
   EXPECT_EQ(m->GetSchedule()->GetStyleName(), "BlockMonthly");
   EXPECT_EQ(m->GetCoolTabSet()->Tabs()->Get(m->GetCoolTabSet()->GetTabIndex()), "BlockMonthly");
-  EXPECT_GT(m->GetSchedule()->GetLayoutView()->GetLayouts()->GetCount(), 0);
+  EXPECT_GT(m->GetSchedule()->View()->GetLayouts()->GetCount(), 0);
   EXPECT_EQ(m->GetSettingsFolder(), (FConfig.Path() / "Tarnwick" / "Velmora").string() + "/");
 }
 
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, AStyleFileOfTheStyleFolderWinsOverTheBuiltInOne) {
   }
   TVelmoraMain* m = Open();
   EXPECT_EQ(m->GetSchedule()->GetStyleName(), "Mine");
-  EXPECT_GT(m->GetSchedule()->GetLayoutView()->GetLayouts()->GetCount(), 0);
+  EXPECT_GT(m->GetSchedule()->View()->GetLayouts()->GetCount(), 0);
 }
 
 TEST_F(MainWindowTest, ResidentCloseHidesAndTheSessionsEndCloses) {
