@@ -17,6 +17,7 @@
 #include "MainSchedules.h"
 #include "MessageBoxes.h"
 #include "MessageStatusBars.h"
+#include "PluginLaunchers.h"
 #include "ScheduleLists.h"
 #include "SingleInstance.h"
 #include "SunRise.h"
@@ -149,6 +150,8 @@ void TVelmoraMain::FormCreate() {
 
   FDeactivateListener = AddApplicationDeactivateListener([] { CloseBalloon(); });
   FPluginFolder = ProgramFolder() + "Plugin/";
+  FPlugins = std::make_unique<TPluginLauncher>(FPluginFolder);
+  FPlugins->OnGetExecs = [] { return VelmoraOption->GetPluginExecs(); };
   FSettingsFolder = VelmoraOption->GetSettingsFolder();
   ForceDirectories(FSettingsFolder);
   VelmoraOption->LoadFromFile(FSettingsFolder + "Velmora.ini", "");
@@ -277,6 +280,7 @@ void TVelmoraMain::LayoutBars() {
 
 void TVelmoraMain::AfterFirstShow() {
   Repaint();
+  FPlugins->RunKind(VelmoraOption->GetPluginExecs(), pekStart);
   const int32_t errors = FSchedule->GetBooks()->ErrorCount();
   if (errors > 0) ShowWarningMessage(ErrorWarningText(errors), true);
 }

@@ -16,6 +16,7 @@ class TEditDate;
 class TGradBox;
 class TMainSchedule;
 class TMessageStatusBar;
+class TPluginLauncher;
 class TSpeedButton;
 class TStrings;
 class TSystemNotices;
@@ -41,6 +42,7 @@ public:
   TEditDate* GetEditDate() const { return FEditDate; }
   const std::string& GetSettingsFolder() const { return FSettingsFolder; }
   const std::string& GetPluginFolder() const { return FPluginFolder; }
+  TPluginLauncher* GetPlugins() const { return FPlugins.get(); }
   bool GetFirstShowDone() const { return FFirstShowDone; }
   bool GetShuttingDown() const { return FShuttingDown; }
 
@@ -94,6 +96,7 @@ private:
   TMessageStatusBar* FMessageStatusBar = nullptr;
   std::unique_ptr<TCopyDataReceiver> FReceiver;
   std::unique_ptr<TSystemNotices> FSystemNotices;
+  std::unique_ptr<TPluginLauncher> FPlugins;
 
   std::string FSettingsFolder;
   std::string FPluginFolder;

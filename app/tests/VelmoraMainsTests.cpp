@@ -274,3 +274,31 @@ TEST_F(MainWindowTest, TheReanalysisMessageNamesTheBookAndTheNewItem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheFirstShowRunsTheAtStartPluginsOnce) {
+  TTempDir program;
+  fs::create_directories(program.Path() / "Plugin");
+  for (const char* p : {"Starter", "Leaver"}) {
+    WriteFileBytes(program.Path() / "Plugin" / p, "#!/bin/sh\n");
+    fs::permissions(program.Path() / "Plugin" / p, fs::perms::owner_all);
+  }
+  SetProgramFolderOverride(program.SysPath() + "/");
+  PrepareData({"a.vld"}, "PluginExecs=Leaver|8|00:00,Starter.exe|7|00:00\r\n");
+  TRecordedStarts starts;
+  TVelmoraMain* m = Open();
+  EXPECT_TRUE(starts.Starts.empty());
+  m->Show();
+  Application->ProcessMessages();
+  m->Hide();
+  m->Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(starts.Starts.size(), 1u);
+  EXPECT_EQ(starts.Starts[0].Program, (program.Path() / "Plugin" / "Starter").string());
+  EXPECT_EQ(starts.Starts[0].Args, std::vector<std::string>{"/a"});
+  Close();
+  SetProgramFolderOverride(VELMORA_DATA_DIR "/");
+}
+
+}  // namespace
