@@ -24,6 +24,7 @@
 #include "SysUtils.h"
 #include "SystemNotices.h"
 #include "VelmoraDefaultDialogs.h"
+#include "VelmoraOptionDialogs.h"
 #include "VelmoraOptions.h"
 
 TVelmoraMain* VelmoraMain = nullptr;
@@ -197,6 +198,38 @@ void TVelmoraMain::ApplyOptions() {
 
 void TVelmoraMain::SaveSettings() {
   VelmoraOption->SaveToFile(FSettingsFolder + "Velmora.ini", "Option", false);
+}
+
+void TVelmoraMain::OptionClick() {
+  TVelmoraOption* o = VelmoraOption;
+  TVelmoraOptionDialog* dialog = GetVelmoraOptionDialog();
+  dialog->SetSoundFolder(FSchedule->GetSoundPath());
+  dialog->SetAlarmFileName(ExtractFileName(o->AlarmFileName));
+  dialog->SetChimeFileName(ExtractFileName(o->ChimeFileName));
+  dialog->SetChimeEnabled(o->ChimeEnabled);
+  dialog->SetSunriseEnabled(o->SunriseEnabled);
+  dialog->SetSunsetEnabled(o->SunsetEnabled);
+  dialog->SetSunriseAreaNo(SunrisePlaceIndex);
+  dialog->SetLeftClickCursorShow(o->LeftClickCursorShow);
+  dialog->SetClickSelectScheduleAndEdit(o->ClickSelectScheduleAndEdit);
+  dialog->SetImeOpen(o->ImeOpen);
+  dialog->SetStatusBarVisible(FMessageStatusBar->GetVisible());
+  if (!dialog->Execute()) return;
+  // Only the file name is kept: the sounds are looked up in the data folder's "Sound/".
+  o->AlarmFileName = ExtractFileName(dialog->GetAlarmFileName());
+  o->ChimeFileName = ExtractFileName(dialog->GetChimeFileName());
+  o->ChimeEnabled = dialog->GetChimeEnabled();
+  o->SunriseEnabled = dialog->GetSunriseEnabled();
+  o->SunsetEnabled = dialog->GetSunsetEnabled();
+  if (dialog->GetSunriseAreaNo() >= 0) o->SunriseAreaNo = dialog->GetSunriseAreaNo();
+  o->LeftClickCursorShow = dialog->GetLeftClickCursorShow();
+  o->ClickSelectScheduleAndEdit = dialog->GetClickSelectScheduleAndEdit();
+  o->ImeOpen = dialog->GetImeOpen();
+  o->StatusBarVisible = dialog->GetStatusBarVisible();
+  SaveSettings();
+  SunrisePlaceIndex = o->SunriseAreaNo;
+  FMessageStatusBar->SetVisible(o->StatusBarVisible);
+  FMessageStatusBar->SetTop(GetClientHeight());
 }
 
 bool TVelmoraMain::ShowDataFolderDialog(bool FirstRun) {

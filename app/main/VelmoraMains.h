@@ -50,6 +50,8 @@ public:
   void ApplyOptions();
   // Writes the settings file.
   void SaveSettings();
+  // The option dialog; after OK the settings are stored, written and applied.
+  void OptionClick();
   // The data folder dialog; the first run ticks every kind of default data and shows no summary.
   // After OK the control takes the folder and the settings are written.
   bool ShowDataFolderDialog(bool FirstRun);

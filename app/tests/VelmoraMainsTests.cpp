@@ -302,3 +302,61 @@ TEST_F(MainWindowTest, TheFirstShowRunsTheAtStartPluginsOnce) {
 }
 
 }  // namespace
+
+#include "SunRise.h"
+#include "VelmoraOptionDialogs.h"
+
+namespace {
+
+TEST_F(MainWindowTest, TheOptionDialogStoresFileNamesOnlyAndCancelChangesNothing) {
+  PrepareData({"a.vld"}, "SunriseAreaNo=40\r\nAlarmFileName=alarm.wav\r\n");
+  TVelmoraMain* m = Open();
+  fs::path sound = FData.Path() / "Sound";
+  WriteFileBytes(sound / "alarm.wav", "RIFF");
+  WriteFileBytes(sound / "chime.wav", "RIFF");
+  WriteFileBytes(sound / "notes.txt", "x");
+  m->SaveSettings();
+  const std::string before = IniText();
+
+  TVelmoraOptionDialog* d = GetVelmoraOptionDialog();
+  std::vector<std::string> sounds, place;
+  int32_t places = 0;
+  WhenModalShown([&](QWidget* Window) {
+    for (int32_t i = 0; i < d->GetComboBoxAlarm()->ItemCount(); ++i) sounds.push_back(d->GetComboBoxAlarm()->Item(i));
+    places = d->GetComboBoxSunriseAreaNo()->ItemCount();
+    place = {d->GetComboBoxSunriseAreaNo()->Item(0), d->GetComboBoxSunriseAreaNo()->GetText(),
+             d->GetComboBoxAlarm()->GetText()};
+    d->SetSunriseAreaNo(85);
+    d->SetChimeEnabled(false);
+    ClickButton(Window, "キャンセル");
+  });
+  m->OptionClick();
+  EXPECT_EQ(sounds, (std::vector<std::string>{"alarm.wav", "chime.wav"}));
+  EXPECT_EQ(places, 86);
+  EXPECT_EQ(place, (std::vector<std::string>{"北海道札幌市", "京都府京都駅", "alarm.wav"}));
+  EXPECT_EQ(IniText(), before);
+  EXPECT_EQ(SunrisePlaceIndex, 40);
+
+  // A typed name keeps only its file name, whether it is in the sound folder or not.
+  WhenModalShown([&](QWidget* Window) {
+    d->GetComboBoxAlarm()->SetText("/elsewhere/my.wav");
+    d->GetComboBoxChime()->SetText("typed.wav");
+    d->SetSunriseAreaNo(85);
+    d->SetStatusBarVisible(true);
+    ClickButton(Window, "OK");
+  });
+  m->OptionClick();
+  EXPECT_EQ(IniValue("AlarmFileName"), "my.wav");
+  EXPECT_EQ(IniValue("ChimeFileName"), "typed.wav");
+  EXPECT_EQ(IniValue("SunriseAreaNo"), "85");
+  EXPECT_EQ(SunrisePlaceIndex, 85);
+  EXPECT_TRUE(m->GetMessageStatusBar()->GetVisible());
+
+  // The same folder again keeps the lists as they were.
+  WriteFileBytes(sound / "later.wav", "RIFF");
+  d->SetSoundFolder(m->GetSchedule()->GetSoundPath());
+  EXPECT_EQ(d->GetComboBoxChime()->ItemCount(), 2);
+  Close();
+}
+
+}  // namespace
