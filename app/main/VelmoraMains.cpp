@@ -17,7 +17,9 @@
 #include "MainSchedules.h"
 #include "MessageBoxes.h"
 #include "MessageStatusBars.h"
+#include "PluginCustDialogs.h"
 #include "PluginLaunchers.h"
+#include "Shell.h"
 #include "ScheduleLists.h"
 #include "SingleInstance.h"
 #include "SunRise.h"
@@ -230,6 +232,23 @@ void TVelmoraMain::OptionClick() {
   SunrisePlaceIndex = o->SunriseAreaNo;
   FMessageStatusBar->SetVisible(o->StatusBarVisible);
   FMessageStatusBar->SetTop(GetClientHeight());
+}
+
+void TVelmoraMain::ExitClick() {
+  FPlugins->RunKind(VelmoraOption->GetPluginExecs(), pekExit);
+  Close();
+}
+
+void TVelmoraMain::PluginCustClick() {
+  TPluginCustDialog* dialog = GetPluginCustDialog();
+  dialog->PluginFolder = FPluginFolder;
+  dialog->Execute();
+}
+
+void TVelmoraMain::UpdateClick() { ShowInfoMessage("更新の確認は利用できません。", false); }
+
+void TVelmoraMain::OpenSiteClick() {
+  if (SiteAvailable()) ShellExecute(OfficialSiteUrl, "", "");
 }
 
 bool TVelmoraMain::ShowDataFolderDialog(bool FirstRun) {

@@ -24,6 +24,9 @@ class TTriangleButton;
 class TCustomControl;
 class TScheduleItem;
 
+// The address of the program's web site; empty while there is none (its command is then off).
+inline constexpr char OfficialSiteUrl[] = "";
+
 // The window class a later start looks for.
 inline constexpr char MainWindowClassName[] = "TVelmoraMain";
 
@@ -52,6 +55,15 @@ public:
   void SaveSettings();
   // The option dialog; after OK the settings are stored, written and applied.
   void OptionClick();
+  // "終了": the at-exit plug-ins run, then the window closes (in resident mode it only hides).
+  void ExitClick();
+  // The plug-in manager for the plug-in folder.
+  void PluginCustClick();
+  // No update check exists: a box says so and nothing starts.
+  void UpdateClick();
+  // Opens the web site in the browser; nothing while there is no address.
+  void OpenSiteClick();
+  static bool SiteAvailable() { return OfficialSiteUrl[0] != 0; }
   // The data folder dialog; the first run ticks every kind of default data and shows no summary.
   // After OK the control takes the folder and the settings are written.
   bool ShowDataFolderDialog(bool FirstRun);

@@ -360,3 +360,37 @@ TEST_F(MainWindowTest, TheOptionDialogStoresFileNamesOnlyAndCancelChangesNothing
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ExitRunsTheAtExitPluginsAndUpdateAndSiteStartNothing) {
+  TTempDir program;
+  fs::create_directories(program.Path() / "Plugin");
+  WriteFileBytes(program.Path() / "Plugin" / "Leaver", "#!/bin/sh\n");
+  fs::permissions(program.Path() / "Plugin" / "Leaver", fs::perms::owner_all);
+  SetProgramFolderOverride(program.SysPath() + "/");
+  PrepareData({"a.vld"}, "PluginExecs=Leaver|8|00:00\r\n");
+  TRecordedStarts starts;
+  TVelmoraMain* m = Open();
+  m->Show();
+  Application->ProcessMessages();
+  std::string shown;
+  WhenModalShown([&](QWidget* Box) {
+    for (const std::string& t : LabelTexts(Box)) shown += t;
+    Box->close();
+  });
+  m->UpdateClick();
+  EXPECT_EQ(shown, "更新の確認は利用できません。");
+  EXPECT_FALSE(TVelmoraMain::SiteAvailable());
+  m->OpenSiteClick();
+  EXPECT_TRUE(starts.Starts.empty());
+  m->Close();  // the title bar runs no plug-in
+  EXPECT_TRUE(starts.Starts.empty());
+  m->ExitClick();
+  ASSERT_EQ(starts.Starts.size(), 1u);
+  EXPECT_EQ(starts.Starts[0].Args, std::vector<std::string>{"/a"});
+  Close();
+  SetProgramFolderOverride(VELMORA_DATA_DIR "/");
+}
+
+}  // namespace
