@@ -166,13 +166,13 @@ void ShellOpen(const std::string& FileName, const std::string& Params) {
   OpenNative(NativeFileName(name), Params);
 }
 
-std::string HelpFileName() {
-  const std::string exe = ProgramFileName();
-  return ChangeFileExt(exe, ".chm");
-}
+std::string HelpFileName() { return ProgramFolder() + "Help/index.html"; }
 
 std::string HelpTopicTarget(const std::string& HelpFile, const std::string& Topic, const std::string& Anchor) {
-  return FileUrl(NativeFileName(HelpFile), Cp932ToUtf8(Topic + Anchor));
+  // The topics are pages beside the help's first page; the anchor names a place in the page.
+  const std::string page = Topic.empty() ? HelpFile : ExtractFilePath(HelpFile) + Topic;
+  const std::string fragment = !Anchor.empty() && Anchor[0] == '#' ? Anchor.substr(1) : Anchor;
+  return FileUrl(NativeFileName(page), Cp932ToUtf8(fragment));
 }
 
 bool ShowHelpTopic(const std::string& Topic, const std::string& Anchor) {

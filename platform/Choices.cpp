@@ -53,6 +53,16 @@ void TComboBox::SetItemIndex(int32_t Value) {
 
 std::string TComboBox::GetText() const { return QStringToCp932(FCombo->currentText()); }
 
+void TComboBox::SetEditable(bool Value) { FCombo->setEditable(Value); }
+
+void TComboBox::SetText(const std::string& Value) {
+  const QString text = Cp932ToQString(Value);
+  Quietly(FSetting, [&] {
+    FCombo->setCurrentIndex(FCombo->findText(text, Qt::MatchExactly));
+    if (FCombo->isEditable()) FCombo->setEditText(text);
+  });
+}
+
 void TComboBox::Choose(int32_t Index) {
   SetItemIndex(Index);
   if (OnChange) OnChange(this);

@@ -41,6 +41,10 @@ public:
   int32_t GetItemIndex() const;
   void SetItemIndex(int32_t Value);
   std::string GetText() const;
+  // An editable box also takes texts that are no entry of its list.
+  void SetEditable(bool Value);
+  // The box's text: in an editable box as given, otherwise the entry with that text (or none).
+  void SetText(const std::string& Value);
   // Chooses entry Index as the user does: fires OnChange.
   void Choose(int32_t Index);
   TNotifyEvent OnChange;
