@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont fonts-ipaexfont
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth ccache
+  openssl
   locales
 )
 

@@ -55,3 +55,7 @@ bool IsPlainFileName(const std::string& Name) {
 bool IsPlainBookFileName(const std::string& Name) {
   return Name.size() > 4 && IsPlainFileName(Name) && LowerCase(Name.substr(Name.size() - 4)) == ".vld";
 }
+
+std::string MainProgramFolder(const std::string& ExeName) {
+  return ExeName.empty() ? std::string() : ExtractFilePath(ExeName);
+}

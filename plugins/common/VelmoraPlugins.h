@@ -27,3 +27,6 @@ std::unique_ptr<TMemIniFile> OpenPluginIni(const std::string& PluginName, std::s
 bool IsPlainFileName(const std::string& Name);
 // A plain file name that ends with ".vld" and has a title before it.
 bool IsPlainBookFileName(const std::string& Name);
+
+// The folder of the main program ExeName, ending with a delimiter; empty without one.
+std::string MainProgramFolder(const std::string& ExeName);

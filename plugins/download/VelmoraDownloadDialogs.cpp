@@ -1,0 +1,3 @@
+#include "VelmoraDownloadDialogs.h"
+
+bool ExecuteDownloadDialog(TStrings& /*Items*/, const std::string& /*IconPath*/) { return false; }
