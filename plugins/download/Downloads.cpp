@@ -2,10 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "Applications.h"
 #include "Cp932.h"
@@ -81,29 +80,6 @@ std::string AddressText(const std::string& S) {
   for (char c : s)
     if (c != ' ' && c != '\t') r += c;
   return r;
-}
-
-bool ReadFileBytes(const std::string& FileName, std::string& Bytes) {
-  std::ifstream in(NativeFileName(FileName), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  Bytes = s.str();
-  return !in.bad();
-}
-
-std::vector<std::string> SplitBookLines(const std::string& Bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < Bytes.size()) {
-    size_t end = Bytes.find('\n', start);
-    if (end == std::string::npos) end = Bytes.size();
-    std::string line = Bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
 }
 
 size_t WriteToFile(char* Data, size_t Size, size_t Count, void* File) {
@@ -299,43 +275,50 @@ bool IsProgramRunning(const std::string& ClassName, bool NotifyOther, bool ShowO
   return !lock;
 }
 
+namespace {
+
+// Fetches the feed Entry titled Title and has it imported into its book; the book's item count,
+// or -1 when the feed failed and its book was left as it was.
+int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDownloadPlaces& Places) {
+  const std::string bookName = Title + ".vld";
+  // A title that is no plain file name would put the book outside the data folder.
+  if (!IsPlainBookFileName(bookName) || Places.TempFile.empty()) return -1;
+  // A file of an earlier feed must never be imported for this one.
+  DeleteFile(Places.TempFile);
+  if (!DownloadFile(FeedField(Entry, ffURL), Places.TempFile)) return -1;
+  int exitCode = -1;
+  const TProcessStart importer{NativeFileName(Places.ImporterName),
+                               {"/s", NativeFileName(Places.TempFile), NativeFileName(bookName)},
+                               std::string()};
+  const std::string bookFile = Places.DataPath + bookName;
+  if (!RunProcessAndWait(importer, &exitCode) || exitCode != 0 || !FileExists(bookFile)) return -1;
+  try {
+    TStringList lines;
+    lines.LoadFromFile(bookFile);
+    if (lines.GetCount() == 0) return -1;
+    lines.Put(0, FeedBookHeader(Title, FeedRank(Entry), FeedField(Entry, ffIcon)));
+    for (int32_t n = 1; n < lines.GetCount(); ++n) lines.Put(n, FixImportedLine(Title, lines.Get(n)));
+    // The importer has already put the previous book into the backup folder.
+    SaveFileSafely(bookFile, lines.GetText(), std::string(), false);
+    return lines.GetCount() - 1;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+}  // namespace
+
 std::vector<RFeedResult> DownloadFeeds(const TStrings& Items, const RDownloadPlaces& Places) {
   std::vector<RFeedResult> results;
   for (int32_t i = 0; i < Items.GetCount(); ++i) {
     const std::string& entry = Items.Get(i);
     if (!FeedEnabled(entry)) continue;
     RFeedResult result{FeedField(entry, ffTitle), false, 0};
-    const std::string url = FeedField(entry, ffURL);
-    if (url.empty()) {
-      results.push_back(result);
-      continue;
-    }
-    result.Failed = true;
-    const std::string bookName = result.Title + ".vld";
-    // A title that is no plain file name would put the book outside the data folder.
-    if (IsPlainBookFileName(bookName) && !Places.TempFile.empty()) {
-      DeleteFile(Places.TempFile);
-      int exitCode = -1;
-      const TProcessStart importer{NativeFileName(Places.ImporterName),
-                                   {"/s", NativeFileName(Places.TempFile), NativeFileName(bookName)},
-                                   std::string()};
-      std::string bytes;
-      if (DownloadFile(url, Places.TempFile) && RunProcessAndWait(importer, &exitCode) && exitCode == 0 &&
-          ReadFileBytes(Places.DataPath + bookName, bytes)) {
-        std::vector<std::string> lines = SplitBookLines(bytes);
-        if (!lines.empty()) {
-          lines[0] = FeedBookHeader(result.Title, FeedRank(entry), FeedField(entry, ffIcon));
-          std::string text;
-          for (size_t n = 0; n < lines.size(); ++n) text += (n == 0 ? lines[n] : FixImportedLine(result.Title, lines[n])) + "\r\n";
-          try {
-            // The importer has already put the previous book into the backup folder.
-            SaveFileSafely(Places.DataPath + bookName, text, std::string(), false);
-            result.Failed = false;
-            result.Count = static_cast<int32_t>(lines.size()) - 1;
-          } catch (const std::exception&) {
-          }
-        }
-      }
+    // A feed without an address is listed with no items.
+    if (!FeedField(entry, ffURL).empty()) {
+      const int32_t count = ImportFeed(entry, result.Title, Places);
+      result.Failed = count < 0;
+      result.Count = std::max(count, 0);
     }
     results.push_back(result);
   }

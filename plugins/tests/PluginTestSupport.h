@@ -20,27 +20,6 @@ namespace plugintest {
 
 namespace fs = std::filesystem;
 
-// Sets an environment variable for the life of the object.
-class TEnvVar {
-public:
-  TEnvVar(const char* Name, const std::optional<std::string>& Value) : FName(Name) {
-    if (const char* old = std::getenv(Name)) FOld = old;
-    Set(Value);
-  }
-  ~TEnvVar() { Set(FOld); }
-  TEnvVar(const TEnvVar&) = delete;
-  TEnvVar& operator=(const TEnvVar&) = delete;
-
-private:
-  void Set(const std::optional<std::string>& Value) {
-    if (Value) setenv(FName, Value->c_str(), 1);
-    else unsetenv(FName);
-    tzset();
-  }
-  const char* FName;
-  std::optional<std::string> FOld;
-};
-
 // Velmora.ini of the sandbox with a data folder of the test's own; the settings folder is emptied
 // first and again at the end.
 class TMainSettings {
