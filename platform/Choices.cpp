@@ -1,7 +1,11 @@
 // Combo box, check box, tab control and page control over Qt's widgets.
 #include "Choices.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QComboBox>
 #include <QTabBar>
 #include <algorithm>
@@ -80,6 +84,41 @@ void TCheckBox::CaptionChanged() {
   QString text = Cp932ToQString(GetCaption());
   FCheck->setText(text);
 }
+
+TRadioGroup::TRadioGroup(TWinControl* Parent) : TWinControl(Parent, new QGroupBox()) {
+  FBox = static_cast<QGroupBox*>(Handle());
+  FGroup = new QButtonGroup(FBox);
+  new QVBoxLayout(FBox);
+  QObject::connect(FGroup, &QButtonGroup::idToggled, [this](int, bool Checked) {
+    if (Checked) Click();
+  });
+  SetParent(Parent);
+}
+
+void TRadioGroup::SetItems(const std::vector<std::string>& Items) {
+  for (QRadioButton* b : FButtons) delete b;
+  FButtons.clear();
+  for (const std::string& item : Items) {
+    auto* b = new QRadioButton(Cp932ToQString(item), FBox);
+    FGroup->addButton(b, static_cast<int>(FButtons.size()));
+    FBox->layout()->addWidget(b);
+    FButtons.push_back(b);
+  }
+}
+
+int32_t TRadioGroup::GetItemIndex() const { return FGroup->checkedId(); }
+
+void TRadioGroup::SetItemIndex(int32_t Value) {
+  if (Value >= 0 && Value < ItemCount()) {
+    FButtons[static_cast<size_t>(Value)]->setChecked(true);
+  } else if (QAbstractButton* b = FGroup->checkedButton()) {
+    FGroup->setExclusive(false);
+    b->setChecked(false);
+    FGroup->setExclusive(true);
+  }
+}
+
+void TRadioGroup::CaptionChanged() { FBox->setTitle(Cp932ToQString(GetCaption())); }
 
 TTabControl::TTabControl(TWinControl* Parent) : TWinControl(Parent, new QTabBar()) {
   FBar = static_cast<QTabBar*>(Handle());

@@ -10,7 +10,10 @@
 
 #include "Controls.h"
 
+class QButtonGroup;
 class QCheckBox;
+class QGroupBox;
+class QRadioButton;
 class QComboBox;
 class QTabBar;
 
@@ -48,6 +51,26 @@ protected:
 
 private:
   QCheckBox* FCheck;
+};
+
+// A frame with its caption around a column of round buttons, of which one (or none) is chosen.
+// Choosing a button, by the user or the program, runs Click (which fires OnClick).
+class TRadioGroup : public TWinControl {
+public:
+  explicit TRadioGroup(TWinControl* Parent);
+  void SetItems(const std::vector<std::string>& Items);
+  int32_t ItemCount() const { return static_cast<int32_t>(FButtons.size()); }
+  // -1: none chosen.
+  int32_t GetItemIndex() const;
+  void SetItemIndex(int32_t Value);
+
+protected:
+  void CaptionChanged() override;
+
+private:
+  QGroupBox* FBox;
+  QButtonGroup* FGroup;
+  std::vector<QRadioButton*> FButtons;
 };
 
 // A strip of tabs; TabIndex is the selected tab.

@@ -32,8 +32,6 @@ constexpr int32_t HeightWithPreview = 424;
 constexpr int32_t PreviewHeight = 64;
 constexpr RDate EveryYear{1, 0, 0};
 
-std::string DateLine(const RDate& D) { return IntToStr(D.Year) + "/" + IntToStr(D.Month) + "/" + IntToStr(D.Day); }
-
 // The date a pattern takes: the day itself, or every year's month and day without a year.
 RDate PatternDate(const RDate& Date, bool UnknownYear) {
   return UnknownYear ? RDate{-1, Date.Month, Date.Day} : Date;
@@ -240,7 +238,7 @@ void TVelmoraAddBirthdayMain::RebuildItems() {
     parts->SetDate(deathPattern);
     parts->SetStep(EveryYear);
     if (CheckBoxDeath49Days->GetChecked() && !unknownYear) {
-      TScheduleItem* memorial = list->Add(DateLine(IncDateEx(deathDate, 0, 0, 48)) + " \"x\"");
+      TScheduleItem* memorial = list->Add(BookDateText(IncDateEx(deathDate, 0, 0, 48)) + " \"x\"");
       memorial->SetCaption(name + " 四十九日法要");
       memorial->SetSaveFileName(FSaveFileName + ".vld");
     }

@@ -59,3 +59,7 @@ bool IsPlainBookFileName(const std::string& Name) {
 std::string MainProgramFolder(const std::string& ExeName) {
   return ExeName.empty() ? std::string() : ExtractFilePath(ExeName);
 }
+
+std::string BookDateText(const RDate& Date) {
+  return IntToStr(Date.Year) + "/" + IntToStr(Date.Month) + "/" + IntToStr(Date.Day);
+}

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Dates.h"
 #include "IniFiles.h"
 
 // The main program's settings folder ("Tarnwick/Velmora/" in the user's configuration folder),
@@ -30,3 +31,6 @@ bool IsPlainBookFileName(const std::string& Name);
 
 // The folder of the main program ExeName, ending with a delimiter; empty without one.
 std::string MainProgramFolder(const std::string& ExeName);
+
+// A plain date as a book line writes it ("2026/5/3").
+std::string BookDateText(const RDate& Date);

@@ -98,10 +98,6 @@ std::string ToSystemText(const char* Utf8) {
   return r;
 }
 
-std::string DateText(const RDate& D) {
-  return IntToStr(D.Year) + "/" + IntToStr(D.Month) + "/" + IntToStr(D.Day);
-}
-
 std::string TimeText(int32_t Min) {
   const std::string minutes = IntToStr(Min % 60);
   return IntToStr(Min / 60) + ":" + (minutes.size() < 2 ? "0" : "") + minutes;
@@ -109,8 +105,8 @@ std::string TimeText(int32_t Min) {
 
 std::string OccurrenceLine(const ROccurrence& O, const std::string& Caption, const std::string& Memo) {
   TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
-  std::string dates = DateText(O.StartDate);
-  if (CompareDates(O.EndDate, O.StartDate) > 0) dates += "~" + DateText(O.EndDate);
+  std::string dates = BookDateText(O.StartDate);
+  if (CompareDates(O.EndDate, O.StartDate) > 0) dates += "~" + BookDateText(O.EndDate);
   item->Date()->SetText(dates);
   if (O.Timed) {
     std::string times = TimeText(O.StartMin);
