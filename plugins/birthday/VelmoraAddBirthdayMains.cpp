@@ -9,6 +9,7 @@
 #include "Fonts.h"
 #include "MemoLabels.h"
 #include "MessageBoxes.h"
+#include "AddExchanges.h"
 #include "Choices.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
@@ -55,17 +56,13 @@ TVelmoraAddBirthdayMain::TVelmoraAddBirthdayMain(const std::vector<std::string>&
   SetCaption("誕生日の入力" + PluginVersionCaption());
   std::unique_ptr<TMemIniFile> ini = OpenPluginIni(PluginName, FDataPath);
   FSaveFileName = ini->ReadString("Option", SaveFileNameKey, DefaultSaveFileName);
-  if (!Args.empty() && LowerCase(Args[0]) == "/c") {
+  if (IsSettingsStart(Args)) {
     FSettingsOnly = true;
     RunSettings(*ini);
     return;
   }
   CreateControls();
-  FScheduleList = MakeOwned<TScheduleList>();
-  FScheduleList->SetAutoSave(false);
-  FScheduleList->SetUseBackup(false);
-  FScheduleList->SetUseHeader(false);
-  FScheduleList->SetPath(FDataPath);
+  FScheduleList = CreateAddList(FDataPath);
   LoadAddFile();
   if (FScheduleList->Count() == 0) FScheduleList->Add(std::string());
   FLoading = false;
@@ -166,16 +163,8 @@ void TVelmoraAddBirthdayMain::CreateControls() {
 }
 
 void TVelmoraAddBirthdayMain::LoadAddFile() {
-  const std::string addFile = FDataPath + FAddFileName;
-  if (FDataPath.empty() || !FileExists(addFile)) return;
-  TStringList lines;
-  try {
-    lines.LoadFromFile(addFile);
-  } catch (const std::exception&) {
-    return;
-  }
-  if (lines.GetCount() == 0) return;
-  TScheduleItem* item = FScheduleList->Add(lines.Get(0));
+  TScheduleItem* item = LoadAddItem(FScheduleList.get());
+  if (!item) return;
   if (item->Date()->GetCount() > 0) {
     TDateSet* set = item->Date()->Items(0);
     if (CheckDate(set->StartDateParts()->Date()) == 0) EditDateStart->SetDate(set->StartDateParts()->Date());
@@ -259,12 +248,6 @@ void TVelmoraAddBirthdayMain::RebuildItems() {
   MemoLabel->Font.SetColor(main->IsError() ? clRed : Font.GetColor());
 }
 
-void TVelmoraAddBirthdayMain::WriteAddFile() {
-  // Without a data folder there is nowhere to hand the items over.
-  if (FDataPath.empty()) return;
-  FScheduleList->SaveToFile(FAddFileName);
-}
-
 void TVelmoraAddBirthdayMain::OKBtnClick() {
   if (LabeledEditName->GetText().empty()) {
     ShowErrorMessage("名前が入力されていません！", true);
@@ -275,13 +258,13 @@ void TVelmoraAddBirthdayMain::OKBtnClick() {
     ShowErrorMessage("命日が誕生日より過去になっているため入力できません！", true);
     return;
   }
-  WriteAddFile();
+  WriteAddItems(FScheduleList.get());
   Close();
 }
 
 void TVelmoraAddBirthdayMain::CancelBtnClick() {
   FScheduleList->Clear();
-  WriteAddFile();
+  WriteAddItems(FScheduleList.get());
   Close();
 }
 

@@ -64,12 +64,10 @@ private:
   void LoadAddFile();
   void DateBoxClick();
   void UpdateEnabled();
-  void WriteAddFile();
 
   bool FSettingsOnly = false;
   bool FLoading = true;
   std::string FDataPath;
-  std::string FAddFileName = "Add.vld";
   std::string FSaveFileName;
   TOwned<TScheduleList> FScheduleList;
 };

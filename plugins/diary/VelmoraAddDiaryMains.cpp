@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "AddExchanges.h"
 #include "Choices.h"
 #include "Clipboard.h"
 #include "Dates.h"
@@ -92,17 +93,13 @@ TVelmoraAddDiaryMain::TVelmoraAddDiaryMain(const std::vector<std::string>& Args)
   SetCaption("日記の入力" + PluginVersionCaption());
   std::unique_ptr<TMemIniFile> ini = OpenPluginIni(PluginName, FDataPath);
   ReadDiarySettings(*ini, FSettings);
-  if (!Args.empty() && LowerCase(Args[0]) == "/c") {
+  if (IsSettingsStart(Args)) {
     FSettingsOnly = true;
     RunSettings(*ini);
     return;
   }
   CreateControls();
-  FScheduleList = MakeOwned<TScheduleList>();
-  FScheduleList->SetAutoSave(false);
-  FScheduleList->SetUseBackup(false);
-  FScheduleList->SetUseHeader(false);
-  FScheduleList->SetPath(FDataPath);
+  FScheduleList = CreateAddList(FDataPath);
   EditDate->SetDate(TodayDate);
   LoadAddFile();
   if (FScheduleList->Count() == 0) FScheduleList->Add(std::string());
@@ -223,17 +220,8 @@ void TVelmoraAddDiaryMain::UpdateActions() {
 }
 
 void TVelmoraAddDiaryMain::LoadAddFile() {
-  const std::string addFile = FDataPath + FAddFileName;
-  if (FDataPath.empty() || !FileExists(addFile)) return;
-  TStringList lines;
-  try {
-    lines.LoadFromFile(addFile);
-  } catch (const std::exception&) {
-    return;
-  }
-  if (lines.GetCount() == 0) return;
-  TScheduleItem* item = FScheduleList->Add(lines.Get(0));
-  const RDate date = item->Date()->GetMainDate();
+  TScheduleItem* item = LoadAddItem(FScheduleList.get());
+  const RDate date = item ? item->Date()->GetMainDate() : NoDate;
   if (CheckDate(date) == 0) EditDate->SetDate(date);
 }
 
@@ -264,19 +252,13 @@ void TVelmoraAddDiaryMain::ButtonFilenameClick() {
   if (dialog.Execute()) AttachPicture(dialog.FileName);
 }
 
-void TVelmoraAddDiaryMain::WriteAddFile() {
-  // Without a data folder there is nowhere to hand the entry over.
-  if (FDataPath.empty()) return;
-  FScheduleList->SaveToFile(FAddFileName);
-}
-
 void TVelmoraAddDiaryMain::OKBtnClick() {
-  WriteAddFile();
+  WriteAddItems(FScheduleList.get());
   Close();
 }
 
 void TVelmoraAddDiaryMain::CancelBtnClick() {
   FScheduleList->Clear();
-  WriteAddFile();
+  WriteAddItems(FScheduleList.get());
   Close();
 }

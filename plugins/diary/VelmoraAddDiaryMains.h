@@ -88,12 +88,10 @@ private:
   void CreatePopupMenu();
   void RunSettings(TMemIniFile& Ini);
   void LoadAddFile();
-  void WriteAddFile();
 
   bool FSettingsOnly = false;
   bool FSettingDate = true;
   std::string FDataPath;
-  std::string FAddFileName = "Add.vld";
   RDiarySettings FSettings;
   TOwned<TScheduleList> FScheduleList;
   std::unique_ptr<TPopupMenu> FPopupMenu;
