@@ -115,3 +115,75 @@ void TCustomListBox::PaintFrame() {
   GetCanvas()->Brush = {clBtnShadow, bsSolid};
   GetCanvas()->FrameRect(GetClientRect());
 }
+
+// ---------------------------------------------------------------------------------------------
+// TCheckListBox
+
+TCheckListBox::TCheckListBox(TControl* AOwner) : TCustomListBox(AOwner) { SetItemHeight(18); }
+
+int32_t TCheckListBox::AddItem(const std::string& Text, bool Checked) {
+  FChecked.push_back(Checked);
+  const int32_t i = Items()->Add(Text);
+  Invalidate();
+  return i;
+}
+
+void TCheckListBox::DeleteItem(int32_t Index) {
+  if (Index < 0 || Index >= GetCount()) return;
+  if (GetItemIndex() >= Index) SetItemIndex(-1);
+  Items()->Delete(Index);
+  FChecked.erase(FChecked.begin() + Index);
+  Invalidate();
+}
+
+void TCheckListBox::ClearItems() {
+  SetItemIndex(-1);
+  Items()->Clear();
+  FChecked.clear();
+  Invalidate();
+}
+
+bool TCheckListBox::GetChecked(int32_t Index) const {
+  return Index >= 0 && Index < static_cast<int32_t>(FChecked.size()) && FChecked[static_cast<size_t>(Index)];
+}
+
+void TCheckListBox::SetChecked(int32_t Index, bool Value) {
+  if (Index < 0 || Index >= static_cast<int32_t>(FChecked.size())) return;
+  FChecked[static_cast<size_t>(Index)] = Value;
+  Invalidate();
+}
+
+void TCheckListBox::Toggle(int32_t Index) {
+  if (Index < 0 || Index >= static_cast<int32_t>(FChecked.size())) return;
+  SetChecked(Index, !GetChecked(Index));
+  if (OnClickCheck) OnClickCheck(this);
+}
+
+void TCheckListBox::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  TCustomListBox::MouseDown(Button, Shift, X, Y);
+  if (Button == mbLeft && X < GetItemHeight()) Toggle(ItemAtPos({X, Y}));
+}
+
+void TCheckListBox::KeyDown(uint16_t& Key, TShiftState Shift) {
+  TCustomListBox::KeyDown(Key, Shift);
+  if (Key == VK_SPACE) Toggle(GetItemIndex());
+}
+
+void TCheckListBox::DrawItem(int32_t Index, const TRect& Rect, TOwnerDrawState State) {
+  const int32_t box = GetItemHeight();
+  TCustomListBox::DrawItem(Index, TRect{Rect.Left + box, Rect.Top, Rect.Right, Rect.Bottom}, State);
+  TCanvas* c = GetCanvas();
+  const TRect area{Rect.Left, Rect.Top, Rect.Left + box, Rect.Bottom};
+  c->Brush = {Color, bsSolid};
+  c->FillRect(area);
+  const TRect mark{area.Left + 3, area.Top + 3, area.Right - 3, area.Bottom - 3};
+  c->Pen.Color = clWindowText;
+  c->Pen.Style = psSolid;
+  c->Brush = {clWindow, bsSolid};
+  c->Rectangle(mark.Left, mark.Top, mark.Right, mark.Bottom);
+  if (!GetChecked(Index)) return;
+  c->MoveTo(mark.Left + 2, mark.Top + (mark.Bottom - mark.Top) / 2);
+  c->LineTo(mark.Left + (mark.Right - mark.Left) / 2 - 1, mark.Bottom - 3);
+  c->LineTo(mark.Right - 2, mark.Top + 2);
+}
+
