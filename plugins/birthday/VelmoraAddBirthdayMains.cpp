@@ -263,8 +263,7 @@ void TVelmoraAddBirthdayMain::OKBtnClick() {
 }
 
 void TVelmoraAddBirthdayMain::CancelBtnClick() {
-  FScheduleList->Clear();
-  WriteAddItems(FScheduleList.get());
+  CancelAddItems(FScheduleList.get());
   Close();
 }
 

@@ -30,3 +30,8 @@ void WriteAddItems(TScheduleList* List) {
   // Without a data folder there is nowhere to hand the items over.
   if (!List->Path().empty()) List->SaveToFile(std::string());
 }
+
+void CancelAddItems(TScheduleList* List) {
+  List->Clear();
+  WriteAddItems(List);
+}

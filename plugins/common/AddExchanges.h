@@ -21,3 +21,5 @@ TOwned<TScheduleList> CreateAddList(const std::string& DataPath);
 TScheduleItem* LoadAddItem(TScheduleList* List);
 // Writes List as Add.vld; nothing without a data folder.
 void WriteAddItems(TScheduleList* List);
+// Empties List and writes it: an empty Add.vld tells the main program the entry was cancelled.
+void CancelAddItems(TScheduleList* List);

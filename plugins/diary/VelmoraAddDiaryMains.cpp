@@ -258,7 +258,6 @@ void TVelmoraAddDiaryMain::OKBtnClick() {
 }
 
 void TVelmoraAddDiaryMain::CancelBtnClick() {
-  FScheduleList->Clear();
-  WriteAddItems(FScheduleList.get());
+  CancelAddItems(FScheduleList.get());
   Close();
 }
