@@ -1,5 +1,5 @@
 # velmora_library(NAME DEPS...): a static library of every .cpp in the calling folder and in its
-# sub-folders (a subsystem grouped by concern), tests/ and tools/ excepted. Every folder that holds
+# sub-folders (a subsystem grouped by concern), tests/, tools/ and program/ excepted. Every folder that holds
 # headers is an include folder, so a module is included by its bare name wherever it lives.
 function(velmora_library name)
   file(GLOB_RECURSE _all CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
@@ -7,7 +7,7 @@ function(velmora_library name)
   set(_files)
   set(_dirs ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(_f ${_all})
-    if(_f MATCHES "(^|/)(tests|tools)/")
+    if(_f MATCHES "(^|/)(tests|tools|program)/")
       continue()
     endif()
     list(APPEND _files ${CMAKE_CURRENT_SOURCE_DIR}/${_f})
@@ -46,7 +46,7 @@ endfunction()
 
 # The runnable program folder of a build: the main program with its companions beside it, and the
 # plug-in programs in Plugin/ (the main program finds them there, as they find one another).
-set(VELMORA_PROGRAM_DIR "${CMAKE_BINARY_DIR}/program")
+set(VELMORA_PROGRAM_DIR "${CMAKE_BINARY_DIR}/Velmora")
 set(VELMORA_PLUGIN_DIR "${VELMORA_PROGRAM_DIR}/Plugin")
 
 # velmora_plugin_program(NAME SOURCES... LIBS libs...): a plug-in program built into Plugin/ of the

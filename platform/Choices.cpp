@@ -7,9 +7,16 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QComboBox>
+<<<<<<< HEAD
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+=======
+#include <QGroupBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QVBoxLayout>
+>>>>>>> main
 #include <QTabBar>
 #include <algorithm>
 
@@ -101,17 +108,76 @@ void TCheckBox::CaptionChanged() {
   FCheck->setText(text);
 }
 
+<<<<<<< HEAD
 TRadioGroup::TRadioGroup(TWinControl* Parent) : TWinControl(Parent, new QGroupBox()) {
   FBox = static_cast<QGroupBox*>(Handle());
   FGroup = new QButtonGroup(FBox);
   new QVBoxLayout(FBox);
   QObject::connect(FGroup, &QButtonGroup::idToggled, [this](int, bool Checked) {
     if (Checked) Click();
+=======
+TCheckListBox::TCheckListBox(TWinControl* Parent) : TWinControl(Parent, new QListWidget()) {
+  FList = static_cast<QListWidget*>(Handle());
+  Color = clWindow;
+  QObject::connect(FList, &QListWidget::currentRowChanged, [this] {
+    if (!FSetting) Click();
+  });
+  SetParent(Parent);
+}
+
+void TCheckListBox::SetItems(const std::vector<std::string>& Items) {
+  Quietly(FSetting, [&] {
+    FList->clear();
+    for (const std::string& item : Items) {
+      auto* entry = new QListWidgetItem(Cp932ToQString(item), FList);
+      entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+      entry->setCheckState(Qt::Unchecked);
+    }
+    FList->setCurrentRow(-1);
+  });
+}
+
+int32_t TCheckListBox::Count() const { return FList->count(); }
+
+std::string TCheckListBox::Item(int32_t Index) const {
+  const QListWidgetItem* entry = FList->item(Index);
+  return entry ? QStringToCp932(entry->text()) : std::string();
+}
+
+bool TCheckListBox::GetChecked(int32_t Index) const {
+  const QListWidgetItem* entry = FList->item(Index);
+  return entry && entry->checkState() == Qt::Checked;
+}
+
+void TCheckListBox::SetChecked(int32_t Index, bool Value) {
+  if (QListWidgetItem* entry = FList->item(Index)) entry->setCheckState(Value ? Qt::Checked : Qt::Unchecked);
+}
+
+int32_t TCheckListBox::GetItemIndex() const { return FList->currentRow(); }
+
+void TCheckListBox::SetItemIndex(int32_t Value) {
+  if (Value < -1 || Value >= FList->count()) Value = -1;
+  Quietly(FSetting, [&] { FList->setCurrentRow(Value); });
+}
+
+void TCheckListBox::ClickItem(int32_t Index) {
+  SetItemIndex(Index);
+  Click();
+}
+
+TRadioGroup::TRadioGroup(TWinControl* Parent) : TWinControl(Parent, new QGroupBox()) {
+  FBox = static_cast<QGroupBox*>(Handle());
+  FButtons = new QButtonGroup(FBox);
+  new QVBoxLayout(FBox);
+  QObject::connect(FButtons, &QButtonGroup::idClicked, [this] {
+    if (!FSetting) Click();
+>>>>>>> main
   });
   SetParent(Parent);
 }
 
 void TRadioGroup::SetItems(const std::vector<std::string>& Items) {
+<<<<<<< HEAD
   for (QRadioButton* b : FButtons) delete b;
   FButtons.clear();
   for (const std::string& item : Items) {
@@ -132,6 +198,39 @@ void TRadioGroup::SetItemIndex(int32_t Value) {
     b->setChecked(false);
     FGroup->setExclusive(true);
   }
+=======
+  for (QAbstractButton* b : FButtons->buttons()) {
+    FButtons->removeButton(b);
+    delete b;
+  }
+  int id = 0;
+  for (const std::string& item : Items) {
+    auto* button = new QRadioButton(Cp932ToQString(item), FBox);
+    FBox->layout()->addWidget(button);
+    FButtons->addButton(button, id++);
+  }
+}
+
+int32_t TRadioGroup::Count() const { return static_cast<int32_t>(FButtons->buttons().size()); }
+
+int32_t TRadioGroup::GetItemIndex() const { return FButtons->checkedId(); }
+
+void TRadioGroup::SetItemIndex(int32_t Value) {
+  Quietly(FSetting, [&] {
+    if (QAbstractButton* b = FButtons->button(Value)) {
+      b->setChecked(true);
+    } else if (QAbstractButton* c = FButtons->checkedButton()) {
+      FButtons->setExclusive(false);
+      c->setChecked(false);
+      FButtons->setExclusive(true);
+    }
+  });
+}
+
+void TRadioGroup::Choose(int32_t Index) {
+  SetItemIndex(Index);
+  Click();
+>>>>>>> main
 }
 
 void TRadioGroup::CaptionChanged() { FBox->setTitle(Cp932ToQString(GetCaption())); }

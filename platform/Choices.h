@@ -16,6 +16,8 @@ class QCheckBox;
 class QGroupBox;
 class QRadioButton;
 class QComboBox;
+class QGroupBox;
+class QListWidget;
 class QTabBar;
 
 // A list that drops down from a box and shows the chosen entry; ItemIndex -1 shows none.
@@ -56,24 +58,62 @@ private:
   QCheckBox* FCheck;
 };
 
+<<<<<<< HEAD
 // A frame with its caption around a column of round buttons, of which one (or none) is chosen.
 // Choosing a button, by the user or the program, runs Click (which fires OnClick).
+=======
+// A list of entries that each carry a check box. Clicking an entry selects it (OnClick); clicking
+// its box ticks it. Setting ticks or the selection from the program fires nothing.
+class TCheckListBox : public TWinControl {
+public:
+  explicit TCheckListBox(TWinControl* Parent);
+  void SetItems(const std::vector<std::string>& Items);
+  int32_t Count() const;
+  std::string Item(int32_t Index) const;
+  bool GetChecked(int32_t Index) const;
+  void SetChecked(int32_t Index, bool Value);
+  // -1: none selected.
+  int32_t GetItemIndex() const;
+  void SetItemIndex(int32_t Value);
+  // Selects entry Index as the user's click does: fires OnClick.
+  void ClickItem(int32_t Index);
+
+private:
+  QListWidget* FList;
+  bool FSetting = false;
+};
+
+// A framed group of round buttons of which one is chosen; its caption is the frame's title.
+// Choosing a button by the user (or Choose) runs Click; setting ItemIndex from the program does not.
+>>>>>>> main
 class TRadioGroup : public TWinControl {
 public:
   explicit TRadioGroup(TWinControl* Parent);
   void SetItems(const std::vector<std::string>& Items);
+<<<<<<< HEAD
   int32_t ItemCount() const { return static_cast<int32_t>(FButtons.size()); }
   // -1: none chosen.
   int32_t GetItemIndex() const;
   void SetItemIndex(int32_t Value);
+=======
+  int32_t Count() const;
+  int32_t GetItemIndex() const;
+  void SetItemIndex(int32_t Value);
+  void Choose(int32_t Index);
+>>>>>>> main
 
 protected:
   void CaptionChanged() override;
 
 private:
   QGroupBox* FBox;
+<<<<<<< HEAD
   QButtonGroup* FGroup;
   std::vector<QRadioButton*> FButtons;
+=======
+  QButtonGroup* FButtons;
+  bool FSetting = false;
+>>>>>>> main
 };
 
 // A strip of tabs; TabIndex is the selected tab.

@@ -194,3 +194,9 @@ void FreeApplicationObjects() {
     obj->Free();
   }
 }
+
+void PostFormCall(TForm* Form, std::function<void()> Action) {
+  if (!Form || !Action) return;
+  // The form's window is the context: a call still waiting when the window goes is dropped.
+  QMetaObject::invokeMethod(Form->Handle(), std::move(Action), Qt::QueuedConnection);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Controls.h"
@@ -59,6 +60,9 @@ private:
   TModalResult FModalResult = mrNone;
   QEventLoop* FModalLoop = nullptr;
 };
+
+// Runs Action once the program is back in its event loop, unless Form has gone by then.
+void PostFormCall(TForm* Form, std::function<void()> Action);
 
 // Objects made with the application as owner: they are freed, last made first, when the
 // application ends (FreeApplicationObjects, which also hides any hint).

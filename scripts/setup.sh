@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libical-dev
   fonts-ipafont fonts-ipaexfont
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth ccache
+  xvfb xauth x11-utils ccache
   openssl
   locales
 )

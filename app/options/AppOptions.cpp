@@ -44,7 +44,7 @@ void TAppOption::DestroyObjects() {
   // The settings are written while the lists of derived options still exist. A file that cannot
   // be written at the end is told to the user; the program ends all the same.
   try {
-    SaveSettings();
+    if (FSaveAtEnd) SaveSettings();
   } catch (Exception& e) {
     ShowFilesMessage(e.Message());
   }

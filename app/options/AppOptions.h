@@ -42,6 +42,9 @@ public:
   virtual void TrayClick(int32_t Kind, TShiftState Shift, TPoint Point);
   virtual void LoadSettings();
   virtual void SaveSettings();
+  // Whether the settings are written once more when the options go (on unless turned off).
+  bool GetSaveAtEnd() const { return FSaveAtEnd; }
+  void SetSaveAtEnd(bool Value) { FSaveAtEnd = Value; }
 
   // The per-user folder of the settings, ending with a delimiter.
   std::string GetSettingsFolder() const;
@@ -103,4 +106,5 @@ protected:
   std::string FProgramFolder;
   bool FStartHide = true;
   bool FQuitting = false;
+  bool FSaveAtEnd = true;
 };

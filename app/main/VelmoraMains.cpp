@@ -1,0 +1,315 @@
+#include "VelmoraMains.h"
+
+#include <QWidget>
+
+#include "AppEvents.h"
+#include "AppPaths.h"
+#include "Applications.h"
+#include "Balloons.h"
+#include "CoolTabSets.h"
+#include "DateStrs.h"
+#include "Dates.h"
+#include "EditDates.h"
+#include "ExtCtrls.h"
+#include "Files.h"
+#include "Fonts.h"
+#include "GradBoxes.h"
+#include "MainSchedules.h"
+#include "MessageBoxes.h"
+#include "MessageStatusBars.h"
+#include "ScheduleLists.h"
+#include "SingleInstance.h"
+#include "SunRise.h"
+#include "SysUtils.h"
+#include "SystemNotices.h"
+#include "VelmoraDefaultDialogs.h"
+#include "VelmoraOptions.h"
+
+TVelmoraMain* VelmoraMain = nullptr;
+
+namespace {
+
+// Colours as the settings store them, $00BBGGRR.
+constexpr TColor TabSelectedFontColor = 2447307;
+constexpr TColor TabSelectedEndColor = 12901358;
+constexpr TColor TabUnSelectedStartColor = 14740964;
+constexpr TColor TabUnSelectedEndColor = 4156238;
+constexpr TColor PanelBottomColor = 10525310;
+constexpr TColor TriangleColors[3] = {2638898, 2111272, 2638898};
+constexpr TDirection TriangleDirections[3] = {drLeft, drNone, drRight};
+
+constexpr int32_t PanelTopHeight = 25;
+constexpr int32_t PanelBottomHeight = 40;
+constexpr int32_t StatusBarHeight = 20;
+constexpr int32_t TriangleSize = 25;
+constexpr int32_t EditDateWidth = 179;
+constexpr int32_t EditDateHeight = 25;
+constexpr int32_t EditDateRightSpace = 32;
+constexpr char BlockMonthlyName[] = "BlockMonthly";
+
+// Integer division that rounds toward minus infinity.
+int32_t FloorHalf(int32_t Value) { return Value >= 0 ? Value / 2 : -((-Value + 1) / 2); }
+
+TCustomControl* MakePanel(TWinControl* Parent, TAlign Align, int32_t Height) {
+  auto* panel = New<TCustomControl>(Parent);
+  panel->SetParent(Parent);
+  panel->SetHeight(Height);
+  panel->SetAlign(Align);
+  return panel;
+}
+
+}  // namespace
+
+TVelmoraMain::TVelmoraMain() {
+  VelmoraMain = this;
+  SetCaption("Velmora");
+  SetBounds(0, 0, 800, 600);
+  FormCreate();
+}
+
+TVelmoraMain::~TVelmoraMain() {
+  FormDestroy();
+  if (VelmoraMain == this) VelmoraMain = nullptr;
+}
+
+void TVelmoraMain::CreateBars() {
+  FMessageStatusBar = New<TMessageStatusBar>(this);
+  FMessageStatusBar->SetParent(this);
+  FMessageStatusBar->SetHeight(StatusBarHeight);
+  FMessageStatusBar->SetAlign(alBottom);
+  FMessageStatusBar->SetReadOnly(false);
+  FMessageStatusBar->SetModified(false);
+  FMessageStatusBar->SetAutoSave(false);
+
+  FPanelTop = MakePanel(this, alTop, PanelTopHeight);
+  FGradBoxTop = New<TGradBox>(FPanelTop);
+  FGradBoxTop->SetParent(FPanelTop);
+  FGradBoxTop->SetAlign(alClient);
+  FGradBoxTop->SetVertical(true);
+  FGradBoxTop->SetStartColor(clBtnFace);
+  FGradBoxTop->SetEndColor(clBtnShadow);
+  FSpeedButtonMenu = New<TSpeedButton>(FPanelTop);
+  FSpeedButtonMenu->SetParent(FPanelTop);
+  FSpeedButtonMenu->SetBounds(0, 0, 28, PanelTopHeight);
+  FSpeedButtonMenu->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { CloseBalloon(); };
+  FCoolTabSet = New<TCoolTabSet>(FPanelTop);
+  FCoolTabSet->SetParent(FPanelTop);
+  FCoolTabSet->SetBounds(FSpeedButtonMenu->GetWidth(), 0, 0, PanelTopHeight);
+  FCoolTabSet->SetIsTopPosition(true);
+  FCoolTabSet->Font.SetName("MS UI Gothic");
+  FCoolTabSet->Font.SetStyle(TFontStyles{fsBold});
+  FCoolTabSet->SelectedFontColor = TabSelectedFontColor;
+  FCoolTabSet->UnSelectedFontColor = clWhite;
+  FCoolTabSet->SelectedStartColor = clWhite;
+  FCoolTabSet->SelectedEndColor = TabSelectedEndColor;
+  FCoolTabSet->UnSelectedStartColor = TabUnSelectedStartColor;
+  FCoolTabSet->UnSelectedEndColor = TabUnSelectedEndColor;
+  FCoolTabSet->SetAntiArius(4);
+  FCoolTabSet->SetTextAntiArius(true);
+  FCoolTabSet->SetBorderLine(false);
+  FCoolTabSet->OnTabChanged = [this](TObject*) {
+    const int32_t index = FCoolTabSet->GetTabIndex();
+    if (index < 0 || index >= FCoolTabSet->Tabs()->GetCount()) return;
+    FLastTabIndex = index;
+    FSchedule->SelectStyle(FCoolTabSet->Tabs()->Get(index));
+  };
+
+  FPanelBottom = MakePanel(this, alBottom, PanelBottomHeight);
+  FPanelBottom->Color = PanelBottomColor;
+  FGradBox = New<TGradBox>(FPanelBottom);
+  FGradBox->SetParent(FPanelBottom);
+  FGradBox->SetAlign(alClient);
+  FGradBox->SetVertical(true);
+  FGradBox->SetStartColor(clBtnHighlight);
+  FGradBox->SetEndColor(clGray);
+  for (int32_t i = 0; i < 3; ++i) {
+    auto* button = New<TTriangleButton>(FPanelBottom);
+    button->SetParent(FPanelBottom);
+    button->SetBounds(0, (PanelBottomHeight - TriangleSize) / 2, TriangleSize, TriangleSize);
+    button->SetDirection(TriangleDirections[i]);
+    button->SetColor(TriangleColors[i]);
+    FTriangleButtons[i] = button;
+  }
+  FEditDate = New<TEditDate>(FPanelBottom);
+  FEditDate->SetParent(FPanelBottom);
+  FEditDate->SetBounds(0, (PanelBottomHeight - EditDateHeight) / 2, EditDateWidth, EditDateHeight);
+  FEditDate->Font.SetName("メイリオ");
+  FEditDate->Font.SetHeight(15);
+  FEditDate->SetHint("数字部分をクリックすると直接入力できます");
+  FGradBox->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { FEditDate->EditExit(); };
+}
+
+void TVelmoraMain::FormCreate() {
+  if (AppFont) Font.Assign(*AppFont);
+  CreateBars();
+
+  FSchedule = New<TMainSchedule>(this);
+  FSchedule->SetParent(this);
+  FSchedule->SetAlign(alClient);
+
+  FDeactivateListener = AddApplicationDeactivateListener([] { CloseBalloon(); });
+  FPluginFolder = ProgramFolder() + "Plugin/";
+  FSettingsFolder = VelmoraOption->GetSettingsFolder();
+  ForceDirectories(FSettingsFolder);
+  VelmoraOption->LoadFromFile(FSettingsFolder + "Velmora.ini", "");
+  // A start that is to quit shows nothing, not even the question for the data folder.
+  if (VelmoraOption->DataPath.empty() && !VelmoraOption->GetQuitting()) ShowDataFolderDialog(true);
+  ApplyOptions();
+  VelmoraOption->OnCommandLine = [this](const std::string& Switches, TStrings* Files, bool FromOther) {
+    CommandReceived(Switches, Files, FromOther);
+  };
+  VelmoraOption->DoCommandLine(false);
+
+  FSystemNotices = std::make_unique<TSystemNotices>();
+  FSystemNotices->OnSessionEnd = [this] { QueryEndSession(); };
+  FSystemNotices->OnResume = [this] { PowerResume(); };
+  FReceiver = std::make_unique<TCopyDataReceiver>(MainWindowClassName);
+  FReceiver->Window = Handle();
+  FReceiver->OnCopyData = [](const TCopyDataMessage& Message) {
+    if (VelmoraOption) VelmoraOption->WMCopyData(Message);
+  };
+  FReceiver->Listen();
+}
+
+void TVelmoraMain::ApplyOptions() {
+  TVelmoraOption* o = VelmoraOption;
+  SetFormPlacementText(o->FormSize, this);
+  FSchedule->SetDataPath(o->DataPath);
+  FMessageStatusBar->SetVisible(o->StatusBarVisible);
+  FMessageStatusBar->SetTop(GetClientHeight());
+  SunrisePlaceIndex = o->SunriseAreaNo;
+
+  TStringList tabs;
+  tabs.SetCommaText(o->StyleTabs);
+  FCoolTabSet->SetTabs(&tabs);
+  int32_t index = tabs.IndexOf(o->StartStyleName);
+  if (index < 0) index = tabs.IndexOf(BlockMonthlyName);
+  FCoolTabSet->SetTabIndex(index);
+  if (index >= 0) {
+    FLastTabIndex = index;
+    FSchedule->SelectStyle(tabs.Get(index));
+  }
+  FSchedule->OpenBooks(o->GetBooks());
+}
+
+void TVelmoraMain::SaveSettings() {
+  VelmoraOption->SaveToFile(FSettingsFolder + "Velmora.ini", "Option", false);
+}
+
+bool TVelmoraMain::ShowDataFolderDialog(bool FirstRun) {
+  TVelmoraDefaultDialog* dialog = GetVelmoraDefaultDialog();
+  dialog->SetDataPath(FSchedule->GetDataPath());
+  if (!dialog->Execute(FirstRun)) return false;
+  FSchedule->SetDataPath(dialog->GetDataPath());
+  VelmoraOption->DataPath = FSchedule->GetDataPath();
+  SaveSettings();
+  return true;
+}
+
+void TVelmoraMain::CommandReceived(const std::string& Switches, TStrings* Files, bool /*FromOther*/) {
+  if (Switches.find('R') != std::string::npos) ReloadBooks(Files);
+  else if (Switches.find('P') != std::string::npos) ShowDataFolderDialog(true);
+}
+
+void TVelmoraMain::ReloadBooks(TStrings* Files) {
+  UpdateToday();
+  if (Files) {
+    for (int32_t i = Files->GetCount() - 1; i >= 0; --i) FSchedule->CloseBook(Files->Get(i));
+    for (int32_t i = 0; i < Files->GetCount(); ++i) FSchedule->OpenBook(Files->Get(i), true);
+  } else {
+    FSchedule->OpenBooks(VelmoraOption->GetBooks());
+    FSchedule->GetAnalyze()->Reanalyze();
+  }
+  FSchedule->Invalidate();
+}
+
+void TVelmoraMain::QueryEndSession() { FShuttingDown = true; }
+
+void TVelmoraMain::PowerResume() { ReloadBooks(nullptr); }
+
+bool TVelmoraMain::WatchSystemSleep() { return FSystemNotices && FSystemNotices->WatchSleep(); }
+
+std::string TVelmoraMain::ErrorWarningText(int32_t Count) {
+  return "エラーが " + IntToStr(Count) + "件ありました！ 予定帳バーでエラーとなったデータを修正してください。";
+}
+
+void TVelmoraMain::ShowReanalysisMessage(int32_t BookIndex, TScheduleItem* /*OldItem*/, TScheduleItem* NewItem) {
+  std::string text;
+  TScheduleLists* books = FSchedule->GetBooks();
+  if (BookIndex >= 0 && BookIndex < books->Count()) text = books->GetList(BookIndex)->FileName();
+  if (NewItem) text += "「" + NewItem->Caption() + "」";
+  if (!text.empty()) FMessageStatusBar->SetMes(text + " の再解析を行いました。");
+}
+
+void TVelmoraMain::DoShow() {
+  TForm::DoShow();
+  if (FFirstShowDone) return;
+  FShowPending = true;
+  // The window's size is settled before it shows: the start-up work also runs once the shown
+  // window is back in the event loop, whichever comes first.
+  PostFormCall(this, [this] { RunPendingFirstShow(); });
+}
+
+void TVelmoraMain::Resize() {
+  TForm::Resize();
+  RunPendingFirstShow();
+  LayoutBars();
+}
+
+void TVelmoraMain::RunPendingFirstShow() {
+  if (!FShowPending) return;
+  FShowPending = false;
+  FFirstShowDone = true;
+  AfterFirstShow();
+}
+
+void TVelmoraMain::LayoutBars() {
+  if (!FPanelTop) return;
+  FCoolTabSet->SetWidth(FPanelTop->GetClientWidth() - FSpeedButtonMenu->GetWidth());
+  TTriangleButton* prev = FTriangleButtons[0];
+  TTriangleButton* today = FTriangleButtons[1];
+  TTriangleButton* next = FTriangleButtons[2];
+  today->SetLeft(FloorHalf(FPanelBottom->GetClientWidth() - today->GetWidth()));
+  prev->SetLeft(today->GetLeft() - prev->GetWidth());
+  next->SetLeft(today->GetLeft() + today->GetWidth());
+  FEditDate->SetLeft(std::max(next->GetLeft() + next->GetWidth(), GetClientWidth() - FEditDate->GetWidth() - EditDateRightSpace));
+}
+
+void TVelmoraMain::AfterFirstShow() {
+  Repaint();
+  const int32_t errors = FSchedule->GetBooks()->ErrorCount();
+  if (errors > 0) ShowWarningMessage(ErrorWarningText(errors), true);
+}
+
+bool TVelmoraMain::CloseQuery() {
+  if (FShuttingDown || (Application && Application->GetTerminated()) || !VelmoraOption->GetResident())
+    return TForm::CloseQuery();
+  Hide();
+  return false;
+}
+
+void TVelmoraMain::FormDestroy() {
+  RemoveApplicationDeactivateListener(FDeactivateListener);
+  FReceiver.reset();
+  FSystemNotices.reset();
+  if (!VelmoraOption) return;
+  TVelmoraOption* o = VelmoraOption;
+  o->StyleTabs = FCoolTabSet->Tabs()->GetCommaText();
+  o->StartStyleName = FSchedule->GetStyleName();
+  TStringList books;
+  FSchedule->GetBookNames(&books);
+  o->SetBooks(&books);
+  o->StatusBarVisible = FMessageStatusBar->GetVisible();
+  int32_t left = -1, top = -1, width = -1, height = -1;
+  ParseFormPlacementText(o->FormSize, left, top, width, height);
+  // A maximised window keeps the bounds it had before; without any it keeps its own normal ones.
+  if (left < 0 || top < 0 || width <= 0 || height <= 0) {
+    const TRect r = GetRestoredBounds();
+    left = r.Left;
+    top = r.Top;
+    width = r.Width();
+    height = r.Height();
+  }
+  GetFormPlacementText(this, left, top, width, height, o->FormSize);
+  SaveSettings();
+}

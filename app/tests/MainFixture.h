@@ -1,0 +1,48 @@
+// Tests of the program's start: a home of their own (its documents folder is the default data
+// folder's parent), the repository's data/ standing in for the program folder (so that Source/
+// holds the default data), the global options and the shared work bitmaps.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "AppFixture.h"
+#include "AppPaths.h"
+#include "LayoutViews.h"
+#include "VelmoraOptions.h"
+
+class MainFixture : public AppFixture {
+protected:
+  MainFixture() {
+    const char* home = std::getenv("HOME");
+    if (home) FSavedHome = home;
+    setenv("HOME", FHome.Path().c_str(), 1);
+    SetProgramFolderOverride(VELMORA_DATA_DIR "/");
+    CreateLayoutViewBitmaps();
+  }
+  ~MainFixture() override {
+    FreeVelmoraOption();
+    FreeLayoutViewBitmaps();
+    SetProgramFolderOverride("");
+    setenv("HOME", FSavedHome.c_str(), 1);
+  }
+  // The global options, read from the settings folder as at a start.
+  void StartOptions() {
+    FreeVelmoraOption();
+    CreateVelmoraOption();
+  }
+  std::filesystem::path IniPath() const { return FConfig.Path() / "Tarnwick" / "Velmora" / "Velmora.ini"; }
+  // The settings file as written, or empty.
+  std::string IniText() const { return std::filesystem::exists(IniPath()) ? ReadFileBytes(IniPath()) : ""; }
+  void WriteIni(const std::string& Lines) {
+    std::filesystem::create_directories(IniPath().parent_path());
+    WriteFileBytes(IniPath(), "[Option]\r\n" + Lines);
+  }
+  // The default data folder of this home.
+  std::filesystem::path DefaultDataFolder() const { return FHome.Path() / "Documents" / "Velmora"; }
+
+  TTempDir FHome;
+
+private:
+  std::string FSavedHome;
+};

@@ -1,0 +1,190 @@
+// The program itself, started as real processes from its program folder: one instance per user,
+// the handing over of later starts' arguments, and a real window under a plain X server.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QThread>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "Cp932.h"
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int StartTimeoutMs = 60000;
+
+struct TRun {
+  int ExitCode = -1;
+  std::string Out;
+  std::string Err;
+  bool Finished = false;
+};
+
+// A home, settings, runtime and data folder of their own for the started programs.
+class ProgramTest : public testing::Test {
+protected:
+  ProgramTest() {
+    EnsureQtApp();
+    for (const char* d : {"home", "config", "run", "tmp", "data"}) fs::create_directories(FRoot.Path() / d);
+    fs::permissions(FRoot.Path() / "run", fs::perms::owner_all, fs::perm_options::replace);
+    Env = QProcessEnvironment::systemEnvironment();
+    Env.insert("HOME", Path("home"));
+    Env.insert("XDG_CONFIG_HOME", Path("config"));
+    Env.insert("XDG_RUNTIME_DIR", Path("run"));
+    Env.insert("TMPDIR", Path("tmp"));
+    Env.insert("QT_QPA_PLATFORM", "offscreen");
+    Env.remove("DISPLAY");
+    // Under the test build's leak checker: the desktop's D-Bus library keeps one buffer to the
+    // end of a program that Qt connected to the bus with; it is not the program's.
+    WriteFileBytes(FRoot.Path() / "lsan.supp", "leak:libdbus-1.so\n");
+    Env.insert("LSAN_OPTIONS", "suppressions=" + Path("lsan.supp") + ":print_suppressions=0");
+  }
+  ~ProgramTest() override {
+    for (QProcess* p : FStarted) {
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(StartTimeoutMs);
+      }
+      delete p;
+    }
+  }
+  QString Path(const char* Sub) const { return QString::fromStdString((FRoot.Path() / Sub).string()); }
+  fs::path Data() const { return FRoot.Path() / "data"; }
+  fs::path Ini() const { return FRoot.Path() / "config" / "Tarnwick" / "Velmora" / "Velmora.ini"; }
+  void PrepareData() {
+    WriteFileBytes(Data() / "a.vld", "=?/?/? \"a\"\r\n5/3 \"one\"\r\n");
+    WriteFileBytes(Data() / "b.vld", "=?/?/? \"b\"\r\n5/4 \"two\"\r\n");
+    fs::create_directories(Ini().parent_path());
+    WriteFileBytes(Ini(), "[Option]\r\nDataPath=" + Data().string() + "/\r\nBooks=a.vld\r\n");
+  }
+  QProcess* Start(const QStringList& Args) {
+    auto* p = new QProcess();
+    FStarted.push_back(p);
+    p->setProcessEnvironment(Env);
+    p->setWorkingDirectory(Path("tmp"));
+    p->start(VELMORA_PROGRAM_DIR "/Velmora", Args);
+    EXPECT_TRUE(p->waitForStarted(StartTimeoutMs));
+    return p;
+  }
+  static TRun Finish(QProcess* P) {
+    TRun r;
+    r.Finished = P->waitForFinished(StartTimeoutMs);
+    r.ExitCode = P->exitStatus() == QProcess::NormalExit ? P->exitCode() : -1;
+    r.Out = P->readAllStandardOutput().toStdString();
+    r.Err = P->readAllStandardError().toStdString();
+    return r;
+  }
+  TRun Run(const QStringList& Args) { return Finish(Start(Args)); }
+  // Waits until the running instance listens for later starts (or has ended).
+  bool WaitListening(QProcess* First) {
+    const fs::path socket = FRoot.Path() / "run" / "TVelmoraMain.socket";
+    for (int i = 0; i < StartTimeoutMs / 20; ++i) {
+      if (fs::exists(socket)) return true;
+      if (First->state() == QProcess::NotRunning) return false;
+      First->waitForFinished(20);
+    }
+    return false;
+  }
+  static std::pair<ino_t, int64_t> Stamp(const fs::path& File) {
+    struct stat st {};
+    if (stat(File.c_str(), &st) != 0) return {0, 0};
+    return {st.st_ino, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  }
+
+  TTempDir FRoot;
+  QProcessEnvironment Env;
+  std::vector<QProcess*> FStarted;
+};
+
+TEST_F(ProgramTest, LaterStartsHandTheirArgumentsOverEndWithZeroAndLeaveTheSettingsAlone) {
+  PrepareData();
+  QProcess* first = Start({});
+  ASSERT_TRUE(WaitListening(first));
+  const auto before = Stamp(Ini());
+
+  const TRun reload = Run({"/R", "b.vld"});
+  EXPECT_TRUE(reload.Finished);
+  EXPECT_EQ(reload.ExitCode, 0) << reload.Err;
+  EXPECT_EQ(reload.Out, "");
+  // A start that handed its arguments over does not write its stale copy of the settings.
+  EXPECT_EQ(Stamp(Ini()), before);
+  const TRun plain = Run({});
+  EXPECT_EQ(plain.ExitCode, 0) << plain.Err;
+  EXPECT_EQ(Stamp(Ini()), before);
+
+  const TRun quit = Run({"/Q"});
+  EXPECT_EQ(quit.ExitCode, 0) << quit.Err;
+  const TRun ended = Finish(first);
+  EXPECT_TRUE(ended.Finished);
+  EXPECT_EQ(ended.ExitCode, 0) << ended.Err;
+  const std::string ini = ReadFileBytes(Ini());
+  EXPECT_NE(ini.find("Books=a.vld,b.vld\r\n"), std::string::npos) << ini;
+}
+
+TEST_F(ProgramTest, AQuitWithNoneRunningEndsWithoutAskingForTheDataFolder) {
+  const TRun quit = Run({"/Q"});
+  EXPECT_TRUE(quit.Finished);
+  EXPECT_EQ(quit.ExitCode, 0) << quit.Err;
+  EXPECT_EQ(ReadFileBytes(Ini()).find("DataPath"), std::string::npos);
+}
+
+// Under a plain X server (no tray): the window shows, a later /Q ends it, and neither start says
+// anything on its outputs.
+TEST_F(ProgramTest, UnderAPlainXServerTheWindowShowsAndAQuitEndsIt) {
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xwininfo").isEmpty())
+    GTEST_SKIP() << "no Xvfb or xwininfo";
+  PrepareData();
+  QProcess server;
+  int display = 0;
+  for (int n = 40 + static_cast<int>(getpid() % 400); n < 1000 && !display; ++n) {
+    if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+    server.start("Xvfb", {":" + QString::number(n), "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    if (!server.waitForStarted(StartTimeoutMs)) continue;
+    for (int i = 0; i < 500 && server.state() == QProcess::Running; ++i) {
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+        display = n;
+        break;
+      }
+      server.waitForFinished(20);
+    }
+  }
+  ASSERT_NE(display, 0);
+  Env.insert("QT_QPA_PLATFORM", "xcb");
+  Env.insert("DISPLAY", ":" + QString::number(display));
+
+  QProcess* first = Start({});
+  ASSERT_TRUE(WaitListening(first));
+  // The main window is the top-level window of class "Velmora" that is mapped.
+  const QString displayName = ":" + QString::number(display);
+  bool viewable = false;
+  for (int i = 0; i < 500 && !viewable; ++i) {
+    QProcess tree;
+    tree.start("xwininfo", {"-display", displayName, "-root", "-children"});
+    tree.waitForFinished(StartTimeoutMs);
+    for (const QByteArray& line : tree.readAllStandardOutput().split('\n')) {
+      if (!line.contains("(\"Velmora\" \"Velmora\")")) continue;
+      QProcess info;
+      info.start("xwininfo", {"-display", displayName, "-id", QString::fromLatin1(line.trimmed().split(' ').value(0))});
+      info.waitForFinished(StartTimeoutMs);
+      viewable = viewable || info.readAllStandardOutput().contains("IsViewable");
+    }
+    if (!viewable) first->waitForFinished(20);
+  }
+  EXPECT_TRUE(viewable);
+  const TRun quit = Run({"/Q"});
+  EXPECT_EQ(quit.ExitCode, 0);
+  EXPECT_EQ(quit.Out + quit.Err, "");
+  const TRun ended = Finish(first);
+  EXPECT_EQ(ended.ExitCode, 0);
+  EXPECT_EQ(ended.Out + ended.Err, "");
+  server.terminate();
+  server.waitForFinished(StartTimeoutMs);
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <filesystem>
+
+#include "CoolTabSets.h"
+#include "Cp932.h"
+#include "EditDates.h"
+#include "ExtCtrls.h"
+#include "MainFixture.h"
+#include "MainSchedules.h"
+#include "MessageStatusBars.h"
+#include "ScheduleLists.h"
+#include "SysUtils.h"
+#include "VelmoraDefaultDialogs.h"
+#include "VelmoraMains.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainWindowTest : public MainFixture {
+protected:
+  // A data folder holding the named books (each with a header and one good line) and settings
+  // that point at it.
+  void PrepareData(const std::vector<std::string>& Books, const std::string& More = "") {
+    for (const std::string& b : Books) WriteBook(b, "=?/?/? \"本\"\r\n5/3 \"予定\"\r\n");
+    TStringList names;
+    for (const std::string& b : Books) names.Add(b);
+    WriteIni("DataPath=" + FData.SysPath() + "/\r\nBooks=" + names.GetCommaText() + "\r\n" + More);
+  }
+  void WriteBook(const std::string& Name, const std::string& Content) {
+    WriteFileBytes(FData.Path() / NativeFileName(Name), Content);
+  }
+  TVelmoraMain* Open() {
+    StartOptions();
+    Main.reset(New<TVelmoraMain>());
+    return Main.get();
+  }
+  void Close() {
+    Main.reset();
+    FreeVelmoraOption();
+  }
+  std::string IniValue(const std::string& Key) {
+    TStringList lines;
+    lines.SetText(IniText());
+    for (int32_t i = 0; i < lines.GetCount(); ++i)
+      if (lines.Get(i).rfind(Key + "=", 0) == 0) return lines.Get(i).substr(Key.size() + 1);
+    return "(missing)";
+  }
+  std::string OpenBooks() {
+    TStringList names;
+    Main->GetSchedule()->GetBookNames(&names);
+    return names.GetCommaText();
+  }
+
+  TTempDir FData;
+  TOwned<TVelmoraMain> Main;
+};
+
+TEST_F(MainWindowTest, AFirstStartAsksForTheDataFolderCopiesTheDefaultsAndOpensTheBooks) {
+  std::vector<bool> ticks;
+  std::string edit;
+  WhenModalShown([&](QWidget* Window) {
+    TVelmoraDefaultDialog* d = GetVelmoraDefaultDialog();
+    for (int32_t i = 0; i < d->GetCheckListBoxFiles()->Count(); ++i) ticks.push_back(d->GetCheckListBoxFiles()->GetChecked(i));
+    edit = d->GetEdit()->GetText();
+    EXPECT_TRUE(ClickButton(Window, "OK"));
+  });
+  TVelmoraMain* m = Open();
+  EXPECT_EQ(ticks, std::vector<bool>(ddKindCount, true));
+  const fs::path data = DefaultDataFolder();
+  EXPECT_EQ(edit, data.string() + "/");
+  for (const char* folder : {"Style", "Icon", "Icon/Weather", "Image", "Sound"}) EXPECT_TRUE(fs::is_directory(data / folder));
+  EXPECT_TRUE(fs::exists(data / "Style" / "BlockMonthly.vls"));
+  EXPECT_EQ(IniValue("DataPath"), data.string() + "/");
+  EXPECT_EQ(OpenBooks(), "スケジュール.vld,イベント.vld,誕生日.vld,日記.vld");
+  EXPECT_EQ(m->GetSchedule()->GetStyleName(), "BlockMonthly");
+  EXPECT_EQ(m->GetCoolTabSet()->Tabs()->Get(m->GetCoolTabSet()->GetTabIndex()), "BlockMonthly");
+  EXPECT_GT(m->GetSchedule()->GetLayoutView()->GetLayouts()->GetCount(), 0);
+  EXPECT_EQ(m->GetSettingsFolder(), (FConfig.Path() / "Tarnwick" / "Velmora").string() + "/");
+}
+
+TEST_F(MainWindowTest, ACancelledFirstRunLeavesTheDataFolderUnset) {
+  WhenModalShown([&](QWidget* Window) { EXPECT_TRUE(ClickButton(Window, "キャンセル")); });
+  Open();
+  EXPECT_EQ(VelmoraOption->DataPath, "");
+  EXPECT_EQ(OpenBooks(), "");
+  Close();
+  EXPECT_EQ(IniValue("DataPath"), "(missing)");
+}
+
+TEST_F(MainWindowTest, CloseAndReopenKeepPlacementTabsStartStyleBooksAndFlags) {
+  PrepareData({"a.vld", "b.vld", "c.vld"}, "StyleTabs=Daily,Monthly,Yearly\r\nStartStyleName=Monthly\r\n");
+  TVelmoraMain* m = Open();
+  EXPECT_EQ(m->GetSchedule()->GetStyleName(), "Monthly");
+  m->SetBounds(30, 40, 700, 500);
+  m->GetCoolTabSet()->SetTabIndex(2);
+  m->GetCoolTabSet()->DoTabChanged();
+  EXPECT_EQ(m->GetSchedule()->GetStyleName(), "Yearly");
+  m->GetSchedule()->CloseBook("b.vld");
+  m->GetMessageStatusBar()->SetVisible(true);
+  Close();
+  EXPECT_EQ(IniValue("FormSize"), "30|40|700|500|0");
+  EXPECT_EQ(IniValue("StartStyleName"), "Yearly");
+  EXPECT_EQ(IniValue("Books"), "a.vld,c.vld");
+  EXPECT_EQ(IniValue("StatusBarVisible"), "1");
+
+  m = Open();
+  EXPECT_EQ(m->GetBoundsRect(), Bounds(30, 40, 700, 500));
+  EXPECT_EQ(m->GetCoolTabSet()->Tabs()->GetCommaText(), "Daily,Monthly,Yearly");
+  EXPECT_EQ(m->GetCoolTabSet()->GetTabIndex(), 2);
+  EXPECT_EQ(OpenBooks(), "a.vld,c.vld");
+  EXPECT_TRUE(m->GetMessageStatusBar()->GetVisible());
+}
+
+TEST_F(MainWindowTest, AMaximisedWindowKeepsItsPreviousBoundsWithTheFlag) {
+  PrepareData({"a.vld"}, "FormSize=10|20|640|480|0\r\n");
+  TVelmoraMain* m = Open();
+  m->Show();
+  m->SetWindowState(wsMaximized);
+  Application->ProcessMessages();
+  Close();
+  EXPECT_EQ(IniValue("FormSize"), "10|20|640|480|1");
+}
+
+// Without bounds kept from before (a first start), a maximised window keeps its own normal bounds
+// instead of writing "-1" fields that would place it nowhere at the next start.
+TEST_F(MainWindowTest, AMaximisedWindowWithoutEarlierBoundsKeepsItsNormalOnes) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  m->SetBounds(15, 25, 600, 400);
+  m->Show();
+  m->SetWindowState(wsMaximized);
+  Application->ProcessMessages();
+  const TRect normal = m->GetRestoredBounds();
+  Close();
+  EXPECT_EQ(IniValue("FormSize"), IntToStr(normal.Left) + "|" + IntToStr(normal.Top) + "|" + IntToStr(normal.Width()) +
+                                      "|" + IntToStr(normal.Height()) + "|1");
+  EXPECT_EQ(IniValue("FormSize").find("-1"), std::string::npos);
+}
+
+struct TStartStyleCase {
+  const char* Tabs;
+  const char* Start;
+  int32_t TabIndex;
+  const char* Shown;
+};
+
+TEST_F(MainWindowTest, AMissingStartStyleFallsBackToBlockMonthlyThenToNone) {
+  const TStartStyleCase cases[] = {
+      {"Daily,BlockMonthly,Yearly", "Gone", 1, "BlockMonthly"},
+      {"Daily,Yearly", "Gone", -1, ""},
+      {"Daily,Yearly", "Yearly", 1, "Yearly"},
+  };
+  for (const TStartStyleCase& c : cases) {
+    SCOPED_TRACE(c.Start + std::string(" in ") + c.Tabs);
+    PrepareData({"a.vld"}, std::string("StyleTabs=") + c.Tabs + "\r\nStartStyleName=" + c.Start + "\r\n");
+    TVelmoraMain* m = Open();
+    EXPECT_EQ(m->GetCoolTabSet()->GetTabIndex(), c.TabIndex);
+    EXPECT_EQ(m->GetSchedule()->GetStyleName(), c.Shown);
+    Close();
+  }
+}
+
+TEST_F(MainWindowTest, AStyleFileOfTheStyleFolderWinsOverTheBuiltInOne) {
+  PrepareData({"a.vld"}, "StyleTabs=Daily,Mine\r\nStartStyleName=Mine\r\n");
+  fs::create_directories(FData.Path() / "Style");
+  {
+    TOwned<TScheduleStyle> style(New<TScheduleStyle>());
+    style->SetDefaultIndex(0);
+    style->ApplyDefaultIndex();
+    style->SetDefaultIndex(-1);
+    style->SetName("Mine");
+    style->SaveToFolder(FData.SysPath() + "/Style/");
+  }
+  TVelmoraMain* m = Open();
+  EXPECT_EQ(m->GetSchedule()->GetStyleName(), "Mine");
+  EXPECT_GT(m->GetSchedule()->GetLayoutView()->GetLayouts()->GetCount(), 0);
+}
+
+TEST_F(MainWindowTest, ResidentCloseHidesAndTheSessionsEndCloses) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  m->Show();
+  EXPECT_TRUE(m->CloseQuery());
+  VelmoraOption->SetResident(true);
+  EXPECT_FALSE(m->CloseQuery());
+  EXPECT_FALSE(m->GetVisible());
+  m->QueryEndSession();
+  EXPECT_TRUE(m->CloseQuery());
+}
+
+TEST_F(MainWindowTest, TheFirstShowWarnsOnceAboutUnreadableLines) {
+  EXPECT_EQ(TVelmoraMain::ErrorWarningText(3),
+            "エラーが 3件ありました！ 予定帳バーでエラーとなったデータを修正してください。");
+  PrepareData({"a.vld"});
+  WriteBook("a.vld", "=?/?/? \"本\"\r\n5/xx \"壊れた行\"\r\n5/3 word \"c\"\r\n5/3 \"良い行\"\r\n");
+  TVelmoraMain* m = Open();
+  std::vector<std::string> warnings;
+  WhenModalShown([&](QWidget* Box) {
+    for (const std::string& t : LabelTexts(Box)) warnings.push_back(t);
+    Box->close();
+  });
+  m->Show();
+  Application->ProcessMessages();
+  EXPECT_TRUE(m->GetFirstShowDone());
+  EXPECT_EQ(warnings, std::vector<std::string>{TVelmoraMain::ErrorWarningText(2)});
+}
+
+TEST_F(MainWindowTest, ReloadBooksClosesTheNamedBooksBackwardsAndOpensThemInOrder) {
+  PrepareData({"a.vld", "b.vld", "c.vld"});
+  WriteBook("d.vld", "=?/?/? \"本\"\r\n");
+  TVelmoraMain* m = Open();
+  TStringList files;
+  files.SetCommaText("c.vld,d.vld,a.vld");
+  m->ReloadBooks(&files);
+  EXPECT_EQ(OpenBooks(), "b.vld,c.vld,d.vld,a.vld");
+  m->GetSchedule()->CloseBook("c.vld");
+  m->PowerResume();
+  EXPECT_EQ(OpenBooks(), "a.vld,b.vld,c.vld");
+}
+
+TEST_F(MainWindowTest, CommandLinesReloadOrAskForTheDataFolder) {
+  PrepareData({"a.vld"});
+  WriteBook("b.vld", "=?/?/? \"本\"\r\n");
+  TVelmoraMain* m = Open();
+  TStringList lines;
+  lines.SetCommaText("/r,b.vld");
+  VelmoraOption->ParseParams(&lines);
+  VelmoraOption->DoCommandLine(true);
+  EXPECT_EQ(OpenBooks(), "a.vld,b.vld");
+  std::vector<bool> ticks;
+  WhenModalShown([&](QWidget* Window) {
+    TVelmoraDefaultDialog* d = GetVelmoraDefaultDialog();
+    for (int32_t i = 0; i < d->GetCheckListBoxFiles()->Count(); ++i) ticks.push_back(d->GetCheckListBoxFiles()->GetChecked(i));
+    EXPECT_TRUE(ClickButton(Window, "キャンセル"));
+  });
+  lines.SetCommaText("/P");
+  VelmoraOption->ParseParams(&lines);
+  VelmoraOption->DoCommandLine(true);
+  EXPECT_EQ(ticks, std::vector<bool>(ddKindCount, true));
+  (void)m;
+}
+
+TEST_F(MainWindowTest, TheBottomBarCentresTheTodayButtonAndKeepsTheDateEditRight) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  struct TWidthCase {
+    int32_t Width;
+    int32_t TodayLeft;
+  };
+  const int32_t edit = m->GetEditDate()->GetWidth();
+  for (const TWidthCase& c : {TWidthCase{800, 387}, TWidthCase{301, 138}, TWidthCase{200, 87}}) {
+    SCOPED_TRACE(c.Width);
+    m->SetBounds(0, 0, c.Width, 400);
+    m->LayoutBars();
+    EXPECT_EQ(m->GetTriangleButton(1)->GetLeft(), c.TodayLeft);
+    EXPECT_EQ(m->GetTriangleButton(0)->GetLeft(), c.TodayLeft - 25);
+    EXPECT_EQ(m->GetTriangleButton(2)->GetLeft(), c.TodayLeft + 25);
+    EXPECT_EQ(m->GetEditDate()->GetLeft(), std::max(c.TodayLeft + 50, c.Width - edit - 32));
+    EXPECT_EQ(m->GetCoolTabSet()->GetWidth(), c.Width - 28);
+  }
+}
+
+TEST_F(MainWindowTest, TheReanalysisMessageNamesTheBookAndTheNewItem) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  TScheduleItem* item = m->GetSchedule()->GetBooks()->GetList(0)->GetItem(0);
+  m->ShowReanalysisMessage(0, nullptr, item);
+  EXPECT_EQ(m->GetMessageStatusBar()->GetMes(), "a.vld「予定」 の再解析を行いました。");
+  m->ShowReanalysisMessage(5, item, nullptr);
+  EXPECT_EQ(m->GetMessageStatusBar()->GetMes(), "a.vld「予定」 の再解析を行いました。");
+}
+
+}  // namespace
