@@ -3,20 +3,14 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QRadioButton>
-#include <QVBoxLayout>
 #include <QComboBox>
-<<<<<<< HEAD
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
-=======
 #include <QGroupBox>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QVBoxLayout>
->>>>>>> main
 #include <QTabBar>
 #include <algorithm>
 
@@ -108,19 +102,14 @@ void TCheckBox::CaptionChanged() {
   FCheck->setText(text);
 }
 
-<<<<<<< HEAD
-TRadioGroup::TRadioGroup(TWinControl* Parent) : TWinControl(Parent, new QGroupBox()) {
-  FBox = static_cast<QGroupBox*>(Handle());
-  FGroup = new QButtonGroup(FBox);
-  new QVBoxLayout(FBox);
-  QObject::connect(FGroup, &QButtonGroup::idToggled, [this](int, bool Checked) {
-    if (Checked) Click();
-=======
 TCheckListBox::TCheckListBox(TWinControl* Parent) : TWinControl(Parent, new QListWidget()) {
   FList = static_cast<QListWidget*>(Handle());
   Color = clWindow;
   QObject::connect(FList, &QListWidget::currentRowChanged, [this] {
     if (!FSetting) Click();
+  });
+  QObject::connect(FList, &QListWidget::itemChanged, [this] {
+    if (!FSetting && OnClickCheck) OnClickCheck(this);
   });
   SetParent(Parent);
 }
@@ -150,7 +139,14 @@ bool TCheckListBox::GetChecked(int32_t Index) const {
 }
 
 void TCheckListBox::SetChecked(int32_t Index, bool Value) {
-  if (QListWidgetItem* entry = FList->item(Index)) entry->setCheckState(Value ? Qt::Checked : Qt::Unchecked);
+  Quietly(FSetting, [&] {
+    if (QListWidgetItem* entry = FList->item(Index)) entry->setCheckState(Value ? Qt::Checked : Qt::Unchecked);
+  });
+}
+
+void TCheckListBox::ClickCheck(int32_t Index) {
+  if (QListWidgetItem* entry = FList->item(Index))
+    entry->setCheckState(entry->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 int32_t TCheckListBox::GetItemIndex() const { return FList->currentRow(); }
@@ -171,34 +167,11 @@ TRadioGroup::TRadioGroup(TWinControl* Parent) : TWinControl(Parent, new QGroupBo
   new QVBoxLayout(FBox);
   QObject::connect(FButtons, &QButtonGroup::idClicked, [this] {
     if (!FSetting) Click();
->>>>>>> main
   });
   SetParent(Parent);
 }
 
 void TRadioGroup::SetItems(const std::vector<std::string>& Items) {
-<<<<<<< HEAD
-  for (QRadioButton* b : FButtons) delete b;
-  FButtons.clear();
-  for (const std::string& item : Items) {
-    auto* b = new QRadioButton(Cp932ToQString(item), FBox);
-    FGroup->addButton(b, static_cast<int>(FButtons.size()));
-    FBox->layout()->addWidget(b);
-    FButtons.push_back(b);
-  }
-}
-
-int32_t TRadioGroup::GetItemIndex() const { return FGroup->checkedId(); }
-
-void TRadioGroup::SetItemIndex(int32_t Value) {
-  if (Value >= 0 && Value < ItemCount()) {
-    FButtons[static_cast<size_t>(Value)]->setChecked(true);
-  } else if (QAbstractButton* b = FGroup->checkedButton()) {
-    FGroup->setExclusive(false);
-    b->setChecked(false);
-    FGroup->setExclusive(true);
-  }
-=======
   for (QAbstractButton* b : FButtons->buttons()) {
     FButtons->removeButton(b);
     delete b;
@@ -230,7 +203,6 @@ void TRadioGroup::SetItemIndex(int32_t Value) {
 void TRadioGroup::Choose(int32_t Index) {
   SetItemIndex(Index);
   Click();
->>>>>>> main
 }
 
 void TRadioGroup::CaptionChanged() { FBox->setTitle(Cp932ToQString(GetCaption())); }

@@ -13,8 +13,6 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QGroupBox;
-class QRadioButton;
 class QComboBox;
 class QGroupBox;
 class QListWidget;
@@ -58,12 +56,8 @@ private:
   QCheckBox* FCheck;
 };
 
-<<<<<<< HEAD
-// A frame with its caption around a column of round buttons, of which one (or none) is chosen.
-// Choosing a button, by the user or the program, runs Click (which fires OnClick).
-=======
 // A list of entries that each carry a check box. Clicking an entry selects it (OnClick); clicking
-// its box ticks it. Setting ticks or the selection from the program fires nothing.
+// its box ticks it (OnClickCheck). Setting ticks or the selection from the program fires nothing.
 class TCheckListBox : public TWinControl {
 public:
   explicit TCheckListBox(TWinControl* Parent);
@@ -77,6 +71,10 @@ public:
   void SetItemIndex(int32_t Value);
   // Selects entry Index as the user's click does: fires OnClick.
   void ClickItem(int32_t Index);
+  // Ticks or clears the box of entry Index as the user's click on it does: fires OnClickCheck.
+  void ClickCheck(int32_t Index);
+  // The user ticked or cleared a box.
+  TNotifyEvent OnClickCheck;
 
 private:
   QListWidget* FList;
@@ -85,35 +83,22 @@ private:
 
 // A framed group of round buttons of which one is chosen; its caption is the frame's title.
 // Choosing a button by the user (or Choose) runs Click; setting ItemIndex from the program does not.
->>>>>>> main
 class TRadioGroup : public TWinControl {
 public:
   explicit TRadioGroup(TWinControl* Parent);
   void SetItems(const std::vector<std::string>& Items);
-<<<<<<< HEAD
-  int32_t ItemCount() const { return static_cast<int32_t>(FButtons.size()); }
-  // -1: none chosen.
-  int32_t GetItemIndex() const;
-  void SetItemIndex(int32_t Value);
-=======
   int32_t Count() const;
   int32_t GetItemIndex() const;
   void SetItemIndex(int32_t Value);
   void Choose(int32_t Index);
->>>>>>> main
 
 protected:
   void CaptionChanged() override;
 
 private:
   QGroupBox* FBox;
-<<<<<<< HEAD
-  QButtonGroup* FGroup;
-  std::vector<QRadioButton*> FButtons;
-=======
   QButtonGroup* FButtons;
   bool FSetting = false;
->>>>>>> main
 };
 
 // A strip of tabs; TabIndex is the selected tab.

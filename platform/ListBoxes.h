@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "Classes.h"
 #include "Controls.h"
@@ -65,30 +64,3 @@ private:
   int32_t FItemIndex = -1;
   TBorderStyle FBorderStyle = bsSingle;
 };
-
-// A list box whose items carry a check mark, drawn as a box before the text. A click on the box,
-// or the space key on the selected item, turns the mark and fires OnClickCheck; a click selects
-// the item (and fires OnClick). Items are added and removed through AddItem and DeleteItem so that
-// the marks keep their items.
-class TCheckListBox : public TCustomListBox {
-public:
-  explicit TCheckListBox(TControl* AOwner);
-  int32_t AddItem(const std::string& Text, bool Checked);
-  void DeleteItem(int32_t Index);
-  void ClearItems();
-  bool GetChecked(int32_t Index) const;
-  // Sets the mark without OnClickCheck.
-  void SetChecked(int32_t Index, bool Value);
-  TNotifyEvent OnClickCheck;
-
-  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
-  void KeyDown(uint16_t& Key, TShiftState Shift) override;
-
-protected:
-  void DrawItem(int32_t Index, const TRect& Rect, TOwnerDrawState State) override;
-
-private:
-  void Toggle(int32_t Index);
-  std::vector<bool> FChecked;
-};
-

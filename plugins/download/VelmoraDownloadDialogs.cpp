@@ -7,7 +7,6 @@
 #include "Files.h"
 #include "Fonts.h"
 #include "Graphics.h"
-#include "ListBoxes.h"
 #include "Menus.h"
 #include "MessageBoxes.h"
 #include "StdCtrls.h"
@@ -43,8 +42,7 @@ TVelmoraDownloadDialog::TVelmoraDownloadDialog() : FItems(MakeOwned<TStringList>
     return l;
   };
   LabelList = label("ダウンロード項目一覧(&D):", 12, 8);
-  CheckListBox = New<TCheckListBox>(this);
-  CheckListBox->SetParent(this);
+  CheckListBox = new TCheckListBox(this);
   CheckListBox->SetBounds(12, 28, 180, 250);
   CheckListBox->OnClick = [this](TObject*) { CheckListBoxClick(); };
   CheckListBox->OnClickCheck = [this](TObject*) { CheckListBoxClickCheck(); };
@@ -108,15 +106,22 @@ TVelmoraDownloadDialog::~TVelmoraDownloadDialog() = default;
 
 void TVelmoraDownloadDialog::SetItems(const TStrings& Value) {
   FItems->Assign(Value);
-  CheckListBox->ClearItems();
   FLineEntries.clear();
+  FLineTitles.clear();
   for (int32_t i = 0; i < FItems->GetCount(); ++i) {
     const std::string title = FeedField(FItems->Get(i), ffTitle);
     if (title.empty()) continue;
     FLineEntries.push_back(i);
-    CheckListBox->AddItem(title, FeedEnabled(FItems->Get(i)));
+    FLineTitles.push_back(title);
   }
+  FillLines();
   ShowLine(0);
+}
+
+void TVelmoraDownloadDialog::FillLines() {
+  CheckListBox->SetItems(FLineTitles);
+  for (size_t line = 0; line < FLineEntries.size(); ++line)
+    CheckListBox->SetChecked(static_cast<int32_t>(line), FeedEnabled(FItems->Get(FLineEntries[line])));
 }
 
 void TVelmoraDownloadDialog::SetIconPath(const std::string& Value) {
@@ -201,7 +206,9 @@ void TVelmoraDownloadDialog::ComboBoxIconChange() {
 
 void TVelmoraDownloadDialog::AppendEntry(const std::string& Entry, const std::string& Title) {
   FLineEntries.push_back(FItems->Add(Entry));
-  ShowLine(CheckListBox->AddItem(Title, true));
+  FLineTitles.push_back(Title);
+  FillLines();
+  ShowLine(CheckListBox->Count() - 1);
 }
 
 void TVelmoraDownloadDialog::ButtonAddClick() { AppendEntry(NewEntry, NewTitle); }
@@ -217,10 +224,11 @@ void TVelmoraDownloadDialog::Button1Click() {
   if (!ConfirmMessage("“" + FeedField(FItems->Get(entry), ffTitle) + "”を削除してもよろしいですか？", true)) return;
   FItems->Delete(entry);
   FLineEntries.erase(FLineEntries.begin() + line);
+  FLineTitles.erase(FLineTitles.begin() + line);
   for (int32_t& e : FLineEntries)
     if (e > entry) --e;
-  CheckListBox->DeleteItem(line);
-  ShowLine(std::min(line, CheckListBox->GetCount() - 1));
+  FillLines();
+  ShowLine(std::min(line, CheckListBox->Count() - 1));
 }
 
 bool ExecuteDownloadDialog(TStrings& Items, const std::string& IconPath) {

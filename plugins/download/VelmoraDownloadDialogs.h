@@ -62,6 +62,8 @@ private:
   void AppendEntry(const std::string& Entry, const std::string& Title);
   void SetField(int32_t Field, const std::string& Value);
   void ShowLine(int32_t Line);
+  // The check lines from the titles they were made with and the entries' marks.
+  void FillLines();
 
   TOwned<TStringList> FItems;
   std::string FIconPath;
@@ -69,6 +71,7 @@ private:
   std::string FIconName;
   // The entry of each check line (entries without a title have none).
   std::vector<int32_t> FLineEntries;
+  std::vector<std::string> FLineTitles;
   bool FLoading = false;
   std::unique_ptr<TPopupMenu> FPopupMenu;
 };

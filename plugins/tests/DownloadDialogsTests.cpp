@@ -4,7 +4,6 @@
 
 #include "Choices.h"
 #include "Downloads.h"
-#include "ListBoxes.h"
 #include "PluginTestSupport.h"
 #include "StdCtrls.h"
 #include "VelmoraDownloadDialogs.h"
@@ -27,7 +26,7 @@ struct DownloadDialogTest : testing::Test {
   }
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
-    for (int32_t i = 0; i < Dialog->CheckListBox->GetCount(); ++i) lines.push_back(Dialog->CheckListBox->Items()->Get(i));
+    for (int32_t i = 0; i < Dialog->CheckListBox->Count(); ++i) lines.push_back(Dialog->CheckListBox->Item(i));
     return lines;
   }
   TTempDir Icons;
@@ -62,14 +61,13 @@ TEST_F(DownloadDialogTest, EditingAFeedWritesItsFields) {
 
   Dialog->LabeledEditURL->SetText("https://a/new");
   Dialog->ComboBoxIcon->Choose(0);
-  Dialog->RadioGroupRank->SetItemIndex(3);
+  Dialog->RadioGroupRank->Choose(3);
   // The second line is the third entry; its rank is no number, so it shows B, and it has no
   // icon field to write.
   Dialog->CheckListBox->SetItemIndex(1);
   Dialog->CheckListBoxClick();
   EXPECT_EQ(Dialog->RadioGroupRank->GetItemIndex(), 1);
-  Dialog->CheckListBox->SetChecked(1, true);
-  Dialog->CheckListBoxClickCheck();
+  Dialog->CheckListBox->ClickCheck(1);
   Dialog->LabeledEditTitle->SetText("本");
   Dialog->ComboBoxIcon->Choose(1);
   EXPECT_EQ(Dialog->GetItems().Strings(), (std::vector<std::string>{"-1,サッカー日本代表,https://a/new,3,",
