@@ -2,7 +2,7 @@
 // full repaint and for a part's frame.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include "BenchSupport.h"
 #include <QGuiApplication>
 #include <random>
 
@@ -43,11 +43,4 @@ BENCHMARK(PaintFrameStrip)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }

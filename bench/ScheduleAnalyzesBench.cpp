@@ -1,7 +1,7 @@
 // Expanding one book of 10,000 repeating items into dated pieces, and rebuilding after one item
 // changed against rebuilding everything.
 //
-// The book comes from a fixed-seed generator of its own, so every run (and any other tool given
+// The book comes from the fixed-seed generator, so every run (and any other tool given
 // the same book) sees the same items. --keep_book=PATH writes the book to PATH as well.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Cp932.h"
 #include "Holidays.h"
 #include "ScheduleAnalyzes.h"
@@ -22,23 +23,6 @@ namespace {
 constexpr int ItemCount = 10000;
 constexpr int Year = 2026;
 constexpr int DaysInYear = 365;
-
-// A small generator of fixed seed (xorshift), the same on every machine and library.
-class TGenerator {
-public:
-  uint32_t Next() {
-    FState ^= FState << 13;
-    FState ^= FState >> 17;
-    FState ^= FState << 5;
-    return FState;
-  }
-  int Below(int N) { return static_cast<int>(Next() % static_cast<uint32_t>(N)); }
-
-private:
-  uint32_t FState = 2463534242u;
-};
-
-std::string Num(int N) { return std::to_string(N); }
 
 // Days of every month, n-th and last weekdays, yearly dates and one-off dates; some with times,
 // some with an advance notice a week before.
@@ -76,9 +60,7 @@ std::string& KeptBookPath() {
 // The book in a data folder of its own, opened by an analysis with today fixed.
 struct TAnalysis {
   TAnalysis() {
-    TodayDate = RDate{Year, 5, 1};
-    TodayWeekday = WeekdayOf(TodayDate);
-    TodayMJD = DateToMJD(TodayDate);
+    HoldToday(RDate{Year, 5, 1});
     char pattern[] = "/tmp/velmora-bench-XXXXXX";
     Path = mkdtemp(pattern);
     const std::string text = BookText();

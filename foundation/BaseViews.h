@@ -73,6 +73,8 @@ public:
   void SetPrintView(bool Value);
   void SwitchPrintView(bool Value);
   bool GetPrinting() const { return FPrinting; }
+  // The client point of the last mouse press.
+  TPoint GetMouseDownPos() const { return FMouseDownPos; }
   double GetRatio() const { return FRatio; }
   TPoint GetOffset() const { return FOffset; }
   int32_t GetPaperCount() const { return FPaperCount; }

@@ -343,7 +343,8 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
   const int64_t extent =
       static_cast<int64_t>(Vertical ? Rect.Height() : Rect.Width()) - StartMargin - EndMargin;
   if ((Text.empty() && !Transparent) || extent < 1) {
-    FillClippedBrush(Canvas, Rect, clip);
+    // Measuring never paints.
+    if (!MeasureOnly) FillClippedBrush(Canvas, Rect, clip);
     return;
   }
   const int32_t fontHeight = AbsFontHeight(Canvas);

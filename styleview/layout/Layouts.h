@@ -222,6 +222,12 @@ private:
   std::string FBackImageFileName;
 };
 
+// OptionClass, or the settings class T when none is given: what a part kind makes by default.
+template <class T>
+TLayoutOptionClass OptionClassOr(TLayoutOptionClass OptionClass) {
+  return OptionClass.Create ? OptionClass : TLayoutOptionClass::Of<T>();
+}
+
 // The class of a part: makes a part of that class with an option class, appended to a list.
 struct TLayoutClass {
   TLayout* (*Create)(TLayoutOptionClass OptionClass, TLayoutList* List) = nullptr;

@@ -67,11 +67,15 @@ void TDateOption::SetDateText(TDateOption& Option, const std::string& Text) {
 }
 
 TColor TDateOption::GetDayTextColor(const RDate& Date, bool IsHoliday) const {
+  return GetDayTextColor(Date, IsHoliday, FViewInfo->GetTextColor());
+}
+
+TColor TDateOption::GetDayTextColor(const RDate& Date, bool IsHoliday, TColor Otherwise) const {
   const int32_t weekday = WeekdayOf(Date);
   if (IsHoliday && FHolidayInfo->CanView()) return FHolidayInfo->GetTextColor();
   if (weekday == 0 && FSundayInfo->CanView()) return FSundayInfo->GetTextColor();
   if (weekday == 6 && FSaturdayInfo->CanView()) return FSaturdayInfo->GetTextColor();
-  return FViewInfo->GetTextColor();
+  return Otherwise;
 }
 
 namespace {

@@ -90,6 +90,8 @@ public:
   // The text colour of Date: that of Holiday on a national holiday, of Sunday on a Sunday, of
   // Saturday on a Saturday, each only while shown; else that of View.
   TColor GetDayTextColor(const RDate& Date, bool IsHoliday) const;
+  // The same with Otherwise for a day of no special colour.
+  TColor GetDayTextColor(const RDate& Date, bool IsHoliday, TColor Otherwise) const;
 
 
 protected:

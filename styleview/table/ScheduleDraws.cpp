@@ -1,7 +1,17 @@
 #include "ScheduleDraws.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "DrawUtils.h"
 #include "Prints.h"
+#include "ScheduleOccurrences.h"
 #include "ScheduleOptions.h"
+#include "SchedulePositionInfos.h"
+#include "ScheduleTables.h"
+#include "Screens.h"
+#include "SysUtils.h"
 #include "Types.h"
 #include "ViewInfos.h"
 
@@ -30,4 +40,319 @@ TTableItem* GetDrawEntry(const RDate& Date, int32_t Lane, bool& Selected, int32_
   Selected = false;
   if (!DrawEntryCallback) return nullptr;
   return DrawEntryCallback(DrawEntryOwner, Date, EntryLane(Lane), Selected, Index, Kind);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared helpers
+
+namespace {
+
+// Characters that may hang past a line's end; handed to the text engine with hanging off, so
+// item texts break before them like any other character.
+const std::string ItemHangChars = ",.､｡、。，．｣」』";
+
+// Text routines of the character-width cache measure every character on the canvas instead:
+// the renderer draws with many fonts in turn.
+const bool CharWidthCacheOff = (UseCharWidthCache = false, true);
+
+}  // namespace
+
+bool IsColorSet(TColor Color) { return Color != clDefault && Color != clNone; }
+
+TColor SetColorOr(TColor Color, TColor Fallback) { return IsColorSet(Color) ? Color : Fallback; }
+
+TRect ScaleMargins(const TRect& Margins) {
+  return {ScaleSize(Margins.Left), ScaleSize(Margins.Top), ScaleSize(Margins.Right), ScaleSize(Margins.Bottom)};
+}
+
+void PutViewInfo(TViewInfo* Info, bool Transparent, int32_t Angle, double Ratio) {
+  if (!Info || !DrawCanvas) return;
+  TFont& font = DrawCanvas->Font;
+  if (Angle == 0) {
+    // Upright text: no turned face is left over from an earlier vertical text.
+    if (font.IsVerticalFace()) font.SetName(font.GetName().substr(1));
+    font.SetEscapement(0);
+  }
+  Info->ReflectViewInfoToCanvas(DrawCanvas, Ratio, DrawPrinting, DrawStyleFlag, Transparent, Angle, false, false);
+}
+
+int32_t LineWidthOf(const TViewInfo* Info) {
+  return Info ? Info->RealLineWidth(DrawScale, DrawPrinting, DrawStyleFlag, false) : 1;
+}
+
+void PutPen(TViewInfo* Info) {
+  if (!Info || !DrawCanvas) return;
+  DrawCanvas->Pen = {clBlack, 1, psSolid};
+  Info->ReflectPenStyleToCanvas(DrawCanvas, DrawScale, DrawPrinting, DrawStyleFlag, false);
+}
+
+TRect IntersectOf(const TRect& A, const TRect& B) {
+  TRect r;
+  IntersectRects(A, B, r);
+  return r;
+}
+
+bool SelectionShown() { return !DrawPrinting && !DrawPrintView; }
+
+namespace {
+
+// Layout options of item texts: pixel widths, Japanese breaking without hanging punctuation.
+void ItemTextBox(const TRect& R, const TRect& Clip, const std::string& Text, bool Vertical, bool Wrap,
+                 const TRect& M, int32_t Smooth, bool Transparent, bool Measure, TPoint& Size) {
+  const int32_t lineSpace = DrawStyle ? ScaleSize(DrawStyle->GetScheduleLineSpace()) : 0;
+  // The left and right margins lie along the lines, the top and bottom ones before the first line
+  // and after the last (the right and left side in vertical writing).
+  const int32_t start = M.Left, end = M.Right, before = M.Top, after = M.Bottom;
+  if (Measure) {
+    const int32_t extent = Vertical ? R.Height() : R.Width();
+    MeasureTextBox(DrawCanvas, Text, Wrap ? std::max(extent, 1) : 0, false, 0, true, true, 0, 0, Vertical, 270, Wrap,
+                   start, end, before, after, lineSpace, false, 4, false, false, false, false, true, false,
+                   ItemHangChars, "", "", false, "", false, "", Size);
+    return;
+  }
+  DrawTextBox(DrawCanvas, R, Clip, Text, false, 0, Transparent, Smooth, true, true, 0, 0, Vertical, 270, Wrap, start,
+              end, before, after, 1, 1, lineSpace, false, 4, false, false, false, false, true, false, ItemHangChars, "",
+              "", false, "", false, "", false, Size);
+}
+
+int32_t AbsFontHeightOf(TCanvas* Canvas) {
+  const int32_t h = std::abs(Canvas->Font.GetHeight());
+  return h > 0 ? h : Canvas->TextHeight("0");
+}
+
+// The icons of a list that have a bitmap to draw.
+std::vector<TScheduleIcon> DrawnIcons(const std::vector<TScheduleIcon>& Icons, const TSchedulePiece* Piece) {
+  std::vector<TScheduleIcon> drawn;
+  for (TScheduleIcon icon : Icons)
+    if (IconBitmap(icon, Piece)) drawn.push_back(icon);
+  return drawn;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Item icons
+
+std::array<TBitmap*, ScheduleIconCount> ScheduleIconBitmaps{};
+
+void FreeScheduleIcons() {
+  for (TBitmap*& bitmap : ScheduleIconBitmaps) {
+    delete bitmap;
+    bitmap = nullptr;
+  }
+}
+
+void LoadScheduleIcons(const std::string& Folder) {
+  FreeScheduleIcons();
+  for (int32_t i = 0; i < ScheduleIconCount; ++i) {
+    const std::string name = ScheduleIconFileName(Folder, static_cast<TScheduleIcon>(i));
+    if (!FileExists(name)) continue;
+    auto bitmap = std::make_unique<TBitmap>();
+    try {
+      bitmap->LoadFromFile(name);
+    } catch (const EInvalidGraphic&) {
+      continue;  // an unreadable picture is missing like an absent one
+    }
+    if (!bitmap->Empty()) ScheduleIconBitmaps[i] = bitmap.release();
+  }
+}
+
+TBitmap* IconBitmap(TScheduleIcon Icon, const TSchedulePiece* Piece) {
+  TBitmap* bitmap = nullptr;
+  if (Icon == siOriginal) bitmap = Piece ? Piece->Icon() : nullptr;
+  else if (Icon < ScheduleIconCount) bitmap = ScheduleIconBitmaps[Icon];
+  return bitmap && !bitmap->Empty() ? bitmap : nullptr;
+}
+
+namespace {
+
+// Along extent of a bitmap drawn Size across.
+int32_t BitmapExtent(TBitmap* Bitmap, int32_t Size, bool Vertical) {
+  if (!Bitmap || Bitmap->Empty()) return 0;
+  return Vertical ? RoundEven(static_cast<double>(Size) * Bitmap->GetHeight() / Bitmap->GetWidth())
+                  : RoundEven(static_cast<double>(Size) * Bitmap->GetWidth() / Bitmap->GetHeight());
+}
+
+}  // namespace
+
+int32_t IconExtent(TScheduleIcon Icon, const TSchedulePiece* Piece, int32_t Size) {
+  TBitmap* bitmap = IconBitmap(Icon, Piece);
+  if (!bitmap) return 0;
+  return Icon == siOriginal ? BitmapExtent(bitmap, Size, false) : Size;
+}
+
+int32_t IconSizeFor(int32_t TextHeight, int32_t FontHeight) {
+  return TextHeight > FontHeight + 1 ? TextHeight - 2 : TextHeight;
+}
+
+void DrawIcons(const TRect& Rect, const TRect& Clip, const std::vector<TScheduleIcon>& Icons,
+               const TSchedulePiece* Piece, bool Vertical, int32_t Size, int32_t Gap, int32_t MarginTop,
+               int32_t MarginLeft) {
+  if (!DrawCanvas || Icons.empty() || Size <= 0 || !RectsOverlap(Rect, Clip)) return;
+  const TRect visible = IntersectOf(Rect, Clip);
+  int32_t x = Vertical ? Rect.Right - MarginTop - Size : Rect.Left + MarginLeft;
+  int32_t y = Vertical ? Rect.Top + MarginLeft : Rect.Top + MarginTop;
+  for (TScheduleIcon icon : Icons) {
+    if (Vertical ? y >= Clip.Bottom : x >= Clip.Right) break;
+    TBitmap* bitmap = IconBitmap(icon, Piece);
+    if (!bitmap) continue;  // a missing picture takes no room
+    const int32_t e = BitmapExtent(bitmap, Size, Vertical);
+    const TRect r = Vertical ? TRect{x, y, x + Size, y + e} : TRect{x, y, x + e, y + Size};
+    if (RectsOverlap(r, visible)) {
+      // A partly visible icon is cut at the visible edges: the picture keeps its scale.
+      const TRect shown = IntersectOf(r, visible);
+      const double sx = static_cast<double>(bitmap->GetWidth()) / std::max(1, r.Width());
+      const double sy = static_cast<double>(bitmap->GetHeight()) / std::max(1, r.Height());
+      const TRect src{static_cast<int32_t>((shown.Left - r.Left) * sx), static_cast<int32_t>((shown.Top - r.Top) * sy),
+                      static_cast<int32_t>((shown.Right - r.Left) * sx),
+                      static_cast<int32_t>((shown.Bottom - r.Top) * sy)};
+      if (src.Width() > 0 && src.Height() > 0) DrawCanvas->DrawTransparent(shown, *bitmap, src, clFuchsia);
+    }
+    (Vertical ? y : x) += e + Gap;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Item texts
+
+void MeasureItemText(const TRect& Rect, const TRect& Clip, const std::string& Text, TPoint& Extent,
+                     int32_t& IconExtentOut, int32_t EntryKind, TTableItem* Entry, TViewInfo* ViewInfo, bool Wrap,
+                     bool Vertical, int32_t IconGap, const TRect& Margins) {
+  TRect m = ScaleMargins(Margins);
+  const int32_t gap = ScaleSize(IconGap);
+  IconExtentOut = 0;
+  Extent = {0, 0};
+  if (!DrawCanvas) return;
+  PutViewInfo(ViewInfo, false, Vertical ? 270 : 0, DrawScale);
+  const TSchedulePiece* piece = Entry ? Entry->FPiece : nullptr;
+  const std::vector<TScheduleIcon> icons = Entry ? DrawnIcons(Entry->FIcons, piece) : std::vector<TScheduleIcon>{};
+  if (!icons.empty()) {
+    const int32_t s = IconSizeFor(DrawCanvas->TextHeight(Text), AbsFontHeightOf(DrawCanvas));
+    IconExtentOut = m.Left;
+    int32_t n = 0;
+    for (TScheduleIcon icon : icons) {
+      ++n;
+      const int32_t e = IconExtent(icon, piece, s);
+      const int32_t at = (Vertical ? Rect.Top : Rect.Left) + IconExtentOut;
+      IconExtentOut += e + gap;
+      if (!DrawMeasureOnly || !DrawPositions) continue;
+      TRect r;
+      if (Vertical)
+        r = {Rect.Right - m.Left - n * (s + m.Left) - m.Right, at, Rect.Right, at + e};
+      else
+        r = {at, Rect.Top, at + e, Rect.Top + m.Top + n * (s + m.Top) + m.Bottom};
+      if (RectsOverlap(r, Clip))
+        DrawPositions->AddPosition(IntersectOf(r, Clip), r, static_cast<uint8_t>(EntryKind), icon, Entry, true);
+    }
+    m.Left = 0;
+  }
+  TRect textRect = Rect;
+  (Vertical ? textRect.Bottom : textRect.Right) -= IconExtentOut;
+  TPoint size;
+  ItemTextBox(textRect, textRect, Text, Vertical, Wrap, m, 1, false, true, size);
+  Extent = size;
+  if (!icons.empty()) (Vertical ? Extent.Y : Extent.X) += IconExtentOut;
+}
+
+void DrawItemText(const TRect& Rect, const TRect& Clip, const std::vector<TScheduleIcon>& Icons, TPoint& Extent,
+                  TColor Back, TColor Fore, const TSchedulePiece* Piece, TViewInfo* ViewInfo, bool Wrap,
+                  bool Transparent, bool Vertical, int32_t AntiAlias, int32_t IconGap, const TRect& Margins,
+                  const std::string& Text) {
+  Extent = {0, 0};
+  if (!DrawCanvas || !Piece || !RectsOverlap(Rect, Clip)) return;
+  TRect m = ScaleMargins(Margins);
+  const int32_t gap = ScaleSize(IconGap);
+  PutViewInfo(ViewInfo, Transparent, Vertical ? 270 : 0, DrawScale);
+  if (IsColorSet(Fore)) DrawCanvas->Font.SetColor(Fore);
+  if (IsColorSet(Back)) DrawCanvas->Brush.Color = Back;
+  TRect textRect = Rect;
+  const std::vector<TScheduleIcon> icons = DrawnIcons(Icons, Piece);
+  if (!icons.empty()) {
+    const int32_t s = IconSizeFor(DrawCanvas->TextHeight(Text), AbsFontHeightOf(DrawCanvas));
+    int32_t t = 0;
+    for (TScheduleIcon icon : icons) t += gap + IconExtent(icon, Piece, s);
+    TRect iconArea = Rect;
+    if (Vertical) iconArea.Bottom = std::min(Rect.Bottom, Rect.Top + m.Left + t);
+    else iconArea.Right = std::min(Rect.Right, Rect.Left + m.Left + t);
+    (Vertical ? textRect.Top : textRect.Left) = Vertical ? iconArea.Bottom : iconArea.Right;
+    if (RectsOverlap(iconArea, Clip)) {
+      if (!Transparent || AntiAlias > 1) FillRectClipped(DrawCanvas, iconArea, Clip, DrawCanvas->Brush.Color);
+      DrawIcons(iconArea, Clip, icons, Piece, Vertical, s, gap, m.Top, m.Left);
+    }
+    m.Left = 0;
+  }
+  if (!RectsOverlap(textRect, Clip)) return;
+  ItemTextBox(textRect, Clip, Text, Vertical, Wrap, m, std::max(1, AntiAlias), Transparent, false, Extent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Item lists
+
+void DrawItemList(const TRect& ListArea, const TRect& Clip, const RDate& Date, TColor Back, int32_t Lane) {
+  if (!DrawCanvas || !DrawStyle || !RectsOverlap(ListArea, Clip)) return;
+  TScheduleOption& o = *DrawStyle;
+  const bool vertical = o.GetScheduleVertical();
+  const TRect margins = o.GetScheduleMargin();
+  const TRect clip = IntersectOf(ListArea, Clip);
+  TRect rest = ListArea;
+  for (int32_t i = 0; i <= 100; ++i) {
+    bool selected = false;
+    TTableItem* entry = GetDrawEntry(Date, Lane, selected, i, ekList);
+    if (!entry) break;
+    selected = selected && SelectionShown();
+    TSchedulePiece* piece = entry->FPiece;
+    if (!piece || piece->FIsContinued) continue;  // the part after midnight takes no room of its own
+    PutViewInfo(o.GetScheduleInfo(), o.GetTransparent(), vertical ? 270 : 0, 1.0);
+    const std::string text = piece->DisplayText(true, true, o.GetScheduleTimeStyle());
+    TPoint extent;
+    int32_t iconExtent = 0;
+    MeasureItemText(rest, ListArea, text, extent, iconExtent, ekList, entry, entry->FViewInfo, o.GetScheduleReturn(),
+                    vertical, o.GetScheduleIconMargin(), margins);
+    const TRect r = vertical ? TRect{rest.Right - extent.X, rest.Top, rest.Right, rest.Bottom}
+                             : TRect{rest.Left, rest.Top, rest.Right, rest.Top + extent.Y};
+    if (DrawMeasureOnly) {
+      if (RectsOverlap(r, ListArea) && DrawPositions) {
+        const bool fully = vertical ? ListArea.Left <= r.Right - extent.X && ListArea.Bottom >= r.Top + extent.Y
+                                    : ListArea.Bottom >= r.Top + extent.Y && ListArea.Right >= r.Left + extent.X;
+        const TRect shown = IntersectOf(r, ListArea);
+        DrawPositions->AddPosition(shown, shown, ekList, siNone, entry, fully);
+      }
+      entry->FDrawnRect = IntersectOf(r, ListArea);
+    } else {
+      TColor fore = clDefault, back = Back;
+      if (selected) {
+        fore = o.GetScheduleFocusInfo()->GetTextColor();
+        back = o.GetScheduleFocusInfo()->GetBackColor();
+      } else if (entry->FViewInfo && IsColorSet(entry->FViewInfo->GetBackColor())) {
+        back = entry->FViewInfo->GetBackColor();
+      }
+      TPoint drawn;
+      DrawItemText(r, clip, entry->FIcons, drawn, back, fore, piece, entry->FViewInfo, o.GetScheduleReturn(),
+                   o.GetTransparent() && !selected, vertical, o.GetScheduleAntiArius(), o.GetScheduleIconMargin(),
+                   margins, text);
+      // Nothing visible keeps the measured extent, so that the next entry is placed right.
+      if (drawn.X > 0 && drawn.Y > 0) extent = drawn;
+      if (CanDrawInfo(o.GetScheduleGapLineInfo())) {
+        PutPen(o.GetScheduleGapLineInfo());
+        DrawHLine(DrawCanvas, rest.Left, rest.Right - 1, rest.Top + extent.Y - 1, clip, false);
+      }
+      if (selected && RectsOverlap(r, Clip)) {
+        DrawGrayDotHLine(DrawCanvas, r.Left, r.Right - 1, r.Top, Clip);
+        DrawGrayDotHLine(DrawCanvas, r.Left, r.Right - 1, r.Bottom - 1, Clip);
+        DrawGrayDotVLine(DrawCanvas, r.Top, r.Bottom - 1, r.Left, Clip);
+        DrawGrayDotVLine(DrawCanvas, r.Top, r.Bottom - 1, r.Right - 1, Clip);
+      }
+    }
+    if (vertical) {
+      rest.Right -= extent.X;
+      if (ListArea.Left >= rest.Right) break;
+    } else {
+      rest.Top += extent.Y;
+      if (rest.Top >= ListArea.Bottom) break;
+    }
+  }
+  if (!DrawMeasureOnly && !o.GetTransparent() && IsRectValid(rest)) {
+    DrawCanvas->Brush.Color = Back;
+    FillRectClipped(DrawCanvas, IntersectOf(rest, ListArea), Clip, Back);
+  }
 }

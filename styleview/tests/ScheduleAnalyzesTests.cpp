@@ -15,6 +15,7 @@
 #include "MessageBoxes.h"
 #include "ScheduleAnalyzes.h"
 #include "SysUtils.h"
+#include "ScheduleTestSupport.h"
 #include "TestSupport.h"
 #include "TimeStrs.h"
 
@@ -56,11 +57,7 @@ protected:
 
   // Writes a book of Lines and opens it after the books already open.
   TScheduleList* Open(const std::string& Title, const std::vector<std::string>& Lines) {
-    std::string text = "=?/?/? \"" + Title + "\"\r\n";
-    for (const std::string& line : Lines) text += line + "\r\n";
-    WriteFileBytes(Folder.Path() / (Title + ".vld"), text);
-    EXPECT_TRUE(A->Books()->OpenFile(Title, true, DataFileExt));
-    return static_cast<TScheduleList*>(A->Books()->FindList(Title));
+    return OpenTestBook(*A, Folder, Title, Lines);
   }
 
   // One book of Lines, expanded for Years years from 2026.

@@ -6,35 +6,14 @@
 #include "OptionTestSupport.h"
 #include "ScheduleBlocks.h"
 #include "ScheduleOptions.h"
+#include "ScheduleTestSupport.h"
 #include "ViewInfos.h"
 
 namespace {
 
-// The shape of a schedule table's option.
-struct RShape {
-  int32_t Cycle = 7;
-  int32_t Term = 4;
-  bool Vertical = false;
-  int32_t TopWeek = 0;
-  int32_t TopMonth = 0;
-  int32_t TopDay = 0;
-  bool MonthReset = false;
-  bool MultiYear = false;
-  const char* Divide = "";
-};
-
 TOwned<TScheduleOption> MakeOption(const RShape& S) {
   auto o = MakePart<TScheduleOption>();
-  o->GetBlockDivideInfo().SetText(S.Divide);
-  o->SetCycle(S.Cycle);
-  o->SetTerm(S.Term);
-  o->SetVertical(S.Vertical);
-  o->SetTopWeek(S.TopWeek);
-  o->SetTopMonth(S.TopMonth);
-  o->SetTopDay(S.TopDay);
-  o->SetMonthReset(S.MonthReset);
-  o->SetMultiYear(S.MultiYear);
-  o->Changed(-1);
+  ApplyShape(*o, S);
   return o;
 }
 

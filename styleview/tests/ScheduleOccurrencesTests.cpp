@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "HeldToday.h"
+#include "PieceTestSupport.h"
 #include "ScheduleOccurrences.h"
 #include "ScheduleLists.h"
 #include "SysUtils.h"
@@ -46,24 +47,8 @@ protected:
     Items.back()->SetRank(Rank);
     return Items.back().get();
   }
-  // The pieces of a forward run over Days days from Start, linked as the analysis links them.
   std::vector<TSchedulePiece*> Run(const RDate& Start, int32_t Days, TScheduleItem* ForItem) {
-    const RDate end = IncDateEx(Start, 0, 0, Days - 1);
-    std::vector<TSchedulePiece*> run;
-    for (int32_t i = 0; i < Days; ++i) {
-      TSchedulePiece* p = Piece(IncDateEx(Start, 0, 0, i), ForItem->Caption(), ForItem);
-      p->SetRunRange(Range(Start, end).get());
-      p->FDayNo = i + 1;
-      p->FDayCount = Days;
-      p->FIsSingle = false;
-      p->FFirstPiece = run.empty() ? p : run.front();
-      if (!run.empty()) {
-        p->FPrevPiece = run.back();
-        run.back()->FNextPiece = p;
-      }
-      run.push_back(p);
-    }
-    return run;
+    return AddRun(*List, Start, Days, ForItem);
   }
 
   std::vector<TOwned<TScheduleItem>> Items;

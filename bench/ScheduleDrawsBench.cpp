@@ -1,0 +1,129 @@
+// Drawing a month page of a schedule table (6 weeks of 7 days, day headers with holidays and
+// rokuyo, lists of entries and multi-day bars), and the measuring pass that records where every
+// entry went. The entries come from a fixed-seed generator.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "DrawUtils.h"
+#include "Holidays.h"
+#include "ScheduleBlocks.h"
+#include "ScheduleDraws.h"
+#include "ScheduleOccurrences.h"
+#include "ScheduleOptions.h"
+#include "SchedulePositionInfos.h"
+#include "ScheduleTables.h"
+
+namespace {
+
+using TDayKey = std::tuple<int32_t, int32_t, int32_t, int32_t>;
+
+struct TMonthPage {
+  TMonthPage() {
+    HoldToday(RDate{2026, 5, 13});
+    GlobalHoliday->Analyze(2026, 2026, false);
+    Option.reset(New<TScheduleOption>(nullptr));
+    Option->BeginUpdate();
+    Option->SetTerm(6);
+    Option->SetVertical(true);
+    Option->SetMonthReset(true);
+    Option->SetTopWeek(0);
+    Option->SetDatePosition(1);
+    Option->SetDateDayPosition(3);
+    Option->SetDateInfoStr("%H %R");
+    Option->EndUpdate();
+    Page.reset(New<TBitmap>());
+    Page->SetSize(1200, 900);
+    DrawCanvas = Page->GetCanvas();
+    DrawStyle = Option.get();
+    TGenerator g;
+    for (int32_t i = 0; i < 12; ++i) {
+      Items.push_back(MakeOwned<TScheduleItem>(nullptr));
+      Items.back()->SetCaption("予定" + Num(i));
+    }
+    for (int32_t n = 0; n < 400; ++n) {
+      const RDate date = IncDateEx({2026, 4, 26}, 0, 0, g.Below(42));
+      TScheduleItem* item = Items[g.Below(12)].get();
+      TSchedulePiece* p = Pieces->Add("");
+      p->FDate = date;
+      p->FTitle = item->Caption();
+      p->FItem = item;
+      Add(date, ekList, p);
+    }
+    for (int32_t n = 0; n < 12; ++n) {
+      TOwned<TDateRange> range = MakeOwned<TDateRange>();
+      range->StartDate = IncDateEx({2026, 4, 26}, 0, 0, g.Below(38));
+      range->EndDate = IncDateEx(range->StartDate, 0, 0, 3);
+      for (int32_t d = 0; d < 4; ++d) {
+        TSchedulePiece* p = Pieces->Add("");
+        p->FDate = IncDateEx(range->StartDate, 0, 0, d);
+        p->FTitle = "連休";
+        p->FItem = Items[n].get();
+        p->SetRunRange(range.get());
+        p->FDayNo = d + 1;
+        p->FDayCount = 4;
+        p->FIsSingle = false;
+        Add(p->FDate, ekBar, p);
+      }
+    }
+    DrawEntryCallback = [this](void*, const RDate& D, int32_t, bool& Selected, int32_t Index, int32_t Kind) {
+      Selected = false;
+      const auto found = Days.find({D.Year, D.Month, D.Day, Kind});
+      if (found == Days.end() || Index >= static_cast<int32_t>(found->second.size())) return (TTableItem*)nullptr;
+      return found->second[Index];
+    };
+    Block.SetOption(Option.get());
+    Block.FGap = 1;
+    Block.FColumnHeight = MeasureColumnLevelHeader() + 1;
+    Block.FDayHeaderSize = MeasureDayHeader();
+    Block.SetDate({2026, 5, 13}, rmCentre);
+    Block.SetBounds({0, 0, 1200, 900});
+  }
+  ~TMonthPage() {
+    DrawEntryCallback = nullptr;
+    DrawCanvas = nullptr;
+    DrawStyle = nullptr;
+  }
+  void Add(const RDate& D, int32_t Kind, TSchedulePiece* P) {
+    Entries.push_back(TOwned<TTableItem>(New<TTableItem>(nullptr)));
+    Entries.back()->FPiece = P;
+    Entries.back()->FKind = static_cast<uint8_t>(Kind);
+    Days[{D.Year, D.Month, D.Day, Kind}].push_back(Entries.back().get());
+  }
+
+  TOwned<TScheduleOption> Option;
+  TOwned<TBitmap> Page;
+  std::vector<TOwned<TScheduleItem>> Items;
+  TOwned<TSchedulePieceList> Pieces = MakeOwned<TSchedulePieceList>();
+  std::vector<TOwned<TTableItem>> Entries;
+  std::map<TDayKey, std::vector<TTableItem*>> Days;
+  TScheduleBlock Block;
+};
+
+void DrawMonthPage(benchmark::State& State) {
+  TMonthPage page;
+  for (auto _ : State) DrawScheduleTable({0, 0, 1200, 900}, {0, 0, 1200, 900}, page.Block, true);
+}
+BENCHMARK(DrawMonthPage)->Unit(benchmark::kMillisecond);
+
+void MeasureMonthPage(benchmark::State& State) {
+  TMonthPage page;
+  TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
+  DrawPositions = positions.get();
+  DrawMeasureOnly = true;
+  for (auto _ : State) {
+    positions->Clear();
+    DrawScheduleTable({0, 0, 1200, 900}, {0, 0, 1200, 900}, page.Block, false);
+  }
+  State.counters["positions"] = positions->GetCount();
+  DrawMeasureOnly = false;
+  DrawPositions = nullptr;
+}
+BENCHMARK(MeasureMonthPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }

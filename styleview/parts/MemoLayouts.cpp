@@ -1,0 +1,155 @@
+#include "MemoLayouts.h"
+
+#include <algorithm>
+
+#include "DrawUtils.h"
+#include "EditorStyleValues.h"
+#include "Fonts.h"
+#include "LayoutViews.h"
+#include "ScheduleItems.h"
+
+namespace {
+
+constexpr int32_t MemoEditorStyle = 28;
+constexpr TColor MemoBorderColor = 0x334440;
+constexpr int32_t RuleStep = 24;
+
+}  // namespace
+
+TLayoutMemo::TLayoutMemo(TLayoutOptionClass OptionClass, TDataList* List)
+    : TLayout(OptionClassOr<TMemoOption>(OptionClass), List) {
+  // The part frees its editor; the host only places it, so either may go first.
+  FEditor = New<TEditor>(nullptr);
+  FEditor->SetVisible(false);
+  FEditor->SetBorderStyle(cbSingle);
+  FEditor->SetStyleIndex(MemoEditorStyle);
+  TEditorStyle* style = FEditor->GetStyle();
+  style->SetFontAll(AppFont ? AppFont->GetName() : std::string(), 12);
+  style->SetTailAdjust(true);
+  style->SetReadOnly(true);
+  FEditor->GetView()->OnClick = [this](TObject*) {
+    if (OnActivate) OnActivate(this);
+  };
+  FEditor->OnDblClick = [this](TObject*) { MemoDblClick(); };
+  FEditor->OnChange = [this](TObject*) {
+    if (OnChange) OnChange(this);
+  };
+  FEditor->OnExit = [this](TObject*) { FEditor->GetStyle()->SetReadOnly(true); };
+}
+
+void TLayoutMemo::AfterCreate() {
+  TLayout::AfterCreate();
+  TLayoutList* list = OwnerList();
+  if (TWinControl* host = list ? list->GetOwnerControl() : nullptr) FEditor->SetParent(host);
+}
+
+TLayoutMemo::~TLayoutMemo() {
+  FEditor->OnChange = nullptr;
+  FEditor->OnExit = nullptr;
+  FEditor->SetVisible(false);
+  FEditor->Free();
+}
+
+std::string TLayoutMemo::GetText() {
+  std::string text;
+  FEditor->GetText(text);
+  return text;
+}
+
+void TLayoutMemo::SetText(const std::string& S) {
+  if (IsDesignMode() || !FEditor->GetParent()) return;
+  TEditorStyle* style = FEditor->GetStyle();
+  style->SetReadOnly(false);
+  FEditor->SetText(S);
+  style->SetReadOnly(true);
+}
+
+void TLayoutMemo::SetItem(TScheduleItem* Item) {
+  FItem = Item;
+  SetText(Item ? Item->Memo() : std::string());
+}
+
+TRect TLayoutMemo::EditorBounds() const {
+  TLayoutList* list = OwnerList();
+  TLayoutView* view = list ? list->GetView() : nullptr;
+  TWinControl* parent = FEditor->GetParent();
+  if (!view || !parent || static_cast<TControl*>(view) == parent) return FRect;
+  const TPoint topLeft = parent->ScreenToClient(view->ClientToScreen({FRect.Left, FRect.Top}));
+  return {topLeft.X, topLeft.Y, topLeft.X + FRect.Width(), topLeft.Y + FRect.Height()};
+}
+
+void TLayoutMemo::PlaceEditor() {
+  const TRect r = EditorBounds();
+  FEditor->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+}
+
+void TLayoutMemo::Realign() {
+  TLayout::Realign();
+  if (IsDesignMode() || !FEditor->GetParent()) return;
+  PlaceEditor();
+  FEditor->SetVisible(true);
+}
+
+void TLayoutMemo::DesignModeChanged() {
+  TLayout::DesignModeChanged();
+  FEditor->SetVisible(!IsDesignMode() && FEditor->GetParent());
+  PlaceEditor();
+  TMemoOption* o = GetOption();
+  if (!o) return;
+  TViewInfo* view = o->GetViewInfoView();
+  TEditorStyle* style = FEditor->GetStyle();
+  style->BeginUpdate();
+  TViewInfo* normal = style->Info(eiNormal);
+  normal->SetFontName(view->GetFontName());
+  normal->SetFontSize(view->GetFontSize());
+  TViewInfo* gap = style->Info(eiGapLine);
+  gap->SetDecorate(view->GetDecorate());
+  gap->SetLineWidth(view->GetLineWidth());
+  gap->SetDecorateColor(view->GetDecorateColor());
+  style->EndUpdate();
+}
+
+void TLayoutMemo::Draw(const TRect& DirtyRect) {
+  if (!FCanvas) return;
+  if (FEditor->GetVisible()) {
+    FEditor->SetBorderColor(MemoBorderColor);
+    if (TMemoOption* o = GetOption()) {
+      TViewInfo* view = o->GetViewInfoView();
+      TEditorStyle* style = FEditor->GetStyle();
+      TViewInfo* normal = style->Info(eiNormal);
+      normal->SetFontName(view->GetFontName());
+      normal->SetFontSize(view->GetFontSize());
+      normal->SetFontStyleEx(view->GetFontStyleEx());
+      normal->SetTextColor(view->GetTextColor());
+      normal->SetBackColor(view->GetBackColor());
+      TViewInfo* gap = style->Info(eiGapLine);
+      gap->SetDecorate(view->GetDecorate());
+      gap->SetDecorateColor(view->GetDecorateColor());
+    }
+    FEditor->Invalidate();
+    return;
+  }
+  FillRectClipped(FCanvas, FRect, DirtyRect, clWhite);
+  FCanvas->Pen = {clSilver, 1, psSolid};
+  for (int32_t y = FRect.Top + RuleStep; y < FRect.Bottom; y += RuleStep) {
+    if (y < DirtyRect.Top || y >= DirtyRect.Bottom) continue;
+    FCanvas->MoveTo(std::max(FRect.Left, DirtyRect.Left), y);
+    FCanvas->LineTo(std::min(FRect.Right, DirtyRect.Right), y);
+  }
+}
+
+void TLayoutMemo::MemoDblClick() {
+  TEditorStyle* style = FEditor->GetStyle();
+  if (!GetText().empty()) {
+    style->SetReadOnly(false);
+    TEditorView* view = FEditor->GetView();
+    view->ClearSelection();
+    view->SetCaretAtPoint(view->GetMouseDownPos(), false);
+    if (OnActivate) OnActivate(this);
+    return;
+  }
+  if (!OnAddItem) return;
+  OnAddItem(this);
+  style->SetReadOnly(false);
+  FEditor->SetFocus();
+}

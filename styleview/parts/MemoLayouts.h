@@ -1,0 +1,56 @@
+// The memo part: the memo of the selected schedule item in an embedded memo editor over the
+// part's rectangle, read-only until a double click; in design mode ruled paper in its place.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Editors.h"
+#include "Layouts.h"
+#include "MemoOptions.h"
+
+class TScheduleItem;
+
+using TLayoutNotifyEvent = std::function<void(TLayout* Sender)>;
+
+class TLayoutMemo : public TLayout {
+public:
+  // A part with settings of OptionClass (memo settings when none is given) and a hidden editor on
+  // the control that hosts the page.
+  TLayoutMemo(TLayoutOptionClass OptionClass, TDataList* List);
+  ~TLayoutMemo() override;
+
+  TMemoOption* GetOption() const { return dynamic_cast<TMemoOption*>(FOption); }
+  TEditor* GetEditor() const { return FEditor; }
+  TScheduleItem* GetItem() const { return FItem; }
+  // Shows the item's memo (nothing without an item).
+  void SetItem(TScheduleItem* Item);
+
+  // The editor's whole text.
+  std::string GetText() override;
+  // Replaces the editor's text, read-only again after; not in design mode or without a host.
+  void SetText(const std::string& S) override;
+  void Realign() override;
+  void Draw(const TRect& DirtyRect) override;
+  void DesignModeChanged() override;
+
+  // The text changed.
+  TLayoutNotifyEvent OnChange;
+  // The editor was clicked, or double-clicked with text.
+  TLayoutNotifyEvent OnActivate;
+  // A double click on an empty memo asks for a new item.
+  TLayoutNotifyEvent OnAddItem;
+
+protected:
+  // Places the editor on the control that hosts the page.
+  void AfterCreate() override;
+
+private:
+  void MemoDblClick();
+  // The part's rectangle in the coordinates of the editor's parent.
+  TRect EditorBounds() const;
+  void PlaceEditor();
+
+  TEditor* FEditor = nullptr;
+  TScheduleItem* FItem = nullptr;
+};

@@ -1,0 +1,123 @@
+#include "TextLayouts.h"
+
+#include <cstdlib>
+
+#include "DateStrs.h"
+#include "DrawUtils.h"
+#include "Holidays.h"
+#include "Screens.h"
+#include "Strs.h"
+
+// ---------------------------------------------------------------------------------------------
+// TLayoutText
+
+TLayoutText::TLayoutText(TLayoutOptionClass OptionClass, TDataList* List)
+    : TLayout(OptionClassOr<TTextOption>(OptionClass), List) {}
+
+void TLayoutText::GetDrawText(std::string& Text) {
+  TTextOption* o = GetOption();
+  Text = o ? o->GetCaption() : std::string();
+}
+
+TColor TLayoutText::GetDrawTextColor(TColor Color) { return Color; }
+
+void TLayoutText::Realign() {
+  TLayout::Realign();
+  TTextOption* o = GetOption();
+  if (!o || !FCanvas) return;
+  FFontHeight = o->GetVertical() ? FRect.Width() : FRect.Height();
+  TFont& font = FCanvas->Font;
+  font.Assign(*o->GetViewInfoView()->GetFont());
+  font.SetHeight(FFontHeight);
+  std::string text;
+  GetDrawText(text);
+  const int32_t available = o->GetVertical() ? FRect.Height() : FRect.Width();
+  const int32_t reserve = font.GetStyle().Contains(fsItalic) ? FFontHeight / 4 : 0;
+  int32_t height = FFontHeight;
+  while (FCanvas->TextWidth(text) + reserve > available && std::abs(height) > 1) {
+    height = std::abs(height) < 2 ? 1 : std::abs(height) - 1;
+    font.SetHeight(height);
+  }
+  FFontHeight = height;
+}
+
+void TLayoutText::Draw(const TRect& DirtyRect) {
+  TTextOption* o = GetOption();
+  if (!o || !FCanvas) return;
+  const TColor back = FOption->GetBackInfo()->GetBackColor();
+  if (!o->GetTransparent()) FillRectClipped(FCanvas, FRect, DirtyRect, back);
+  FCanvas->Brush = {back, o->GetTransparent() ? bsClear : bsSolid};
+  std::string text;
+  GetDrawText(text);
+  TFont& font = FCanvas->Font;
+  font.Assign(*o->GetViewInfoView()->GetFont());
+  if (o->GetFontSizeAuto()) font.SetHeight(FFontHeight);
+  font.SetColor(GetDrawTextColor(font.GetColor()));
+  TRect clip;
+  IntersectRects(FRect, DirtyRect, clip);
+  const TLayoutList* list = OwnerList();
+  const int32_t smooth = list && list->IsPrinting() ? 1 : CheckAntiArius(o->GetAntiArius());
+  TPoint size;
+  DrawTextBox(FCanvas, FRect, clip, UnescapeLineBreaks(text), false, 0, o->GetTransparent(), smooth, true, true, 0,
+              o->GetColumnSpace(), o->GetVertical(), o->GetVerticalAngle(), o->GetReturn(), 0, 0, 0, 0,
+              o->GetLevelAlignment(), o->GetVerticalAlignment(), o->GetLineSpace(), true, 4, false, false, true,
+              true, true, false, "", "", "", false, "○", false, "「", false, size);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TLayoutDate
+
+std::string DateKindText(int32_t Kind, int32_t Style, const RDate& Date) {
+  switch (Kind) {
+    case 1: return DateToStrStyle(Date, Style);
+    case 2: return YearToStr(Date, Style);
+    case 3: return MonthToStr(Date, Style);
+    case 4: return DayToStr(Date, Style);
+    case 5: return DateWeekdayToStr(Date, Style);
+    case 6: return WeekNoToStr(Date, Style);
+    case 7: return GlobalHoliday ? GlobalHoliday->GetHolidayCaption(Date) : std::string();
+    case 9: return KyurekiToStr(Date, Style);
+    case 10: return RokuyoToStr(Date, 0);
+    case 11: return SolarTermToStr(Date, 0);
+    case 12: return EtoToStr(Date, Style);
+    case 13: return ZodiacToStr(Date, 0);
+    // Private holidays, sunrise and sunset as the calendar items of a day show them.
+    case 8: case 14: case 15: return DateItemToStr(Kind, Date);
+    default: return std::string();
+  }
+}
+
+TLayoutDate::TLayoutDate(TLayoutOptionClass OptionClass, TDataList* List)
+    : TLayoutText(OptionClassOr<TDateOption>(OptionClass), List), FDate(TodayDate) {}
+
+void TLayoutDate::SetDate(const RDate& Date) {
+  TDateOption* o = GetOption();
+  if (!o) return;
+  const RDate date = IncDateEx(Date, o->GetAddYear(), o->GetAddMonth(), o->GetAddDay());
+  if (IsSameDate(date, FDate)) return;
+  // The date is always taken, for the colour follows the whole date even where the text shows
+  // only its year, month or day.
+  std::string oldText, newText;
+  GetDrawText(oldText);
+  const TColor base = o->GetViewInfoView()->GetTextColor();
+  const TColor oldColor = GetDrawTextColor(base);
+  FDate = date;
+  GetDrawText(newText);
+  if (newText != oldText || GetDrawTextColor(base) != oldColor) Invalidate();
+}
+
+void TLayoutDate::GetDrawText(std::string& Text) {
+  TDateOption* o = GetOption();
+  if (!o) {
+    Text.clear();
+    return;
+  }
+  const std::string date = DateKindText(o->GetKind(), o->GetStyle(), FDate);
+  Text = o->GetCaption().empty() ? date : ReplaceAll(o->GetCaption(), "%%", date);
+}
+
+TColor TLayoutDate::GetDrawTextColor(TColor Color) {
+  TDateOption* o = GetOption();
+  if (!o) return Color;
+  return o->GetDayTextColor(FDate, GlobalHoliday && GlobalHoliday->IsHoliday(FDate), Color);
+}

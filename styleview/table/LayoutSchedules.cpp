@@ -1,0 +1,543 @@
+#include "LayoutSchedules.h"
+
+#include <algorithm>
+
+#include "DrawUtils.h"
+#include "DataListUndos.h"
+#include "LayoutViews.h"
+#include "ScheduleAnalyzes.h"
+#include "ScheduleDraws.h"
+#include "ScheduleLists.h"
+#include "ScheduleOptions.h"
+#include "Undos.h"
+#include "ViewInfos.h"
+
+namespace {
+
+// The option's schedule-table settings of built-in style 13 until the style's own arrive.
+constexpr int32_t DefaultScheduleIndex = 13;
+
+}  // namespace
+
+TLayoutSchedule::TLayoutSchedule(TLayoutOptionClass OptionClass, TDataList* List)
+    : TLayout(OptionClass.Create ? OptionClass : TLayoutOptionClass::Of<TScheduleOption>(), List),
+      FPositionInfos(MakeOwned<TSchedulePositionInfoList>()) {
+  FDragEnabled = true;
+  FDate = TodayDate;
+  TScheduleOption* option = GetOption();
+  FTable.FOption = option;
+  DrawStyle = option;
+  if (option) {
+    option->OnChange = [this](TDataItem*, int32_t) { OptionChanged(); };
+    option->SetDefaultIndex(DefaultScheduleIndex);
+    FBlock.SetOption(option);
+    FBlock.SetDate(FDate, rmCentre);
+  }
+}
+
+TLayoutSchedule::~TLayoutSchedule() {
+  if (TScheduleOption* option = GetOption()) option->OnChange = nullptr;
+  // The renderer's state must not outlive the part it points into.
+  if (DrawStyle == GetOption()) DrawStyle = nullptr;
+  if (DrawPositions == FPositionInfos.get()) DrawPositions = nullptr;
+  if (DrawEntryOwner == this) {
+    DrawEntryOwner = nullptr;
+    DrawEntryCallback = nullptr;
+  }
+}
+
+TScheduleOption* TLayoutSchedule::GetOption() const { return dynamic_cast<TScheduleOption*>(FOption); }
+
+void TLayoutSchedule::OptionChanged() {
+  TScheduleOption* option = GetOption();
+  if (!option) return;
+  FDateCursorVisible = IsInfoShown(option->GetCursorInfo());
+  FBlock.SetOption(option);
+  FBlock.SetDate(CheckDate(FDate) == 0 ? FDate : TodayDate, rmCentre);
+  UpdateRect();
+}
+
+bool TLayoutSchedule::DragActive() const {
+  const TLayoutList* list = OwnerList();
+  return list && list->GetDragLayout() >= 0;
+}
+
+bool TLayoutSchedule::Printing() const {
+  const TLayoutList* list = OwnerList();
+  return list && list->IsPrinting();
+}
+
+bool TLayoutSchedule::OutOfView(const RDate& Date) const {
+  const TScheduleOption* o = GetOption();
+  if (o && o->GetMultiYear()) return !FBlock.ContainsDate(Date);
+  if (o && o->GetMonthReset()) return Date.Year != FBlock.FBaseYear || Date.Month != FBlock.FBaseMonth;
+  const int32_t mjd = DateToMJD(Date);
+  return mjd < DateToMJD(FBlock.FTopDate) || mjd > DateToMJD(FBlock.FLastDate);
+}
+
+void TLayoutSchedule::ShownYears(int32_t& FirstYear, int32_t& LastYear) const {
+  FirstYear = FBlock.FTopDate.Year;
+  LastYear = FBlock.FLastDate.Year;
+}
+
+void TLayoutSchedule::SetDate(const RDate& Date) { Select(Date, NoTime, flLastLane, saAny, fiNone, rmKeepLine); }
+
+void TLayoutSchedule::SetSelectedItem(TScheduleItem* Item) {
+  if (Item == FSelectedItem) return;
+  FSelectedItem = Item;
+  if (OnItemSelect) OnItemSelect(this, Item);
+}
+
+void TLayoutSchedule::DropSelection() {
+  FSelectedItem = nullptr;
+  FSelectedTableItem = nullptr;
+  FSelectedPiece = nullptr;
+}
+
+void TLayoutSchedule::SelectItemNotify(TScheduleItem* Item) {
+  FSelectedItem = Item;
+  FSelectedTableItem = Item ? FTable.FindByItem(FDate, Item) : nullptr;
+  FSelectedPiece = FSelectedTableItem ? FSelectedTableItem->FPiece : nullptr;
+  if (OnItemSelect) OnItemSelect(this, Item);
+}
+
+void TLayoutSchedule::Select(const RDate& Date, const RTime& Time, int32_t Lane, int32_t Area, int32_t Index,
+                             int32_t BlockPosition) {
+  if (CheckDate(Date) != 0) return;
+  const bool dateChanged = !(Date == FDate);
+  const bool changed = dateChanged || Lane != FLane || Area != FArea || Index != FIndex ||
+                       (!FSelectedTableItem && Index >= 0);
+  if (!FSelectedDates.empty() || (!DragActive() && (dateChanged || Lane != FLane))) EraseCursor();
+  FSelectedDates.clear();
+  EraseTimeRange();
+  FTimeStart = Time;
+  FTimeEnd = NoTime;
+
+  if (changed) {
+    TScheduleItem* previous = FSelectedItem;
+    DropSelection();
+    const bool outOfView = dateChanged && OutOfView(Date);
+    const int32_t oldYear = FDate.Year;
+    if (outOfView)
+      FBlock.SetDate(Date, BlockPosition);
+    else {
+      FBlock.FDate = Date;
+      FBlock.LocateDate();
+    }
+    if (Date.Year != oldYear && OnYearsChange) {
+      int32_t first, last;
+      ShownYears(first, last);
+      OnYearsChange(first, last, false);
+    }
+    FDate = Date;
+    FLane = Lane;
+    const int32_t lane = Lane == flFirstLane ? 0 : (Lane == flLastLane ? FBlock.LaneCount() - 1 : Lane);
+    if (TTableItem* entry = FTable.FindEntry(Date, lane, Area, Index)) {
+      FLane = entry->FLane;
+      FArea = entry->FKind;
+      FIndex = entry->RankInLane();
+      FSelectedTableItem = entry;
+      FSelectedPiece = entry->FPiece;
+    }
+    if (outOfView) {
+      Invalidate();
+    } else {
+      FSelfInvalidating = true;
+      InvalidateItem(previous);
+      InvalidateItem(FSelectedPiece ? FSelectedPiece->FItem : nullptr);
+      FSelfInvalidating = false;
+    }
+  }
+  if (!DragActive() && changed) PaintCursor();
+  TScheduleItem* item = FSelectedPiece ? FSelectedPiece->FItem : nullptr;
+  if (OnDateChange) OnDateChange(this, item);
+  SelectItemNotify(item);
+}
+
+void TLayoutSchedule::InvalidateItem(TScheduleItem* Item) {
+  if (!Item) return;
+  if (TLayoutList* list = OwnerList()) list->InvalidateRects(FPositionInfos->GetItemRects(Item), FRect);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display
+
+void TLayoutSchedule::SetDrawState() {
+  const TLayoutList* list = OwnerList();
+  const TLayoutView* view = list ? list->GetView() : nullptr;
+  DrawStyle = GetOption();
+  DrawCanvas = FCanvas;
+  DrawScale = view ? view->GetRatio() : 1.0;
+  DrawPrinting = Printing();
+  DrawPrintView = view && view->GetPrintView();
+  DrawEntryOwner = this;
+  DrawEntryCallback = [](void* Owner, const RDate& Date, int32_t Lane, bool& Selected, int32_t Index,
+                         int32_t Kind) -> TTableItem* {
+    auto* self = static_cast<TLayoutSchedule*>(Owner);
+    TTableItem* entry = self->FTable.FindEntry(Date, Lane, Kind, Index);
+    Selected = entry && entry->FPiece && self->FSelectedItem && entry->FPiece->FItem == self->FSelectedItem;
+    return entry;
+  };
+}
+
+void TLayoutSchedule::RenderTable(const TRect& Clip) { DrawScheduleTable(FRect, Clip, FBlock, true); }
+
+void TLayoutSchedule::Realign() {
+  TScheduleOption* o = GetOption();
+  if (!FCanvas || !o) return;
+  TLayout::Realign();
+  SetDrawState();
+  const int32_t line = RoundEven(o->GetBoundaryLineInfo()->GetLineWidth() * DrawScale);
+  FBlock.FGap = line;
+  FBlock.FColumnHeight = MeasureColumnLevelHeader() + line;
+  FBlock.FRowWidth = MeasureColumnVerticalHeader() + line;
+  FBlock.FDayHeaderSize = MeasureDayHeader();
+  FBlock.SetBounds(FRect);
+  UpdatePositions();
+}
+
+void TLayoutSchedule::UpdatePositions() {
+  if (!FCanvas || !GetOption()) return;
+  SetDrawState();
+  FPositionInfos->Clear();
+  DrawPositions = FPositionInfos.get();
+  DrawMeasureOnly = true;
+  RenderTable(FRect);
+  DrawMeasureOnly = false;
+  FPositionInfos->Sort();
+}
+
+void TLayoutSchedule::Draw(const TRect& DirtyRect) {
+  if (!FCanvas || !GetOption()) return;
+  SetDrawState();
+  RenderTable(DirtyRect);
+  UpdatePositions();
+  if (FSelfInvalidating || DragActive() || Printing()) return;
+  PaintCursor();
+  PaintTimeRange();
+}
+
+void TLayoutSchedule::SetCanvas(TCanvas* Value) {
+  TLayout::SetCanvas(Value);
+  DrawCanvas = Value;
+}
+
+void TLayoutSchedule::GetTodayPoint(TPoint& P) {
+  UpdatePositions();
+  const TRect cell = FBlock.GetDateRect(TodayDate);
+  const TScheduleOption* o = GetOption();
+  const int32_t half = o ? RoundEven(o->GetBoundaryLineInfo()->GetLineWidth() * DrawScale / 2) : 0;
+  P = {cell.Left - half, cell.Top - half};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Date cursor, selected dates and time range
+
+TRects TLayoutSchedule::DateCursorRects() const {
+  TRects rects;
+  const TScheduleOption* o = GetOption();
+  if (!o) return rects;
+  auto add = [&rects](const TRect& R) {
+    if (R.Right > R.Left && R.Bottom > R.Top) rects.push_back(R);
+  };
+  if (!FSelectedDates.empty()) {
+    for (const RDate& date : FSelectedDates) add(FLane < 0 ? FBlock.GetDateRect(date) : FBlock.GetLaneRect(date, FLane));
+  } else if (o->GetGroupDivideCount() < 2) {
+    add(IsInfoShown(o->GetDateAreaLineInfo()) ? FBlock.GetDateHeaderRect(FDate) : FBlock.GetDateRect(FDate));
+  } else {
+    add(FLane < 0 ? FBlock.GetDateHeaderRect(FDate) : FBlock.GetLaneRect(FDate, FLane));
+  }
+  return rects;
+}
+
+void TLayoutSchedule::PaintCursor() {
+  const TScheduleOption* o = GetOption();
+  FCursorRects = DateCursorRects();
+  if (!o || !FCanvas || !(FDateCursorVisible || !FSelectedDates.empty())) return;
+  TViewInfo* cursor = o->GetCursorInfo();
+  if (!IsInfoShown(cursor) || Printing() || DrawPrintView) return;
+  if (IsInfoShown(o->GetDateAreaLineInfo()))
+    FillRectsAlpha(FCanvas, FCursorRects, FRect, cursor->GetBackColor(), 0.3);
+  else
+    FrameRectsAlpha(FCanvas, FCursorRects, FRect, 3, cursor->GetBackColor(), 0.75);
+}
+
+void TLayoutSchedule::EraseCursor() {
+  if (TLayoutList* list = OwnerList(); list && !FCursorRects.empty()) list->InvalidateRects(FCursorRects, FRect);
+  FCursorRects.clear();
+  FSelectedDates.clear();
+}
+
+void TLayoutSchedule::SetDateCursorVisible(bool Value) {
+  if (Value == FDateCursorVisible) return;
+  FDateCursorVisible = Value;
+  EraseCursor();
+  if (Value) PaintCursor();
+}
+
+void TLayoutSchedule::SelectDates(const TDates& Dates, int32_t Lane) {
+  const TScheduleOption* o = GetOption();
+  const TDates old = FSelectedDates;
+  FSelectedDates = Dates;
+  FLane = o && o->GetGroupDivideCount() == 1 ? -1 : Lane;
+  if (TLayoutList* list = OwnerList()) list->InvalidateRects(FBlock.GetDateRects(SubtractDates(old, Dates), FLane), FRect);
+  const TDates joined = SubtractDates(Dates, old);
+  FCursorRects = DateCursorRects();
+  if (!FCanvas || joined.empty() || !o) return;
+  TViewInfo* cursor = o->GetCursorInfo();
+  if (!IsInfoShown(cursor) || Printing() || DrawPrintView) return;
+  const TRects rects = FBlock.GetDateRects(joined, FLane);
+  if (IsInfoShown(o->GetDateAreaLineInfo()))
+    FillRectsAlpha(FCanvas, rects, FRect, cursor->GetBackColor(), 0.3);
+  else
+    FrameRectsAlpha(FCanvas, rects, FRect, 3, cursor->GetBackColor(), 0.75);
+}
+
+void TLayoutSchedule::SelectDateRange(const RDate& From, const RDate& To, int32_t Lane) {
+  RDate a = From, b = To;
+  if (DateToMJD(a) > DateToMJD(b)) std::swap(a, b);
+  TDates dates;
+  for (RDate d = a; DateToMJD(d) <= DateToMJD(b) && CheckDate(d) == 0; d = IncDateEx(d, 0, 0, 1)) dates.push_back(d);
+  SelectDates(dates, Lane);
+}
+
+TRect TLayoutSchedule::TimeRangeRect() const {
+  const TScheduleOption* o = GetOption();
+  if (!o || IsNoTime(FTimeStart) || IsNoTime(FTimeEnd)) return TRect{};
+  const TRect cell = FLane < 0 ? FBlock.GetDateRect(FDate) : FBlock.GetLaneRect(FDate, FLane);
+  TRect area = FBlock.GetTimeArea(cell);
+  if (area.Right <= area.Left || area.Bottom <= area.Top) return TRect{};
+  const int32_t from = o->GetTimeScaleStartHour(), to = o->GetTimeScaleEndHour();
+  const bool vertical = o->GetTimeScaleVertical();
+  const int32_t a = TimeToPos(area, FTimeStart, from, vertical, to);
+  const int32_t b = TimeToPos(area, FTimeEnd, from, vertical, to);
+  if (vertical) {
+    area.Top = a;
+    area.Bottom = b;
+  } else {
+    area.Left = a;
+    area.Right = b;
+  }
+  return area;
+}
+
+void TLayoutSchedule::SetTimeRange(const RTime& T1, const RTime& T2) {
+  const TScheduleOption* o = GetOption();
+  if (!o) return;
+  RTime a = T1, b = T2;
+  if (CompareTimes(a, b) > 0) std::swap(a, b);
+  const RTime first{o->GetTimeScaleStartHour(), 0};
+  const RTime last{o->GetTimeScaleEndHour(), 0};
+  if (CompareTimes(b, first) < 0) b = first;
+  if (CompareTimes(a, last) > 0) a = last;
+  EraseTimeRange();
+  FTimeStart = a;
+  FTimeEnd = b;
+  PaintTimeRange();
+}
+
+void TLayoutSchedule::PaintTimeRange() {
+  FTimeRangeRect = TimeRangeRect();
+  const TScheduleOption* o = GetOption();
+  if (!o || !FCanvas || Printing() || DrawPrintView) return;
+  if (FTimeRangeRect.Right <= FTimeRangeRect.Left || FTimeRangeRect.Bottom <= FTimeRangeRect.Top) return;
+  TViewInfo* cursor = o->GetCursorInfo();
+  FillRectsAlpha(FCanvas, {FTimeRangeRect}, FRect, cursor ? cursor->GetBackColor() : clHighlight, 0.5);
+}
+
+void TLayoutSchedule::EraseTimeRange() {
+  if (TLayoutList* list = OwnerList(); list && FTimeRangeRect.Right > FTimeRangeRect.Left)
+    list->InvalidateRects({FTimeRangeRect}, FRect);
+  FTimeRangeRect = TRect{};
+  FTimeStart = FTimeEnd = NoTime;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation
+
+void TLayoutSchedule::Navigate(int32_t Step) {
+  const TScheduleOption* o = GetOption();
+  if (!o) return;
+  const int32_t cycle = std::max(1, o->GetCycle());
+  const int32_t term = std::max(1, o->GetTerm());
+  auto to = [this](const RDate& Date) { Select(Date, NoTime, flLastLane, saAny, fiNone, rmKeepLine); };
+  auto page = [&](int32_t Sign) {
+    if (o->GetMultiYear()) return IncDateEx(FDate, 0, 0, Sign * cycle);
+    if (o->GetMonthReset()) return IncDateEx(FDate, 0, Sign, 0);
+    if (o->GetIsMonthly()) return IncDateEx(FDate, 0, Sign * term, 0);
+    if (o->GetIsWeekly()) return IncDateEx(FDate, 0, 0, Sign * 7 * term);
+    return IncDateEx(FDate, 0, 0, Sign * std::max(1, o->GetBlockCount()));
+  };
+  const bool plainPage = !o->GetMultiYear() && !o->GetMonthReset() && !o->GetIsMonthly() && !o->GetIsWeekly();
+  const bool vertical = o->GetVertical();
+  switch (Step) {
+    case snToday:
+      if (o->GetMultiYear())
+        Select(TodayDate, NoTime, -1, saAny, fiNone, term - 2);
+      else
+        to(TodayDate);
+      break;
+    case snPrevPage: to(page(-1)); break;
+    case snNextPage:
+      if (plainPage)
+        Select(page(1), NoTime, 0, saAny, 0, 0);
+      else
+        to(page(1));
+      break;
+    case snPrevDay: to(IncDateEx(FDate, 0, 0, -1)); break;
+    case snPrevWeek: to(IncDateEx(FDate, 0, 0, -7)); break;
+    case snPrevMonth: to(IncDateEx(FDate, 0, -1, 0)); break;
+    case snPrevYear: to(IncDateEx(FDate, -1, 0, 0)); break;
+    case snPrevTenYears: to(IncDateEx(FDate, -10, 0, 0)); break;
+    case snNextDay: to(IncDateEx(FDate, 0, 0, 1)); break;
+    case snNextWeek: to(IncDateEx(FDate, 0, 0, 7)); break;
+    case snNextMonth: to(IncDateEx(FDate, 0, 1, 0)); break;
+    case snNextYear: to(IncDateEx(FDate, 1, 0, 0)); break;
+    case snNextTenYears: to(IncDateEx(FDate, 10, 0, 0)); break;
+    case snLeft:
+      if (vertical)
+        Select(IncDateEx(FDate, 0, 0, -1), NoTime, FLane, saSmallest, fiFirst, rmKeepLine);
+      else if (cycle == 31)
+        Select(IncDateEx(FDate, 0, -1, 0), NoTime, FLane, saSmallest, fiFirst, rmKeepLine);
+      else if (o->GetArrowAreaVisible() && FArea == tkList && FTable.FindEntry(FDate, FLane, tkBar, fiFirst))
+        Select(FDate, NoTime, FLane, tkBar, fiLast, rmKeepLine);
+      else
+        Select(IncDateEx(FDate, 0, 0, -cycle), NoTime, FLane, saLargest, fiFirst, rmKeepLine);
+      break;
+    case snRight:
+      if (vertical)
+        Select(IncDateEx(FDate, 0, 0, 1), NoTime, FLane, saSmallest, fiFirst, rmKeepLine);
+      else if (cycle == 31)
+        Select(IncDateEx(FDate, 0, 1, 0), NoTime, FLane, saSmallest, fiFirst, rmKeepLine);
+      else if (o->GetArrowAreaVisible() && FArea == tkBar && FTable.FindEntry(FDate, FLane, tkList, fiFirst))
+        Select(FDate, NoTime, FLane, tkList, fiFirst, rmKeepLine);
+      else
+        Select(IncDateEx(FDate, 0, 0, cycle), NoTime, FLane, saSmallest, fiFirst, rmKeepLine);
+      break;
+    case snUp:
+    case snDown: {
+      const bool up = Step == snUp;
+      if (TTableItem* next = FSelectedTableItem ? FSelectedTableItem->Neighbour(up ? 1 : 2) : nullptr) {
+        Select(FDate, NoTime, next->FLane, next->FKind, next->RankInLane(), rmKeepLine);
+      } else if (vertical && o->GetMultiYear()) {
+        const RDate date{FDate.Year + (up ? -1 : 1), FDate.Month, FDate.Day};
+        if (CheckDate(date) == 0) to(date);
+      } else if (vertical && cycle == 31) {
+        Select(IncDateEx(FDate, 0, up ? -1 : 1, 0), NoTime, flLastLane, saSmallest, fiLast, rmKeepLine);
+      } else {
+        const int32_t days = vertical ? cycle : 1;
+        if (up)
+          Select(IncDateEx(FDate, 0, 0, -days), NoTime, flLastLane, saLargest, fiLast, rmKeepLine);
+        else
+          Select(IncDateEx(FDate, 0, 0, days), NoTime, flFirstLane, saSmallest, fiFirst, rmKeepLine);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo, the day tables and the active part
+
+void TLayoutSchedule::Undo() {
+  if (DataListUndo && DataListUndo->CanUndo()) StepHistory(true);
+}
+
+void TLayoutSchedule::Redo() {
+  if (DataListUndo && DataListUndo->CanRedo()) StepHistory(false);
+}
+
+void TLayoutSchedule::StepHistory(bool Back) {
+  EraseCursor();
+  EraseTimeRange();
+  if (Back)
+    DataListUndo->Undo();
+  else
+    DataListUndo->Redo();
+  int32_t first, last;
+  ShownYears(first, last);
+  if (OnYearsChange) OnYearsChange(first, last, true);
+  SelectItemNotify(ItemIsOpen(FSelectedItem) ? FSelectedItem : nullptr);
+}
+
+void TLayoutSchedule::DropEntries() {
+  FSelectedTableItem = nullptr;
+  FSelectedPiece = nullptr;
+  FPositionInfos->Clear();
+}
+
+bool TLayoutSchedule::ItemIsOpen(const TScheduleItem* Item) const {
+  const TScheduleAnalyze* analyze = FTable.FAnalyze;
+  if (!Item || !analyze) return false;
+  for (int32_t b = 0; b < analyze->Books()->Count(); ++b) {
+    const TScheduleList* book = analyze->Books()->GetList(b);
+    for (int32_t i = 0; i < book->GetCount(); ++i)
+      if (book->Items(i) == Item) return true;
+  }
+  return false;
+}
+
+void TLayoutSchedule::FindSelectedEntry() {
+  // An item deleted or closed meanwhile is no longer selected.
+  if (!ItemIsOpen(FSelectedItem)) FSelectedItem = nullptr;
+  FSelectedTableItem = FSelectedItem ? FTable.FindByItem(FDate, FSelectedItem) : nullptr;
+  FSelectedPiece = FSelectedTableItem ? FSelectedTableItem->FPiece : nullptr;
+}
+
+void TLayoutSchedule::ClearTables() {
+  DropEntries();
+  FTable.ClearAll();
+}
+
+void TLayoutSchedule::RemoveBookEntries(int32_t FileNo) {
+  DropEntries();
+  if (FSelectedItem && FSelectedItem->GetFileNo() == FileNo) {
+    // The book's items are freed now; its selected item is found again by its place.
+    FReselectBook = FileNo;
+    FReselectIndex = FSelectedItem->TDataItem::GetIndex();
+    FSelectedItem = nullptr;
+  }
+  FTable.RemoveBook(FileNo);
+}
+
+void TLayoutSchedule::RemoveItemEntries(TScheduleItem* Item) {
+  DropEntries();
+  if (Item && Item == FSelectedItem) {
+    // Deleted, the item is freed now; changed, it comes back in the refill of the same item.
+    FReselectItem = Item;
+    FSelectedItem = nullptr;
+  }
+  FTable.RemoveItem(Item);
+}
+
+void TLayoutSchedule::RebuildTables() {
+  DropEntries();
+  FReselectItem = nullptr;
+  FTable.Rebuild();
+  FindSelectedEntry();
+}
+
+void TLayoutSchedule::FillTables(int32_t FileNo, TScheduleItem* Item) {
+  FTable.Fill(FileNo, Item);
+  if (Item && Item == FReselectItem) FSelectedItem = Item;
+  FReselectItem = nullptr;
+  if (FileNo >= 0 && FileNo == FReselectBook && FTable.FAnalyze) {
+    if (const TScheduleList* book = FTable.FAnalyze->Books()->GetList(FileNo)) FSelectedItem = book->Items(FReselectIndex);
+    FReselectBook = -1;
+  }
+  FindSelectedEntry();
+}
+
+void TLayoutSchedule::ActiveLayoutChanged(int32_t OldIndex, int32_t /*NewIndex*/) {
+  if (OldIndex != GetIndex()) return;
+  FSelectedItem = nullptr;
+  FSelectedTableItem = nullptr;
+  FSelectedPiece = nullptr;
+  FDate = NoDate;
+  FLane = -1;
+  FArea = 0;
+  FIndex = -1;
+  EraseCursor();
+  EraseTimeRange();
+}

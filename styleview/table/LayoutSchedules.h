@@ -1,0 +1,174 @@
+// The schedule-table part of a style page: daily, weekly, monthly, yearly and multi-year tables of
+// day cells from one class, shaped by its schedule option. It owns the table's geometry, its day
+// tables and the positions of the last drawing, and keeps the selection: a date cursor, the
+// selected item and its entry, a selected run of dates and a selected time range, moved by Select
+// and by the navigation steps of the view's commands.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "Dates.h"
+#include "KivoTypes.h"
+#include "Layouts.h"
+#include "ScheduleBlocks.h"
+#include "SchedulePositionInfos.h"
+#include "ScheduleTables.h"
+#include "Times.h"
+
+class TLayoutSchedule;
+class TScheduleAnalyze;
+class TScheduleItem;
+class TScheduleOption;
+class TSchedulePiece;
+
+using TYearsChangeEvent = std::function<void(int32_t FirstYear, int32_t LastYear, bool Force)>;
+using TScheduleItemEvent = std::function<void(TLayoutSchedule* Sender, TScheduleItem* Item)>;
+
+// Areas of a day's entries besides 1 (arrow rows), 2 (list) and 3 (time area); see FindEntry.
+inline constexpr uint8_t saAny = 4;
+inline constexpr uint8_t saSmallest = 5;
+inline constexpr uint8_t saLargest = 6;
+
+// Navigation steps (the view's command id minus 100).
+enum TScheduleNavigate : int32_t {
+  snToday,
+  snPrevPage,
+  snNextPage,
+  snPrevDay,
+  snPrevWeek,
+  snPrevMonth,
+  snPrevYear,
+  snPrevTenYears,
+  snNextDay,
+  snNextWeek,
+  snNextMonth,
+  snNextYear,
+  snNextTenYears,
+  snLeft,
+  snRight,
+  snUp,
+  snDown,
+};
+
+class TLayoutSchedule : public TLayout {
+public:
+  TLayoutSchedule(TLayoutOptionClass OptionClass, TDataList* List);
+  ~TLayoutSchedule() override;
+
+  TScheduleOption* GetOption() const;
+  TScheduleAnalyze* GetAnalyze() const { return FTable.FAnalyze; }
+  void SetAnalyze(TScheduleAnalyze* Value) { FTable.FAnalyze = Value; }
+  TScheduleBlock& Block() { return FBlock; }
+  TScheduleTable& Table() { return FTable; }
+  TSchedulePositionInfoList* PositionInfos() const { return FPositionInfos.get(); }
+
+  const RDate& GetDate() const { return FDate; }
+  RDate GetFirstShownDate() const { return FBlock.FTopDate; }
+  void SetDate(const RDate& Date);
+  TScheduleItem* GetSelectedItem() const { return FSelectedItem; }
+  TTableItem* GetSelectedTableItem() const { return FSelectedTableItem; }
+  TSchedulePiece* GetSelectedPiece() const { return FSelectedPiece; }
+  // Stores Item (without looking for its entry) and fires OnItemSelect when it differs.
+  void SetSelectedItem(TScheduleItem* Item);
+  int32_t GetLane() const { return FLane; }
+  uint8_t GetArea() const { return FArea; }
+  // The order of the selected entry among those of its lane and area; -1 none.
+  int32_t GetSelectedIndex() const { return FIndex; }
+  const TDates& GetSelectedDates() const { return FSelectedDates; }
+  RTime GetTimeStart() const { return FTimeStart; }
+  RTime GetTimeEnd() const { return FTimeEnd; }
+  bool GetDateCursorVisible() const { return FDateCursorVisible; }
+  void SetDateCursorVisible(bool Value);
+  const TRects& GetCursorRects() const { return FCursorRects; }
+
+  // The one operation that moves the selection. Lane -2 the first lane, -3 the last; Area 1-3,
+  // saAny, saSmallest, saLargest; Index -1 no entry, -2 the first, -3 the last match, n >= 0 the
+  // n-th; BlockPosition the line of the table for a date out of view (-1 that of the old date).
+  void Select(const RDate& Date, const RTime& Time, int32_t Lane, int32_t Area, int32_t Index, int32_t BlockPosition);
+  void SelectDates(const TDates& Dates, int32_t Lane);
+  void SelectDateRange(const RDate& From, const RDate& To, int32_t Lane);
+  void SetTimeRange(const RTime& T1, const RTime& T2);
+  void Navigate(int32_t Step);
+  // One step of the schedule data's undo history back or forth, keeping the selected item.
+  void Undo();
+  void Redo();
+
+  // The day tables follow the analysis through these; the part lets go of every entry the tables
+  // drop and finds the selected item's entry again after a refill.
+  void ClearTables();
+  void RemoveBookEntries(int32_t FileNo);
+  void RemoveItemEntries(TScheduleItem* Item);
+  void RebuildTables();
+  void FillTables(int32_t FileNo, TScheduleItem* Item);
+
+  // The rectangles the date cursor covers, and the time range's rectangle.
+  TRects DateCursorRects() const;
+  TRect TimeRangeRect() const;
+
+  // The block laid out in the part's rectangle with the measured heading sizes, then the
+  // positions measured.
+  void Realign() override;
+  // The table within DirtyRect, the positions, then the date cursor and the time range.
+  void Draw(const TRect& DirtyRect) override;
+  void SetCanvas(TCanvas* Value) override;
+  void ActiveLayoutChanged(int32_t OldIndex, int32_t NewIndex) override;
+  // Empties the positions and measures them anew, sorted for hit tests.
+  void UpdatePositions();
+  // The top-left corner of today's cell less half the boundary line, for the greeting balloon.
+  void GetTodayPoint(TPoint& P);
+
+  TYearsChangeEvent OnYearsChange;
+  TScheduleItemEvent OnDateChange;
+  TScheduleItemEvent OnItemSelect;
+
+private:
+  void OptionChanged();
+  bool DragActive() const;
+  bool OutOfView(const RDate& Date) const;
+  // Clears the selected item, its entry and piece, without notice.
+  void DropSelection();
+  // The selected item set with notice: its entry on FDate looked up again.
+  void SelectItemNotify(TScheduleItem* Item);
+  // Forgets every reference into the day tables.
+  void DropEntries();
+  bool ItemIsOpen(const TScheduleItem* Item) const;
+  // One undo (Back) or redo step with the overlays erased and the selected item found again.
+  void StepHistory(bool Back);
+  // The selected item's entry on FDate after the tables were filled.
+  void FindSelectedEntry();
+  void PaintCursor();
+  void EraseCursor();
+  void PaintTimeRange();
+  void EraseTimeRange();
+  void InvalidateItem(TScheduleItem* Item);
+  bool Printing() const;
+  // The drawing state of the renderer for this part.
+  void SetDrawState();
+  void RenderTable(const TRect& Clip);
+  void ShownYears(int32_t& FirstYear, int32_t& LastYear) const;
+
+  TScheduleBlock FBlock;
+  TScheduleTable FTable;
+  TOwned<TSchedulePositionInfoList> FPositionInfos;
+  TTableItem* FSelectedTableItem = nullptr;
+  TSchedulePiece* FSelectedPiece = nullptr;
+  TScheduleItem* FSelectedItem = nullptr;
+  RDate FDate;
+  TDates FSelectedDates;
+  int32_t FLane = -1;
+  RTime FTimeStart = NoTime;
+  RTime FTimeEnd = NoTime;
+  uint8_t FArea = 2;
+  int32_t FIndex = -1;
+  TRects FCursorRects;
+  TRect FTimeRangeRect;
+  bool FDateCursorVisible = true;
+  // The part invalidates its own rectangles: the overlays are not painted in between.
+  bool FSelfInvalidating = false;
+  // The book and place of a selected item whose book is being reloaded.
+  int32_t FReselectBook = -1;
+  int32_t FReselectIndex = -1;
+  // The selected item while its entries are refilled; compared, never followed.
+  const TScheduleItem* FReselectItem = nullptr;
+};

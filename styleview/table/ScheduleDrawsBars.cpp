@@ -1,0 +1,337 @@
+// Multi-day bars: one slot per bar at the start of a lane, each day drawing its share of the bar
+// with an end shape on the run's first and last day and the caption centred on the whole run.
+#include <algorithm>
+
+#include "DrawUtils.h"
+#include "ScheduleDraws.h"
+#include "ScheduleOccurrences.h"
+#include "ScheduleOptions.h"
+#include "SchedulePositionInfos.h"
+#include "ScheduleTables.h"
+#include "ViewInfos.h"
+
+namespace {
+
+// By ArrowKind 0..4: the end's length in bar thicknesses, whether the body is narrower than the
+// end, and the end shape as DrawBarEnd numbers them.
+struct RBarShape {
+  double EndRatio;
+  bool Inset;
+  int32_t Shape;
+};
+constexpr int32_t bsSquareEnd = 0;
+constexpr int32_t bsRoundEnd = 1;
+constexpr int32_t bsPointedEnd = 2;
+constexpr RBarShape BarShapes[5] = {{1.0, false, bsSquareEnd},
+                                    {1.0, false, bsPointedEnd},
+                                    {0.5, false, bsRoundEnd},
+                                    {2.0, true, bsPointedEnd},
+                                    {1.0, true, bsPointedEnd}};
+
+const RBarShape& ShapeOf(int32_t ArrowKind) { return BarShapes[std::clamp(ArrowKind, 0, 4)]; }
+
+bool Level() { return !DrawStyle || DrawStyle->IsLevel(); }
+bool Transparent() { return DrawStyle && DrawStyle->GetTransparent(); }
+
+// Along = down the line when level, else rightwards; across the other way.
+int32_t AlongStart(const TRect& R) { return Level() ? R.Top : R.Left; }
+int32_t AlongEnd(const TRect& R) { return Level() ? R.Bottom : R.Right; }
+int32_t AcrossStart(const TRect& R) { return Level() ? R.Left : R.Top; }
+int32_t AcrossEnd(const TRect& R) { return Level() ? R.Right : R.Bottom; }
+void SetAlong(TRect& R, int32_t Start, int32_t End) {
+  (Level() ? R.Top : R.Left) = Start;
+  (Level() ? R.Bottom : R.Right) = End;
+}
+void SetAcross(TRect& R, int32_t Start, int32_t End) {
+  (Level() ? R.Left : R.Top) = Start;
+  (Level() ? R.Right : R.Bottom) = End;
+}
+
+void FillBack(const TRect& R, const TRect& Clip, TColor Back) {
+  if (!Transparent()) FillRectClipped(DrawCanvas, R, Clip, Back);
+}
+
+}  // namespace
+
+int32_t BarEndShape(int32_t ArrowKind) { return ShapeOf(ArrowKind).Shape; }
+double BarEndRatio(int32_t ArrowKind) { return ShapeOf(ArrowKind).EndRatio; }
+bool BarHasInset(int32_t ArrowKind) { return ShapeOf(ArrowKind).Inset; }
+
+void BarGeometry(const TRect& Slot, int32_t DayKind, bool Inset, int32_t& BodyThickness, int32_t& InsetSize,
+                 TRect& Rest, TRect& Body, TRect& EndRect, double EndRatio) {
+  Rest = Slot;
+  TRect bar = Slot;
+  const int32_t ratio = DrawStyle ? DrawStyle->GetArrowHeightRatio() : 50;
+  const int32_t start = AcrossStart(Slot), end = AcrossEnd(Slot);
+  if (ratio >= 100) {
+    SetAcross(bar, std::min(start + 1, end), end);
+    SetAcross(Rest, start, std::min(start + 1, end));
+  } else {
+    const int32_t thick = RoundEven(static_cast<double>(ratio) * (end - start) / 100);
+    SetAcross(bar, start, start + thick);
+    SetAcross(Rest, start + thick, end);
+  }
+  const int32_t t = AcrossEnd(bar) - AcrossStart(bar);
+  const int32_t length = AlongEnd(bar) - AlongStart(bar);
+  const int32_t l = std::min(RoundEven(EndRatio * t), length / 2);
+  Body = bar;
+  EndRect = bar;
+  if (DayKind == 1) {
+    SetAlong(EndRect, AlongStart(bar), AlongStart(bar) + l);
+    SetAlong(Body, AlongStart(bar) + l, AlongEnd(bar));
+  } else if (DayKind == 3) {
+    SetAlong(EndRect, AlongEnd(bar) - l, AlongEnd(bar));
+    SetAlong(Body, AlongStart(bar), AlongEnd(bar) - l);
+  }
+  InsetSize = Inset ? RoundEven(t * 0.3) : 0;
+  BodyThickness = AcrossEnd(Body) - AcrossStart(Body) - 2 * InsetSize;
+}
+
+int32_t CaptionStart(int32_t RunStart, int32_t RunEnd, int32_t Length) {
+  return std::max(RunStart, RunStart + (RunEnd - RunStart - Length) / 2);
+}
+
+void RunExtent(const TRect& ListArea, int32_t Position, const TRects& LineRects, int32_t DayNo, int32_t DayCount,
+               int32_t& RunStart, int32_t& RunEnd) {
+  if (LineRects.empty()) {
+    RunStart = AlongStart(ListArea);
+    RunEnd = AlongEnd(ListArea);
+  } else if (LineRects.size() == 1) {
+    RunStart = AlongStart(LineRects[0]);
+    RunEnd = AlongEnd(LineRects[0]);
+  } else {
+    const int32_t last = static_cast<int32_t>(LineRects.size()) - 1;
+    RunStart = AlongStart(LineRects[std::clamp(Position - DayNo + 1, 0, last)]);
+    RunEnd = AlongEnd(LineRects[std::clamp(Position - DayNo + DayCount, 0, last)]);
+  }
+}
+
+int32_t DrawBarArea(const TRect& ListArea, const TRect& Clip, const RDate& Date, int32_t Position,
+                    const TRects& LineRects, TColor Back, int32_t Lane) {
+  if (!DrawCanvas || !DrawStyle || !DrawStyle->GetArrowAreaVisible()) return 0;
+  TScheduleOption& o = *DrawStyle;
+  const int32_t s = std::max(1, ScaleSize(o.GetArrowPieceHeight()));
+  const TRect clip = IntersectOf(ListArea, Clip);
+  int32_t result = 0;
+  for (int32_t i = 0; i <= 100; ++i) {
+    bool selected = false;
+    TTableItem* entry = GetDrawEntry(Date, Lane, selected, i, ekBar);
+    if (!entry) break;
+    TRect slot = ListArea;
+    const int32_t start = AcrossStart(ListArea) + i * s;
+    if (start >= AcrossEnd(ListArea)) break;
+    SetAcross(slot, start, start + s);
+    if (TSchedulePiece* piece = entry->FPiece) {
+      int32_t runStart = 0, runEnd = 0;
+      RunExtent(ListArea, Position, LineRects, piece->DayNo(), piece->FDayCount, runStart, runEnd);
+      const std::string text = piece->DisplayText(true, false, o.GetScheduleTimeStyle());
+      DrawBar(slot, clip, text, entry, Back, entry->FViewInfo, selected, runEnd, runStart);
+    } else if (!DrawMeasureOnly) {
+      // A filler keeps the slot free: only the day's background.
+      FillBack(slot, clip, Back);
+      DrawCanvas->Pen = {Back, 1, psSolid};
+      if (Level()) DrawVLine(DrawCanvas, slot.Top, slot.Bottom - 1, slot.Right - 1, clip, false);
+      else DrawHLine(DrawCanvas, slot.Left, slot.Right - 1, slot.Bottom - 1, clip, false);
+    }
+    result += s;
+  }
+  return result;
+}
+
+void DrawBar(const TRect& Slot, const TRect& Clip, const std::string& Text, TTableItem* Entry, TColor Back,
+             TViewInfo* ViewInfo, bool Selected, int32_t RunEnd, int32_t RunStart) {
+  if (!DrawCanvas || !DrawStyle || !Entry || !Entry->FPiece || !RectsOverlap(Slot, Clip)) return;
+  TScheduleOption& o = *DrawStyle;
+  TSchedulePiece* piece = Entry->FPiece;
+  const bool selected = Selected && SelectionShown();
+  TColor colour = piece->BlockColor();
+  if (selected) colour = o.GetScheduleFocusInfo()->GetBackColor();
+  else if (ViewInfo && IsColorSet(ViewInfo->GetBackColor())) colour = ViewInfo->GetBackColor();
+  const RBarShape& shape = ShapeOf(o.GetArrowKind());
+  const int32_t dayKind = piece->DayKind();
+  int32_t bodyThickness = 0, insetSize = 0;
+  TRect rest, body, endRect;
+  BarGeometry(Slot, dayKind, shape.Inset, bodyThickness, insetSize, rest, body, endRect, shape.EndRatio);
+  const bool hasEnd = dayKind == 1 || dayKind == 3;
+  const TRect slotClip = IntersectOf(Slot, Clip);
+  if (DrawMeasureOnly) {
+    if (hasEnd && DrawPositions && RectsOverlap(endRect, Clip))
+      DrawPositions->AddPosition(IntersectOf(endRect, Clip), endRect, dayKind == 1 ? 4 : 5, siNone, Entry, true);
+  } else if (hasEnd) {
+    if (o.GetArrowKind() == 0 || DrawPrinting) {
+      DrawBarEnd(DrawCanvas, endRect, Clip, piece, Back, colour, dayKind == 1, selected ? 1 : 0, insetSize,
+                 shape.Shape);
+    } else if (RectsOverlap(endRect, Clip)) {
+      // Smoothed: drawn Q times larger over a copy of what lies there, then shrunk back.
+      const int32_t q = selected ? 2 : 4;
+      const TRect shown = IntersectOf(endRect, Clip);
+      TBitmap* large = BeginSmoothBitmap(shown.Width(), shown.Height(), q, Back);
+      TCanvas* c = large->GetCanvas();
+      c->CopyRect({0, 0, shown.Width() * q, shown.Height() * q}, *DrawCanvas, shown);
+      const TRect big{(endRect.Left - shown.Left) * q, (endRect.Top - shown.Top) * q,
+                      (endRect.Right - shown.Left) * q, (endRect.Bottom - shown.Top) * q};
+      DrawBarEnd(c, big, {0, 0, shown.Width() * q, shown.Height() * q}, piece, Back, colour, dayKind == 1,
+                 selected ? q : 0, insetSize * q, shape.Shape);
+      EndSmoothBitmap(DrawCanvas, shown.TopLeft(), q);
+    }
+  }
+  if (!DrawMeasureOnly) {
+    DrawBarBody(body, slotClip, insetSize, piece, Back, colour, selected);
+    if (o.GetArrowHeightRatio() < 100) FillBack(rest, slotClip, Back);
+  }
+  DrawBarCaption(Slot, slotClip, Text, Entry, colour, ViewInfo, selected, bodyThickness, insetSize, RunEnd, RunStart);
+  if (DrawMeasureOnly) {
+    TRect bodyRect = Slot;
+    if (dayKind == 1) SetAlong(bodyRect, AlongEnd(endRect), AlongEnd(Slot));
+    if (dayKind == 3) SetAlong(bodyRect, AlongStart(Slot), AlongStart(endRect));
+    if (DrawPositions && RectsOverlap(bodyRect, Clip))
+      DrawPositions->AddPosition(IntersectOf(bodyRect, Clip), bodyRect, ekBar, siNone, Entry, true);
+    Entry->FDrawnRect = Slot;
+  }
+}
+
+void DrawBarEnd(TCanvas* Canvas, const TRect& EndRect, const TRect& Clip, const TSchedulePiece* Piece, TColor Back,
+                TColor Colour, bool IsStart, int32_t FrameWidth, int32_t InsetSize, int32_t Shape) {
+  (void)Piece;
+  if (!Canvas || !RectsOverlap(EndRect, Clip)) return;
+  if (!Transparent()) FillRectClipped(Canvas, EndRect, Clip, Back);
+  // The shapes reach past the end's rectangle; the canvas's own clip keeps them inside it.
+  const TRect oldClip = Canvas->GetClipRect();
+  const bool hadClip = oldClip != TRect{0, 0, Canvas->GetWidth(), Canvas->GetHeight()};
+  Canvas->SetClipRect(IntersectOf(IntersectOf(EndRect, Clip), oldClip));
+  Canvas->Pen = {Colour, 1, psSolid};
+  Canvas->Brush = {Colour, bsSolid};
+  const TRect& r = EndRect;
+  const bool level = Level();
+  const int32_t m = level ? r.Left + RoundEven(r.Width() / 2.0) : r.Top + RoundEven(r.Height() / 2.0);
+  TPoints outline;
+  if (Shape == bsSquareEnd) {
+    Canvas->FillRect(r);
+    // The frame runs along the two long sides and the outer end.
+    const int32_t l = r.Left, t = r.Top, rt = r.Right - 1, b = r.Bottom - 1;
+    if (level)
+      outline = IsStart ? TPoints{{l, b}, {l, t}, {rt, t}, {rt, b}} : TPoints{{l, t}, {l, b}, {rt, b}, {rt, t}};
+    else outline = IsStart ? TPoints{{rt, t}, {l, t}, {l, b}, {rt, b}} : TPoints{{l, t}, {rt, t}, {rt, b}, {l, b}};
+  } else if (Shape == bsRoundEnd) {
+    // The ellipse reaches as far again towards the body, so only its outer half shows.
+    TRect e = r;
+    if (level) (IsStart ? e.Bottom : e.Top) += IsStart ? r.Height() : -r.Height();
+    else (IsStart ? e.Right : e.Left) += IsStart ? r.Width() : -r.Width();
+    Canvas->Ellipse(e.Left, e.Top, e.Right, e.Bottom);
+    if (FrameWidth >= 1) {
+      Canvas->Pen = {clGray, FrameWidth, psSolid};
+      Canvas->Brush.Style = bsClear;
+      Canvas->Ellipse(e.Left, e.Top, e.Right, e.Bottom);
+      Canvas->Brush.Style = bsSolid;
+    }
+  } else {
+    TPoints p;
+    if (level && IsStart)
+      p = {{r.Left, r.Bottom - 1}, {m - 1, r.Top}, {m, r.Top}, {r.Right - 1, r.Bottom - 1}};
+    else if (level)
+      p = {{r.Left, r.Top}, {m - 1, r.Bottom - 1}, {m, r.Bottom - 1}, {r.Right - 1, r.Top}};
+    else if (IsStart)
+      p = {{r.Right - 1, r.Top}, {r.Left, m - 1}, {r.Left, m}, {r.Right - 1, r.Bottom - 1}};
+    else
+      p = {{r.Left, r.Top}, {r.Right - 1, m - 1}, {r.Right - 1, m}, {r.Left, r.Bottom - 1}};
+    Canvas->Polygon(p);
+    // The frame runs along the slanted sides from the body's edges to the tip.
+    if (level) outline = {{p[0].X + InsetSize, p[0].Y}, p[1], p[2], {p[3].X - InsetSize, p[3].Y}};
+    else outline = {{p[0].X, p[0].Y + InsetSize}, p[1], p[2], {p[3].X, p[3].Y - InsetSize}};
+  }
+  if (FrameWidth >= 1 && !outline.empty()) {
+    Canvas->Pen.Width = FrameWidth;
+    DrawDottedPolyline(Canvas, outline);
+  }
+  if (hadClip) Canvas->SetClipRect(oldClip);
+  else Canvas->ResetClip();
+  Canvas->Pen = {clBlack, 1, psSolid};
+}
+
+void DrawBarBody(const TRect& Body, const TRect& Clip, int32_t InsetSize, const TSchedulePiece* Piece, TColor Back,
+                 TColor Colour, bool Selected) {
+  (void)Piece;
+  if (!DrawCanvas || !RectsOverlap(Body, Clip)) return;
+  TRect body = Body;
+  if (InsetSize > 0) {
+    TRect a = Body, b = Body;
+    SetAcross(a, AcrossStart(Body), AcrossStart(Body) + InsetSize);
+    SetAcross(b, AcrossEnd(Body) - InsetSize, AcrossEnd(Body));
+    FillBack(a, Clip, Back);
+    FillBack(b, Clip, Back);
+    SetAcross(body, AcrossStart(Body) + InsetSize, AcrossEnd(Body) - InsetSize);
+  }
+  FillRectClipped(DrawCanvas, body, Clip, Colour);
+  if (!Selected) return;
+  if (Level()) {
+    DrawGrayDotVLine(DrawCanvas, body.Top, body.Bottom - 1, body.Left - 1, Clip);
+    DrawGrayDotVLine(DrawCanvas, body.Top, body.Bottom - 1, body.Right, Clip);
+  } else {
+    DrawGrayDotHLine(DrawCanvas, body.Left, body.Right - 1, body.Top - 1, Clip);
+    DrawGrayDotHLine(DrawCanvas, body.Left, body.Right - 1, body.Bottom, Clip);
+  }
+}
+
+void DrawBarCaption(const TRect& Slot, const TRect& Clip, const std::string& Text, TTableItem* Entry, TColor Colour,
+                    TViewInfo* ViewInfo, bool Selected, int32_t BodyThickness, int32_t InsetSize, int32_t RunEnd,
+                    int32_t RunStart) {
+  (void)Colour;
+  if (!DrawCanvas || !DrawStyle || !Entry || !RectsOverlap(Slot, Clip)) return;
+  TScheduleOption& o = *DrawStyle;
+  const bool level = Level();
+  PutViewInfo(ViewInfo, true, level ? 270 : 0, DrawScale);
+  const int32_t margin = o.GetArrowMargin();
+  const TRect margins{margin, margin, margin, margin};
+  const int32_t before = DrawPositions ? DrawPositions->GetCount() : 0;
+  constexpr int32_t unlimited = 1 << 24;
+  TPoint e;
+  int32_t iconExtent = 0;
+  MeasureItemText({Slot.Left, Slot.Top, Slot.Left + unlimited, Slot.Top + unlimited},
+                  {Slot.Left, Slot.Top, Slot.Left + unlimited, Slot.Top + unlimited}, Text, e, iconExtent, ekBar, Entry,
+                  ViewInfo, false, level, o.GetScheduleIconMargin(), margins);
+  const int32_t eAlong = level ? e.Y : e.X, eAcross = level ? e.X : e.Y;
+  const bool fits = eAcross < BodyThickness;
+  const int32_t along = CaptionStart(RunStart, RunEnd, eAlong);
+  const int32_t slotSize = AcrossEnd(Slot) - AcrossStart(Slot);
+  const int32_t offset = fits ? (slotSize - eAcross) / 2 : (level ? InsetSize : std::max(1, InsetSize));
+  const int32_t across = AcrossStart(Slot) + offset;
+  TRect caption;
+  SetAlong(caption, along, along + eAlong);
+  SetAcross(caption, across, across + eAcross);
+  if (DrawMeasureOnly) {
+    // The icons measured at the slot's corner move with the caption; those off the slot go.
+    if (!DrawPositions) return;
+    const int32_t dx = caption.Left - Slot.Left, dy = caption.Top - Slot.Top;
+    for (int32_t i = DrawPositions->GetCount() - 1; i >= before; --i) {
+      TSchedulePositionInfo* p = DrawPositions->GetItem(i);
+      MoveRect(p->FRect, dx, dy, p->FRect);
+      if (!RectsOverlap(p->FRect, Slot)) {
+        DrawPositions->Delete(i);
+        continue;
+      }
+      p->FVisibleRect = IntersectOf(IntersectOf(p->FRect, Slot), Clip);
+    }
+    return;
+  }
+  TColor fore = clDefault, back = clDefault;
+  if (Selected) {
+    fore = o.GetScheduleFocusInfo()->GetTextColor();
+    back = o.GetScheduleFocusInfo()->GetBackColor();
+  }
+  TPoint drawn;
+  DrawItemText(caption, Clip, Entry->FIcons, drawn, back, fore, Entry->FPiece, ViewInfo, false, !(Selected && !fits),
+               level, o.GetArrowAntiArius(), o.GetScheduleIconMargin(), margins, Text);
+  if (!Selected || fits) return;
+  // The part of a selected caption outside the body is framed and joined to it.
+  const int32_t bodyEdge = std::min(AcrossStart(Slot) + InsetSize + BodyThickness, AcrossEnd(caption));
+  const int32_t far = std::min(AcrossEnd(caption), AcrossEnd(Slot)) - 1;
+  if (level) {
+    DrawGrayDotHLine(DrawCanvas, bodyEdge, far, caption.Top, Clip);
+    DrawGrayDotHLine(DrawCanvas, bodyEdge, far, caption.Bottom - 1, Clip);
+    DrawGrayDotVLine(DrawCanvas, caption.Top, caption.Bottom - 1, far, Clip);
+  } else {
+    DrawGrayDotVLine(DrawCanvas, bodyEdge, far, caption.Left, Clip);
+    DrawGrayDotVLine(DrawCanvas, bodyEdge, far, caption.Right - 1, Clip);
+    DrawGrayDotHLine(DrawCanvas, caption.Left, caption.Right - 1, far, Clip);
+  }
+}

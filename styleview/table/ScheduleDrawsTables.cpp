@@ -1,0 +1,530 @@
+// The walk over a schedule table: headings, separators, day cells with their day header band,
+// lanes with bars, item lists and time areas, and the measurements that size the bands.
+#include <algorithm>
+#include <cstdlib>
+
+#include "Classes.h"
+#include "DateStrs.h"
+#include "DrawUtils.h"
+#include "Holidays.h"
+#include "ScheduleBlocks.h"
+#include "ScheduleDraws.h"
+#include "ScheduleOptions.h"
+#include "Screens.h"
+#include "Strs.h"
+#include "ViewInfos.h"
+
+TViewInfo* ScratchViewInfo = nullptr;
+
+namespace {
+
+TViewInfo* Scratch() {
+  if (!ScratchViewInfo) ScratchViewInfo = New<TViewInfo>();
+  return ScratchViewInfo;
+}
+
+bool IsHolidayDate(const RDate& Date) { return GlobalHoliday && GlobalHoliday->IsHoliday(Date); }
+bool IsPHolidayDate(const RDate& Date) { return GlobalHoliday && GlobalHoliday->IsPHoliday(Date); }
+bool IsOtherMonth(const RDate& Date, int32_t BaseMonth) {
+  return DrawStyle->GetMonthReset() && Date.Month != BaseMonth;
+}
+
+// Copies the colours that Source sets.
+void CopySetColors(TViewInfo* Dest, const TViewInfo* Source) {
+  for (int32_t i = 0; i < 3; ++i)
+    if (IsColorSet(Source->GetColor(i))) Dest->SetColor(i, Source->GetColor(i));
+}
+
+// The suffixes of a day text: "12月3日" with style 1, "12/3" otherwise.
+struct RDaySuffixes {
+  std::string Year, Month, Day;
+};
+RDaySuffixes DaySuffixes(int32_t Style) {
+  if (Style == 1) return {"年", "月", "日"};
+  return {"/", "/", ""};
+}
+
+// One heading or lane title into its cell.
+void HeadingTextBox(const TRect& Cell, const TRect& Clip, const std::string& Text, const RColumnInfo& Info) {
+  const int32_t margin = ScaleSize(Info.Margin);
+  const int32_t angle = IsAsciiText(Text) ? 90 : 270;
+  const int32_t h = Info.Vertical ? 0 : Info.Alignment;
+  const int32_t v = Info.Vertical ? Info.Alignment : 0;
+  TPoint size;
+  DrawTextBox(DrawCanvas, Cell, Clip, Text, false, 0, DrawStyle->GetTransparent(), std::max(1, Info.AntiArius), true,
+              true, 0, 0, Info.Vertical, angle, false, margin, margin, margin, margin, h, v, 0, false, 4, false, false,
+              false, false, false, false, "", "", "", false, "", false, "", false, size);
+}
+
+void LaneLine(const TRect& Lane, const TRect& Clip, TViewInfo* Pen) {
+  PutPen(Pen);
+  if (DrawStyle->GetVertical()) DrawHLine(DrawCanvas, Lane.Left, Lane.Right - 1, Lane.Top - 1, Clip, false);
+  else DrawVLine(DrawCanvas, Lane.Top, Lane.Bottom - 1, Lane.Left - 1, Clip, false);
+}
+
+TRect LaneOf(const TXYRects& Lanes, int32_t K) {
+  const size_t k = static_cast<size_t>(K);
+  if (DrawStyle->GetVertical()) return Lanes.empty() || k >= Lanes[0].size() ? TRect{} : Lanes[0][k];
+  return k >= Lanes.size() || Lanes[k].empty() ? TRect{} : Lanes[k][0];
+}
+
+// Day text measured: a one-character text takes the room of "00".
+TPoint MeasureDayText(const std::string& Text, bool Vertical) {
+  const int32_t lm = ScaleSize(DrawStyle->GetDateLevelMargin()), vm = ScaleSize(DrawStyle->GetDateVerticalMargin());
+  TPoint size;
+  MeasureTextBox(DrawCanvas, Text.size() == 1 ? "00" : Text, 0, false, 0, true, true, 0, 0, Vertical, 270, false, lm,
+                 lm, vm, vm, 0, false, 4, false, false, false, false, false, false, "", "", "", false, "", false, "",
+                 size);
+  return size;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+std::string HeadingText(int32_t Kind, int32_t Style, const RDate& Date, const RDate& FirstDate) {
+  switch (Kind) {
+    case ckYear:
+      return YearToStr(Date, Style);
+    case ckMonthDay:
+      return MonthDayToStr(Date, Style);
+    case ckMonth:
+      return MonthToStr(Date, Style);
+    case ckWeekday:
+      return DateWeekdayToStr(Date, Style);
+    case ckWeek: {
+      const int32_t topWeek = DrawStyle ? std::clamp(DrawStyle->GetTopWeek(), 0, 6) : 0;
+      const RDate week = IncDateEx(Date, 0, 0, 6 - topWeek);
+      std::string text = WeekNoToStr(week, Style);
+      if (Date.Year != FirstDate.Year && YearWeekNo(week) == 1) text += "(" + YearToStr(Date, 0) + ")";
+      return text;
+    }
+    case ckDay:
+      return std::to_string(Date.Day);
+    default:
+      return "項目";
+  }
+}
+
+std::string LaneHeadingText(int32_t Lane) {
+  const int32_t books = DrawBooks ? DrawBooks->GetCount() : 0;
+  std::string text = Lane >= 0 && Lane < books ? DrawBooks->Get(Lane) : "";
+  const int32_t lanes = DrawStyle ? std::max(1, DrawStyle->GetGroupDivideCount()) : 1;
+  if (Lane == lanes - 1 && books > lanes) text += "、他";
+  return text;
+}
+
+std::string DayHeaderText(const RDate& Date, int32_t Kind, int32_t Style, bool Lined) {
+  const std::string s = Lined ? "\r\n" : "";
+  const RDaySuffixes x = DaySuffixes(Style);
+  const std::string d = std::to_string(Date.Day), m = std::to_string(Date.Month), y = std::to_string(Date.Year);
+  std::string day = d;
+  if (Style != 0 && !x.Day.empty()) day += s + x.Day;
+  switch (Kind) {
+    case 0:
+      return day;
+    case 1:
+    case 2: {
+      std::string text = day;
+      if (Date.Day == 1) text = m + s + x.Month + s + text;
+      if (Kind == 2 && Date.Day == 1 && Date.Month == 1) text = y + s + x.Year + s + text;
+      return text;
+    }
+    case 3:
+      return m + s + x.Month + s + d + (x.Day.empty() ? "" : s + x.Day);
+    case 4:
+      return y + s + x.Year + s + m + s + x.Month + s + d + (x.Day.empty() ? "" : s + x.Day);
+    default:
+      return "";
+  }
+}
+
+std::string DayHeaderSample(int32_t Kind, int32_t Style, bool Lined) {
+  const std::string s = Lined ? "\r\n" : "";
+  const RDaySuffixes x = DaySuffixes(Style);
+  const std::string day = x.Day.empty() ? "" : s + x.Day;
+  switch (Kind) {
+    case 0:
+      return "00" + day;
+    case 2:
+    case 4:
+      return "0000" + s + x.Year + s + "00" + s + x.Month + s + "00" + day;
+    case 1:
+    case 3:
+      return "00" + s + x.Month + s + "00" + day;
+    default:
+      return "";
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colours of a day
+
+TViewInfo* DayHeaderViewInfo(const RDate& Date, int32_t BaseMonth) {
+  TViewInfo* v = Scratch();
+  TScheduleOption& o = *DrawStyle;
+  v->Assign(o.GetDateDayInfo());
+  if (CheckDate(Date) > 0) {
+    CopySetColors(v, o.GetBlankInfo());
+  } else if (IsSameDate(Date, TodayDate) && CanDrawInfo(o.GetDateTodayInfo())) {
+    CopySetColors(v, o.GetDateTodayInfo());
+    if (!IsColorSet(o.GetDateTodayInfo()->GetTextColor())) {
+      TViewInfo* text = o.GetDateWeekViewInfo(Date);
+      if (CanDrawInfo(o.GetDatePHolidayInfo()) && IsPHolidayDate(Date)) text = o.GetDatePHolidayInfo();
+      else if (CanDrawInfo(o.GetDateHolidayInfo()) && IsHolidayDate(Date)) text = o.GetDateHolidayInfo();
+      if (IsColorSet(text->GetTextColor())) v->SetTextColor(text->GetTextColor());
+    }
+  } else {
+    TViewInfo* from = o.GetDateWeekViewInfo(Date);
+    if (CanDrawInfo(o.GetDateExceptMonthInfo()) && IsOtherMonth(Date, BaseMonth)) from = o.GetDateExceptMonthInfo();
+    else if (CanDrawInfo(o.GetDatePHolidayInfo()) && IsPHolidayDate(Date)) from = o.GetDatePHolidayInfo();
+    else if (CanDrawInfo(o.GetDateHolidayInfo()) && IsHolidayDate(Date)) from = o.GetDateHolidayInfo();
+    CopySetColors(v, from);
+  }
+  if (o.GetDateInfoIsSameScheduleColor()) v->SetBackColor(DayBackColor(Date, BaseMonth));
+  return v;
+}
+
+TColor DayBackColor(const RDate& Date, int32_t BaseMonth) {
+  TScheduleOption& o = *DrawStyle;
+  if (CheckDate(Date) > 0) return SetColorOr(o.GetBlankInfo()->GetBackColor(), clWhite);
+  auto back = [](TViewInfo* Info, bool Applies) {
+    return Applies && CanDrawInfo(Info) && IsColorSet(Info->GetBackColor()) ? Info->GetBackColor() : clDefault;
+  };
+  for (TColor c : {back(o.GetScheduleTodayInfo(), IsSameDate(Date, TodayDate)),
+                   back(o.GetScheduleExceptMonthInfo(), IsOtherMonth(Date, BaseMonth)),
+                   back(o.GetSchedulePHolidayInfo(), IsPHolidayDate(Date)),
+                   back(o.GetScheduleHolidayInfo(), IsHolidayDate(Date)),
+                   back(o.GetScheduleWeekViewInfo(Date), true)})
+    if (IsColorSet(c)) return c;
+  return clWhite;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measurements
+
+namespace {
+
+// A heading band's thickness: the sample heading of today across the band, and its two margins.
+int32_t MeasureHeading(TViewInfo* Info, bool Level, int32_t Style, bool AlongIsWidth, int32_t Margin) {
+  if (!DrawCanvas || !DrawStyle || !IsInfoShown(Info)) return 0;
+  PutViewInfo(Info, false, 0, DrawScale);
+  const std::string text = HeadingText(DrawStyle->GetColumnKind(Level), Style, TodayDate, TodayDate);
+  const int32_t size = AlongIsWidth ? DrawCanvas->TextWidth(text) : DrawCanvas->TextHeight(text);
+  return size + 2 * ScaleSize(Margin);
+}
+
+}  // namespace
+
+int32_t MeasureColumnLevelHeader() {
+  if (!DrawStyle) return 0;
+  TScheduleOption& o = *DrawStyle;
+  return MeasureHeading(o.GetColumnLevelInfo(), true, o.GetColumnLevelStyle(), o.GetColumnLevelVertical(),
+                        o.GetColumnLevelMargin());
+}
+
+int32_t MeasureColumnVerticalHeader() {
+  if (!DrawStyle) return 0;
+  TScheduleOption& o = *DrawStyle;
+  return MeasureHeading(o.GetColumnVerticalInfo(), false, o.GetColumnVerticalStyle(), !o.GetColumnVerticalVertical(),
+                        o.GetColumnVerticalMargin());
+}
+
+int32_t MeasureDayHeader() {
+  if (!DrawCanvas || !DrawStyle) return 0;
+  TScheduleOption& o = *DrawStyle;
+  const int32_t p = o.GetDatePosition(), q = o.GetDateDayPosition();
+  const bool lined = p == 3 || p == 4;
+  TPoint day, info;
+  if (IsInfoShown(o.GetDateDayInfo())) {
+    PutViewInfo(o.GetDateDayInfo(), false, 0, DrawScale);
+    const std::string sample = DayHeaderSample(o.GetDateDayKind(), o.GetDateDayStyle(), lined);
+    if (!sample.empty()) day = MeasureDayText(sample, false);
+  }
+  if (IsInfoShown(o.GetDateInfoInfo())) {
+    PutViewInfo(o.GetDateInfoInfo(), false, o.GetDateInfoVertical() ? 270 : 0, DrawScale);
+    info = MeasureDayText(ExpandDateTemplateSample(o.GetDateInfoStr()), o.GetDateInfoVertical());
+    if (o.GetDateInfoVertical()) info.Y = std::abs(DrawCanvas->Font.GetHeight());
+  }
+  const bool pBand = p == 1 || p == 2, pSide = p == 3 || p == 4;
+  const bool qBand = q == 1 || q == 2, qSide = q == 3 || q == 4;
+  int32_t size;
+  if (pBand && qBand) size = day.Y + info.Y;
+  else if (pSide && qSide) size = day.X + info.X;
+  else if (pBand && qSide) size = std::max(day.Y, info.Y);
+  else if (pSide && qBand) size = std::max(day.X, info.X);
+  else size = std::abs(DrawCanvas->Font.GetHeight());
+  return size + 2 * ScaleSize(pBand ? o.GetDateVerticalMargin() : o.GetDateLevelMargin());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The table
+
+void DrawScheduleTable(const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block, bool DrawLines) {
+  if (!DrawCanvas || !DrawStyle) return;
+  TScheduleOption& o = *DrawStyle;
+  if (!DrawMeasureOnly) {
+    const bool level = IsInfoShown(o.GetColumnLevelInfo()), side = IsInfoShown(o.GetColumnVerticalInfo());
+    if (level && side && !o.GetTransparent() && o.GetBackInfo())
+      FillRectClipped(DrawCanvas, Block.FCornerRect, Clip, o.GetBackInfo()->GetBackColor());
+    TViewInfo* boundary = o.GetBoundaryLineInfo();
+    if (level) {
+      RColumnInfo info;
+      o.GetColumnLevelInfo(info);
+      DrawHeadingBand(Block.FColumnRects, Clip, true, DrawLines, Block, info, o.GetColumnLevelVertical() ? 270 : 0,
+                      Block.FColumnDates);
+      if (o.GetColumnLineVisible() && DrawLines && CanDrawInfo(boundary)) {
+        PutPen(boundary);
+        DrawCellSeparators(DrawCanvas, Block.FColumnArea, Clip, Block.FColumnRects, boundary->GetDecorateColor(),
+                           boundary->GetBackColor(), boundary->GetDecorate(), {1, 3, 4});
+      }
+    }
+    if (side) {
+      RColumnInfo info;
+      o.GetColumnVerticalInfo(info);
+      DrawHeadingBand(Block.FRowRects, Clip, false, DrawLines, Block, info, o.GetColumnVerticalVertical() ? 270 : 0,
+                      Block.FRowDates);
+      if (o.GetColumnLineVisible() && DrawLines && CanDrawInfo(boundary)) {
+        PutPen(boundary);
+        DrawCellSeparators(DrawCanvas, Block.FRowArea, Clip, Block.FRowRects, boundary->GetDecorateColor(),
+                           boundary->GetBackColor(), boundary->GetDecorate(), {1, 2, 3});
+      }
+    }
+  }
+  if (!RectsOverlap(Block.FTableRect, Clip)) return;
+  TViewInfo* boundary = o.GetBoundaryLineInfo();
+  if (!DrawMeasureOnly && DrawLines && CanDrawInfo(boundary)) {
+    PutPen(boundary);
+    DrawBlockSeparators(DrawCanvas, Block.FTableRect, Clip, Block.FRects, boundary->GetDecorateColor(),
+                        boundary->GetBackColor(), boundary->GetDecorate());
+  }
+  DrawCells(PartRect, Clip, Block);
+}
+
+void DrawHeadingBand(const TRects& Rects, const TRect& Clip, bool Level, bool DrawLines, TScheduleBlock& Block,
+                     const RColumnInfo& ColumnInfo, int32_t Angle, const TDates& Dates) {
+  if (Dates.empty() || !DrawStyle) return;
+  PutViewInfo(ColumnInfo.ViewInfo, DrawStyle->GetTransparent(), Angle, DrawScale);
+  const RDate first = Dates.front();
+  const size_t count = std::min(Rects.size(), Dates.size());
+  for (size_t i = 0; i < count; ++i) {
+    if (DrawStyle->GetGroupDivideCount() < 2) DrawDateHeading(Rects[i], Clip, Level, ColumnInfo, first, Dates[i]);
+    else DrawLaneHeadings(Rects[i], Clip, DrawLines, Block, ColumnInfo);
+  }
+}
+
+void DrawDateHeading(const TRect& Cell, const TRect& Clip, bool Level, const RColumnInfo& ColumnInfo,
+                     const RDate& FirstDate, const RDate& Date) {
+  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Cell, Clip)) return;
+  const int32_t kind = DrawStyle->GetColumnKind(Level);
+  const std::string text = HeadingText(kind, ColumnInfo.Style, Date, FirstDate);
+  if (text.empty()) return;
+  if (kind == ckWeekday && DrawStyle->GetColumnUseWeekColor()) {
+    const TColor c = DrawStyle->GetDateWeekViewInfo(Date)->GetTextColor();
+    if (IsColorSet(c)) DrawCanvas->Font.SetColor(c);
+  }
+  HeadingTextBox(Cell, Clip, text, ColumnInfo);
+}
+
+void DrawLaneHeadings(const TRect& Cell, const TRect& Clip, bool DrawLines, TScheduleBlock& Block,
+                      const RColumnInfo& ColumnInfo) {
+  if (!DrawCanvas || !DrawStyle) return;
+  TRect header, body;
+  TXYRects lanes;
+  Block.SplitLanes(Cell, header, lanes, body);
+  const int32_t count = Block.LaneCount();
+  for (int32_t k = 0; k < count; ++k) {
+    const TRect lane = LaneOf(lanes, k);
+    if (RectsOverlap(lane, Clip)) {
+      const std::string text = LaneHeadingText(k);
+      if (!text.empty()) HeadingTextBox(lane, Clip, text, ColumnInfo);
+    }
+    if (DrawStyle->GetColumnLineVisible() && DrawLines) {
+      LaneLine(lane, Clip, k == 0 ? DrawStyle->GetBoundaryLineInfo() : DrawStyle->GetGroupDivideLineInfo());
+      PutViewInfo(ColumnInfo.ViewInfo, DrawStyle->GetTransparent(), ColumnInfo.Vertical ? 270 : 0, DrawScale);
+    }
+  }
+}
+
+void DrawCells(const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block) {
+  (void)PartRect;
+  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Block.FTableRect, Clip)) return;
+  TScheduleOption& o = *DrawStyle;
+  DrawLineWidth = LineWidthOf(o.GetBoundaryLineInfo());
+  const bool vertical = o.GetVertical();
+  TRects lineRects;
+  if (o.GetArrowAreaVisible()) {
+    const bool band = IsInfoShown(o.GetDateDayInfo()) || IsInfoShown(o.GetDateInfoInfo());
+    if (vertical) {
+      for (const auto& column : Block.FRects)
+        if (!column.empty() && !column[0].empty() && !column[0][0].empty()) lineRects.push_back(column[0][0][0]);
+    } else if (!Block.FRects.empty()) {
+      for (const auto& block : Block.FRects[0])
+        if (!block.empty() && !block[0].empty()) lineRects.push_back(block[0][0]);
+    }
+    if (band && vertical) {
+      for (TRect& r : lineRects) {
+        switch (o.GetDatePosition()) {
+          case 1: r.Top += Block.FDayHeaderSize; break;
+          case 2: r.Bottom -= Block.FDayHeaderSize; break;
+          case 3: r.Left += Block.FDayHeaderSize; break;
+          case 4: r.Right -= Block.FDayHeaderSize; break;
+          default: break;
+        }
+      }
+    }
+  }
+  for (size_t x = 0; x < Block.FRects.size() && x < Block.FDates.size(); ++x) {
+    for (size_t y = 0; y < Block.FRects[x].size() && y < Block.FDates[x].size(); ++y) {
+      const auto& cells = Block.FRects[x][y];
+      const auto& dates = Block.FDates[x][y];
+      for (size_t i = 0; i < cells.size() && i < dates.size(); ++i) {
+        for (size_t j = 0; j < cells[i].size() && j < dates[i].size(); ++j) {
+          const int32_t position = static_cast<int32_t>(vertical ? x : y);
+          const bool first = i == 0 && j == 0;
+          DrawDayCell(cells[i][j], Clip, dates[i][j], Block, position, first ? lineRects : TRects{cells[i][j]},
+                      Block.FBaseMonth);
+        }
+      }
+    }
+  }
+}
+
+void DrawDayCell(const TRect& Cell, const TRect& Clip, const RDate& Date, TScheduleBlock& Block, int32_t Position,
+                 const TRects& LineRects, int32_t BaseMonth) {
+  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Cell, Clip)) return;
+  TScheduleOption& o = *DrawStyle;
+  if (CheckDate(Date) > 0) {
+    const TColor blank = SetColorOr(o.GetBlankInfo()->GetBackColor(), clWhite);
+    if (!DrawMeasureOnly) FillRectClipped(DrawCanvas, Cell, Clip, blank);
+    return;
+  }
+  TRect header, body;
+  TXYRects lanes;
+  Block.SplitLanes(Cell, header, lanes, body);
+  const bool band = IsInfoShown(o.GetDateDayInfo()) || IsInfoShown(o.GetDateInfoInfo());
+  if (!DrawMeasureOnly && band) DrawDayHeader(header, Clip, Date, BaseMonth);
+  const TRect cellClip = IntersectOf(Cell, Clip);
+  const int32_t count = Block.LaneCount();
+  for (int32_t k = 0; k < count; ++k) {
+    const TRect lane = LaneOf(lanes, k);
+    DrawLane(lane, cellClip, Date, Position, LineRects, count == 1 ? -2 : k, BaseMonth);
+    if (!DrawMeasureOnly && count > 1) LaneLine(lane, cellClip, o.GetGroupDivideLineInfo());
+  }
+  TViewInfo* areaLine = o.GetDateAreaLineInfo();
+  if (!DrawMeasureOnly && band && CanDrawInfo(areaLine)) {
+    PutPen(areaLine);
+    switch (o.GetDatePosition()) {
+      case 1: DrawHLine(DrawCanvas, header.Left, header.Right - 1, header.Bottom - 1, Clip, false); break;
+      case 2: DrawHLine(DrawCanvas, header.Left, header.Right - 1, header.Top, Clip, false); break;
+      case 3: DrawVLine(DrawCanvas, header.Top, header.Bottom - 1, header.Right - 1, Clip, false); break;
+      case 4: DrawVLine(DrawCanvas, header.Top, header.Bottom - 1, header.Left, Clip, false); break;
+      default: break;
+    }
+  }
+}
+
+void DrawLane(const TRect& Lane, const TRect& Clip, const RDate& Date, int32_t Position, const TRects& LineRects,
+              int32_t LaneNo, int32_t BaseMonth) {
+  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Lane, Clip) || CheckDate(Date) > 0) return;
+  TScheduleOption& o = *DrawStyle;
+  TRect list = Lane, time = Lane;
+  const bool timeArea = o.GetTimeAreaVisible();
+  const int32_t percent = o.GetTimeAreaPercent();
+  if (timeArea) {
+    if (o.GetTimeAreaVerticalDivide()) {
+      const int32_t x = Lane.Left + RoundEven(static_cast<double>(Lane.Right - Lane.Left) * (100 - percent) / 100);
+      list.Right = x;
+      time.Left = x;
+    } else {
+      const int32_t y = Lane.Top + RoundEven(static_cast<double>(Lane.Bottom - Lane.Top) * (100 - percent) / 100);
+      time.Top = y;
+      list.Bottom = y - 1;
+    }
+  }
+  const TColor back = DayBackColor(Date, BaseMonth);
+  const int32_t lane = LaneNo == -2 ? 0 : LaneNo;
+  if (list.Right >= list.Left && list.Bottom >= list.Top && (!timeArea || percent < 100)) {
+    const int32_t e = DrawBarArea(list, Clip, Date, Position, LineRects, back, lane);
+    if (o.GetVertical()) list.Top = Lane.Top + e;
+    else list.Left = Lane.Left + e;
+    DrawItemList(list, Clip, Date, back, lane);
+  }
+  if (timeArea && time.Right >= time.Left && time.Bottom >= time.Top) {
+    DrawTimeArea(time, Clip, Date, back, lane);
+    if (!DrawMeasureOnly) {
+      TViewInfo* b = o.GetBoundaryLineInfo();
+      if (o.GetTimeAreaVerticalDivide())
+        DrawVSeparator(DrawCanvas, {time.Left - DrawLineWidth, time.Top, time.Left, time.Bottom}, Clip,
+                       b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
+      else
+        DrawHSeparator(DrawCanvas, {time.Left, time.Top - DrawLineWidth, time.Right, time.Top}, Clip,
+                       b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
+    }
+  }
+}
+
+void DrawDayHeader(const TRect& Band, const TRect& Clip, const RDate& Date, int32_t BaseMonth) {
+  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Band, Clip)) return;
+  TScheduleOption& o = *DrawStyle;
+  TRect info = Band;
+  PutViewInfo(DayHeaderViewInfo(Date, BaseMonth), o.GetTransparent(), 0, DrawScale);
+  const int32_t lm = ScaleSize(o.GetDateLevelMargin()), vm = ScaleSize(o.GetDateVerticalMargin());
+  if (IsInfoShown(o.GetDateDayInfo())) {
+    const bool lined = o.GetDatePosition() == 3 || o.GetDatePosition() == 4;
+    const std::string text = DayHeaderText(Date, o.GetDateDayKind(), o.GetDateDayStyle(), lined);
+    const TPoint size = MeasureDayText(text, false);
+    TRect day = Band;
+    switch (o.GetDateDayPosition()) {
+      case 1:
+        day.Bottom = Band.Top + size.Y;
+        info.Top = day.Bottom;
+        break;
+      case 2:
+        info.Bottom = Band.Top + size.Y;
+        day.Top = info.Bottom;
+        break;
+      case 3:
+        day.Right = Band.Left + size.X;
+        info.Left = day.Right;
+        break;
+      case 4:
+        day.Left = Band.Right - size.X;
+        info.Right = day.Left;
+        break;
+      default:
+        break;
+    }
+    day = IntersectOf(day, Band);
+    if (RectsOverlap(day, Clip) && CanDrawInfo(o.GetDateDayInfo())) {
+      const int32_t level = std::max(1, o.GetDateDayAntiArius());
+      TPoint drawn;
+      DrawTextBox(DrawCanvas, day, Clip, text, false, 0, o.GetTransparent() && level == 1, level, true, true, 0, 0,
+                  false, 0, false, lm, lm, vm, vm, o.GetDateDayLevelAlignment(), o.GetDateDayVerticalAlignment(), 0,
+                  false, 4, false, false, false, false, false, false, "", "", "", false, "", false, "", false, drawn);
+    }
+  }
+  TViewInfo* infoView = o.GetDateInfoInfo();
+  const bool vertical = o.GetDateInfoVertical();
+  if (!CanDrawInfo(infoView) || !RectsOverlap(info, Clip)) {
+    // Without information the rest of the band takes the day header's colour.
+    if (IsRectValid(info)) FillClippedBrush(DrawCanvas, info, Clip);
+    return;
+  }
+  PutViewInfo(infoView, o.GetTransparent(), vertical ? 270 : 0, DrawScale);
+  const std::string text = ExpandDateTemplate(o.GetDateInfoStr(), Date);
+  TPoint drawn;
+  DrawTextBox(DrawCanvas, info, Clip, text, false, 0, o.GetTransparent(), std::max(1, o.GetDateInfoAntiArius()), true,
+              true, 0, 0, vertical, 270, false, lm, lm, vm, vm, o.GetDateInfoLevelAlignment(),
+              o.GetDateInfoVerticalAlignment(), 0, false, 4, false, false, false, false, false, false, "", "", "",
+              false, "", false, "", false, drawn);
+}
+
+void FreeScheduleDraws() {
+  FreeScheduleIcons();
+  if (ScratchViewInfo) {
+    ScratchViewInfo->Free();
+    ScratchViewInfo = nullptr;
+  }
+}

@@ -1,0 +1,362 @@
+// The time area of a lane: an axis of hours with its scale, grid, night shade and current-time
+// line, and the day's timed entries placed at their times.
+#include <algorithm>
+#include <cmath>
+
+#include "DrawUtils.h"
+#include "ScheduleDraws.h"
+#include "ScheduleOccurrences.h"
+#include "ScheduleOptions.h"
+#include "SchedulePositionInfos.h"
+#include "ScheduleTables.h"
+#include "Screens.h"
+#include "SunRise.h"
+#include "TimeStrs.h"
+#include "ViewInfos.h"
+
+int32_t TimeToPos(const TRect& Rect, const RTime& Time, int32_t StartHour, bool Vertical, int32_t EndHour) {
+  const int32_t s = Vertical ? Rect.Top : Rect.Left;
+  const int32_t e = Vertical ? Rect.Bottom : Rect.Right;
+  const int32_t h = EndHour - StartHour;
+  if (h <= 0 || Time.Hour < StartHour) return s;  // an axis of no length has only its start
+  if (Time.Hour > EndHour) return e;
+  const double perHour = static_cast<double>(e - s) / h;
+  const int32_t p = s + RoundEven((Time.Hour - StartHour) * perHour + perHour / 60 * Time.Min);
+  return std::clamp(p, std::min(s, e), std::max(s, e));
+}
+
+void PosToTime(const TRect& Rect, int32_t X, int32_t Y, RTime& Time, int32_t Step, bool Vertical, int32_t EndHour,
+               int32_t StartHour) {
+  Time = NoTime;
+  if (EndHour <= StartHour) return;
+  const double perHour = static_cast<double>(Vertical ? Rect.Height() : Rect.Width()) / (EndHour - StartHour);
+  if (perHour <= 0) return;
+  const double o = Vertical ? Y - Rect.Top : X - Rect.Left;
+  const int32_t offset = static_cast<int32_t>(std::trunc(o / perHour));
+  int32_t hour = StartHour + offset;
+  int32_t minute = static_cast<int32_t>(std::trunc((o - perHour * offset) / perHour * 60));
+  if (minute >= 60) {
+    ++hour;
+    minute = 0;
+  }
+  if (hour + 1 == EndHour && minute > 54) {
+    Time = {EndHour, 0};
+    return;
+  }
+  if (Step > 0) minute = minute / Step * Step;
+  Time = {hour, minute};
+}
+
+bool HasTimeAxis() { return DrawStyle && DrawStyle->GetTimeScaleEndHour() > DrawStyle->GetTimeScaleStartHour(); }
+
+TPoint PlaceTimeLabel(const TRect& ScaleRect, int32_t P, int32_t TextW, int32_t TextH, int32_t Align,
+                      bool Vertical) {
+  const TRect& r = ScaleRect;
+  if (Vertical) {
+    const int32_t x = r.Left + (r.Width() - TextW) / 2 - 1;
+    int32_t y = Align == 0 ? P - TextH / 2 : Align == 2 ? P - TextH : P;
+    y = std::max(std::min(y, r.Bottom - TextH), r.Top + 1);
+    return {x, y};
+  }
+  const int32_t y = r.Top + (r.Height() - TextH) / 2;
+  int32_t x = Align == 0 ? P - TextW / 2 : Align == 2 ? P - TextW : P;
+  x = std::max(std::min(x, r.Right - TextW), r.Left + 1);
+  return {x, y};
+}
+
+namespace {
+
+int32_t StartHour() { return DrawStyle->GetTimeScaleStartHour(); }
+int32_t EndHour() { return DrawStyle->GetTimeScaleEndHour(); }
+bool AxisVertical() { return DrawStyle->GetTimeScaleVertical(); }
+int32_t PosOf(const TRect& R, const RTime& T) { return TimeToPos(R, T, StartHour(), AxisVertical(), EndHour()); }
+
+// A band across R at P of Width along the axis.
+TRect BandAt(const TRect& R, int32_t P, int32_t Width) {
+  const int32_t from = P - Width / 2;
+  return AxisVertical() ? TRect{R.Left, from, R.Right, from + Width} : TRect{from, R.Top, from + Width, R.Bottom};
+}
+
+void DrawBand(const TRect& Band, const TRect& Clip, TColor Line, TColor Back, int32_t Kind) {
+  if (AxisVertical()) DrawHSeparator(DrawCanvas, Band, Clip, Line, Back, Kind);
+  else DrawVSeparator(DrawCanvas, Band, Clip, Line, Back, Kind);
+}
+
+// A one-unit line across R at P.
+void LineAcross(const TRect& R, int32_t P, const TRect& Clip) {
+  if (AxisVertical()) DrawHLine(DrawCanvas, R.Left, R.Right - 1, P, Clip, false);
+  else DrawVLine(DrawCanvas, R.Top, R.Bottom - 1, P, Clip, false);
+}
+
+// Text at (X, Y): opaque in the brush colour, or smoothed at the time scale's level.
+void ScaleText(int32_t X, int32_t Y, const std::string& Text, const TRect& Box, const TRect& Clip) {
+  const int32_t level = DrawStyle->GetTimeScaleAntiArius();
+  if (level <= 1) {
+    const TRect clip = IntersectOf(Box, Clip);
+    if (IsRectValid(clip)) DrawCanvas->ExtTextOut(X, Y, ETO_CLIPPED, &clip, Text);
+  } else {
+    DrawSmoothText(DrawCanvas, Box, Clip, X, Y, level, nullptr, Text, nullptr, false, 0);
+  }
+}
+
+}  // namespace
+
+void DrawTimeLabel(const TRect& ScaleRect, const TRect& Clip, const RTime& Time, TRect& LabelRect,
+                   TViewInfo* ViewInfo, TColor Back, int32_t Align) {
+  LabelRect = {};
+  // An axis of no length has no place for a time.
+  if (!DrawCanvas || !DrawStyle || !HasTimeAxis() || !RectsOverlap(ScaleRect, Clip)) return;
+  const std::string text = TimeToStrStyle(Time, 0);
+  PutViewInfo(ViewInfo ? ViewInfo : DrawStyle->GetTimeScheduleInfo(), false, 0, DrawScale);
+  const bool vertical = AxisVertical();
+  // The font grows until the sample fills four fifths of the scale across (bounded by that size).
+  const int32_t target = static_cast<int32_t>(0.8 * (vertical ? ScaleRect.Width() : ScaleRect.Height()));
+  const int32_t limit = std::clamp(target, 1, 1000);
+  for (int32_t h = 1; h <= limit; ++h) {
+    DrawCanvas->Font.SetHeight(h);
+    if ((vertical ? DrawCanvas->TextWidth("00:00") : DrawCanvas->TextHeight("00:00")) >= target) break;
+  }
+  const int32_t tw = DrawCanvas->TextWidth(text), th = DrawCanvas->TextHeight(text);
+  const TPoint at = PlaceTimeLabel(ScaleRect, PosOf(ScaleRect, Time), tw, th, Align, vertical);
+  LabelRect = {at.X - 1, at.Y - 1, at.X + tw + 2, at.Y + th + 1};
+  if (ViewInfo) {
+    if (vertical) {
+      LabelRect.Left = ScaleRect.Left;
+      LabelRect.Right = ScaleRect.Right - DrawLineWidth;
+    } else {
+      LabelRect.Top = ScaleRect.Top;
+      LabelRect.Bottom = ScaleRect.Bottom - DrawLineWidth;
+    }
+  }
+  if (DrawMeasureOnly || !RectsOverlap(LabelRect, Clip)) return;
+  if (IsColorSet(Back)) DrawCanvas->Brush.Color = Back;
+  DrawCanvas->Brush.Style = bsSolid;
+  ScaleText(at.X, at.Y, text, IntersectOf(LabelRect, ScaleRect), Clip);
+}
+
+void DrawNightShade(const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back, bool Sunrise) {
+  if (!DrawCanvas || !DrawStyle || !HasTimeAxis()) return;
+  const RTime t = GetSunriseSunset(Date, Sunrise);
+  if (IsNoTime(t)) return;
+  const int32_t p = PosOf(Rect, t);
+  TScheduleOption& o = *DrawStyle;
+  if (o.GetTransparent()) {
+    TViewInfo* now = o.GetTimeNowInfo();
+    PutPen(o.GetTimeNightInfo());
+    DrawBand(BandAt(Rect, p, LineWidthOf(now)), Clip, now->GetDecorateColor(), Back, now->GetDecorate());
+    return;
+  }
+  TColor colour = o.GetTimeNightInfo()->GetBackColor();
+  if (!IsColorSet(colour)) colour = BlendColor(Back, clBlack, 0.1);
+  TRect shade = Rect;
+  const bool vertical = AxisVertical();
+  if (Sunrise) (vertical ? shade.Bottom : shade.Right) = p;
+  else (vertical ? shade.Top : shade.Left) = p;
+  FillRectClipped(DrawCanvas, shade, Clip, colour);
+  DrawCanvas->Brush.Color = Back;
+}
+
+void DrawTimeScale(const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back) {
+  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Rect, Clip)) return;
+  TScheduleOption& o = *DrawStyle;
+  TViewInfo* scale = o.GetTimeScaleInfo();
+  const TColor back = SetColorOr(scale->GetBackColor(), Back);
+  if (!o.GetTransparent()) FillRectClipped(DrawCanvas, Rect, Clip, back);
+  if (CanDrawInfo(o.GetTimeNightInfo())) {
+    DrawNightShade(Rect, Clip, Date, back, true);
+    DrawNightShade(Rect, Clip, Date, back, false);
+  }
+  if (!CanDrawInfo(scale) || !HasTimeAxis()) return;
+  PutViewInfo(scale, true, 0, DrawScale);
+  DrawCanvas->Pen = {SetColorOr(scale->GetDecorateColor(), clBlack), 1, psSolid};
+  const bool vertical = AxisVertical();
+  for (int32_t h = StartHour() + 1; h < EndHour(); ++h) {
+    const int32_t p = PosOf(Rect, {h, 0});
+    if (h % 6 != 0) {
+      LineAcross(Rect, p, Clip);
+      continue;
+    }
+    const std::string text = std::to_string(h);
+    const int32_t tw = DrawCanvas->TextWidth(text), th = DrawCanvas->TextHeight(text);
+    const int32_t x = vertical ? Rect.Left + (Rect.Width() - tw) / 2 : p - tw / 2;
+    const int32_t y = vertical ? p - th / 2 : Rect.Top + (Rect.Height() - th) / 2;
+    DrawCanvas->Brush = {back, bsSolid};
+    ScaleText(x, y, text, IntersectOf({x, y, x + tw, y + th}, Rect), Clip);
+    // The mark runs on both sides of the number, one unit away from it.
+    if (vertical) {
+      DrawHLine(DrawCanvas, Rect.Left, x - 2, p, Clip, false);
+      DrawHLine(DrawCanvas, x + tw + 1, Rect.Right - 1, p, Clip, false);
+    } else {
+      DrawVLine(DrawCanvas, Rect.Top, y - 2, p, Clip, false);
+      DrawVLine(DrawCanvas, y + th + 1, Rect.Bottom - 1, p, Clip, false);
+    }
+  }
+}
+
+void DrawTimeGrid(const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back) {
+  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Rect, Clip)) return;
+  TScheduleOption& o = *DrawStyle;
+  if (!o.GetTransparent()) FillRectClipped(DrawCanvas, Rect, Clip, Back);
+  if (CanDrawInfo(o.GetTimeNightInfo())) {
+    DrawNightShade(Rect, Clip, Date, Back, true);
+    DrawNightShade(Rect, Clip, Date, Back, false);
+  }
+  if (!HasTimeAxis()) return;
+  TViewInfo* scale = o.GetTimeScaleInfo();
+  PutViewInfo(scale, true, 0, DrawScale);
+  DrawCanvas->Pen = {SetColorOr(scale->GetDecorateColor(), clBlack), 1, psSolid};
+  const bool texts = AxisVertical() && !CanDrawInfo(scale);
+  for (int32_t t = 0; t < EndHour(); t += 6) {
+    if (t <= StartHour()) continue;
+    const int32_t p = PosOf(Rect, {t, 0});
+    LineAcross(Rect, p, Clip);
+    if (!texts) continue;
+    const std::string text = TimeToStrStyle({t, 0}, 0);
+    const int32_t tw = DrawCanvas->TextWidth(text), th = DrawCanvas->TextHeight(text);
+    const TRect clip = IntersectOf(Rect, Clip);
+    DrawCanvas->ExtTextOut(Rect.Left + (Rect.Width() - tw) / 2, p - th / 2, ETO_CLIPPED, &clip, text);
+  }
+}
+
+void DrawTimeArea(const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back, int32_t Lane) {
+  if (!DrawCanvas || !DrawStyle) return;
+  TScheduleOption& o = *DrawStyle;
+  const bool vertical = AxisVertical();
+  TViewInfo* scaleInfo = o.GetTimeScaleInfo();
+  TViewInfo* timeInfo = o.GetTimeScheduleInfo();
+  const bool scaleShown = IsInfoShown(scaleInfo);
+  TRect scale = Rect, grid = Rect;
+  if (scaleShown) {
+    PutViewInfo(scaleInfo, false, 0, DrawScale);
+    if (vertical) {
+      scale.Right = std::min(Rect.Right, Rect.Left + DrawCanvas->TextWidth("00:00") + DrawLineWidth);
+      grid.Left = scale.Right;
+    } else {
+      scale.Bottom = std::min(Rect.Bottom, Rect.Top + RoundEven(DrawCanvas->TextHeight("00:00") * 1.4) + DrawLineWidth);
+      grid.Top = scale.Bottom;
+    }
+  }
+  const TColor scaleBack = SetColorOr(scaleInfo->GetBackColor(), SetColorOr(timeInfo->GetBackColor(), Back));
+  const TColor gridBack = SetColorOr(timeInfo->GetBackColor(), Back);
+  if (!DrawMeasureOnly) {
+    if (scaleShown) DrawTimeScale(scale, Clip, Date, scaleBack);
+    DrawTimeGrid(grid, Clip, Date, gridBack);
+    if (scaleShown) {
+      TViewInfo* b = o.GetBoundaryLineInfo();
+      TRect sep = vertical ? TRect{scale.Right - DrawLineWidth, scale.Top, scale.Right, scale.Bottom}
+                           : TRect{scale.Left, scale.Bottom - DrawLineWidth, scale.Right, scale.Bottom};
+      if (vertical) DrawVSeparator(DrawCanvas, sep, Clip, b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
+      else DrawHSeparator(DrawCanvas, sep, Clip, b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
+    }
+    TViewInfo* nowInfo = o.GetTimeNowInfo();
+    const RTime now = GetNowTime();
+    const bool onAxis = HasTimeAxis() && now.Hour >= StartHour() &&
+                        (now.Hour < EndHour() || (now.Hour == EndHour() && now.Min == 0));
+    if (IsSameDate(Date, TodayDate) && CanDrawInfo(nowInfo) && onAxis) {
+      PutPen(nowInfo);
+      DrawBand(BandAt(Rect, PosOf(Rect, now), LineWidthOf(nowInfo)), Clip, nowInfo->GetDecorateColor(), gridBack,
+               nowInfo->GetDecorate());
+    }
+  }
+  const int32_t m = ScaleSize(o.GetTimeScheduleMargin());
+  const TRect margins{o.GetTimeScheduleMargin(), o.GetTimeScheduleMargin(), o.GetTimeScheduleMargin(),
+                      o.GetTimeScheduleMargin()};
+  const bool writingVertical = o.GetTimeScheduleVertical();
+  for (int32_t i = 0; i <= 100; ++i) {
+    bool selected = false;
+    TTableItem* entry = GetDrawEntry(Date, Lane, selected, i, ekTime);
+    if (!entry || !entry->FPiece) break;
+    selected = selected && SelectionShown();
+    TSchedulePiece* piece = entry->FPiece;
+    const RTime start = piece->StartTime();
+    if (IsNoTime(start)) continue;
+    const RTime end = piece->EndTime();
+    const bool block = !IsNoTime(end);
+    const std::string text = piece->DisplayText(!scaleShown, true, -1);
+    PutViewInfo(timeInfo, false, writingVertical ? 270 : 0, DrawScale);
+    PutViewInfo(entry->FViewInfo, false, writingVertical ? 270 : 0, DrawScale);
+    const int32_t th = DrawCanvas->TextHeight(text);
+    const int32_t sampleH = DrawCanvas->TextHeight("00:00"), sampleW = DrawCanvas->TextWidth("00:00");
+    const int32_t s = PosOf(grid, start);
+    bool wrap = o.GetScheduleReturn();
+    TRect r;
+    TColor blockColour = entry->FViewInfo && IsColorSet(entry->FViewInfo->GetBackColor())
+                             ? entry->FViewInfo->GetBackColor()
+                             : piece->BlockColor();
+    bool endLabel = false;
+    if (!block) {
+      if (vertical && writingVertical) {
+        r = {grid.Left, s - sampleH / 2 - m, grid.Left + th + 2 * m, grid.Bottom};
+        wrap = false;
+      } else if (vertical) {
+        r = {grid.Left, s - th / 2 - m, grid.Right, grid.Bottom};
+      } else if (writingVertical) {
+        r = {s - (th + 2 * m) / 2, grid.Top, s - (th + 2 * m) / 2 + th + 2 * m, grid.Bottom};
+      } else {
+        r = {s - sampleW / 2 - m, grid.Top, grid.Right, grid.Bottom};
+      }
+    } else {
+      const int32_t e = PosOf(grid, end);
+      r = vertical ? TRect{grid.Left, s, grid.Right, e} : TRect{s, grid.Top, e, grid.Bottom};
+      endLabel = (vertical ? sampleH : sampleW) < (vertical ? r.Height() : r.Width()) && end.Hour <= EndHour();
+      if (writingVertical) {
+        if (!DrawMeasureOnly) FillRectClipped(DrawCanvas, r, IntersectOf(Rect, Clip), blockColour);
+        r.Right = std::min(r.Right, r.Left + th + 2 * m);
+        wrap = false;
+      }
+    }
+    TPoint extent;
+    int32_t iconExtent = 0;
+    MeasureItemText(r, Rect, text, extent, iconExtent, ekTime, entry, entry->FViewInfo, wrap, writingVertical,
+                    o.GetScheduleIconMargin(), margins);
+    if (!block) {
+      if (!vertical && writingVertical) r.Left = r.Right - extent.X;
+      else r.Right = r.Left + extent.X;
+      r.Bottom = r.Top + extent.Y;
+    }
+    if (DrawMeasureOnly) {
+      if (RectsOverlap(r, Clip) && DrawPositions) {
+        TRect whole = r;
+        (writingVertical ? whole.Top : whole.Left) = writingVertical ? Rect.Top : Rect.Left;
+        const bool fully = r.Left + extent.X <= Rect.Right && r.Top + extent.Y <= Rect.Bottom;
+        DrawPositions->AddPosition(r, whole, ekTime, siNone, entry, fully);
+      }
+      entry->FDrawnRect = IntersectOf(r, Rect);
+      if (scaleShown) {
+        TRect label;
+        DrawTimeLabel(scale, Clip, start, label, entry->FViewInfo, scaleBack, block ? 1 : 0);
+        if (DrawPositions && IsRectValid(label) && !IsZeroRect(label))
+          DrawPositions->AddPosition(IntersectOf(label, Clip), label, 6, siNone, entry, true);
+        if (endLabel) {
+          DrawTimeLabel(scale, Clip, end, label, entry->FViewInfo, blockColour, 2);
+          if (DrawPositions && IsRectValid(label) && !IsZeroRect(label))
+            DrawPositions->AddPosition(IntersectOf(label, Clip), label, 7, siNone, entry, true);
+        }
+      }
+      continue;
+    }
+    TColor fore = clDefault, back = clDefault;
+    if (selected) {
+      fore = o.GetScheduleFocusInfo()->GetTextColor();
+      back = o.GetScheduleFocusInfo()->GetBackColor();
+    } else if (block && piece->FItem) {
+      back = blockColour;
+    }
+    const bool ownBack = entry->FViewInfo && IsColorSet(entry->FViewInfo->GetBackColor());
+    const bool transparent = !block && !selected && !ownBack && o.GetTimeScaleAntiArius() == 1;
+    TPoint drawn;
+    DrawItemText(r, IntersectOf(Rect, Clip), entry->FIcons, drawn, back, fore, piece, entry->FViewInfo, wrap,
+                 transparent, writingVertical, o.GetTimeScaleAntiArius(), o.GetScheduleIconMargin(), margins, text);
+    if (selected) {
+      const TRect focus = IntersectOf(IntersectOf(r, Rect), Clip);
+      if (IsRectValid(focus)) DrawCanvas->DrawFocusRect(focus);
+    }
+    if (scaleShown) {
+      TRect label;
+      if (endLabel) DrawTimeLabel(scale, Clip, end, label, entry->FViewInfo, blockColour, 2);
+      if (!piece->FIsStartClipped)
+        DrawTimeLabel(scale, Clip, start, label, entry->FViewInfo,
+                      !block && !selected ? scaleBack : blockColour, block ? 1 : 0);
+    }
+  }
+}

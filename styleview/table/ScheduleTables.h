@@ -1,0 +1,171 @@
+// The day tables of a schedule-table part: for every calendar day of the analysed years (and one
+// year on each side) the entries to draw that day, already filtered by the part's option, put in
+// lanes (one per book), classified as bar, list or time-area entry, numbered so that a multi-day
+// bar keeps one slot, and given the icons and display attributes to draw with.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "DataLists.h"
+#include "Dates.h"
+#include "ScheduleIcons.h"
+
+class TScheduleAnalyze;
+class TScheduleItem;
+class TScheduleOption;
+class TSchedulePiece;
+class TTableList;
+class TViewInfo;
+
+using TArrayScheduleIcon = std::vector<TScheduleIcon>;
+
+// Entry kinds (FKind): the same values as ekBar, ekList and ekTime of the renderer.
+inline constexpr uint8_t tkBar = 1;
+inline constexpr uint8_t tkList = 2;
+inline constexpr uint8_t tkTime = 3;
+
+// Wildcards of FindEntry. Lane: the first lane, the last lane (FLaneCount - 1).
+inline constexpr int32_t flFirstLane = -2;
+inline constexpr int32_t flLastLane = -3;
+// Kind: any kind, the lowest kind present (counted from 3 down), the highest present (from 1 up).
+inline constexpr int32_t fkAny = 4;
+inline constexpr int32_t fkLowest = 5;
+inline constexpr int32_t fkHighest = 6;
+// Index: none, the first match, the last match.
+inline constexpr int32_t fiNone = -1;
+inline constexpr int32_t fiFirst = -2;
+inline constexpr int32_t fiLast = -3;
+
+// One entry of a day: a piece shown that day, or a filler that holds a bar slot free. Entries
+// never own their piece or view info.
+class TTableItem : public TDataItem {
+public:
+  explicit TTableItem(TDataList* DataList = nullptr);
+
+  void Clear() override;
+
+  // The list that holds the entry; null when none.
+  TTableList* TableList() const;
+  // The number of entries before this one in its list with the same lane and kind (its 0-based
+  // slot); -1 when the entry is in no list.
+  int32_t RankInLane() const;
+  // The nearest entry with a piece in the same list and lane for a keyboard move: directions 1
+  // and 3 search backwards (and down the kinds), 2 and 4 forwards (and up the kinds); null for
+  // other directions and when none is found.
+  TTableItem* Neighbour(int32_t Direction) const;
+
+  RDate FDate = NoDate;
+  // Null for a filler.
+  TSchedulePiece* FPiece = nullptr;
+  int32_t FLane = 0;
+  // tkBar, tkList or tkTime.
+  uint8_t FKind = tkList;
+  // Where the entry was last laid out; the renderer writes it.
+  TRect FDrawnRect;
+  // The icons drawn before the text.
+  TArrayScheduleIcon FIcons;
+  // Null: the part's default attributes.
+  TViewInfo* FViewInfo = nullptr;
+  // The slot of a bar entry.
+  int32_t FOrder = 0;
+};
+
+// The entries of one day, sorted by lane, kind, slot and then the order of pieces in a day.
+class TTableList : public TDataList {
+public:
+  TTableList();
+
+  // A cleared entry appended / inserted at Index.
+  TTableItem* AddEntry();
+  TTableItem* InsertEntry(int32_t Index);
+  // A bar filler of Lane for Date inserted at Index.
+  TTableItem* InsertFiller(const RDate& Date, int32_t Lane, int32_t Index);
+  // The bar entries (of every lane) get the slots 0, 1, 2, ... in list order.
+  void NumberBars();
+  // The Index-th entry of Lane and Kind, with the wildcards fl*, fk* and fi* above; null when
+  // none.
+  TTableItem* FindEntry(int32_t Lane, int32_t Kind, int32_t Index) const;
+  // The first entry whose piece belongs to Item / the first entry of Piece.
+  TTableItem* FindByItem(const TScheduleItem* Item) const;
+  TTableItem* FindByPiece(const TSchedulePiece* Piece) const;
+  int32_t CountInLane(int32_t Lane, int32_t Kind) const;
+  // Delete the entries of Item, of the book numbered FileNo, of Piece, or without piece.
+  void RemoveItem(const TScheduleItem* Item);
+  void RemoveBook(int32_t FileNo);
+  void RemovePiece(const TSchedulePiece* Piece);
+  void RemoveFillers();
+  // Null outside the list.
+  TTableItem* GetItem(int32_t Index) const;
+  TTableItem* Items(int32_t Index) const { return GetItem(Index); }
+  void Sort() override;
+  // Entries came or went since the last sort.
+  bool Changed() const { return FChanged; }
+
+  // The lanes of the part when the list was made (GroupDivideCount, at least 1).
+  int32_t FLaneCount = 1;
+
+protected:
+  void ItemAdded(TDataItem* Item) override;
+  void ItemRemoved(TDataItem* Item) override;
+
+private:
+  bool FChanged = false;
+};
+
+// The day tables of one part: one list per day slot, 372 slots a year (12 months of 31 days;
+// the slots of days that do not exist stay empty).
+class TScheduleTable {
+public:
+  TScheduleTable();
+  ~TScheduleTable();
+  TScheduleTable(const TScheduleTable&) = delete;
+  TScheduleTable& operator=(const TScheduleTable&) = delete;
+
+  static constexpr int32_t SlotsPerYear = 372;
+
+  // The list of Date's slot; null outside the covered years, for a month outside 1..12 or a
+  // day outside 1..31 (31 February has a list, which stays empty).
+  TTableList* GetDayList(const RDate& Date) const;
+  // Re-sizes to the analysed years with one year on each side and fills everything.
+  void Rebuild();
+  // Empties every day list (the lists stay).
+  void ClearAll();
+  // Adds the entries of the analysis' pieces: all (FileNo < 0, no Item), those of book FileNo
+  // (FileNo >= 0) or those of Item; then numbers the bars and sorts every list whose entries
+  // changed (the others are numbered and sorted already).
+  void Fill(int32_t FileNo, TScheduleItem* Item);
+  void RemoveItem(TScheduleItem* Item);
+  void RemoveBook(int32_t FileNo);
+  // From the list of the piece's date.
+  void RemovePiece(TSchedulePiece* Piece);
+  // Null for a date outside the table, else the day list's FindEntry.
+  TTableItem* FindEntry(const RDate& Date, int32_t Lane, int32_t Kind, int32_t Index) const;
+  TTableItem* FindByItem(const RDate& Date, const TScheduleItem* Item) const;
+  TTableItem* FindByPiece(const TSchedulePiece* Piece) const;
+  // While an entry is dragged: moves Piece's entry from its day to Date with Lane and Kind and
+  // gives the piece that date. Null (and nothing changed) when Date is outside the table.
+  TTableItem* PlacePiece(TSchedulePiece* Piece, const RDate& Date, int32_t Lane, int32_t Kind);
+  // The icons and the view info of an entry, from its piece and the option.
+  void SetEntryView(TTableItem* Entry) const;
+
+  int32_t ListCount() const { return static_cast<int32_t>(FLists.size()); }
+  TTableList* GetList(int32_t Slot) const;
+
+  // Not owned: set by the schedule view, and the owning part's option.
+  TScheduleAnalyze* FAnalyze = nullptr;
+  TScheduleOption* FOption = nullptr;
+  int32_t FFirstYear = 0;
+  int32_t FLastYear = -1;
+
+private:
+  // GroupDivideCount of the option, at least 1 (1 without option).
+  int32_t LaneCount() const;
+  bool PassesFilters(const TSchedulePiece* Piece) const;
+  int32_t LaneOf(const TSchedulePiece* Piece) const;
+  // Pads every day of the run that ends at Last so that its bar sits at slot MaxRank.
+  void PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank);
+  void NumberAndSort();
+
+  std::vector<TOwned<TTableList>> FLists;
+};

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <fstream>
+
+#include "Cp932.h"
+#include "ImageLayouts.h"
+#include "MemoLayouts.h"
+#include "PartTestSupport.h"
+#include "ScheduleItems.h"
+
+namespace {
+
+// A picture of one colour saved as Format ("BMP", "JPG", "PNG") at Path.
+void SavePicture(const std::string& Path, int32_t W, int32_t H, QColor Color, const char* Format) {
+  QImage image(W, H, QImage::Format_RGB32);
+  image.fill(Color);
+  ASSERT_TRUE(image.save(QString::fromStdString(Path), Format, 100));
+}
+
+// A bitmap whose left half is red and right half blue.
+void SaveHalves(const std::string& Path, int32_t W, int32_t H) {
+  QImage image(W, H, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  for (int32_t y = 0; y < H; ++y)
+    for (int32_t x = W / 2; x < W; ++x) image.setPixel(x, y, qRgb(0, 0, 255));
+  ASSERT_TRUE(image.save(QString::fromStdString(Path), "BMP"));
+}
+
+bool Near(TColor A, TColor B) {
+  return std::abs(GetRValue(A) - GetRValue(B)) < 24 && std::abs(GetGValue(A) - GetGValue(B)) < 24 &&
+         std::abs(GetBValue(A) - GetBValue(B)) < 24;
+}
+
+}  // namespace
+
+// A memo shows its text read-only; a double click opens it for editing, leaving closes it again.
+TEST(MemoLayout, ReadOnlyUntilADoubleClickAndAgainOnLeaving) {
+  TPartPage page(400, 300);
+  page.Add<TMemoOption>(lkMemo, {25, 25, 50, 50});
+  page.Build();
+  auto* part = page.Part<TLayoutMemo>(0);
+  ASSERT_NE(part, nullptr);
+  TEditor* editor = part->GetEditor();
+  EXPECT_TRUE(editor->GetVisible());
+  EXPECT_EQ(editor->GetBoundsRect(), (TRect{100, 75, 300, 225}));
+  EXPECT_EQ(editor->GetStyleIndex(), 28);
+  EXPECT_TRUE(editor->GetStyle()->FTailAdjust);
+
+  TOwned<TScheduleItem> item(New<TScheduleItem>(nullptr));
+  item->SetMemo("買い物\r\n牛乳");
+  part->SetItem(item.get());
+  EXPECT_EQ(part->GetText(), "買い物\r\n牛乳");
+  EXPECT_TRUE(editor->GetStyle()->FReadOnly);
+
+  int32_t activations = 0, adds = 0;
+  part->OnActivate = [&](TLayout* Sender) {
+    EXPECT_EQ(Sender, part);
+    ++activations;
+  };
+  part->OnAddItem = [&](TLayout*) { ++adds; };
+  page.DoubleClick({150, 100});
+  EXPECT_FALSE(editor->GetStyle()->FReadOnly);
+  EXPECT_GE(activations, 1);
+  EXPECT_EQ(adds, 0);
+  editor->DoExit();
+  EXPECT_TRUE(editor->GetStyle()->FReadOnly);
+
+  // An empty memo's double click asks for an item and opens the editor.
+  part->SetItem(nullptr);
+  EXPECT_EQ(part->GetText(), "");
+  page.DoubleClick({150, 100});
+  EXPECT_EQ(adds, 1);
+  EXPECT_FALSE(editor->GetStyle()->FReadOnly);
+}
+
+// In design mode the editor hides and the part shows white paper ruled every 24 pixels.
+TEST(MemoLayout, DesignModeShowsRuledPaper) {
+  TPartPage page(400, 300);
+  auto* o = page.Add<TMemoOption>(lkMemo, {25, 25, 50, 50});
+  o->GetViewInfoView()->SetDecorate(1);
+  o->GetViewInfoView()->SetDecorateColor(clGreen);
+  page.Build();
+  auto* part = page.Part<TLayoutMemo>(0);
+  page.View->SetDesignMode(true);
+  EXPECT_FALSE(part->GetEditor()->GetVisible());
+  EXPECT_EQ(part->GetEditor()->GetStyle()->Info(eiGapLine)->GetDecorateColor(), clGreen);
+  page.Paint();
+  EXPECT_EQ(page.Pixel(150, 75 + 24), clSilver);
+  EXPECT_EQ(page.Pixel(150, 75 + 48), clSilver);
+  EXPECT_EQ(page.Pixel(150, 75 + 30), clWhite);
+  part->SetText("設計中");  // ignored in design mode
+  EXPECT_EQ(part->GetText(), "");
+  page.View->SetDesignMode(false);
+  EXPECT_TRUE(part->GetEditor()->GetVisible());
+}
+
+// Which files the part shows: the extension in any letter case, the folder when the name has
+// none; other types, missing and undecodable files leave the part empty without a word.
+TEST(ImageLayout, ExtensionAndFolderDecideWhatLoads) {
+  TTempDir dir;
+  TTempDir other;
+  SavePicture(dir.File("a.jpg"), 8, 8, Qt::red, "JPG");
+  SavePicture(dir.File("b.JPEG"), 8, 8, Qt::red, "JPG");
+  SavePicture(dir.File("c.Bmp"), 8, 8, Qt::red, "BMP");
+  SavePicture(dir.File("d.png"), 8, 8, Qt::red, "PNG");
+  SavePicture(other.File("e.jpg"), 8, 8, Qt::red, "JPG");
+  std::ofstream(dir.File("broken.jpg"), std::ios::binary) << "\xFF\xD8\xFF\xE0 not really a picture";
+  std::ofstream(dir.File("broken.bmp"), std::ios::binary) << "BM";
+  struct Case {
+    std::string Name;
+    bool Jpeg, Bitmap;
+  };
+  const Case cases[] = {
+      {"a.jpg", true, false},
+      {"b.JPEG", true, false},
+      {"c.Bmp", false, true},
+      {"d.png", false, false},
+      {"missing.jpg", false, false},
+      {"broken.jpg", false, false},
+      {"broken.bmp", false, false},
+      {"e.jpg", false, false},                 // not in the part's folder
+      {other.File("e.jpg"), true, false},      // a name with a folder is used as it is
+  };
+  TPartPage page(200, 100);
+  page.Add<TImageOption>(lkImage, {0, 0, 100, 100});
+  page.Build();
+  auto* part = page.Part<TLayoutImage>(0);
+  part->SetFolder(dir.SysPath());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    part->SetFileName(c.Name);
+    EXPECT_EQ(part->GetJpeg() != nullptr, c.Jpeg);
+    EXPECT_EQ(part->GetBitmap() != nullptr, c.Bitmap);
+    EXPECT_FALSE(part->GetLoading());
+  }
+  // An empty name goes back to the settings' file.
+  part->SetOptionFileName("c.Bmp");
+  part->SetFileName("a.jpg");
+  part->SetFileName("");
+  EXPECT_EQ(part->GetFileName(), "c.Bmp");
+  EXPECT_NE(part->GetBitmap(), nullptr);
+}
+
+// A bitmap is drawn unscaled at the top-left corner and clipped at the part's edges; a JPEG is
+// fitted to the part by its aspect and placed by the alignment.
+TEST(ImageLayout, BitmapsAreClippedAndPicturesFitted) {
+  TTempDir dir;
+  SaveHalves(dir.File("big.bmp"), 300, 200);
+  SavePicture(dir.File("square.jpg"), 40, 40, Qt::blue, "JPG");
+  TPartPage page(400, 200);
+  auto* o = page.Add<TImageOption>(lkImage, {10, 10, 50, 50});  // (40, 20) - (240, 120)
+  o->SetTransparent(false);
+  o->GetBackInfo()->SetBackColor(clYellow);
+  page.Build();
+  auto* part = page.Part<TLayoutImage>(0);
+  part->SetFolder(dir.SysPath());
+  part->SetFileName("big.bmp");
+  page.Paint();
+  EXPECT_EQ(page.Pixel(40, 20), clRed);
+  EXPECT_EQ(page.Pixel(189, 119), clRed);   // the bitmap's x 149: its left half
+  EXPECT_EQ(page.Pixel(190, 60), clBlue);   // x 150: the right half, not scaled
+  EXPECT_EQ(page.Pixel(240, 60), clWhite);  // nothing right of the part
+  EXPECT_EQ(page.Pixel(100, 120), clWhite);
+
+  o = dynamic_cast<TImageOption*>(part->GetOption());
+  o->SetAlignmentL(1);
+  part->SetFileName("square.jpg");
+  page.Paint();
+  EXPECT_TRUE(Near(page.Pixel(45, 60), clBlue));    // 100 x 100 at the left edge
+  EXPECT_TRUE(Near(page.Pixel(135, 60), clBlue));
+  EXPECT_EQ(page.Pixel(145, 60), clYellow);
+  o->SetAlignmentL(0);
+  page.Paint();
+  EXPECT_EQ(page.Pixel(85, 60), clYellow);          // centred: 90 .. 190
+  EXPECT_TRUE(Near(page.Pixel(95, 60), clBlue));
+}
