@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -269,6 +270,37 @@ TEST_F(LayoutSchedulesTest, RelayedChangesKeepTheSelectionAndNoFreedEntry) {
   EXPECT_EQ(Selected(), "-");
   A->Reanalyze();
   EXPECT_EQ(Part->GetSelectedTableItem(), nullptr);
+}
+
+// An open book read again from its file in place: the analysis drops the pieces of its old items
+// before they are freed, and the part finds the item at the same place again.
+TEST_F(LayoutSchedulesTest, ABookReloadedInPlaceLeavesNoFreedPieceAndKeepsTheSelection) {
+  TScheduleList* book = Open("b0", {"2026/5/20 \"A\"", "2026/5/20 \"B\"", "2026/5/21 \"D\""});
+  Open("b1", {"2026/5/20 \"C\""});
+  Relay();
+  Analyze();
+  Part->Select(D(2026, 5, 20), NoTime, 0, tkList, 1, rmKeepLine);
+  ASSERT_EQ(Selected(), "B");
+  WriteFileBytes(Folder.Path() / "b0.vld", "=?/?/? \"b0\"\r\n2026/5/20 \"A\"\r\n2026/5/20 \"B\"\r\n");
+  ASSERT_TRUE(book->LoadFromFile("b0.vld"));
+  ASSERT_EQ(book->GetCount(), 2);
+  EXPECT_EQ(Selected(), "B");
+  EXPECT_EQ(Part->GetSelectedItem(), book->Items(1));
+  // Every piece belongs to an item of an open book.
+  std::vector<std::string> titles;
+  for (int32_t i = 0; i < A->GetCount(); ++i) {
+    TSchedulePiece* p = A->GetItem(i);
+    if (!p->FItem) continue;
+    const int32_t no = p->FItem->GetFileNo();
+    ASSERT_TRUE(no == 0 || no == 1);
+    TScheduleList* own = static_cast<TScheduleList*>(A->Books()->GetList(no));
+    bool found = false;
+    for (int32_t k = 0; k < own->GetCount(); ++k) found = found || own->Items(k) == p->FItem;
+    EXPECT_TRUE(found);
+    titles.push_back(p->FItem->Caption());
+  }
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"A", "B", "C"}));
 }
 
 TEST_F(LayoutSchedulesTest, LeavingTheActivePartDropsTheSelection) {
