@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "HeldToday.h"
+#include "DefaultStyles.h"
+#include "LayoutTestSupport.h"
+#include "Printers.h"
+#include "Prints.h"
+#include "ScheduleStyles.h"
 #include "DataListUndos.h"
 #include "Holidays.h"
 #include "ScheduleDraws.h"
@@ -100,6 +105,42 @@ protected:
   TOwned<TLayoutList> Page;
   TLayoutSchedule* Part = nullptr;
   std::vector<std::string> Log;
+};
+
+// A page view whose schedule-table parts are the real part.
+class TScheduleTestView : public TLayoutView {
+public:
+  using TLayoutView::TLayoutView;
+  TLayoutClass GetLayoutClass(int32_t Kind) override {
+    return Kind == 0 ? TLayoutClass::Of<TLayoutSchedule>() : TLayoutView::GetLayoutClass(Kind);
+  }
+};
+
+// A shown offscreen window holding a page view of the built-in style Name.
+struct TScheduleViewHost {
+  explicit TScheduleViewHost(const char* Name) {
+    CreateLayoutViewBitmaps();
+    Host.reset(New<TWinControl>(nullptr));
+    Host->SetBounds(0, 0, 700, 500);
+    Host->Show();
+    View = New<TScheduleTestView>(Host.get(), TDataItemClass::Of<TScheduleStyle>(), nullptr);
+    View->SetParent(Host.get());
+    View->SetBounds(0, 0, 700, 500);
+    dynamic_cast<TScheduleStyle*>(View->GetStyle())->SetDefaultIndex(IndexOfDefaultStyleName(Name));
+    View->StyleChange(nullptr, -1);
+  }
+  ~TScheduleViewHost() {
+    Host.reset();
+    FreeLayoutViewBitmaps();
+  }
+  TLayoutSchedule* Part() const { return dynamic_cast<TLayoutSchedule*>(View->GetLayouts()->Layouts(0)); }
+  TColor Pixel(const TPoint& P) const { return ColorToRGB(View->GetCanvas()->GetPixel(P.X, P.Y)); }
+  void Paint() const {
+    View->Invalidate();
+    View->Update();
+  }
+  TOwned<TWinControl> Host;
+  TScheduleTestView* View = nullptr;
 };
 
 }  // namespace
@@ -425,4 +466,59 @@ TEST_F(LayoutSchedulesTest, UndoAndRedoMoveTheItemAndKeepItSelected) {
   // The selected entry is on the part's date only.
   EXPECT_EQ(Part->GetSelectedTableItem(), nullptr);
   DataListUndo->Clear();
+}
+
+// The part on a page view in an offscreen window: the date cursor and the time range reach the
+// screen, and nothing of either reaches the paper.
+TEST_F(LayoutSchedulesTest, OnAPageViewTheOverlaysReachTheScreenButNotThePaper) {
+  Open("b0", {"2026/5/14 10:00-12:00 \"A\""});
+  TScheduleViewHost h("5Daily");
+  TLayoutSchedule* part = h.Part();
+  ASSERT_NE(part, nullptr);
+  part->SetAnalyze(A.get());
+  A->SetRange(2026, 1, true);
+  part->RebuildTables();
+  TScheduleOption* o = part->GetOption();
+  o->GetCursorInfo()->SetStatus(1);
+  o->GetCursorInfo()->SetBackColor(0x0000FF);
+  const RDate date = D(2026, 5, 14);
+  part->SetDate(date);
+  part->SetDateCursorVisible(false);
+  h.Paint();
+  ASSERT_GT(part->Block().GetDateRect(date).Width(), 10);
+  ASSERT_EQ(part->GetCursorRects().size(), 1u);
+  const TRect cursor = part->GetCursorRects().front();
+  const TPoint inCursor{cursor.Left + 1, (cursor.Top + cursor.Bottom) / 2};
+  const TColor without = h.Pixel(inCursor);
+  part->SetDateCursorVisible(true);
+  h.Paint();
+  EXPECT_NE(h.Pixel(inCursor), without);
+
+  // Printed with and without the cursor and a time range, the papers are the same.
+  auto print = [&](bool Overlays, const std::string& File) {
+    part->SetDateCursorVisible(Overlays);
+    part->SetTimeRange(Overlays ? RTime{9, 0} : NoTime, Overlays ? RTime{15, 0} : NoTime);
+    TOwned<TNkPrinter> printer(New<TNkPrinter>());
+    printer->SetOutputFileName(File);
+    TNkPrinter* saved = AppPrinter;
+    AppPrinter = printer.get();
+    h.View->Print("印刷", 0, 0, 0, 0);
+    AppPrinter = saved;
+    std::string bytes = ReadFileBytes(File);
+    // The document's own stamps differ from run to run.
+    for (const char* key : {"/CreationDate", "/ModDate", "/ID", "xmp:CreateDate", "xmp:ModifyDate", "DocumentID", "InstanceID", "uuid:"}) {
+      for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+        const size_t end = bytes.find_first_of("\n>", at + std::string(key).size() + 3);
+        for (size_t i = at + std::string(key).size(); i < std::min(end, bytes.size()); ++i) bytes[i] = '-';
+      }
+    }
+    return bytes;
+  };
+  const std::string with = print(true, Folder.File("with.pdf"));
+  const std::string plain = print(false, Folder.File("plain.pdf"));
+  ASSERT_FALSE(with.empty());
+  EXPECT_EQ(with, plain);
+  // The comparison sees what the part draws on paper.
+  static_cast<TScheduleList*>(A->Books()->GetList(0))->Items(0)->SetCaption("別の題");
+  EXPECT_NE(print(false, Folder.File("changed.pdf")), plain);
 }
