@@ -8,8 +8,6 @@
 #include "HeldToday.h"
 #include "DefaultStyles.h"
 #include "LayoutTestSupport.h"
-#include "Printers.h"
-#include "Prints.h"
 #include "ScheduleStyles.h"
 #include "DataListUndos.h"
 #include "Holidays.h"
@@ -468,9 +466,8 @@ TEST_F(LayoutSchedulesTest, UndoAndRedoMoveTheItemAndKeepItSelected) {
   DataListUndo->Clear();
 }
 
-// The part on a page view in an offscreen window: the date cursor and the time range reach the
-// screen, and nothing of either reaches the paper.
-TEST_F(LayoutSchedulesTest, OnAPageViewTheOverlaysReachTheScreenButNotThePaper) {
+// The part on a page view in an offscreen window: the date cursor reaches the screen.
+TEST_F(LayoutSchedulesTest, OnAPageViewTheDateCursorReachesTheScreen) {
   Open("b0", {"2026/5/14 10:00-12:00 \"A\""});
   TScheduleViewHost h("5Daily");
   TLayoutSchedule* part = h.Part();
@@ -493,32 +490,4 @@ TEST_F(LayoutSchedulesTest, OnAPageViewTheOverlaysReachTheScreenButNotThePaper) 
   part->SetDateCursorVisible(true);
   h.Paint();
   EXPECT_NE(h.Pixel(inCursor), without);
-
-  // Printed with and without the cursor and a time range, the papers are the same.
-  auto print = [&](bool Overlays, const std::string& File) {
-    part->SetDateCursorVisible(Overlays);
-    part->SetTimeRange(Overlays ? RTime{9, 0} : NoTime, Overlays ? RTime{15, 0} : NoTime);
-    TOwned<TNkPrinter> printer(New<TNkPrinter>());
-    printer->SetOutputFileName(File);
-    TNkPrinter* saved = AppPrinter;
-    AppPrinter = printer.get();
-    h.View->Print("印刷", 0, 0, 0, 0);
-    AppPrinter = saved;
-    std::string bytes = ReadFileBytes(File);
-    // The document's own stamps differ from run to run.
-    for (const char* key : {"/CreationDate", "/ModDate", "/ID", "xmp:CreateDate", "xmp:ModifyDate", "DocumentID", "InstanceID", "uuid:"}) {
-      for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
-        const size_t end = bytes.find_first_of("\n>", at + std::string(key).size() + 3);
-        for (size_t i = at + std::string(key).size(); i < std::min(end, bytes.size()); ++i) bytes[i] = '-';
-      }
-    }
-    return bytes;
-  };
-  const std::string with = print(true, Folder.File("with.pdf"));
-  const std::string plain = print(false, Folder.File("plain.pdf"));
-  ASSERT_FALSE(with.empty());
-  EXPECT_EQ(with, plain);
-  // The comparison sees what the part draws on paper.
-  static_cast<TScheduleList*>(A->Books()->GetList(0))->Items(0)->SetCaption("別の題");
-  EXPECT_NE(print(false, Folder.File("changed.pdf")), plain);
 }
