@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Balloons.h"
+#include "Cp932.h"
 #include "Dialogs.h"
 #include "Files.h"
 #include "LayoutSchedules.h"
@@ -137,7 +138,7 @@ void TLayoutSchedule::DblClick(TPoint /*Point*/, int32_t Value) {
     const std::string file = item->Attach()->Get(0);
     // Attachments also arrive from imported books and pasted lines: a program runs only when the
     // user agrees.
-    if (IsProgramFile(file) &&
+    if (IsProgramFile(NativeFileName(file)) &&
         MessageDlg("プログラム \"" + file + "\" を実行しますか？", mtConfirmation, {mbYes, mbNo}) != mrYes)
       return;
     ShellOpen(file, "");

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Balloons.h"
+#include "Dialogs.h"
+#include "Processes.h"
 #include "DataListUndos.h"
 #include "HeldToday.h"
 #include "Holidays.h"
@@ -222,5 +226,56 @@ TEST_F(LayoutScheduleMouseTest, HintsOfTheMarks) {
     EXPECT_EQ(settings.LimitWidth, c.Limited);
     if (c.Limited) EXPECT_EQ(settings.MaxWidth, 400);
   }
+  FreeScheduleIcons();
+}
+
+// A program among the attachments runs only after the user agreed to it; documents open at once.
+TEST_F(LayoutScheduleMouseTest, DoubleClicksOnMarksEditTheMemoOrOpenTheAttachment) {
+  const std::string program = Folder.File("tool.sh");
+  const std::string document = Folder.File("note.txt");
+  std::ofstream(Folder.Path() / "tool.sh") << "#!/bin/sh\n";
+  std::ofstream(Folder.Path() / "note.txt") << "note\n";
+  std::filesystem::permissions(Folder.Path() / "tool.sh", std::filesystem::perms::owner_all);
+  TScheduleList* book = Open({"2026/5/14 \"Memo\"", "2026/5/14 \"Tool\"", "2026/5/14 \"Note\""});
+  book->Items(0)->SetMemo("memo");
+  for (int32_t i : {1, 2}) {
+    TStringList attach;
+    attach.Add(i == 1 ? program : document);
+    book->Items(i)->SetAttach(&attach);
+  }
+  for (TScheduleIcon icon : {siMemo, siAttach}) {
+    ScheduleIconBitmaps[icon] = new TBitmap;
+    ScheduleIconBitmaps[icon]->SetSize(8, 8);
+  }
+  Part->GetOption()->SetTimeAreaVisible(false);
+  Show();
+  std::vector<std::string> log;
+  const TProcessStarter realStarter = DetachedProcessStarter();
+  Part->OnEditMemo = [&](TLayout*, int32_t Value) { log.push_back("memo " + std::to_string(Value)); };
+  DetachedProcessStarter() = [&](const TProcessStart& Start) {
+    log.push_back("start " + Start.Program + (Start.Args.empty() ? "" : " " + Start.Args.back()));
+    return true;
+  };
+  TModalResult answer = mrNo;
+  MessageDlgAnswer() = [&](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
+    log.push_back(Msg.find("tool.sh") != std::string::npos ? "asked tool.sh" : "asked");
+    return answer;
+  };
+  auto dblClick = [&](const char* Caption, uint8_t Icon) {
+    const TPoint p = Centre(PositionOf(Caption, pkList, Icon));
+    Part->MouseDown(mbLeft, {}, p);
+    Part->MouseUp(mbLeft, {}, p);
+    Part->DblClick(p, 7);
+  };
+  const std::string native = (Folder.Path() / "tool.sh").string();
+  dblClick("Memo", siMemo);
+  dblClick("Tool", siAttach);  // declined
+  answer = mrYes;
+  dblClick("Tool", siAttach);
+  dblClick("Note", siAttach);
+  EXPECT_EQ(log, (std::vector<std::string>{"memo 7", "asked tool.sh", "asked tool.sh", "start " + native,
+                                           "start xdg-open " + (Folder.Path() / "note.txt").string()}));
+  DetachedProcessStarter() = realStarter;
+  MessageDlgAnswer() = nullptr;
   FreeScheduleIcons();
 }
