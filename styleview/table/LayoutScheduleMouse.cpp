@@ -126,6 +126,10 @@ void TLayoutSchedule::MouseUp(TMouseButton Button, TShiftState Shift, TPoint Poi
   TLayout::MouseUp(Button, Shift, Point);
 }
 
+void TLayoutSchedule::Click() {
+  if (FDownHit.IconKind == siTodo || FDownHit.IconKind == siChecked) ToggleCheck();
+}
+
 void TLayoutSchedule::DblClick(TPoint /*Point*/, int32_t Value) {
   if (FNoDrag) return;
   TScheduleItem* item = FDownHit.Piece ? FDownHit.Piece->FItem : nullptr;

@@ -148,12 +148,21 @@ public:
   void MouseDown(TMouseButton Button, TShiftState Shift, TPoint Point) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, TPoint Point) override;
   bool CanDrag() override { return !FNoDrag; }
+  // A press on a to-do mark flips the item's check.
+  void Click() override;
   void DblClick(TPoint Point, int32_t Value) override;
   void GetHint(TPoint Point, std::string& HintText, TRect& HintRect, ROtherHintInfo& HintSettings,
                TPoint& HintPos) override;
   // Start (and " ～ " End when given) in the balloon, near Point of the page.
   void ShowTimeBalloon(const TPoint& Point, const RTime& Start, const RTime& End);
   const RScheduleHitInfo& GetDownHit() const { return FDownHit; }
+
+  // Editing. True, after the read-only warning, when the item's book (the open book of that
+  // index) is read-only; negative indexes and missing books never are.
+  bool IsItemReadOnly(TScheduleItem* Item);
+  bool IsBookReadOnly(int32_t BookIndex);
+  // Flips the check of the pressed entry's item unless its book is read-only.
+  void ToggleCheck();
 
   TYearsChangeEvent OnYearsChange;
   TScheduleItemEvent OnDateChange;

@@ -279,3 +279,42 @@ TEST_F(LayoutScheduleMouseTest, DoubleClicksOnMarksEditTheMemoOrOpenTheAttachmen
   MessageDlgAnswer() = nullptr;
   FreeScheduleIcons();
 }
+
+TEST_F(LayoutScheduleMouseTest, AClickOnATodoMarkChecksItUnlessTheBookIsReadOnly) {
+  std::string text = "=?/?/? \"ro\"\r\n2026/5/14 \"Locked\"\r\n";
+  WriteFileBytes(Folder.Path() / "ro.vld", text);
+  std::filesystem::permissions(Folder.Path() / "ro.vld", std::filesystem::perms::owner_read);
+  ASSERT_TRUE(A->Books()->OpenFile("ro", true, DataFileExt));
+  TScheduleList* locked = static_cast<TScheduleList*>(A->Books()->FindList("ro"));
+  TScheduleList* book = Open({"2026/5/14 \"Open\""});
+  ASSERT_TRUE(locked->IsReadOnly());
+  locked->Items(0)->SetTodo(true);
+  book->Items(0)->SetTodo(true);
+  ScheduleIconBitmaps[siTodo] = new TBitmap;
+  ScheduleIconBitmaps[siTodo]->SetSize(8, 8);
+  Part->GetOption()->SetIconTodoVisible(true);
+  Part->GetOption()->SetTimeAreaVisible(false);
+  Show();
+  std::vector<std::string> boxes;
+  MessageDlgAnswer() = [&](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
+    boxes.push_back(Msg);
+    return mrOk;
+  };
+  const TPoint lockedMark = Centre(PositionOf("Locked", pkList, siTodo));
+  const TPoint openMark = Centre(PositionOf("Open", pkList, siTodo));
+  Part->MouseDown(mbLeft, {}, lockedMark);
+  Part->Click();
+  EXPECT_FALSE(locked->Items(0)->GetChecked());
+  EXPECT_EQ(boxes, (std::vector<std::string>{"リードオンリーのため変更することができません。"}));
+  EXPECT_TRUE(Part->IsBookReadOnly(0) || Part->IsBookReadOnly(1));
+  EXPECT_FALSE(Part->IsBookReadOnly(-1));
+  EXPECT_FALSE(Part->IsBookReadOnly(5));
+  boxes.clear();
+  Part->MouseDown(mbLeft, {}, openMark);
+  Part->Click();
+  EXPECT_TRUE(book->Items(0)->GetChecked());
+  EXPECT_EQ(book->Items(0)->CheckDate(), D(2026, 5, 13));
+  EXPECT_TRUE(boxes.empty());
+  MessageDlgAnswer() = nullptr;
+  FreeScheduleIcons();
+}
