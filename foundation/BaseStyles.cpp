@@ -4,6 +4,7 @@
 #include <array>
 #include <variant>
 
+#include "Files.h"
 #include "Prints.h"
 #include "Strs.h"
 #include "SysUtils.h"
@@ -91,16 +92,6 @@ const std::array<RViewInfo, ViewInfoCount> DefaultViewInfos = {{
 }};
 
 bool IsOwnValueNo(int32_t ValueNo) { return ValueNo >= 0 && ValueNo < ViewInfoCount; }
-
-// A name serves as a file name only when it is one bare, non-empty name: no folder part, not "."
-// or "..", no control characters.
-bool IsBareFileName(const std::string& Name) {
-  if (Name.empty() || Name == "." || Name == ".." || ExtractFileName(Name) != Name) return false;
-  return std::none_of(Name.begin(), Name.end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b < 0x20 || b == 0x7F;
-  });
-}
 
 int32_t Clamped(int32_t Value, const RValueInfo& Info) {
   if (Info.MN >= Info.MX) return Value;
@@ -413,14 +404,14 @@ namespace {
 
 // Folder + Name + Ext, when Name is a bare file name.
 std::string StyleFileName(const std::string& Folder, const std::string& Name, const std::string& Ext) {
-  if (!IsBareFileName(Name)) throw EStyleNameError("スタイル名 \"" + Name + "\" が間違っています。");
+  if (!IsPlainFileName(Name)) throw EStyleNameError("スタイル名 \"" + Name + "\" が間違っています。");
   return Folder + Name + Ext;
 }
 
 }  // namespace
 
 bool TBaseStyle::LoadFromFolder(const std::string& Folder, const std::string& Name) {
-  if (Folder.empty() || !IsBareFileName(Name)) return false;
+  if (Folder.empty() || !IsPlainFileName(Name)) return false;
   return LoadFromFile(StyleFileName(Folder, Name, GetFileExt()), "Style");
 }
 

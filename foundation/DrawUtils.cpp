@@ -4,6 +4,9 @@
 
 #include <QImage>
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -702,12 +705,76 @@ TBitmap* BeginSmoothBitmap(int32_t Width, int32_t Height, int32_t Factor, TColor
   return large;
 }
 
-void EndSmoothBitmap(TCanvas* Canvas, const TPoint& Point, int32_t Factor, bool Transparent) {
+namespace {
+
+void DrawSmallWork(TCanvas* Canvas, const TPoint& Point, bool Transparent) {
   TBitmap* small = Made(SmallWork);
-  ShrinkBitmap(Factor, Made(LargeWork), small);
   small->Transparent = Transparent;
   small->TransparentColor = ColorToRGB(small->GetCanvas()->Brush.Color);
   Canvas->Draw(Point.X, Point.Y, *small);
+}
+
+// Dest from the covered pixels of each Factor by Factor block of Coverage: Colors[N] is the pixel of
+// a block with N of them covered.
+template <int32_t Factor>
+void ShrinkCoverage(const TTextCoverage& Coverage, QImage& Dest, const std::array<uint32_t, 17>& Colors) {
+  const int32_t w = Dest.width(), h = Dest.height();
+  static std::vector<uint8_t> counts;
+  counts.resize(static_cast<size_t>(w) + 64);
+  for (int32_t y = 0; y < h; ++y) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (int32_t k = 0; k < Factor; ++k) {
+      const uint64_t* row = Coverage.Row(y * Factor + k);
+      for (int32_t i = 0; i < Coverage.Words; ++i) {
+        for (uint64_t bits = row[i]; bits; bits &= bits - 1) {
+          const auto pixel = static_cast<uint32_t>(i * 64 + std::countr_zero(bits));
+          ++counts[pixel / Factor];
+        }
+      }
+    }
+    uint8_t* dst = Dest.scanLine(y);
+    for (int32_t x = 0; x < w; ++x, dst += 4) std::memcpy(dst, &Colors[counts[x]], 4);
+  }
+}
+
+}  // namespace
+
+void EndSmoothBitmap(TCanvas* Canvas, const TPoint& Point, int32_t Factor, bool Transparent) {
+  ShrinkBitmap(Factor, Made(LargeWork), Made(SmallWork));
+  DrawSmallWork(Canvas, Point, Transparent);
+}
+
+TTextCoverage& SmoothCoverage() {
+  static TTextCoverage coverage;
+  return coverage;
+}
+
+void EndSmoothCoverage(TCanvas* Canvas, const TPoint& Point, int32_t Factor, TColor TextColor, bool Transparent) {
+  const int32_t factor = std::clamp(Factor, 1, 4);
+  TBitmap* small = Made(SmallWork);
+  const TTextCoverage& coverage = SmoothCoverage();
+  if (coverage.Width >= small->GetWidth() * factor && coverage.Height >= small->GetHeight() * factor) {
+    // A block's average as ShrinkBitmap takes it from the large bitmap: covered pixels in the
+    // text colour, the rest in the background colour; byte order as the image holds them.
+    const TColor text = ColorToRGB(TextColor), back = ColorToRGB(small->GetCanvas()->Brush.Color);
+    const uint32_t area = static_cast<uint32_t>(factor * factor);
+    std::array<uint32_t, 17> colors{};
+    for (uint32_t n = 0; n <= area; ++n) {
+      const auto mix = [&](uint32_t T, uint32_t B) { return (n * T + (area - n) * B) / area; };
+      const uint8_t bytes[4] = {static_cast<uint8_t>(mix(GetBValue(text), GetBValue(back))),
+                                static_cast<uint8_t>(mix(GetGValue(text), GetGValue(back))),
+                                static_cast<uint8_t>(mix(GetRValue(text), GetRValue(back))), 0xFF};
+      std::memcpy(&colors[n], bytes, 4);
+    }
+    QImage& dest = small->Image();
+    switch (factor) {
+      case 1: ShrinkCoverage<1>(coverage, dest, colors); break;
+      case 2: ShrinkCoverage<2>(coverage, dest, colors); break;
+      case 3: ShrinkCoverage<3>(coverage, dest, colors); break;
+      default: ShrinkCoverage<4>(coverage, dest, colors); break;
+    }
+  }
+  DrawSmallWork(Canvas, Point, Transparent);
 }
 
 void ShrinkBitmap(int32_t Factor, TBitmap* Source, TBitmap* Dest) {

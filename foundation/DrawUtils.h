@@ -103,6 +103,14 @@ TBitmap* BeginSmoothBitmap(int32_t Width, int32_t Height, int32_t Factor, TColor
 // Shrinks the large work bitmap into the small one and draws that at Point: opaque, or with
 // Transparent without the pixels of the colour given to BeginSmoothBitmap.
 void EndSmoothBitmap(TCanvas* Canvas, const TPoint& Point, int32_t Factor, bool Transparent = false);
+// The work area of smoothed text drawn without the large bitmap: the pixels its text covers at
+// the large scale (sized by the caller).
+TTextCoverage& SmoothCoverage();
+// Ends smoothing from SmoothCoverage instead of the large bitmap: the small work bitmap becomes
+// what EndSmoothBitmap gives when the large one holds the background colour with the covered
+// pixels in TextColor, and is drawn as EndSmoothBitmap draws it.
+void EndSmoothCoverage(TCanvas* Canvas, const TPoint& Point, int32_t Factor, TColor TextColor,
+                       bool Transparent = false);
 // Each pixel of Dest becomes the average of a Factor by Factor block of Source. Nothing when
 // Factor is below 1 or Source is smaller than Factor times Dest.
 void ShrinkBitmap(int32_t Factor, TBitmap* Source, TBitmap* Dest);

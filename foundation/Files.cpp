@@ -166,13 +166,13 @@ void ShellOpen(const std::string& FileName, const std::string& Params) {
   OpenNative(NativeFileName(name), Params);
 }
 
-std::string HelpFileName() {
-  const std::string exe = ProgramFileName();
-  return ChangeFileExt(exe, ".chm");
-}
+std::string HelpFileName() { return ProgramFolder() + "Help/index.html"; }
 
 std::string HelpTopicTarget(const std::string& HelpFile, const std::string& Topic, const std::string& Anchor) {
-  return FileUrl(NativeFileName(HelpFile), Cp932ToUtf8(Topic + Anchor));
+  // The topics are pages beside the help's first page; the anchor names a place in the page.
+  const std::string page = Topic.empty() ? HelpFile : ExtractFilePath(HelpFile) + Topic;
+  const std::string fragment = !Anchor.empty() && Anchor[0] == '#' ? Anchor.substr(1) : Anchor;
+  return FileUrl(NativeFileName(page), Cp932ToUtf8(fragment));
 }
 
 bool ShowHelpTopic(const std::string& Topic, const std::string& Anchor) {
@@ -269,6 +269,14 @@ bool SelectFolder(const std::string& Title, std::string& Dir) {
 }
 
 // File names and facts.
+
+bool IsPlainFileName(const std::string& Name) {
+  if (Name.empty() || Name == "." || Name == ".." || ExtractFileName(Name) != Name) return false;
+  return std::none_of(Name.begin(), Name.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+}
 
 void ExtractFileBaseName(const std::string& FileName, std::string& Name) {
   Name = ExtractFileName(FileName);

@@ -50,11 +50,13 @@ void ShowFilesMessage(const std::string& Message);
 // Opens a document, folder, URL or program as the desktop does; Params are the arguments of a
 // program. The started process runs in FileName's folder. An empty FileName does nothing.
 void ShellOpen(const std::string& FileName, const std::string& Params);
-// Opens the program's help file (the program's name with ".chm", next to it) at Topic and Anchor
-// ("style.html", "#key"). False, after telling the user, when the help file is missing.
+// Opens the program's help (HTML pages in "Help/" beside the program, "index.html" first) at the
+// page Topic and Anchor ("style.html", "#key"). False, after telling the user, when the help is
+// missing.
 bool ShowHelpTopic(const std::string& Topic, const std::string& Anchor);
 bool ShowHelpFile();
-// The help file of the running program and the target that opens it at Topic and Anchor.
+// The help's first page of the running program and the address of page Topic (beside it) at
+// Anchor; an empty Topic is the first page.
 std::string HelpFileName();
 std::string HelpTopicTarget(const std::string& HelpFile, const std::string& Topic, const std::string& Anchor);
 // Starts ExeName with Params and returns when it has ended, keeping the application's windows
@@ -89,6 +91,10 @@ void GetTempFolder(std::string& Path);
 bool SelectFolder(const std::string& Title, std::string& Dir);
 
 // File names and facts.
+
+// Whether Name can name a file of a folder by itself: not empty, not "." or "..", no path
+// delimiter and no control character. Names the user gives styles, books and tabs pass it first.
+bool IsPlainFileName(const std::string& Name);
 void ExtractFileBaseName(const std::string& FileName, std::string& Name);
 void GetStoredFileName(const std::string& FileName, std::string& Name);
 // The target of a link file (a symbolic link), with its stored name; empty on any failure.

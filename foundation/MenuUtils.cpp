@@ -105,3 +105,11 @@ void ReplaceMenuItems(TMenuItem* MenuItem, int32_t FromIndex, int32_t ToIndex, c
     Item.release();
   });
 }
+
+TMenuItem* AddMenuEntry(TPopupMenu* Menu, const std::string& Caption, TNotifyEvent OnClick) {
+  auto* item = New<TMenuItem>();
+  item->SetCaption(Caption);
+  item->OnClick = std::move(OnClick);
+  Menu->Items()->Add(item);
+  return item;
+}

@@ -3,11 +3,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "Classes.h"
 #include "Menus.h"
 
 using TMenuItemEvent = std::function<void(TMenuItem* Item)>;
+
+// Adds an entry with Caption ("-" a separator line) and OnClick at the end of Menu.
+TMenuItem* AddMenuEntry(TPopupMenu* Menu, const std::string& Caption, TNotifyEvent OnClick);
 
 // Each made entry gets its caption from its line, OnClick, ImageIndex and its 0-based position in
 // the list as Tag. The caption: the line's first MaxChars bytes when MaxChars >= 1 (no character

@@ -470,6 +470,15 @@ void DrawSmoothText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32
   big->Brush.Style = bsSolid;
   const TRect area{0, 0, large->GetWidth(), large->GetHeight()};
   const int32_t x = (X - v.Left) * factor, y = (Y - v.Top) * factor;
+  if (!Callback) {
+    // Plain text needs only which large pixels it covers, not the large picture itself.
+    TTextCoverage& coverage = SmoothCoverage();
+    coverage.Reset(area.Right, area.Bottom);
+    if (big->TextCoverage(x, y, Text, Advances, coverage)) {
+      EndSmoothCoverage(Canvas, v.TopLeft(), factor, big->Font.GetColor(), Transparent);
+      return;
+    }
+  }
   if (Advances) big->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &area, Text, Advances);
   else big->TextRect(area, x, y, Text);
   if (Callback) Callback(big, area, Text, Advances, factor, y, x);

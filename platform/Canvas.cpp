@@ -3,6 +3,7 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QTransform>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
@@ -258,6 +259,16 @@ struct TCanvasFont {
     }
   };
 
+  // The pixels a character covers when drawn sharp on its own, as a box of bit rows placed from
+  // the pen position; Known once drawn wholly inside the scratch image it was drawn on.
+  struct TGlyphMask {
+    bool Known = false;
+    int32_t Left = 0, Top = 0, Height = 0, Words = 0;
+    std::vector<uint64_t> Bits;
+  };
+  // By character, advance and base line angle.
+  std::unordered_map<uint64_t, TGlyphMask> Masks;
+
   TFontKey Key;
   QFont Font;  // sharp: the font measured with
   QFontMetrics Metrics;
@@ -281,7 +292,7 @@ constexpr size_t FontCacheBound = 512;
 TFontCache& FontCache() {
   static TFontCache cache;
   const int32_t faces = FontFaceGeneration();
-  if (cache.FaceGeneration != faces || cache.Fonts.size() > FontCacheBound) {
+  if (cache.FaceGeneration != faces) {
     cache.Fonts.clear();
     cache.FaceGeneration = faces;
     ++cache.Generation;
@@ -292,14 +303,46 @@ TFontCache& FontCache() {
 TCanvasFont* FindCanvasFont(const TFont& Font, const QPaintDevice* Device) {
   TFontKey key{Font.GetName(), Font.GetHeight(), Font.GetPixelsPerInch(), Font.GetStyle(),
                Device ? Device->logicalDpiY() : -1};
-  auto& entry = FontCache().Fonts[key];
-  if (!entry) entry = std::make_unique<TCanvasFont>(key, Font, Device);
+  TFontCache& cache = FontCache();
+  if (auto found = cache.Fonts.find(key); found != cache.Fonts.end()) return found->second.get();
+  // Only a font not yet known starts the cache anew, so looking a known one up keeps the others.
+  if (cache.Fonts.size() >= FontCacheBound) {
+    cache.Fonts.clear();
+    ++cache.Generation;
+  }
+  auto& entry = cache.Fonts[key];
+  entry = std::make_unique<TCanvasFont>(key, Font, Device);
   return entry.get();
 }
 
 }  // namespace
 
 QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
+
+void TTextCoverage::Reset(int32_t W, int32_t H) {
+  Width = std::max(0, W);
+  Height = std::max(0, H);
+  Words = (Width + 63) / 64;
+  Bits.assign(static_cast<size_t>(Words) * static_cast<size_t>(Height), 0);
+}
+
+void TTextCoverage::Mark(int32_t X, int32_t Y, const uint64_t* Source, int32_t Count) {
+  if (Y < 0 || Y >= Height) return;
+  uint64_t* row = Row(Y);
+  for (int32_t k = 0; k < Count; ++k) {
+    uint64_t bits = Source[k];
+    int64_t at = static_cast<int64_t>(X) + 64 * k;
+    if (!bits || at <= -64 || at >= Width) continue;
+    if (at < 0) {
+      bits >>= -at;
+      at = 0;
+    }
+    if (Width - at < 64) bits &= (uint64_t{1} << (Width - at)) - 1;
+    const int64_t word = at >> 6, shift = at & 63;
+    row[word] |= bits << shift;
+    if (shift && (bits >> (64 - shift))) row[word + 1] |= bits >> (64 - shift);
+  }
+}
 
 TCanvas::TCanvas(QPaintDevice* Device) : FDevice(Device) {}
 
@@ -685,6 +728,123 @@ QFont BuildQFont(const TFont& Font) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr size_t GlyphMaskBound = 4096;
+
+// The angle of a base line that turns text by a whole quarter exactly (Qt rotates by these without
+// rounding), as a quarter count; -1 for any other.
+int32_t ExactQuarter(int32_t Escapement) {
+  switch (Escapement) {
+    case 0: return 0;
+    case 900: return 1;
+    case 2700: case -900: return 3;
+    case -2700: return 1;
+    default: return -1;
+  }
+}
+
+// The mask of the character C of Text drawn sharp in Font with advance Adv, found by drawing it
+// alone on a scratch image of Device's resolution; kept in the canvas font that draws it.
+const TCanvasFont::TGlyphMask& GlyphMask(TCanvasFont& Face, const TFont& Font, const QImage& Device,
+                                         const std::string& Text, const TChar& C, int32_t Adv) {
+  const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(Adv)) << 24) |
+                       (static_cast<uint64_t>(ExactQuarter(Font.GetEscapement())) << 16) | C.Code;
+  if (auto found = Face.Masks.find(key); found != Face.Masks.end()) return found->second;
+  static const TCanvasFont::TGlyphMask unknown;
+  const int32_t generation = FontCache().Generation;
+  // Room for the glyph turned any way around the pen position and reaching out of its cell by
+  // half as much again, with a margin that tells a glyph cut by the image's edge.
+  const int32_t extent = std::max({Face.Cell, std::abs(Adv), Face.Width(Text, C)});
+  const int32_t reach = extent + extent / 2 + 8;
+  QImage scratch(2 * reach, 2 * reach, QImage::Format_RGB32);
+  scratch.setDotsPerMeterX(Device.dotsPerMeterX());
+  scratch.setDotsPerMeterY(Device.dotsPerMeterY());
+  scratch.fill(0xFFFFFFFFu);
+  {
+    TOwned<TCanvas> canvas(New<TCanvas>(static_cast<QPaintDevice*>(&scratch)));
+    canvas->SharpText = true;
+    canvas->Brush.Style = bsClear;
+    canvas->Font.SetPixelsPerInch(Font.GetPixelsPerInch());
+    canvas->Font.Assign(Font);
+    canvas->Font.SetColor(clBlack);
+    const int32_t dx[2] = {Adv, 0};
+    canvas->ExtTextOut(reach, reach, 0, nullptr, Text.substr(C.Pos, C.Len), dx);
+  }
+  // Drawing looked the font up again; a cache that started anew no longer holds Face.
+  if (FontCache().Generation != generation) return unknown;
+  // A text of many different characters keeps the masks of the last few thousand.
+  if (Face.Masks.size() >= GlyphMaskBound) Face.Masks.clear();
+  TCanvasFont::TGlyphMask& mask = Face.Masks[key];
+  const int32_t size = 2 * reach;
+  int32_t left = size, top = size, right = -1, bottom = -1;
+  for (int32_t y = 0; y < size; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+    // Black ink clears bits of white: a row without ink keeps them all.
+    QRgb all = 0xFFFFFFFFu;
+    for (int32_t x = 0; x < size; ++x) all &= row[x];
+    if (all == 0xFFFFFFFFu) continue;
+    top = std::min(top, y);
+    bottom = y;
+    int32_t first = 0, last = size - 1;
+    while (row[first] == 0xFFFFFFFFu) ++first;
+    while (row[last] == 0xFFFFFFFFu) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+  }
+  if (right < 0) {
+    mask = {true, 0, 0, 0, 0, {}};
+    return mask;
+  }
+  // A glyph that reaches the image's edge may be cut: such a character is always drawn.
+  if (left == 0 || top == 0 || right == size - 1 || bottom == size - 1) return mask;
+  mask.Left = left - reach;
+  mask.Top = top - reach;
+  mask.Height = bottom - top + 1;
+  mask.Words = (right - left + 1 + 63) / 64;
+  mask.Bits.assign(static_cast<size_t>(mask.Words) * mask.Height, 0);
+  for (int32_t y = top; y <= bottom; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+    uint64_t* bits = mask.Bits.data() + static_cast<size_t>(y - top) * mask.Words;
+    for (int32_t x = left; x <= right; ++x) {
+      if (row[x] != 0xFFFFFFFFu) bits[(x - left) >> 6] |= uint64_t{1} << ((x - left) & 63);
+    }
+  }
+  mask.Known = true;
+  return mask;
+}
+
+}  // namespace
+
+bool TCanvas::TextCoverage(int32_t X, int32_t Y, const std::string& Text, const int32_t* Dx,
+                           TTextCoverage& Coverage) {
+  const QPaintDevice* d = PaintDevice();
+  if (!d || d->devType() != QInternal::Image) return false;
+  const TFontStyles styles = Font.GetStyle();
+  const int32_t quarter = ExactQuarter(Font.GetEscapement());
+  if (styles.Contains(fsUnderline) || styles.Contains(fsStrikeOut) || quarter < 0) return false;
+  TCanvasFont& font = CanvasFont();
+  SplitChars(Text, FChars);
+  // Each character is drawn as it would be alone, moved along the base line by whole pixels: the
+  // glyphs of a run cover what their glyphs cover one by one.
+  QTransform turn;
+  if (quarter != 0) turn.rotate(-Font.GetEscapement() / 10.0);
+  const auto& device = *static_cast<const QImage*>(d);
+  int32_t x = 0;
+  for (const TChar& c : FChars) {
+    if (!c.Single) return false;
+    const int32_t adv = Dx ? Dx[c.Pos] + (c.Len == 2 ? Dx[c.Pos + 1] : 0) : font.Width(Text, c);
+    const TCanvasFont::TGlyphMask& mask = GlyphMask(font, Font, device, Text, c, adv);
+    if (!mask.Known) return false;
+    const QPoint along = turn.map(QPoint(x, 0));
+    const int32_t left = X + along.x() + mask.Left, top = Y + along.y() + mask.Top;
+    for (int32_t r = 0; r < mask.Height; ++r)
+      Coverage.Mark(left, top + r, mask.Bits.data() + static_cast<size_t>(r) * mask.Words, mask.Words);
+    x += adv;
+  }
+  return true;
+}
 
 int32_t TCanvas::TextWidth(const std::string& Text) { return TextExtent(Text).X; }
 

@@ -4,35 +4,25 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPixmap>
+#include <QImage>
+#include <QIcon>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QVBoxLayout>
 #include <QTabBar>
 #include <algorithm>
 
 #include "Cp932.h"
 
-namespace {
-
-std::vector<std::string> SplitCommaText(const std::string& CommaText) {
+std::vector<std::string> CommaTextItems(const std::string& CommaText) {
   TStringList list;
   list.SetCommaText(CommaText);
   std::vector<std::string> items;
   for (int32_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
   return items;
 }
-
-// Runs Action with Flag set, restoring it after.
-template <class F>
-void Quietly(bool& Flag, F Action) {
-  const bool saved = Flag;
-  Flag = true;
-  Action();
-  Flag = saved;
-}
-
-}  // namespace
 
 TComboBox::TComboBox(TWinControl* Parent) : TWinControl(Parent, new QComboBox()) {
   FCombo = static_cast<QComboBox*>(Handle());
@@ -47,7 +37,7 @@ int32_t TComboBox::ItemCount() const { return FCombo->count(); }
 
 std::string TComboBox::Item(int32_t Index) const { return QStringToCp932(FCombo->itemText(Index)); }
 
-void TComboBox::SetItemsText(const std::string& CommaText) { SetItems(SplitCommaText(CommaText)); }
+void TComboBox::SetItemsText(const std::string& CommaText) { SetItems(CommaTextItems(CommaText)); }
 
 void TComboBox::SetItems(const std::vector<std::string>& Items) {
   Quietly(FSetting, [&] {
@@ -55,6 +45,19 @@ void TComboBox::SetItems(const std::vector<std::string>& Items) {
     for (const std::string& item : Items) FCombo->addItem(Cp932ToQString(item));
     FCombo->setCurrentIndex(-1);
   });
+}
+
+void TComboBox::SetItemImage(int32_t Index, TBitmap& Picture, TColor TransparentColor) {
+  if (Index < 0 || Index >= ItemCount()) return;
+  QImage image = Picture.Image().convertToFormat(QImage::Format_ARGB32);
+  const TColor c = ColorToRGB(TransparentColor);
+  const QRgb transparent = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == (transparent & 0xFFFFFF)) line[x] = 0;
+  }
+  FCombo->setItemIcon(Index, QIcon(QPixmap::fromImage(image)));
 }
 
 int32_t TComboBox::GetItemIndex() const { return FCombo->currentIndex(); }
@@ -65,6 +68,16 @@ void TComboBox::SetItemIndex(int32_t Value) {
 }
 
 std::string TComboBox::GetText() const { return QStringToCp932(FCombo->currentText()); }
+
+void TComboBox::SetEditable(bool Value) { FCombo->setEditable(Value); }
+
+void TComboBox::SetText(const std::string& Value) {
+  const QString text = Cp932ToQString(Value);
+  Quietly(FSetting, [&] {
+    FCombo->setCurrentIndex(FCombo->findText(text, Qt::MatchExactly));
+    if (FCombo->isEditable()) FCombo->setEditText(text);
+  });
+}
 
 void TComboBox::Choose(int32_t Index) {
   SetItemIndex(Index);
@@ -91,6 +104,9 @@ TCheckListBox::TCheckListBox(TWinControl* Parent) : TWinControl(Parent, new QLis
   Color = clWindow;
   QObject::connect(FList, &QListWidget::currentRowChanged, [this] {
     if (!FSetting) Click();
+  });
+  QObject::connect(FList, &QListWidget::itemChanged, [this](QListWidgetItem*) {
+    if (!FSetting && OnClickCheck) OnClickCheck(this);
   });
   SetParent(Parent);
 }
@@ -120,7 +136,9 @@ bool TCheckListBox::GetChecked(int32_t Index) const {
 }
 
 void TCheckListBox::SetChecked(int32_t Index, bool Value) {
-  if (QListWidgetItem* entry = FList->item(Index)) entry->setCheckState(Value ? Qt::Checked : Qt::Unchecked);
+  QListWidgetItem* entry = FList->item(Index);
+  if (!entry) return;
+  Quietly(FSetting, [&] { entry->setCheckState(Value ? Qt::Checked : Qt::Unchecked); });
 }
 
 int32_t TCheckListBox::GetItemIndex() const { return FList->currentRow(); }
@@ -135,10 +153,16 @@ void TCheckListBox::ClickItem(int32_t Index) {
   Click();
 }
 
+void TCheckListBox::ClickCheck(int32_t Index) {
+  if (!FList->item(Index)) return;
+  SetChecked(Index, !GetChecked(Index));
+  if (OnClickCheck) OnClickCheck(this);
+}
+
 TRadioGroup::TRadioGroup(TWinControl* Parent) : TWinControl(Parent, new QGroupBox()) {
   FBox = static_cast<QGroupBox*>(Handle());
   FButtons = new QButtonGroup(FBox);
-  new QVBoxLayout(FBox);
+  new QGridLayout(FBox);
   QObject::connect(FButtons, &QButtonGroup::idClicked, [this] {
     if (!FSetting) Click();
   });
@@ -146,15 +170,39 @@ TRadioGroup::TRadioGroup(TWinControl* Parent) : TWinControl(Parent, new QGroupBo
 }
 
 void TRadioGroup::SetItems(const std::vector<std::string>& Items) {
-  for (QAbstractButton* b : FButtons->buttons()) {
-    FButtons->removeButton(b);
-    delete b;
-  }
-  int id = 0;
-  for (const std::string& item : Items) {
-    auto* button = new QRadioButton(Cp932ToQString(item), FBox);
-    FBox->layout()->addWidget(button);
-    FButtons->addButton(button, id++);
+  const int32_t index = std::min(GetItemIndex(), static_cast<int32_t>(Items.size()) - 1);
+  Quietly(FSetting, [&] {
+    for (QAbstractButton* b : FButtons->buttons()) {
+      FButtons->removeButton(b);
+      delete b;
+    }
+    int id = 0;
+    for (const std::string& item : Items) FButtons->addButton(new QRadioButton(Cp932ToQString(item), FBox), id++);
+  });
+  Arrange();
+  SetItemIndex(index);
+}
+
+std::string TRadioGroup::Item(int32_t Index) const {
+  const QAbstractButton* b = FButtons->button(Index);
+  return b ? QStringToCp932(b->text()) : std::string();
+}
+
+void TRadioGroup::SetColumns(int32_t Value) {
+  Value = std::max(1, Value);
+  if (Value == FColumns) return;
+  FColumns = Value;
+  Arrange();
+}
+
+void TRadioGroup::Arrange() {
+  auto* grid = static_cast<QGridLayout*>(FBox->layout());
+  const int32_t count = Count();
+  const int32_t rows = std::max(1, (count + FColumns - 1) / FColumns);
+  for (int32_t i = 0; i < count; ++i) {
+    QAbstractButton* b = FButtons->button(i);
+    grid->removeWidget(b);
+    grid->addWidget(b, i % rows, i / rows);
   }
 }
 
@@ -198,7 +246,7 @@ void TTabControl::SetTabsText(const std::string& CommaText) {
   const int32_t index = GetTabIndex();
   Quietly(FSetting, [&] {
     while (FBar->count() > 0) FBar->removeTab(FBar->count() - 1);
-    for (const std::string& tab : SplitCommaText(CommaText)) FBar->addTab(Cp932ToQString(tab));
+    for (const std::string& tab : CommaTextItems(CommaText)) FBar->addTab(Cp932ToQString(tab));
     FBar->setCurrentIndex(std::min(std::max(index, 0), FBar->count() - 1));
   });
   FBar->update();

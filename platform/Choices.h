@@ -9,6 +9,19 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Graphics.h"
+
+// The entries of a comma-separated list (quoted entries may hold commas).
+std::vector<std::string> CommaTextItems(const std::string& CommaText);
+
+// Runs Action with Flag set, so that the control's own events stay quiet, then restores Flag.
+template <class F>
+void Quietly(bool& Flag, F Action) {
+  const bool saved = Flag;
+  Flag = true;
+  Action();
+  Flag = saved;
+}
 
 class QButtonGroup;
 class QCheckBox;
@@ -26,9 +39,15 @@ public:
   // Replaces the entries by those of a comma-separated list; no entry is chosen afterwards.
   void SetItemsText(const std::string& CommaText);
   void SetItems(const std::vector<std::string>& Items);
+  // Shows Picture (pixels of TransparentColor left out) before entry Index, at the entry's height.
+  void SetItemImage(int32_t Index, TBitmap& Picture, TColor TransparentColor);
   int32_t GetItemIndex() const;
   void SetItemIndex(int32_t Value);
   std::string GetText() const;
+  // An editable box also takes texts that are no entry of its list.
+  void SetEditable(bool Value);
+  // The box's text: in an editable box as given, otherwise the entry with that text (or none).
+  void SetText(const std::string& Value);
   // Chooses entry Index as the user does: fires OnChange.
   void Choose(int32_t Index);
   TNotifyEvent OnChange;
@@ -54,11 +73,13 @@ private:
 };
 
 // A list of entries that each carry a check box. Clicking an entry selects it (OnClick); clicking
-// its box ticks it. Setting ticks or the selection from the program fires nothing.
+// its box ticks it (OnClickCheck). Setting ticks or the selection from the program fires nothing.
 class TCheckListBox : public TWinControl {
 public:
   explicit TCheckListBox(TWinControl* Parent);
+  // Replaces the entries, none ticked or selected.
   void SetItems(const std::vector<std::string>& Items);
+  void SetItemsText(const std::string& CommaText) { SetItems(CommaTextItems(CommaText)); }
   int32_t Count() const;
   std::string Item(int32_t Index) const;
   bool GetChecked(int32_t Index) const;
@@ -68,29 +89,41 @@ public:
   void SetItemIndex(int32_t Value);
   // Selects entry Index as the user's click does: fires OnClick.
   void ClickItem(int32_t Index);
+  // Toggles the tick of entry Index as a click on its box does: fires OnClickCheck.
+  void ClickCheck(int32_t Index);
+  TNotifyEvent OnClickCheck;
 
 private:
   QListWidget* FList;
   bool FSetting = false;
 };
 
-// A framed group of round buttons of which one is chosen; its caption is the frame's title.
-// Choosing a button by the user (or Choose) runs Click; setting ItemIndex from the program does not.
+// A framed group of round buttons of which one is chosen; its caption is the frame's title. The
+// buttons stand in Columns columns, filled column by column. Choosing a button by the user (or
+// Choose) runs Click; setting ItemIndex from the program does not.
 class TRadioGroup : public TWinControl {
 public:
   explicit TRadioGroup(TWinControl* Parent);
+  // Replaces the buttons; the chosen place stays chosen where it still exists.
   void SetItems(const std::vector<std::string>& Items);
+  void SetItemsText(const std::string& CommaText) { SetItems(CommaTextItems(CommaText)); }
   int32_t Count() const;
+  std::string Item(int32_t Index) const;
   int32_t GetItemIndex() const;
   void SetItemIndex(int32_t Value);
   void Choose(int32_t Index);
+  int32_t GetColumns() const { return FColumns; }
+  void SetColumns(int32_t Value);
 
 protected:
   void CaptionChanged() override;
 
 private:
+  void Arrange();
+
   QGroupBox* FBox;
   QButtonGroup* FButtons;
+  int32_t FColumns = 1;
   bool FSetting = false;
 };
 

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -99,13 +102,24 @@ Qt::CursorShape CursorShape(TCursor Cursor) {
   }
 }
 
-// The image of a cursor resource: 32 x 32 pixels, black lines on a clear ground.
-QImage DrawnCursor(bool VerticalBeam) {
+// The image of a cursor resource: 32 x 32 pixels, black lines on a clear ground. Besides the two
+// cursors of vertical text there is "TRASH", an arrow with a waste bin, for dragging things away.
+QImage DrawnCursor(const std::string& Name) {
   QImage image(32, 32, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setPen(QPen(Qt::black, 1));
-  if (VerticalBeam) {
+  if (Name == "TRASH") {
+    // An arrow with a small waste bin below and to its right.
+    const QPoint arrow[] = {{0, 0}, {0, 12}, {3, 9}, {5, 13}, {7, 12}, {5, 8}, {9, 8}};
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(arrow, 7);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(10, 15, 22, 15);
+    painter.drawLine(14, 13, 18, 13);
+    painter.drawRect(11, 16, 10, 12);
+    for (int x = 14; x <= 18; x += 2) painter.drawLine(x, 18, x, 26);
+  } else if (Name == "VERTICALCURSOR") {
     painter.drawLine(1, 3, 13, 3);
     painter.drawLine(1, 0, 1, 6);
     painter.drawLine(13, 0, 13, 6);
@@ -254,16 +268,15 @@ void TScreen::SetCursors(TCursor Index, HCURSOR Value) {
 }
 
 HCURSOR LoadCursorA(const std::string& Name) {
-  if (Name != "VERTICALCURSOR" && Name != "REVERSECURSOR") return nullptr;
+  if (Name != "VERTICALCURSOR" && Name != "REVERSECURSOR" && Name != "TRASH") return nullptr;
   static std::vector<std::unique_ptr<TCursorResource>> loaded;
   static std::vector<std::string> names;
   for (std::size_t i = 0; i < names.size(); ++i)
     if (names[i] == Name) return loaded[i].get();
-  const bool vertical = Name == "VERTICALCURSOR";
   // The lying I-beam has its hot spot in the image's corner: the view adds the way to the middle
   // of the beam to the pointer itself.
-  loaded.push_back(std::make_unique<TCursorResource>(
-      TCursorResource{DrawnCursor(vertical), vertical ? TPoint{0, 0} : TPoint{15, 0}}));
+  const TPoint hotSpot = Name == "REVERSECURSOR" ? TPoint{15, 0} : TPoint{0, 0};
+  loaded.push_back(std::make_unique<TCursorResource>(TCursorResource{DrawnCursor(Name), hotSpot}));
   names.push_back(Name);
   return loaded.back().get();
 }
@@ -292,6 +305,8 @@ TScreen& Screen() {
 // ---------------------------------------------------------------------------------------------
 // TControlWidget
 
+void TWinControl::SetAcceptFiles(bool Value) { Handle()->setAcceptDrops(Value); }
+
 TControlWidget::TControlWidget(Qt::WindowFlags Flags) : QWidget(nullptr, Flags) {
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
@@ -315,6 +330,17 @@ bool TControlWidget::event(QEvent* E) {
   }
   if (E->type() == QEvent::ToolTip) {
     ShowHint(static_cast<QHelpEvent*>(E));
+    return true;
+  }
+  if (E->type() == QEvent::DragEnter || E->type() == QEvent::DragMove || E->type() == QEvent::Drop) {
+    auto* d = static_cast<QDropEvent*>(E);
+    if (!FControl->OnDropFiles || !d->mimeData() || !d->mimeData()->hasUrls()) return QWidget::event(E);
+    d->acceptProposedAction();
+    if (E->type() != QEvent::Drop) return true;
+    std::vector<std::string> files;
+    for (const QUrl& url : d->mimeData()->urls())
+      if (url.isLocalFile()) files.push_back(SystemFileName(url.toLocalFile().toStdString()));
+    if (!files.empty()) FControl->OnDropFiles(files);
     return true;
   }
   return QWidget::event(E);

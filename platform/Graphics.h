@@ -226,6 +226,21 @@ constexpr uint32_t BF_RIGHT = 4;
 constexpr uint32_t BF_BOTTOM = 8;
 constexpr uint32_t BF_RECT = BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM;
 
+// Which pixels of a Width by Height area text covers: one bit a pixel, each row in Words 64-bit
+// words, the lowest bit of a word its leftmost pixel.
+struct TTextCoverage {
+  int32_t Width = 0, Height = 0, Words = 0;
+  std::vector<uint64_t> Bits;
+
+  // Sizes the area and clears every pixel.
+  void Reset(int32_t W, int32_t H);
+  const uint64_t* Row(int32_t Y) const { return Bits.data() + static_cast<size_t>(Y) * Words; }
+  uint64_t* Row(int32_t Y) { return Bits.data() + static_cast<size_t>(Y) * Words; }
+  // Marks the set bits of Row (Count words, its first pixel at X) on row Y; what lies outside the
+  // area is left out.
+  void Mark(int32_t X, int32_t Y, const uint64_t* Row, int32_t Count);
+};
+
 // A drawing surface: an off-screen image (a bitmap's canvas), a printer page or a window being
 // painted. Pen, Brush and Font are read at every call, so they may be changed freely in between.
 //
@@ -285,6 +300,12 @@ public:
   // ETO_CLIPPED clips the text to R.
   void ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* R, const std::string& Text,
                   const int32_t* Dx = nullptr);
+  // Marks in Coverage (its pixel (0, 0) at the device's) the pixels that ExtTextOut(X, Y, 0,
+  // nullptr, Text, Dx) paints in the font colour on this canvas with SharpText set, without
+  // painting anything. False when that cannot be told without drawing (underlined or struck-out
+  // text, a slanted base line, a character Qt does not hold as one unit, a device that is not an
+  // image): Coverage is then incomplete.
+  bool TextCoverage(int32_t X, int32_t Y, const std::string& Text, const int32_t* Dx, TTextCoverage& Coverage);
   int32_t TextWidth(const std::string& Text);
   int32_t TextHeight(const std::string& Text);
   TPoint TextExtent(const std::string& Text);

@@ -35,6 +35,8 @@ public:
   void SetVisible(bool Value);
   bool GetChecked() const { return FChecked; }
   void SetChecked(bool Value) { FChecked = Value; }
+  // The hint of the buttons bound to the action.
+  std::string Hint;
 
   TNotifyEvent OnExecute;
   // Asked before the entries of the action are shown, to bring its state up to date.

@@ -26,6 +26,14 @@ TLabel::TLabel(TWinControl* Parent) : TWinControl(Parent, new QLabel()) {
   AdjustSize();
 }
 
+TLabel* NewLabel(TWinControl* Parent, const std::string& Caption, int32_t Left, int32_t Top) {
+  auto* label = New<TLabel>(Parent);
+  label->SetCaption(Caption);
+  label->SetLeft(Left);
+  label->SetTop(Top);
+  return label;
+}
+
 void TLabel::CaptionChanged() {
   FLabel->setText(Cp932ToQString(GetCaption()));
   AdjustSize();

@@ -26,6 +26,9 @@ private:
   QLabel* FLabel;
 };
 
+// A label on Parent (which owns it) reading Caption, at Left, Top.
+TLabel* NewLabel(TWinControl* Parent, const std::string& Caption, int32_t Left, int32_t Top);
+
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // A one-line text input. Its keys go through KeyDown, and each typed character through KeyPress

@@ -4,6 +4,10 @@
 #include "TestSandbox.h"
 #include "TestSupport.h"
 
+// The FFmpeg libraries under Qt's sound playback keep a few small blocks for the life of the
+// process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libavutil.so\nleak:libavformat.so\n"; }
+
 int main(int argc, char** argv) {
   // The sandbox was entered before the program's static objects were made (TestSandbox.cpp).
   testing::InitGoogleTest(&argc, argv);

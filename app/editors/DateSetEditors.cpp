@@ -88,25 +88,25 @@ TDatePartsFrame::TDatePartsFrame(TControl* AOwner) : TDataFrame(AOwner) {
     if ((ComboBoxYearType->GetItemIndex() > 0) != GetDateParts()->IsGengo()) Change(0);
   };
   UpdownNumberEditYear = AddBox(yearGroup, 76, 18, 1);
-  LabelRelativeYear = AddLabel(yearGroup, "±指定：", 8, 20);
-  LabelSpecialYear = AddLabel(yearGroup, "特殊な年：", 160, 20);
+  LabelRelativeYear = NewLabel(yearGroup, "±指定：", 8, 20);
+  LabelSpecialYear = NewLabel(yearGroup, "特殊な年：", 160, 20);
   ComboBoxYear = AddCombo(yearGroup, 230, 18, 150, 2);
-  AddLabel(yearGroup, "年の増減：", 8, 48);
+  NewLabel(yearGroup, "年の増減：", 8, 48);
   UpdownNumberEditYearIcmt = AddBox(yearGroup, 76, 46, 3);
-  AddLabel(yearGroup, "年の間隔：", 160, 48);
+  NewLabel(yearGroup, "年の間隔：", 160, 48);
   UpdownNumberEditYearStep = AddBox(yearGroup, 230, 46, 4);
 
   auto* monthGroup = New<TGroupBox>(this);
   monthGroup->SetParent(this);
   monthGroup->SetCaption("月");
   monthGroup->SetBounds(4, 80, 392, 76);
-  LabelRelativeMonth = AddLabel(monthGroup, "±指定：", 8, 20);
+  LabelRelativeMonth = NewLabel(monthGroup, "±指定：", 8, 20);
   UpdownNumberEditMonth = AddBox(monthGroup, 76, 18, 5);
-  LabelSpecialMonth = AddLabel(monthGroup, "特殊な月：", 160, 20);
+  LabelSpecialMonth = NewLabel(monthGroup, "特殊な月：", 160, 20);
   ComboBoxMonth = AddCombo(monthGroup, 230, 18, 150, 6);
-  AddLabel(monthGroup, "月の増減：", 8, 48);
+  NewLabel(monthGroup, "月の増減：", 8, 48);
   UpdownNumberEditMonthIcmt = AddBox(monthGroup, 76, 46, 7);
-  AddLabel(monthGroup, "月の間隔：", 160, 48);
+  NewLabel(monthGroup, "月の間隔：", 160, 48);
   UpdownNumberEditMonthStep = AddBox(monthGroup, 230, 46, 8);
 
   auto* dayGroup = New<TGroupBox>(this);
@@ -120,23 +120,23 @@ TDatePartsFrame::TDatePartsFrame(TControl* AOwner) : TDataFrame(AOwner) {
   PanelDay = New<TFrame>(dayGroup);
   PanelDay->SetParent(dayGroup);
   PanelDay->SetBounds(4, 40, 384, 28);
-  LabelRelativeDay = AddLabel(PanelDay, "±指定：", 4, 4);
+  LabelRelativeDay = NewLabel(PanelDay, "±指定：", 4, 4);
   UpdownNumberEditDay = AddBox(PanelDay, 72, 2, 9);
-  LabelSpecialDay = AddLabel(PanelDay, "特殊な日：", 156, 4);
+  LabelSpecialDay = NewLabel(PanelDay, "特殊な日：", 156, 4);
   ComboBoxDay = AddCombo(PanelDay, 226, 2, 150, 10);
   PanelWeek = New<TFrame>(dayGroup);
   PanelWeek->SetParent(dayGroup);
   PanelWeek->SetBounds(4, 40, 384, 28);
   PanelWeek->SetVisible(false);
-  AddLabel(PanelWeek, "第ｎ週：", 4, 4);
+  NewLabel(PanelWeek, "第ｎ週：", 4, 4);
   ComboBoxWeekNo = AddCombo(PanelWeek, 72, 2, 80, 11);
   ComboBoxWeekNo->SetItemsText("今週,毎週,第１,第２,第３,第４,第５,最終");
-  AddLabel(PanelWeek, "曜日：", 156, 4);
+  NewLabel(PanelWeek, "曜日：", 156, 4);
   ComboBoxWeek = AddCombo(PanelWeek, 226, 2, 100, 11);
   ComboBoxWeek->SetItemsText("日曜日,月曜日,火曜日,水曜日,木曜日,金曜日,土曜日");
-  AddLabel(dayGroup, "日の増減：", 8, 76);
+  NewLabel(dayGroup, "日の増減：", 8, 76);
   UpdownNumberEditDayIcmt = AddBox(dayGroup, 76, 74, 12);
-  AddLabel(dayGroup, "日の間隔：", 160, 76);
+  NewLabel(dayGroup, "日の間隔：", 160, 76);
   UpdownNumberEditDayStep = AddBox(dayGroup, 230, 74, 13);
   LabelRelativeYear->SetVisible(false);
   LabelRelativeMonth->SetVisible(false);
@@ -164,14 +164,6 @@ TComboBox* TDatePartsFrame::AddCombo(TWinControl* Parent, int32_t Left, int32_t 
   combo->SetBounds(Left, Top, Width, 22);
   if (ValueNo >= 0) combo->OnChange = [this, ValueNo](TObject*) { Change(ValueNo); };
   return combo;
-}
-
-TLabel* TDatePartsFrame::AddLabel(TWinControl* Parent, const char* Caption, int32_t Left, int32_t Top) {
-  auto* label = New<TLabel>(Parent);
-  label->SetCaption(Caption);
-  label->SetLeft(Left);
-  label->SetTop(Top);
-  return label;
 }
 
 void TDatePartsFrame::FillLists(bool IsEnd) {

@@ -70,7 +70,6 @@ protected:
 private:
   TUpdownNumberEdit* AddBox(TWinControl* Parent, int32_t Left, int32_t Top, int32_t ValueNo);
   TComboBox* AddCombo(TWinControl* Parent, int32_t Left, int32_t Top, int32_t Width, int32_t ValueNo);
-  TLabel* AddLabel(TWinControl* Parent, const char* Caption, int32_t Left, int32_t Top);
   void FillLists(bool IsEnd);
   void SetBoxLimits(bool Limited);
   void ShowYear(const TDateParts* P);

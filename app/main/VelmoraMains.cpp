@@ -14,15 +14,19 @@
 #include "Files.h"
 #include "Fonts.h"
 #include "GradBoxes.h"
-#include "MainSchedules.h"
+#include "Schedules.h"
 #include "MessageBoxes.h"
 #include "MessageStatusBars.h"
+#include "PluginCustDialogs.h"
+#include "PluginLaunchers.h"
+#include "Shell.h"
 #include "ScheduleLists.h"
 #include "SingleInstance.h"
 #include "SunRise.h"
 #include "SysUtils.h"
 #include "SystemNotices.h"
 #include "VelmoraDefaultDialogs.h"
+#include "VelmoraOptionDialogs.h"
 #include "VelmoraOptions.h"
 
 TVelmoraMain* VelmoraMain = nullptr;
@@ -143,12 +147,14 @@ void TVelmoraMain::FormCreate() {
   if (AppFont) Font.Assign(*AppFont);
   CreateBars();
 
-  FSchedule = New<TMainSchedule>(this);
+  FSchedule = New<TSchedule>(this);
   FSchedule->SetParent(this);
   FSchedule->SetAlign(alClient);
 
   FDeactivateListener = AddApplicationDeactivateListener([] { CloseBalloon(); });
   FPluginFolder = ProgramFolder() + "Plugin/";
+  FPlugins = std::make_unique<TPluginLauncher>(FPluginFolder);
+  FPlugins->OnGetExecs = [] { return VelmoraOption->GetPluginExecs(); };
   FSettingsFolder = VelmoraOption->GetSettingsFolder();
   ForceDirectories(FSettingsFolder);
   VelmoraOption->LoadFromFile(FSettingsFolder + "Velmora.ini", "");
@@ -194,6 +200,55 @@ void TVelmoraMain::ApplyOptions() {
 
 void TVelmoraMain::SaveSettings() {
   VelmoraOption->SaveToFile(FSettingsFolder + "Velmora.ini", "Option", false);
+}
+
+void TVelmoraMain::OptionClick() {
+  TVelmoraOption* o = VelmoraOption;
+  TVelmoraOptionDialog* dialog = GetVelmoraOptionDialog();
+  dialog->SetSoundFolder(FSchedule->GetSoundPath());
+  dialog->SetAlarmFileName(ExtractFileName(o->AlarmFileName));
+  dialog->SetChimeFileName(ExtractFileName(o->ChimeFileName));
+  dialog->SetChimeEnabled(o->ChimeEnabled);
+  dialog->SetSunriseEnabled(o->SunriseEnabled);
+  dialog->SetSunsetEnabled(o->SunsetEnabled);
+  dialog->SetSunriseAreaNo(SunrisePlaceIndex);
+  dialog->SetLeftClickCursorShow(o->LeftClickCursorShow);
+  dialog->SetClickSelectScheduleAndEdit(o->ClickSelectScheduleAndEdit);
+  dialog->SetImeOpen(o->ImeOpen);
+  dialog->SetStatusBarVisible(FMessageStatusBar->GetVisible());
+  if (!dialog->Execute()) return;
+  // Only the file name is kept: the sounds are looked up in the data folder's "Sound/".
+  o->AlarmFileName = ExtractFileName(dialog->GetAlarmFileName());
+  o->ChimeFileName = ExtractFileName(dialog->GetChimeFileName());
+  o->ChimeEnabled = dialog->GetChimeEnabled();
+  o->SunriseEnabled = dialog->GetSunriseEnabled();
+  o->SunsetEnabled = dialog->GetSunsetEnabled();
+  if (dialog->GetSunriseAreaNo() >= 0) o->SunriseAreaNo = dialog->GetSunriseAreaNo();
+  o->LeftClickCursorShow = dialog->GetLeftClickCursorShow();
+  o->ClickSelectScheduleAndEdit = dialog->GetClickSelectScheduleAndEdit();
+  o->ImeOpen = dialog->GetImeOpen();
+  o->StatusBarVisible = dialog->GetStatusBarVisible();
+  SaveSettings();
+  SunrisePlaceIndex = o->SunriseAreaNo;
+  FMessageStatusBar->SetVisible(o->StatusBarVisible);
+  FMessageStatusBar->SetTop(GetClientHeight());
+}
+
+void TVelmoraMain::ExitClick() {
+  FPlugins->RunKind(VelmoraOption->GetPluginExecs(), pekExit);
+  Close();
+}
+
+void TVelmoraMain::PluginCustClick() {
+  TPluginCustDialog* dialog = GetPluginCustDialog();
+  dialog->PluginFolder = FPluginFolder;
+  dialog->Execute();
+}
+
+void TVelmoraMain::UpdateClick() { ShowInfoMessage("更新の確認は利用できません。", false); }
+
+void TVelmoraMain::OpenSiteClick() {
+  if (SiteAvailable()) ShellExecute(OfficialSiteUrl, "", "");
 }
 
 bool TVelmoraMain::ShowDataFolderDialog(bool FirstRun) {
@@ -277,6 +332,7 @@ void TVelmoraMain::LayoutBars() {
 
 void TVelmoraMain::AfterFirstShow() {
   Repaint();
+  FPlugins->RunKind(VelmoraOption->GetPluginExecs(), pekStart);
   const int32_t errors = FSchedule->GetBooks()->ErrorCount();
   if (errors > 0) ShowWarningMessage(ErrorWarningText(errors), true);
 }

@@ -14,14 +14,18 @@ class TCoolTabSet;
 class TCopyDataReceiver;
 class TEditDate;
 class TGradBox;
-class TMainSchedule;
+class TSchedule;
 class TMessageStatusBar;
+class TPluginLauncher;
 class TSpeedButton;
 class TStrings;
 class TSystemNotices;
 class TTriangleButton;
 class TCustomControl;
 class TScheduleItem;
+
+// The address of the program's web site; empty while there is none (its command is then off).
+inline constexpr char OfficialSiteUrl[] = "";
 
 // The window class a later start looks for.
 inline constexpr char MainWindowClassName[] = "TVelmoraMain";
@@ -31,7 +35,7 @@ public:
   TVelmoraMain();
   ~TVelmoraMain() override;
 
-  TMainSchedule* GetSchedule() const { return FSchedule; }
+  TSchedule* GetSchedule() const { return FSchedule; }
   TCoolTabSet* GetCoolTabSet() const { return FCoolTabSet; }
   TMessageStatusBar* GetMessageStatusBar() const { return FMessageStatusBar; }
   TCustomControl* GetPanelTop() const { return FPanelTop; }
@@ -41,6 +45,7 @@ public:
   TEditDate* GetEditDate() const { return FEditDate; }
   const std::string& GetSettingsFolder() const { return FSettingsFolder; }
   const std::string& GetPluginFolder() const { return FPluginFolder; }
+  TPluginLauncher* GetPlugins() const { return FPlugins.get(); }
   bool GetFirstShowDone() const { return FFirstShowDone; }
   bool GetShuttingDown() const { return FShuttingDown; }
 
@@ -48,6 +53,17 @@ public:
   void ApplyOptions();
   // Writes the settings file.
   void SaveSettings();
+  // The option dialog; after OK the settings are stored, written and applied.
+  void OptionClick();
+  // "終了": the at-exit plug-ins run, then the window closes (in resident mode it only hides).
+  void ExitClick();
+  // The plug-in manager for the plug-in folder.
+  void PluginCustClick();
+  // No update check exists: a box says so and nothing starts.
+  void UpdateClick();
+  // Opens the web site in the browser; nothing while there is no address.
+  void OpenSiteClick();
+  static bool SiteAvailable() { return OfficialSiteUrl[0] != 0; }
   // The data folder dialog; the first run ticks every kind of default data and shows no summary.
   // After OK the control takes the folder and the settings are written.
   bool ShowDataFolderDialog(bool FirstRun);
@@ -82,7 +98,7 @@ private:
   void RunPendingFirstShow();
   void CreateBars();
 
-  TMainSchedule* FSchedule = nullptr;
+  TSchedule* FSchedule = nullptr;
   TCustomControl* FPanelTop = nullptr;
   TGradBox* FGradBoxTop = nullptr;
   TSpeedButton* FSpeedButtonMenu = nullptr;
@@ -94,6 +110,7 @@ private:
   TMessageStatusBar* FMessageStatusBar = nullptr;
   std::unique_ptr<TCopyDataReceiver> FReceiver;
   std::unique_ptr<TSystemNotices> FSystemNotices;
+  std::unique_ptr<TPluginLauncher> FPlugins;
 
   std::string FSettingsFolder;
   std::string FPluginFolder;

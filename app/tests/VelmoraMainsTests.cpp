@@ -8,7 +8,7 @@
 #include "EditDates.h"
 #include "ExtCtrls.h"
 #include "MainFixture.h"
-#include "MainSchedules.h"
+#include "Schedules.h"
 #include "MessageStatusBars.h"
 #include "ScheduleLists.h"
 #include "SysUtils.h"
@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, AFirstStartAsksForTheDataFolderCopiesTheDefaultsAndOpensT
   EXPECT_EQ(OpenBooks(), "スケジュール.vld,イベント.vld,誕生日.vld,日記.vld");
   EXPECT_EQ(m->GetSchedule()->GetStyleName(), "BlockMonthly");
   EXPECT_EQ(m->GetCoolTabSet()->Tabs()->Get(m->GetCoolTabSet()->GetTabIndex()), "BlockMonthly");
-  EXPECT_GT(m->GetSchedule()->GetLayoutView()->GetLayouts()->GetCount(), 0);
+  EXPECT_GT(m->GetSchedule()->View()->GetLayouts()->GetCount(), 0);
   EXPECT_EQ(m->GetSettingsFolder(), (FConfig.Path() / "Tarnwick" / "Velmora").string() + "/");
 }
 
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, AStyleFileOfTheStyleFolderWinsOverTheBuiltInOne) {
   }
   TVelmoraMain* m = Open();
   EXPECT_EQ(m->GetSchedule()->GetStyleName(), "Mine");
-  EXPECT_GT(m->GetSchedule()->GetLayoutView()->GetLayouts()->GetCount(), 0);
+  EXPECT_GT(m->GetSchedule()->View()->GetLayouts()->GetCount(), 0);
 }
 
 TEST_F(MainWindowTest, ResidentCloseHidesAndTheSessionsEndCloses) {
@@ -271,6 +271,126 @@ TEST_F(MainWindowTest, TheReanalysisMessageNamesTheBookAndTheNewItem) {
   EXPECT_EQ(m->GetMessageStatusBar()->GetMes(), "a.vld「予定」 の再解析を行いました。");
   m->ShowReanalysisMessage(5, item, nullptr);
   EXPECT_EQ(m->GetMessageStatusBar()->GetMes(), "a.vld「予定」 の再解析を行いました。");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheFirstShowRunsTheAtStartPluginsOnce) {
+  TTempDir program;
+  fs::create_directories(program.Path() / "Plugin");
+  for (const char* p : {"Starter", "Leaver"}) {
+    WriteFileBytes(program.Path() / "Plugin" / p, "#!/bin/sh\n");
+    fs::permissions(program.Path() / "Plugin" / p, fs::perms::owner_all);
+  }
+  SetProgramFolderOverride(program.SysPath() + "/");
+  PrepareData({"a.vld"}, "PluginExecs=Leaver|8|00:00,Starter.exe|7|00:00\r\n");
+  TRecordedStarts starts;
+  TVelmoraMain* m = Open();
+  EXPECT_TRUE(starts.Starts.empty());
+  m->Show();
+  Application->ProcessMessages();
+  m->Hide();
+  m->Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(starts.Starts.size(), 1u);
+  EXPECT_EQ(starts.Starts[0].Program, (program.Path() / "Plugin" / "Starter").string());
+  EXPECT_EQ(starts.Starts[0].Args, std::vector<std::string>{"/a"});
+  Close();
+  SetProgramFolderOverride(VELMORA_DATA_DIR "/");
+}
+
+}  // namespace
+
+#include "SunRise.h"
+#include "VelmoraOptionDialogs.h"
+
+namespace {
+
+TEST_F(MainWindowTest, TheOptionDialogStoresFileNamesOnlyAndCancelChangesNothing) {
+  PrepareData({"a.vld"}, "SunriseAreaNo=40\r\nAlarmFileName=alarm.wav\r\n");
+  TVelmoraMain* m = Open();
+  fs::path sound = FData.Path() / "Sound";
+  WriteFileBytes(sound / "alarm.wav", "RIFF");
+  WriteFileBytes(sound / "chime.wav", "RIFF");
+  WriteFileBytes(sound / "notes.txt", "x");
+  m->SaveSettings();
+  const std::string before = IniText();
+
+  TVelmoraOptionDialog* d = GetVelmoraOptionDialog();
+  std::vector<std::string> sounds, place;
+  int32_t places = 0;
+  WhenModalShown([&](QWidget* Window) {
+    for (int32_t i = 0; i < d->GetComboBoxAlarm()->ItemCount(); ++i) sounds.push_back(d->GetComboBoxAlarm()->Item(i));
+    places = d->GetComboBoxSunriseAreaNo()->ItemCount();
+    place = {d->GetComboBoxSunriseAreaNo()->Item(0), d->GetComboBoxSunriseAreaNo()->GetText(),
+             d->GetComboBoxAlarm()->GetText()};
+    d->SetSunriseAreaNo(85);
+    d->SetChimeEnabled(false);
+    ClickButton(Window, "キャンセル");
+  });
+  m->OptionClick();
+  EXPECT_EQ(sounds, (std::vector<std::string>{"alarm.wav", "chime.wav"}));
+  EXPECT_EQ(places, 86);
+  EXPECT_EQ(place, (std::vector<std::string>{"北海道札幌市", "京都府京都駅", "alarm.wav"}));
+  EXPECT_EQ(IniText(), before);
+  EXPECT_EQ(SunrisePlaceIndex, 40);
+
+  // A typed name keeps only its file name, whether it is in the sound folder or not.
+  WhenModalShown([&](QWidget* Window) {
+    d->GetComboBoxAlarm()->SetText("/elsewhere/my.wav");
+    d->GetComboBoxChime()->SetText("typed.wav");
+    d->SetSunriseAreaNo(85);
+    d->SetStatusBarVisible(true);
+    ClickButton(Window, "OK");
+  });
+  m->OptionClick();
+  EXPECT_EQ(IniValue("AlarmFileName"), "my.wav");
+  EXPECT_EQ(IniValue("ChimeFileName"), "typed.wav");
+  EXPECT_EQ(IniValue("SunriseAreaNo"), "85");
+  EXPECT_EQ(SunrisePlaceIndex, 85);
+  EXPECT_TRUE(m->GetMessageStatusBar()->GetVisible());
+
+  // The same folder again keeps the lists as they were.
+  WriteFileBytes(sound / "later.wav", "RIFF");
+  d->SetSoundFolder(m->GetSchedule()->GetSoundPath());
+  EXPECT_EQ(d->GetComboBoxChime()->ItemCount(), 2);
+  Close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ExitRunsTheAtExitPluginsAndUpdateAndSiteStartNothing) {
+  TTempDir program;
+  fs::create_directories(program.Path() / "Plugin");
+  WriteFileBytes(program.Path() / "Plugin" / "Leaver", "#!/bin/sh\n");
+  fs::permissions(program.Path() / "Plugin" / "Leaver", fs::perms::owner_all);
+  SetProgramFolderOverride(program.SysPath() + "/");
+  PrepareData({"a.vld"}, "PluginExecs=Leaver|8|00:00\r\n");
+  TRecordedStarts starts;
+  TVelmoraMain* m = Open();
+  m->Show();
+  Application->ProcessMessages();
+  std::string shown;
+  WhenModalShown([&](QWidget* Box) {
+    for (const std::string& t : LabelTexts(Box)) shown += t;
+    Box->close();
+  });
+  m->UpdateClick();
+  EXPECT_EQ(shown, "更新の確認は利用できません。");
+  EXPECT_FALSE(TVelmoraMain::SiteAvailable());
+  m->OpenSiteClick();
+  EXPECT_TRUE(starts.Starts.empty());
+  m->Close();  // the title bar runs no plug-in
+  EXPECT_TRUE(starts.Starts.empty());
+  m->ExitClick();
+  ASSERT_EQ(starts.Starts.size(), 1u);
+  EXPECT_EQ(starts.Starts[0].Args, std::vector<std::string>{"/a"});
+  Close();
+  SetProgramFolderOverride(VELMORA_DATA_DIR "/");
 }
 
 }  // namespace

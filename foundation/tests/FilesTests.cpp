@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "AppPaths.h"
 #include "Files.h"
 #include "Processes.h"
 #include "TestSandbox.h"
@@ -22,27 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets an environment variable for the life of the object.
-class TEnvVar {
-public:
-  TEnvVar(const char* Name, const std::optional<std::string>& Value) : FName(Name) {
-    if (const char* old = std::getenv(Name)) FOld = old;
-    Set(Value);
-  }
-  ~TEnvVar() { Set(FOld); }
-
-private:
-  void Set(const std::optional<std::string>& Value) {
-    if (Value) {
-      setenv(FName, Value->c_str(), 1);
-    } else {
-      unsetenv(FName);
-    }
-  }
-  const char* FName;
-  std::optional<std::string> FOld;
-};
 
 std::vector<std::string> Lines(const TStrings& List) { return List.Strings(); }
 
@@ -82,8 +62,10 @@ TEST(ShellOpen, PassesNameAsOneArgumentAndRunsInItsFolder) {
 }
 
 TEST(ShowHelpTopic, OpensTopicOfHelpFileOrReportsItMissing) {
-  EXPECT_EQ(HelpTopicTarget("/opt/v/Velmora.chm", "style.html", "#key"), "file:///opt/v/Velmora.chm#style.html%23key");
-  EXPECT_EQ(HelpFileName().substr(HelpFileName().size() - 4), ".chm");
+  EXPECT_EQ(HelpTopicTarget("/opt/v/Help/index.html", "style.html", "#key"), "file:///opt/v/Help/style.html#key");
+  EXPECT_EQ(HelpTopicTarget("/opt/v/Help/index.html", "editbar.html", ""), "file:///opt/v/Help/editbar.html");
+  EXPECT_EQ(HelpTopicTarget("/opt/v/Help/index.html", "", ""), "file:///opt/v/Help/index.html");
+  EXPECT_EQ(HelpFileName().substr(HelpFileName().size() - 16), "/Help/index.html");
   std::vector<std::string> messages;
   OnFilesMessage = [&messages](const std::string& M) { messages.push_back(M); };
   TRecordedStarts rec;
@@ -93,6 +75,23 @@ TEST(ShowHelpTopic, OpensTopicOfHelpFileOrReportsItMissing) {
   EXPECT_TRUE(rec.Starts.empty());
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_NE(messages[0].find(HelpFileName()), std::string::npos);
+}
+
+// The shipped help opens through the desktop's handler at the page and anchor.
+TEST(ShowHelpTopic, OpensThePageBesideTheHelpsFirstPage) {
+  TTempDir program;
+  std::filesystem::create_directories(program.Path() / "Help");
+  WriteFileBytes(program.Path() / "Help" / "index.html", "<html></html>");
+  SetProgramFolderOverride(program.SysPath() + "/");
+  TRecordedStarts rec;
+  EXPECT_TRUE(ShowHelpTopic("stylecustbar.html", "#transparent"));
+  EXPECT_TRUE(ShowHelpFile());
+  SetProgramFolderOverride("");
+  ASSERT_EQ(rec.Starts.size(), 2u);
+  EXPECT_EQ(rec.Starts[0].Program, "xdg-open");
+  EXPECT_EQ(rec.Starts[0].Args,
+            std::vector<std::string>{"file://" + (program.Path() / "Help" / "stylecustbar.html").string() + "#transparent"});
+  EXPECT_EQ(rec.Starts[1].Args.back().find("index.html") != std::string::npos, true);
 }
 
 TEST(ExecuteAndWait, KeepsEventLoopRunningUntilProgramEnds) {

@@ -335,6 +335,57 @@ TEST_F(ScreensTest, SmoothTextKeepsTheBackgroundWhenTransparent) {
   EXPECT_FALSE(InkBounds(*Bitmap, {15, 7, 70, 25}) == TRect{});
 }
 
+TEST_F(ScreensTest, SmoothTextIsTheSameWhetherDrawnLargeOrOnlyCovered) {
+  // Without a callback the large picture is never drawn: only which of its pixels the text covers
+  // is found. The result must be the picture that drawing and shrinking gives (a callback that
+  // adds nothing forces that way), upright and vertical, with odd advances that put characters
+  // on half pixels, large and small glyphs, and a clip that cuts the text at the start.
+  struct Case {
+    const char* Face;
+    int32_t Height;
+    TFontStyles Style;
+    int32_t Factor;
+    bool Advances;
+    TRect Clip;
+  };
+  const Case cases[] = {
+      {"@ＭＳ 明朝", -21, {fsBold}, 4, true, {0, 0, 60, 300}},
+      {"@ＭＳ 明朝", -21, {}, 3, true, {0, 37, 60, 300}},
+      {"@ＭＳ 明朝", -9, {fsBold}, 4, true, {0, 0, 60, 300}},
+      {"ＭＳ 明朝", -16, {}, 4, false, {0, 0, 400, 40}},
+      {"Times New Roman", -15, {}, 2, true, {23, 0, 400, 40}},
+      {"ＭＳ Ｐゴシック", -12, {fsItalic}, 2, false, {0, 0, 400, 40}},
+      {"ＭＳ ゴシック", -16, {fsUnderline}, 2, true, {0, 0, 400, 40}},  // drawn: the line is Qt's
+  };
+  const std::string text = "「漢字ー」、かな。ABC 12 fox―ｱｲ";
+  std::vector<int32_t> advances(text.size());
+  for (size_t i = 0; i < advances.size(); ++i) advances[i] = 13 + static_cast<int32_t>(i % 4);
+  for (const Case& c : cases) {
+    const bool vertical = c.Face[0] == '@';
+    const TRect box = vertical ? TRect{5, 3, 45, 290} : TRect{3, 5, 390, 35};
+    std::vector<QImage> pictures;
+    for (bool drawn : {false, true}) {
+      Use(vertical ? 60 : 400, vertical ? 300 : 40);
+      Canvas->Font.SetName(c.Face);
+      Canvas->Font.SetHeight(c.Height);
+      Canvas->Font.SetStyle(c.Style);
+      Canvas->Font.SetColor(RGB(0x20, 0x40, 0x90));
+      if (vertical) SetFontAngle(&Canvas->Font, 270, true);
+      Canvas->Brush = {RGB(0xEC, 0xFF, 0xFE), bsSolid};
+      const TSmoothTextCallback nothing = [](TCanvas*, const TRect&, const std::string&, const int32_t*, int32_t,
+                                             int32_t, int32_t) {};
+      DrawSmoothText(Canvas, box, c.Clip, vertical ? 30 : 6, vertical ? 4 : 8, c.Factor,
+                     c.Advances ? advances.data() : nullptr, text, drawn ? nothing : nullptr, false, 0);
+      pictures.push_back(Bitmap->Image().copy());
+    }
+    TTextCoverage coverage;
+    coverage.Reset(8, 8);
+    EXPECT_EQ(Canvas->TextCoverage(0, 0, text, nullptr, coverage), !c.Style.Contains(fsUnderline)) << c.Face;
+    EXPECT_TRUE(pictures[0] == pictures[1]) << c.Face << " " << c.Height << " x" << c.Factor;
+    EXPECT_FALSE(InkBounds(*Bitmap, WholeBitmap(*Bitmap)) == TRect{}) << c.Face;
+  }
+}
+
 TEST_F(ScreensTest, BoxesMeasureAndDrawInsideTheirRectangles) {
   // A horizontal and a vertical box of the same text, side by side; the picture is kept in the
   // temporary folder for a person to look at.

@@ -180,6 +180,31 @@ TEST(Canvas, PerByteAdvancesPlaceEachCharacter) {
   EXPECT_NE(PixelRows(*together), PixelRows(*MakeTestBitmap(80, 30)));
 }
 
+TEST(TextCoverage, MarksOnlyTheBitsThatFallInsideTheArea) {
+  // A row of 70 pixels (two words); a source word of bits 0, 1 and 63 put at several places.
+  const uint64_t source = 0x8000000000000003ull;
+  struct Case {
+    int32_t X, Y;
+    std::vector<int32_t> Marked;
+  };
+  const Case cases[] = {
+      {0, 1, {0, 1, 63}},   {5, 1, {5, 6, 68}},   {-1, 1, {0, 62}},  {-63, 1, {0}},
+      {-64, 1, {}},         {64, 1, {64, 65}},    {69, 1, {69}},     {70, 1, {}},
+      {0, -1, {}},          {0, 3, {}},
+  };
+  for (const Case& c : cases) {
+    TTextCoverage coverage;
+    coverage.Reset(70, 3);
+    coverage.Mark(c.X, c.Y, &source, 1);
+    std::vector<int32_t> marked;
+    for (int32_t y = 0; y < coverage.Height; ++y)
+      for (int32_t x = 0; x < coverage.Width; ++x)
+        if ((coverage.Row(y)[x / 64] >> (x % 64)) & 1) marked.push_back(y == 1 ? x : -1000 - x);
+    EXPECT_EQ(marked, c.Marked) << c.X << ", " << c.Y;
+    for (int32_t y = 0; y < coverage.Height; ++y) EXPECT_EQ(coverage.Row(y)[1] >> 6, 0u) << "beyond the width";
+  }
+}
+
 TEST(Canvas, TextWidthIsTheSumOfCharacterWidths) {
   auto b = MakeTestBitmap(4, 4);
   TCanvas* c = b->GetCanvas();

@@ -1,0 +1,102 @@
+#include "VelmoraOptionDialogs.h"
+
+#include "AppEvents.h"
+#include "Files.h"
+#include "Fonts.h"
+#include "SunRise.h"
+
+namespace {
+
+constexpr int32_t DialogWidth = 380;
+constexpr int32_t DialogHeight = 300;
+
+TVelmoraOptionDialog* OptionDialog = nullptr;
+
+template <typename T>
+T* Make(TWinControl* Parent, const std::string& Caption, int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
+  T* control = New<T>(Parent);
+  control->SetParent(Parent);
+  if (!Caption.empty()) control->SetCaption(Caption);
+  control->SetBounds(Left, Top, Width, Height);
+  return control;
+}
+
+}  // namespace
+
+TVelmoraOptionDialog::TVelmoraOptionDialog() {
+  SetCaption("オプションの設定");
+  SetBorderStyle(bsDialog);
+  Position = poScreenCenter;
+  SetBounds(0, 0, DialogWidth, DialogHeight);
+  if (AppFont) Font.Assign(*AppFont);
+
+  FPageControl = Make<TPageControl>(this, "", 8, 8, DialogWidth - 16, DialogHeight - 8 - 12 - 25 - 8);
+  auto* notice = New<TTabSheet>(FPageControl);
+  notice->SetCaption("通知");
+  auto* other = New<TTabSheet>(FPageControl);
+  other->SetCaption("その他");
+
+  const int32_t w = DialogWidth - 48;
+  FCheckBoxChimeEnabled = Make<TCheckBox>(notice, "時報を鳴らす(&C)", 8, 8, w, 20);
+  Make<TLabel>(notice, "時報ファイル名(&F):", 8, 34, 140, 16);
+  FComboBoxChime = Make<TComboBox>(notice, "", 150, 30, w - 142, 22);
+  FComboBoxChime->SetEditable(true);
+  Make<TLabel>(notice, "アラームファイル名(&A):", 8, 62, 140, 16);
+  FComboBoxAlarm = Make<TComboBox>(notice, "", 150, 58, w - 142, 22);
+  FComboBoxAlarm->SetEditable(true);
+  FCheckBoxSunriseEnabled = Make<TCheckBox>(notice, "日の出を知らせる(&U)", 8, 92, w, 20);
+  FCheckBoxSunsetEnabled = Make<TCheckBox>(notice, "日没を知らせる(&Z)", 8, 116, w, 20);
+  Make<TLabel>(notice, "日出没地(&S):", 8, 146, 140, 16);
+  FComboBoxSunriseAreaNo = Make<TComboBox>(notice, "", 150, 142, w - 142, 22);
+  std::vector<std::string> places;
+  for (const RSunrisePlace& p : SunrisePlaces) places.push_back(p.Name);
+  FComboBoxSunriseAreaNo->SetItems(places);
+  FComboBoxSunriseAreaNo->SetItemIndex(23);
+  Make<TLabel>(notice, "※日出没時刻は数分の誤差があります。", 60, 172, w - 52, 16);
+
+  FCheckBoxClickSelectScheduleAndEdit = Make<TCheckBox>(other, "選択予定クリックで件名の修正(&N)", 8, 8, w, 20);
+  FCheckBoxIME = Make<TCheckBox>(other, "予定入力時にIMEを自動起動する(&J)", 8, 32, w, 20);
+  FCheckBoxStatusBarVisible = Make<TCheckBox>(other, "ステータスバーを表示する(&S)", 8, 56, w, 20);
+  FCheckBoxLeftClickCursorShow = Make<TCheckBox>(other, "左クリックで日付カーソル表示(&C)", 8, 80, w, 20);
+  FPageControl->SetActivePageIndex(0);
+
+  FOKBtn = Make<TButton>(this, "OK", DialogWidth - 12 - 160, DialogHeight - 12 - 25, 75, 25);
+  FOKBtn->Default = true;
+  FOKBtn->ModalResult = mrOk;
+  FCancelBtn = Make<TButton>(this, "キャンセル", DialogWidth - 12 - 75, DialogHeight - 12 - 25, 75, 25);
+  FCancelBtn->Cancel = true;
+  FCancelBtn->ModalResult = mrCancel;
+}
+
+TVelmoraOptionDialog::~TVelmoraOptionDialog() {
+  if (OptionDialog == this) OptionDialog = nullptr;
+}
+
+bool TVelmoraOptionDialog::Execute() { return ShowModal() == mrOk; }
+
+void TVelmoraOptionDialog::SetSoundFolder(const std::string& Folder) {
+  if (FSoundFolderListed && Folder == FSoundFolder) return;
+  FSoundFolder = Folder;
+  FSoundFolderListed = true;
+  TStringList files;
+  GetFileList(Folder, &files, "*.wav", false, false, false);
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < files.GetCount(); ++i) names.push_back(files.Get(i));
+  FComboBoxChime->SetItems(names);
+  FComboBoxAlarm->SetItems(names);
+}
+
+void TVelmoraOptionDialog::SelectSound(TComboBox* Combo, const std::string& Name) {
+  int32_t index = -1;
+  for (int32_t i = 0; i < Combo->ItemCount() && index < 0; ++i)
+    if (Combo->Item(i) == Name) index = i;
+  Combo->SetItemIndex(index);
+}
+
+TVelmoraOptionDialog* GetVelmoraOptionDialog() {
+  if (!OptionDialog) {
+    OptionDialog = New<TVelmoraOptionDialog>();
+    AddApplicationObject(OptionDialog);
+  }
+  return OptionDialog;
+}

@@ -1,0 +1,224 @@
+// The sidebar "予定の編集": every property of one schedule item (caption, dates, times, conditions
+// with their shift rules, advance notices, font and colours, icon, options, flags, book, rank,
+// number, related files, memo and comment). Each edit is written into the item at once, bracketed
+// so that the item reports one change. The same frame serves the main window (mode 0), add
+// templates (1), a book's header item (2) and an item of the book dialog (3).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ActionLists.h"
+#include "BaseFrames.h"
+#include "ChoiceGroups.h"
+#include "DateSetEditors.h"
+#include "Choices.h"
+#include "EnabledGroupBoxes.h"
+#include "GradBoxes.h"
+#include "HintListBoxes.h"
+#include "Menus.h"
+#include "NumberEdits.h"
+#include "OpenDialogs.h"
+#include "ScheduleItems.h"
+#include "StdCtrls.h"
+#include "ViewInfoFrames.h"
+
+// The shift rule of a condition list whose dates move day by day toward the past or the future.
+inline constexpr int32_t ShiftToPast = -2147483647;
+inline constexpr int32_t ShiftToFuture = 2147483647;
+
+// The help keys of the frame's controls, by their tag; tag 22 (the comment) has none.
+extern const std::vector<const char*> ScheduleEditHelpKeys;
+
+class TScheduleEditFrame : public TBaseFrame {
+public:
+  explicit TScheduleEditFrame(TControl* AOwner);
+  ~TScheduleEditFrame() override;
+
+  TFrame* PanelTop;
+  TGradBox* GradBoxTop;
+  TLabel* LabelTitle;
+  TFrame* PanelCaption;
+  TLabel* LabelCaption;
+  TEdit* EditCaption;
+  TSpeedButton* ToolButtonHelp;
+  TSpeedButton* ToolButtonSaveFormat;
+  TPageControl* PageControl;
+  TTabSheet* TabSheet1;
+  TTabSheet* TabSheet2;
+  TTabSheet* TabSheet3;
+  TTabSheet* TabSheet4;
+  TTabSheet* TabSheet5;
+  // "日時"
+  THintListBox* ListBoxDate;
+  THintListBox* ListBoxTime;
+  TLabel* LabelComment;
+  TMemo* MemoComment;
+  // "条件"
+  THintListBox* ListBoxCond;
+  THintListBox* ListBoxCondDate;
+  TEnabledGroupBox* EnabledGroupBoxCondCondition;
+  TRadioButton* RadioButtonCondConditionYes;
+  TRadioButton* RadioButtonCondConditionNo;
+  TEnabledGroupBox* EnabledGroupBoxShift;
+  TRadioButton* RadioButtonCondNoShift;
+  TRadioButton* RadioButtonCondShiftPast;
+  TRadioButton* RadioButtonCondShiftFuture;
+  TRadioButton* RadioButtonCondShiftAbsoluteDays;
+  TUpdownNumberEdit* UpdownNumberEditCondShiftRepeat;
+  TLabel* LabelCondShiftRepeat;
+  // "予告"
+  THintListBox* ListBoxDispDate;
+  TComboBox* ComboBoxDispDateStyle;
+  THintListBox* ListBoxDispTime;
+  TComboBox* ComboBoxDispTimeStyle;
+  // "表示"
+  TViewInfoFrame* ViewInfoFrame;
+  TOwnerDrawComboBox* ComboBoxIcon;
+  TEdit* EditOption;
+  TEdit* EditOptionDeath;
+  // "etc"
+  TCheckBox* CheckBoxTodo;
+  TCheckBox* CheckBoxPHoliday;
+  TComboBox* ComboBoxRank;
+  TLabel* LabelBook;
+  TComboBox* ComboBoxBook;
+  TEdit* EditNum;
+  THintListBox* ListBoxAttach;
+  TMemo* Memo = nullptr;
+
+  TActionList ActionList;
+  TAction* ActionDateEdit;
+  TAction* ActionDateAdd;
+  TAction* ActionDateDelete;
+  TAction* ActionTimeEdit;
+  TAction* ActionTimeAdd;
+  TAction* ActionTimeDelete;
+  TAction* ActionCondAdd;
+  TAction* ActionCondDelete;
+  TAction* ActionCondDateEdit;
+  TAction* ActionCondDateAdd;
+  TAction* ActionCondDateDelete;
+  TAction* ActionDispDateEdit;
+  TAction* ActionDispDateAdd;
+  TAction* ActionDispDateDelete;
+  TAction* ActionDispTimeEdit;
+  TAction* ActionDispTimeAdd;
+  TAction* ActionDispTimeDelete;
+  TAction* ActionAttachAdd;
+  TAction* ActionAttachDelete;
+  TOpenDialog OpenDialog;
+
+  TScheduleItem* GetScheduleItem() const { return FScheduleItem; }
+  // Shows Item (not owned; null empties and disables the frame). Refused while an edit is being
+  // written and when Item is shown already.
+  void SetScheduleItem(TScheduleItem* Item);
+  // The entries of the book choice: book titles in book order, or the add sidebar's target names.
+  void SetBooks(const TStrings& List);
+  uint8_t GetMode() const { return FMode; }
+  void SetMode(uint8_t Mode);
+  // The data folder whose "Icon" folder serves when the item has no book.
+  std::string DataPath;
+
+  void BeginEdit();
+  void EndEdit();
+  void ShowItem();
+  void ShowCondition();
+  void UpdateEnabled();
+  void ClearControls();
+  void LoadIcons();
+  bool IconsLoaded() const { return FIconsLoaded; }
+  // The help anchor of the control that last had the focus: "#" + its key, or "".
+  std::string HelpAnchor() const;
+  int32_t HelpIndex() const { return FHelpIndex; }
+
+  // Fired by every edit and by a change of book outside mode 1.
+  TNotifyEvent OnChange;
+
+  // Control handlers.
+  void EditCaptionExit(TObject* Sender);
+  void EditCaptionKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void ListBoxCondClick(TObject* Sender);
+  void RadioButtonCondConditionClick(bool Condition);
+  void ShiftButtonClick(TObject* Sender);
+  void UpdownNumberEditCondShiftRepeatChange(TObject* Sender);
+  void ListBoxDispDateClick(TObject* Sender);
+  void ComboBoxDispDateStyleChange(TObject* Sender);
+  void ListBoxDispTimeClick(TObject* Sender);
+  void ComboBoxDispTimeStyleChange(TObject* Sender);
+  void ViewInfoFrameChange(TObject* Sender, int32_t ValueNo);
+  void ComboBoxIconChange(TObject* Sender);
+  void ComboBoxIconDrawItem(TObject* Sender, int32_t Index, const TRect& Rect, TOwnerDrawState State);
+  void EditOptionChange(TObject* Sender);
+  void EditOptionDeathChange(TObject* Sender);
+  void CheckBoxTodoClick(TObject* Sender);
+  void CheckBoxPHolidayClick(TObject* Sender);
+  void ComboBoxRankChange(TObject* Sender);
+  void EditNumExit(TObject* Sender);
+  void MemoExit(TObject* Sender);
+  void MemoCommentExit(TObject* Sender);
+  void ComboBoxBookChange(TObject* Sender);
+  void ControlEnter(TObject* Sender);
+  void ToolButtonHelpClick(TObject* Sender);
+  void ToolButtonSaveFormatClick(TObject* Sender);
+  // The related file Path added as the open-file dialog's choice is.
+  void AddAttach(const std::string& Path);
+
+protected:
+  void AfterShow() override;
+  void AfterHide() override;
+  void Resize() override;
+
+private:
+  struct RListButtons {
+    TAction* Edit = nullptr;
+    TAction* Add = nullptr;
+    TAction* Delete = nullptr;
+  };
+  THintListBox* AddList(TWinControl* Page, const char* Caption, int32_t Top, int32_t Height, int32_t Tag,
+                        RListButtons Actions);
+  TComboBox* AddCombo(TWinControl* Parent, const char* Caption, int32_t Top, const char* Items, int32_t Tag);
+  TEdit* AddEdit(TWinControl* Parent, const char* Caption, int32_t Top, int32_t Tag);
+  TAction* AddAction(const char* Caption, std::function<bool()> Enabled, std::function<void()> Execute);
+  void MakeActions();
+  void MakePages();
+  void Tag(TWinControl* Control, int32_t Tag);
+  // Runs Write between BeginEdit and EndEdit when there is an item and no fill is going on.
+  template <class F>
+  void Write(F Action);
+  bool Idle() const { return FScheduleItem && !FUpdating; }
+  // The condition list ListBoxCond selects, or null.
+  TDateSetList* SelectedCondition() const;
+  // The enable rules of the condition groups, the shift number and its label.
+  void EnableConditionControls();
+  // Selects Index, or the last line when the list is shorter.
+  static void SelectNear(THintListBox* List, int32_t Index);
+  static bool Selected(const THintListBox* List, int32_t Count);
+  void ListConditions();
+
+  // Date and time dialogs of the actions.
+  void EditDateSet(TDateSetList* List, THintListBox* Box, uint8_t Mode);
+  // The date dialog in Mode, set up by Preset; after OK its set is added to List (asked inside
+  // the edit bracket) and returned, else null.
+  TDateSet* AddDateSet(uint8_t Mode, const std::function<void(TDateSetDialog*)>& Preset,
+                       const std::function<TDateSetList*()>& List);
+  // Deletes the entry Box selects from List and from Box; an emptied list is taken from the item
+  // by RemoveEmpty (when given).
+  template <class L>
+  void DeleteEntry(L* List, THintListBox* Box, const std::function<void()>& RemoveEmpty);
+  void EditTimeSet(TTimeSetList* List, THintListBox* Box, bool Notice);
+  void AddTimeSet(THintListBox* Box, bool Notice);
+
+  TScheduleItem* FScheduleItem = nullptr;
+  std::vector<TOwned<TBitmap>> FIconBitmaps;
+  bool FUpdating = false;
+  bool FEditLock = false;
+  bool FIconsLoaded = false;
+  int32_t FHelpIndex = 0;
+  uint8_t FMode = 0;
+  bool FEditing = false;
+  std::vector<std::pair<TWinControl*, int32_t>> FTags;
+  std::vector<TPopupMenu*> FPopupMenus;
+};

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "ControlHosts.h"
+#include "DateSetEditors.h"
+#include "Dates.h"
+#include "Forms.h"
+#include "ScheduleEditDialogs.h"
+#include "ScheduleEditFrames.h"
+#include "ScheduleItemDialogs.h"
+#include "ScheduleLists.h"
+
+namespace {
+
+struct ItemSidebar : testing::Test {
+  ItemSidebar() {
+    FSavedToday = TodayDate;
+    TodayDate = {2024, 5, 1};
+    Frame = Host.Add<TScheduleEditFrame>();
+    Frame->SetVisible(true);
+    Frame->OnChange = [this](TObject*) { ++FrameChanges; };
+  }
+  ~ItemSidebar() override {
+    Frame->SetScheduleItem(nullptr);
+    TodayDate = FSavedToday;
+  }
+  // An item read from a book line, counting its change notices.
+  TScheduleItem* Item(const std::string& Line) {
+    TScheduleItem* item = Items.emplace_back(New<TScheduleItem>()).get();
+    item->SetText(Line);
+    EXPECT_FALSE(item->IsError()) << item->ErrorMessage();
+    item->SetCanReflectChange(true);
+    item->OnChange = [this](TDataItem*, int32_t) { ++ItemChanges; };
+    return item;
+  }
+  std::vector<TOwned<TScheduleItem>> Items;
+  TControlHost Host{260, 640};
+  TScheduleEditFrame* Frame;
+  int32_t ItemChanges = 0;
+  int32_t FrameChanges = 0;
+  RDate FSavedToday;
+};
+
+// A 4 by 4 picture saved as Name (code page 932) in Folder.
+void SaveBitmap(const std::string& Folder, const std::string& Name) {
+  TOwned<TBitmap> b(New<TBitmap>());
+  b->SetSize(4, 4);
+  b->SaveToFile(Folder + "/" + Name);
+}
+
+}  // namespace
+
+TEST_F(ItemSidebar, ShowsTheItemWithoutWritingIt) {
+  auto item = Item("2024/05/10 \"会議|議題\"");
+  item->CreateCond()->Add("")->Add("2024/05/11");
+  TDateSetList* second = item->Cond()->Add("");
+  second->Add("2024/05/12");
+  second->SetCondition(false);
+  second->SetShiftDays(ShiftToPast);
+  second->SetShiftRepeat(3);
+  const std::string before = item->GetText();
+  ItemChanges = 0;
+  Frame->SetScheduleItem(item);
+  EXPECT_EQ(Frame->EditCaption->GetText(), "会議");
+  EXPECT_EQ(Frame->Memo->GetText(), "議題");
+  ASSERT_GE(Frame->ListBoxCond->GetCount(), 2);
+  EXPECT_EQ(Frame->ListBoxCond->Items()->Get(0), "1番目の条件");
+
+  const int32_t last = Frame->ListBoxCond->GetCount() - 1;
+  for (int32_t round = 0; round < 2; ++round) {
+    Frame->ListBoxCond->SetItemIndex(last);
+    Frame->ListBoxCondClick(Frame->ListBoxCond);
+    EXPECT_TRUE(Frame->RadioButtonCondConditionNo->GetChecked());
+    EXPECT_FALSE(Frame->RadioButtonCondConditionYes->GetChecked());
+    EXPECT_TRUE(Frame->RadioButtonCondShiftPast->GetChecked());
+    EXPECT_FALSE(Frame->RadioButtonCondNoShift->GetChecked());
+    EXPECT_EQ(Frame->UpdownNumberEditCondShiftRepeat->GetValue(), 3);
+    EXPECT_EQ(Frame->LabelCondShiftRepeat->GetCaption(), "回移動する");
+    EXPECT_TRUE(Frame->UpdownNumberEditCondShiftRepeat->GetEnabled());
+    Frame->ListBoxCond->SetItemIndex(0);
+    Frame->ListBoxCondClick(Frame->ListBoxCond);
+    EXPECT_TRUE(Frame->RadioButtonCondNoShift->GetChecked());
+    EXPECT_FALSE(Frame->UpdownNumberEditCondShiftRepeat->GetEnabled());
+  }
+  EXPECT_EQ(ItemChanges, 0);
+  EXPECT_EQ(FrameChanges, 0);
+  EXPECT_EQ(item->GetText(), before);
+}
+
+TEST_F(ItemSidebar, ShiftChoicesAndTheNumberWriteTheCondition) {
+  auto item = Item("2024/05/10 \"会議\"");
+  Frame->SetScheduleItem(item);
+  Frame->ActionCondAdd->Execute();
+  ASSERT_NE(item->Cond(), nullptr);
+  TDateSetList* cond = item->Cond()->Items(0);
+  EXPECT_TRUE(cond->Condition());
+  EXPECT_EQ(cond->Items(0)->StartDateParts()->Date(), (RDate{-1, -1, 40 + WeekdayOf({2024, 5, 10})}));
+  EXPECT_EQ(Frame->ListBoxCond->Items()->Get(0), "1番目の条件");
+  EXPECT_TRUE(Frame->EnabledGroupBoxShift->GetEnabled());
+
+  struct Step {
+    std::function<void()> Act;
+    int32_t Days;
+    int32_t Repeat;
+    const char* Label;
+  } steps[] = {
+      {[&] { Frame->RadioButtonCondShiftAbsoluteDays->Choose(); }, 1, 0, "日移動する"},
+      {[&] { Frame->UpdownNumberEditCondShiftRepeat->SetText("-5"); }, -5, 0, "日移動する"},
+      {[&] { Frame->RadioButtonCondShiftFuture->Choose(); }, ShiftToFuture, 1, "回移動する"},
+      {[&] { Frame->UpdownNumberEditCondShiftRepeat->SetText("3"); }, ShiftToFuture, 3, "回移動する"},
+      {[&] { Frame->RadioButtonCondNoShift->Choose(); }, 0, 0, "回移動する"},
+  };
+  for (const Step& s : steps) {
+    ItemChanges = 0;
+    s.Act();
+    EXPECT_EQ(cond->ShiftDays(), s.Days);
+    EXPECT_EQ(cond->ShiftRepeat(), s.Repeat);
+    EXPECT_EQ(Frame->LabelCondShiftRepeat->GetCaption(), s.Label);
+    EXPECT_EQ(ItemChanges, 1);
+  }
+  EXPECT_FALSE(Frame->UpdownNumberEditCondShiftRepeat->GetEnabled());
+  Frame->RadioButtonCondConditionNo->Choose();
+  EXPECT_FALSE(cond->Condition());
+
+  // One date in the condition: it cannot be deleted. Deleting the last condition removes them all.
+  Frame->ActionList.UpdateActions();
+  EXPECT_FALSE(Frame->ActionCondDateDelete->GetEnabled());
+  EXPECT_TRUE(Frame->ActionCondDelete->GetEnabled());
+  Frame->ActionCondDelete->Execute();
+  EXPECT_EQ(item->Cond(), nullptr);
+  EXPECT_EQ(Frame->ListBoxCond->GetCount(), 0);
+  EXPECT_FALSE(Frame->EnabledGroupBoxCondCondition->GetEnabled());
+  EXPECT_FALSE(Frame->EnabledGroupBoxShift->GetEnabled());
+  EXPECT_FALSE(Frame->ActionCondDelete->GetEnabled());
+}
+
+TEST_F(ItemSidebar, EachEditWritesOnceAndTheLastDateStays) {
+  auto item = Item("2024/05/10 \"会議\"");
+  Frame->SetScheduleItem(item);
+  EXPECT_FALSE(Frame->ActionDateDelete->GetEnabled());
+  EXPECT_TRUE(Frame->ActionDateEdit->GetEnabled());
+  EXPECT_FALSE(Frame->ActionTimeEdit->GetEnabled());
+
+  struct Edit {
+    const char* Name;
+    std::function<void()> Act;
+    std::function<bool()> Written;
+  } edits[] = {
+      {"caption", [&] { Frame->EditCaption->SetText("打合せ"); Frame->EditCaptionExit(nullptr); },
+       [&] { return item->Caption() == "打合せ"; }},
+      {"todo", [&] { Frame->CheckBoxTodo->SetChecked(true); }, [&] { return item->Todo(); }},
+      {"holiday", [&] { Frame->CheckBoxPHoliday->SetChecked(true); }, [&] { return item->PHoliday(); }},
+      {"rank", [&] { Frame->ComboBoxRank->Choose(0); }, [&] { return item->Rank() == 0; }},
+      {"option", [&] { Frame->EditOption->SetText("x"); }, [&] { return item->Option() == "x"; }},
+      {"number", [&] { Frame->EditNum->SetText("12"); Frame->EditNumExit(nullptr); },
+       [&] { return item->NumStr() == "12"; }},
+      {"memo", [&] { Frame->Memo->SetText("メモ"); Frame->MemoExit(nullptr); }, [&] { return item->Memo() == "メモ"; }},
+      {"related", [&] { Frame->AddAttach("/tmp/資料/議事録.txt"); },
+       [&] { return item->Attach() && Frame->ListBoxAttach->Items()->Get(0) == "議事録.txt"; }},
+      {"font", [&] { Frame->ViewInfoFrame->ComboBoxStatus->Choose(1); },
+       [&] { return item->ViewInfo() && item->ViewInfo()->GetStatus() == 1; }},
+  };
+  for (const Edit& e : edits) {
+    ItemChanges = FrameChanges = 0;
+    e.Act();
+    EXPECT_TRUE(e.Written()) << e.Name;
+    EXPECT_EQ(ItemChanges, 1) << e.Name;
+    EXPECT_EQ(FrameChanges, 1) << e.Name;
+  }
+  // An empty caption is refused: the box offers "予定", the item keeps its caption.
+  ItemChanges = 0;
+  Frame->EditCaption->SetText("");
+  Frame->EditCaptionExit(nullptr);
+  EXPECT_EQ(Frame->EditCaption->GetText(), "予定");
+  EXPECT_EQ(item->Caption(), "打合せ");
+  EXPECT_EQ(ItemChanges, 0);
+  // Status 0 takes the item's own font settings away.
+  Frame->ViewInfoFrame->ComboBoxStatus->Choose(0);
+  EXPECT_EQ(item->ViewInfo(), nullptr);
+  Frame->ActionAttachDelete->Execute();
+  EXPECT_EQ(item->Attach(), nullptr);
+}
+
+TEST_F(ItemSidebar, DateAddRunsTheDateDialog) {
+  auto item = Item("2024/05/10 \"会議\"");
+  Frame->SetScheduleItem(item);
+  QTimer::singleShot(0, [] { GetDateSetDialog()->SetModalResult(mrOk); });
+  Frame->ActionDateAdd->Execute();
+  ASSERT_EQ(item->Date()->Count(), 2);
+  EXPECT_EQ(item->Date()->Items(1)->StartDateParts()->Date(), (RDate{2024, 5, 1}));
+  EXPECT_EQ(Frame->ListBoxDate->GetCount(), 2);
+  EXPECT_EQ(Frame->ListBoxDate->GetItemIndex(), 1);
+  EXPECT_TRUE(Frame->ActionDateDelete->GetEnabled());
+  Frame->ActionDateDelete->Execute();
+  EXPECT_EQ(item->Date()->Count(), 1);
+  EXPECT_EQ(Frame->ListBoxDate->GetItemIndex(), 0);
+  EXPECT_FALSE(Frame->ActionDateDelete->GetEnabled());
+  DateSetDialog->Free();  // the program's dialog, made by the action
+}
+
+TEST_F(ItemSidebar, IconListLeavesOutBuiltInMarksAndUnreadableFiles) {
+  TTempDir data;
+  const std::filesystem::path icons = data.Path() / "Icon";
+  std::filesystem::create_directories(icons);
+  for (const char* name : {"RankA.bmp", "Todo.bmp", "original.bmp", "花.bmp", "Star.bmp"})
+    SaveBitmap(data.SysPath() + "/Icon", name);
+  std::ofstream(icons / "Broken.bmp") << "not a picture";
+  Frame->DataPath = data.SysPath();
+  auto first = Item("2024/05/10 \"一つ目|一つ目のメモ\"");
+  first->SetIconFileName("Star.bmp");
+  auto second = Item("2024/05/11 \"二つ目\"");
+  Frame->SetScheduleItem(first);
+  ASSERT_TRUE(Frame->IconsLoaded());
+  std::vector<std::string> entries;
+  for (int32_t i = 0; i < Frame->ComboBoxIcon->ItemCount(); ++i) entries.push_back(Frame->ComboBoxIcon->Item(i));
+  std::sort(entries.begin() + 1, entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"（アイコンなし）", "Star", "花"}));
+  EXPECT_EQ(Frame->ComboBoxIcon->GetText(), "Star");
+  // The next item shows its own texts, and leaving the memo box writes nothing into it.
+  Frame->SetScheduleItem(second);
+  EXPECT_EQ(Frame->EditCaption->GetText(), "二つ目");
+  EXPECT_EQ(Frame->Memo->GetText(), "");
+  EXPECT_EQ(Frame->ComboBoxIcon->GetItemIndex(), 0);
+  Frame->MemoExit(nullptr);
+  EXPECT_EQ(second->Memo(), "");
+  Frame->ComboBoxIcon->Choose(1);
+  EXPECT_EQ(second->IconFileName(), Frame->ComboBoxIcon->Item(1) + ".bmp");
+  TOwned<TBitmap> drawn = Frame->ComboBoxIcon->RenderItem(1, 100, {});
+  EXPECT_EQ(drawn->GetHeight(), Frame->ComboBoxIcon->ItemHeight);
+}
+
+TEST_F(ItemSidebar, HelpAnchorsFollowTheFocus) {
+  EXPECT_EQ(Frame->HelpAnchor(), "#caption");
+  Frame->ControlEnter(Frame->ListBoxDispDate);
+  EXPECT_EQ(Frame->HelpAnchor(), "#dispdate");
+  Frame->ControlEnter(Frame->UpdownNumberEditCondShiftRepeat);
+  EXPECT_EQ(Frame->HelpAnchor(), "#condshift");
+  Frame->ControlEnter(Frame->Memo);
+  EXPECT_EQ(Frame->HelpAnchor(), "#memo");
+  Frame->ControlEnter(Frame->MemoComment);
+  EXPECT_EQ(Frame->HelpAnchor(), "");
+}
+
+TEST_F(ItemSidebar, TemplateModeWritesTheBookName) {
+  TStringList books;
+  books.SetCommaText("仕事,個人");
+  Frame->SetBooks(books);
+  Frame->SetMode(1);
+  EXPECT_TRUE(Frame->MemoComment->GetVisible());
+  auto item = Item("2024/05/10 \"会議\"");
+  item->SetSaveFileName("仕事");
+  Frame->SetScheduleItem(item);
+  EXPECT_EQ(Frame->ComboBoxBook->GetItemIndex(), 0);
+  ItemChanges = FrameChanges = 0;
+  Frame->ComboBoxBook->Choose(1);
+  EXPECT_EQ(item->SaveFileName(), "個人");
+  EXPECT_EQ(FrameChanges, 1);
+  Frame->SetMode(3);
+  EXPECT_FALSE(Frame->ComboBoxBook->GetVisible());
+  EXPECT_FALSE(Frame->MemoComment->GetVisible());
+}
+
+TEST_F(ItemSidebar, NoItemDisablesTheFrame) {
+  EXPECT_FALSE(Frame->EditCaption->GetEnabled());
+  EXPECT_FALSE(Frame->Memo->GetEnabled());
+  EXPECT_FALSE(Frame->ActionDateAdd->GetEnabled());
+  auto item = Item("2024/05/10 \"会議\"");
+  Frame->SetScheduleItem(item);
+  EXPECT_TRUE(Frame->Memo->GetEnabled());
+  EXPECT_TRUE(Frame->ActionDateAdd->GetEnabled());
+  Frame->SetVisible(false);  // hiding drops the item
+  EXPECT_EQ(Frame->GetScheduleItem(), nullptr);
+}
+
+TEST(ItemDialogs, NewItemsByModeAndTheDirectLine) {
+  EnsureQtApp();
+  const RDate saved = TodayDate;
+  TodayDate = {2024, 5, 1};
+  TOwned<TScheduleEditDialog> dialog(New<TScheduleEditDialog>());
+  struct Case {
+    uint8_t Mode;
+    RDate Date;
+  } cases[] = {{1, UnspecifiedDate}, {2, UnspecifiedDate}, {3, {2024, 5, 1}}, {0, {2024, 5, 1}}};
+  for (const Case& c : cases) {
+    dialog->SetMode(c.Mode);
+    dialog->NewItem();
+    EXPECT_EQ(dialog->GetScheduleItem()->Date()->GetMainDate(), c.Date) << int(c.Mode);
+    EXPECT_EQ(dialog->GetScheduleItem()->Caption(), "新しい予定");
+    EXPECT_EQ(dialog->FEditFrame->EditCaption->GetText(), "新しい予定");
+  }
+
+  TOwned<TScheduleItemDialog> line(New<TScheduleItemDialog>());
+  line->LabeledEdit->SetText("2024/13/45 \"壊れた\"");
+  EXPECT_EQ(line->MemoLabelError->GetCaption(), line->GetScheduleItem()->ErrorMessage());
+  EXPECT_FALSE(line->GetScheduleItem()->ErrorMessage().empty());
+  EXPECT_EQ(line->MemoLabelError->Font.GetColor(), clRed);
+  EXPECT_FALSE(line->OKBtn->GetEnabled());
+  line->LabeledEdit->SetText("2024/05/10 \"会議\"");
+  EXPECT_EQ(line->MemoLabelError->GetCaption(), "Good!");
+  EXPECT_EQ(line->MemoLabelError->Font.GetColor(), clBlue);
+  EXPECT_TRUE(line->OKBtn->GetEnabled());
+  TodayDate = saved;
+}
+
+TEST_F(ItemSidebar, MainWindowModeMovesTheItemToTheChosenBook) {
+  TTempDir dir;
+  WriteFileBytes(dir.Path() / "work.vld", "=?/?/? \"仕事\"\r\n2024/5/10 \"会議\"\r\n");
+  WriteFileBytes(dir.Path() / "home.vld", "=?/?/? \"個人\"\r\n");
+  TOwned<TScheduleLists> books = MakeOwned<TScheduleLists>();
+  books->SetPath(dir.SysPath() + "/");
+  ASSERT_TRUE(books->OpenFile("work.vld", true, ""));
+  ASSERT_TRUE(books->OpenFile("home.vld", true, ""));
+  auto* work = static_cast<TScheduleList*>(books->FindList("work.vld"));
+  auto* home = static_cast<TScheduleList*>(books->FindList("home.vld"));
+  TScheduleItem* item = work->GetItem(0);
+  TStringList titles;
+  titles.SetCommaText("仕事,個人");
+  Frame->SetBooks(titles);
+  Frame->SetScheduleItem(item);
+  ASSERT_EQ(item->GetFileNo(), 0);
+  EXPECT_EQ(Frame->ComboBoxBook->GetItemIndex(), 0);
+  FrameChanges = 0;
+  Frame->ComboBoxBook->Choose(1);
+  EXPECT_EQ(FrameChanges, 1);
+  EXPECT_EQ(work->Count(), 0);
+  ASSERT_EQ(home->Count(), 1);
+  EXPECT_EQ(home->GetItem(0), item);
+  EXPECT_EQ(item->GetFileNo(), 1);
+  EXPECT_EQ(item->SaveFileName(), "");
+  Frame->SetScheduleItem(nullptr);
+}
+
+TEST_F(ItemSidebar, DirectLineReplacesTheItemInOneChange) {
+  auto item = Item("2024/05/10 \"会議\"");
+  Frame->SetScheduleItem(item);
+  ItemChanges = 0;
+  QTimer::singleShot(0, [] {
+    TScheduleItemDialog* d = GetScheduleItemDialog();
+    EXPECT_EQ(d->LabeledEdit->GetText(), "2024/5/10 \"会議\"");
+    d->LabeledEdit->SetText("2024/06/01 \"打合せ|資料\"");
+    d->SetModalResult(mrOk);
+  });
+  Frame->ToolButtonSaveFormatClick(nullptr);
+  EXPECT_EQ(item->Caption(), "打合せ");
+  EXPECT_EQ(item->Memo(), "資料");
+  EXPECT_EQ(ItemChanges, 1);
+  EXPECT_EQ(Frame->EditCaption->GetText(), "打合せ");
+  EXPECT_EQ(Frame->ListBoxDate->Items()->Get(0), item->Date()->Items(0)->GetDisplayName());
+  ScheduleItemDialog->Free();
+}

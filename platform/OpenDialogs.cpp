@@ -1,0 +1,13 @@
+// The open-file dialog over Qt's file chooser.
+#include "OpenDialogs.h"
+
+#include <QFileDialog>
+
+#include "Cp932.h"
+
+bool TOpenDialog::Execute() {
+  const QString chosen = QFileDialog::getOpenFileName(nullptr, Cp932ToQString(Title), Cp932ToQString(InitialDir));
+  if (chosen.isEmpty()) return false;
+  FileName = QStringToCp932(chosen);
+  return true;
+}

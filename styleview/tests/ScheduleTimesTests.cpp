@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <memory>
+
+#include "Classes.h"
+#include "DateTimes.h"
+#include "MediaPlayers.h"
+#include "ScheduleItems.h"
+#include "ScheduleOccurrences.h"
+#include "ScheduleTimes.h"
+#include "SunRise.h"
+#include "TestSupport.h"
+
+namespace {
+
+// Sounds that were asked for, and whether one still "plays" (until it is closed).
+struct TSoundLog {
+  std::vector<std::string> Played;
+  bool Playing = false;
+};
+
+class TRecordingSound : public TSoundBackend {
+public:
+  explicit TRecordingSound(std::shared_ptr<TSoundLog> Log) : FLog(std::move(Log)) {}
+  bool Open(const std::string& NativeFileName) override {
+    FName = NativeFileName;
+    return true;
+  }
+  void Play() override {
+    FLog->Played.push_back(FName);
+    FLog->Playing = true;
+  }
+  bool IsPlaying() override { return FLog->Playing; }
+  void Close() override { FLog->Playing = false; }
+
+private:
+  std::shared_ptr<TSoundLog> FLog;
+  std::string FName;
+};
+
+constexpr RDate Day{2025, 6, 10};
+
+class ScheduleTimeTest : public testing::Test {
+protected:
+  ScheduleTimeTest() : FSavedToday(TodayDate) {
+    EnsureQtApp();
+    SoundBackendFactory() = [log = Sounds] { return std::make_unique<TRecordingSound>(log); };
+    Clock->OnDayChange = [this](TObject*) { ++DayChanges; };
+    Clock->OnHour = [this](const RTime&) { ++Hours; };
+    Clock->OnMinute = [this](const RTime& T) { Minutes.push_back(T); };
+    std::filesystem::create_directories(Dir.Path());
+    AlarmFile = (Dir.Path() / "alarm.wav").string();
+    ChimeFile = (Dir.Path() / "chime.wav").string();
+    WriteFileBytes(AlarmFile, "RIFF");
+    WriteFileBytes(ChimeFile, "RIFF");
+    Clock->SetAlarmFileName(AlarmFile);
+    Clock->SetChimeFileName(ChimeFile);
+  }
+  ~ScheduleTimeTest() override {
+    if (ScheduleAlarmForm) ScheduleAlarmForm->Free();
+    SoundBackendFactory() = nullptr;
+    SetNowOverride(std::nullopt);
+    TodayDate = FSavedToday;
+    TodayWeekday = WeekdayOf(FSavedToday);
+    TodayMJD = DateToMJD(FSavedToday);
+  }
+
+  // Sets the clock and lets the timer tick once (every 5 seconds of a minute: the same outcome).
+  void TickAt(const RDate& Date, int32_t Hour, int32_t Min, int32_t Sec = 0) {
+    SetNowOverride(TDateTime{Date.Year, Date.Month, Date.Day, Hour, Min, Sec, 0});
+    Clock->GetTimer()->OnTimer(Clock->GetTimer());
+  }
+  // Every 5-second tick of the minute.
+  void MinuteAt(const RDate& Date, int32_t Hour, int32_t Min) {
+    for (int32_t s = 0; s < 60; s += 5) TickAt(Date, Hour, Min, s);
+  }
+  TSchedulePiece* Timed(const RDate& Date, const char* Time, const char* Title, TScheduleItem* Item = nullptr) {
+    TSchedulePiece* p = Pieces->Add("");
+    p->FDate = Date;
+    p->FTitle = Title;
+    p->FItem = Item;
+    TOwned<TTimeSet> t = MakeOwned<TTimeSet>(nullptr);
+    t->SetText(Time);
+    p->SetTimeSet(t.get());
+    return p;
+  }
+  // Notices shown so far: the form's show time changes with each (reset by the test).
+  std::string NoticeText() const { return ScheduleAlarmForm ? ScheduleAlarmForm->GetText() : "(none)"; }
+  void EndSound() { Sounds->Playing = false; }
+
+  RDate FSavedToday;
+  TTempDir Dir;
+  std::shared_ptr<TSoundLog> Sounds = std::make_shared<TSoundLog>();
+  TOwned<TSchedulePieceList> Pieces = MakeOwned<TSchedulePieceList>();
+  TOwned<TScheduleTime> Clock = MakeOwned<TScheduleTime>(Pieces.get());
+  std::string AlarmFile, ChimeFile;
+  int DayChanges = 0;
+  int Hours = 0;
+  std::vector<RTime> Minutes;
+};
+
+TEST_F(ScheduleTimeTest, TheTimerIsOffUntilEnabledAndTicksEveryFiveSeconds) {
+  EXPECT_FALSE(Clock->GetEnabled());
+  EXPECT_EQ(Clock->GetTimer()->GetInterval(), 5000);
+  Clock->SetEnabled(true);
+  EXPECT_TRUE(Clock->GetEnabled());
+  // Freeing the clock takes its timer along: no tick can reach a freed clock.
+  Clock.reset();
+}
+
+TEST_F(ScheduleTimeTest, AnAlarmRingsOnceInItsMinuteAndTheChimeWaitsForTheSound) {
+  Clock->SetChimeEnabled(true);
+  Timed(Day, "a10:00", "会議");
+  Timed(Day, "a10:00", "second at the same minute");
+  MinuteAt(Day, 9, 59);
+  EXPECT_EQ(ScheduleAlarmForm, nullptr) << "nothing due at 9:59, no notice made";
+  MinuteAt(Day, 10, 0);
+  ASSERT_NE(ScheduleAlarmForm, nullptr);
+  EXPECT_EQ(Sounds->Played, std::vector<std::string>{AlarmFile}) << "one sound, the chime skipped";
+  EXPECT_EQ(ScheduleAlarmForm->GetText(), " 会議 ");
+  EXPECT_EQ(ScheduleAlarmForm->GetTimeText(), " 10:00");
+  EXPECT_EQ(ScheduleAlarmForm->GetCaption(), " 10:00  会議 ");
+  EXPECT_EQ(Hours, 1);
+  MinuteAt(Day, 10, 1);
+  EXPECT_EQ(Sounds->Played.size(), 1u);
+  EXPECT_EQ(Minutes.size(), 3u) << "one minute event per new minute";
+
+  EndSound();
+  MinuteAt(Day, 11, 0);
+  EXPECT_EQ(Sounds->Played, (std::vector<std::string>{AlarmFile, ChimeFile}));
+  EXPECT_EQ(ScheduleAlarmForm->GetText(), " ") << "the chime shows the time alone";
+  EXPECT_EQ(Hours, 2);
+
+  // With the chime off nothing shows at the hour.
+  EndSound();
+  Clock->SetChimeEnabled(false);
+  MinuteAt(Day, 12, 0);
+  EXPECT_EQ(Sounds->Played.size(), 2u);
+}
+
+TEST_F(ScheduleTimeTest, MidnightChangesTheDayOnceAndRingsAnAlarmAtZero) {
+  const RDate next{2025, 6, 11};
+  TodayDate = Day;
+  Timed(next, "a0:00", "深夜");
+  MinuteAt(Day, 23, 59);
+  EXPECT_EQ(DayChanges, 0);
+  MinuteAt(next, 0, 0);
+  EXPECT_EQ(DayChanges, 1);
+  EXPECT_EQ(TodayDate, next) << "today follows the clock";
+  EXPECT_EQ(Sounds->Played, std::vector<std::string>{AlarmFile});
+  EXPECT_EQ(NoticeText(), " 深夜 ");
+}
+
+TEST_F(ScheduleTimeTest, SkippedMinutesAndAClockSetBackRingNothing) {
+  Clock->SetChimeEnabled(false);
+  Timed(Day, "a10:01", "skipped");
+  Timed(Day, "a10:03", "rang already");
+  MinuteAt(Day, 10, 0);
+  MinuteAt(Day, 10, 2);  // woke up past 10:01
+  EXPECT_TRUE(Sounds->Played.empty());
+  MinuteAt(Day, 10, 3);
+  EXPECT_EQ(Sounds->Played.size(), 1u);
+  EndSound();
+  MinuteAt(Day, 10, 4);
+  MinuteAt(Day, 10, 2);  // the clock set back within the day
+  MinuteAt(Day, 10, 3);
+  EXPECT_EQ(Sounds->Played.size(), 1u);
+}
+
+TEST_F(ScheduleTimeTest, TheFirstMinuteAfterAnOvernightSleepRings) {
+  const RDate next{2025, 6, 11};
+  TodayDate = Day;
+  Timed(next, "a7:00", "朝");
+  MinuteAt(Day, 22, 30);
+  MinuteAt(next, 7, 0);
+  EXPECT_EQ(Sounds->Played, std::vector<std::string>{AlarmFile});
+}
+
+TEST_F(ScheduleTimeTest, OpenAttachmentsStartsTheFilesWithoutANotice) {
+  TRecordedStarts starts;
+  TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
+  const std::string a = (Dir.Path() / "a.txt").string(), b = (Dir.Path() / "b.txt").string();
+  WriteFileBytes(a, "a");
+  WriteFileBytes(b, "b");
+  TOwned<TStringList> files = MakeOwned<TStringList>();
+  files->Add(a);
+  files->Add(b);
+  item->SetAttach(files.get());
+  Timed(Day, "x9:05", "files", item.get());
+  MinuteAt(Day, 9, 5);
+  EXPECT_EQ(ScheduleAlarmForm, nullptr);
+  EXPECT_TRUE(Sounds->Played.empty());
+  ASSERT_EQ(starts.Starts.size(), 2u);
+  EXPECT_EQ(starts.Starts[0].Args.back(), a);
+  EXPECT_EQ(starts.Starts[1].Args.back(), b);
+}
+
+TEST_F(ScheduleTimeTest, SunriseAndSunsetNoticesAreSilentAtThePlacesMinute) {
+  TodayDate = Day;
+  const RTime rise = GetSunriseSunset(Day, true);
+  const RTime set = GetSunriseSunset(Day, false);
+  ASSERT_FALSE(IsNoTime(rise));
+  Clock->SetSunriseEnabled(true);
+  Clock->SetSunsetEnabled(true);
+  Clock->SetChimeEnabled(false);
+  MinuteAt(Day, rise.Hour, rise.Min == 0 ? 1 : rise.Min - 1);
+  EXPECT_EQ(ScheduleAlarmForm, nullptr);
+  MinuteAt(Day, rise.Hour, rise.Min);
+  EXPECT_EQ(NoticeText(), " 日出 ");
+  MinuteAt(Day, set.Hour, set.Min);
+  EXPECT_EQ(NoticeText(), " 日没 ");
+  EXPECT_TRUE(Sounds->Played.empty());
+}
+
+TEST_F(ScheduleTimeTest, AMissingSoundFileGivesASilentNotice) {
+  Clock->SetAlarmFileName((Dir.Path() / "gone.wav").string());
+  Timed(Day, "a8:15", "静か");
+  TodayDate = Day;
+  MinuteAt(Day, 8, 15);
+  EXPECT_EQ(NoticeText(), " 静か ");
+  EXPECT_TRUE(Sounds->Played.empty());
+  EXPECT_FALSE(ScheduleAlarmForm->IsPlaying());
+}
+
+TEST_F(ScheduleTimeTest, TheNoticeFadesInStaysFadesOutAndAClickDismissesIt) {
+  TScheduleAlarmForm* form = GetScheduleAlarmForm();
+  form->ShowAlarm(MakeTime(7, 5), "", "");
+  TTimer* timer = form->GetTimer();
+  EXPECT_EQ(timer->GetInterval(), 20);
+  EXPECT_TRUE(timer->GetEnabled());
+  EXPECT_EQ(form->GetAlphaBlendValue(), 1);
+  EXPECT_TRUE(form->GetVisible());
+  EXPECT_EQ(form->GetTimeText(), " 07:05");
+  EXPECT_GT(form->GetWidth(), 0);
+  auto tick = [&](int N) {
+    for (int i = 0; i < N; ++i) timer->OnTimer(timer);
+  };
+  tick(126);
+  EXPECT_EQ(form->GetAlphaBlendValue(), 253);
+  tick(1);
+  EXPECT_EQ(form->GetAlphaBlendValue(), 255);
+  EXPECT_EQ(form->GetCounter(), 0);
+  tick(249);
+  EXPECT_TRUE(form->GetShowing());
+  tick(1);
+  EXPECT_FALSE(form->GetShowing());
+  EXPECT_EQ(form->GetAlphaBlendValue(), 254);
+  tick(127);
+  EXPECT_EQ(form->GetAlphaBlendValue(), 0);
+  EXPECT_TRUE(form->GetVisible());
+  tick(250);
+  EXPECT_FALSE(timer->GetEnabled());
+  EXPECT_FALSE(form->GetVisible());
+
+  // A new notice starts over; a click ends it and its sound at once.
+  const std::string sound = (Dir.Path() / "s.wav").string();
+  WriteFileBytes(sound, "RIFF");
+  form->ShowAlarm(MakeTime(7, 6), "予定", sound);
+  EXPECT_TRUE(form->IsPlaying());
+  EXPECT_EQ(form->GetText(), " 予定 ");
+  tick(10);
+  form->MouseDown(mbLeft, {}, 5, 5);
+  EXPECT_FALSE(form->IsPlaying());
+  EXPECT_FALSE(timer->GetEnabled());
+  EXPECT_FALSE(form->GetVisible());
+  EXPECT_EQ(form->GetAlphaBlendValue(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "CalendarLayouts.h"
+#include "ClockLayouts.h"
+#include "Cp932.h"
+#include "DefaultStyles.h"
+#include "LayoutOptions.h"
+#include "DataListUndos.h"
+#include "DateStrs.h"
+#include "SysUtils.h"
+#include "DateTimes.h"
+#include "HeldToday.h"
+#include "ImageLayouts.h"
+#include "LayoutSchedules.h"
+#include "Menus.h"
+#include "ScheduleItems.h"
+#include "ScheduleOptions.h"
+#include "Schedules.h"
+#include "ScheduleTestSupport.h"
+#include "TestSupport.h"
+
+namespace {
+
+constexpr RDate May13{2026, 5, 13};
+
+// A schedule control on a shown window over a temporary data folder, today 2026-05-13 at 9:30.
+class ScheduleViewTest : public testing::Test {
+protected:
+  ScheduleViewTest() : Today(May13), Clock(TDateTime{2026, 5, 13, 9, 30, 0, 0}) {
+    EnsureQtApp();
+    Window.reset(New<TWinControl>(nullptr));
+    Window->SetBounds(0, 0, 900, 700);
+    Window->Show();
+    Control = New<TSchedule>(Window.get());
+    Control->SetParent(Window.get());
+    Control->SetBounds(0, 0, 900, 700);
+    Control->SetDataPath(Data.SysPath());
+  }
+  ~ScheduleViewTest() override {
+    Window.reset();
+    if (DataListUndo) DataListUndo->Clear();
+  }
+
+  TScheduleView* View() const { return Control->View(); }
+  // The parts of the page of kind T, in page order.
+  template <class T>
+  std::vector<T*> Parts() const {
+    std::vector<T*> out;
+    for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i)
+      if (auto* p = dynamic_cast<T*>(View()->GetLayouts()->Layouts(i))) out.push_back(p);
+    return out;
+  }
+  // Changes the shown style in one go.
+  void EditStyle(const std::function<void(TScheduleStyle*)>& Edit) {
+    Control->Style()->BeginSeting();
+    Edit(Control->Style());
+    Control->Style()->EndSeting();
+  }
+  TScheduleList* OpenBook(const std::vector<std::string>& Lines) {
+    std::string text = "=?/?/? \"b0\"\r\n";
+    for (const std::string& line : Lines) text += line + "\r\n";
+    WriteFileBytes(Data.Path() / "b0.vld", text);
+    EXPECT_TRUE(Control->OpenBook("b0.vld", true));
+    return static_cast<TScheduleList*>(Control->GetBooks()->FindList("b0"));
+  }
+  TScheduleItem* Find(TScheduleList* Book, const std::string& Caption) {
+    for (int32_t i = 0; i < Book->GetCount(); ++i)
+      if (Book->GetItem(i)->Caption() == Caption) return Book->GetItem(i);
+    return nullptr;
+  }
+
+  TToday Today;
+  TFixedClock Clock;
+  TTempDir Data;
+  TOwned<TWinControl> Window;
+  TSchedule* Control = nullptr;
+};
+
+TEST_F(ScheduleViewTest, TheMainTableTakesTheCommandsAndAShiftedTableFollowsTheDate) {
+  Control->SelectStyle("Monthly");
+  std::vector<TLayoutSchedule*> tables = Parts<TLayoutSchedule>();
+  ASSERT_GE(tables.size(), 2u);
+  EditStyle([](TScheduleStyle* S) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < S->GetLayoutOptionCount(); ++i) {
+      auto* o = dynamic_cast<TScheduleOption*>(S->GetLayoutOption(i));
+      if (!o) continue;
+      o->SetIsMain(n == 1);
+      o->SetAddMonth(n == 0 ? 1 : 0);
+      ++n;
+    }
+  });
+  tables = Parts<TLayoutSchedule>();
+  ASSERT_EQ(View()->GetScheduleLayout(), tables[1]) << "the second table is marked main";
+
+  Control->SetDate({2026, 7, 20});
+  EXPECT_EQ(tables[1]->GetDate(), (RDate{2026, 7, 20}));
+  EXPECT_EQ(tables[0]->GetDate(), (RDate{2026, 8, 20})) << "AddMonth 1 shows the month after";
+
+  EXPECT_TRUE(Control->ExecuteCommand(cmdNextMonth, 0));
+  EXPECT_EQ(tables[1]->GetDate(), (RDate{2026, 8, 20}));
+  EXPECT_EQ(View()->GetDate(), (RDate{2026, 8, 20}));
+  EXPECT_EQ(tables[0]->GetDate(), (RDate{2026, 9, 20}));
+  EXPECT_TRUE(View()->GetDateCursorVisible()) << "navigation shows the date cursor";
+}
+
+TEST_F(ScheduleViewTest, ThePictureOfADateIsFoundByStyleDateYearAndMonth) {
+  Control->SelectStyle("Monthly");
+  const std::string image = View()->GetImagePath();
+  // The date in its file-name form: year, month and day as folders.
+  const std::string day = DateToStrStyle(May13, -1);
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Files;
+    RDate Date;
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {"none", {}, May13, ""},
+      {"style and two-digit month, any day", {"Monthly05.jpg"}, {2026, 5, 30}, "Monthly05.jpg"},
+      {"style alone, any date", {"Monthly.jpg"}, {2031, 1, 2}, "Monthly.jpg"},
+      {"the day before the month", {"Monthly.jpg", "Monthly" + day + ".jpg"}, May13, "Monthly" + day + ".jpg"},
+      {"jpg before jpeg before bmp", {"5.bmp", "Monthly.jpeg", "05.jpg"}, May13, "05.jpg"},
+      {"bmp last", {"5.bmp"}, May13, "5.bmp"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove_all(NativeFileName(image));
+    std::filesystem::create_directories(std::filesystem::path(NativeFileName(image + "Monthly" + day)).parent_path());
+    for (const std::string& f : c.Files) WriteFileBytes(NativeFileName(image + f), "x");
+    Control->SetDate(c.Date);
+    EXPECT_EQ(View()->GetDatePicture(), c.Expected.empty() ? "" : image + c.Expected);
+  }
+}
+
+TEST_F(ScheduleViewTest, TheImagePartShowsTheLastJpegAttachmentOfTheSelectedItem) {
+  Control->SelectStyle("印刷用カレンダー");
+  std::vector<TLayoutImage*> images = Parts<TLayoutImage>();
+  ASSERT_FALSE(images.empty());
+  Control->SelectStyle("Monthly");
+  // A page with a table and an image part: the monthly page with a picture added.
+  EditStyle([](TScheduleStyle* S) {
+    TLayoutOption* o = S->GetLayoutOptionList()->Add(S->GetOptionClass(lkImage));
+    o->SetLayoutKind(lkImage);
+    o->SetLayout({0, 0, 10, 10});
+  });
+  images = Parts<TLayoutImage>();
+  ASSERT_EQ(images.size(), 1u);
+  TScheduleList* book = OpenBook({"2026/5/13 \"写真\""});
+  TScheduleItem* item = Find(book, "写真");
+  ASSERT_NE(item, nullptr);
+  TOwned<TStringList> files = MakeOwned<TStringList>();
+  files->Add("/tmp/a.JPG");
+  files->Add("/tmp/notes.txt");
+  files->Add("/tmp/b.jpg");
+  item->SetAttach(files.get());
+  View()->GetScheduleLayout()->SetSelectedItem(item);
+  EXPECT_EQ(View()->SelectedItem(), item);
+  EXPECT_EQ(images[0]->GetFileName(), "/tmp/b.jpg");
+}
+
+TEST_F(ScheduleViewTest, TheAnalogClockAddsAndRemovesTimesAndADragIsOneUndoStep) {
+  Control->SelectStyle("BlockMonthly");
+  ASSERT_NE(View()->GetAnalogClock(), nullptr);
+  TScheduleList* book = OpenBook({"2026/5/13 \"打合せ\""});
+  TScheduleItem* item = Find(book, "打合せ");
+  View()->GetScheduleLayout()->SetSelectedItem(item);
+  ASSERT_EQ(View()->SelectedItem(), item);
+
+  View()->AnalogClockClick();
+  item = Find(book, "打合せ");
+  ASSERT_TRUE(item->Time() && item->Time()->GetCount() == 1);
+  EXPECT_EQ(item->Time()->GetMainTime(), MakeTime(9, 30)) << "the current time";
+  EXPECT_TRUE(View()->GetAnalogClock()->IsEditing());
+
+  DataListUndo->Clear();
+  View()->AnalogClockSetTime(MakeTime(10, 0), false);
+  View()->AnalogClockSetTime(MakeTime(10, 30), false);
+  View()->AnalogClockSetTime(MakeTime(11, 0), true);
+  item = Find(book, "打合せ");
+  EXPECT_EQ(item->Time()->GetMainTime(), MakeTime(11, 0));
+  EXPECT_EQ(DataListUndo->Tasks().size(), 1u) << "the drag is one step";
+  DataListUndo->Undo();
+  item = Find(book, "打合せ");
+  EXPECT_EQ(item->Time()->GetMainTime(), MakeTime(9, 30)) << "undo restores the time from before the drag";
+
+  View()->GetScheduleLayout()->SetSelectedItem(item);
+  View()->AnalogClockClick();
+  item = Find(book, "打合せ");
+  EXPECT_FALSE(item->Time() && item->Time()->GetCount() > 0) << "a second double-click removes the time";
+}
+
+TEST_F(ScheduleViewTest, AtMidnightATableOnTheOldDayMovesToTheNewDay) {
+  Control->SelectStyle("Monthly");
+  TLayoutSchedule* table = View()->GetScheduleLayout();
+  ASSERT_NE(table, nullptr);
+  Control->SetDate(May13);
+  TToday next({2026, 5, 14});
+  View()->DayChanged();
+  EXPECT_EQ(table->GetDate(), (RDate{2026, 5, 14}));
+
+  Control->SetDate({2026, 5, 1});
+  TToday later({2026, 5, 15});
+  View()->DayChanged();
+  EXPECT_EQ(table->GetDate(), (RDate{2026, 5, 1})) << "a table on another day stays";
+}
+
+TEST_F(ScheduleViewTest, CommandStatesFollowTheSelectedItem) {
+  Control->SelectStyle("Monthly");
+  TScheduleList* book = OpenBook({"B:2026/5/13 \"会議\""});
+  TScheduleItem* item = Find(book, "会議");
+  TOwned<TAction> action = MakeOwned<TAction>();
+  auto state = [&](int32_t No) {
+    action->SetEnabled(true);
+    action->SetChecked(false);
+    Control->UpdateCommand(No, action.get());
+    return std::string(action->GetEnabled() ? "enabled" : "disabled") + (action->GetChecked() ? " checked" : "");
+  };
+  Control->SetDate(May13);
+  EXPECT_EQ(state(cmdToday), "disabled") << "the table shows today";
+  EXPECT_EQ(state(cmdDel), "disabled");
+  EXPECT_EQ(state(cmdTimeAddDel), "disabled");
+  Control->ExecuteCommand(cmdNextDay, 0);
+  EXPECT_EQ(state(cmdToday), "enabled");
+
+  View()->GetScheduleLayout()->SetSelectedItem(item);
+  EXPECT_EQ(state(cmdDel), "enabled");
+  EXPECT_EQ(state(cmdBRank), "enabled checked");
+  EXPECT_EQ(state(cmdARank), "enabled");
+  EXPECT_EQ(state(cmdIconDel), "disabled");
+  EXPECT_EQ(state(cmdMemoDel), "disabled");
+  state(cmdTimeAddDel);
+  EXPECT_EQ(action->GetCaption(), "時刻の付加");
+  state(cmdMemoAddEdit);
+  EXPECT_EQ(action->GetCaption(), "メモの付加");
+
+  // Rank A through its action; the same number without an action does nothing.
+  EXPECT_TRUE(Control->ExecuteCommand(cmdARank, 0));
+  item = Find(book, "会議");
+  EXPECT_EQ(item->Rank(), 1);
+  View()->GetScheduleLayout()->SetSelectedItem(item);
+  EXPECT_TRUE(Control->ExecuteCommand(cmdARank, cmdARank));
+  item = Find(book, "会議");
+  EXPECT_EQ(item->Rank(), 0);
+  View()->GetScheduleLayout()->SetSelectedItem(item);
+  EXPECT_EQ(state(cmdARank), "enabled checked");
+
+  Control->ExecuteCommand(cmdTimeAddDel, 0);
+  item = Find(book, "会議");
+  ASSERT_TRUE(item->Time());
+  EXPECT_EQ(item->Time()->GetMainTime(), MakeTime(9, 30));
+  View()->GetScheduleLayout()->SetSelectedItem(item);
+  state(cmdTimeAddDel);
+  EXPECT_EQ(action->GetCaption(), "時刻の削除");
+  EXPECT_EQ(state(cmdUndo), "enabled");
+  EXPECT_EQ(state(cmdDesignMode), "enabled");
+  Control->ExecuteCommand(cmdDesignMode, 0);
+  EXPECT_EQ(state(cmdDesignMode), "enabled checked");
+  Control->ExecuteCommand(cmdDesignMode, 0);
+}
+
+TEST_F(ScheduleViewTest, KeysMapToCommandsAndNothingRunsWhileACaptionIsEdited) {
+  Control->SelectStyle("Monthly");
+  TScheduleList* book = OpenBook({"2026/5/13 \"会議\""});
+  TScheduleView* v = View();
+  const TShiftState none{}, ctrl{ssCtrl}, ctrlShift{ssCtrl, ssShift};
+  struct TCase {
+    uint16_t Key;
+    TShiftState Shift;
+    int32_t Command;
+  };
+  const TCase cases[] = {
+      {VK_HOME, none, cmdToday},        {VK_PRIOR, none, cmdPrev},          {VK_NEXT, none, cmdNext},
+      {VK_LEFT, ctrl, cmdPrevMonth},    {VK_UP, ctrl, cmdPrevYear},         {VK_DOWN, none, cmdDown},
+      {VK_INSERT, none, cmdAdd},        {VK_DELETE, none, cmdDel},          {'C', ctrl, cmdCopy},
+      {'N', ctrl, cmdCaption},          {'Z', ctrl, cmdUndo},               {'Z', ctrlShift, cmdUndo},
+      {VK_SPACE, none, cmdDateCursor},  {VK_RETURN, none, cmdAdd},          {'Y', ctrl, 0},
+      {VK_PRIOR, ctrl, 8},              {'C', ctrlShift, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Key);
+    EXPECT_EQ(v->KeyToCommandNo(c.Key, c.Shift), c.Command);
+  }
+  v->GetScheduleLayout()->SetSelectedItem(Find(book, "会議"));
+  EXPECT_EQ(v->KeyToCommandNo(VK_RETURN, none), cmdOpen);
+  TScheduleItem* opened = nullptr;
+  Control->SetOnOpenItem([&](TObject*, TScheduleItem* Item) { opened = Item; });
+  EXPECT_TRUE(Control->ExecuteCommand(cmdOpen, 0));
+  EXPECT_EQ(opened, Find(book, "会議"));
+
+  Control->SetDate(May13);
+  v->LayoutEditingChange(1, 0);
+  EXPECT_FALSE(Control->ExecuteCommand(cmdNextDay, 0));
+  EXPECT_EQ(v->GetScheduleLayout()->GetDate(), May13) << "no navigation while editing";
+  v->LayoutEditingChange(0, 0);
+  EXPECT_TRUE(Control->ExecuteCommand(cmdNextDay, 0));
+  EXPECT_EQ(v->GetScheduleLayout()->GetDate(), (RDate{2026, 5, 14}));
+  EXPECT_FALSE(Control->ExecuteCommand(999, 0));
+}
+
+TEST_F(ScheduleViewTest, TemplatesFollowTheDataFolderAndTheTrashCursorHasItsOwnEntry) {
+  WriteFileBytes(Data.Path() / "AddPropertys.vld", "=?/?/? \"AddPropertys\"\r\n\"誕生日\"\r\n");
+  View()->LoadAddPropertys();
+  TScheduleList* templates = View()->GetAddPropertys();
+  ASSERT_EQ(templates->GetCount(), 1);
+  EXPECT_NE(templates->GetItem(0)->Caption().find("誕生日"), std::string::npos);
+
+  TTempDir other;
+  WriteFileBytes(other.Path() / "AddPropertys.vld", "=?/?/? \"AddPropertys\"\r\n\"会議\"\r\n\"旅行\"\r\n");
+  Control->SetDataPath(other.SysPath());
+  EXPECT_EQ(View()->GetAddPropertys(), templates) << "the same list, reloaded in place";
+  ASSERT_EQ(templates->GetCount(), 2);
+  EXPECT_NE(templates->GetItem(1)->Caption().find("旅行"), std::string::npos);
+  templates->GetItem(0)->SetCaption("会議室");
+  EXPECT_NE(ReadFileBytes(other.Path() / "AddPropertys.vld").find("会議室"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(Data.Path() / "AddPropertys.vld").find("会議室"), std::string::npos);
+
+  // A folder without templates empties the list and writes nothing.
+  TTempDir empty;
+  Control->SetDataPath(empty.SysPath());
+  EXPECT_EQ(templates->GetCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(empty.Path() / "AddPropertys.vld"));
+
+  EXPECT_NE(Screen().GetCursors(crTrash), nullptr);
+  EXPECT_EQ(Screen().GetCursors(crTrash), LoadCursorA("TRASH"));
+  EXPECT_NE(crTrash, 1) << "the memo editor's vertical I-beam keeps cursor 1";
+  EXPECT_NE(crTrash, 2);
+}
+
+TEST_F(ScheduleViewTest, SelectingAStyleLoadsItOnceFromTheFolderElseTheBuiltIn) {
+  Control->SelectStyle("Weekly");
+  EXPECT_EQ(Control->GetStyleName(), "Weekly");
+  const int32_t parts = Control->Style()->GetLayoutOptionCount();
+  EXPECT_GT(parts, 0) << "the built-in style when no file is there";
+  // The same name again does not reload: an edit stays.
+  EditStyle([](TScheduleStyle* S) { S->GetLayoutOptionList()->Add(S->GetOptionClass(lkDate)); });
+  Control->SelectStyle("Weekly");
+  EXPECT_EQ(Control->Style()->GetLayoutOptionCount(), parts + 1);
+
+  // A style file of the folder comes before the built-in style of that name.
+  TOwned<TScheduleStyle> saved = MakeOwned<TScheduleStyle>();
+  saved->SetDefaultIndex(IndexOfDefaultStyleName("Calendars"));
+  saved->Rename("Mine");
+  saved->SaveToFolder(Control->GetStylePath());
+  Control->SelectStyle("Mine");
+  EXPECT_EQ(Control->Style()->GetLayoutOptionCount(), saved->GetLayoutOptionCount());
+  Control->SelectStyle("NoSuchStyle");
+  EXPECT_EQ(Control->Style()->GetLayoutOptionCount(), 0) << "defaults for an unknown name";
+}
+
+TEST_F(ScheduleViewTest, ScrollBarsShowExactlyWithThePaper) {
+  for (bool paper : {true, false}) {
+    SCOPED_TRACE(paper);
+    EditStyle([&](TScheduleStyle* S) {
+      S->SetPaperVisible(paper);
+      S->SetVScrollBarVisible(!paper);
+      S->SetHScrollBarVisible(!paper);
+    });
+    Control->ReflectScrollBars();
+    EXPECT_EQ(Control->GetHScrollBar()->GetVisible(), paper);
+    EXPECT_EQ(Control->GetVScrollBar()->GetVisible(), paper);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A menu that records where it would pop up.
+class TRecordingMenu : public TPopupMenu {
+public:
+  using TPopupMenu::TPopupMenu;
+  void Popup(int32_t X, int32_t Y) override { Pops.push_back({X, Y}); }
+  std::vector<TPoint> Pops;
+};
+
+TEST_F(ScheduleViewTest, ARightClickShowsTheItemMenuOnATableAndNotOnAClock) {
+  Control->SelectStyle("BlockMonthly");
+  ASSERT_NE(View()->GetAnalogClock(), nullptr);
+  TOwned<TRecordingMenu> menu(New<TRecordingMenu>());
+  Control->SetItemPopupMenu(menu.get());
+  auto rightClick = [&](TLayout* Part) {
+    const TRect r = Part->GetRect();
+    const TPoint p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    View()->MouseDown(mbRight, {}, p.X, p.Y);
+    View()->MouseUp(mbRight, {}, p.X, p.Y);
+  };
+  rightClick(View()->GetAnalogClock());
+  EXPECT_TRUE(menu->Pops.empty());
+  rightClick(View()->GetScheduleLayout());
+  EXPECT_EQ(menu->Pops.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include "ScheduleTimes.h"
+
+#include <algorithm>
+
+#include "Applications.h"
+#include "DateTimes.h"
+#include "Files.h"
+#include "Forms.h"
+#include "LayeredWindows.h"
+#include "MediaPlayers.h"
+#include "ScheduleOccurrences.h"
+#include "SysUtils.h"
+#include "Screens.h"
+#include "SunRise.h"
+#include "TimeStrs.h"
+
+TScheduleAlarmForm* ScheduleAlarmForm = nullptr;
+
+namespace {
+
+constexpr TColor AlarmColor = 0x006C9D83;
+constexpr TColor AlarmFrameColor = 0x00DCE7E1;
+constexpr TColor AlarmShadowColor = 0x00446654;
+constexpr int32_t AlarmClientWidth = 305;
+constexpr int32_t AlarmClientHeight = 61;
+constexpr int32_t ShadowOffset = 3;
+// Distance of the notice from the desktop's top-left corner.
+constexpr int32_t AlarmMargin = 8;
+// Ticks of 20 ms a notice stays (five seconds), and the step of the fade.
+constexpr int32_t StayTicks = 250;
+constexpr int32_t FadeStep = 2;
+
+}  // namespace
+
+TScheduleAlarmForm::TScheduleAlarmForm() : FMediaPlayer(std::make_unique<TMediaPlayer>()) {
+  Color = AlarmColor;
+  SetBounds(AlarmMargin, AlarmMargin, AlarmClientWidth, AlarmClientHeight);
+  FTimer.reset(New<TTimer>());
+  FTimer->SetEnabled(false);
+  FTimer->SetInterval(20);
+  FTimer->OnTimer = [this](TObject*) { TimerTick(); };
+  AddApplicationObject(this);
+}
+
+TScheduleAlarmForm::~TScheduleAlarmForm() {
+  RemoveApplicationObject(this);
+  if (ScheduleAlarmForm == this) ScheduleAlarmForm = nullptr;
+}
+
+void TScheduleAlarmForm::CreateParams(TCreateParams& Params) {
+  THintWindow::CreateParams(Params);
+  Params.Style = WS_POPUP;
+}
+
+void TScheduleAlarmForm::PrepareTimeFont(TFont& Font) const {
+  Font.SetName("Arial Black");
+  Font.SetHeight(-40);
+  Font.SetStyle({});
+  Font.SetColor(clWhite);
+}
+
+void TScheduleAlarmForm::PrepareTextFont(TFont& Font) const {
+  Font.SetName("ＭＳ Ｐゴシック");
+  Font.SetHeight(-40);
+  Font.SetStyle({});
+  Font.SetColor(clWhite);
+}
+
+TPoint TScheduleAlarmForm::Measure(const std::string& Text, void (TScheduleAlarmForm::*Prepare)(TFont&) const) {
+  TCanvas* c = GetCanvas();
+  (this->*Prepare)(c->Font);
+  return c->TextExtent(Text);
+}
+
+void TScheduleAlarmForm::ShowAlarm(const RTime& Time, const std::string& Text, const std::string& SoundFile) {
+  FShowTime = Time;
+  FTimeText = " " + TimeToStrStyle(Time, 1);
+  FText = Text.empty() ? std::string(" ") : " " + Text + " ";
+
+  const TPoint time = Measure(FTimeText, &TScheduleAlarmForm::PrepareTimeFont);
+  const TPoint text = Measure(FText, &TScheduleAlarmForm::PrepareTextFont);
+  FTimePos = {0, (AlarmClientHeight - time.Y) / 2};
+  FTextPos = {time.X, (AlarmClientHeight - text.Y) / 2};
+  SetCaption(FTimeText + " " + FText);
+
+  if (!SoundFile.empty()) PlaySound(SoundFile);
+
+  SetAlphaBlendValue(1);
+  const TRect desk = Screen().GetWorkAreaRect();
+  SetBounds(desk.Left + AlarmMargin, desk.Top + AlarmMargin, time.X + text.X, AlarmClientHeight);
+  Show();
+  FCounter = 0;
+  FShowing = true;
+  FTimer->SetEnabled(true);
+  Invalidate();
+}
+
+void TScheduleAlarmForm::PlaySound(const std::string& FileName) {
+  if (FileName.empty() || !FileExists(FileName)) return;
+  if (FMediaPlayer->Open(FileName)) FMediaPlayer->Play();
+}
+
+void TScheduleAlarmForm::SetAlphaBlendValue(uint8_t Value) {
+  FAlphaBlendValue = Value;
+  SetWindowAlpha(this, Value);
+}
+
+bool TScheduleAlarmForm::IsPlaying() { return FMediaPlayer && FMediaPlayer->IsPlaying(); }
+
+void TScheduleAlarmForm::Dismiss() {
+  FMediaPlayer->Close();
+  FTimer->SetEnabled(false);
+  SetAlphaBlendValue(0);
+  ReleaseHandle();
+  if (Application) Application->BringToFront();
+}
+
+void TScheduleAlarmForm::MouseDown(TMouseButton, TShiftState, int32_t, int32_t) { Dismiss(); }
+
+void TScheduleAlarmForm::TimerTick() {
+  const int32_t alpha = GetAlphaBlendValue();
+  if (alpha != 0 && alpha != 255)
+    SetAlphaBlendValue(static_cast<uint8_t>(std::clamp(alpha + (FShowing ? FadeStep : -FadeStep), 0, 255)));
+  else
+    ++FCounter;
+  Invalidate();
+  if (FCounter < StayTicks) return;
+  FTimer->SetEnabled(false);
+  if (!FShowing) {
+    ReleaseHandle();
+    return;
+  }
+  FCounter = 0;
+  FShowing = false;
+  SetAlphaBlendValue(254);
+  FTimer->SetEnabled(true);
+}
+
+void TScheduleAlarmForm::Paint() {
+  TCanvas* c = GetCanvas();
+  const TRect client = GetClientRect();
+  c->Brush = {Color, bsSolid};
+  c->FillRect(client);
+  c->Brush = {Color, bsClear};
+  auto label = [&](const std::string& Text, TPoint Pos, void (TScheduleAlarmForm::*Prepare)(TFont&) const) {
+    (this->*Prepare)(c->Font);
+    c->Font.SetColor(AlarmShadowColor);
+    c->TextOut(Pos.X + ShadowOffset, Pos.Y + ShadowOffset, Text);
+    c->Font.SetColor(clWhite);
+    c->TextOut(Pos.X, Pos.Y, Text);
+  };
+  label(FTimeText, FTimePos, &TScheduleAlarmForm::PrepareTimeFont);
+  label(FText, FTextPos, &TScheduleAlarmForm::PrepareTextFont);
+  c->Pen = {AlarmFrameColor, 2, psSolid};
+  c->Rectangle(client);
+}
+
+TScheduleAlarmForm* GetScheduleAlarmForm() {
+  if (!ScheduleAlarmForm) ScheduleAlarmForm = New<TScheduleAlarmForm>();
+  return ScheduleAlarmForm;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TScheduleTime::TScheduleTime(TSchedulePieceList* Pieces) : FPieces(Pieces) {
+  FTimer.reset(New<TTimer>());
+  FTimer->SetEnabled(false);
+  FTimer->SetInterval(5000);
+  FTimer->OnTimer = [this](TObject*) { TimerTick(); };
+}
+
+TScheduleTime::~TScheduleTime() { FTimer->SetEnabled(false); }
+
+void TScheduleTime::SetEnabled(bool Value) { FTimer->SetEnabled(Value); }
+
+bool TScheduleTime::GetEnabled() const { return FTimer->GetEnabled(); }
+
+void TScheduleTime::Check() { TimerTick(); }
+
+bool TScheduleTime::CanPlaySound() { return !GetScheduleAlarmForm()->IsPlaying(); }
+
+void TScheduleTime::RaiseAlarm(const RTime& Now) {
+  if (!FPieces) return;
+  // A minute looked up on an earlier day says nothing about today.
+  const RTime last = FLastAlarmDate == TodayDate ? FLastAlarmTime : NoTime;
+  TSchedulePiece* piece = FPieces->FindAlarm(Now, last);
+  if (!piece) return;
+  const TTimeSet* time = piece->TimeSet();
+  if (time->Alarm()) GetScheduleAlarmForm()->ShowAlarm(Now, piece->DisplayText(false, false, -1), FAlarmFileName);
+  if (time->Attach() && piece->FItem && piece->FItem->Attach()) {
+    TStrings* files = piece->FItem->Attach();
+    for (int32_t i = 0; i < files->GetCount(); ++i) ShellOpen(files->Get(i), "");
+  }
+}
+
+void TScheduleTime::ShowSunNotice(const RTime& Now, bool Sunrise, const std::string& Text) {
+  if (GetSunriseSunset(TodayDate, Sunrise) == Now && CanPlaySound()) GetScheduleAlarmForm()->ShowAlarm(Now, Text, "");
+}
+
+void TScheduleTime::TimerTick() {
+  const TDateTime clock = ::Now();
+  const RTime now{clock.Hour, clock.Min};
+  if (now == FLastTime) return;
+  if (GetToday() != TodayDate) UpdateToday();
+
+  if (now.Hour == 0 && now.Min == 0 && OnDayChange) OnDayChange(this);
+  if (now.Min == 0 && OnHour) OnHour(now);
+  if (OnMinute) OnMinute(now);
+
+  RaiseAlarm(now);
+  if (now.Min == 0 && FChimeEnabled && CanPlaySound()) GetScheduleAlarmForm()->ShowAlarm(now, "", FChimeFileName);
+
+  // The latest minute looked up today: a clock set back within the day rings nothing twice.
+  if (FLastAlarmDate != TodayDate || IsNoTime(FLastAlarmTime) || CompareTimes(now, FLastAlarmTime) > 0) {
+    FLastAlarmTime = now;
+    FLastAlarmDate = TodayDate;
+  }
+
+  if (FSunriseEnabled) ShowSunNotice(now, true, "日出");
+  if (FSunsetEnabled) ShowSunNotice(now, false, "日没");
+  FLastTime = now;
+}

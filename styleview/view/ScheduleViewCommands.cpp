@@ -1,0 +1,175 @@
+// The schedule view's commands: navigation, item editing, undo, design mode and the date cursor,
+// with the state of the actions that show them and the keys the view maps itself.
+#include "Balloons.h"
+#include "CalendarLayouts.h"
+#include "Clipboard.h"
+#include "DataListUndos.h"
+#include "DateTimes.h"
+#include "LayoutSchedules.h"
+#include "MemoDialogs.h"
+#include "ScheduleItems.h"
+#include "ScheduleViews.h"
+#include "ViewInfos.h"
+
+namespace {
+
+bool IsViewCommand(int32_t CommandNo) {
+  return (CommandNo >= cmdToday && CommandNo <= cmdDown) || (CommandNo >= cmdAdd && CommandNo <= cmdFontPaste) ||
+         CommandNo == cmdOpen || CommandNo == cmdUndo || CommandNo == cmdRedo || CommandNo == cmdDesignMode ||
+         CommandNo == cmdDateCursor;
+}
+
+bool ItemHasTimes(const TScheduleItem* Item) { return Item && Item->Time() && Item->Time()->GetCount() > 0; }
+
+}  // namespace
+
+void TScheduleView::EditItemMemo() {
+  TScheduleItem* item = SelectedItem();
+  if (!item) return;
+  TMemoDialog* dialog = GetMemoDialog();
+  dialog->FIme = FImeOpen;
+  std::string text = item->Memo();
+  switch (dialog->Execute("メモの編集", text)) {
+    case mdOk: item->SetMemo(text); break;
+    case mdDelete: item->SetMemo(std::string()); break;
+    default: break;
+  }
+}
+
+bool TScheduleView::ExecuteCommand(int32_t CommandNo, int32_t Param) {
+  CloseTodayBalloon();
+  if (FEditing) return false;
+  if (CommandNo < cmdToday && TLayoutView::ExecuteCommand(CommandNo, Param)) return true;
+  TScheduleItem* item = SelectedItem();
+  if (CommandNo >= cmdToday && CommandNo <= cmdDown) {
+    if (FScheduleLayout)
+      FScheduleLayout->Navigate(CommandNo - cmdToday);
+    else if (FCalendarLayout)
+      FCalendarLayout->Navigate(CommandNo - cmdToday);
+  } else if (item && CommandNo >= cmdARank && CommandNo <= cmdFontPaste) {
+    switch (CommandNo) {
+      case cmdARank:
+      case cmdBRank:
+      case cmdCRank:
+      case cmdDRank:
+        if (Param >= cmdARank && Param <= cmdDRank) item->SetRank(Param - cmdARank);
+        break;
+      case cmdIconDel: item->SetIconFileName(std::string()); break;
+      case cmdTimeAddDel: {
+        if (ItemHasTimes(item)) {
+          item->SetTime(nullptr);
+        } else {
+          const TDateTime now = Now();
+          TOwned<TTimeSetList> list = MakeOwned<TTimeSetList>();
+          list->SetMainTime({now.Hour, now.Min});
+          item->SetTime(list.get());
+        }
+        break;
+      }
+      case cmdMemoAddEdit: EditItemMemo(); break;
+      case cmdMemoDel: item->SetMemo(std::string()); break;
+      case cmdFontCopy:
+        if (item->ViewInfo()) {
+          if (!FHeldViewInfo) FHeldViewInfo.reset(New<TViewInfo>());
+          FHeldViewInfo->Assign(item->ViewInfo());
+        } else {
+          FHeldViewInfo.reset();
+        }
+        break;
+      case cmdFontPaste: item->SetViewInfo(FHeldViewInfo.get()); break;
+      default: break;
+    }
+  } else if (FScheduleLayout) {
+    switch (CommandNo) {
+      case cmdOpen:
+        if (item && OnOpenItem) OnOpenItem(this, item);
+        break;
+      case cmdUndo: FScheduleLayout->Undo(); break;
+      case cmdRedo: FScheduleLayout->Redo(); break;
+      default: break;
+    }
+  }
+  if (CommandNo == cmdDesignMode) SetDesignMode(!DesignMode());
+  if (CommandNo == cmdDateCursor) SetDateCursorVisible(!FDateCursorVisible);
+  if (CommandNo <= 150) SetDateCursorVisible(true);
+  Update();
+  return IsViewCommand(CommandNo);
+}
+
+void TScheduleView::UpdateCommand(int32_t CommandNo, TAction* Action) {
+  TLayoutView::UpdateCommand(CommandNo, Action);
+  if (!Action) return;
+  TScheduleItem* item = SelectedItem();
+  const bool selected = item != nullptr;
+  switch (CommandNo) {
+    case cmdToday: Action->SetEnabled(FScheduleLayout && !IsToday(FScheduleLayout->GetDate())); break;
+    case cmdDel:
+    case cmdCopy:
+    case cmdCut:
+    case cmdCaption:
+    case cmdFontCopy:
+    case cmdFontPaste: Action->SetEnabled(selected); break;
+    case cmdPaste: Action->SetEnabled(ClipboardHasText()); break;
+    case cmdARank:
+    case cmdBRank:
+    case cmdCRank:
+    case cmdDRank:
+      Action->SetEnabled(selected);
+      // The action of a rank command stands for that command.
+      Action->SetChecked(selected && CommandNo == item->Rank() + cmdARank);
+      break;
+    case cmdIconDel: Action->SetEnabled(selected && !item->IconFileName().empty()); break;
+    case cmdTimeAddDel:
+      Action->SetEnabled(selected);
+      Action->SetCaption(ItemHasTimes(item) ? "時刻の削除" : "時刻の付加");
+      break;
+    case cmdMemoAddEdit:
+      Action->SetEnabled(selected);
+      Action->SetCaption(selected && !item->Memo().empty() ? "メモの編集" : "メモの付加");
+      break;
+    case cmdMemoDel: Action->SetEnabled(selected && !item->Memo().empty()); break;
+    case cmdOpen: Action->SetEnabled(selected && FScheduleLayout); break;
+    case cmdUndo: Action->SetEnabled(FScheduleLayout && DataListUndo && DataListUndo->CanUndo()); break;
+    case cmdRedo: Action->SetEnabled(FScheduleLayout && DataListUndo && DataListUndo->CanRedo()); break;
+    case cmdDesignMode: Action->SetChecked(DesignMode()); break;
+    default: break;
+  }
+}
+
+int32_t TScheduleView::KeyToCommandNo(uint16_t Key, TShiftState Shift) {
+  if (const int32_t base = TLayoutView::KeyToCommandNo(Key, Shift)) return base;
+  const bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl), alt = Shift.Contains(ssAlt);
+  if (alt) return 0;
+  if (!shift && !ctrl) {
+    switch (Key) {
+      case VK_HOME: return cmdToday;
+      case VK_PRIOR: return cmdPrev;
+      case VK_NEXT: return cmdNext;
+      case VK_LEFT: return cmdLeft;
+      case VK_RIGHT: return cmdRight;
+      case VK_UP: return cmdUp;
+      case VK_DOWN: return cmdDown;
+      case VK_INSERT: return cmdAdd;
+      case VK_DELETE: return cmdDel;
+      case VK_RETURN: return SelectedItem() ? cmdOpen : cmdAdd;
+      case VK_SPACE: return cmdDateCursor;
+      default: return 0;
+    }
+  }
+  if (ctrl && !shift) {
+    switch (Key) {
+      case VK_LEFT: return cmdPrevMonth;
+      case VK_RIGHT: return cmdNextMonth;
+      case VK_UP: return cmdPrevYear;
+      case VK_DOWN: return cmdNextYear;
+      case 'C': return cmdCopy;
+      case 'X': return cmdCut;
+      case 'V': return cmdPaste;
+      case 'N': return cmdCaption;
+      case 'Z': return cmdUndo;
+      default: return 0;
+    }
+  }
+  if (ctrl && shift && Key == 'Z') return cmdUndo;
+  return 0;
+}

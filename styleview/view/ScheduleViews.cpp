@@ -1,0 +1,514 @@
+#include "ScheduleViews.h"
+
+#include <algorithm>
+
+#include "Balloons.h"
+#include "CalendarLayouts.h"
+#include "CalendarOptions.h"
+#include "ClockLayouts.h"
+#include "Clipboard.h"
+#include "DataListUndos.h"
+#include "DateStrs.h"
+#include "DateTimes.h"
+#include "ImageLayouts.h"
+#include "ImageOptions.h"
+#include "LayoutSchedules.h"
+#include "MemoDialogs.h"
+#include "MemoLayouts.h"
+#include "PartLayouts.h"
+#include "ScheduleDraws.h"
+#include "ScheduleItems.h"
+#include "ScheduleOptions.h"
+#include "ScheduleStyles.h"
+#include "SysUtils.h"
+#include "TextLayouts.h"
+#include "TextOptions.h"
+#include "ViewInfos.h"
+
+namespace {
+
+constexpr char AddPropertysFileName[] = "AddPropertys.vld";
+
+bool HasTimes(const TScheduleItem* Item) { return Item && Item->Time() && Item->Time()->GetCount() > 0; }
+
+RTime FirstTime(const TScheduleItem* Item) { return HasTimes(Item) ? Item->Time()->GetMainTime() : NoTime; }
+
+RTime CurrentTime() {
+  const TDateTime now = Now();
+  return {now.Hour, now.Min};
+}
+
+bool HasOwnPicture(TLayoutImage* Image) {
+  return Image->GetOption() && !Image->GetOption()->GetFilename().empty();
+}
+
+}  // namespace
+
+TScheduleView::TScheduleView(TControl* AOwner, TDataItemClass StyleClass, TBaseStyle* Style)
+    : TLayoutView(AOwner, StyleClass, Style) {
+  Init();
+}
+
+TScheduleView::TScheduleView(TControl* AOwner)
+    : TLayoutView(AOwner, TDataItemClass::Of<TScheduleStyle>(), nullptr) {
+  Init();
+}
+
+void TScheduleView::Init() {
+  Screen().SetCursors(crTrash, LoadCursorA("TRASH"));
+  FAnalyze.reset(New<TScheduleAnalyze>());
+  FAnalyze->OnBookChanging = [this](TObject* Sender, int32_t Index) { AnalyzeBookChanging(Sender, Index); };
+  FAnalyze->OnBookChanged = [this](TObject* Sender, int32_t Index) { AnalyzeBookChanged(Sender, Index); };
+  FAnalyze->OnAnalyzing = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) { Analyzing(Book, Old, New); };
+  FAnalyze->OnAnalyzed = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) { Analyzed(Book, Old, New); };
+  FDate = TodayDate;
+  FPrevDate = FDate;
+  FDelayClick = true;
+}
+
+TScheduleView::~TScheduleView() {
+  CloseTodayBalloon();
+  if (FSelectedItem) FSelectedItem->OnChange = nullptr;
+  // The parts go before the analysis that their day tables point into.
+  GetLayouts()->Clear();
+  FScheduleLayout = nullptr;
+  FCalendarLayout = nullptr;
+  FAnalogClock = nullptr;
+  if (FAnalyze && DrawBooks == FAnalyze->Books()->FileTitles()) DrawBooks = nullptr;
+  FAnalyze.reset();
+  FAddPropertys.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Books and folders
+
+void TScheduleView::OpenBooks(TStrings* Names, bool Keep) { GetBooks()->OpenFiles(Names, Keep, ""); }
+
+bool TScheduleView::OpenBook(const std::string& FileName, bool Keep) { return GetBooks()->OpenFile(FileName, Keep, ""); }
+
+void TScheduleView::CloseBook(const std::string& FileName) { GetBooks()->CloseList(FileName); }
+
+void TScheduleView::SetDataPath(const std::string& Path) {
+  if (Path.empty()) return;
+  GetBooks()->SetPath(IncludeTrailingPathDelimiter(Path));
+  for (const std::string& folder : {GetIconPath(), GetImagePath(), GetSoundPath(), GetStylePath()})
+    ForceDirectories(folder);
+  LoadScheduleIcons(GetIconPath());
+  if (!FAddPropertys) return;
+  // The templates belong to the folder: edits saved from now on go to the new folder's file.
+  FAddPropertys->SetPath(GetDataPath());
+  if (!FAddPropertys->LoadFromFile(AddPropertysFileName)) {
+    const bool autoSave = FAddPropertys->AutoSave();
+    FAddPropertys->SetAutoSave(false);
+    FAddPropertys->Clear();
+    FAddPropertys->SetFileName(AddPropertysFileName);
+    FAddPropertys->SetModified(false);
+    FAddPropertys->SetAutoSave(autoSave);
+  }
+}
+
+std::string TScheduleView::GetDataPath() const { return GetBooks()->Path(); }
+std::string TScheduleView::GetIconPath() const { return GetBooks()->IconPath(); }
+std::string TScheduleView::GetImagePath() const { return GetBooks()->ImagePath(); }
+std::string TScheduleView::GetSoundPath() const { return GetBooks()->SoundPath(); }
+std::string TScheduleView::GetStylePath() const { return GetBooks()->StylePath(); }
+
+void TScheduleView::LoadAddPropertys() {
+  if (FAddPropertys) return;
+  FAddPropertys.reset(New<TScheduleList>());
+  FAddPropertys->SetPath(GetDataPath());
+  FAddPropertys->SetFileName(AddPropertysFileName);
+  FAddPropertys->LoadFromFile(AddPropertysFileName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Date, selection, balloon and pictures
+
+void TScheduleView::ShowDate() {
+  if (FScheduleLayout)
+    FScheduleLayout->SetDate(FDate);
+  else if (FCalendarLayout)
+    FCalendarLayout->SetDate(FDate);
+  SetDateCursorVisible(true);
+}
+
+void TScheduleView::SetDate(const RDate& Date) {
+  if (CheckDate(Date) != 0 || Date == FDate) return;
+  FPrevDate = FDate;
+  FDate = Date;
+  ShowDate();
+}
+
+TScheduleItem* TScheduleView::SelectedItem() const {
+  return FScheduleLayout ? FScheduleLayout->GetSelectedItem() : nullptr;
+}
+
+void TScheduleView::SetDateCursorVisible(bool Value) {
+  if (FDateCursorVisible == Value) return;
+  FDateCursorVisible = Value;
+  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
+    if (auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i))) table->SetDateCursorVisible(Value);
+}
+
+void TScheduleView::ShowTodayBalloon() {
+  if (!FScheduleLayout || GetStyle()->GetPaperVisible()) return;
+  const TScheduleOption* o = FScheduleLayout->GetOption();
+  if (o && o->GetCycle() * o->GetTerm() == 1) return;
+  TPoint p;
+  FScheduleLayout->GetTodayPoint(p);
+  p = ClientToScreen(p);
+  ShowBalloon(p.X, p.Y, "今日は " + DateToStrStyle(TodayDate, 8) + "です。", bpAuto, 0);
+}
+
+void TScheduleView::CloseTodayBalloon() { CloseBalloon(); }
+
+std::string TScheduleView::GetDatePicture() {
+  const std::string folder = GetImagePath();
+  const std::string n = GetStyle()->GetName();
+  const std::string d = DateToStrStyle(FDate, -1);
+  const std::string y = std::to_string(FDate.Year);
+  const std::string m = std::to_string(FDate.Month);
+  const std::string mm = (FDate.Month < 10 ? "0" : "") + m;
+  const std::string names[] = {n + d, n + y + mm, n + m, n + mm, n, d, y + mm, m, mm};
+  for (const char* ext : {".jpg", ".jpeg", ".bmp"})
+    for (const std::string& name : names)
+      if (FileExists(folder + name + ext)) return folder + name + ext;
+  return std::string();
+}
+
+void TScheduleView::ShowDatePictures() {
+  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
+    if (auto* image = dynamic_cast<TLayoutImage*>(GetLayouts()->Layouts(i)))
+      if (!HasOwnPicture(image)) image->SetFileName(GetDatePicture());
+}
+
+void TScheduleView::RefreshScheduleLayouts(TScheduleItem* Item) {
+  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
+    if (auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i))) {
+      table->SetDate(FDate);
+      table->SetSelectedItem(Item);
+      table->Invalidate();
+    }
+}
+
+void TScheduleView::DayChanged() {
+  if (FScheduleLayout && FScheduleLayout->GetDate() == IncDateEx(TodayDate, 0, 0, -1))
+    FScheduleLayout->Navigate(snToday);
+  FAnalyze->Reanalyze();
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parts
+
+TLayoutClass TScheduleView::GetLayoutClass(int32_t Kind) {
+  if (Kind == lkSchedule) return TLayoutClass::Of<TLayoutSchedule>();
+  return PartLayoutClassOfKind(Kind);
+}
+
+void TScheduleView::SetActiveLayout(int32_t Index) {
+  if (Index == ActiveIndex() || Index < -1 || Index >= GetLayouts()->GetCount()) return;
+  TLayoutView::SetActiveLayout(Index);
+  if (auto* table = dynamic_cast<TLayoutSchedule*>(ActiveLayout())) FScheduleLayout = table;
+}
+
+void TScheduleView::StyleChanging(TDataItem* Sender, int32_t ValueNo) {
+  FKeptItem = FSelectedItem;
+  TLayoutView::StyleChanging(Sender, ValueNo);
+}
+
+void TScheduleView::UpdateStyle() {
+  if (FSelectedItem) FSelectedItem->OnChange = nullptr;
+  FSelectedItem = nullptr;
+  FScheduleLayout = nullptr;
+  FCalendarLayout = nullptr;
+  FAnalogClock = nullptr;
+  TLayoutView::UpdateStyle();
+  auto* style = dynamic_cast<TScheduleStyle*>(GetStyle());
+  const std::string back = style ? style->GetBackImageFileName() : std::string();
+  GetLayouts()->LoadBackground(back.empty() ? std::string() : GetImagePath() + back);
+  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i) {
+    TLayout* layout = GetLayouts()->Layouts(i);
+    if (auto* table = dynamic_cast<TLayoutSchedule*>(layout)) {
+      if (!FScheduleLayout || (table->GetOption() && table->GetOption()->GetIsMain())) FScheduleLayout = table;
+      table->SetAnalyze(FAnalyze.get());
+      table->OnYearsChange = [this](int32_t First, int32_t Last, bool Force) { LayoutYearsChange(First, Last, Force); };
+      table->OnDateChange = [this](TLayoutSchedule* Sender, TScheduleItem* Item) { LayoutDateChange(Sender, Item); };
+      table->OnItemSelect = [this](TLayoutSchedule* Sender, TScheduleItem* Item) { LayoutItemSelect(Sender, Item); };
+      table->OnMouseDown = [this](TLayout*, TMouseButton Button, TShiftState, int32_t, int32_t) {
+        LayoutMouseDown(Button);
+      };
+      table->SetDateCursorVisible(FDateCursorVisible);
+    } else if (auto* calendar = dynamic_cast<TLayoutCalendar*>(layout)) {
+      FCalendarLayout = calendar;
+      calendar->OnDateChange = [this](TLayout* Sender, TScheduleItem* Item) { LayoutDateChange(Sender, Item); };
+    } else if (auto* analog = dynamic_cast<TLayoutAnalogClock*>(layout)) {
+      if (!FAnalogClock) FAnalogClock = analog;
+      analog->OnTimeChange = [this](const RTime& Time, bool Final) { AnalogClockSetTime(Time, Final); };
+      analog->OnDblClick = [this](TLayout*, int32_t) { AnalogClockClick(); };
+    } else if (auto* digital = dynamic_cast<TLayoutDigitalClock*>(layout)) {
+      digital->OnTimeChange = [this](const RTime& Time) { DigitalClockSetTime(Time); };
+      digital->OnDblClick = [this](TLayout*, int32_t) { DigitalClockClick(); };
+    } else if (auto* image = dynamic_cast<TLayoutImage*>(layout)) {
+      image->SetFolder(GetImagePath());
+      if (!HasOwnPicture(image)) image->SetFileName(GetDatePicture());
+    } else if (auto* memo = dynamic_cast<TLayoutMemo*>(layout)) {
+      memo->OnActivate = [this](TLayout*) { CloseTodayBalloon(); };
+      memo->OnChange = [this](TLayout* Sender) { MemoLayoutChange(static_cast<TLayoutMemo*>(Sender)); };
+    }
+  }
+}
+
+void TScheduleView::StyleChange(TDataItem* Sender, int32_t ValueNo) {
+  TLayoutView::StyleChange(Sender, ValueNo);
+  auto* style = dynamic_cast<TScheduleStyle*>(GetStyle());
+  if (!style) return;
+  FRelayout = true;
+  DrawPrintView = style->GetPaperVisible();
+  int32_t first = FDate.Year, last = FDate.Year;
+  style->GetYearRange(FDate.Year, first, last);
+  FAnalyze->FAlmanacFilter = style->GetAlmanacFilter();
+  FAnalyze->SetRange(first, last - first + 1, true);
+  if (FScheduleLayout)
+    FScheduleLayout->SetDate(FDate);
+  else if (FCalendarLayout)
+    FCalendarLayout->SetDate(FDate);
+  if (FScheduleLayout && FKeptItem)
+    for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
+      if (auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i))) table->SetSelectedItem(FKeptItem);
+  FKeptItem = nullptr;
+  FRelayout = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Relays of the parts
+
+void TScheduleView::LayoutDateChange(TLayout* Sender, TScheduleItem* Item) {
+  if (FDateChanging) return;
+  FDateChanging = true;
+  FPrevDate = FDate;
+  if (auto* table = dynamic_cast<TLayoutSchedule*>(Sender))
+    FDate = table->GetDate();
+  else if (auto* calendar = dynamic_cast<TLayoutCalendar*>(Sender))
+    FDate = calendar->GetDate();
+  const int32_t senderIndex = Sender ? Sender->GetIndex() : -1;
+  BeginUpdate();
+  for (int32_t i = GetLayouts()->GetCount() - 1; i >= 0; --i) {
+    TLayout* layout = GetLayouts()->Layouts(i);
+    if (auto* table = dynamic_cast<TLayoutSchedule*>(layout)) {
+      const TScheduleOption* o = table->GetOption();
+      const RDate shifted = o ? IncDateEx(FDate, o->GetAddYear(), o->GetAddMonth(), o->GetAddDay()) : FDate;
+      if (table->GetDate() != shifted) table->SetDate(shifted);
+    } else if (auto* calendar = dynamic_cast<TLayoutCalendar*>(layout)) {
+      const bool start = calendar->GetOption() && calendar->GetOption()->GetUseStartDate() && FScheduleLayout;
+      calendar->SetDate(start ? FScheduleLayout->GetFirstShownDate() : FDate);
+    } else if (auto* date = dynamic_cast<TLayoutDate*>(layout)) {
+      const bool start = date->GetOption() && date->GetOption()->GetUseStartDate() && FScheduleLayout;
+      date->SetDate(start ? FScheduleLayout->GetFirstShownDate() : FDate);
+      if (Sender && senderIndex >= 0 && senderIndex < i) Sender->InvalidateRect(date->GetRect());
+    } else if (auto* image = dynamic_cast<TLayoutImage*>(layout)) {
+      if (!HasOwnPicture(image) && !Item) image->SetFileName(GetDatePicture());
+    }
+  }
+  EndUpdate(true);
+  if (!FRelayout && IsToday(FDate)) ShowTodayBalloon();
+  FDateChanging = false;
+  if (FDate != FPrevDate && OnDateChange) OnDateChange(this);
+}
+
+void TScheduleView::ShowItemTime(TScheduleItem* Item, bool AnalogOnly) {
+  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i) {
+    auto* clock = dynamic_cast<TLayoutClock*>(GetLayouts()->Layouts(i));
+    if (!clock || (AnalogOnly && clock != FAnalogClock)) continue;
+    clock->SetEditing(HasTimes(Item));
+    if (!clock->IsEditing()) continue;
+    // During a hand drag the time from before the drag is kept for the drag's undo step.
+    if (!FClockDragging) FClockTime = FirstTime(Item);
+    clock->SetTime(FirstTime(Item));
+  }
+}
+
+void TScheduleView::LayoutItemSelect(TLayout* Sender, TScheduleItem* Item) {
+  if (FDateChanging) return;
+  if (FSelectedItem) FSelectedItem->OnChange = nullptr;
+  FSelectedItem = Item;
+  ShowItemTime(Item, false);
+  if (dynamic_cast<TLayoutSchedule*>(Sender)) {
+    for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i) {
+      TLayout* layout = GetLayouts()->Layouts(i);
+      if (auto* image = dynamic_cast<TLayoutImage*>(layout)) {
+        TStrings* files = Item ? Item->Attach() : nullptr;
+        if (files) {
+          for (int32_t f = 0; f < files->GetCount(); ++f)
+            if (UpperCase(ExtractFileExt(files->Get(f))) == ".JPG") image->SetFileName(files->Get(f));
+        } else {
+          image->SetFileName(HasOwnPicture(image) ? std::string() : GetDatePicture());
+        }
+      } else if (auto* memo = dynamic_cast<TLayoutMemo*>(layout)) {
+        FMemoEditing = true;
+        memo->SetItem(Item);
+        FMemoEditing = false;
+      }
+    }
+  }
+  if (Item) Item->OnChange = [this](TDataItem* S, int32_t ValueNo) { SelectedItemChange(S, ValueNo); };
+  if (OnItemSelect) OnItemSelect(Item);
+}
+
+void TScheduleView::SelectedItemChange(TDataItem* Sender, int32_t ValueNo) {
+  if (FClockDragging) return;
+  auto* item = dynamic_cast<TScheduleItem*>(Sender);
+  ShowItemTime(item, true);
+  if (!FMemoEditing)
+    for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
+      if (auto* memo = dynamic_cast<TLayoutMemo*>(GetLayouts()->Layouts(i))) {
+        FMemoEditing = true;
+        memo->SetItem(item);
+        FMemoEditing = false;
+      }
+  if (OnItemChange) OnItemChange(item, ValueNo);
+}
+
+void TScheduleView::LayoutEditingChange(int32_t Editing, int32_t Value) {
+  FEditing = Editing != 0;
+  if (OnEditingChange) OnEditingChange(Editing, Value);
+}
+
+void TScheduleView::LayoutYearsChange(int32_t FirstYear, int32_t LastYear, bool Force) {
+  FAnalyze->SetRange(FirstYear, LastYear - FirstYear + 1, Force);
+}
+
+void TScheduleView::LayoutMouseDown(TMouseButton Button) {
+  if (Button == mbLeft) SetDateCursorVisible(FLeftClickCursorShow);
+}
+
+void TScheduleView::SetItemTime(TScheduleItem* Item, const RTime& Time) {
+  if (IsNoTime(Time)) {
+    Item->SetTime(nullptr);
+    return;
+  }
+  TOwned<TTimeSetList> list = MakeOwned<TTimeSetList>();
+  if (Item->Time()) list->Assign(Item->Time());
+  list->SetMainTime(Time);
+  Item->SetTime(list.get());
+}
+
+void TScheduleView::AnalogClockClick() {
+  TScheduleItem* item = FSelectedItem;
+  if (!item) return;
+  SetItemTime(item, HasTimes(item) ? NoTime : CurrentTime());
+  ShowItemTime(item, true);
+  RefreshScheduleLayouts(item);
+}
+
+void TScheduleView::AnalogClockSetTime(const RTime& Time, bool Final) {
+  TScheduleItem* item = FSelectedItem;
+  if (!item) return;
+  if (!Final) {
+    // The drag runs until the final step: its steps record nothing.
+    FClockDragging = true;
+    if (DataListUndo) {
+      TUndoLock lock(DataListUndo);
+      SetItemTime(item, Time);
+    } else {
+      SetItemTime(item, Time);
+    }
+  } else {
+    const RTime before = FClockTime;
+    const bool dragged = FClockDragging;
+    FClockDragging = false;
+    // One step that undoes the whole drag: the item goes back to the time the drag started from
+    // unrecorded, and the final time is set from there.
+    if (dragged && DataListUndo && !IsNoTime(before)) {
+      TUndoLock lock(DataListUndo);
+      SetItemTime(item, before);
+    }
+    SetItemTime(item, Time);
+    FClockTime = Time;
+  }
+  RefreshScheduleLayouts(item);
+}
+
+void TScheduleView::DigitalClockClick() {
+  TScheduleItem* item = FSelectedItem;
+  if (!item) return;
+  if (!HasTimes(item)) SetItemTime(item, CurrentTime());
+  ShowItemTime(item, false);
+  RefreshScheduleLayouts(item);
+}
+
+void TScheduleView::DigitalClockSetTime(const RTime& Time) {
+  if (!FSelectedItem || FDigitalEditing) return;
+  FDigitalEditing = true;
+  SetItemTime(FSelectedItem, Time);
+  FDigitalEditing = false;
+}
+
+void TScheduleView::MemoLayoutChange(TLayoutMemo* Memo) {
+  if (!FSelectedItem || FMemoEditing) return;
+  FMemoEditing = true;
+  FSelectedItem->SetMemo(Memo->GetText());
+  FMemoEditing = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Analysis relays
+
+void TScheduleView::AnalyzeBookChanging(TObject*, int32_t BookIndex) {
+  if (BookIndex < 0) return;
+  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
+    if (auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i))) table->RemoveBookEntries(BookIndex);
+}
+
+void TScheduleView::AnalyzeBookChanged(TObject*, int32_t) { DrawBooks = GetBooks()->FileTitles(); }
+
+void TScheduleView::Analyzing(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem) {
+  if (BookIndex != -1) return;
+  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
+    if (auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i))) {
+      if (!OldItem && !NewItem)
+        table->ClearTables();
+      else if (OldItem)
+        table->RemoveItemEntries(OldItem);
+    }
+}
+
+void TScheduleView::Analyzed(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem) {
+  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i) {
+    auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i));
+    if (!table) continue;
+    if (BookIndex == -1 && !OldItem && !NewItem)
+      table->RebuildTables();
+    else if (BookIndex >= 0 && !NewItem)
+      table->FillTables(BookIndex, nullptr);
+    else if (NewItem)
+      table->FillTables(-1, NewItem);
+    else
+      continue;
+    table->Invalidate();
+    table->UpdatePositions();
+  }
+  if (OnAnalyze) OnAnalyze(BookIndex, OldItem, NewItem);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse and painting
+
+void TScheduleView::DoMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  CloseTodayBalloon();
+  TLayout* layout = GetLayouts()->LayoutAt({X, Y});
+  if (auto* table = dynamic_cast<TLayoutSchedule*>(layout)) FScheduleLayout = table;
+  if (auto* calendar = dynamic_cast<TLayoutCalendar*>(layout)) FCalendarLayout = calendar;
+  TLayoutView::DoMouseDown(Button, Shift, X, Y);
+}
+
+void TScheduleView::SetClocksTimerEnabled(bool Value) {
+  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
+    if (auto* clock = dynamic_cast<TLayoutClock*>(GetLayouts()->Layouts(i))) clock->SetTimerEnabled(Value);
+}
+
+void TScheduleView::DrawPage(int32_t PageNo, const TRect& PageClientRect, const TRect& ClipRect) {
+  SetClocksTimerEnabled(false);
+  TLayoutView::DrawPage(PageNo, PageClientRect, ClipRect);
+  SetClocksTimerEnabled(true);
+}

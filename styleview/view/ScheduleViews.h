@@ -1,0 +1,208 @@
+// The schedule view: the page of a schedule style with its schedule tables, calendars, date texts,
+// clocks, pictures and memos wired together. It owns the analysis with the open books, keeps the
+// date the page shows and the selected item, relays the analysis' rebuilds to the schedule
+// tables, keeps the data folder, the add templates and the picture of the shown date, and runs
+// the view's commands.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Dates.h"
+#include "LayoutViews.h"
+#include "ScheduleAnalyzes.h"
+#include "Times.h"
+
+class TLayoutAnalogClock;
+class TLayoutCalendar;
+class TLayoutMemo;
+class TLayoutSchedule;
+class TScheduleItem;
+class TViewInfo;
+
+// The screen cursor of dragging an item away: an entry of its own beside the memo editor's.
+constexpr TCursor crTrash = 3;
+
+// View commands beside the base view's scrolling and zoom (1 to 9).
+enum : int32_t {
+  cmdToday = 100,
+  cmdPrev,
+  cmdNext,
+  cmdPrevDay,
+  cmdPrevWeek,
+  cmdPrevMonth,
+  cmdPrevYear,
+  cmdPrev10Year,
+  cmdNextDay,
+  cmdNextWeek,
+  cmdNextMonth,
+  cmdNextYear,
+  cmdNext10Year,
+  cmdLeft,
+  cmdRight,
+  cmdUp,
+  cmdDown,
+  cmdAdd = 200,
+  cmdDel,
+  cmdCopy,
+  cmdCut,
+  cmdPaste,
+  cmdCaption,
+  cmdARank,
+  cmdBRank,
+  cmdCRank,
+  cmdDRank,
+  cmdIconDel,
+  cmdTimeAddDel,
+  cmdMemoAddEdit,
+  cmdMemoDel,
+  cmdFontCopy,
+  cmdFontPaste,
+  cmdOpen = 250,
+  cmdUndo = 290,
+  cmdRedo,
+  cmdDesignMode = 300,
+  cmdDateCursor,
+};
+
+using TScheduleViewItemEvent = std::function<void(TScheduleItem* Item)>;
+using TOpenItemEvent = std::function<void(TObject* Sender, TScheduleItem* Item)>;
+using TEditingChangeEvent = std::function<void(int32_t Editing, int32_t Value)>;
+using TItemChangeEvent = std::function<void(TScheduleItem* Item, int32_t ValueNo)>;
+
+class TScheduleView : public TLayoutView {
+public:
+  TScheduleView(TControl* AOwner, TDataItemClass StyleClass, TBaseStyle* Style);
+  explicit TScheduleView(TControl* AOwner);
+  ~TScheduleView() override;
+
+  TScheduleAnalyze* GetAnalyze() const { return FAnalyze.get(); }
+  TScheduleLists* GetBooks() const { return FAnalyze->Books(); }
+
+  // The books' open and close operations.
+  void OpenBooks(TStrings* Names, bool Keep);
+  bool OpenBook(const std::string& FileName, bool Keep);
+  void CloseBook(const std::string& FileName);
+
+  // Nothing for an empty folder; otherwise the books' folder, its sub-folders made where missing
+  // and the item icons loaded. Templates already loaded are read again from the new folder, in
+  // the same list.
+  void SetDataPath(const std::string& Path);
+  std::string GetDataPath() const;
+  std::string GetIconPath() const;
+  std::string GetImagePath() const;
+  std::string GetSoundPath() const;
+  std::string GetStylePath() const;
+
+  // The add templates of the data folder ("AddPropertys.vld"), loaded on first use.
+  void LoadAddPropertys();
+  TScheduleList* GetAddPropertys() const { return FAddPropertys.get(); }
+
+  const RDate& GetDate() const { return FDate; }
+  const RDate& GetPrevDate() const { return FPrevDate; }
+  // Ignored for an invalid or unchanged date; the schedule table (else the calendar) follows.
+  void SetDate(const RDate& Date);
+  TScheduleItem* SelectedItem() const;
+  TLayoutSchedule* GetScheduleLayout() const { return FScheduleLayout; }
+  TLayoutCalendar* GetCalendarLayout() const { return FCalendarLayout; }
+  TLayoutAnalogClock* GetAnalogClock() const { return FAnalogClock; }
+  bool GetEditing() const { return FEditing; }
+  bool GetDateCursorVisible() const { return FDateCursorVisible; }
+  void SetDateCursorVisible(bool Value);
+  void SetDateCursorFlag(bool Value) { FDateCursorVisible = Value; }
+  bool GetImeOpen() const { return FImeOpen; }
+  void SetImeOpen(bool Value) { FImeOpen = Value; }
+  bool GetLeftClickCursorShow() const { return FLeftClickCursorShow; }
+  void SetLeftClickCursorShow(bool Value) { FLeftClickCursorShow = Value; }
+  TPopupMenu* GetItemPopupMenu() const { return FItemPopupMenu; }
+  void SetItemPopupMenu(TPopupMenu* Menu) { FItemPopupMenu = Menu; }
+
+  // The greeting at today's cell.
+  void ShowTodayBalloon();
+  void CloseTodayBalloon();
+  // The picture of the shown date in the image folder, by style name, date, year and month;
+  // empty when there is none.
+  std::string GetDatePicture();
+  // Every schedule table shows the date, selects Item and repaints.
+  void RefreshScheduleLayouts(TScheduleItem* Item);
+  // Midnight: a table on yesterday moves to today; the analysis is rebuilt.
+  void DayChanged();
+
+  TLayoutClass GetLayoutClass(int32_t Kind) override;
+  void SetActiveLayout(int32_t Index) override;
+  void StyleChanging(TDataItem* Sender, int32_t ValueNo) override;
+  void StyleChange(TDataItem* Sender, int32_t ValueNo) override;
+
+  // Commands (see the command numbers above). Param is the tag of the executing action (0 none).
+  bool ExecuteCommand(int32_t CommandNo, int32_t Param) override;
+  void UpdateCommand(int32_t CommandNo, TAction* Action) override;
+  int32_t KeyToCommandNo(uint16_t Key, TShiftState Shift) override;
+
+  // The relays of the parts' events (public for the control and the tests).
+  void LayoutDateChange(TLayout* Sender, TScheduleItem* Item);
+  void LayoutItemSelect(TLayout* Sender, TScheduleItem* Item);
+  void LayoutEditingChange(int32_t Editing, int32_t Value);
+  void AnalogClockClick();
+  void AnalogClockSetTime(const RTime& Time, bool Final);
+  void DigitalClockClick();
+  void DigitalClockSetTime(const RTime& Time);
+  void MemoLayoutChange(TLayoutMemo* Memo);
+
+  TNotifyEvent OnDateChange;
+  TScheduleViewItemEvent OnItemSelect;
+  TOpenItemEvent OnOpenItem;
+  TEditingChangeEvent OnEditingChange;
+  TAnalyzeEvent OnAnalyze;
+  TItemChangeEvent OnItemChange;
+
+protected:
+  void UpdateStyle() override;
+  void DrawPage(int32_t PageNo, const TRect& PageClientRect, const TRect& ClipRect) override;
+  void DoMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+
+private:
+  void Init();
+  void AnalyzeBookChanging(TObject* Sender, int32_t BookIndex);
+  void AnalyzeBookChanged(TObject* Sender, int32_t BookIndex);
+  void Analyzing(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem);
+  void Analyzed(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem);
+  void LayoutYearsChange(int32_t FirstYear, int32_t LastYear, bool Force);
+  void LayoutMouseDown(TMouseButton Button);
+  void SelectedItemChange(TDataItem* Sender, int32_t ValueNo);
+  // The clock parts take the item's editing state and first time.
+  void ShowItemTime(TScheduleItem* Item, bool AnalogOnly);
+  // The image parts without a picture of their own show the shown date's picture.
+  void ShowDatePictures();
+  // The schedule table (else the calendar) shows FDate; the date cursor is shown.
+  void ShowDate();
+  void EditItemMemo();
+  // Sets the item's first time (NoTime removes every time).
+  static void SetItemTime(TScheduleItem* Item, const RTime& Time);
+  void SetClocksTimerEnabled(bool Value);
+
+  TOwned<TScheduleAnalyze> FAnalyze;
+  TOwned<TScheduleList> FAddPropertys;
+  RDate FDate;
+  RDate FPrevDate;
+  TScheduleItem* FSelectedItem = nullptr;
+  TScheduleItem* FKeptItem = nullptr;
+  TLayoutSchedule* FScheduleLayout = nullptr;
+  TLayoutCalendar* FCalendarLayout = nullptr;
+  TLayoutAnalogClock* FAnalogClock = nullptr;
+  bool FRelayout = false;
+  bool FEditing = false;
+  RTime FClockTime = NoTime;
+  TPopupMenu* FItemPopupMenu = nullptr;
+  bool FImeOpen = false;
+  bool FDateCursorVisible = true;
+  bool FMemoEditing = false;
+  bool FClockDragging = false;
+  bool FDigitalEditing = false;
+  bool FDateChanging = false;
+  bool FLeftClickCursorShow = true;
+  // The titles of the open books for the drawing of the tables.
+  TOwned<TStringList> FBookTitles;
+  // The view info of the font and colour copy (commands 214, 215); null when none is held.
+  TOwned<TViewInfo> FHeldViewInfo;
+};

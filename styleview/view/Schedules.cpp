@@ -1,0 +1,82 @@
+#include "Schedules.h"
+
+#include "DefaultStyles.h"
+#include "LayoutSchedules.h"
+#include "Menus.h"
+
+TSchedule::TSchedule(TControl* AOwner)
+    : TBaseControl(AOwner, TDataItemClass::Of<TScheduleStyle>(), ViewClassOf<TScheduleView>()) {
+  FTime.reset(New<TScheduleTime>(View()->GetAnalyze()));
+  FTime->OnDayChange = [this](TObject*) { View()->DayChanged(); };
+  FTime->OnHour = [this](const RTime& Time) {
+    if (OnHour) OnHour(Time);
+  };
+  FTime->OnMinute = [this](const RTime& Time) {
+    if (OnMinute) OnMinute(Time);
+  };
+  SetBorderStyle(cbNone);
+  FView->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int32_t X, int32_t Y) {
+    ViewMouseUp(Button, X, Y);
+  };
+  View()->OnAnalyze = [](int32_t, TScheduleItem*, TScheduleItem*) {};
+  View()->OnEditingChange = [this](int32_t Editing, int32_t Value) {
+    if (OnEditingChange) OnEditingChange(Editing, Value);
+  };
+  View()->OnItemChange = [this](TScheduleItem* Item, int32_t ValueNo) {
+    if (OnItemChange) OnItemChange(Item, ValueNo);
+  };
+}
+
+TSchedule::~TSchedule() { FTime.reset(); }
+
+void TSchedule::SelectStyle(const std::string& Name) {
+  TScheduleStyle* style = Style();
+  if (style->GetName() == Name) return;
+  TScheduleView* view = View();
+  view->BeginUpdate();
+  try {
+    view->CloseTodayBalloon();
+    view->SetPrintView(false);
+    style->BeginSeting();
+    try {
+      if (!style->LoadFromFolder(GetStylePath(), Name)) {
+        style->Clear();
+        const int32_t preset = IndexOfDefaultStyleName(Name);
+        if (preset >= 0) style->SetDefaultIndex(preset);
+      }
+    } catch (...) {
+      style->EndSeting();
+      throw;
+    }
+    style->EndSeting();
+  } catch (...) {
+    view->EndUpdate(true);
+    throw;
+  }
+  view->EndUpdate(true);
+}
+
+void TSchedule::GetBookNames(TStrings* Names) {
+  Names->Clear();
+  TScheduleLists* books = GetBooks();
+  for (int32_t i = 0; i < books->Count(); ++i) Names->Add(books->GetList(i)->FileName());
+}
+
+void TSchedule::SetItemPopupMenu(TPopupMenu* Menu) {
+  FItemPopupMenu = Menu;
+  View()->SetItemPopupMenu(Menu);
+}
+
+void TSchedule::ReflectScrollBars() {
+  TBaseControl::ReflectScrollBars();
+  const bool paper = FStyle->GetPaperVisible();
+  FHScrollBar->SetVisible(paper);
+  FVScrollBar->SetVisible(paper);
+}
+
+void TSchedule::ViewMouseUp(TMouseButton Button, int32_t X, int32_t Y) {
+  if (Button != mbRight || !FItemPopupMenu) return;
+  if (!dynamic_cast<TLayoutSchedule*>(View()->ActiveLayout())) return;
+  const TPoint p = FView->ClientToScreen({X, Y});
+  FItemPopupMenu->Popup(p.X, p.Y);
+}
