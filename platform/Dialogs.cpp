@@ -46,7 +46,13 @@ TDlgButton DlgButton(TMsgDlgBtn Button) {
 
 }  // namespace
 
+TMessageDlgAnswer& MessageDlgAnswer() {
+  static TMessageDlgAnswer answer;
+  return answer;
+}
+
 TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, std::initializer_list<TMsgDlgBtn> Buttons) {
+  if (const TMessageDlgAnswer& answer = MessageDlgAnswer()) return answer(Msg, DlgType, {Buttons});
   const TDlgKind kind = DlgKind(DlgType);
   QMessageBox box(kind.Icon, Cp932ToQString(kind.Caption), Cp932ToQString(Msg));
   box.setTextFormat(Qt::PlainText);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ enum TMsgDlgBtn { mbOK, mbCancel, mbYes, mbNo };
 // the box has it, else "いいえ(&N)", else the one button, and give mrCancel when no button was
 // pressed.
 TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, std::initializer_list<TMsgDlgBtn> Buttons);
+
+// When set, MessageDlg hands its box to this instead of showing it (tests answer the boxes).
+using TMessageDlgAnswer =
+    std::function<TModalResult(const std::string& Msg, TMsgDlgType DlgType, const std::vector<TMsgDlgBtn>& Buttons)>;
+TMessageDlgAnswer& MessageDlgAnswer();
 
 // Sound types of MessageBeep.
 constexpr uint32_t MB_OK = 0x00;

@@ -30,6 +30,31 @@ inline constexpr uint8_t saAny = 4;
 inline constexpr uint8_t saSmallest = 5;
 inline constexpr uint8_t saLargest = 6;
 
+// What lies under a point of the page (HitTest).
+struct RScheduleHitInfo {
+  TPoint Point;
+  // 0 outside the table, 1 a cell's date header, 2 a lane, 3 the time area, 4 elsewhere in a cell.
+  uint8_t Area = 0;
+  TRect CellRect;
+  RDate Date = NoDate;
+  int32_t Lane = -1;
+  // The time under the point in steps of 15 minutes (area 3 only).
+  RTime Time = NoTime;
+  RDate FirstSelectedDate = NoDate;
+  RDate LastSelectedDate = NoDate;
+  RTime TimeStart = NoTime;
+  RTime TimeEnd = NoTime;
+  TTableItem* TableItem = nullptr;
+  TSchedulePiece* Piece = nullptr;
+  // The position kind of the element hit (pkBarBody ... pkEndTime); 0 nothing.
+  uint8_t PositionKind = 0;
+  uint8_t IconKind = 0;
+  TRect ElementRect;
+  bool FullyShown = false;
+  // For a time-area entry: its start time minus Time.
+  RTime TimeOffset = ZeroTime;
+};
+
 // Navigation steps (the view's command id minus 100).
 enum TScheduleNavigate : int32_t {
   snToday,
@@ -118,9 +143,32 @@ public:
   // The top-left corner of today's cell less half the boundary line, for the greeting balloon.
   void GetTodayPoint(TPoint& P);
 
+  // The mouse: what lies under a point, the press and release, clicks and hints.
+  RScheduleHitInfo HitTest(const TPoint& Point) const;
+  void MouseDown(TMouseButton Button, TShiftState Shift, TPoint Point) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, TPoint Point) override;
+  bool CanDrag() override { return !FNoDrag; }
+  // A press on a to-do mark flips the item's check.
+  void Click() override;
+  void DblClick(TPoint Point, int32_t Value) override;
+  void GetHint(TPoint Point, std::string& HintText, TRect& HintRect, ROtherHintInfo& HintSettings,
+               TPoint& HintPos) override;
+  // Start (and " ～ " End when given) in the balloon, near Point of the page.
+  void ShowTimeBalloon(const TPoint& Point, const RTime& Start, const RTime& End);
+  const RScheduleHitInfo& GetDownHit() const { return FDownHit; }
+
+  // Editing. True, after the read-only warning, when the item's book (the open book of that
+  // index) is read-only; negative indexes and missing books never are.
+  bool IsItemReadOnly(TScheduleItem* Item);
+  bool IsBookReadOnly(int32_t BookIndex);
+  // Flips the check of the pressed entry's item unless its book is read-only.
+  void ToggleCheck();
+
   TYearsChangeEvent OnYearsChange;
   TScheduleItemEvent OnDateChange;
   TScheduleItemEvent OnItemSelect;
+  TLayoutDblClickEvent OnEditMemo;
+  TLayoutDblClickEvent OnOpenItem;
 
 private:
   void OptionChanged();
@@ -171,4 +219,9 @@ private:
   int32_t FReselectIndex = -1;
   // The selected item while its entries are refilled; compared, never followed.
   const TScheduleItem* FReselectItem = nullptr;
+
+  // The mouse.
+  RScheduleHitInfo FDownHit;
+  bool FClickEdit = false;
+  bool FNoDrag = false;
 };

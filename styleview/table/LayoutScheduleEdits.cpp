@@ -1,0 +1,34 @@
+// The schedule table part changing schedule data outside drag and drop: read-only checks and the
+// to-do check.
+#include "Dialogs.h"
+#include "LayoutSchedules.h"
+#include "ScheduleAnalyzes.h"
+#include "ScheduleItems.h"
+#include "ScheduleLists.h"
+#include "ScheduleOccurrences.h"
+
+namespace {
+
+bool WarnReadOnly() {
+  MessageBeep(MB_ICONEXCLAMATION);
+  MessageDlg("リードオンリーのため変更することができません。", mtWarning, {mbOK});
+  return true;
+}
+
+}  // namespace
+
+bool TLayoutSchedule::IsItemReadOnly(TScheduleItem* Item) { return Item && Item->IsReadOnly() && WarnReadOnly(); }
+
+bool TLayoutSchedule::IsBookReadOnly(int32_t BookIndex) {
+  TScheduleAnalyze* analyze = GetAnalyze();
+  if (BookIndex < 0 || !analyze || BookIndex >= analyze->Books()->Count()) return false;
+  const TScheduleList* book = analyze->Books()->Lists(BookIndex);
+  return book && book->IsReadOnly() && WarnReadOnly();
+}
+
+void TLayoutSchedule::ToggleCheck() {
+  TScheduleItem* item = FDownHit.Piece ? FDownHit.Piece->FItem : nullptr;
+  if (!item || IsItemReadOnly(item)) return;
+  SelectItemNotify(item);
+  item->SetChecked(!item->GetChecked());
+}
