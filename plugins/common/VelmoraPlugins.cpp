@@ -38,22 +38,9 @@ std::unique_ptr<TMemIniFile> OpenPluginIni(const std::string& PluginName, std::s
   return ini;
 }
 
-bool IsPlainFileName(const std::string& Name) {
-  if (Name.empty() || Name == "." || Name == "..") return false;
-  for (size_t i = 0; i < Name.size(); ++i) {
-    // The trail byte of a double-byte character may look like "\" (表, ソ).
-    if (Cp932CharSize(Name, i) == 2) {
-      ++i;
-      continue;
-    }
-    const unsigned char c = static_cast<unsigned char>(Name[i]);
-    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == '"') return false;
-  }
-  return true;
-}
-
 bool IsPlainBookFileName(const std::string& Name) {
-  return Name.size() > 4 && IsPlainFileName(Name) && LowerCase(Name.substr(Name.size() - 4)) == ".vld";
+  return Name.size() > 4 && IsPlainFileName(Name) && Name.find('"') == std::string::npos &&
+         LowerCase(Name.substr(Name.size() - 4)) == ".vld";
 }
 
 std::string MainProgramFolder(const std::string& ExeName) {
