@@ -54,7 +54,18 @@ protected:
     return names.GetCommaText();
   }
 
+  // A program folder of its own whose "Plugin/" holds the named (empty) plug-in programs.
+  void UsePlugins(std::initializer_list<const char*> Names) {
+    fs::create_directories(FProgram.Path() / "Plugin");
+    for (const char* p : Names) {
+      WriteFileBytes(FProgram.Path() / "Plugin" / p, "#!/bin/sh\n");
+      fs::permissions(FProgram.Path() / "Plugin" / p, fs::perms::owner_all);
+    }
+    SetProgramFolderOverride(FProgram.SysPath() + "/");
+  }
+
   TTempDir FData;
+  TTempDir FProgram;
   TOwned<TVelmoraMain> Main;
 };
 
@@ -278,13 +289,7 @@ TEST_F(MainWindowTest, TheReanalysisMessageNamesTheBookAndTheNewItem) {
 namespace {
 
 TEST_F(MainWindowTest, TheFirstShowRunsTheAtStartPluginsOnce) {
-  TTempDir program;
-  fs::create_directories(program.Path() / "Plugin");
-  for (const char* p : {"Starter", "Leaver"}) {
-    WriteFileBytes(program.Path() / "Plugin" / p, "#!/bin/sh\n");
-    fs::permissions(program.Path() / "Plugin" / p, fs::perms::owner_all);
-  }
-  SetProgramFolderOverride(program.SysPath() + "/");
+  UsePlugins({"Starter", "Leaver"});
   PrepareData({"a.vld"}, "PluginExecs=Leaver|8|00:00,Starter.exe|7|00:00\r\n");
   TRecordedStarts starts;
   TVelmoraMain* m = Open();
@@ -295,7 +300,7 @@ TEST_F(MainWindowTest, TheFirstShowRunsTheAtStartPluginsOnce) {
   m->Show();
   Application->ProcessMessages();
   ASSERT_EQ(starts.Starts.size(), 1u);
-  EXPECT_EQ(starts.Starts[0].Program, (program.Path() / "Plugin" / "Starter").string());
+  EXPECT_EQ(starts.Starts[0].Program, (FProgram.Path() / "Plugin" / "Starter").string());
   EXPECT_EQ(starts.Starts[0].Args, std::vector<std::string>{"/a"});
   Close();
   SetProgramFolderOverride(VELMORA_DATA_DIR "/");
@@ -364,11 +369,7 @@ TEST_F(MainWindowTest, TheOptionDialogStoresFileNamesOnlyAndCancelChangesNothing
 namespace {
 
 TEST_F(MainWindowTest, ExitRunsTheAtExitPluginsAndUpdateAndSiteStartNothing) {
-  TTempDir program;
-  fs::create_directories(program.Path() / "Plugin");
-  WriteFileBytes(program.Path() / "Plugin" / "Leaver", "#!/bin/sh\n");
-  fs::permissions(program.Path() / "Plugin" / "Leaver", fs::perms::owner_all);
-  SetProgramFolderOverride(program.SysPath() + "/");
+  UsePlugins({"Leaver"});
   PrepareData({"a.vld"}, "PluginExecs=Leaver|8|00:00\r\n");
   TRecordedStarts starts;
   TVelmoraMain* m = Open();
@@ -477,11 +478,7 @@ TEST_F(MainWindowTest, TheDateEditAndTheViewFollowEachOther) {
 }
 
 TEST_F(MainWindowTest, TheMinuteOfTheAlarmClockRunsTheDuePlugins) {
-  TTempDir program;
-  fs::create_directories(program.Path() / "Plugin");
-  WriteFileBytes(program.Path() / "Plugin" / "Ticker", "#!/bin/sh\n");
-  fs::permissions(program.Path() / "Plugin" / "Ticker", fs::perms::owner_all);
-  SetProgramFolderOverride(program.SysPath() + "/");
+  UsePlugins({"Ticker"});
   PrepareData({"a.vld"}, "PluginExecs=Ticker|3|09:30\r\n");
   TRecordedStarts starts;
   TVelmoraMain* m = Open();
@@ -489,7 +486,7 @@ TEST_F(MainWindowTest, TheMinuteOfTheAlarmClockRunsTheDuePlugins) {
   EXPECT_TRUE(starts.Starts.empty());
   m->GetSchedule()->OnMinute(RTime{9, 30});
   ASSERT_EQ(starts.Starts.size(), 1u);
-  EXPECT_EQ(starts.Starts[0].Program, (program.Path() / "Plugin" / "Ticker").string());
+  EXPECT_EQ(starts.Starts[0].Program, (FProgram.Path() / "Plugin" / "Ticker").string());
   Close();
   SetProgramFolderOverride(VELMORA_DATA_DIR "/");
 }
