@@ -51,7 +51,7 @@ struct TMonthPage {
       p->FDate = date;
       p->FTitle = item->Caption();
       p->FItem = item;
-      Add(date, ekList, p);
+      Add(date, tkList, p);
     }
     for (int32_t n = 0; n < 12; ++n) {
       TOwned<TDateRange> range = MakeOwned<TDateRange>();
@@ -66,7 +66,7 @@ struct TMonthPage {
         p->FDayNo = d + 1;
         p->FDayCount = 4;
         p->FIsSingle = false;
-        Add(p->FDate, ekBar, p);
+        Add(p->FDate, tkBar, p);
       }
     }
     DrawEntryCallback = [this](void*, const RDate& D, int32_t, bool& Selected, int32_t Index, int32_t Kind) {

@@ -43,3 +43,17 @@ function(velmora_tests name lib)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300)
 endfunction()
+
+# The runnable program folder of a build: the main program with its companions beside it, and the
+# plug-in programs in Plugin/ (the main program finds them there, as they find one another).
+set(VELMORA_PROGRAM_DIR "${CMAKE_BINARY_DIR}/Velmora")
+set(VELMORA_PLUGIN_DIR "${VELMORA_PROGRAM_DIR}/Plugin")
+
+# velmora_plugin_program(NAME SOURCES... LIBS libs...): a plug-in program built into Plugin/ of the
+# program folder.
+function(velmora_plugin_program name)
+  cmake_parse_arguments(_p "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${_p_SOURCES})
+  target_link_libraries(${name} PRIVATE ${_p_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VELMORA_PLUGIN_DIR}")
+endfunction()

@@ -97,6 +97,11 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
   FFileStatus = fsLoading;
   const std::string oldName = FFileName;
   const std::string oldHeader = FUseHeader ? GetHeader() : std::string();
+  // The batch of the list of lists brackets the whole reload: its listeners let go of the items
+  // still in the list before any of them is set aside or freed, and take up the new ones after.
+  TDataListList* owner = List();
+  const int32_t listNo = GetListNo();
+  if (owner) owner->BeginSeting(listNo);
   // The items in the list stay aside until the new ones are all read, so that a line the items
   // refuse leaves the list, its name and its header as they were.
   std::vector<TDataItem*> previous;
@@ -114,6 +119,7 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
     if (FUseHeader) SetHeader(oldHeader);
     EndSeting();
     FFileStatus = fsNone;
+    if (owner) owner->EndSeting(listNo);
     throw;
   }
   FItems.insert(FItems.begin(), previous.begin(), previous.end());
@@ -123,6 +129,7 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
   SetModified(false);
   EndSeting();
   FFileStatus = fsNone;
+  if (owner) owner->EndSeting(listNo);
   return true;
 }
 

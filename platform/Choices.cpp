@@ -4,6 +4,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPixmap>
+#include <QImage>
+#include <QIcon>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
@@ -42,6 +45,19 @@ void TComboBox::SetItems(const std::vector<std::string>& Items) {
     for (const std::string& item : Items) FCombo->addItem(Cp932ToQString(item));
     FCombo->setCurrentIndex(-1);
   });
+}
+
+void TComboBox::SetItemImage(int32_t Index, TBitmap& Picture, TColor TransparentColor) {
+  if (Index < 0 || Index >= ItemCount()) return;
+  QImage image = Picture.Image().convertToFormat(QImage::Format_ARGB32);
+  const TColor c = ColorToRGB(TransparentColor);
+  const QRgb transparent = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == (transparent & 0xFFFFFF)) line[x] = 0;
+  }
+  FCombo->setItemIcon(Index, QIcon(QPixmap::fromImage(image)));
 }
 
 int32_t TComboBox::GetItemIndex() const { return FCombo->currentIndex(); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Graphics.h"
 
 // The entries of a comma-separated list (quoted entries may hold commas).
 std::vector<std::string> CommaTextItems(const std::string& CommaText);
@@ -38,6 +39,8 @@ public:
   // Replaces the entries by those of a comma-separated list; no entry is chosen afterwards.
   void SetItemsText(const std::string& CommaText);
   void SetItems(const std::vector<std::string>& Items);
+  // Shows Picture (pixels of TransparentColor left out) before entry Index, at the entry's height.
+  void SetItemImage(int32_t Index, TBitmap& Picture, TColor TransparentColor);
   int32_t GetItemIndex() const;
   void SetItemIndex(int32_t Value);
   std::string GetText() const;

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -302,6 +305,8 @@ TScreen& Screen() {
 // ---------------------------------------------------------------------------------------------
 // TControlWidget
 
+void TWinControl::SetAcceptFiles(bool Value) { Handle()->setAcceptDrops(Value); }
+
 TControlWidget::TControlWidget(Qt::WindowFlags Flags) : QWidget(nullptr, Flags) {
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
@@ -325,6 +330,17 @@ bool TControlWidget::event(QEvent* E) {
   }
   if (E->type() == QEvent::ToolTip) {
     ShowHint(static_cast<QHelpEvent*>(E));
+    return true;
+  }
+  if (E->type() == QEvent::DragEnter || E->type() == QEvent::DragMove || E->type() == QEvent::Drop) {
+    auto* d = static_cast<QDropEvent*>(E);
+    if (!FControl->OnDropFiles || !d->mimeData() || !d->mimeData()->hasUrls()) return QWidget::event(E);
+    d->acceptProposedAction();
+    if (E->type() != QEvent::Drop) return true;
+    std::vector<std::string> files;
+    for (const QUrl& url : d->mimeData()->urls())
+      if (url.isLocalFile()) files.push_back(SystemFileName(url.toLocalFile().toStdString()));
+    if (!files.empty()) FControl->OnDropFiles(files);
     return true;
   }
   return QWidget::event(E);

@@ -343,6 +343,10 @@ public:
   void Update() override;
 
   TColor Color = clBtnFace;
+  // Files dropped on the window from the desktop, in the order given (system paths); the window
+  // takes drops of files only after SetAcceptFiles and while this is set.
+  std::function<void(const std::vector<std::string>& Files)> OnDropFiles;
+  void SetAcceptFiles(bool Value);
   // Makes a top-level window of the control (for a control without parent) and shows it.
   virtual void Show();
   bool Focused() const;

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -72,5 +73,22 @@ bool TColorDialog::Execute() {
   if (dialog.exec() != QDialog::Accepted) return false;
   const QColor chosen = dialog.selectedColor();
   Color = RGB(chosen.red(), chosen.green(), chosen.blue());
+  return true;
+}
+
+bool TOpenPictureDialog::Execute() {
+  // "caption|patterns|caption|patterns" becomes Qt's "caption (patterns);;caption (patterns)".
+  QStringList filters;
+  const QStringList parts = Cp932ToQString(Filter).split('|');
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    filters << parts[i] + " (" + patterns + ")";
+  }
+  QFileDialog dialog;
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(filters);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  FileName = SystemFileName(dialog.selectedFiles().first().toStdString());
   return true;
 }

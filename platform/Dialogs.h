@@ -32,3 +32,13 @@ public:
   TColor Color = clBlack;
   bool Execute();
 };
+
+// The desktop's file chooser for opening a picture. Filter lists "caption|patterns" pairs joined
+// by "|" (patterns separated by ";"); after OK, FileName is the chosen file (a system path) and
+// Execute is true.
+class TOpenPictureDialog : public TObject {
+public:
+  std::string Filter;
+  std::string FileName;
+  bool Execute();
+};

@@ -94,7 +94,7 @@ void TForm::SetBorderStyle(TFormBorderStyle Value) {
                              Qt::MSWindowsFixedSizeDialogHint);
     Handle()->setFixedSize(Handle()->size());
   } else {
-    Handle()->setWindowFlags(Qt::Window);
+    Handle()->setWindowFlags(Value == bsBorderless ? Qt::Window | Qt::FramelessWindowHint : Qt::Window);
     Handle()->setMinimumSize(0, 0);
     Handle()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }

@@ -11,7 +11,8 @@
 class QEventLoop;
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
-enum TFormBorderStyle { bsSizeable, bsDialog };
+// bsBorderless: a window without frame or title bar (short notices).
+enum TFormBorderStyle { bsSizeable, bsDialog, bsBorderless };
 // poDesigned keeps the bounds as set; poScreenCenter centres the form on the screen when shown.
 enum TPosition { poDesigned, poScreenCenter };
 

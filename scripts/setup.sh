@@ -7,9 +7,11 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev
   libjpeg62-turbo-dev libicu-dev
+  libcurl4-openssl-dev libical-dev
   fonts-ipafont fonts-ipaexfont
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils ccache
+  openssl
   locales
 )
 

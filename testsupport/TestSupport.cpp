@@ -252,3 +252,16 @@ int StopSaveAtEachStep(const std::function<void()>& Prepare, const std::function
   }
   return static_cast<int>(steps.size());
 }
+
+TEnvVar::TEnvVar(const char* Name, const std::optional<std::string>& Value) : FName(Name) {
+  if (const char* old = std::getenv(Name)) FOld = old;
+  Set(Value);
+}
+
+TEnvVar::~TEnvVar() { Set(FOld); }
+
+void TEnvVar::Set(const std::optional<std::string>& Value) {
+  if (Value) setenv(FName, Value->c_str(), 1);
+  else unsetenv(FName);
+  tzset();
+}

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,20 @@ public:
 
 private:
   std::filesystem::path FPath;
+};
+
+// Sets an environment variable (std::nullopt: removes it) while it lives; TZ takes effect at once.
+class TEnvVar {
+public:
+  TEnvVar(const char* Name, const std::optional<std::string>& Value);
+  ~TEnvVar();
+  TEnvVar(const TEnvVar&) = delete;
+  TEnvVar& operator=(const TEnvVar&) = delete;
+
+private:
+  void Set(const std::optional<std::string>& Value);
+  const char* FName;
+  std::optional<std::string> FOld;
 };
 
 // Holds the program's clock at a fixed local date and time while it lives.

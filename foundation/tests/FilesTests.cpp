@@ -24,27 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for the life of the object.
-class TEnvVar {
-public:
-  TEnvVar(const char* Name, const std::optional<std::string>& Value) : FName(Name) {
-    if (const char* old = std::getenv(Name)) FOld = old;
-    Set(Value);
-  }
-  ~TEnvVar() { Set(FOld); }
-
-private:
-  void Set(const std::optional<std::string>& Value) {
-    if (Value) {
-      setenv(FName, Value->c_str(), 1);
-    } else {
-      unsetenv(FName);
-    }
-  }
-  const char* FName;
-  std::optional<std::string> FOld;
-};
-
 std::vector<std::string> Lines(const TStrings& List) { return List.Strings(); }
 
 std::string Canonical(const fs::path& P) { return SystemFileName(fs::canonical(P).string()); }

@@ -265,12 +265,29 @@ int PieceCompare(TDataItem* Item1, TDataItem* Item2) {
   }
   if (items) {
     if ((r = Sign(static_cast<int64_t>(a->FItem->GetFileNo()) - b->FItem->GetFileNo()))) return r;
-    if ((r = Sign(static_cast<int64_t>(a->FItem->GetIndex()) - b->FItem->GetIndex()))) return r;
+    if ((r = Sign(static_cast<int64_t>(a->ItemPosition()) - b->ItemPosition()))) return r;
   }
   // Inside a sort the positions are in motion; the stable sort keeps the old order instead.
   const auto* list = dynamic_cast<const TSchedulePieceList*>(a->GetDataList());
   if (list && list->FSorting) return 0;
-  return Sign(static_cast<int64_t>(a->GetIndex()) - b->GetIndex());
+  return Sign(static_cast<int64_t>(a->ListPosition()) - b->ListPosition());
+}
+
+namespace {
+
+// Item's position in List: Known when it still holds there, else found by a search into Known.
+int32_t CheckedPosition(const TDataItem* Item, const TDataList* List, int32_t& Known) {
+  if (!List) return -1;
+  if (Known < 0 || Known >= List->GetCount() || List->GetItem(Known) != Item) Known = Item->GetIndex();
+  return Known;
+}
+
+}  // namespace
+
+int32_t TSchedulePiece::ListPosition() const { return CheckedPosition(this, GetDataList(), FListPosition); }
+
+int32_t TSchedulePiece::ItemPosition() const {
+  return FItem ? CheckedPosition(FItem, FItem->GetDataList(), FItemPosition) : -1;
 }
 
 // ---------------------------------------------------------------------------------------------

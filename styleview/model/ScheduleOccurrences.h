@@ -107,6 +107,12 @@ public:
   bool FIsContinued = false;
   bool FIsStartClipped = false;
 
+  // The piece's position in its list and its item's position in the item's book, as GetIndex
+  // gives them; a position seen before is only checked, so the order of pieces in a day compares
+  // without searching the lists.
+  int32_t ListPosition() const;
+  int32_t ItemPosition() const;
+
 protected:
   // Copies the piece's data, except the notice flag, the previous link, the almanac kind and the
   // continuation flags: the copy keeps its own.
@@ -122,6 +128,8 @@ private:
   TOwned<TDateRange> FOriginRange;
   TOwned<TDateRange> FRunRange;
   TOwned<TDateRange> FNoticeRange;
+  mutable int32_t FListPosition = -1;
+  mutable int32_t FItemPosition = -1;
 };
 
 // The order of pieces in a day: editing items first, holidays first, other almanac texts last,

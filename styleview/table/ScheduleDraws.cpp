@@ -297,7 +297,7 @@ void DrawItemList(const TRect& ListArea, const TRect& Clip, const RDate& Date, T
   TRect rest = ListArea;
   for (int32_t i = 0; i <= 100; ++i) {
     bool selected = false;
-    TTableItem* entry = GetDrawEntry(Date, Lane, selected, i, ekList);
+    TTableItem* entry = GetDrawEntry(Date, Lane, selected, i, tkList);
     if (!entry) break;
     selected = selected && SelectionShown();
     TSchedulePiece* piece = entry->FPiece;
@@ -306,7 +306,7 @@ void DrawItemList(const TRect& ListArea, const TRect& Clip, const RDate& Date, T
     const std::string text = piece->DisplayText(true, true, o.GetScheduleTimeStyle());
     TPoint extent;
     int32_t iconExtent = 0;
-    MeasureItemText(rest, ListArea, text, extent, iconExtent, ekList, entry, entry->FViewInfo, o.GetScheduleReturn(),
+    MeasureItemText(rest, ListArea, text, extent, iconExtent, tkList, entry, entry->FViewInfo, o.GetScheduleReturn(),
                     vertical, o.GetScheduleIconMargin(), margins);
     const TRect r = vertical ? TRect{rest.Right - extent.X, rest.Top, rest.Right, rest.Bottom}
                              : TRect{rest.Left, rest.Top, rest.Right, rest.Top + extent.Y};
@@ -315,7 +315,7 @@ void DrawItemList(const TRect& ListArea, const TRect& Clip, const RDate& Date, T
         const bool fully = vertical ? ListArea.Left <= r.Right - extent.X && ListArea.Bottom >= r.Top + extent.Y
                                     : ListArea.Bottom >= r.Top + extent.Y && ListArea.Right >= r.Left + extent.X;
         const TRect shown = IntersectOf(r, ListArea);
-        DrawPositions->AddPosition(shown, shown, ekList, siNone, entry, fully);
+        DrawPositions->AddPosition(shown, shown, tkList, siNone, entry, fully);
       }
       entry->FDrawnRect = IntersectOf(r, ListArea);
     } else {

@@ -14,6 +14,7 @@
 #include "KivoTypes.h"
 #include "ScheduleIcons.h"
 #include "ScheduleOptions.h"
+#include "ScheduleTables.h"
 #include "Times.h"
 
 class TBitmap;
@@ -43,10 +44,6 @@ extern TStrings* DrawBooks;
 // Device width of the boundary lines, set at the start of every cell walk.
 extern int32_t DrawLineWidth;
 
-// Kinds of the entries of a day.
-inline constexpr int32_t ekBar = 1;
-inline constexpr int32_t ekList = 2;
-inline constexpr int32_t ekTime = 3;
 
 // The Index-th entry (0-based) of Kind of the day and lane, null when there is none; Selected
 // tells whether its piece belongs to the part's selected item. Lane is -2 for a part of one lane.

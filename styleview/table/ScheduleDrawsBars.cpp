@@ -115,7 +115,7 @@ int32_t DrawBarArea(const TRect& ListArea, const TRect& Clip, const RDate& Date,
   int32_t result = 0;
   for (int32_t i = 0; i <= 100; ++i) {
     bool selected = false;
-    TTableItem* entry = GetDrawEntry(Date, Lane, selected, i, ekBar);
+    TTableItem* entry = GetDrawEntry(Date, Lane, selected, i, tkBar);
     if (!entry) break;
     TRect slot = ListArea;
     const int32_t start = AcrossStart(ListArea) + i * s;
@@ -185,7 +185,7 @@ void DrawBar(const TRect& Slot, const TRect& Clip, const std::string& Text, TTab
     if (dayKind == 1) SetAlong(bodyRect, AlongEnd(endRect), AlongEnd(Slot));
     if (dayKind == 3) SetAlong(bodyRect, AlongStart(Slot), AlongStart(endRect));
     if (DrawPositions && RectsOverlap(bodyRect, Clip))
-      DrawPositions->AddPosition(IntersectOf(bodyRect, Clip), bodyRect, ekBar, siNone, Entry, true);
+      DrawPositions->AddPosition(IntersectOf(bodyRect, Clip), bodyRect, tkBar, siNone, Entry, true);
     Entry->FDrawnRect = Slot;
   }
 }
@@ -287,7 +287,7 @@ void DrawBarCaption(const TRect& Slot, const TRect& Clip, const std::string& Tex
   TPoint e;
   int32_t iconExtent = 0;
   MeasureItemText({Slot.Left, Slot.Top, Slot.Left + unlimited, Slot.Top + unlimited},
-                  {Slot.Left, Slot.Top, Slot.Left + unlimited, Slot.Top + unlimited}, Text, e, iconExtent, ekBar, Entry,
+                  {Slot.Left, Slot.Top, Slot.Left + unlimited, Slot.Top + unlimited}, Text, e, iconExtent, tkBar, Entry,
                   ViewInfo, false, level, o.GetScheduleIconMargin(), margins);
   const int32_t eAlong = level ? e.Y : e.X, eAcross = level ? e.X : e.Y;
   const bool fits = eAcross < BodyThickness;

@@ -264,7 +264,7 @@ void DrawTimeArea(const TRect& Rect, const TRect& Clip, const RDate& Date, TColo
   const bool writingVertical = o.GetTimeScheduleVertical();
   for (int32_t i = 0; i <= 100; ++i) {
     bool selected = false;
-    TTableItem* entry = GetDrawEntry(Date, Lane, selected, i, ekTime);
+    TTableItem* entry = GetDrawEntry(Date, Lane, selected, i, tkTime);
     if (!entry || !entry->FPiece) break;
     selected = selected && SelectionShown();
     TSchedulePiece* piece = entry->FPiece;
@@ -307,7 +307,7 @@ void DrawTimeArea(const TRect& Rect, const TRect& Clip, const RDate& Date, TColo
     }
     TPoint extent;
     int32_t iconExtent = 0;
-    MeasureItemText(r, Rect, text, extent, iconExtent, ekTime, entry, entry->FViewInfo, wrap, writingVertical,
+    MeasureItemText(r, Rect, text, extent, iconExtent, tkTime, entry, entry->FViewInfo, wrap, writingVertical,
                     o.GetScheduleIconMargin(), margins);
     if (!block) {
       if (!vertical && writingVertical) r.Left = r.Right - extent.X;
@@ -319,7 +319,7 @@ void DrawTimeArea(const TRect& Rect, const TRect& Clip, const RDate& Date, TColo
         TRect whole = r;
         (writingVertical ? whole.Top : whole.Left) = writingVertical ? Rect.Top : Rect.Left;
         const bool fully = r.Left + extent.X <= Rect.Right && r.Top + extent.Y <= Rect.Bottom;
-        DrawPositions->AddPosition(r, whole, ekTime, siNone, entry, fully);
+        DrawPositions->AddPosition(r, whole, tkTime, siNone, entry, fully);
       }
       entry->FDrawnRect = IntersectOf(r, Rect);
       if (scaleShown) {

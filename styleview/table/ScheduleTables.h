@@ -20,7 +20,7 @@ class TViewInfo;
 
 using TArrayScheduleIcon = std::vector<TScheduleIcon>;
 
-// Entry kinds (FKind): the same values as ekBar, ekList and ekTime of the renderer.
+// Entry kinds (FKind), also the kinds the renderer draws and records positions by.
 inline constexpr uint8_t tkBar = 1;
 inline constexpr uint8_t tkList = 2;
 inline constexpr uint8_t tkTime = 3;

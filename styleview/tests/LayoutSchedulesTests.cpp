@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "HeldToday.h"
+#include "DefaultStyles.h"
+#include "LayoutTestSupport.h"
+#include "ScheduleStyles.h"
 #include "DataListUndos.h"
 #include "Holidays.h"
 #include "ScheduleDraws.h"
@@ -99,6 +103,42 @@ protected:
   TOwned<TLayoutList> Page;
   TLayoutSchedule* Part = nullptr;
   std::vector<std::string> Log;
+};
+
+// A page view whose schedule-table parts are the real part.
+class TScheduleTestView : public TLayoutView {
+public:
+  using TLayoutView::TLayoutView;
+  TLayoutClass GetLayoutClass(int32_t Kind) override {
+    return Kind == 0 ? TLayoutClass::Of<TLayoutSchedule>() : TLayoutView::GetLayoutClass(Kind);
+  }
+};
+
+// A shown offscreen window holding a page view of the built-in style Name.
+struct TScheduleViewHost {
+  explicit TScheduleViewHost(const char* Name) {
+    CreateLayoutViewBitmaps();
+    Host.reset(New<TWinControl>(nullptr));
+    Host->SetBounds(0, 0, 700, 500);
+    Host->Show();
+    View = New<TScheduleTestView>(Host.get(), TDataItemClass::Of<TScheduleStyle>(), nullptr);
+    View->SetParent(Host.get());
+    View->SetBounds(0, 0, 700, 500);
+    dynamic_cast<TScheduleStyle*>(View->GetStyle())->SetDefaultIndex(IndexOfDefaultStyleName(Name));
+    View->StyleChange(nullptr, -1);
+  }
+  ~TScheduleViewHost() {
+    Host.reset();
+    FreeLayoutViewBitmaps();
+  }
+  TLayoutSchedule* Part() const { return dynamic_cast<TLayoutSchedule*>(View->GetLayouts()->Layouts(0)); }
+  TColor Pixel(const TPoint& P) const { return ColorToRGB(View->GetCanvas()->GetPixel(P.X, P.Y)); }
+  void Paint() const {
+    View->Invalidate();
+    View->Update();
+  }
+  TOwned<TWinControl> Host;
+  TScheduleTestView* View = nullptr;
 };
 
 }  // namespace
@@ -271,6 +311,37 @@ TEST_F(LayoutSchedulesTest, RelayedChangesKeepTheSelectionAndNoFreedEntry) {
   EXPECT_EQ(Part->GetSelectedTableItem(), nullptr);
 }
 
+// An open book read again from its file in place: the analysis drops the pieces of its old items
+// before they are freed, and the part finds the item at the same place again.
+TEST_F(LayoutSchedulesTest, ABookReloadedInPlaceLeavesNoFreedPieceAndKeepsTheSelection) {
+  TScheduleList* book = Open("b0", {"2026/5/20 \"A\"", "2026/5/20 \"B\"", "2026/5/21 \"D\""});
+  Open("b1", {"2026/5/20 \"C\""});
+  Relay();
+  Analyze();
+  Part->Select(D(2026, 5, 20), NoTime, 0, tkList, 1, rmKeepLine);
+  ASSERT_EQ(Selected(), "B");
+  WriteFileBytes(Folder.Path() / "b0.vld", "=?/?/? \"b0\"\r\n2026/5/20 \"A\"\r\n2026/5/20 \"B\"\r\n");
+  ASSERT_TRUE(book->LoadFromFile("b0.vld"));
+  ASSERT_EQ(book->GetCount(), 2);
+  EXPECT_EQ(Selected(), "B");
+  EXPECT_EQ(Part->GetSelectedItem(), book->Items(1));
+  // Every piece belongs to an item of an open book.
+  std::vector<std::string> titles;
+  for (int32_t i = 0; i < A->GetCount(); ++i) {
+    TSchedulePiece* p = A->GetItem(i);
+    if (!p->FItem) continue;
+    const int32_t no = p->FItem->GetFileNo();
+    ASSERT_TRUE(no == 0 || no == 1);
+    TScheduleList* own = static_cast<TScheduleList*>(A->Books()->GetList(no));
+    bool found = false;
+    for (int32_t k = 0; k < own->GetCount(); ++k) found = found || own->Items(k) == p->FItem;
+    EXPECT_TRUE(found);
+    titles.push_back(p->FItem->Caption());
+  }
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"A", "B", "C"}));
+}
+
 TEST_F(LayoutSchedulesTest, LeavingTheActivePartDropsTheSelection) {
   Open("b0", {"2026/5/20 \"A\""});
   Analyze();
@@ -393,4 +464,30 @@ TEST_F(LayoutSchedulesTest, UndoAndRedoMoveTheItemAndKeepItSelected) {
   // The selected entry is on the part's date only.
   EXPECT_EQ(Part->GetSelectedTableItem(), nullptr);
   DataListUndo->Clear();
+}
+
+// The part on a page view in an offscreen window: the date cursor reaches the screen.
+TEST_F(LayoutSchedulesTest, OnAPageViewTheDateCursorReachesTheScreen) {
+  Open("b0", {"2026/5/14 10:00-12:00 \"A\""});
+  TScheduleViewHost h("5Daily");
+  TLayoutSchedule* part = h.Part();
+  ASSERT_NE(part, nullptr);
+  part->SetAnalyze(A.get());
+  A->SetRange(2026, 1, true);
+  part->RebuildTables();
+  TScheduleOption* o = part->GetOption();
+  o->GetCursorInfo()->SetStatus(1);
+  o->GetCursorInfo()->SetBackColor(0x0000FF);
+  const RDate date = D(2026, 5, 14);
+  part->SetDate(date);
+  part->SetDateCursorVisible(false);
+  h.Paint();
+  ASSERT_GT(part->Block().GetDateRect(date).Width(), 10);
+  ASSERT_EQ(part->GetCursorRects().size(), 1u);
+  const TRect cursor = part->GetCursorRects().front();
+  const TPoint inCursor{cursor.Left + 1, (cursor.Top + cursor.Bottom) / 2};
+  const TColor without = h.Pixel(inCursor);
+  part->SetDateCursorVisible(true);
+  h.Paint();
+  EXPECT_NE(h.Pixel(inCursor), without);
 }

@@ -172,7 +172,7 @@ TEST_F(ScheduleDrawPixels, AnImpossibleDayIsBlankWithoutHeaderOrEntries) {
   Option->GetBlankInfo()->SetBackColor(0x777777);
   Option->GetDateDayInfo()->SetStatus(1);
   const RDate impossible{2027, 2, 29};
-  Entry(impossible, ekList, Piece(impossible, "x", Item("x")));
+  Entry(impossible, tkList, Piece(impossible, "x", Item("x")));
   TScheduleBlock block;
   block.SetOption(Option.get());
   block.FDayHeaderSize = 20;
@@ -187,8 +187,8 @@ TEST_F(ScheduleDrawPixels, ASelectedEntryTakesTheFocusColoursOnScreenOnly) {
   o.GetScheduleFocusInfo()->SetBackColor(0x00CCFF);
   o.GetScheduleFocusInfo()->SetTextColor(clBlack);
   TScheduleItem* chosen = Item("会議");
-  Entry(Day, ekList, Piece(Day, "a", Item("other")), View(0x33AA33));
-  Entry(Day, ekList, Piece(Day, "b", chosen));
+  Entry(Day, tkList, Piece(Day, "a", Item("other")), View(0x33AA33));
+  Entry(Day, tkList, Piece(Day, "b", chosen));
   SelectedItem = chosen;
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
   DrawPositions = positions.get();
@@ -220,7 +220,7 @@ TEST_F(ScheduleDrawPixels, ASelectedEntryTakesTheFocusColoursOnScreenOnly) {
 
 TEST_F(ScheduleDrawPixels, ListsStopAtTheAreaAndRecordTheCutEntry) {
   TScheduleItem* item = Item("x");
-  for (int32_t i = 0; i < 150; ++i) Entry(Day, ekList, Piece(Day, "予定" + std::to_string(i), item));
+  for (int32_t i = 0; i < 150; ++i) Entry(Day, tkList, Piece(Day, "予定" + std::to_string(i), item));
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
   DrawPositions = positions.get();
   DrawMeasureOnly = true;
@@ -245,8 +245,8 @@ TEST_F(ScheduleDrawPixels, ListsStopAtTheAreaAndRecordTheCutEntry) {
 TEST_F(ScheduleDrawPixels, VerticalListsFillFromTheRight) {
   Option->SetScheduleVertical(true);
   TScheduleItem* item = Item("x");
-  Entry(Day, ekList, Piece(Day, "縦書き", item));
-  Entry(Day, ekList, Piece(Day, "二つ目", item));
+  Entry(Day, tkList, Piece(Day, "縦書き", item));
+  Entry(Day, tkList, Piece(Day, "二つ目", item));
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
   DrawPositions = positions.get();
   DrawMeasureOnly = true;
@@ -270,13 +270,13 @@ TEST_F(ScheduleDrawPixels, IconsTakeTheirScaledWidthAndAreCutNotSqueezed) {
   EXPECT_EQ(IconExtent(siTodo, piece, 12), 0);       // no bitmap: no room
 
   // Measured: the left margin, the icon and the gap before the text.
-  TTableItem* entry = Entry(Day, ekList, piece);
+  TTableItem* entry = Entry(Day, tkList, piece);
   entry->FIcons = {siTodo, siOriginal};
   DrawCanvas->Font.SetHeight(-12);
   const int32_t s = IconSizeFor(DrawCanvas->TextHeight("x"), 12);
   TPoint extent;
   int32_t icons = 0;
-  MeasureItemText({0, 0, 300, 100}, {0, 0, 300, 100}, "x", extent, icons, ekList, entry, nullptr, false, false, 3,
+  MeasureItemText({0, 0, 300, 100}, {0, 0, 300, 100}, "x", extent, icons, tkList, entry, nullptr, false, false, 3,
                   {2, 2, 2, 2});
   EXPECT_EQ(icons, 2 + RoundEven(32.0 * s / 16) + 3);
 
@@ -311,7 +311,7 @@ TEST_F(ScheduleDrawPixels, AThreeDayBarJoinsAcrossItsDays) {
   const std::vector<TSchedulePiece*> run = Run(Day, 3, item);
   TRects line;
   for (int32_t i = 0; i < 3; ++i) line.push_back({0, i * 100, 100, i * 100 + 100});
-  for (int32_t i = 0; i < 3; ++i) Entry(run[i]->FDate, ekBar, run[i]);
+  for (int32_t i = 0; i < 3; ++i) Entry(run[i]->FDate, tkBar, run[i]);
   const TColor body = run[0]->BlockColor();
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t e = DrawBarArea(line[i], {0, 0, 420, 320}, run[i]->FDate, i, line, clWhite, 0);
@@ -342,7 +342,7 @@ TEST_F(ScheduleDrawPixels, AThreeDayBarJoinsAcrossItsDays) {
   for (int32_t i = 0; i < 3; ++i) DrawBarArea(line[i], {0, 0, 420, 320}, run[i]->FDate, i, line, clWhite, 0);
   std::map<int32_t, TRect> byKind;
   for (int32_t i = 0; i < positions->GetCount(); ++i)
-    if (positions->Items(i)->FKind != ekBar) byKind[positions->Items(i)->FKind] = positions->Items(i)->FRect;
+    if (positions->Items(i)->FKind != tkBar) byKind[positions->Items(i)->FKind] = positions->Items(i)->FRect;
   EXPECT_EQ(byKind[4], (TRect{0, 0, 9, 18}));
   EXPECT_EQ(byKind[5], (TRect{0, 282, 9, 300}));
   EXPECT_EQ(Entries[1]->FDrawnRect, (TRect{0, 100, 18, 200}));
@@ -352,7 +352,7 @@ TEST_F(ScheduleDrawPixels, PrintedBarsHaveNoSelectionOrSmoothing) {
   Option->SetArrowKind(0);
   TScheduleItem* item = Item("");
   const std::vector<TSchedulePiece*> run = Run(Day, 2, item);
-  for (TSchedulePiece* p : run) Entry(p->FDate, ekBar, p);
+  for (TSchedulePiece* p : run) Entry(p->FDate, tkBar, p);
   SelectedItem = item;
   Option->GetScheduleFocusInfo()->SetBackColor(0x0000FF);
   DrawBarArea({0, 0, 100, 100}, {0, 0, 420, 320}, Day, 0, {}, clWhite, 0);
@@ -374,7 +374,7 @@ TEST_F(ScheduleDrawPixels, ALateBlockReachesIntoTheNextDaysHours) {
   TSchedulePiece* late = Piece(Day, "", item);
   late->SetTimeSet(TimeOf("23:00~25:30").get());
   ASSERT_EQ(late->EndTime(), (RTime{25, 30}));
-  Entry(Day, ekTime, late);
+  Entry(Day, tkTime, late);
   const TRect area{0, 0, 200, 260};  // 10 units an hour
   DrawTimeArea(area, {0, 0, 420, 320}, Day, clWhite, 0);
   PutViewInfo(o.GetTimeScaleInfo(), false, 0, 1.0);
@@ -402,8 +402,8 @@ TEST_F(ScheduleDrawPixels, ALateBlockReachesIntoTheNextDaysHours) {
   DrawTimeArea(area, {0, 0, 420, 320}, Day, clWhite, 0);
   std::map<int32_t, TRect> byKind;
   for (int32_t i = 0; i < positions->GetCount(); ++i) byKind[positions->Items(i)->FKind] = positions->Items(i)->FRect;
-  EXPECT_EQ(byKind[ekTime].Top, 230);
-  EXPECT_EQ(byKind[ekTime].Bottom, 255);
+  EXPECT_EQ(byKind[tkTime].Top, 230);
+  EXPECT_EQ(byKind[tkTime].Bottom, 255);
   EXPECT_TRUE(byKind.count(6));
   EXPECT_TRUE(byKind.count(7));
 }
@@ -434,7 +434,7 @@ TEST_F(ScheduleDrawPixels, TheCurrentTimeLineShowsOnlyOnTodayInsideTheAxis) {
   // An axis of no length draws no line, mark or entry place.
   o.SetTimeScaleStartHour(12);
   o.SetTimeScaleEndHour(12);
-  Entry(Day, ekTime, Piece(Day, "x", Item("x")))->FPiece->SetTimeSet(TimeOf("12:00").get());
+  Entry(Day, tkTime, Piece(Day, "x", Item("x")))->FPiece->SetTimeSet(TimeOf("12:00").get());
   DrawTimeArea(area, area, Day, clWhite, 0);
   for (int32_t y = 0; y < 240; ++y) EXPECT_EQ(Pixel(99, y), clWhite) << y;
   o.GetTimeScaleInfo()->SetStatus(1);
@@ -443,7 +443,7 @@ TEST_F(ScheduleDrawPixels, TheCurrentTimeLineShowsOnlyOnTodayInsideTheAxis) {
   DrawMeasureOnly = true;
   DrawTimeArea(area, area, Day, clWhite, 0);
   ASSERT_EQ(positions->GetCount(), 1);  // the entry at the start edge, no time label
-  EXPECT_EQ(positions->Items(0)->FKind, ekTime);
+  EXPECT_EQ(positions->Items(0)->FKind, tkTime);
 }
 
 TEST_F(ScheduleDrawPixels, NightIsShadedBeforeSunriseAndAfterSunset) {
@@ -536,9 +536,9 @@ protected:
     o.GetScheduleTodayInfo()->SetBackColor(clDefault);
     o.GetScheduleFocusInfo()->SetBackColor(Focus);
     // A run over the long May holidays, and a selected entry on the 20th.
-    for (TSchedulePiece* p : Run({2026, 5, 2}, 4, Item("連休"))) Entry(p->FDate, ekBar, p);
+    for (TSchedulePiece* p : Run({2026, 5, 2}, 4, Item("連休"))) Entry(p->FDate, tkBar, p);
     TScheduleItem* meeting = Item("会議");
-    Entry({2026, 5, 20}, ekList, Piece({2026, 5, 20}, "会議", meeting));
+    Entry({2026, 5, 20}, tkList, Piece({2026, 5, 20}, "会議", meeting));
     SelectedItem = meeting;
   }
 

@@ -83,7 +83,7 @@ TEST(ScheduleDraws, EntryCallback) {
   auto option = MakePart<TScheduleOption>();
   DrawStyle = option.get();
   bool selected = true;
-  EXPECT_EQ(GetDrawEntry({2026, 12, 13}, 0, selected, 0, ekList), nullptr);
+  EXPECT_EQ(GetDrawEntry({2026, 12, 13}, 0, selected, 0, tkList), nullptr);
   EXPECT_FALSE(selected);
 
   int32_t owner = 0, askedLane = 99, askedKind = 0;
@@ -98,9 +98,9 @@ TEST(ScheduleDraws, EntryCallback) {
   for (const auto& [lanes, lane, asked] : {std::tuple{1, 0, -2}, std::tuple{3, 2, 2}, std::tuple{0, 0, -2}}) {
     option->SetGroupDivideCount(lanes);
     selected = false;
-    GetDrawEntry({2026, 12, 13}, lane, selected, 1, ekBar);
+    GetDrawEntry({2026, 12, 13}, lane, selected, 1, tkBar);
     EXPECT_EQ(askedLane, asked) << lanes;
-    EXPECT_EQ(askedKind, ekBar);
+    EXPECT_EQ(askedKind, tkBar);
     EXPECT_TRUE(selected);
   }
 }

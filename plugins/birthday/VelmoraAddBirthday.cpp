@@ -1,0 +1,20 @@
+// VelmoraAddBirthday: the birthday entry form of the add exchange, or with "/c" its settings.
+#include "AppPaths.h"
+#include "Applications.h"
+#include "Fonts.h"
+#include "VelmoraAddBirthdayMains.h"
+
+int main() {
+  TApplication application;
+  application.SetTitle("誕生日入力ダイアログ");
+  CreateAppFont();
+  {
+    TVelmoraAddBirthdayMain form(ProgramParams());
+    if (!form.SettingsOnly()) {
+      application.SetMainForm(&form);
+      application.Run();
+    }
+  }
+  FreeAppFont();
+  return 0;
+}

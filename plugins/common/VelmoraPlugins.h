@@ -1,0 +1,36 @@
+// What every plug-in program needs of the main program: its settings folder, the data folder it
+// keeps there, and a settings file of the plug-in's own beside the main program's.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Dates.h"
+#include "IniFiles.h"
+
+// The main program's settings folder ("Tarnwick/Velmora/" in the user's configuration folder),
+// ending with a delimiter.
+std::string PluginSettingsFolder();
+
+// The data folder the main program keeps (section "Option", key "DataPath" of Velmora.ini),
+// ending with a delimiter; empty when none is set. ExeName (when given) receives the main
+// program's path (key "ExeName").
+std::string MainDataPath(std::string* ExeName = nullptr);
+
+// Reads DataPath (and ExeName) as MainDataPath does and returns the settings of the plug-in
+// PluginName (PluginName + ".ini" in the same folder, empty when it does not exist yet); writing
+// to it never touches Velmora.ini.
+std::unique_ptr<TMemIniFile> OpenPluginIni(const std::string& PluginName, std::string& DataPath,
+                                           std::string* ExeName = nullptr);
+
+// Whether Name can stand as a file name of its own in a folder: not empty, neither "." nor "..",
+// without a path delimiter, a double quote or a control character.
+bool IsPlainFileName(const std::string& Name);
+// A plain file name that ends with ".vld" and has a title before it.
+bool IsPlainBookFileName(const std::string& Name);
+
+// The folder of the main program ExeName, ending with a delimiter; empty without one.
+std::string MainProgramFolder(const std::string& ExeName);
+
+// A plain date as a book line writes it ("2026/5/3").
+std::string BookDateText(const RDate& Date);

@@ -1,0 +1,90 @@
+#include "VelmoraAddDiaryDialogs.h"
+
+#include "Choices.h"
+#include "Files.h"
+#include "Fonts.h"
+#include "Graphics.h"
+#include "NumberEdits.h"
+#include "SimpleComboBoxes.h"
+#include "StdCtrls.h"
+#include "VelmoraAddBirthdayDialogs.h"
+#include "VelmoraAddDiaryMains.h"
+
+TVelmoraAddDiaryDialog::TVelmoraAddDiaryDialog() {
+  SetCaption("日記プラグインダイアログの設定");
+  SetBorderStyle(bsDialog);
+  Position = poScreenCenter;
+  if (AppFont) Font.Assign(*AppFont);
+  SetClientWidth(300);
+  SetClientHeight(320);
+  PageControl = new TPageControl(this);
+  PageControl->SetBounds(8, 8, 284, 268);
+  TabSheetBasic = new TTabSheet(PageControl);
+  TabSheetBasic->SetCaption("基本");
+  TabSheetEdit = new TTabSheet(PageControl);
+  TabSheetEdit->SetCaption("編集");
+
+  LabelSaveFileName = new TLabel(TabSheetBasic);
+  LabelSaveFileName->SetCaption("保存する予定帳(&F):");
+  LabelSaveFileName->SetBounds(8, 8, 260, 18);
+  ComboBoxSaveFileName = New<TSimpleComboBox>(this);
+  ComboBoxSaveFileName->SetParent(TabSheetBasic);
+  ComboBoxSaveFileName->SetBounds(8, 28, 260, 96);
+  RadioGroupRank = new TRadioGroup(TabSheetBasic);
+  RadioGroupRank->SetCaption("重要度");
+  RadioGroupRank->SetItems({"Ａランク（重要）", "Ｂランク（通常）", "Ｃランク（日常）", "Ｄランク（記録）"});
+  RadioGroupRank->SetBounds(8, 130, 260, 100);
+
+  LabelFontName = new TLabel(TabSheetEdit);
+  LabelFontName->SetCaption("フォント名（&N):");
+  LabelFontName->SetBounds(8, 8, 260, 18);
+  ComboBoxFontName = New<TSimpleComboBox>(this);
+  ComboBoxFontName->SetParent(TabSheetEdit);
+  ComboBoxFontName->SetBounds(8, 28, 260, 120);
+  std::vector<std::string> fonts;
+  for (const TFontFace& face : ScreenFontFaces()) fonts.push_back(face.Name);
+  ComboBoxFontName->SetItems(fonts);
+  LabelFontSize = new TLabel(TabSheetEdit);
+  LabelFontSize->SetCaption("フォントサイズ(&S):");
+  LabelFontSize->SetBounds(8, 156, 120, 18);
+  UpdownNumberEditFontSize = New<TUpdownNumberEdit>(this, TabSheetEdit);
+  UpdownNumberEditFontSize->SetBounds(132, 154, 80, 22);
+  CheckBoxImeOpen = new TCheckBox(TabSheetEdit);
+  CheckBoxImeOpen->SetCaption("IME自動起動(&J)");
+  CheckBoxImeOpen->SetBounds(8, 186, 200, 20);
+
+  OKBtn = new TButton(this);
+  OKBtn->SetCaption("OK");
+  OKBtn->Default = true;
+  OKBtn->ModalResult = mrOk;
+  OKBtn->SetBounds(136, 286, 75, 25);
+  CancelBtn = new TButton(this);
+  CancelBtn->SetCaption("キャンセル");
+  CancelBtn->Cancel = true;
+  CancelBtn->ModalResult = mrCancel;
+  CancelBtn->SetBounds(217, 286, 75, 25);
+  PageControl->SetActivePageIndex(0);
+}
+
+void TVelmoraAddDiaryDialog::SetDataPath(const std::string& Value) {
+  FDataPath = Value;
+  ComboBoxSaveFileName->SetItems(BookNames(Value));
+}
+
+void TVelmoraAddDiaryDialog::SetSettings(const RDiarySettings& Settings) {
+  std::string book;
+  ExtractFileBaseName(Settings.SaveFileName, book);
+  ComboBoxSaveFileName->SetText(book);
+  RadioGroupRank->SetItemIndex(Settings.Rank);
+  ComboBoxFontName->SetText(Settings.FontName);
+  UpdownNumberEditFontSize->SetValue(Settings.FontSize);
+  CheckBoxImeOpen->SetChecked(Settings.ImeOpen);
+}
+
+void TVelmoraAddDiaryDialog::GetSettings(RDiarySettings& Settings) const {
+  if (!ComboBoxSaveFileName->GetText().empty()) Settings.SaveFileName = ComboBoxSaveFileName->GetText();
+  if (RadioGroupRank->GetItemIndex() >= 0) Settings.Rank = RadioGroupRank->GetItemIndex();
+  if (!ComboBoxFontName->GetText().empty()) Settings.FontName = ComboBoxFontName->GetText();
+  Settings.FontSize = UpdownNumberEditFontSize->AsInteger();
+  Settings.ImeOpen = CheckBoxImeOpen->GetChecked();
+}

@@ -1,0 +1,372 @@
+#include "Downloads.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "Applications.h"
+#include "Cp932.h"
+#include "Files.h"
+#include "MessageForms.h"
+#include "Nls.h"
+#include "Processes.h"
+#include "ScheduleItems.h"
+#include "SysUtils.h"
+#include "VelmoraDownloadDialogs.h"
+#include "VelmoraPlugins.h"
+
+namespace {
+
+const char PluginName[] = "VelmoraDownload";
+const char OptionSection[] = "Option";
+const char ItemKey[] = "Item";
+const char DownloadFileName[] = "velmoradownload.ics";
+const char ImporterProgram[] = "Plugin/VelmoraImport";
+const char MainWindowClass[] = "TVelmoraMain";
+const char MainMutexName[] = "Velmora";
+const char FailedText[] = "取得できませんでした";
+
+// A connection that is not made within this time counts as failed.
+constexpr long ConnectTimeoutSeconds = 30;
+// A transfer that moves almost nothing for this long counts as failed.
+constexpr long StallSeconds = 60;
+
+struct RBuiltInFeed {
+  const char* Title;
+  const char* Icon;
+};
+const RBuiltInFeed BuiltInFeeds[BuiltInFeedCount] = {
+    {FilmFeedTitle, "フィルム"},
+    {SecondFilmFeedTitle, "フィルム"},
+    {"サッカー日本代表", "サッカー"},
+    {"テニスの大会", "テニス"},
+    {"コミック＆文庫発売日（限定版）", "本"},
+    {"コミック＆文庫発売日（おすすめ系）", "本"},
+};
+
+std::vector<std::string> Fields(const std::string& Entry) {
+  TStringList list;
+  list.SetCommaText(Entry);
+  return list.Strings();
+}
+
+std::string JoinFields(const std::vector<std::string>& Fields) {
+  TStringList list;
+  for (const std::string& f : Fields) list.Add(f);
+  return list.GetCommaText();
+}
+
+bool ReadNumber(const std::string& S, int32_t& Value) {
+  try {
+    Value = StrToInt(S);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool IsWebAddress(const std::string& S) {
+  const std::string lower = LowerCase(S);
+  return (lower.rfind("http://", 0) == 0 && lower.size() > 7) || (lower.rfind("https://", 0) == 0 && lower.size() > 8);
+}
+
+// The address as it stands in a feed's text: half-width, without blanks, up to the end of its line.
+std::string AddressText(const std::string& S) {
+  std::string s = S.substr(0, S.find("\r\n"));
+  s = MapStringLocale(s, TLocaleMap::lmHalfWidth);
+  std::string r;
+  for (char c : s)
+    if (c != ' ' && c != '\t') r += c;
+  return r;
+}
+
+size_t WriteToFile(char* Data, size_t Size, size_t Count, void* File) {
+  return std::fwrite(Data, Size, Count, static_cast<std::FILE*>(File));
+}
+
+struct TCurlFree {
+  void operator()(CURL* C) const { curl_easy_cleanup(C); }
+};
+
+// Texts of an item that the site fixes change.
+struct RItemTexts {
+  std::string Caption;
+  std::string Memo;
+  std::vector<std::string> Addresses;
+};
+
+// The first line of the film feed's texts stays; the page address follows the line break.
+void FixFilmFeed(RItemTexts& T) {
+  std::string rest;
+  size_t p = T.Caption.find("\r\n");
+  if (p != std::string::npos) {
+    rest = T.Caption.substr(p + 2) + (T.Memo.empty() ? "" : "\r\n" + T.Memo);
+    T.Caption.erase(p);
+    T.Memo.clear();
+  } else if ((p = T.Memo.find("\r\n")) != std::string::npos) {
+    rest = T.Memo.substr(p + 2);
+    T.Memo.erase(p);
+  } else {
+    return;
+  }
+  const size_t http = rest.find("http");
+  if (http != std::string::npos) T.Addresses.push_back(AddressText(rest.substr(http)));
+}
+
+// An anchor "<A HREF="address" target="_blank">" in Text gives the address and goes; the shop
+// link from "<BR>Amazon詳細" on goes too. True when the shop link was cut off.
+bool FixAnchor(std::string& Text, std::vector<std::string>& Addresses) {
+  static const std::string open = "<A HREF=\"";
+  static const std::string target = " target=\"_blank\"";
+  const size_t p = Text.find(open);
+  if (p != std::string::npos) {
+    const size_t q = Text.find('"', p + open.size());
+    if (q != std::string::npos && Text.compare(q + 1, target.size(), target) == 0) {
+      Addresses.push_back(Text.substr(p + open.size(), q - p - open.size()));
+      const size_t end = std::min(Text.size(), q + 1 + target.size() + 1);
+      Text.erase(p, end - p);
+    }
+  }
+  const size_t shop = Text.find("<BR>Amazon詳細");
+  if (shop == std::string::npos) return false;
+  Text.erase(shop);
+  return true;
+}
+
+void RemoveAll(std::string& Text, const std::string& What) {
+  for (size_t p = Text.find(What); p != std::string::npos; p = Text.find(What, p)) Text.erase(p, What.size());
+}
+
+}  // namespace
+
+std::string BuiltInFeedTitle(int32_t Index) {
+  return Index >= 0 && Index < BuiltInFeedCount ? BuiltInFeeds[Index].Title : std::string();
+}
+
+std::string BuiltInFeed(int32_t Index) {
+  if (Index < 0 || Index >= BuiltInFeedCount) return std::string();
+  return JoinFields({"-1", BuiltInFeeds[Index].Title, "", "2", BuiltInFeeds[Index].Icon});
+}
+
+std::string FeedField(const std::string& Entry, int32_t Index) {
+  const std::vector<std::string> f = Fields(Entry);
+  return Index >= 0 && Index < static_cast<int32_t>(f.size()) ? f[static_cast<size_t>(Index)] : std::string();
+}
+
+int32_t FeedFieldCount(const std::string& Entry) { return static_cast<int32_t>(Fields(Entry).size()); }
+
+std::string SetFeedField(const std::string& Entry, int32_t Index, const std::string& Value) {
+  std::vector<std::string> f = Fields(Entry);
+  if (Index < 0 || Index >= static_cast<int32_t>(f.size())) return Entry;
+  f[static_cast<size_t>(Index)] = Value;
+  return JoinFields(f);
+}
+
+bool FeedEnabled(const std::string& Entry) {
+  const std::string s = FeedField(Entry, ffEnabled);
+  const std::string lower = LowerCase(s);
+  if (lower == "true") return true;
+  if (lower == "false") return false;
+  int32_t n = 0;
+  return ReadNumber(s, n) && n != 0;
+}
+
+int32_t FeedRank(const std::string& Entry) {
+  int32_t rank = 1;
+  if (!ReadNumber(FeedField(Entry, ffRank), rank) || rank < 0 || rank > 3) rank = 1;
+  return rank;
+}
+
+void ReadFeedList(const TCustomIniFile& Ini, TStrings& Items) {
+  Items.Clear();
+  for (int32_t i = 0;; ++i) {
+    const std::string entry = Ini.ReadString(OptionSection, ItemKey + IntToStr(i), "");
+    if (entry.empty()) break;
+    Items.Add(entry);
+  }
+  if (Items.GetCount() > 0) return;
+  for (int32_t i = 0; i < BuiltInFeedCount; ++i) Items.Add(BuiltInFeed(i));
+}
+
+void WriteFeedList(TCustomIniFile& Ini, const TStrings& Items) {
+  int32_t i = 0;
+  for (; i < Items.GetCount(); ++i) Ini.WriteString(OptionSection, ItemKey + IntToStr(i), Items.Get(i));
+  for (;; ++i) {
+    const std::string key = ItemKey + IntToStr(i);
+    if (Ini.ReadString(OptionSection, key, "\x01") == "\x01") break;
+    Ini.DeleteKey(OptionSection, key);
+  }
+}
+
+bool DownloadFile(const std::string& URL, const std::string& FileName) {
+  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  if (!initialised || !IsWebAddress(URL)) return false;
+  std::unique_ptr<CURL, TCurlFree> curl(curl_easy_init());
+  if (!curl) return false;
+  std::FILE* file = std::fopen(NativeFileName(FileName).c_str(), "wb");
+  if (!file) return false;
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, URL.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, StallSeconds);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteToFile);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, file);
+  const CURLcode result = curl_easy_perform(c);
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  const bool written = std::fclose(file) == 0;
+  return result == CURLE_OK && written && status >= 200 && status < 300;
+}
+
+std::string FeedBookHeader(const std::string& Title, int32_t Rank, const std::string& Icon) {
+  TOwned<TScheduleItem> header = MakeOwned<TScheduleItem>(nullptr);
+  header->SetIsFileProperty(true);
+  header->SetRank(Rank);
+  header->Date()->SetText("?/?/?");
+  if (!Icon.empty()) header->SetIconFileName(Icon + ".bmp");
+  header->SetCaption(Title);
+  return header->GetText();
+}
+
+std::string FixImportedLine(const std::string& Title, const std::string& Line) {
+  TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
+  item->SetText(Line);
+  if (item->IsError() || item->IsEmptyLine()) return Line;
+  RItemTexts t{item->Caption(), item->Memo(), {}};
+  if (Title == FilmFeedTitle) FixFilmFeed(t);
+  const std::string soccer = SoccerSiteAddress;
+  if (t.Memo.compare(0, soccer.size(), soccer) == 0) {
+    t.Addresses.push_back(AddressText(t.Memo));
+    t.Memo.clear();
+  }
+  if (FixAnchor(t.Caption, t.Addresses)) t.Memo.clear();
+  FixAnchor(t.Memo, t.Addresses);
+  if (Line.find(TennisSiteDomain) != std::string::npos) {
+    RemoveAll(t.Caption, TennisNotice);
+    RemoveAll(t.Memo, TennisNotice);
+  }
+  bool changed = t.Caption != item->Caption() || t.Memo != item->Memo();
+  item->SetCaption(t.Caption);
+  item->SetMemo(t.Memo);
+  // Only web pages become related addresses: anything else would be opened as a program or file.
+  for (const std::string& address : t.Addresses) {
+    if (!IsWebAddress(address)) continue;
+    TStrings* attach = item->CreateAttach();
+    if (attach->IndexOf(address) < 0) attach->Add(address);
+    changed = true;
+  }
+  return changed ? item->GetText() : Line;
+}
+
+bool IsProgramRunning(const std::string& ClassName, bool NotifyOther, bool ShowOther, const std::string& MutexName) {
+  // The lock this check takes when no one holds it is released again at once.
+  const TInstanceHandle lock = CheckSingleInstance(ClassName, NotifyOther, ShowOther, MutexName);
+  return !lock;
+}
+
+namespace {
+
+// Fetches the feed Entry titled Title and has it imported into its book; the book's item count,
+// or -1 when the feed failed and its book was left as it was.
+int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDownloadPlaces& Places) {
+  const std::string bookName = Title + ".vld";
+  // A title that is no plain file name would put the book outside the data folder.
+  if (!IsPlainBookFileName(bookName) || Places.TempFile.empty()) return -1;
+  // A file of an earlier feed must never be imported for this one.
+  DeleteFile(Places.TempFile);
+  if (!DownloadFile(FeedField(Entry, ffURL), Places.TempFile)) return -1;
+  int exitCode = -1;
+  const TProcessStart importer{NativeFileName(Places.ImporterName),
+                               {"/s", NativeFileName(Places.TempFile), NativeFileName(bookName)},
+                               std::string()};
+  const std::string bookFile = Places.DataPath + bookName;
+  if (!RunProcessAndWait(importer, &exitCode) || exitCode != 0 || !FileExists(bookFile)) return -1;
+  try {
+    TStringList lines;
+    lines.LoadFromFile(bookFile);
+    if (lines.GetCount() == 0) return -1;
+    lines.Put(0, FeedBookHeader(Title, FeedRank(Entry), FeedField(Entry, ffIcon)));
+    for (int32_t n = 1; n < lines.GetCount(); ++n) lines.Put(n, FixImportedLine(Title, lines.Get(n)));
+    // The importer has already put the previous book into the backup folder.
+    SaveFileSafely(bookFile, lines.GetText(), std::string(), false);
+    return lines.GetCount() - 1;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+}  // namespace
+
+std::vector<RFeedResult> DownloadFeeds(const TStrings& Items, const RDownloadPlaces& Places) {
+  std::vector<RFeedResult> results;
+  for (int32_t i = 0; i < Items.GetCount(); ++i) {
+    const std::string& entry = Items.Get(i);
+    if (!FeedEnabled(entry)) continue;
+    RFeedResult result{FeedField(entry, ffTitle), false, 0};
+    // A feed without an address is listed with no items.
+    if (!FeedField(entry, ffURL).empty()) {
+      const int32_t count = ImportFeed(entry, result.Title, Places);
+      result.Failed = count < 0;
+      result.Count = std::max(count, 0);
+    }
+    results.push_back(result);
+  }
+  return results;
+}
+
+std::string DownloadSummary(const std::vector<RFeedResult>& Results) {
+  std::string s = "下記スケジュールデータを取得しました。\r\n";
+  for (const RFeedResult& r : Results)
+    s += r.Title + "  " + (r.Failed ? std::string(FailedText) : IntToStr(r.Count) + "件") + "\r\n";
+  return s;
+}
+
+uint32_t SummaryShowMs(const std::vector<RFeedResult>& Results) {
+  return 3000 + 500 * static_cast<uint32_t>(Results.size());
+}
+
+int RunVelmoraDownload(const std::vector<std::string>& Args) {
+  TApplication application;
+  application.SetTitle("ダウンロード");
+  const std::string mode = Args.empty() ? std::string() : LowerCase(Args[0]);
+  std::string dataPath, exeName;
+  std::unique_ptr<TMemIniFile> ini = OpenPluginIni(PluginName, dataPath, &exeName);
+  if (dataPath.empty() || exeName.empty()) return 0;
+  TStringList items;
+  ReadFeedList(*ini, items);
+
+  bool download = mode != "/c";
+  if (mode == "/c" || mode.empty()) {
+    if (ExecuteDownloadDialog(items, dataPath + "Icon/")) {
+      WriteFeedList(*ini, items);
+      ini->UpdateFile();
+    } else {
+      download = false;
+    }
+  }
+  RDownloadPlaces places;
+  GetTempFolder(places.TempFile);
+  if (!places.TempFile.empty()) places.TempFile += DownloadFileName;
+  if (download) {
+    places.DataPath = dataPath;
+    places.ImporterName = MainProgramFolder(exeName) + ImporterProgram;
+    const std::vector<RFeedResult> results = DownloadFeeds(items, places);
+    if (mode != "/s") ShowMessageFor(DownloadSummary(results), SummaryShowMs(results));
+    FreeMessageWindow();
+  }
+  if (IsProgramRunning(MainWindowClass, true, false, MainMutexName))
+    StartProcessDetached({NativeFileName(exeName), {"/R"}, NativeFileName(MainProgramFolder(exeName))});
+  if (!places.TempFile.empty()) DeleteFile(places.TempFile);
+  return 0;
+}

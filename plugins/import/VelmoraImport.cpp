@@ -1,0 +1,13 @@
+// VelmoraImport: writes the events of an iCalendar file as a schedule book into the data folder.
+// Started as: VelmoraImport /s <iCalendar file> <book file name>. Exit code 0 when the book was
+// written; otherwise nothing was written (see TImportResult).
+#include "AppPaths.h"
+#include "CalendarImports.h"
+
+int main() {
+  try {
+    return RunCalendarImport(ProgramParams());
+  } catch (...) {
+    return irWriteFailed;
+  }
+}

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include "Choices.h"
+#include "EditDates.h"
+#include "EnabledGroupBoxes.h"
+#include "MemoLabels.h"
+#include "PluginTestSupport.h"
+#include "SimpleComboBoxes.h"
+#include "StdCtrls.h"
+#include "VelmoraAddBirthdayDialogs.h"
+#include "VelmoraAddBirthdayMains.h"
+
+using namespace plugintest;
+
+namespace {
+
+struct BirthdayTest : testing::Test {
+  void SetUp() override { EnsureQtApp(); }
+  TMainSettings Settings;
+  std::string AddFile() const { return ReadFileBytes(Settings.DataFile("Add.vld")); }
+  void WriteAddFile(const std::string& Bytes) const { WriteFileBytes(Settings.DataFile("Add.vld"), Bytes); }
+  static std::vector<std::string> Lines(TVelmoraAddBirthdayMain& Form) {
+    return Form.ScheduleList()->GetTexts()->Strings();
+  }
+};
+
+// One person as the form is filled in.
+struct RPerson {
+  bool Birth = true;
+  RDate BirthDate{1950, 4, 1};
+  bool UnknownBirthYear = false;
+  bool Details = false;
+  bool Death = false;
+  RDate DeathDate{2020, 3, 10};
+  bool UnknownDeathYear = false;
+  bool Days49 = false;
+  bool Seitan = false;
+  bool Year1 = false;
+  bool Kyounen = false;
+};
+
+void Fill(TVelmoraAddBirthdayMain& Form, const RPerson& P) {
+  Form.LabeledEditName->SetText("山田太郎");
+  Form.CheckBoxDeathDate->SetChecked(P.Death);
+  Form.CheckBoxBirthDate->SetChecked(P.Birth);
+  Form.EditDateStart->SetDate(P.BirthDate);
+  Form.EditDateEnd->SetDate(P.DeathDate);
+  Form.CheckBoxUnknownBirthYear->SetChecked(P.UnknownBirthYear);
+  Form.CheckBoxOptionDetails->SetChecked(P.Details);
+  Form.CheckBoxUnknownDeathYear->SetChecked(P.UnknownDeathYear);
+  Form.CheckBoxDeath49Days->SetChecked(P.Days49);
+  Form.CheckBoxSeitan->SetChecked(P.Seitan);
+  Form.CheckBoxDeath1Year->SetChecked(P.Year1);
+  Form.CheckBoxKyounen->SetChecked(P.Kyounen);
+  Form.RebuildItems();
+}
+
+}  // namespace
+
+TEST_F(BirthdayTest, ItemsForEachWayOfFillingInTheForm) {
+  const std::string book = "&s(誕生日.vld) ";
+  struct Case {
+    const char* What;
+    RPerson Person;
+    std::vector<std::string> Lines;
+  };
+  RPerson birthOnly;
+  RPerson details;
+  details.Details = true;
+  details.UnknownBirthYear = true;
+  RPerson all;
+  all.Death = all.Days49 = all.Seitan = all.Year1 = all.Kyounen = true;
+  RPerson unknownDeath = all;
+  unknownDeath.UnknownDeathYear = true;
+  RPerson deathOnly = all;
+  deathOnly.Birth = false;
+  const Case cases[] = {
+      {"birth only", birthOnly, {"1950^/4/1 &i(誕生日.bmp) &o(* %b2 %z) " + book + "\"山田太郎\""}},
+      {"details, no birth year", details,
+       {"4/1 &i(誕生日.bmp) &o(* %b2 %z %k %p) " + book + "\"山田太郎\""}},
+      {"birth and death with everything", all,
+       {"1950^/4/1~2020^/3/10 &o(* %b2 %z) &q(* %v2 %q %x) " + book + "\"山田太郎\"",
+        "2020/4/27 " + book + "\"山田太郎 四十九日法要\"",
+        "1950^/4/1~>/>/> &&(2020/3/10~>/>/>) &o(* %c) " + book + "\"山田太郎\""}},
+      {"no death year", unknownDeath,
+       {"1950^/4/1~3/10 &o(* %b2 %z) &q(* %v2 %q %x) " + book + "\"山田太郎\"",
+        "1950^/4/1~>/>/> &&(3/10~>/>/>) &o(* %c) " + book + "\"山田太郎\""}},
+      {"death only", deathOnly,
+       {"2020^/3/10 &q(* %v2 %q %x) " + book + "\"山田太郎\"", "2020/4/27 " + book + "\"山田太郎 四十九日法要\""}},
+  };
+  for (const Case& c : cases) {
+    WriteAddFile("2024/5/10 \"新規\"\r\n");
+    TVelmoraAddBirthdayMain form({});
+    Fill(form, c.Person);
+    EXPECT_EQ(Lines(form), c.Lines) << c.What;
+    EXPECT_NE(form.MemoLabel->GetCaption().find(c.Lines[0]), std::string::npos) << c.What;
+  }
+}
+
+TEST_F(BirthdayTest, StartsFromTheItemTheMainProgramWrote) {
+  WriteAddFile("1960/7/7~2010/1/2 \"新規\"\r\nsecond line\r\n");
+  TVelmoraAddBirthdayMain form({});
+  EXPECT_EQ(form.EditDateStart->GetDate(), (RDate{1960, 7, 7}));
+  EXPECT_EQ(form.EditDateEnd->GetDate(), (RDate{2010, 1, 2}));
+  EXPECT_FALSE(form.EditDateEnd->GetEnabled());
+  EXPECT_TRUE(form.MemoLabel->GetVisible());
+  EXPECT_EQ(Lines(form), (std::vector<std::string>{"1960^/7/7 &i(誕生日.bmp) &o(* %b2 %z) &s(誕生日.vld) \"名前\""}));
+  // The two date boxes are never both off: the birth date comes back.
+  form.CheckBoxBirthDate->SetChecked(false);
+  EXPECT_TRUE(form.CheckBoxBirthDate->GetChecked());
+  form.CheckBoxDeathDate->SetChecked(true);
+  EXPECT_TRUE(form.CheckBoxKyounen->GetEnabled());
+  form.CheckBoxBirthDate->SetChecked(false);
+  EXPECT_FALSE(form.CheckBoxKyounen->GetEnabled());
+  EXPECT_FALSE(form.EnabledGroupBoxBirthDate->GetEnabled());
+}
+
+TEST_F(BirthdayTest, OkWritesTheItemsAndCancelAnEmptyFile) {
+  WriteAddFile("2024/5/10 \"新規\"\r\n");
+  {
+    TVelmoraAddBirthdayMain form({});
+    RPerson p;
+    p.Death = p.Days49 = true;
+    Fill(form, p);
+    form.OKBtnClick();
+    EXPECT_EQ(AddFile(), "1950^/4/1~2020^/3/10 &o(* %b2 %z) &q(* %v2) &s(誕生日.vld) \"山田太郎\"\r\n"
+                         "2020/4/27 &s(誕生日.vld) \"山田太郎 四十九日法要\"\r\n");
+  }
+  {
+    TVelmoraAddBirthdayMain form({});
+    form.CancelBtnClick();
+    EXPECT_EQ(AddFile(), "");
+  }
+  // With no Add.vld the form starts from an empty item without a target book.
+  fs::remove(Settings.DataFile("Add.vld"));
+  TVelmoraAddBirthdayMain form({});
+  form.OKBtnClick();
+  EXPECT_EQ(AddFile().find("&s("), std::string::npos);
+}
+
+TEST_F(BirthdayTest, OkRefusesAMissingNameAndADeathBeforeTheBirth) {
+  WriteAddFile("2024/5/10 \"新規\"\r\n");
+  TVelmoraAddBirthdayMain form({});
+  RPerson p;
+  p.Death = true;
+  p.DeathDate = {1949, 1, 1};
+  Fill(form, p);
+  std::vector<std::string> shown;
+  auto answer = [&](QWidget* Box) {
+    for (const std::string& s : LabelTexts(Box)) shown.push_back(s);
+    ClickButton(Box, "OK");
+  };
+  WhenModalShown(answer);
+  form.OKBtnClick();
+  form.LabeledEditName->SetText("");
+  WhenModalShown(answer);
+  form.OKBtnClick();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "命日が誕生日より過去になっているため入力できません！"), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "名前が入力されていません！"), shown.end());
+  EXPECT_EQ(AddFile(), "2024/5/10 \"新規\"\r\n");
+}
+
+TEST_F(BirthdayTest, WithoutADataFolderNothingIsWritten) {
+  TMainSettings noData(std::string(), false);
+  TVelmoraAddBirthdayMain form({});
+  EXPECT_EQ(form.DataPath(), "");
+  form.OKBtnClick();
+  form.CancelBtnClick();
+  EXPECT_TRUE(fs::is_empty(noData.Data.Path()));
+}
+
+TEST_F(BirthdayTest, SettingsDialogListsTheBooks) {
+  WriteFileBytes(Settings.DataFile("家族.vld"), "");
+  WriteFileBytes(Settings.DataFile("仕事.vld"), "");
+  TVelmoraAddBirthdayDialog dialog;
+  dialog.SetDataPath(Settings.DataPath());
+  TSimpleComboBox* box = dialog.ComboBoxSaveFileName;
+  std::vector<std::string> items;
+  for (int32_t i = 0; i < box->ItemCount(); ++i) items.push_back(box->Item(i));
+  std::vector<std::string> expected{"仕事", "家族"};
+  std::sort(items.begin(), items.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(items, expected);
+  dialog.SetSaveFileName("家族.vld");
+  EXPECT_EQ(box->GetItemIndex(), box->IndexOf("家族"));
+  dialog.SetSaveFileName("ない帳");
+  EXPECT_EQ(box->GetItemIndex(), -1);
+  EXPECT_EQ(dialog.GetSaveFileName(), "ない帳");
+  box->SetItemIndex(box->IndexOf("仕事"));
+  EXPECT_EQ(dialog.GetSaveFileName(), "仕事");
+}
+
+TEST_F(BirthdayTest, SettingsModeStoresOnlyTheBook) {
+  WriteAddFile("2024/5/10 \"新規\"\r\n");
+  const fs::path ini = TMainSettings::SettingsDir() / "VelmoraAddBirthday.ini";
+  const struct {
+    const char* Typed;
+    const char* Button;
+    const char* Stored;
+  } cases[] = {
+      {"新しい帳", "OK", "[Option]\r\nFSaveFileName=新しい帳\r\n\r\n"},
+      {"捨てる", "キャンセル", "[Option]\r\nFSaveFileName=新しい帳\r\n\r\n"},
+      {"", "OK", "[Option]\r\nFSaveFileName=新しい帳\r\n\r\n"},  // an emptied box keeps the book
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    WhenModalShown([&](QWidget* Window) {
+      auto* edit = Window->findChild<QLineEdit*>();
+      ASSERT_NE(edit, nullptr);
+      shown = QStringToCp932(edit->text());
+      edit->setText(Cp932ToQString(c.Typed));
+      ClickButton(Window, c.Button);
+    });
+    TVelmoraAddBirthdayMain form({"/C"});
+    EXPECT_TRUE(form.SettingsOnly());
+    EXPECT_EQ(ReadFileBytes(ini), c.Stored) << c.Typed;
+  }
+  EXPECT_EQ(AddFile(), "2024/5/10 \"新規\"\r\n");
+}

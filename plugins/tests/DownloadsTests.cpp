@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QProcess>
+#include <QTcpSocket>
+
+#include "Downloads.h"
+#include "Files.h"
+#include "LoopbackServers.h"
+#include "PluginTestSupport.h"
+#include "SingleInstance.h"
+
+using namespace plugintest;
+
+namespace {
+
+std::string Line(const std::string& Dates, const std::string& Caption, const std::string& Memo,
+                 const std::vector<std::string>& Attach = {}) {
+  TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
+  item->Date()->SetText(Dates);
+  item->SetCaption(Caption);
+  item->SetMemo(Memo);
+  for (const std::string& a : Attach) item->CreateAttach()->Add(a);
+  return item->GetText();
+}
+
+// Runs a tool to its end without showing its output; its exit code.
+int RunQuiet(const QString& Program, const QStringList& Args) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(Program, Args);
+  if (!p.waitForStarted() || !p.waitForFinished(60000)) return -1;
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+std::vector<std::string> Attachments(const std::string& Line) {
+  TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
+  item->SetText(Line);
+  return item->Attach() ? item->Attach()->Strings() : std::vector<std::string>{};
+}
+
+}  // namespace
+
+TEST(FeedList, BuiltInFeedsWhenTheSettingsHoldNone) {
+  TTempDir dir;
+  TMemIniFile ini(dir.File("VelmoraDownload.ini"));
+  TStringList items;
+  ReadFeedList(ini, items);
+  ASSERT_EQ(items.GetCount(), BuiltInFeedCount);
+  EXPECT_EQ(FeedField(items[0], ffTitle), FilmFeedTitle);
+  EXPECT_EQ(FeedField(items[4], ffTitle), "コミック＆文庫発売日（限定版）");
+  for (const std::string& entry : items.Strings()) {
+    EXPECT_TRUE(FeedEnabled(entry));
+    EXPECT_EQ(FeedRank(entry), 2);
+    EXPECT_EQ(FeedField(entry, ffURL), "");
+    EXPECT_EQ(FeedFieldCount(entry), 5);
+  }
+  EXPECT_EQ(FeedField(items[2], ffIcon), "サッカー");
+}
+
+TEST(FeedList, AShortenedListLeavesOnlyItsKeys) {
+  TTempDir dir;
+  TMemIniFile ini(dir.File("VelmoraDownload.ini"));
+  TStringList items;
+  for (const char* title : {"a", "b", "c", "d", "e"}) items.Add(std::string("-1,") + title + ",http://x/,1,");
+  WriteFeedList(ini, items);
+  ini.WriteString("Option", "Other", "kept");
+  items.Delete(4);
+  items.Delete(1);
+  WriteFeedList(ini, items);
+  TStringList read;
+  ReadFeedList(ini, read);
+  EXPECT_EQ(read.Strings(), items.Strings());
+  EXPECT_EQ(ini.GetText(), "[Option]\r\nItem0=-1,a,http://x/,1,\r\nItem1=-1,c,http://x/,1,\r\n"
+                           "Item2=-1,d,http://x/,1,\r\nOther=kept\r\n\r\n");
+  // Reading stops at the first empty entry.
+  ini.WriteString("Option", "Item1", "");
+  ReadFeedList(ini, read);
+  EXPECT_EQ(read.GetCount(), 1);
+}
+
+TEST(FeedList, FieldsOfAnEntry) {
+  const struct {
+    const char* Entry;
+    bool Enabled;
+    int32_t Rank;
+  } cases[] = {
+      {"-1,t,u,3,本", true, 3}, {"0,t,u,0,", false, 0}, {"1,t,u", true, 1},     {"True,t,u,x", true, 1},
+      {"false,t,u,2", false, 2}, {"yes,t,u,9", false, 1}, {"", false, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FeedEnabled(c.Entry), c.Enabled) << c.Entry;
+    EXPECT_EQ(FeedRank(c.Entry), c.Rank) << c.Entry;
+  }
+  EXPECT_EQ(SetFeedField("-1,t,u,3,本", ffIcon, ""), "-1,t,u,3,");
+  EXPECT_EQ(SetFeedField("-1,t", ffURL, "http://x/"), "-1,t");
+  EXPECT_EQ(FeedField("-1,\"a b\",u", ffTitle), "a b");
+}
+
+TEST(FeedBook, HeaderLines) {
+  EXPECT_EQ(FeedBookHeader("コミック", 3, "本"), "=D:?/?/? &i(本.bmp) \"コミック\"");
+  EXPECT_EQ(FeedBookHeader("映画", 2, ""), "=C:?/?/? \"映画\"");
+  EXPECT_EQ(FeedBookHeader("映画", 1, ""), "=?/?/? \"映画\"");
+  // A title or icon the plain form cannot carry goes through the escaped form and reads back.
+  const std::string odd = FeedBookHeader("a\"b|c)", 0, "x) y");
+  TOwned<TScheduleItem> header = MakeOwned<TScheduleItem>(nullptr);
+  header->SetText(odd.substr(1));
+  EXPECT_FALSE(header->IsError()) << odd;
+  EXPECT_EQ(header->Caption(), "a\"b|c)");
+  EXPECT_EQ(header->IconFileName(), "x) y.bmp");
+  EXPECT_EQ(header->Rank(), 0);
+}
+
+TEST(FixImportedLine, SiteAddressesBecomeRelatedAddresses) {
+  const std::string film = FilmFeedTitle;
+  const std::string notice = TennisNotice;
+  const struct {
+    std::string Title;
+    std::string Line;
+    std::string Expected;
+  } cases[] = {
+      // The film feed: the first line stays, the address after it (made half-width) is related.
+      {film, Line("2026/5/3", "新作公開", "あらすじ\r\nhttp://cinema.example.jp/ｍｏｖｉｅ/1 "),
+       "2026/5/3 &x(http://cinema.example.jp/movie/1) \"新作公開|あらすじ\""},
+      {film, Line("2026/5/3", "新作公開", "あらすじ"), Line("2026/5/3", "新作公開", "あらすじ")},
+      // The soccer site's match page in the memo.
+      {"サッカー日本代表", "2026/6/1 19:30 \"日本代表戦|https://soccer.example.jp/match/3\"",
+       "2026/6/1 19:30 &x(https://soccer.example.jp/match/3) \"日本代表戦\""},
+      // An anchor with the shop link after it.
+      {"本", Line("2026/7/1", "新刊", "<A HREF=\"http://shop.example.jp/b/1\" target=\"_blank\">詳細<BR>Amazon詳細はこちら"),
+       "2026/7/1 &x(http://shop.example.jp/b/1) \"新刊|詳細\""},
+      // An anchor to anything but a web page is dropped, never related.
+      {"本", Line("2026/7/1", "新刊", "<A HREF=\"file:///usr/bin/xterm\" target=\"_blank\">詳細"),
+       "2026/7/1 \"新刊|詳細\""},
+      {"本", Line("2026/7/1", "新刊", "<A HREF=\"javascript:alert(1)\" target=\"_blank\">詳細"),
+       "2026/7/1 \"新刊|詳細\""},
+      // The tennis notice goes.
+      {"テニスの大会", Line("2026/8/1", "大会", "会場: 有明" + notice + "\r\n詳細は tennis.example.jp"),
+       Line("2026/8/1", "大会", "会場: 有明\r\n詳細は tennis.example.jp")},
+      // Lines that need nothing, and unreadable ones, stay byte for byte.
+      {"x", "2026/1/1  \"two blanks\"", "2026/1/1  \"two blanks\""},
+      {film, "not a line", "not a line"},
+      {film, "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FixImportedLine(c.Title, c.Line), c.Expected) << Cp932ToUtf8(c.Line);
+}
+
+TEST(FixImportedLine, TextsThatNeedTheEscapedFormReadBackAsMeant) {
+  // An address with ") " or a quote and texts with "|" cannot be inserted raw into a line.
+  const std::string line =
+      Line("2026/7/1", "新刊 \"特装\" | 版", "<A HREF=\"https://shop.example.jp/a) b\" target=\"_blank\">x) y\\z");
+  const std::string fixed = FixImportedLine("本", line);
+  EXPECT_EQ(ReadItem(fixed), (RReadItem{"2026/7/1", "", "新刊 \"特装\" | 版", "x) y\\z"}));
+  EXPECT_EQ(Attachments(fixed), (std::vector<std::string>{"https://shop.example.jp/a) b"}));
+}
+
+// Downloads from the loopback server.
+struct DownloadFileTest : testing::Test {
+  TLoopbackServer Server{{
+      {"/feed.ics", {200, "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", ""}},
+      {"/moved", {302, "", ""}},
+      {"/to-file", {302, "", "file:///etc/hostname"}},
+  }};
+  TTempDir Dir;
+  std::string File() const { return Dir.File("download.ics"); }
+};
+
+TEST_F(DownloadFileTest, OnlyAWholeSuccessfulWebTransferCounts) {
+  EXPECT_TRUE(DownloadFile(Server.Url("/feed.ics"), File()));
+  EXPECT_EQ(ReadFileBytes(NativeFileName(File())), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+  EXPECT_FALSE(DownloadFile(Server.Url("/missing.ics"), File()));
+  EXPECT_FALSE(DownloadFile(Server.Url("/to-file"), File()));
+  EXPECT_FALSE(DownloadFile("file:///etc/hostname", File()));
+  EXPECT_FALSE(DownloadFile("ftp://127.0.0.1:" + std::to_string(Server.Port()) + "/feed.ics", File()));
+  EXPECT_FALSE(DownloadFile("", File()));
+  EXPECT_EQ(Server.Requests(), (std::vector<std::string>{"/feed.ics", "/missing.ics", "/to-file"}));
+}
+
+TEST_F(DownloadFileTest, ACertificateThatDoesNotVerifyFails) {
+  // A server with a certificate of its own making, started through the openssl tool.
+  if (RunQuiet("openssl", {"version"}) != 0) GTEST_SKIP() << "no openssl tool";
+  const std::string key = (Dir.Path() / "key.pem").string();
+  const std::string cert = (Dir.Path() / "cert.pem").string();
+  ASSERT_EQ(RunQuiet("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                                     QString::fromStdString(key), "-out", QString::fromStdString(cert),
+                                     "-subj", "/CN=127.0.0.1", "-days", "1"}),
+            0);
+  int port = 0;
+  {
+    TLoopbackServer probe({});
+    port = probe.Port();
+  }
+  QProcess server;
+  server.start("openssl", {"s_server", "-accept", QString::number(port), "-cert", QString::fromStdString(cert),
+                           "-key", QString::fromStdString(key), "-www", "-quiet"});
+  ASSERT_TRUE(server.waitForStarted());
+  bool listening = false;
+  for (int i = 0; i < 100 && !listening; ++i) {
+    QTcpSocket probe;
+    probe.connectToHost("127.0.0.1", static_cast<quint16>(port));
+    listening = probe.waitForConnected(100);
+    if (!listening) server.waitForFinished(50);
+  }
+  ASSERT_TRUE(listening);
+  EXPECT_FALSE(DownloadFile("https://127.0.0.1:" + std::to_string(port) + "/", File()));
+  server.kill();
+  server.waitForFinished();
+}
+
+// Feeds downloaded and imported into books of the data folder.
+struct DownloadFeedsTest : testing::Test {
+  void SetUp() override { EnsureQtApp(); }
+  TEnvVar Zone{"TZ", "Asia/Tokyo"};
+  int32_t Year = Now().Year;
+  TLoopbackServer Server{{
+      {"/good.ics", {200, FixtureCalendar(Now().Year), ""}},
+      {"/page.html", {200, "<html>Moved</html>", ""}},
+      {"/empty.ics", {200, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n", ""}},
+  }};
+  TMainSettings Settings;
+  TTempDir Temp;
+  RDownloadPlaces Places() const {
+    return {Settings.DataPath(), std::string(VELMORA_PLUGIN_DIR) + "/VelmoraImport", Temp.File("download.ics")};
+  }
+  std::string Entry(const std::string& Enabled, const std::string& Title, const std::string& Path,
+                    const std::string& Rest) const {
+    TStringList f;
+    for (const std::string& s : {Enabled, Title, Path.empty() ? std::string() : Server.Url(Path)}) f.Add(s);
+    return f.GetCommaText() + Rest;
+  }
+};
+
+TEST_F(DownloadFeedsTest, EachFeedBecomesItsBookAndAFailedOneLeavesItsBookAlone) {
+  const std::string kept = "=?/?/? \"取れない\"\r\n2020/1/1 \"前から\"\r\n";
+  WriteFileBytes(Settings.DataFile("取れない.vld"), kept);
+  TStringList items;
+  items.Add(Entry("-1", "良い予定", "/good.ics", ",3,本"));
+  items.Add(Entry("-1", "取れない", "/missing.ics", ",1,"));  // a 404 after a good feed
+  items.Add(Entry("-1", "../x", "/good.ics", ",1,"));        // no plain file name
+  items.Add(Entry("-1", "取り込めない", "/page.html", ",1,"));  // the importer refuses it
+  items.Add(Entry("0", "無効", "/good.ics", ",1,"));
+  items.Add(Entry("-1", "住所なし", "", ",1,"));
+  items.Add(Entry("-1", "空", "/empty.ics", ""));
+  const std::vector<RFeedResult> results = DownloadFeeds(items, Places());
+
+  EXPECT_EQ(Server.Requests(), (std::vector<std::string>{"/good.ics", "/missing.ics", "/page.html", "/empty.ics"}));
+  const std::vector<std::string> lines = SplitLines(ReadFileBytes(Settings.DataFile("良い予定.vld")));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "=D:?/?/? &i(本.bmp) \"良い予定\"");
+  EXPECT_EQ(ReadItems(lines, 1), FixtureItems(Year));
+  EXPECT_EQ(ReadFileBytes(Settings.DataFile("取れない.vld")), kept);
+  EXPECT_FALSE(fs::exists(Settings.DataFile("取り込めない.vld")));
+  EXPECT_FALSE(fs::exists(Settings.Data.Path().parent_path() / "x.vld"));
+  EXPECT_EQ(ReadFileBytes(Settings.DataFile("空.vld")), "=?/?/? \"空\"\r\n");
+
+  EXPECT_EQ(DownloadSummary(results),
+            "下記スケジュールデータを取得しました。\r\n"
+            "良い予定  9件\r\n"
+            "取れない  取得できませんでした\r\n"
+            "../x  取得できませんでした\r\n"
+            "取り込めない  取得できませんでした\r\n"
+            "住所なし  0件\r\n"
+            "空  0件\r\n");
+  EXPECT_EQ(SummaryShowMs(results), 3000u + 500u * 6u);
+}
+
+// The program started as the main program's launcher starts it.
+struct DownloadProgramTest : DownloadFeedsTest {
+  void SetUp() override {
+    DownloadFeedsTest::SetUp();
+    fs::create_directories(Program.Path() / "Plugin");
+    fs::create_symlink(fs::path(VELMORA_PLUGIN_DIR) / "VelmoraImport", Program.Path() / "Plugin" / "VelmoraImport");
+    fs::create_directory(Runtime.Path() / "run");
+    fs::permissions(Runtime.Path() / "run", fs::perms::owner_all, fs::perm_options::replace);
+  }
+  void WriteFeeds(const std::vector<std::string>& Entries) {
+    std::string ini = "[Option]\r\n";
+    for (size_t i = 0; i < Entries.size(); ++i) ini += "Item" + std::to_string(i) + "=" + Entries[i] + "\r\n";
+    WriteFileBytes(TMainSettings::SettingsDir() / "VelmoraDownload.ini", ini);
+  }
+  std::string MainProgram() const { return Program.SysPath() + "/Velmora"; }
+  TTempDir Program;
+  TTempDir Runtime;
+  TEnvVar RuntimeDir{"XDG_RUNTIME_DIR", (Runtime.Path() / "run").string()};
+};
+
+TEST_F(DownloadProgramTest, WithoutAMainProgramNothingIsStartedAndNoLockRemains) {
+  // A stand-in main program that leaves a mark when it is started.
+  const fs::path mark = Program.Path() / "started";
+  WriteFileBytes(Program.Path() / "Velmora", "#!/bin/sh\ntouch '" + mark.string() + "'\n");
+  fs::permissions(Program.Path() / "Velmora", fs::perms::owner_all);
+  TMainSettings settings(MainProgram());
+  WriteFeeds({Entry("-1", "良い予定", "/good.ics", ",2,")});
+  ASSERT_EQ(RunPlugin("VelmoraDownload", {"/s"}), 0);
+  const std::vector<std::string> lines = SplitLines(ReadFileBytes(settings.DataFile("良い予定.vld")));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "=C:?/?/? \"良い予定\"");
+  EXPECT_EQ(ReadItems(lines, 1), FixtureItems(Year));
+  std::string temp;
+  GetTempFolder(temp);
+  EXPECT_FALSE(fs::exists(NativeFileName(temp + "velmoradownload.ics")));
+  EXPECT_FALSE(fs::exists(mark));
+  const TInstanceMutex lock("Velmora");
+  EXPECT_TRUE(lock.Held());
+}
+
+TEST_F(DownloadProgramTest, ARunningMainProgramIsAskedToReload) {
+  // This process stands in for the running main program: it holds the lock and listens; the main
+  // program file is the single-instance helper, which hands its arguments over as a second start.
+  fs::create_symlink(FILES_TEST_HELPER, Program.Path() / "Velmora");
+  TEnvVar window("FILES_TEST_WINDOW", "TVelmoraMain");
+  TEnvVar mutex("FILES_TEST_MUTEX", "Velmora");
+  TEnvVar mode("FILES_TEST_MODE", std::nullopt);
+  const TInstanceMutex lock("Velmora");
+  ASSERT_TRUE(lock.Held());
+  TCopyDataReceiver receiver("TVelmoraMain");
+  std::vector<std::string> received;
+  receiver.OnCopyData = [&](const TCopyDataMessage& M) {
+    std::string params;
+    ReadCopyDataParams(M, params);
+    received.push_back(params);
+  };
+  ASSERT_TRUE(receiver.Listen());
+  TMainSettings settings(MainProgram());
+  WriteFeeds({Entry("-1", "良い予定", "/good.ics", ",2,")});
+  ASSERT_EQ(RunPlugin("VelmoraDownload", {"/s"}), 0);
+  for (int i = 0; i < 500 && received.size() < 2; ++i) {
+    QEventLoop loop;
+    loop.processEvents(QEventLoop::WaitForMoreEvents, 20);
+  }
+  EXPECT_EQ(received, (std::vector<std::string>{"/s\r\n", "/R\r\n"}));
+  EXPECT_TRUE(fs::exists(settings.DataFile("良い予定.vld")));
+}
