@@ -38,7 +38,10 @@ std::unique_ptr<TMemIniFile> OpenPluginIni(const std::string& PluginName, std::s
   return ini;
 }
 
-bool IsPlainFileName(const std::string& Name) {
+namespace {
+
+// Stricter than the program's own check: a double quote is refused too, and "\\" is a delimiter.
+bool IsPlainPluginFileName(const std::string& Name) {
   if (Name.empty() || Name == "." || Name == "..") return false;
   for (size_t i = 0; i < Name.size(); ++i) {
     // The trail byte of a double-byte character may look like "\" (表, ソ).
@@ -52,8 +55,10 @@ bool IsPlainFileName(const std::string& Name) {
   return true;
 }
 
+}  // namespace
+
 bool IsPlainBookFileName(const std::string& Name) {
-  return Name.size() > 4 && IsPlainFileName(Name) && LowerCase(Name.substr(Name.size() - 4)) == ".vld";
+  return Name.size() > 4 && IsPlainPluginFileName(Name) && LowerCase(Name.substr(Name.size() - 4)) == ".vld";
 }
 
 std::string MainProgramFolder(const std::string& ExeName) {

@@ -23,10 +23,8 @@ std::string MainDataPath(std::string* ExeName = nullptr);
 std::unique_ptr<TMemIniFile> OpenPluginIni(const std::string& PluginName, std::string& DataPath,
                                            std::string* ExeName = nullptr);
 
-// Whether Name can stand as a file name of its own in a folder: not empty, neither "." nor "..",
-// without a path delimiter, a double quote or a control character.
-bool IsPlainFileName(const std::string& Name);
-// A plain file name that ends with ".vld" and has a title before it.
+// A file name of its own in a folder (not empty, neither "." nor "..", without a path delimiter,
+// a double quote or a control character) that ends with ".vld" and has a title before it.
 bool IsPlainBookFileName(const std::string& Name);
 
 // The folder of the main program ExeName, ending with a delimiter; empty without one.
