@@ -11,6 +11,7 @@
 #include "Dates.h"
 #include "EditDates.h"
 #include "ExtCtrls.h"
+#include "FileDataLists.h"
 #include "Files.h"
 #include "Fonts.h"
 #include "GradBoxes.h"
@@ -141,6 +142,45 @@ void TVelmoraMain::CreateBars() {
   FEditDate->Font.SetHeight(15);
   FEditDate->SetHint("数字部分をクリックすると直接入力できます");
   FGradBox->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { FEditDate->EditExit(); };
+  FEditDate->OnChange = [this](TObject*) { EditDateChange(); };
+}
+
+void TVelmoraMain::SetScheduleEvents() {
+  FSchedule->SetOnDateChange([this](TObject* Sender) { DateChanged(Sender); });
+  FSchedule->SetOnItemSelect([this](TScheduleItem* Item) { CurrentItemChanged(Item); });
+  // Opening an item toggles the edit sidebar, which belongs to the window's actions.
+  FSchedule->SetOnOpenItem([](TObject*, TScheduleItem*) {});
+  FSchedule->OnItemChange = [](TScheduleItem*, int32_t) {};
+  FSchedule->SetOnAnalyze([this](int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem) {
+    ShowReanalysisMessage(BookIndex, OldItem, NewItem);
+  });
+  FSchedule->OnEditingChange = [](int32_t, int32_t) {};
+  FSchedule->OnMinute = [this](const RTime& Time) {
+    if (VelmoraOption) FPlugins->PluginTimerTick(VelmoraOption->GetPluginExecs(), Time.Hour, Time.Min);
+  };
+}
+
+std::string TVelmoraMain::DateText() const { return DateToStrStyle(FSchedule->GetDate(), 10); }
+
+void TVelmoraMain::DateChanged(TObject* Sender) {
+  FUpdatingDate = true;
+  FEditDate->SetDate(FSchedule->GetDate());
+  FUpdatingDate = false;
+  if (Sender) FMessageStatusBar->SetDefaultMes(DateText());
+}
+
+void TVelmoraMain::CurrentItemChanged(TScheduleItem* Item) {
+  if (!Item) {
+    FMessageStatusBar->SetDefaultMes(DateText());
+    return;
+  }
+  std::string book;
+  if (auto* list = dynamic_cast<TFileDataList*>(Item->GetDataList())) book = list->FileName();
+  FMessageStatusBar->SetDefaultMes(Item->GetText() + " 【" + book + "】");
+}
+
+void TVelmoraMain::EditDateChange() {
+  if (!FUpdatingDate) FSchedule->SetDate(FEditDate->GetDate());
 }
 
 void TVelmoraMain::FormCreate() {
@@ -150,6 +190,7 @@ void TVelmoraMain::FormCreate() {
   FSchedule = New<TSchedule>(this);
   FSchedule->SetParent(this);
   FSchedule->SetAlign(alClient);
+  SetScheduleEvents();
 
   FDeactivateListener = AddApplicationDeactivateListener([] { CloseBalloon(); });
   FPluginFolder = ProgramFolder() + "Plugin/";
@@ -181,9 +222,15 @@ void TVelmoraMain::ApplyOptions() {
   TVelmoraOption* o = VelmoraOption;
   SetFormPlacementText(o->FormSize, this);
   FSchedule->SetDataPath(o->DataPath);
+  ApplyViewFlags();
+  FSchedule->SetDateCursorVisible(o->DateCursorVisible);
+  FSchedule->SetChimeEnabled(o->ChimeEnabled);
+  FSchedule->SetSunriseEnabled(o->SunriseEnabled);
+  FSchedule->SetSunsetEnabled(o->SunsetEnabled);
   FMessageStatusBar->SetVisible(o->StatusBarVisible);
   FMessageStatusBar->SetTop(GetClientHeight());
   SunrisePlaceIndex = o->SunriseAreaNo;
+  ApplySoundFiles();
 
   TStringList tabs;
   tabs.SetCommaText(o->StyleTabs);
@@ -198,6 +245,19 @@ void TVelmoraMain::ApplyOptions() {
   FSchedule->OpenBooks(o->GetBooks());
 }
 
+void TVelmoraMain::ApplyViewFlags() {
+  TVelmoraOption* o = VelmoraOption;
+  FSchedule->View()->SetLeftClickCursorShow(o->LeftClickCursorShow);
+  FSchedule->View()->FDelayClick = o->ClickSelectScheduleAndEdit;
+  FSchedule->SetImeOpen(o->ImeOpen);
+}
+
+void TVelmoraMain::ApplySoundFiles() {
+  const std::string sounds = FSchedule->GetSoundPath();
+  FSchedule->SetChimeFileName(sounds + VelmoraOption->ChimeFileName);
+  FSchedule->SetAlarmFileName(sounds + VelmoraOption->AlarmFileName);
+}
+
 void TVelmoraMain::SaveSettings() {
   VelmoraOption->SaveToFile(FSettingsFolder + "Velmora.ini", "Option", false);
 }
@@ -208,12 +268,12 @@ void TVelmoraMain::OptionClick() {
   dialog->SetSoundFolder(FSchedule->GetSoundPath());
   dialog->SetAlarmFileName(ExtractFileName(o->AlarmFileName));
   dialog->SetChimeFileName(ExtractFileName(o->ChimeFileName));
-  dialog->SetChimeEnabled(o->ChimeEnabled);
-  dialog->SetSunriseEnabled(o->SunriseEnabled);
-  dialog->SetSunsetEnabled(o->SunsetEnabled);
+  dialog->SetChimeEnabled(FSchedule->GetChimeEnabled());
+  dialog->SetSunriseEnabled(FSchedule->GetSunriseEnabled());
+  dialog->SetSunsetEnabled(FSchedule->GetSunsetEnabled());
   dialog->SetSunriseAreaNo(SunrisePlaceIndex);
-  dialog->SetLeftClickCursorShow(o->LeftClickCursorShow);
-  dialog->SetClickSelectScheduleAndEdit(o->ClickSelectScheduleAndEdit);
+  dialog->SetLeftClickCursorShow(FSchedule->View()->GetLeftClickCursorShow());
+  dialog->SetClickSelectScheduleAndEdit(FSchedule->View()->FDelayClick);
   dialog->SetImeOpen(o->ImeOpen);
   dialog->SetStatusBarVisible(FMessageStatusBar->GetVisible());
   if (!dialog->Execute()) return;
@@ -229,7 +289,12 @@ void TVelmoraMain::OptionClick() {
   o->ImeOpen = dialog->GetImeOpen();
   o->StatusBarVisible = dialog->GetStatusBarVisible();
   SaveSettings();
+  ApplySoundFiles();
+  FSchedule->SetChimeEnabled(o->ChimeEnabled);
+  FSchedule->SetSunriseEnabled(o->SunriseEnabled);
+  FSchedule->SetSunsetEnabled(o->SunsetEnabled);
   SunrisePlaceIndex = o->SunriseAreaNo;
+  ApplyViewFlags();
   FMessageStatusBar->SetVisible(o->StatusBarVisible);
   FMessageStatusBar->SetTop(GetClientHeight());
 }
@@ -298,8 +363,10 @@ void TVelmoraMain::ShowReanalysisMessage(int32_t BookIndex, TScheduleItem* /*Old
 
 void TVelmoraMain::DoShow() {
   TForm::DoShow();
-  if (FFirstShowDone) return;
-  FShowPending = true;
+  if (!FFirstShowDone) FShowPending = true;
+  FSchedule->CheckTime();
+  if (FMessageStatusBar->GetVisible()) FMessageStatusBar->SetDefaultMes(DateText());
+  if (!FShowPending) return;
   // The window's size is settled before it shows: the start-up work also runs once the shown
   // window is back in the event loop, whichever comes first.
   PostFormCall(this, [this] { RunPendingFirstShow(); });
@@ -332,7 +399,10 @@ void TVelmoraMain::LayoutBars() {
 
 void TVelmoraMain::AfterFirstShow() {
   Repaint();
+  FSchedule->ShowTodayBalloon();
   FPlugins->RunKind(VelmoraOption->GetPluginExecs(), pekStart);
+  // From now on the minute events, the alarms and the chime run.
+  FSchedule->SetTimerEnabled(true);
   const int32_t errors = FSchedule->GetBooks()->ErrorCount();
   if (errors > 0) ShowWarningMessage(ErrorWarningText(errors), true);
 }
@@ -355,6 +425,7 @@ void TVelmoraMain::FormDestroy() {
   TStringList books;
   FSchedule->GetBookNames(&books);
   o->SetBooks(&books);
+  o->DateCursorVisible = FSchedule->GetDateCursorVisible();
   o->StatusBarVisible = FMessageStatusBar->GetVisible();
   int32_t left = -1, top = -1, width = -1, height = -1;
   ParseFormPlacementText(o->FormSize, left, top, width, height);

@@ -82,6 +82,13 @@ public:
   static std::string ErrorWarningText(int32_t Count);
   // The status bar's temporary message after a rebuild of BookIndex's pieces (old item unused).
   void ShowReanalysisMessage(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem);
+  // The view's date moved: the date edit follows (without moving the view back) and, for a
+  // notice with a sender, the status bar's default message shows the date.
+  void DateChanged(TObject* Sender);
+  // The status bar's default message shows the selected item's book line and book, else the date.
+  void CurrentItemChanged(TScheduleItem* Item);
+  // The date edit changed: the view shows its date unless the window itself set it.
+  void EditDateChange();
   // Places the bars' controls for the window's width.
   void LayoutBars();
 
@@ -97,6 +104,10 @@ private:
   void AfterFirstShow();
   void RunPendingFirstShow();
   void CreateBars();
+  void SetScheduleEvents();
+  void ApplyViewFlags();
+  void ApplySoundFiles();
+  std::string DateText() const;
 
   TSchedule* FSchedule = nullptr;
   TCustomControl* FPanelTop = nullptr;
@@ -118,6 +129,7 @@ private:
   bool FFirstShowDone = false;
   int32_t FLastTabIndex = -1;
   bool FShuttingDown = false;
+  bool FUpdatingDate = false;
   int32_t FDeactivateListener = 0;
 };
 

@@ -1,12 +1,15 @@
 // The program: one instance per user. A later start hands its arguments to the running one and
 // ends; the first start makes the main window and runs until it closes.
+#include "AnalogClockDraws.h"
 #include "Applications.h"
 #include "CoolTabSets.h"
+#include "DigitalClockDraws.h"
 #include "Files.h"
 #include "Fonts.h"
 #include "Forms.h"
 #include "HintWindows.h"
 #include "LayoutViews.h"
+#include "ScheduleDraws.h"
 #include "VelmoraMains.h"
 #include "VelmoraOptions.h"
 
@@ -38,6 +41,9 @@ int main() {
     FreeApplicationObjects();
     FreeVelmoraOption();
     FreeTabWorkBitmaps();
+    FreeScheduleDraws();
+    FreeDigitalClockBitmaps();
+    FreeAnalogClockBitmaps();
     FreeLayoutViewBitmaps();
     FreeHintFont();
     FreeAppFont();

@@ -9,7 +9,16 @@
 #include "AppFixture.h"
 #include "AppPaths.h"
 #include "LayoutViews.h"
+#include "MediaPlayers.h"
 #include "VelmoraOptions.h"
+
+class TSilentSound : public TSoundBackend {
+public:
+  bool Open(const std::string&) override { return true; }
+  void Play() override {}
+  bool IsPlaying() override { return false; }
+  void Close() override {}
+};
 
 class MainFixture : public AppFixture {
 protected:
@@ -19,10 +28,13 @@ protected:
     setenv("HOME", FHome.Path().c_str(), 1);
     SetProgramFolderOverride(VELMORA_DATA_DIR "/");
     CreateLayoutViewBitmaps();
+    // The alarm clock's chime and alarms play into nothing.
+    SoundBackendFactory() = [] { return std::unique_ptr<TSoundBackend>(new TSilentSound); };
   }
   ~MainFixture() override {
     FreeVelmoraOption();
     FreeLayoutViewBitmaps();
+    SoundBackendFactory() = nullptr;
     SetProgramFolderOverride("");
     setenv("HOME", FSavedHome.c_str(), 1);
   }

@@ -54,7 +54,18 @@ protected:
     return names.GetCommaText();
   }
 
+  // A program folder of its own whose "Plugin/" holds the named (empty) plug-in programs.
+  void UsePlugins(std::initializer_list<const char*> Names) {
+    fs::create_directories(FProgram.Path() / "Plugin");
+    for (const char* p : Names) {
+      WriteFileBytes(FProgram.Path() / "Plugin" / p, "#!/bin/sh\n");
+      fs::permissions(FProgram.Path() / "Plugin" / p, fs::perms::owner_all);
+    }
+    SetProgramFolderOverride(FProgram.SysPath() + "/");
+  }
+
   TTempDir FData;
+  TTempDir FProgram;
   TOwned<TVelmoraMain> Main;
 };
 
@@ -278,13 +289,7 @@ TEST_F(MainWindowTest, TheReanalysisMessageNamesTheBookAndTheNewItem) {
 namespace {
 
 TEST_F(MainWindowTest, TheFirstShowRunsTheAtStartPluginsOnce) {
-  TTempDir program;
-  fs::create_directories(program.Path() / "Plugin");
-  for (const char* p : {"Starter", "Leaver"}) {
-    WriteFileBytes(program.Path() / "Plugin" / p, "#!/bin/sh\n");
-    fs::permissions(program.Path() / "Plugin" / p, fs::perms::owner_all);
-  }
-  SetProgramFolderOverride(program.SysPath() + "/");
+  UsePlugins({"Starter", "Leaver"});
   PrepareData({"a.vld"}, "PluginExecs=Leaver|8|00:00,Starter.exe|7|00:00\r\n");
   TRecordedStarts starts;
   TVelmoraMain* m = Open();
@@ -295,7 +300,7 @@ TEST_F(MainWindowTest, TheFirstShowRunsTheAtStartPluginsOnce) {
   m->Show();
   Application->ProcessMessages();
   ASSERT_EQ(starts.Starts.size(), 1u);
-  EXPECT_EQ(starts.Starts[0].Program, (program.Path() / "Plugin" / "Starter").string());
+  EXPECT_EQ(starts.Starts[0].Program, (FProgram.Path() / "Plugin" / "Starter").string());
   EXPECT_EQ(starts.Starts[0].Args, std::vector<std::string>{"/a"});
   Close();
   SetProgramFolderOverride(VELMORA_DATA_DIR "/");
@@ -364,11 +369,7 @@ TEST_F(MainWindowTest, TheOptionDialogStoresFileNamesOnlyAndCancelChangesNothing
 namespace {
 
 TEST_F(MainWindowTest, ExitRunsTheAtExitPluginsAndUpdateAndSiteStartNothing) {
-  TTempDir program;
-  fs::create_directories(program.Path() / "Plugin");
-  WriteFileBytes(program.Path() / "Plugin" / "Leaver", "#!/bin/sh\n");
-  fs::permissions(program.Path() / "Plugin" / "Leaver", fs::perms::owner_all);
-  SetProgramFolderOverride(program.SysPath() + "/");
+  UsePlugins({"Leaver"});
   PrepareData({"a.vld"}, "PluginExecs=Leaver|8|00:00\r\n");
   TRecordedStarts starts;
   TVelmoraMain* m = Open();
@@ -391,6 +392,147 @@ TEST_F(MainWindowTest, ExitRunsTheAtExitPluginsAndUpdateAndSiteStartNothing) {
   EXPECT_EQ(starts.Starts[0].Args, std::vector<std::string>{"/a"});
   Close();
   SetProgramFolderOverride(VELMORA_DATA_DIR "/");
+}
+
+}  // namespace
+
+#include <QImage>
+#include <QPixmap>
+
+#include "Balloons.h"
+#include "DateStrs.h"
+#include "DateTimes.h"
+#include "Dates.h"
+#include "LayoutSchedules.h"
+#include "ScheduleDraws.h"
+
+namespace {
+
+struct TFlagCase {
+  bool On;
+};
+
+TEST_F(MainWindowTest, TheSettingsReachTheViewAndTheAlarmClockAndTheDateCursorIsKept) {
+  for (const TFlagCase& c : {TFlagCase{true}, TFlagCase{false}}) {
+    SCOPED_TRACE(c.On);
+    const std::string v = c.On ? "1" : "0";
+    PrepareData({"a.vld"}, "LeftClickCursorShow=" + v + "\r\nClickSelectScheduleAndEdit=" + v + "\r\nImeOpen=" + v +
+                               "\r\nDateCursorVisible=" + v + "\r\nChimeEnabled=" + v + "\r\nSunriseEnabled=" + v +
+                               "\r\nSunsetEnabled=" + v + "\r\nChimeFileName=c.wav\r\nAlarmFileName=a.wav\r\n");
+    TVelmoraMain* m = Open();
+    TSchedule* s = m->GetSchedule();
+    EXPECT_EQ(s->View()->GetLeftClickCursorShow(), c.On);
+    EXPECT_EQ(s->View()->FDelayClick, c.On);
+    EXPECT_EQ(s->View()->GetImeOpen(), c.On);
+    EXPECT_EQ(s->GetDateCursorVisible(), c.On);
+    EXPECT_EQ(s->GetChimeEnabled(), c.On);
+    EXPECT_EQ(s->GetSunriseEnabled(), c.On);
+    EXPECT_EQ(s->GetSunsetEnabled(), c.On);
+    EXPECT_EQ(s->GetChimeFileName(), FData.SysPath() + "/Sound/c.wav");
+    EXPECT_EQ(s->GetAlarmFileName(), FData.SysPath() + "/Sound/a.wav");
+    // The data folder loaded the item icons of its Icon/ folder.
+    EXPECT_TRUE(fs::is_directory(FData.Path() / "Icon"));
+    s->SetDateCursorVisible(!c.On);
+    Close();
+    EXPECT_EQ(Open()->GetSchedule()->GetDateCursorVisible(), !c.On);
+    Close();
+  }
+}
+
+TEST_F(MainWindowTest, TheAlarmClockStartsAtTheFirstShowAndTheStatusBarShowsTheDate) {
+  SetNowOverride(TDateTime{2026, 5, 13, 10, 20, 0, 0});
+  PrepareData({"a.vld"}, "StatusBarVisible=1\r\n");
+  TVelmoraMain* m = Open();
+  EXPECT_FALSE(m->GetSchedule()->GetTime()->GetEnabled());
+  m->Show();
+  EXPECT_EQ(m->GetMessageStatusBar()->GetDefaultMes(), DateToStrStyle(m->GetSchedule()->GetDate(), 10));
+  Application->ProcessMessages();
+  EXPECT_TRUE(m->GetFirstShowDone());
+  EXPECT_TRUE(m->GetSchedule()->GetTime()->GetEnabled());
+  Close();
+  SetNowOverride(std::nullopt);
+}
+
+TEST_F(MainWindowTest, TheDateEditAndTheViewFollowEachOther) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  TSchedule* s = m->GetSchedule();
+  m->Show();
+  Application->ProcessMessages();
+  // The table moves (as a click or a key would move it); the view passes the date on.
+  ASSERT_NE(s->View()->GetScheduleLayout(), nullptr);
+  s->View()->GetScheduleLayout()->SetDate({2026, 7, 4});
+  EXPECT_EQ(s->GetDate(), (RDate{2026, 7, 4}));
+  EXPECT_EQ(m->GetEditDate()->GetDate(), (RDate{2026, 7, 4}));
+  EXPECT_EQ(m->GetMessageStatusBar()->GetDefaultMes(), DateToStrStyle(RDate{2026, 7, 4}, 10));
+  m->GetEditDate()->SetDate({2026, 8, 1});
+  EXPECT_EQ(s->GetDate(), (RDate{2026, 8, 1}));
+  m->GetEditDate()->SetDate({2026, 2, 30});  // not a date: the view stays
+  EXPECT_EQ(s->GetDate(), (RDate{2026, 8, 1}));
+
+  TScheduleItem* item = s->GetBooks()->GetList(0)->GetItem(0);
+  m->CurrentItemChanged(item);
+  EXPECT_EQ(m->GetMessageStatusBar()->GetDefaultMes(), item->GetText() + " 【a.vld】");
+  m->CurrentItemChanged(nullptr);
+  EXPECT_EQ(m->GetMessageStatusBar()->GetDefaultMes(), DateToStrStyle(RDate{2026, 8, 1}, 10));
+}
+
+TEST_F(MainWindowTest, TheMinuteOfTheAlarmClockRunsTheDuePlugins) {
+  UsePlugins({"Ticker"});
+  PrepareData({"a.vld"}, "PluginExecs=Ticker|3|09:30\r\n");
+  TRecordedStarts starts;
+  TVelmoraMain* m = Open();
+  m->GetSchedule()->OnMinute(RTime{9, 29});
+  EXPECT_TRUE(starts.Starts.empty());
+  m->GetSchedule()->OnMinute(RTime{9, 30});
+  ASSERT_EQ(starts.Starts.size(), 1u);
+  EXPECT_EQ(starts.Starts[0].Program, (FProgram.Path() / "Plugin" / "Ticker").string());
+  Close();
+  SetProgramFolderOverride(VELMORA_DATA_DIR "/");
+}
+
+// The share of a rectangle's pixels (in the view's client coordinates) that have Color.
+double ColorShare(const QImage& Image, TVelmoraMain* Main, const TRect& R, TColor Color) {
+  TScheduleView* view = Main->GetSchedule()->View();
+  const QColor want(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+  int32_t hits = 0, all = 0;
+  for (int32_t y = R.Top + 2; y < R.Bottom - 2; ++y)
+    for (int32_t x = R.Left + 2; x < R.Right - 2; ++x) {
+      const QPoint p = Main->GetSchedule()->Handle()->mapTo(Main->Handle(), QPoint(x + view->GetLeft(), y + view->GetTop()));
+      ++all;
+      if (QColor(Image.pixel(p)) == want) ++hits;
+    }
+  return all ? double(hits) / all : 0;
+}
+
+TEST_F(MainWindowTest, AFirstRunShowsTodaysMonthInBlockMonthly) {
+  const RDate day{2026, 5, 13};
+  SetNowOverride(TDateTime{day.Year, day.Month, day.Day, 10, 0, 0, 0});
+  UpdateToday();
+  WhenModalShown([&](QWidget* Window) { EXPECT_TRUE(ClickButton(Window, "OK")); });
+  TVelmoraMain* m = Open();
+  m->SetBounds(0, 0, 1000, 760);
+  m->Show();
+  Application->ProcessMessages();
+  TScheduleView* view = m->GetSchedule()->View();
+  ASSERT_EQ(m->GetSchedule()->GetStyleName(), "BlockMonthly");
+  TLayoutSchedule* table = view->GetScheduleLayout();
+  ASSERT_NE(table, nullptr);
+  CloseBalloon();
+  m->Repaint();
+  const QImage image = m->Handle()->grab().toImage();
+  const std::string png = (FHome.Path() / "main.png").string();
+  EXPECT_TRUE(image.save(QString::fromStdString(png), "PNG"));
+
+  // Every day of May has its cell; today's cell has the today colour, another day's has not.
+  for (int32_t d = 1; d <= 31; ++d) EXPECT_GT(table->Block().GetDateRect({2026, 5, d}).Width(), 0) << d;
+  const TColor today = table->GetOption()->GetScheduleTodayInfo()->GetBackColor();
+  ASSERT_TRUE(IsColorSet(today));
+  EXPECT_GT(ColorShare(image, m, table->Block().GetDateRect(day), today), 0.3);
+  EXPECT_LT(ColorShare(image, m, table->Block().GetDateRect({2026, 5, 20}), today), 0.05);
+  Close();
+  SetNowOverride(std::nullopt);
+  UpdateToday();
 }
 
 }  // namespace
