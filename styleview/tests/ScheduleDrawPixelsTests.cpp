@@ -9,7 +9,7 @@
 #include "DateStrs.h"
 #include "DrawUtils.h"
 #include "HeldToday.h"
-#include "PieceTestSupport.h"
+#include "OccurrenceTestSupport.h"
 #include "Holidays.h"
 #include "OptionTestSupport.h"
 #include "Printers.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HeldToday.h"
-#include "PieceTestSupport.h"
+#include "OccurrenceTestSupport.h"
 #include "ScheduleOccurrences.h"
 #include "ScheduleLists.h"
 #include "SysUtils.h"
