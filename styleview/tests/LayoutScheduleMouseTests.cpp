@@ -18,6 +18,7 @@
 #include "ScheduleOptions.h"
 #include "ScheduleTestSupport.h"
 #include "SysUtils.h"
+#include "TablePartTestSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -28,18 +29,9 @@ TPoint Centre(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Botto
 
 // A weekly part of one lane with a vertical time area from 8:00 to 20:00, drawn on a bitmap so
 // that the positions of the entries are measured; today 2026-05-13.
-class LayoutScheduleMouseTest : public testing::Test {
+class LayoutScheduleMouseTest : public testing::Test, protected TTablePartPage {
 protected:
-  LayoutScheduleMouseTest() : Today(D(2026, 5, 13)) {
-    EnsureQtApp();
-    A = MakeOwned<TScheduleAnalyze>();
-    A->Books()->SetPath(Folder.SysPath() + "/");
-    Page = MakeOwned<TLayoutList>();
-    Part = static_cast<TLayoutSchedule*>(
-        Page->AddLayout(TLayoutClass::Of<TLayoutSchedule>(), TLayoutOptionClass::Of<TScheduleOption>()));
-    Part->SetAnalyze(A.get());
-    Page->SetPageRect({0, 0, 700, 1500});
-    Part->SetLayout({0, 0, 100, 100});
+  LayoutScheduleMouseTest() : TTablePartPage(1500) {
     Bitmap.SetSize(700, 1500);
     Page->SetCanvas(Bitmap.GetCanvas());
     TScheduleOption* o = Part->GetOption();
@@ -54,9 +46,7 @@ protected:
   }
   ~LayoutScheduleMouseTest() override {
     CloseBalloon();
-    Page.reset();
-    A.reset();
-    if (GlobalHoliday) GlobalHoliday->ClearPHoliday();
+    Page.reset();  // before the bitmap its canvas belongs to
   }
 
   TScheduleList* Open(const std::vector<std::string>& Lines) { return OpenTestBook(*A, Folder, "b0", Lines); }
@@ -87,12 +77,7 @@ protected:
     return {};
   }
 
-  TToday Today;
-  TTempDir Folder;
   TBitmap Bitmap;
-  TOwned<TScheduleAnalyze> A;
-  TOwned<TLayoutList> Page;
-  TLayoutSchedule* Part = nullptr;
   int32_t MouseDowns = 0;
 };
 

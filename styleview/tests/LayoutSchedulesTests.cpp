@@ -19,6 +19,7 @@
 #include "ScheduleOptions.h"
 #include "SysUtils.h"
 #include "ScheduleTestSupport.h"
+#include "TablePartTestSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -41,29 +42,15 @@ const TShape Monthly{"monthly 12x31", {.Cycle = 31, .Term = 12, .TopWeek = -1, .
 const TShape MonthPage{"month page 6x7", {.Cycle = 7, .Term = 6, .Vertical = true, .MonthReset = true}};
 const TShape MultiYear{"multi-year 3 years", {.Cycle = 366, .Term = 3, .Vertical = true, .TopWeek = -1, .MultiYear = true}};
 
-// A part on a page over the analysis of a small book folder, today 2026-05-13 (a Wednesday).
-class LayoutSchedulesTest : public testing::Test {
+// A part on a page over the analysis of a small book folder.
+class LayoutSchedulesTest : public testing::Test, protected TTablePartPage {
 protected:
-  LayoutSchedulesTest() : Today(D(2026, 5, 13)) {
-    EnsureQtApp();
-    A = MakeOwned<TScheduleAnalyze>();
-    A->Books()->SetPath(Folder.SysPath() + "/");
-    Page = MakeOwned<TLayoutList>();
-    Part = static_cast<TLayoutSchedule*>(
-        Page->AddLayout(TLayoutClass::Of<TLayoutSchedule>(), TLayoutOptionClass::Of<TScheduleOption>()));
-    Part->SetAnalyze(A.get());
-    Page->SetPageRect({0, 0, 700, 500});
-    Part->SetLayout({0, 0, 100, 100});
+  LayoutSchedulesTest() : TTablePartPage(500) {
     Part->OnDateChange = [this](TLayoutSchedule*, TScheduleItem* Item) { Log.push_back("date " + Name(Item)); };
     Part->OnItemSelect = [this](TLayoutSchedule*, TScheduleItem* Item) { Log.push_back("item " + Name(Item)); };
     Part->OnYearsChange = [this](int32_t First, int32_t Last, bool Force) {
       Log.push_back("years " + IntToStr(First) + "-" + IntToStr(Last) + (Force ? " force" : ""));
     };
-  }
-  ~LayoutSchedulesTest() override {
-    Page.reset();
-    A.reset();
-    if (GlobalHoliday) GlobalHoliday->ClearPHoliday();
   }
 
   static std::string Name(TScheduleItem* Item) { return Item ? Item->Caption() : "-"; }
@@ -97,11 +84,6 @@ protected:
     return e && e->FPiece ? Name(e->FPiece->FItem) : "-";
   }
 
-  TToday Today;
-  TTempDir Folder;
-  TOwned<TScheduleAnalyze> A;
-  TOwned<TLayoutList> Page;
-  TLayoutSchedule* Part = nullptr;
   std::vector<std::string> Log;
 };
 
