@@ -164,6 +164,21 @@ public:
   // Flips the check of the pressed entry's item unless its book is read-only.
   void ToggleCheck();
 
+  // Adds an item on the selected date (from a template, into a book, with text and times, or
+  // through an add plug-in's Add.vld exchange); returns it, or none when nothing was added.
+  TScheduleItem* AddItem(TScheduleItem* Template, int32_t BookIndex, bool EditCaption, const std::string& Text,
+                         const std::string& Times, const std::string& PluginName);
+  void AddItemByPlugin(const std::string& PluginName);
+  // The selected item into the trash book, and the clipboard.
+  void DeleteItem();
+  void CopyItem();
+  void CutItem();
+  void PasteItem();
+  // In-place caption editing on the control hosting the view.
+  void EditCaption();
+  void EndEditCaption(TObject* Sender);
+  bool CaptionEditing() const;
+
   TYearsChangeEvent OnYearsChange;
   TScheduleItemEvent OnDateChange;
   TScheduleItemEvent OnItemSelect;

@@ -121,6 +121,19 @@ void TScheduleView::LoadAddPropertys() {
   FAddPropertys->LoadFromFile(AddPropertysFileName);
 }
 
+void TScheduleView::AddItemToBook(int32_t BookIndex) {
+  if (!FScheduleLayout || BookIndex < 0 || BookIndex >= GetBooks()->Count()) return;
+  FScheduleLayout->AddItem(nullptr, BookIndex, true, "", "", "");
+}
+
+void TScheduleView::AddItemFromPreset(int32_t Index) {
+  if (!FScheduleLayout) return;
+  LoadAddPropertys();
+  if (Index < 0 || Index >= FAddPropertys->Count()) return;
+  TScheduleItem* preset = FAddPropertys->Items(Index);
+  FScheduleLayout->AddItem(preset, -1, preset->InputDialog().empty(), "", "", "");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Date, selection, balloon and pictures
 

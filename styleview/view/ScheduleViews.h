@@ -97,6 +97,10 @@ public:
 
   // The add templates of the data folder ("AddPropertys.vld"), loaded on first use.
   void LoadAddPropertys();
+  // A new item in the open book of that index (resp. from the add template of that index) on the
+  // selected date of the schedule table part; nothing without one.
+  void AddItemToBook(int32_t BookIndex);
+  void AddItemFromPreset(int32_t Index);
   TScheduleList* GetAddPropertys() const { return FAddPropertys.get(); }
 
   const RDate& GetDate() const { return FDate; }
