@@ -92,6 +92,19 @@ public:
   // Places the bars' controls for the window's width.
   void LayoutBars();
 
+  // The six sidebars: each is made on first use and at most one shows at a time.
+  enum class TSidebarKind { Book, Add, Edit, Find, StyleList, StyleCust };
+  // Shows the sidebar when hidden, else hides it.
+  void ToggleSidebar(TSidebarKind Kind);
+  bool SidebarShowing(TSidebarKind Kind) const;
+  // The style tabs: remove the current tab, rename its style, move it (0 first, 1 one left,
+  // 2 one right, 3 last); the enabled states of those commands.
+  void RemoveStyleTab();
+  void RenameStyleTab();
+  void MoveStyleTab(int32_t Where);
+  bool CanEditStyleTab() const;
+  bool CanMoveStyleTab(int32_t Where) const;
+
   bool CloseQuery() override;
 
 protected:
