@@ -406,6 +406,25 @@ void TScheduleView::SetItemTime(TScheduleItem* Item, const RTime& Time) {
   Item->SetTime(list.get());
 }
 
+void TScheduleView::SetItemTimeQuietly(TScheduleItem* Item, const RTime& Time) {
+  TDataList* book = Item->GetDataList();
+  // Switched off only when on, and on again afterwards: a batch of the book keeps its own state.
+  const bool quiet = book && book->GetCanReflectChange();
+  if (quiet) book->SetCanReflectChange(false);
+  try {
+    if (DataListUndo) {
+      TUndoLock lock(DataListUndo);
+      SetItemTime(Item, Time);
+    } else {
+      SetItemTime(Item, Time);
+    }
+  } catch (...) {
+    if (quiet) book->SetCanReflectChange(true);
+    throw;
+  }
+  if (quiet) book->SetCanReflectChange(true);
+}
+
 void TScheduleView::AnalogClockClick() {
   TScheduleItem* item = FSelectedItem;
   if (!item) return;
@@ -418,24 +437,17 @@ void TScheduleView::AnalogClockSetTime(const RTime& Time, bool Final) {
   TScheduleItem* item = FSelectedItem;
   if (!item) return;
   if (!Final) {
-    // The drag runs until the final step: its steps record nothing.
+    // The drag runs until the final step: its steps record nothing, and the book neither saves
+    // nor tells the analysis.
     FClockDragging = true;
-    if (DataListUndo) {
-      TUndoLock lock(DataListUndo);
-      SetItemTime(item, Time);
-    } else {
-      SetItemTime(item, Time);
-    }
+    SetItemTimeQuietly(item, Time);
   } else {
     const RTime before = FClockTime;
     const bool dragged = FClockDragging;
     FClockDragging = false;
     // One step that undoes the whole drag: the item goes back to the time the drag started from
     // unrecorded, and the final time is set from there.
-    if (dragged && DataListUndo && !IsNoTime(before)) {
-      TUndoLock lock(DataListUndo);
-      SetItemTime(item, before);
-    }
+    if (dragged && !IsNoTime(before)) SetItemTimeQuietly(item, before);
     SetItemTime(item, Time);
     FClockTime = Time;
   }
@@ -498,6 +510,8 @@ void TScheduleView::Analyzed(int32_t BookIndex, TScheduleItem* OldItem, TSchedul
       table->FillTables(-1, NewItem);
     else
       continue;
+    // A drag repaints its own preview; the part repaints after the drop.
+    if (table->GetDragMode() != 0) continue;
     table->Invalidate();
     table->UpdatePositions();
   }
@@ -513,6 +527,35 @@ void TScheduleView::DoMouseDown(TMouseButton Button, TShiftState Shift, int32_t 
   if (auto* table = dynamic_cast<TLayoutSchedule*>(layout)) FScheduleLayout = table;
   if (auto* calendar = dynamic_cast<TLayoutCalendar*>(layout)) FCalendarLayout = calendar;
   TLayoutView::DoMouseDown(Button, Shift, X, Y);
+}
+
+void TScheduleView::DoStartDrag() {
+  TLayoutView::DoStartDrag();
+  DetachMemoEditors(true);
+}
+
+void TScheduleView::DoEndDrag(TObject* Target, int32_t X, int32_t Y) {
+  TLayoutView::DoEndDrag(Target, X, Y);
+  DetachMemoEditors(false);
+}
+
+void TScheduleView::DetachMemoEditors(bool Detach) {
+  // While a drag runs the memo parts' editors are off the window, so that the drag passes over
+  // them to the page; the shown ones come back afterwards.
+  if (Detach) FDragHiddenEditors.clear();
+  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i) {
+    auto* memo = dynamic_cast<TLayoutMemo*>(GetLayouts()->Layouts(i));
+    TEditor* editor = memo ? memo->GetEditor() : nullptr;
+    if (!editor) continue;
+    if (Detach && editor->GetVisible()) {
+      FDragHiddenEditors.push_back(editor);
+      editor->SetVisible(false);
+    } else if (!Detach && std::find(FDragHiddenEditors.begin(), FDragHiddenEditors.end(), editor) !=
+                              FDragHiddenEditors.end()) {
+      editor->SetVisible(true);
+    }
+  }
+  if (!Detach) FDragHiddenEditors.clear();
 }
 
 void TScheduleView::SetClocksTimerEnabled(bool Value) {

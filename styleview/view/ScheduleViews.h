@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Dates.h"
 #include "LayoutViews.h"
@@ -164,6 +165,8 @@ protected:
   void UpdateStyle() override;
   void DrawPage(int32_t PageNo, const TRect& PageClientRect, const TRect& ClipRect) override;
   void DoMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void DoStartDrag() override;
+  void DoEndDrag(TObject* Target, int32_t X, int32_t Y) override;
 
 private:
   void Init();
@@ -183,7 +186,11 @@ private:
   void EditItemMemo();
   // Sets the item's first time (NoTime removes every time).
   static void SetItemTime(TScheduleItem* Item, const RTime& Time);
+  // The same with the item's book sending no change notices (no save, no analysis) and no undo.
+  static void SetItemTimeQuietly(TScheduleItem* Item, const RTime& Time);
   void SetClocksTimerEnabled(bool Value);
+  // Hides the memo parts' shown editors (Detach) or shows them again.
+  void DetachMemoEditors(bool Detach);
 
   TOwned<TScheduleAnalyze> FAnalyze;
   TOwned<TScheduleList> FAddPropertys;
@@ -207,6 +214,8 @@ private:
   bool FLeftClickCursorShow = true;
   // The titles of the open books for the drawing of the tables.
   TOwned<TStringList> FBookTitles;
+  // The memo editors taken off the window while a drag runs; compared, never followed.
+  std::vector<const TControl*> FDragHiddenEditors;
   // The view info of the font and colour copy (commands 214, 215); null when none is held.
   TOwned<TViewInfo> FHeldViewInfo;
 };
