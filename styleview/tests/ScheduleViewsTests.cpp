@@ -177,9 +177,16 @@ TEST_F(ScheduleViewTest, TheAnalogClockAddsAndRemovesTimesAndADragIsOneUndoStep)
   EXPECT_TRUE(View()->GetAnalogClock()->IsEditing());
 
   DataListUndo->Clear();
+  const std::string saved = ReadFileBytes(Data.Path() / "b0.vld");
+  int analyses = 0;
+  View()->OnAnalyze = [&analyses](int32_t, TScheduleItem*, TScheduleItem*) { ++analyses; };
   View()->AnalogClockSetTime(MakeTime(10, 0), false);
   View()->AnalogClockSetTime(MakeTime(10, 30), false);
+  EXPECT_EQ(ReadFileBytes(Data.Path() / "b0.vld"), saved) << "the drag's steps save nothing";
+  EXPECT_EQ(analyses, 0) << "nor are they analysed";
   View()->AnalogClockSetTime(MakeTime(11, 0), true);
+  EXPECT_NE(ReadFileBytes(Data.Path() / "b0.vld").find("11:00"), std::string::npos);
+  EXPECT_GT(analyses, 0);
   item = Find(book, "打合せ");
   EXPECT_EQ(item->Time()->GetMainTime(), MakeTime(11, 0));
   EXPECT_EQ(DataListUndo->Tasks().size(), 1u) << "the drag is one step";
