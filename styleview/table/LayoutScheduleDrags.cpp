@@ -135,15 +135,18 @@ void TLayoutSchedule::FreeSpanPreviews() {
   FDragPieces.clear();
 }
 
-void TLayoutSchedule::ReleasePreviews() {
-  if (FDragPiece) {
-    if (const TTableItem* entry = FTable.FindByPiece(FDragPiece.get())) {
-      InvalidateLane(entry->FDate, entry->FLane);
-      FTable.RemovePiece(FDragPiece.get());
-      FDragTablesChanged = true;
-    }
-    FDragPiece.reset();
+void TLayoutSchedule::FreeOnePreview() {
+  if (!FDragPiece) return;
+  if (const TTableItem* entry = FTable.FindByPiece(FDragPiece.get())) {
+    InvalidateLane(entry->FDate, entry->FLane);
+    FTable.RemovePiece(FDragPiece.get());
+    FDragTablesChanged = true;
   }
+  FDragPiece.reset();
+}
+
+void TLayoutSchedule::ReleasePreviews() {
+  FreeOnePreview();
   FreeSpanPreviews();
 }
 
@@ -263,12 +266,7 @@ void TLayoutSchedule::PreviewOneDay(TObject* Source) {
   }
   if (FDragCommand == dcDelete) {
     if (FDragPiece) {
-      if (const TTableItem* entry = FTable.FindByPiece(FDragPiece.get())) {
-        InvalidateLane(entry->FDate, entry->FLane);
-        FTable.RemovePiece(FDragPiece.get());
-        FDragTablesChanged = true;
-      }
-      FDragPiece.reset();
+      FreeOnePreview();
       RemeasureAfterTableChange();
     }
     return;

@@ -237,6 +237,7 @@ private:
   void DropItem();
   // The dragged span's entries leave the tables (fillers keep the rows below in place).
   void LiftSpan();
+  void FreeOnePreview();
   void FreeSpanPreviews();
   // Every preview out of the tables and freed.
   void ReleasePreviews();

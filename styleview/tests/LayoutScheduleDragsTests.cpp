@@ -20,6 +20,7 @@
 #include "ScheduleItems.h"
 #include "ScheduleOptions.h"
 #include "ScheduleStyles.h"
+#include "ScheduleControlTestSupport.h"
 #include "ScheduleTestSupport.h"
 #include "ScheduleViews.h"
 #include "Schedules.h"
@@ -38,30 +39,18 @@ struct RTableShape {
   bool TimeArea = true;
 };
 
-// A schedule control on a shown window over a temporary data folder, today 2026-05-13, showing a
-// weekly table (Sunday 5/10 to Saturday 5/16) over the left four fifths of the page, with a
-// vertical time area from 8:00 to 20:00 in each lane; the mouse goes through the window.
-class LayoutScheduleDragTest : public testing::Test {
+// A schedule control on its window showing a weekly table (Sunday 5/10 to Saturday 5/16) over the
+// left four fifths of the page, with a vertical time area from 8:00 to 20:00 in each lane; the
+// mouse goes through the window.
+class LayoutScheduleDragTest : public testing::Test, protected TScheduleWindow {
 protected:
-  LayoutScheduleDragTest() : Today(D(2026, 5, 13)), Clock(TDateTime{2026, 5, 13, 9, 30, 0, 0}) {
-    EnsureQtApp();
-    Window.reset(New<TWinControl>(nullptr));
-    Window->SetBounds(0, 0, 900, 700);
-    Window->Show();
-    Control = New<TSchedule>(Window.get());
-    Control->SetParent(Window.get());
-    Control->SetBounds(0, 0, 900, 700);
-    Control->SetDataPath(Data.SysPath());
+  LayoutScheduleDragTest() {
     MessageDlgAnswer() = [this](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
       Boxes.push_back(Msg);
       return mrOk;
     };
   }
-  ~LayoutScheduleDragTest() override {
-    Window.reset();
-    MessageDlgAnswer() = nullptr;
-    if (DataListUndo) DataListUndo->Clear();
-  }
+  ~LayoutScheduleDragTest() override { MessageDlgAnswer() = nullptr; }
 
   TScheduleView* View() const { return Control->View(); }
   TLayoutSchedule* Table() const { return View()->GetScheduleLayout(); }
@@ -204,11 +193,6 @@ protected:
     return tables;
   }
 
-  TToday Today;
-  TFixedClock Clock;
-  TTempDir Data;
-  TOwned<TWinControl> Window;
-  TSchedule* Control = nullptr;
   std::vector<std::string> Boxes;
 };
 
