@@ -454,6 +454,15 @@ TEST_F(LayoutScheduleDragTest, ATemplateFromAListBoxIsPreviewedAndItsPreviewGoes
   EXPECT_EQ(Table()->GetDragMode(), 0);
   EXPECT_EQ(Table()->GetDate(), D(2026, 5, 14));
   EXPECT_EQ(Tables(), RebuiltTables());
+
+  // A template drag given up over the page takes its preview along.
+  SetCursorPos(View()->ClientToScreen(ListPoint(D(2026, 5, 12))));
+  list->BeginDrag(true);
+  EXPECT_EQ(Table()->DragPreviews().size(), 1u);
+  list->EndDrag(false);
+  EXPECT_TRUE(Table()->DragPreviews().empty());
+  EXPECT_EQ(Table()->GetDragMode(), 0);
+  EXPECT_EQ(Tables(), before);
   presets->Free();
 }
 
