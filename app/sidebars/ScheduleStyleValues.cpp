@@ -330,7 +330,7 @@ int32_t PartValueRowCount(int32_t LayoutKind) {
 
 const RPartValueRow* PartValueRow(int32_t LayoutKind, int32_t LocalID) {
   const std::vector<RPartValueRow>* rows = RowsOf(LayoutKind);
-  const int32_t r = LocalID - FirstPartValueID;
+  const int32_t r = LocalID - FirstKindValueID;
   if (!rows || r < 0 || r >= static_cast<int32_t>(rows->size())) return nullptr;
   return &(*rows)[r];
 }

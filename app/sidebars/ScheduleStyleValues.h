@@ -34,7 +34,7 @@ struct RPartValueRow {
 
 constexpr int32_t PartKindCount = 7;
 // The local number of a part kind's first own value.
-constexpr int32_t FirstPartValueID = 4;
+constexpr int32_t FirstKindValueID = 4;
 // The group the rows of a part carry until the sidebar gives them the part's own.
 constexpr int32_t PartValueGroup = 4;
 

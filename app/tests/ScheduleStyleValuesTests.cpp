@@ -89,11 +89,11 @@ TEST(ScheduleStyleValues, RowsFollowTheOptionValuesOfEachPartKind) {
   for (int32_t kind = 0; kind < PartKindCount; ++kind) {
     SCOPED_TRACE("kind " + std::to_string(kind));
     ASSERT_EQ(PartValueRowCount(kind), counts[kind]);
-    EXPECT_EQ(PartValueRow(kind, FirstPartValueID - 1), nullptr);
-    EXPECT_EQ(PartValueRow(kind, FirstPartValueID + counts[kind]), nullptr);
+    EXPECT_EQ(PartValueRow(kind, FirstKindValueID - 1), nullptr);
+    EXPECT_EQ(PartValueRow(kind, FirstKindValueID + counts[kind]), nullptr);
     // The option has no values beyond the last row.
-    EXPECT_EQ(OptionValueOf(kind, FirstPartValueID + counts[kind]).first, "");
-    for (int32_t id = FirstPartValueID; id < FirstPartValueID + counts[kind]; ++id) {
+    EXPECT_EQ(OptionValueOf(kind, FirstKindValueID + counts[kind]).first, "");
+    for (int32_t id = FirstKindValueID; id < FirstKindValueID + counts[kind]; ++id) {
       const RPartValueRow* row = PartValueRow(kind, id);
       ASSERT_NE(row, nullptr);
       const auto [key, field] = OptionValueOf(kind, id);
@@ -129,7 +129,7 @@ TEST(ScheduleStyleValues, ChoiceListsCoverTheStoredRanges) {
   };
   for (const Case& c : cases) {
     const RPartValueRow* found = nullptr;
-    for (int32_t id = FirstPartValueID; const RPartValueRow* row = PartValueRow(c.Kind, id); ++id)
+    for (int32_t id = FirstKindValueID; const RPartValueRow* row = PartValueRow(c.Kind, id); ++id)
       if (std::strcmp(row->Key, c.Key) == 0) found = row;
     ASSERT_NE(found, nullptr) << c.Key;
     EXPECT_EQ(ChoiceCount(found->Info.SL), c.Count) << c.Key;
