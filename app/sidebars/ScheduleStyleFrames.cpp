@@ -100,6 +100,11 @@ TByteSet ListItems(int32_t Count) {
   return items;
 }
 
+// The row of a part's local value by the part's kind; null without a part or such a value.
+const RPartValueRow* KindRow(const TLayoutOption* Part, int32_t LocalID) {
+  return Part ? PartValueRow(Part->GetLayoutKind(), LocalID) : nullptr;
+}
+
 constexpr int32_t MonthResetID = 6;
 constexpr int32_t MonthResetDays = 31;
 
@@ -131,8 +136,7 @@ void TScheduleStyleFrame::GetPartValueInfo(int32_t PartIndex, int32_t LocalID, R
     TLayoutStyleFrame::GetPartValueInfo(PartIndex, LocalID, Info);
     return;
   }
-  TLayoutOption* part = GetPart(PartIndex);
-  const RPartValueRow* row = part ? PartValueRow(part->GetLayoutKind(), LocalID) : nullptr;
+  const RPartValueRow* row = KindRow(GetPart(PartIndex), LocalID);
   Info = row ? row->Info : DefaultValueInfo;
   if (Info.GP == PartValueGroup) Info.GP = PartIndex + PartValueGroup;
 }
@@ -162,20 +166,20 @@ void TScheduleStyleFrame::GetPartHelpAnchor(int32_t LayoutKind, int32_t LocalID,
 
 void TScheduleStyleFrame::AdjustPartValueInfo(int32_t PartIndex, int32_t LocalID, RValueInfo& Info) {
   TLayoutOption* part = GetPart(PartIndex);
+  const RPartValueRow* row = KindRow(part, LocalID);
+  if (!row) return;
+  const auto is = [&](const char* Key) { return std::strcmp(row->Key, Key) == 0; };
   if (auto* schedule = dynamic_cast<TScheduleOption*>(part)) {
-    const RPartValueRow* row = PartValueRow(lkSchedule, LocalID);
-    if (row && std::strcmp(row->Key, "ColumnLevelStyle") == 0) Info.SL = ColumnStyleChoices(schedule->GetColumnKind(true));
-    if (row && std::strcmp(row->Key, "ColumnVerticalStyle") == 0)
-      Info.SL = ColumnStyleChoices(schedule->GetColumnKind(false));
-  } else if (auto* date = dynamic_cast<TDateOption*>(part)) {
-    const RPartValueRow* row = PartValueRow(lkDate, LocalID);
-    if (row && std::strcmp(row->Key, "Style") == 0) Info.SL = DateStyleChoices(date->GetKind());
+    if (is("ColumnLevelStyle")) Info.SL = ColumnStyleChoices(schedule->GetColumnKind(true));
+    if (is("ColumnVerticalStyle")) Info.SL = ColumnStyleChoices(schedule->GetColumnKind(false));
+  } else if (auto* date = dynamic_cast<TDateOption*>(part); date && is("Style")) {
+    Info.SL = DateStyleChoices(date->GetKind());
   }
 }
 
 void TScheduleStyleFrame::ShowPartValue(int32_t PartIndex, int32_t LocalID) {
   TLayoutOption* part = GetPart(PartIndex);
-  const RPartValueRow* row = part ? PartValueRow(part->GetLayoutKind(), LocalID) : nullptr;
+  const RPartValueRow* row = KindRow(part, LocalID);
   if (!row || row->Kind == pvViewInfo) {
     TLayoutStyleFrame::ShowPartValue(PartIndex, LocalID);
     return;
@@ -198,7 +202,7 @@ void TScheduleStyleFrame::ShowPartValue(int32_t PartIndex, int32_t LocalID) {
 
 void TScheduleStyleFrame::StorePartValue(int32_t PartIndex, int32_t LocalID) {
   TLayoutOption* part = GetPart(PartIndex);
-  const RPartValueRow* row = part ? PartValueRow(part->GetLayoutKind(), LocalID) : nullptr;
+  const RPartValueRow* row = KindRow(part, LocalID);
   if (!row || row->Kind == pvViewInfo) {
     TLayoutStyleFrame::StorePartValue(PartIndex, LocalID);
     return;
