@@ -1,6 +1,5 @@
 #include "ScheduleStyleFrames.h"
 
-#include <cctype>
 #include <cstring>
 #include <optional>
 #include <type_traits>
@@ -14,6 +13,7 @@
 #include "MessageBoxes.h"
 #include "ScheduleOptions.h"
 #include "ScheduleStyleValues.h"
+#include "SysUtils.h"
 #include "TextOptions.h"
 
 namespace {
@@ -116,6 +116,7 @@ TScheduleStyleFrame::TScheduleStyleFrame(TControl* AOwner)
   GradBoxTitle->SetStartColor(0x9999DD);
   GradBoxTitle->SetEndColor(clWhite);
   LabelTitleShadow->Font.SetColor(0x3C3C3C);
+  ToolBar->SetHeight(25);
   AddButtonKind = lkDate;
   ActionDel->SetEnabled(true);
   SetAlign(alRight);
@@ -159,9 +160,8 @@ void TScheduleStyleFrame::GetPartHelpAnchor(int32_t LayoutKind, int32_t LocalID,
   if (!row) return;
   static const char* const transparentPrefixes[PartKindCount] = {"",          "calendar",     "date", "analogclock",
                                                                  "digitalclock", "image", ""};
-  if (std::strcmp(row->Key, "Transparent") == 0) Anchor = transparentPrefixes[LayoutKind];
-  Anchor += row->Key;
-  for (char& c : Anchor) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string prefix = std::strcmp(row->Key, "Transparent") == 0 ? transparentPrefixes[LayoutKind] : "";
+  Anchor = LowerCase(prefix + row->Key);
 }
 
 void TScheduleStyleFrame::AdjustPartValueInfo(int32_t PartIndex, int32_t LocalID, RValueInfo& Info) {
