@@ -191,6 +191,10 @@ TBaseStyleFrame::TBaseStyleFrame(TControl* AOwner, TStyleClass StyleClass) : TBa
   TreeView->SetReadOnly(true);
   TreeView->OnChange = [this](TObject*, TTreeNode* Node) { TreeViewChange(Node); };
   TreeView->OnClick = [this](TObject* Sender) { TreeViewClick(Sender); };
+  // Any button selects the node under the mouse.
+  TreeView->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int32_t X, int32_t Y) {
+    if (TTreeNode* node = TreeView->GetNodeAt(X, Y)) TreeView->SetSelected(node);
+  };
 
   SetValueCount(BaseStyleValueIDCount);
   FSelectGroupIndex = -1;

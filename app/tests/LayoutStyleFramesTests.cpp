@@ -127,7 +127,13 @@ TEST(StyleSettings, ThreePartStyleListsPrintWholeAndOneGroupPerPart) {
   EXPECT_TRUE(s.Frame->ValueFrame->LayoutFrame->GetUnitPercent());
   s.Select("全体", "背景色");
   EXPECT_EQ(selected, (std::vector<int32_t>{1, -1}));
+  selected.clear();
   EXPECT_EQ(s.Log, "");  // loading reports no change
+  std::string anchor;
+  s.Frame->GetHelpAnchor(s.Select("[1] スケジュール", "メイン指定"), anchor);
+  EXPECT_EQ(anchor, "ismain");
+  s.Frame->GetHelpTopic(anchor);
+  EXPECT_EQ(anchor, "stylecustbar.html");
   // The view moves part 2 to the front: its group is the first part group, selected.
   s.Frame->PartToTop(2);
   EXPECT_EQ(s.Groups()[2], "[1] 暦文字");
@@ -265,6 +271,16 @@ TEST(StyleSettings, UserStoreMakesStyleAndPartsOwnValuesQuietly) {
   EXPECT_EQ(notices, 1);  // the zoom; clearing the index told nobody
   EXPECT_EQ(s.Log, "<>");
   e->OnChange = nullptr;
+
+  // The default-style button makes it built-in style 0 again, parts and all.
+  s.Frame->ToolButton1->Click();
+  EXPECT_EQ(e->GetDefaultIndex(), 0);
+  TOwned<TScheduleStyle> first(New<TScheduleStyle>());
+  first->SetDefaultIndex(0);
+  EXPECT_EQ(e->GetName(), first->GetName());
+  EXPECT_EQ(e->GetLayoutOptionCount(), first->GetLayoutOptionCount());
+  EXPECT_EQ(s.Groups().size(), 2u + first->GetLayoutOptionCount());
+  EXPECT_EQ(s.Log, "<><>");
 }
 
 TEST(StyleSettings, UndoReturnsToTheStyleAsLoaded) {
