@@ -155,13 +155,7 @@ TBaseStyleFrame::TBaseStyleFrame(TControl* AOwner, TStyleClass StyleClass) : TBa
 
   ImageList = New<TImageList>();
   ToolBar = New<TToolBar>(this);
-  auto action = [this](const std::string& Hint, TNotifyEvent OnExecute) {
-    auto* a = New<TAction>();
-    a->SetCaption(Hint);
-    a->Hint = Hint;
-    a->OnExecute = std::move(OnExecute);
-    return a;
-  };
+  auto action = &TBaseStyleFrame::MakeButtonAction;
   ActionDefault = action("デフォルトスタイル", [this](TObject*) { ToolButton1Click(nullptr); });
   ActionUndo = action("元に戻す", [this](TObject* Sender) { ToolButtonUndoClick(Sender); });
   ActionPrintStyle = action("印刷に適したスタイル", [this](TObject* Sender) { ToolButtonPrintStyleClick(Sender); });
@@ -191,9 +185,21 @@ TBaseStyleFrame::TBaseStyleFrame(TControl* AOwner, TStyleClass StyleClass) : TBa
   TreeView->SetReadOnly(true);
   TreeView->OnChange = [this](TObject*, TTreeNode* Node) { TreeViewChange(Node); };
   TreeView->OnClick = [this](TObject* Sender) { TreeViewClick(Sender); };
+  // Any button selects the node under the mouse.
+  TreeView->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int32_t X, int32_t Y) {
+    if (TTreeNode* node = TreeView->GetNodeAt(X, Y)) TreeView->SetSelected(node);
+  };
 
   SetValueCount(BaseStyleValueIDCount);
   FSelectGroupIndex = -1;
+}
+
+TAction* TBaseStyleFrame::MakeButtonAction(const std::string& Hint, TNotifyEvent OnExecute) {
+  auto* a = New<TAction>();
+  a->SetCaption(Hint);
+  a->Hint = Hint;
+  a->OnExecute = std::move(OnExecute);
+  return a;
 }
 
 TBaseStyleFrame::~TBaseStyleFrame() {

@@ -118,6 +118,8 @@ protected:
   // shown setting.
   void ChangeStyle(const std::function<void()>& Change);
   void FireStyleChanging();
+  // A tool button's command with Hint as its hint and caption; the caller frees it.
+  static TAction* MakeButtonAction(const std::string& Hint, TNotifyEvent OnExecute);
   void FireStyleChange();
   // Sets DefaultIndex of Option to -1 without a change notice.
   static void ClearDefaultIndexQuietly(TBaseOption* Option);

@@ -56,13 +56,7 @@ TLayoutStyleFrame::TLayoutStyleFrame(TControl* AOwner, TStyleClass StyleClass) :
   SetAlign(alRight);
   CloseButton->SetXColor(clGray);
   ActionPrintStyle->SetVisible(false);
-  auto action = [](const std::string& Hint, TNotifyEvent OnExecute) {
-    auto* a = New<TAction>();
-    a->SetCaption(Hint);
-    a->Hint = Hint;
-    a->OnExecute = std::move(OnExecute);
-    return a;
-  };
+  auto action = &TBaseStyleFrame::MakeButtonAction;
   ActionAdd = action("パーツの追加", [this](TObject*) { ToolButtonAddClick(nullptr); });
   ActionDel = action("パーツの削除", [this](TObject* Sender) { ToolButtonDelClick(Sender); });
   ActionDuplicate = action("パーツの複製", [this](TObject* Sender) { ToolButtonDuplicateClick(Sender); });
