@@ -354,6 +354,23 @@ TEST_F(LayoutScheduleDragTest, LanesAreBooksAndTheSharedLastLaneKeepsTheItemsBoo
   EXPECT_EQ(Dates("One"), "2026/5/15");
 }
 
+TEST_F(LayoutScheduleDragTest, ALaneWithoutBookAndForeignSourcesRefuseTheDrop) {
+  OpenBook("b0", {"2026/5/12 \"Only\""});
+  Show({.Lanes = 2, .TimeArea = false});
+  Press(Element("Only", pkList));
+  Move(ListPoint(D(2026, 5, 13), 0));
+  Move(ListPoint(D(2026, 5, 14), 1));
+  EXPECT_EQ(Table()->DragPreviews()[0]->FDate, D(2026, 5, 13)) << "the preview stays where it was accepted";
+  Release(ListPoint(D(2026, 5, 14), 1));
+  EXPECT_EQ(Dates("Only"), "2026/5/12");
+  EXPECT_EQ(Tables(), RebuiltTables());
+
+  bool accept = true;
+  TCursor cursor = crDrag;
+  Table()->DragOver(Window.get(), dsDragMove, accept, cursor, ListPoint(D(2026, 5, 13), 0));
+  EXPECT_FALSE(accept);
+}
+
 TEST_F(LayoutScheduleDragTest, DropsThatWouldChangeAReadOnlyBookAreRefused) {
   OpenBook("open", {"2026/5/12 \"Open\""});
   OpenBook("ro", {"2026/5/12 \"Locked\""}, true);
