@@ -466,6 +466,9 @@ void TLayoutSchedule::DropItem() {
   int32_t firstYear, lastYear;
   ShownYears(firstYear, lastYear);
 
+  // Only an item dragged off the table (under the trash cursor) loses a date; a span's end let go
+  // there changes nothing.
+  if (FDragCommand == dcDelete && FDragMode != 3) return;
   if (FDragCommand == dcDelete && item->Date()->GetCount() == 1) {
     const bool holiday = item->PHoliday();
     ClearDrag();
@@ -539,7 +542,7 @@ void TLayoutSchedule::DropItem() {
     // The span keeps its times.
     TOwned<TTimeSet> own = FirstTimeSet(item);
     item->DragDate(spanFirst, oldFirst, spanLength, oldLength, own.get(), command);
-  } else if (command == dcDelete && FDragMode == 3) {
+  } else if (command == dcDelete) {
     item->DragDate(oldFirst, oldFirst, oldLength, oldLength, nullptr, dcDelete);
   }
   if (OnYearsChange) OnYearsChange(firstYear, lastYear, true);

@@ -247,7 +247,8 @@ TEST_F(LayoutScheduleDragTest, DraggingOverDatesAndTimesSelectsThem) {
 }
 
 TEST_F(LayoutScheduleDragTest, AnItemMovesShiftCopiesAndOffTheTableTheDateGoesToTheTrash) {
-  OpenBook("b0", {"2026/5/12 \"Moved\"", "2026/5/12 \"Copied\"", "2026/5/12,2026/5/15 \"Twice\""});
+  OpenBook("b0", {"2026/5/12 \"Moved\"", "2026/5/12 \"Copied\"", "2026/5/12,2026/5/15 \"Twice\"",
+                  "2026/5/13~+1,2026/5/20 \"Runs\""});
   Show({});
   Drag(Element("Moved", pkList), {ListPoint(D(2026, 5, 13)), ListPoint(D(2026, 5, 14))});
   EXPECT_EQ(Dates("Moved"), "2026/5/14");
@@ -271,6 +272,12 @@ TEST_F(LayoutScheduleDragTest, AnItemMovesShiftCopiesAndOffTheTableTheDateGoesTo
   EXPECT_TRUE(Table()->DragPreviews().empty()) << "the preview leaves the table over the trash";
   Release(OffTable());
   EXPECT_EQ(Dates("Twice"), "2026/5/12");
+  EXPECT_EQ(Tables(), RebuiltTables());
+  // A span's end let go off the table changes nothing; the span itself goes.
+  Drag(Element("Runs", pkBarFinish), {ListPoint(D(2026, 5, 15)), OffTable()});
+  EXPECT_EQ(Dates("Runs"), "2026/5/13~+1,2026/5/20");
+  Drag(Element("Runs", pkBarBody, D(2026, 5, 13)), {ListPoint(D(2026, 5, 15)), OffTable()});
+  EXPECT_EQ(Dates("Runs"), "2026/5/20");
   EXPECT_EQ(Tables(), RebuiltTables());
   EXPECT_TRUE(Boxes.empty());
 }
