@@ -155,6 +155,8 @@ TBaseStyleFrame::TBaseStyleFrame(TControl* AOwner, TStyleClass StyleClass) : TBa
 
   ImageList = New<TImageList>();
   ToolBar = New<TToolBar>(this);
+  ToolBar->SetTop(PanelTop->GetHeight());
+  ToolBar->SetAlign(alTop);
   auto action = &TBaseStyleFrame::MakeButtonAction;
   ActionDefault = action("デフォルトスタイル", [this](TObject*) { ToolButton1Click(nullptr); });
   ActionUndo = action("元に戻す", [this](TObject* Sender) { ToolButtonUndoClick(Sender); });
@@ -166,6 +168,7 @@ TBaseStyleFrame::TBaseStyleFrame(TControl* AOwner, TStyleClass StyleClass) : TBa
   ToolButtonHelp = ToolBar->AddButton(ActionHelp, -1);
   PopupMenuDefault = New<TPopupMenu>();
   PopupMenuDefault->OnPopup = [this](TObject* Sender) { PopupMenuDefaultPopup(Sender); };
+  ToolBar->SetDropdownMenu(ToolButton1, PopupMenuDefault);
 
   ValueFrame = New<TValueFrame>(this);
   ValueFrame->SetParent(this);

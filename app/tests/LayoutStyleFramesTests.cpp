@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <cmath>
 
 #include "ControlHosts.h"
@@ -18,6 +19,7 @@ public:
   explicit TTestLayoutFrame(TControl* AOwner) : TLayoutStyleFrame(AOwner, TStyleClass::Of<TScheduleStyle>()) {
     RecountValues();
   }
+  void GetDefaultStyleNames(std::string& CommaText) override { CommaText = "甲,乙&丙"; }
   void GetPartGroupName(int32_t GroupNo, std::string& Name) override {
     TLayoutOption* part = GetPart(GroupNo - LayoutPartGroup);
     Name = part ? "[" + std::to_string(GroupNo - LayoutPartGroup + 1) + "] " +
@@ -272,6 +274,13 @@ TEST(StyleSettings, UserStoreMakesStyleAndPartsOwnValuesQuietly) {
   EXPECT_EQ(s.Log, "<>");
   e->OnChange = nullptr;
 
+  // The drop-down of the default-style button offers the names the sidebar gives, anew each time.
+  QMenu* menu = s.Frame->PopupMenuDefault->Items()->GetQMenu();
+  emit menu->aboutToShow();
+  ASSERT_EQ(s.Frame->PopupMenuDefault->Items()->GetCount(), 2);
+  EXPECT_EQ(s.Frame->PopupMenuDefault->Items()->GetItem(1)->GetCaption(), "乙&丙");
+  EXPECT_EQ(s.Frame->PopupMenuDefault->Items()->GetItem(1)->Tag, 1);
+  EXPECT_EQ(s.Log, "<>");
   // The default-style button makes it built-in style 0 again, parts and all.
   s.Frame->ToolButton1->Click();
   EXPECT_EQ(e->GetDefaultIndex(), 0);
