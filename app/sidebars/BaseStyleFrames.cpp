@@ -365,6 +365,7 @@ void TBaseStyleFrame::ChangeStyle(const std::function<void()>& Change) {
   FireStyleChanging();
   Change();
   ShowSelected();
+  UpdatePrintStyleButton();
   FireStyleChange();
 }
 

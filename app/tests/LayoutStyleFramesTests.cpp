@@ -206,6 +206,16 @@ TEST(StyleSettings, ShowingThePaperConvertsLineWidthsBetweenPixelsAndMillimetres
   EXPECT_DOUBLE_EQ(e->GetPaperDivideLineInfo()->GetLineWidth(), 4);
   EXPECT_TRUE(s.Frame->ActionPrintStyle->GetEnabled());
   EXPECT_EQ(s.Log, "<><>");
+
+  // The print style shows the paper in print colours.
+  auto box = AnswerBox("OK");
+  s.Frame->ToolButtonPrintStyle->Click();
+  EXPECT_EQ(box->Text, "印刷に適した設定に変換します。よろしいですか？");
+  EXPECT_TRUE(e->GetPaperVisible());
+  EXPECT_EQ(e->GetHeaderInfo()->GetTextColor(), 0x000000);
+  EXPECT_FALSE(s.Frame->ActionPrintStyle->GetEnabled());
+  EXPECT_EQ(s.Frame->ValueFrame->RadioGroup->GetItemIndex(), 1);  // "用紙の表示" reloaded
+  EXPECT_EQ(s.Log, "<><><>");
 }
 
 TEST(StyleSettings, PaperSizesNeedAPrinter) {
