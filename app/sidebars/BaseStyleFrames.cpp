@@ -476,8 +476,7 @@ void TBaseStyleFrame::StoreValue(int32_t ValueID) {
         s->SetPaperLevelDivide(value);
       else
         s->SetPaperVerticalDivide(value);
-      const int32_t other = ValueID == vidPaperLevelDivide ? s->GetPaperVerticalDivide() : s->GetPaperLevelDivide();
-      RescaleForDivide(oldCount, other * value);
+      RescaleForDivide(oldCount, s->GetPaperDivideCount());
       break;
     }
     case vidHeaderStr: s->SetHeaderStr(ValueFrame->StringValue()); break;
