@@ -372,3 +372,29 @@ TEST(StyleSettings, PartCommandsAddDuplicateMoveAndDelete) {
   EXPECT_EQ(s.Log, "<><><><><>");
   EXPECT_EQ(style->GetLayoutOptionCount(), 2);
 }
+
+TEST(StyleSettings, BackgroundsOfStyleAndPartsGoThroughTheViewInfoEditor) {
+  TLayoutSidebar s;
+  auto style = StyleWithParts({lkCalendar});
+  style->GetLayoutOption(0)->GetBackInfo()->SetBackColor(0x00FF00);
+  s.Frame->SetStyle(style.get());
+  TScheduleStyle* e = Edited(s);
+  struct Case {
+    const char* Group;
+    const char* Value;
+    TViewInfo* Target;
+  } cases[] = {{"全体", "背景色", e->GetBackAllInfo()}, {"[1] カレンダー", "背景", e->GetLayoutOption(0)->GetBackInfo()}};
+  for (const Case& c : cases) {
+    s.Select(c.Group, c.Value);
+    TValueFrame* v = s.Frame->ValueFrame;
+    EXPECT_TRUE(v->ViewInfoFrame->GetVisible()) << c.Value;
+    EXPECT_EQ(v->ViewInfoValue()->GetBackColor(), c.Target->GetBackColor()) << c.Value;
+    // A colour the user picks.
+    v->Changing();
+    v->ViewInfoValue()->SetBackColor(0x123456);
+    v->Changed();
+    EXPECT_EQ(c.Target->GetBackColor(), 0x123456) << c.Value;
+  }
+  EXPECT_EQ(style->GetLayoutOption(0)->GetBackInfo()->GetBackColor(), 0x00FF00);
+  EXPECT_EQ(s.Log, "<><>");
+}
