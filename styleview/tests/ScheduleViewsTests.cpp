@@ -16,6 +16,7 @@
 #include "ImageLayouts.h"
 #include "LayoutSchedules.h"
 #include "Menus.h"
+#include "Printers.h"
 #include "ScheduleItems.h"
 #include "ScheduleOptions.h"
 #include "Schedules.h"
@@ -25,6 +26,24 @@
 namespace {
 
 constexpr RDate May13{2026, 5, 13};
+
+// Makes a printer the program's printer while it lives.
+class TAppPrinterSet {
+public:
+  explicit TAppPrinterSet(TNkPrinter* Printer) : FSaved(AppPrinter) { AppPrinter = Printer; }
+  ~TAppPrinterSet() { AppPrinter = FSaved; }
+  TAppPrinterSet(const TAppPrinterSet&) = delete;
+  TAppPrinterSet& operator=(const TAppPrinterSet&) = delete;
+
+private:
+  TNkPrinter* FSaved;
+};
+
+// Whether a PDF file draws the Unicode character Code (four upper-case hex digits): the fonts'
+// character maps name every character drawn ("<0001> <0003> [<6C34> <9DB4> ...]").
+bool PdfDraws(const std::string& Pdf, const std::string& Code) {
+  return Pdf.find("<" + Code + ">") != std::string::npos;
+}
 
 // A schedule control on a shown window over a temporary data folder, today 2026-05-13 at 9:30.
 class ScheduleViewTest : public testing::Test {
@@ -206,6 +225,33 @@ TEST_F(ScheduleViewTest, AtMidnightATableOnTheOldDayMovesToTheNewDay) {
   TToday later({2026, 5, 15});
   View()->DayChanged();
   EXPECT_EQ(table->GetDate(), (RDate{2026, 5, 1})) << "a table on another day stays";
+}
+
+// A style's page printed through the view: the table parts reach the paper with the item's current
+// caption (changed while the view shows it) and nothing of the former one.
+TEST_F(ScheduleViewTest, APrintedPageShowsTheItemsCurrentCaption) {
+  Control->SelectStyle("Monthly");
+  TScheduleList* book = OpenBook({"2026/5/14 \"鶴\""});
+  Control->SetDate({2026, 5, 14});
+  ASSERT_NE(View()->GetScheduleLayout()->Table().FindByItem({2026, 5, 14}, book->GetItem(0)), nullptr);
+  std::vector<std::string> pages;
+  for (const char* caption : {"鶴", "亀"}) {
+    SCOPED_TRACE(caption);
+    book->GetItem(0)->SetCaption(caption);
+    TTempDir dir;
+    {
+      TOwned<TNkPrinter> printer(New<TNkPrinter>());
+      printer->SetOutputFileName(dir.File("page.pdf"));
+      TAppPrinterSet set(printer.get());
+      View()->Print("印刷", 0, 0, 0, 0);
+    }
+    pages.push_back(ReadFileBytes(dir.Path() / "page.pdf"));  // written out when the printer goes
+  }
+  ASSERT_EQ(pages[0].substr(0, 4), "%PDF");
+  EXPECT_TRUE(PdfDraws(pages[0], "9DB4"));  // 鶴
+  EXPECT_FALSE(PdfDraws(pages[0], "4E80"));
+  EXPECT_TRUE(PdfDraws(pages[1], "4E80"));  // 亀
+  EXPECT_FALSE(PdfDraws(pages[1], "9DB4"));
 }
 
 TEST_F(ScheduleViewTest, CommandStatesFollowTheSelectedItem) {
