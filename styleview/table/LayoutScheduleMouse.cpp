@@ -273,7 +273,8 @@ void TLayoutSchedule::DrawDayHint(TCanvas* Canvas, const TRect& Rect, bool Measu
   }
   SetDrawState();
   DrawCanvas = Canvas;
-  if (o->GetTransparent()) FillRectClipped(Canvas, Rect, Rect, SetColorOr(o->GetScheduleInfo()->GetBackColor(), clWhite));
+  if (o->GetTransparent())
+    FillRectClipped(Canvas, Rect, Rect, SetColorOr(o->GetScheduleInfo()->GetBackColor(), clWhite));
   DrawDayCell(Rect, Rect, FHintDate, FBlock, 0, {Rect}, FBlock.FBaseMonth);
   DrawCanvas = FCanvas;
   // The window frames the drawing in the day's colour.
