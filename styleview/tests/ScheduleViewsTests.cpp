@@ -196,15 +196,20 @@ TEST_F(ScheduleViewTest, TheAnalogClockAddsAndRemovesTimesAndADragIsOneUndoStep)
   EXPECT_TRUE(View()->GetAnalogClock()->IsEditing());
 
   DataListUndo->Clear();
+  const std::string saved = ReadFileBytes(Data.Path() / "b0.vld");
+  ASSERT_NE(saved.find("9:30"), std::string::npos);
   View()->AnalogClockSetTime(MakeTime(10, 0), false);
   View()->AnalogClockSetTime(MakeTime(10, 30), false);
+  EXPECT_EQ(ReadFileBytes(Data.Path() / "b0.vld"), saved) << "the drag's steps are not saved";
   View()->AnalogClockSetTime(MakeTime(11, 0), true);
   item = Find(book, "打合せ");
   EXPECT_EQ(item->Time()->GetMainTime(), MakeTime(11, 0));
+  EXPECT_NE(ReadFileBytes(Data.Path() / "b0.vld").find("11:00"), std::string::npos) << "the release is";
   EXPECT_EQ(DataListUndo->Tasks().size(), 1u) << "the drag is one step";
   DataListUndo->Undo();
   item = Find(book, "打合せ");
   EXPECT_EQ(item->Time()->GetMainTime(), MakeTime(9, 30)) << "undo restores the time from before the drag";
+  EXPECT_NE(ReadFileBytes(Data.Path() / "b0.vld").find("9:30"), std::string::npos);
 
   View()->GetScheduleLayout()->SetSelectedItem(item);
   View()->AnalogClockClick();

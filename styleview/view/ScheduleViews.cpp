@@ -7,7 +7,6 @@
 #include "CalendarOptions.h"
 #include "ClockLayouts.h"
 #include "Clipboard.h"
-#include "DataListUndos.h"
 #include "DateStrs.h"
 #include "DateTimes.h"
 #include "ImageLayouts.h"
@@ -406,6 +405,12 @@ void TScheduleView::SetItemTime(TScheduleItem* Item, const RTime& Time) {
   Item->SetTime(list.get());
 }
 
+void TScheduleView::SetItemTimeQuietly(TScheduleItem* Item, const RTime& Time) {
+  Item->SetCanReflectChange(false);
+  SetItemTime(Item, Time);
+  Item->SetCanReflectChange(true);
+}
+
 void TScheduleView::AnalogClockClick() {
   TScheduleItem* item = FSelectedItem;
   if (!item) return;
@@ -418,24 +423,15 @@ void TScheduleView::AnalogClockSetTime(const RTime& Time, bool Final) {
   TScheduleItem* item = FSelectedItem;
   if (!item) return;
   if (!Final) {
-    // The drag runs until the final step: its steps record nothing.
+    // The drag runs until the final step: its steps are neither recorded nor saved.
     FClockDragging = true;
-    if (DataListUndo) {
-      TUndoLock lock(DataListUndo);
-      SetItemTime(item, Time);
-    } else {
-      SetItemTime(item, Time);
-    }
+    SetItemTimeQuietly(item, Time);
   } else {
-    const RTime before = FClockTime;
     const bool dragged = FClockDragging;
     FClockDragging = false;
-    // One step that undoes the whole drag: the item goes back to the time the drag started from
-    // unrecorded, and the final time is set from there.
-    if (dragged && DataListUndo && !IsNoTime(before)) {
-      TUndoLock lock(DataListUndo);
-      SetItemTime(item, before);
-    }
+    // One change for the whole drag: the item goes back to the time the drag started from
+    // unnoticed, and the final time is set from there (one undo step, one save).
+    if (dragged) SetItemTimeQuietly(item, FClockTime);
     SetItemTime(item, Time);
     FClockTime = Time;
   }

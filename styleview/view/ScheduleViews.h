@@ -183,6 +183,9 @@ private:
   void EditItemMemo();
   // Sets the item's first time (NoTime removes every time).
   static void SetItemTime(TScheduleItem* Item, const RTime& Time);
+  // The same without the item's change notices: the book neither records nor saves it, and the
+  // analysis keeps the item's pieces as they were.
+  static void SetItemTimeQuietly(TScheduleItem* Item, const RTime& Time);
   void SetClocksTimerEnabled(bool Value);
 
   TOwned<TScheduleAnalyze> FAnalyze;
