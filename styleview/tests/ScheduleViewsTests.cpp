@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "Balloons.h"
 #include "CalendarLayouts.h"
 #include "ClockLayouts.h"
 #include "Cp932.h"
@@ -257,6 +258,44 @@ TEST_F(ScheduleViewTest, APrintedPageShowsTheItemsCurrentCaption) {
   EXPECT_FALSE(PdfDraws(pages[0], "4E80"));
   EXPECT_TRUE(PdfDraws(pages[1], "4E80"));  // 亀
   EXPECT_FALSE(PdfDraws(pages[1], "9DB4"));
+}
+
+// A press on today's cell greets with the today balloon, except on its time area, where the
+// balloon shows the pointed time.
+TEST_F(ScheduleViewTest, TheTodayBalloonLeavesAPressOnTheTimeAreaItsTime) {
+  Control->SelectStyle("Monthly");
+  EditStyle([](TScheduleStyle* S) {
+    for (int32_t i = 0; i < S->GetLayoutOptionCount(); ++i)
+      if (auto* o = dynamic_cast<TScheduleOption*>(S->GetLayoutOption(i))) {
+        o->SetTimeAreaVisible(true);
+        o->SetTimeAreaPercent(50);
+      }
+  });
+  TLayoutSchedule* table = View()->GetScheduleLayout();
+  ASSERT_NE(table, nullptr);
+  TScheduleBlock& b = table->Block();
+  const TRect lane = b.GetLaneRect(May13, 0);
+  const TRect time = b.GetTimeArea(lane);
+  ASSERT_GT(time.Height(), 4);
+  ASSERT_GT(time.Top - lane.Top, 4);
+  struct TCase {
+    const char* Name;
+    TPoint Point;
+    bool Today;
+  };
+  const TCase cases[] = {
+      {"the list", {lane.Left + 3, lane.Top + 3}, true},
+      {"the time area", {time.Left + 3, (time.Top + time.Bottom) / 2}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CloseBalloon();
+    table->MouseDown(mbLeft, {}, c.Point);
+    ASSERT_NE(BalloonForm, nullptr);
+    EXPECT_EQ(BalloonForm->GetText().rfind("今日は ", 0) == 0, c.Today) << BalloonForm->GetText();
+    table->MouseUp(mbLeft, {}, c.Point);
+  }
+  CloseBalloon();
 }
 
 TEST_F(ScheduleViewTest, CommandStatesFollowTheSelectedItem) {

@@ -323,7 +323,10 @@ void TScheduleView::LayoutDateChange(TLayout* Sender, TScheduleItem* Item) {
     }
   }
   EndUpdate(true);
-  if (!FRelayout && IsToday(FDate)) ShowTodayBalloon();
+  // A press on a table's time area shows the pointed time in the balloon instead.
+  const auto* table = dynamic_cast<TLayoutSchedule*>(Sender);
+  const bool onTimeArea = table && table->GetDownHit().Area == htTimeArea;
+  if (!FRelayout && IsToday(FDate) && !onTimeArea) ShowTodayBalloon();
   FDateChanging = false;
   if (FDate != FPrevDate && OnDateChange) OnDateChange(this);
 }
