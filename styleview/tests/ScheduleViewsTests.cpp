@@ -298,6 +298,24 @@ TEST_F(ScheduleViewTest, TheTodayBalloonLeavesAPressOnTheTimeAreaItsTime) {
   CloseBalloon();
 }
 
+// After an item change the tables are repainted and measured again, except while a drag runs.
+TEST_F(ScheduleViewTest, AChangedItemIsRedrawnAtOnceUnlessADragRuns) {
+  Control->SelectStyle("Monthly");
+  TScheduleList* book = OpenBook({"2026/5/14 \"A\""});
+  TLayoutSchedule* table = View()->GetScheduleLayout();
+  ASSERT_NE(table, nullptr);
+  const TRect r = table->GetRect();
+  const TPoint inTable{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  for (const bool dragging : {true, false}) {
+    SCOPED_TRACE(dragging ? "dragging" : "not dragging");
+    if (dragging) View()->GetLayouts()->StartDrag(mbLeft, {}, inTable);
+    ASSERT_EQ(View()->GetLayouts()->GetDragLayout() >= 0, dragging);
+    book->GetItem(0)->SetCaption(dragging ? "B" : "C");
+    EXPECT_EQ(table->PositionInfos()->Count() > 0, !dragging);
+    if (dragging) View()->GetLayouts()->EndDrag(nullptr, inTable, false);
+  }
+}
+
 TEST_F(ScheduleViewTest, CommandStatesFollowTheSelectedItem) {
   Control->SelectStyle("Monthly");
   TScheduleList* book = OpenBook({"B:2026/5/13 \"会議\""});
