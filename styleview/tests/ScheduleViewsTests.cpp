@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWidget>
+#include <QMouseEvent>
 #include <memory>
 
 #include "Balloons.h"
@@ -16,6 +18,7 @@
 #include "HeldToday.h"
 #include "ImageLayouts.h"
 #include "LayoutSchedules.h"
+#include "MemoLayouts.h"
 #include "Menus.h"
 #include "Printers.h"
 #include "ScheduleItems.h"
@@ -314,6 +317,38 @@ TEST_F(ScheduleViewTest, AChangedItemIsRedrawnAtOnceUnlessADragRuns) {
     EXPECT_EQ(table->PositionInfos()->Count() > 0, !dragging);
     if (dragging) View()->GetLayouts()->EndDrag(nullptr, inTable, false);
   }
+}
+
+// A drag over the page takes the memo parts' editors off the window until it ends.
+TEST_F(ScheduleViewTest, MemoEditorsLeaveTheWindowWhileADragRuns) {
+  Control->SelectStyle("Monthly");
+  EditStyle([](TScheduleStyle* S) {
+    TLayoutOption* o = S->GetLayoutOptionList()->Add(S->GetOptionClass(lkMemo));
+    o->SetLayoutKind(lkMemo);
+    o->SetLayout({50, 50, 20, 20});
+  });
+  std::vector<TLayoutMemo*> memos = Parts<TLayoutMemo>();
+  ASSERT_EQ(memos.size(), 1u);
+  TEditor* editor = memos[0]->GetEditor();
+  ASSERT_EQ(editor->GetParent(), Control);
+  Control->SetDesignMode(true);  // a press on a part and a move drag the part
+  const TRect r = memos[0]->GetRect();
+  const TPoint from{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  QWidget* w = Control->Handle();
+  auto mouse = [w](QEvent::Type Type, TPoint P, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
+    const QPoint q(P.X, P.Y);
+    SetCursorPos({w->mapToGlobal(q).x(), w->mapToGlobal(q).y()});
+    QMouseEvent e(Type, QPointF(q), QPointF(w->mapToGlobal(q)), Button, Buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+  mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, {from.X + 30, from.Y + 20}, Qt::NoButton, Qt::LeftButton);
+  ASSERT_TRUE(View()->Dragging());
+  EXPECT_EQ(editor->GetParent(), nullptr);
+  mouse(QEvent::MouseButtonRelease, {from.X + 30, from.Y + 20}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(View()->Dragging());
+  EXPECT_EQ(editor->GetParent(), Control);
+  Control->SetDesignMode(false);
 }
 
 TEST_F(ScheduleViewTest, CommandStatesFollowTheSelectedItem) {

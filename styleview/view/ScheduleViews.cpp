@@ -516,6 +516,22 @@ void TScheduleView::DoMouseDown(TMouseButton Button, TShiftState Shift, int32_t 
   TLayoutView::DoMouseDown(Button, Shift, X, Y);
 }
 
+void TScheduleView::DoStartDrag() {
+  SetMemoEditorsParent(nullptr);
+  TLayoutView::DoStartDrag();
+}
+
+void TScheduleView::DoEndDrag(TObject* Target, int32_t X, int32_t Y) {
+  TLayoutView::DoEndDrag(Target, X, Y);
+  SetMemoEditorsParent(GetParent());
+}
+
+void TScheduleView::SetMemoEditorsParent(TWinControl* Parent) {
+  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
+    if (auto* memo = dynamic_cast<TLayoutMemo*>(GetLayouts()->Layouts(i)))
+      if (TEditor* editor = memo->GetEditor()) editor->SetParent(Parent);
+}
+
 void TScheduleView::SetClocksTimerEnabled(bool Value) {
   for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
     if (auto* clock = dynamic_cast<TLayoutClock*>(GetLayouts()->Layouts(i))) clock->SetTimerEnabled(Value);
