@@ -7,7 +7,6 @@
 #include "CalendarOptions.h"
 #include "ClockLayouts.h"
 #include "Clipboard.h"
-#include "DataListUndos.h"
 #include "DateStrs.h"
 #include "DateTimes.h"
 #include "ImageLayouts.h"
@@ -324,7 +323,10 @@ void TScheduleView::LayoutDateChange(TLayout* Sender, TScheduleItem* Item) {
     }
   }
   EndUpdate(true);
-  if (!FRelayout && IsToday(FDate)) ShowTodayBalloon();
+  // A press on a table's time area shows the pointed time in the balloon instead.
+  const auto* table = dynamic_cast<TLayoutSchedule*>(Sender);
+  const bool onTimeArea = table && table->GetDownHit().Area == htTimeArea;
+  if (!FRelayout && IsToday(FDate) && !onTimeArea) ShowTodayBalloon();
   FDateChanging = false;
   if (FDate != FPrevDate && OnDateChange) OnDateChange(this);
 }
@@ -407,22 +409,9 @@ void TScheduleView::SetItemTime(TScheduleItem* Item, const RTime& Time) {
 }
 
 void TScheduleView::SetItemTimeQuietly(TScheduleItem* Item, const RTime& Time) {
-  TDataList* book = Item->GetDataList();
-  // Switched off only when on, and on again afterwards: a batch of the book keeps its own state.
-  const bool quiet = book && book->GetCanReflectChange();
-  if (quiet) book->SetCanReflectChange(false);
-  try {
-    if (DataListUndo) {
-      TUndoLock lock(DataListUndo);
-      SetItemTime(Item, Time);
-    } else {
-      SetItemTime(Item, Time);
-    }
-  } catch (...) {
-    if (quiet) book->SetCanReflectChange(true);
-    throw;
-  }
-  if (quiet) book->SetCanReflectChange(true);
+  Item->SetCanReflectChange(false);
+  SetItemTime(Item, Time);
+  Item->SetCanReflectChange(true);
 }
 
 void TScheduleView::AnalogClockClick() {
@@ -437,17 +426,15 @@ void TScheduleView::AnalogClockSetTime(const RTime& Time, bool Final) {
   TScheduleItem* item = FSelectedItem;
   if (!item) return;
   if (!Final) {
-    // The drag runs until the final step: its steps record nothing, and the book neither saves
-    // nor tells the analysis.
+    // The drag runs until the final step: its steps are neither recorded nor saved.
     FClockDragging = true;
     SetItemTimeQuietly(item, Time);
   } else {
-    const RTime before = FClockTime;
     const bool dragged = FClockDragging;
     FClockDragging = false;
-    // One step that undoes the whole drag: the item goes back to the time the drag started from
-    // unrecorded, and the final time is set from there.
-    if (dragged && !IsNoTime(before)) SetItemTimeQuietly(item, before);
+    // One change for the whole drag: the item goes back to the time the drag started from
+    // unnoticed, and the final time is set from there (one undo step, one save).
+    if (dragged) SetItemTimeQuietly(item, FClockTime);
     SetItemTime(item, Time);
     FClockTime = Time;
   }
@@ -530,32 +517,19 @@ void TScheduleView::DoMouseDown(TMouseButton Button, TShiftState Shift, int32_t 
 }
 
 void TScheduleView::DoStartDrag() {
+  SetMemoEditorsParent(nullptr);
   TLayoutView::DoStartDrag();
-  DetachMemoEditors(true);
 }
 
 void TScheduleView::DoEndDrag(TObject* Target, int32_t X, int32_t Y) {
   TLayoutView::DoEndDrag(Target, X, Y);
-  DetachMemoEditors(false);
+  SetMemoEditorsParent(GetParent());
 }
 
-void TScheduleView::DetachMemoEditors(bool Detach) {
-  // While a drag runs the memo parts' editors are off the window, so that the drag passes over
-  // them to the page; the shown ones come back afterwards.
-  if (Detach) FDragHiddenEditors.clear();
-  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i) {
-    auto* memo = dynamic_cast<TLayoutMemo*>(GetLayouts()->Layouts(i));
-    TEditor* editor = memo ? memo->GetEditor() : nullptr;
-    if (!editor) continue;
-    if (Detach && editor->GetVisible()) {
-      FDragHiddenEditors.push_back(editor);
-      editor->SetVisible(false);
-    } else if (!Detach && std::find(FDragHiddenEditors.begin(), FDragHiddenEditors.end(), editor) !=
-                              FDragHiddenEditors.end()) {
-      editor->SetVisible(true);
-    }
-  }
-  if (!Detach) FDragHiddenEditors.clear();
+void TScheduleView::SetMemoEditorsParent(TWinControl* Parent) {
+  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
+    if (auto* memo = dynamic_cast<TLayoutMemo*>(GetLayouts()->Layouts(i)))
+      if (TEditor* editor = memo->GetEditor()) editor->SetParent(Parent);
 }
 
 void TScheduleView::SetClocksTimerEnabled(bool Value) {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "Dates.h"
 #include "LayoutViews.h"
@@ -165,6 +164,8 @@ protected:
   void UpdateStyle() override;
   void DrawPage(int32_t PageNo, const TRect& PageClientRect, const TRect& ClipRect) override;
   void DoMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  // While something is dragged over the page the memo parts' editors are off the window, so that
+  // they do not take the drag; they come back when it ends.
   void DoStartDrag() override;
   void DoEndDrag(TObject* Target, int32_t X, int32_t Y) override;
 
@@ -186,11 +187,11 @@ private:
   void EditItemMemo();
   // Sets the item's first time (NoTime removes every time).
   static void SetItemTime(TScheduleItem* Item, const RTime& Time);
-  // The same with the item's book sending no change notices (no save, no analysis) and no undo.
+  // The same without the item's change notices: the book neither records nor saves it, and the
+  // analysis keeps the item's pieces as they were.
   static void SetItemTimeQuietly(TScheduleItem* Item, const RTime& Time);
   void SetClocksTimerEnabled(bool Value);
-  // Hides the memo parts' shown editors (Detach) or shows them again.
-  void DetachMemoEditors(bool Detach);
+  void SetMemoEditorsParent(TWinControl* Parent);
 
   TOwned<TScheduleAnalyze> FAnalyze;
   TOwned<TScheduleList> FAddPropertys;
@@ -214,8 +215,6 @@ private:
   bool FLeftClickCursorShow = true;
   // The titles of the open books for the drawing of the tables.
   TOwned<TStringList> FBookTitles;
-  // The memo editors taken off the window while a drag runs; compared, never followed.
-  std::vector<const TControl*> FDragHiddenEditors;
   // The view info of the font and colour copy (commands 214, 215); null when none is held.
   TOwned<TViewInfo> FHeldViewInfo;
 };
