@@ -58,10 +58,7 @@ void TLayoutSchedule::OptionChanged() {
   UpdateRect();
 }
 
-bool TLayoutSchedule::DragActive() const {
-  const TLayoutList* list = OwnerList();
-  return list && list->GetDragLayout() >= 0;
-}
+bool TLayoutSchedule::DragActive() const { return FDragMode != 0; }
 
 bool TLayoutSchedule::Printing() const {
   const TLayoutList* list = OwnerList();
@@ -264,9 +261,11 @@ void TLayoutSchedule::PaintCursor() {
 }
 
 void TLayoutSchedule::EraseCursor() {
-  if (TLayoutList* list = OwnerList(); list && !FCursorRects.empty()) list->InvalidateRects(FCursorRects, FRect);
+  // The repaint may paint the cursor anew (into FCursorRects): it works on the rectangles taken.
+  const TRects rects = std::move(FCursorRects);
   FCursorRects.clear();
   FSelectedDates.clear();
+  if (TLayoutList* list = OwnerList(); list && !rects.empty()) list->InvalidateRects(rects, FRect);
 }
 
 void TLayoutSchedule::SetDateCursorVisible(bool Value) {
@@ -463,6 +462,12 @@ void TLayoutSchedule::StepHistory(bool Back) {
 }
 
 void TLayoutSchedule::DropEntries() {
+  if (FDragMode != 0) {
+    // The analysis may free the pressed piece now: a drag goes on without it, and its previews go.
+    ReleasePreviews();
+    FDownHit.Piece = nullptr;
+    FDownHit.TableItem = nullptr;
+  }
   FSelectedTableItem = nullptr;
   FSelectedPiece = nullptr;
   DropHint();

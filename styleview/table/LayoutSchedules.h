@@ -7,11 +7,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "Dates.h"
 #include "KivoTypes.h"
 #include "Layouts.h"
 #include "ScheduleBlocks.h"
+#include "ScheduleItems.h"
+#include "ScheduleOccurrences.h"
 #include "SchedulePositionInfos.h"
 #include "ScheduleTables.h"
 #include "Times.h"
@@ -157,6 +160,22 @@ public:
   void ShowTimeBalloon(const TPoint& Point, const RTime& Start, const RTime& End);
   const RScheduleHitInfo& GetDownHit() const { return FDownHit; }
 
+  // Drag and drop: selecting a run of dates or a time range, moving, copying or deleting an
+  // item's date, its span's first or last day or its start or end time, and dropping an add
+  // template from a list box, with a preview in the day tables.
+  void StartDrag(TMouseButton Button, TShiftState Shift, TPoint Point) override;
+  void DragOver(TObject* Source, TDragState State, bool& Accept, TCursor& DragCursor, TPoint Point) override;
+  void DragDrop(TObject* Source, TPoint Point) override;
+  void EndDrag(TObject* Target, TPoint Point, bool Accepted) override;
+  // 0 none; 1 a run of dates; 2 a time range; 3 an item; 4 a template from a list box; 5, 6 the
+  // first, last day of a span; 7, 8 the start, end time of a time-area entry.
+  uint8_t GetDragMode() const { return FDragMode; }
+  TDragCommand GetDragCommand() const { return FDragCommand; }
+  // The preview pieces in the day tables (one-day preview first).
+  std::vector<const TSchedulePiece*> DragPreviews() const;
+  // The date cursor and the time range painted again (after a repaint of the part).
+  void PaintOverlays();
+
   // Editing. True, after the read-only warning, when the item's book (the open book of that
   // index) is read-only; negative indexes and missing books never are.
   bool IsItemReadOnly(TScheduleItem* Item);
@@ -210,6 +229,23 @@ private:
   void SetDrawState();
   void RenderTable(const TRect& Clip);
   void ShownYears(int32_t& FirstYear, int32_t& LastYear) const;
+  // Drags (see LayoutScheduleDrags.cpp).
+  void DragItemOver(TObject* Source, bool& Accept, TCursor& DragCursor);
+  void PreviewOneDay(TObject* Source);
+  void PreviewSpan();
+  void DropTemplate(TObject* Source);
+  void DropItem();
+  // The dragged span's entries leave the tables (fillers keep the rows below in place).
+  void LiftSpan();
+  void FreeOnePreview();
+  void FreeSpanPreviews();
+  // Every preview out of the tables and freed.
+  void ReleasePreviews();
+  // The previews released; the tables rebuilt when the drag changed them.
+  void ClearDrag();
+  void InvalidateLane(const RDate& Date, int32_t Lane);
+  // The positions measured again after the tables changed under them.
+  void RemeasureAfterTableChange();
   // The preview hints, measured and drawn by the hint window: FHintDate's cell enlarged, and
   // FHintTableItem's text in full.
   struct THintPainter;
@@ -251,4 +287,18 @@ private:
   RScheduleHitInfo FDownHit;
   bool FClickEdit = false;
   bool FNoDrag = false;
+
+  // Drags.
+  uint8_t FDragMode = 0;
+  TDragCommand FDragCommand = dcMove;
+  TOwned<TSchedulePiece> FDragPiece;
+  std::vector<TOwned<TSchedulePiece>> FDragPieces;
+  bool FDragFromList = false;
+  RTime FDragTimeLength = ZeroTime;
+  RScheduleHitInfo FDragHit;
+  RScheduleHitInfo FLastDragHit;
+  TShiftState FDragShift;
+  // The dragged entries left the tables; the tables are rebuilt when the drag ends.
+  bool FDragLifted = false;
+  bool FDragTablesChanged = false;
 };

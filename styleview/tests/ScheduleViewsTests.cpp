@@ -24,6 +24,7 @@
 #include "ScheduleItems.h"
 #include "ScheduleOptions.h"
 #include "Schedules.h"
+#include "ScheduleControlTestSupport.h"
 #include "ScheduleTestSupport.h"
 #include "TestSupport.h"
 
@@ -50,23 +51,8 @@ bool PdfDraws(const std::string& Pdf, const std::string& Code) {
 }
 
 // A schedule control on a shown window over a temporary data folder, today 2026-05-13 at 9:30.
-class ScheduleViewTest : public testing::Test {
+class ScheduleViewTest : public testing::Test, protected TScheduleWindow {
 protected:
-  ScheduleViewTest() : Today(May13), Clock(TDateTime{2026, 5, 13, 9, 30, 0, 0}) {
-    EnsureQtApp();
-    Window.reset(New<TWinControl>(nullptr));
-    Window->SetBounds(0, 0, 900, 700);
-    Window->Show();
-    Control = New<TSchedule>(Window.get());
-    Control->SetParent(Window.get());
-    Control->SetBounds(0, 0, 900, 700);
-    Control->SetDataPath(Data.SysPath());
-  }
-  ~ScheduleViewTest() override {
-    Window.reset();
-    if (DataListUndo) DataListUndo->Clear();
-  }
-
   TScheduleView* View() const { return Control->View(); }
   // The parts of the page of kind T, in page order.
   template <class T>
@@ -94,12 +80,6 @@ protected:
       if (Book->GetItem(i)->Caption() == Caption) return Book->GetItem(i);
     return nullptr;
   }
-
-  TToday Today;
-  TFixedClock Clock;
-  TTempDir Data;
-  TOwned<TWinControl> Window;
-  TSchedule* Control = nullptr;
 };
 
 TEST_F(ScheduleViewTest, TheMainTableTakesTheCommandsAndAShiftedTableFollowsTheDate) {

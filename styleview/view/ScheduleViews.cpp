@@ -497,8 +497,8 @@ void TScheduleView::Analyzed(int32_t BookIndex, TScheduleItem* OldItem, TSchedul
       table->FillTables(-1, NewItem);
     else
       continue;
-    // A running drag keeps the picture it shows until it ends.
-    if (GetLayouts()->GetDragLayout() >= 0) continue;
+    // A drag repaints its own preview; the part repaints after the drop.
+    if (table->GetDragMode() != 0) continue;
     table->Invalidate();
     table->UpdatePositions();
   }
