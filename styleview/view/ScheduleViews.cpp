@@ -489,6 +489,11 @@ void TScheduleView::MemoLayoutChange(TLayoutMemo* Memo) {
 // Analysis relays
 
 void TScheduleView::AnalyzeBookChanging(TObject*, int32_t BookIndex) {
+  // The items of a book being closed or read again are freed: the selected one is let go first.
+  if (FSelectedItem && (BookIndex < 0 || FSelectedItem->GetFileNo() == BookIndex)) {
+    FSelectedItem->OnChange = nullptr;
+    FSelectedItem = nullptr;
+  }
   if (BookIndex < 0) return;
   for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
     if (auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i))) table->RemoveBookEntries(BookIndex);
