@@ -147,7 +147,7 @@ TScheduleItem* TLayoutSchedule::AddItem(TScheduleItem* Template, int32_t BookInd
                                         const std::string& Text, const std::string& Times,
                                         const std::string& PluginName) {
   TScheduleAnalyze* analyze = GetAnalyze();
-  if (!analyze || ExchangeRunning) return nullptr;
+  if (!analyze) return nullptr;
   TScheduleLists* books = analyze->Books();
   TOwned<TScheduleItem> item(New<TScheduleItem>());
   item->Date()->SetMainDate(UnspecifiedDate);
@@ -212,6 +212,7 @@ TScheduleItem* TLayoutSchedule::AddItem(TScheduleItem* Template, int32_t BookInd
   }
   item->SetEditing(EditCaption);
   const std::string plugin = PluginName.empty() ? item->InputDialog() : PluginName;
+  if (!plugin.empty() && ExchangeRunning) return nullptr;
 
   TScheduleItem* added = nullptr;
   if (plugin.empty()) {

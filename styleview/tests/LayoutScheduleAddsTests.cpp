@@ -330,3 +330,44 @@ TEST_F(LayoutScheduleAddsTest, DeleteAndCutMoveTheItemIntoTheTrash) {
   Part->Undo();
   EXPECT_EQ(Captions(b0), std::vector<std::string>{second});
 }
+
+// The wait for a plug-in runs the program's events: they start no second exchange, may add
+// otherwise, and may even free the part.
+TEST_F(LayoutScheduleAddsTest, EventsDuringTheWait) {
+  TScheduleList* b0 = Open("b0", {});
+  // The plug-in ends only once the program has handled an event during the wait.
+  Plugin("waits",
+         "i=0; while [ ! -f go ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\n"
+         "printf '2026/5/20 \"W\"\\r\\n' > Add.vld");
+  for (const bool freePart : {false, true}) {
+    SCOPED_TRACE(freePart ? "the part is freed" : "a second exchange is asked for");
+    fs::remove(Folder.Path() / "go");
+    TTimer timer;
+    timer.SetInterval(1);
+    std::vector<TScheduleItem*> inner;
+    timer.OnTimer = [&](TObject*) {
+      timer.SetEnabled(false);
+      if (freePart) {
+        Page.reset();
+      } else {
+        inner.push_back(Part->AddItem(nullptr, 0, false, "again", "", "waits"));
+        inner.push_back(Part->AddItem(nullptr, 0, false, "plain", "", ""));
+      }
+      std::ofstream(Folder.Path() / "go") << "go";
+    };
+    timer.SetEnabled(true);
+    TScheduleItem* added = Part->AddItem(nullptr, 0, false, "", "", "waits");
+    EXPECT_TRUE(fs::exists(Folder.Path() / "go"));
+    EXPECT_TRUE(Boxes.empty());
+    if (freePart) {
+      EXPECT_EQ(added, nullptr);
+      EXPECT_EQ(Captions(b0), (std::vector<std::string>{"plain", "W"}));
+    } else {
+      ASSERT_EQ(inner.size(), 2u);
+      EXPECT_EQ(inner[0], nullptr);
+      EXPECT_NE(inner[1], nullptr);
+      ASSERT_NE(added, nullptr);
+      EXPECT_EQ(added->Caption(), "W");
+    }
+  }
+}
