@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "CalendarLayouts.h"
+#include "Clipboard.h"
 #include "ClockLayouts.h"
 #include "Cp932.h"
 #include "DefaultStyles.h"
@@ -474,4 +475,26 @@ TEST_F(ScheduleViewTest, AClickOnTheSelectedEntryEditsItAndADoubleClickOnAnEmpty
   uint16_t key = VK_RETURN;
   table->CaptionEditor()->KeyDown(key, {});
   EXPECT_EQ(book->GetItem(1)->Caption(), "予定");
+}
+
+// Commands 201 to 204 act on the main table's selected item through the clipboard and the trash.
+TEST_F(ScheduleViewTest, TheItemCommandsCopyPasteCutAndDelete) {
+  Control->SelectStyle("Monthly");
+  Control->SetDate(May13);
+  TScheduleList* book = OpenBook({"2026/5/13 \"会議\""});
+  TLayoutSchedule* table = View()->GetScheduleLayout();
+  auto selectFirst = [&] { table->Select(May13, NoTime, -2, saAny, -2, rmKeepLine); };
+  selectFirst();
+  EXPECT_TRUE(Control->ExecuteCommand(cmdCopy, 0));
+  EXPECT_EQ(GetClipboardText(), "@@@2026/5/13 \"会議\"");
+  EXPECT_TRUE(Control->ExecuteCommand(cmdPaste, 0));
+  EXPECT_EQ(book->GetCount(), 2);
+  selectFirst();
+  EXPECT_TRUE(Control->ExecuteCommand(cmdCut, 0));
+  EXPECT_EQ(book->GetCount(), 1);
+  selectFirst();
+  EXPECT_TRUE(Control->ExecuteCommand(cmdDel, 0));
+  EXPECT_EQ(book->GetCount(), 0);
+  EXPECT_EQ(View()->SelectedItem(), nullptr);
+  EXPECT_TRUE(FileExists(Data.SysPath() + "/" + TrashFileName));
 }
