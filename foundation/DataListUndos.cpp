@@ -89,9 +89,7 @@ void UndoItemEdited(TDataItem* Item) {
 void UndoForgetList(TDataList* List) {
   if (!DataListUndo || !List) return;
   DataListUndo->DropTasks([List](TTask* task) {
-    if (ListOfStep(task) != List) return false;
-    FreeHeldItems(task);
-    return true;
+    return ListOfStep(task) == List;
   });
 }
 
@@ -114,6 +112,8 @@ TTaskAdd::TTaskAdd(TDataItem* Item) : FDataList(Item->DataList()) {
   FIDs.push_back(Item->ID());
   UndoAddContinued = false;
 }
+
+TTaskAdd::~TTaskAdd() { FreeHeldItems(this); }
 
 void TTaskAdd::Join(TDataItem* Item) { FIDs.push_back(Item->ID()); }
 

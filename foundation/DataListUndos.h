@@ -49,6 +49,8 @@ private:
 class TTaskAdd : public TTask {
 public:
   explicit TTaskAdd(TDataItem* Item);
+  // Items of an undone add that no step can bring back any more are freed with the step.
+  ~TTaskAdd() override;
   // One more item of the same action (UndoAddContinued): undone and redone with the others.
   void Join(TDataItem* Item);
 
