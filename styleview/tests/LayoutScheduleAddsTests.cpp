@@ -371,3 +371,18 @@ TEST_F(LayoutScheduleAddsTest, EventsDuringTheWait) {
     }
   }
 }
+
+// A template's icon is looked for in the icon folder, then beside the program.
+TEST_F(LayoutScheduleAddsTest, ATemplatesIconMayLieBesideTheProgram) {
+  Open("b0", {});
+  TBitmap mark;
+  mark.SetSize(8, 8);
+  mark.SaveToFile(Program.File("mark.bmp"));
+  TOwned<TScheduleItem> preset(New<TScheduleItem>());
+  preset->SetText("?/?/? &i(mark.bmp) \"I\"");
+  TScheduleItem* item = Part->AddItem(preset.get(), -1, false, "", "", "");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->IconFileName(), "mark.bmp");
+  ASSERT_NE(item->GetIcon(), nullptr);
+  EXPECT_EQ(item->GetIcon()->GetWidth(), 8);
+}
