@@ -227,7 +227,8 @@ TScheduleItem* TLayoutSchedule::AddItem(TScheduleItem* Template, int32_t BookInd
     ExchangeRunning = true;
     const bool exchanged = RunPluginExchange(item.get(), plugin, lines);
     ExchangeRunning = false;
-    if (alive.expired() || !exchanged) return nullptr;
+    if (alive.expired() || !exchanged || !GetAnalyze()) return nullptr;
+    books = GetAnalyze()->Books();
     if (lines.empty() || lines.front().empty()) {
       SelectItemNotify(nullptr);
       return nullptr;
@@ -244,7 +245,6 @@ TScheduleItem* TLayoutSchedule::AddItem(TScheduleItem* Template, int32_t BookInd
     for (size_t i = 0; i < lines.size(); ++i) {
       TOwned<TScheduleItem> line = ItemFromLine(lines[i]);
       line->SetSaveFileName(std::string());
-      line->SetEditing(EditCaption);
       // The lines of one exchange are one undo step.
       UndoAddContinued = i > 0;
       added = line.get();
@@ -261,6 +261,8 @@ TScheduleItem* TLayoutSchedule::AddItem(TScheduleItem* Template, int32_t BookInd
     } else {
       this->EditCaption();
     }
+    // The editor may not open (no entry of the item on the selected date).
+    FNewItemEditing = CaptionEditing();
   }
   return added;
 }
