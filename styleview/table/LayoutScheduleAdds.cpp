@@ -80,8 +80,9 @@ int32_t TemplateBook(TScheduleLists* Books, const std::string& FileName) {
 // that name. An existing file that cannot be read is reported and left alone: false.
 bool OpenDefaultBook(TScheduleLists* Books) {
   const std::string file = Books->Path() + DefaultBookFileName;
-  const bool exists = FileExists(file) && FileSizeByName(file) > 0;
-  if (exists) {
+  // An empty file holds nothing to lose; anything else under that name is never replaced.
+  const bool taken = DirectoryExists(file) || (FileExists(file) && FileSizeByName(file) > 0);
+  if (taken) {
     try {
       if (Books->OpenFile(DefaultBookFileName, true, "")) return true;
       ShowErrorMessage("予定帳“" + std::string(DefaultBookFileName) + "”を開くことができません。", true);

@@ -223,15 +223,14 @@ TEST_F(LayoutScheduleAddsTest, WithoutABookTheDefaultBookIsMadeAndSaved) {
   EXPECT_TRUE(Boxes.empty());
 }
 
-TEST_F(LayoutScheduleAddsTest, ADefaultBookThatCannotBeReadIsReportedAndLeftAlone) {
-  WriteFileBytes(Folder.Path() / "Schedule.vld", "=?/?/? \"s\"\r\n2026/5/1 \"kept\"\r\n");
-  fs::permissions(Folder.Path() / "Schedule.vld", fs::perms::none);
-  if (std::ifstream(Folder.Path() / "Schedule.vld").good()) GTEST_SKIP() << "the file stays readable here";
+TEST_F(LayoutScheduleAddsTest, ADefaultBookThatCannotBeOpenedIsReportedAndLeftAlone) {
+  // A folder stands where the book would be: it can be neither read nor replaced.
+  fs::create_directory(Folder.Path() / "Schedule.vld");
+  WriteFileBytes(Folder.Path() / "Schedule.vld" / "inside", "kept");
   EXPECT_EQ(Part->AddItem(nullptr, -1, false, "X", "", ""), nullptr);
-  EXPECT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"予定帳“Schedule.vld”を開くことができません。"}));
   EXPECT_EQ(A->Books()->Count(), 0);
-  fs::permissions(Folder.Path() / "Schedule.vld", fs::perms::owner_all);
-  EXPECT_EQ(ReadFileBytes(Folder.Path() / "Schedule.vld"), "=?/?/? \"s\"\r\n2026/5/1 \"kept\"\r\n");
+  EXPECT_EQ(ReadFileBytes(Folder.Path() / "Schedule.vld" / "inside"), "kept");
 }
 
 // The book written is the one checked: a read-only book refuses, and blocks no other book.
