@@ -38,6 +38,7 @@ TLayoutSchedule::TLayoutSchedule(TLayoutOptionClass OptionClass, TDataList* List
 
 TLayoutSchedule::~TLayoutSchedule() {
   FreeCaptionEditor();
+  DropHint();
   if (TScheduleOption* option = GetOption()) option->OnChange = nullptr;
   // The renderer's state must not outlive the part it points into.
   if (DrawStyle == GetOption()) DrawStyle = nullptr;
@@ -466,6 +467,7 @@ void TLayoutSchedule::StepHistory(bool Back) {
 void TLayoutSchedule::DropEntries() {
   FSelectedTableItem = nullptr;
   FSelectedPiece = nullptr;
+  DropHint();
   FPositionInfos->Clear();
 }
 
