@@ -9,6 +9,7 @@
 #include "ScheduleDraws.h"
 #include "ScheduleLists.h"
 #include "ScheduleOptions.h"
+#include "StdCtrls.h"
 #include "Undos.h"
 #include "ViewInfos.h"
 
@@ -36,6 +37,7 @@ TLayoutSchedule::TLayoutSchedule(TLayoutOptionClass OptionClass, TDataList* List
 }
 
 TLayoutSchedule::~TLayoutSchedule() {
+  FreeCaptionEditor();
   DropHint();
   if (TScheduleOption* option = GetOption()) option->OnChange = nullptr;
   // The renderer's state must not outlive the part it points into.

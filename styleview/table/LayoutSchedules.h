@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "Dates.h"
@@ -19,14 +21,18 @@
 #include "ScheduleTables.h"
 #include "Times.h"
 
+class TEdit;
 class TLayoutSchedule;
 class TScheduleAnalyze;
+class TScheduleList;
 class TScheduleItem;
 class TScheduleOption;
 class TSchedulePiece;
 
 using TYearsChangeEvent = std::function<void(int32_t FirstYear, int32_t LastYear, bool Force)>;
 using TScheduleItemEvent = std::function<void(TLayoutSchedule* Sender, TScheduleItem* Item)>;
+// Editing 1 when in-place caption editing starts, 0 when it ends; Value is always 0.
+using TLayoutEditingEvent = std::function<void(int32_t Editing, int32_t Value)>;
 
 // Areas of a day's entries besides 1 (arrow rows), 2 (list) and 3 (time area); see FindEntry.
 inline constexpr uint8_t saAny = 4;
@@ -151,7 +157,7 @@ public:
   void MouseDown(TMouseButton Button, TShiftState Shift, TPoint Point) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, TPoint Point) override;
   bool CanDrag() override { return !FNoDrag; }
-  // A press on a to-do mark flips the item's check.
+  // A press on a to-do mark flips the item's check; a click on the selected item edits its caption.
   void Click() override;
   void DblClick(TPoint Point, int32_t Value) override;
   void GetHint(TPoint Point, std::string& HintText, TRect& HintRect, ROtherHintInfo& HintSettings,
@@ -188,6 +194,10 @@ public:
   TScheduleItem* AddItem(TScheduleItem* Template, int32_t BookIndex, bool EditCaption, const std::string& Text,
                          const std::string& Times, const std::string& PluginName);
   void AddItemByPlugin(const std::string& PluginName);
+  // The Add.vld exchange with the add plug-in PluginName for Item: the lines the plug-in left, or
+  // the line written when it removed the file. False, after an error box, when the plug-in is
+  // missing or cannot be started, or the file cannot be written or read.
+  bool RunPluginExchange(TScheduleItem* Item, const std::string& PluginName, std::vector<std::string>& Lines);
   // The selected item into the trash book, and the clipboard.
   void DeleteItem();
   void CopyItem();
@@ -196,13 +206,18 @@ public:
   // In-place caption editing on the control hosting the view.
   void EditCaption();
   void EndEditCaption(TObject* Sender);
+  void EditKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   bool CaptionEditing() const;
+  TEdit* CaptionEditor() const { return FEditMemo.get(); }
+  // Open the input method when caption editing starts.
+  void SetImeOpen(bool Value) { FImeOpen = Value; }
 
   TYearsChangeEvent OnYearsChange;
   TScheduleItemEvent OnDateChange;
   TScheduleItemEvent OnItemSelect;
   TLayoutDblClickEvent OnEditMemo;
   TLayoutDblClickEvent OnOpenItem;
+  TLayoutEditingEvent OnEditingChange;
 
 private:
   void OptionChanged();
@@ -301,4 +316,17 @@ private:
   // The dragged entries left the tables; the tables are rebuilt when the drag ends.
   bool FDragLifted = false;
   bool FDragTablesChanged = false;
+
+  // Editing.
+  // Adds Item (owned by the caller until it joins) to Book and selects it.
+  void AddToBook(TScheduleList* Book, TOwned<TScheduleItem>& Item);
+  // Lets go of the caption editor before the part goes.
+  void FreeCaptionEditor();
+  TOwned<TEdit> FEditMemo;
+  std::string FClipboardBook;
+  bool FNewItemEditing = false;
+  bool FEndingEdit = false;
+  bool FImeOpen = false;
+  // Alive while the part is: an add plug-in's wait runs the program's events, which may free it.
+  std::shared_ptr<int> FLifeToken = std::make_shared<int>(0);
 };
