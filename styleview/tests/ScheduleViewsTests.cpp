@@ -621,3 +621,32 @@ TEST_F(ScheduleViewTest, TheItemCommandsCopyPasteCutAndDelete) {
   EXPECT_EQ(View()->SelectedItem(), nullptr);
   EXPECT_TRUE(FileExists(Data.SysPath() + "/" + TrashFileName));
 }
+
+// The built-in "Daily" style has a memo part whose editor lays itself out (and lets pending events
+// run) while the table's selection reaches it during a paint: the window paints and takes presses on
+// every drawn entry without a paint meeting another one's open painter.
+TEST_F(ScheduleViewTest, AStyleWithAMemoPartPaintsAndTakesPresses) {
+  WriteFileBytes(Data.Path() / "a.vld", "=?/?/? \"a\"\r\n2026/5/13 \"会議|メモ\"\r\n2026/5/12 \"x\"\r\n");
+  ASSERT_TRUE(Control->OpenBook("a.vld", true));
+  Control->SelectStyle("Daily");
+  Control->SetDate({2026, 5, 13});
+  TScheduleView* view = Control->View();
+  ASSERT_NE(view->GetScheduleLayout(), nullptr);
+  QApplication::processEvents();
+  TSchedulePositionInfoList* list = view->GetScheduleLayout()->PositionInfos();
+  ASSERT_GT(list->Count(), 0);
+  QWidget* w = view->GetParent()->Handle();
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    const TRect r = list->GetItem(i)->FVisibleRect;
+    const TPoint g = view->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    const QPointF global(g.X, g.Y);
+    QMouseEvent down(QEvent::MouseButtonPress, w->mapFromGlobal(global), global, Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, w->mapFromGlobal(global), global, Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+    QApplication::processEvents();
+  }
+  EXPECT_NE(view->SelectedItem(), nullptr);
+}
