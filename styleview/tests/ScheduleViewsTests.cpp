@@ -598,6 +598,16 @@ TEST_F(ScheduleViewTest, AClickOnTheSelectedEntryEditsItAndADoubleClickOnAnEmpty
   uint16_t key = VK_RETURN;
   table->CaptionEditor()->KeyDown(key, {});
   EXPECT_EQ(book->GetItem(1)->Caption(), "予定");
+  // A double click on the selected item opens it through the view.
+  std::vector<TScheduleItem*> opened;
+  Control->SetOnOpenItem([&](TObject*, TScheduleItem* Item) { opened.push_back(Item); });
+  table->Select(May13, NoTime, -2, saAny, -2, rmKeepLine);
+  const TRect s = table->GetSelectedTableItem()->FDrawnRect;
+  const TPoint o{(s.Left + s.Right) / 2, (s.Top + s.Bottom) / 2};
+  table->MouseDown(mbLeft, {}, o);
+  table->MouseUp(mbLeft, {}, o);
+  table->DblClick(o, 0);
+  EXPECT_EQ(opened, (std::vector<TScheduleItem*>{book->GetItem(0)}));
 }
 
 // Commands 201 to 204 act on the main table's selected item through the clipboard and the trash.

@@ -258,6 +258,10 @@ void TScheduleView::UpdateStyle() {
         LayoutMouseDown(Button);
       };
       table->OnEditingChange = [this](int32_t Editing, int32_t Value) { LayoutEditingChange(Editing, Value); };
+      table->OnOpenItem = [this](TLayout*, int32_t) {
+        if (TScheduleItem* item = SelectedItem(); item && OnOpenItem) OnOpenItem(this, item);
+      };
+      table->OnEditMemo = [this](TLayout*, int32_t) { EditItemMemo(); };
       table->SetImeOpen(FImeOpen);
       table->SetDateCursorVisible(FDateCursorVisible);
     } else if (auto* calendar = dynamic_cast<TLayoutCalendar*>(layout)) {
