@@ -22,6 +22,7 @@
 #include "StyleListFrames.h"
 #include "SysUtils.h"
 #include "VelmoraMains.h"
+#include "VelmoraOptionDialogs.h"
 
 namespace fs = std::filesystem;
 
@@ -332,6 +333,56 @@ TEST_F(MainSidebarsTest, TheBookSidebarRenamesOpensAndClosesBooksForTheSettings)
   books->CheckListBoxClickCheck(nullptr);
   EXPECT_EQ(IniValue("Books"), "c.vld,b.vld");
   EXPECT_EQ(menus, 2);
+}
+
+TEST_F(MainSidebarsTest, StyleEditsAndPartEventsSaveTheStyleFile) {
+  TVelmoraMain* m = Open("StyleTabs=Monthly\r\nStartStyleName=Monthly\r\n");
+  TSchedule* s = m->GetSchedule();
+  // An edited copy (with values of its own) becomes the control's style and is written.
+  TOwned<TScheduleStyle> edited(static_cast<TScheduleStyle*>(s->Style()->NewStyle()));
+  edited->Assign(s->Style());
+  edited->Rename("Monthly");
+  edited->SetRatioValue(75);
+  m->StyleSettingsChanged(edited.get());
+  EXPECT_EQ(s->Style()->GetRatioValue(), 75);
+  TOwned<TScheduleStyle> saved(New<TScheduleStyle>());
+  ASSERT_TRUE(saved->LoadFromFolder(s->GetStylePath(), "Monthly"));
+  EXPECT_EQ(saved->GetRatioValue(), 75);
+  // A part moved or brought to front writes the style too.
+  for (auto event : {+[](TVelmoraMain* M) { M->LayoutMoved(0, RLayout{}); }, +[](TVelmoraMain* M) { M->LayoutToFront(0); }}) {
+    fs::remove(StyleFile("Monthly"));
+    event(m);
+    EXPECT_TRUE(fs::exists(StyleFile("Monthly")));
+  }
+  m->StyleSettingsSelectLayout(1);
+  EXPECT_EQ(s->View()->ActiveIndex(), 1);
+  // The style list renaming the shown style: the control's copy follows, so a later save does not
+  // bring the old file back.
+  m->StyleListRenamed("Monthly", "月");
+  EXPECT_EQ(Tabs(), "月");
+  EXPECT_EQ(s->GetStyleName(), "月");
+  EXPECT_GT(s->Style()->GetLayoutOptionCount(), 0);
+  fs::remove(StyleFile("Monthly"));
+  m->LayoutToFront(0);
+  EXPECT_FALSE(fs::exists(StyleFile("Monthly")));
+  EXPECT_TRUE(fs::exists(StyleFile("月")));
+}
+
+TEST_F(MainSidebarsTest, TheOptionDialogsInputMethodSettingReachesTheShownEditSidebar) {
+  TVelmoraMain* m = Open("ImeOpen=1\r\n");
+  m->ToggleSidebar(Kind::Edit);
+  auto* edit = Sidebar<TScheduleEditFrame>(Kind::Edit);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->EditCaption->GetImeMode(), imOpen);
+  for (bool open : {false, true}) {
+    WhenModalShown([&](QWidget* Window) {
+      GetVelmoraOptionDialog()->SetImeOpen(open);
+      ClickButton(Window, "OK");
+    });
+    m->OptionClick();
+    EXPECT_EQ(edit->EditCaption->GetImeMode(), open ? imOpen : imDontCare);
+    EXPECT_EQ(m->GetSchedule()->View()->GetImeOpen(), open);
+  }
 }
 
 }  // namespace
