@@ -188,9 +188,8 @@ void TVelmoraMain::CurrentItemChanged(TScheduleItem* Item) {
 }
 
 void TVelmoraMain::EditDateChange() {
-  if (FUpdatingDate) return;
-  FSchedule->SetDate(FEditDate->GetDate());
-  // The find results belong to the date shown.
+  if (!FUpdatingDate) FSchedule->SetDate(FEditDate->GetDate());
+  // The find results belong to the date shown, however the view got there.
   if (SidebarShowing(TSidebarKind::Find)) static_cast<TScheduleFindFrame*>(GetSidebar(TSidebarKind::Find))->RunQuery();
 }
 

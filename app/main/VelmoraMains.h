@@ -121,6 +121,8 @@ public:
   // The sidebar shown now, or null.
   TBaseFrame* GetCurrentSidebar() const { return FCurrentSidebar; }
   TSplitter* GetSplitter() const { return FSplitter; }
+  // The book dialog; null before its first use.
+  TScheduleBookDialog* GetBookDialog() const { return FBookDialog; }
   // A sidebar is about to show or hide: the today balloon closes.
   void SidebarVisibilityChanging(TObject* Sender);
   // A sidebar showed or hid: one sidebar at a time, the splitter at its edge, design mode while

@@ -11,6 +11,7 @@
 #include "LayoutSchedules.h"
 #include "MainFixture.h"
 #include "ScheduleAddFrames.h"
+#include "ScheduleBookDialogs.h"
 #include "ScheduleBookFrames.h"
 #include "ScheduleEditDialogs.h"
 #include "ScheduleEditFrames.h"
@@ -291,6 +292,22 @@ TEST_F(MainSidebarsTest, TheAddSidebarGetsTheTemplatesTheDataFolderAndTheSharedD
   add->ListBox->SetItemIndex(-1);
   m->AddTemplateToView();
   EXPECT_EQ(Book()->Count(), before);
+  // The shared item edit dialog adds a template with its caption and target books.
+  std::string caption, books;
+  WhenModalShown([&](QWidget* Window) {
+    caption = QStringToCp932(Window->windowTitle());
+    TScheduleEditDialog* d = GetScheduleEditDialog();
+    for (int32_t i = 0; i < d->FEditFrame->ComboBoxBook->ItemCount(); ++i)
+      books += (books.empty() ? "" : ",") + d->FEditFrame->ComboBoxBook->Item(i);
+    EXPECT_EQ(d->GetMode(), EditModeTemplate);
+    ClickButton(Window, "OK");
+  });
+  add->MenuAddClick(nullptr);
+  EXPECT_EQ(caption, "追加プロパティの編集");
+  EXPECT_EQ(books, "AddPropertys,a");
+  ASSERT_EQ(add->GetTemplates()->Count(), 2);
+  EXPECT_EQ(add->GetTemplates()->Items(1)->Caption(), "新しい予定");
+  EXPECT_NE(ReadFileBytes(FData.Path() / "AddPropertys.vld").find("新しい予定"), std::string::npos);
 }
 
 TEST_F(MainSidebarsTest, TheFindSidebarFollowsTheDateAndKeepsSettledTexts) {
@@ -304,7 +321,8 @@ TEST_F(MainSidebarsTest, TheFindSidebarFollowsTheDateAndKeepsSettledTexts) {
   m->GetEditDate()->SetDate({2024, 6, 3});
   EXPECT_EQ(m->GetSchedule()->GetDate(), (RDate{2024, 6, 3}));
   EXPECT_EQ(find->LabelCount->GetCaption(), "計 0 件");
-  m->GetEditDate()->SetDate({2024, 5, 20});
+  m->GetSchedule()->ExecuteCommand(105, 0);  // the previous month, from the view itself
+  EXPECT_EQ(m->GetSchedule()->GetDate().Month, 5);
   ASSERT_EQ(find->LabelCount->GetCaption(), "計 1 件");
   // Opening the result shows its day with the item selected and keeps the text in the history.
   find->HintListBox->SetItemIndex(0);
@@ -333,6 +351,22 @@ TEST_F(MainSidebarsTest, TheBookSidebarRenamesOpensAndClosesBooksForTheSettings)
   books->CheckListBoxClickCheck(nullptr);
   EXPECT_EQ(IniValue("Books"), "c.vld,b.vld");
   EXPECT_EQ(menus, 2);
+
+  // Opening a book shows it in the book dialog; a book written there is read again.
+  std::string shown;
+  WhenModalShown([&](QWidget* Window) {
+    TScheduleBookDialog* d = m->GetBookDialog();
+    shown = d->GetFileName();
+    d->LabeledEditTitle->SetText("新しい本");
+    ClickButton(Window, "OK");
+  });
+  books->CheckListBox->SetItemIndex(0);
+  books->FileOpenClick(nullptr);
+  EXPECT_EQ(shown, "c.vld");
+  ASSERT_NE(m->GetBookDialog(), nullptr);
+  EXPECT_EQ(m->GetBookDialog()->GetBookPath(), m->GetSchedule()->GetDataPath());
+  EXPECT_EQ(m->GetBookDialog()->ItemEditDialog(), static_cast<TItemEditDialog*>(GetScheduleEditDialog()));
+  EXPECT_EQ(Book()->GetTitle(), "新しい本");
 }
 
 TEST_F(MainSidebarsTest, StyleEditsAndPartEventsSaveTheStyleFile) {
