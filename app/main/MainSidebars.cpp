@@ -16,6 +16,7 @@
 #include "ScheduleEditFrames.h"
 #include "ScheduleFindFrames.h"
 #include "ScheduleLists.h"
+#include "ScheduleStyleFrames.h"
 #include "ScheduleStyles.h"
 #include "Schedules.h"
 #include "StyleListFrames.h"
@@ -69,6 +70,14 @@ void TVelmoraMain::ToggleSidebar(TSidebarKind Kind) {
         return;
       }
       break;
+    case TSidebarKind::StyleCust:
+      frame->SetVisible(!showing);
+      if (!showing) {
+        auto* cust = static_cast<TScheduleStyleFrame*>(frame);
+        cust->SetStyle(FSchedule->Style());
+        cust->SelectPart(0);
+      }
+      return;
     case TSidebarKind::StyleList:
       if (!showing) {
         auto* list = static_cast<TScheduleStyleListFrame*>(frame);
@@ -95,8 +104,7 @@ TBaseFrame* TVelmoraMain::MakeSidebar(TSidebarKind Kind) {
     case TSidebarKind::Edit: frame = MakeEditSidebar(); break;
     case TSidebarKind::Find: frame = MakeFindSidebar(); break;
     case TSidebarKind::StyleList: frame = MakeStyleListSidebar(); break;
-    // The style settings sidebar is not part of this program yet.
-    case TSidebarKind::StyleCust: return nullptr;
+    case TSidebarKind::StyleCust: frame = MakeStyleCustSidebar(); break;
   }
   frame->SetVisible(false);
   frame->SetParent(this);
@@ -154,6 +162,17 @@ TScheduleStyleListFrame* TVelmoraMain::MakeStyleListSidebar() {
     StyleListRenamed(OldName, NewName);
   };
   return frame;
+}
+
+TScheduleStyleFrame* TVelmoraMain::MakeStyleCustSidebar() {
+  auto* frame = New<TScheduleStyleFrame>(this);
+  frame->OnStyleChange = [this](TBaseStyle* Style) { StyleSettingsChanged(Style); };
+  frame->OnSelectLayout = [this](int32_t Index) { StyleSettingsSelectLayout(Index); };
+  return frame;
+}
+
+TScheduleStyleFrame* TVelmoraMain::StyleCustSidebar() const {
+  return static_cast<TScheduleStyleFrame*>(GetSidebar(TSidebarKind::StyleCust));
 }
 
 void TVelmoraMain::ShowAddSidebar(TScheduleAddFrame* Frame) {

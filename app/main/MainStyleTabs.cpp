@@ -9,6 +9,7 @@
 #include "Files.h"
 #include "LayoutSchedules.h"
 #include "MessageBoxes.h"
+#include "ScheduleStyleFrames.h"
 #include "ScheduleStyles.h"
 #include "Schedules.h"
 #include "StyleListFrames.h"
@@ -174,8 +175,16 @@ void TVelmoraMain::StyleSettingsChanged(TBaseStyle* Edited) {
 
 void TVelmoraMain::StyleSettingsSelectLayout(int32_t Index) { FSchedule->View()->SetActiveLayout(Index); }
 
-void TVelmoraMain::LayoutToFront(int32_t) { SaveStyle(); }
+void TVelmoraMain::LayoutToFront(int32_t Index) {
+  if (TScheduleStyleFrame* cust = StyleCustSidebar()) cust->PartToTop(Index);
+  SaveStyle();
+}
 
-void TVelmoraMain::LayoutMoved(int32_t, const RLayout&) { SaveStyle(); }
+void TVelmoraMain::LayoutMoved(int32_t Index, const RLayout& Position) {
+  if (TScheduleStyleFrame* cust = StyleCustSidebar()) cust->SetPartLayout(Index, Position);
+  SaveStyle();
+}
 
-void TVelmoraMain::ActiveLayoutChanged(int32_t) {}
+void TVelmoraMain::ActiveLayoutChanged(int32_t Index) {
+  if (TScheduleStyleFrame* cust = StyleCustSidebar()) cust->SelectPart(Index);
+}

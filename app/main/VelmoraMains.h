@@ -20,6 +20,7 @@ class TScheduleBookDialog;
 class TScheduleBookFrame;
 class TScheduleEditFrame;
 class TScheduleFindFrame;
+class TScheduleStyleFrame;
 class TScheduleStyleListFrame;
 class TSplitter;
 struct RLayout;
@@ -203,6 +204,8 @@ private:
   TScheduleEditFrame* MakeEditSidebar();
   TScheduleFindFrame* MakeFindSidebar();
   TScheduleStyleListFrame* MakeStyleListSidebar();
+  TScheduleStyleFrame* MakeStyleCustSidebar();
+  TScheduleStyleFrame* StyleCustSidebar() const;
   void ShowAddSidebar(TScheduleAddFrame* Frame);
   void ShowEditSidebar(TScheduleEditFrame* Frame);
   void PlaceSplitter();

@@ -17,6 +17,7 @@
 #include "ScheduleEditFrames.h"
 #include "ScheduleFindFrames.h"
 #include "ScheduleLists.h"
+#include "ScheduleStyleFrames.h"
 #include "ScheduleStyles.h"
 #include "Schedules.h"
 #include "SidebarTestSupport.h"
@@ -56,9 +57,11 @@ protected:
 
 TEST_F(MainSidebarsTest, OneSidebarShowsAtATimeWithTheSplitterAtItsEdge) {
   TVelmoraMain* m = Open();
-  const Kind kinds[] = {Kind::Book, Kind::Add, Kind::Edit, Kind::Find, Kind::StyleList};
+  const Kind kinds[] = {Kind::Book, Kind::Add, Kind::Edit, Kind::StyleCust, Kind::Find, Kind::StyleList};
   for (Kind k : kinds) {
     m->ToggleSidebar(k);
+    // The view is in design mode exactly while the style settings show.
+    EXPECT_EQ(m->GetSchedule()->View()->DesignMode(), k == Kind::StyleCust);
     for (Kind other : kinds) EXPECT_EQ(m->SidebarShowing(other), other == k) << int(k) << " " << int(other);
     ASSERT_EQ(m->GetCurrentSidebar(), m->GetSidebar(k));
     EXPECT_TRUE(m->GetSplitter()->GetVisible());
@@ -73,12 +76,13 @@ TEST_F(MainSidebarsTest, OneSidebarShowsAtATimeWithTheSplitterAtItsEdge) {
   m->GetSidebar(Kind::Find)->CloseButtonClick(nullptr);
   EXPECT_EQ(m->GetCurrentSidebar(), nullptr);
   EXPECT_FALSE(m->GetSplitter()->GetVisible());
-  // Each is made once; the style settings sidebar is not there and the view stays out of design mode.
+  // Each is made once.
   TBaseFrame* find = m->GetSidebar(Kind::Find);
   m->ToggleSidebar(Kind::Find);
   EXPECT_EQ(m->GetSidebar(Kind::Find), find);
   m->ToggleSidebar(Kind::StyleCust);
-  EXPECT_EQ(m->GetSidebar(Kind::StyleCust), nullptr);
+  EXPECT_TRUE(m->GetSchedule()->View()->DesignMode());
+  m->ToggleSidebar(Kind::StyleCust);
   EXPECT_FALSE(m->GetSchedule()->View()->DesignMode());
 }
 
@@ -400,6 +404,33 @@ TEST_F(MainSidebarsTest, StyleEditsAndPartEventsSaveTheStyleFile) {
   m->LayoutToFront(0);
   EXPECT_FALSE(fs::exists(StyleFile("Monthly")));
   EXPECT_TRUE(fs::exists(StyleFile("月")));
+}
+
+TEST_F(MainSidebarsTest, TheStyleSettingsSidebarEditsACopyThatTheControlTakesAndSaves) {
+  TVelmoraMain* m = Open("StyleTabs=Monthly\r\nStartStyleName=Monthly\r\n");
+  TSchedule* s = m->GetSchedule();
+  m->ToggleSidebar(Kind::StyleCust);
+  auto* cust = Sidebar<TScheduleStyleFrame>(Kind::StyleCust);
+  ASSERT_NE(cust, nullptr);
+  ASSERT_NE(cust->GetEditedStyle(), nullptr);
+  EXPECT_NE(cust->GetEditedStyle(), static_cast<TBaseStyle*>(s->Style()));
+  EXPECT_EQ(cust->GetEditedStyle()->GetName(), "Monthly");
+  EXPECT_EQ(cust->SelectedPartIndex(), 0);
+  // A change of the copy reaches the control and the style file.
+  fs::remove(StyleFile("Monthly"));
+  cust->GetEditedStyle()->SetRatioValue(50);
+  cust->OnStyleChange(cust->GetEditedStyle());
+  EXPECT_EQ(s->Style()->GetRatioValue(), 50);
+  EXPECT_TRUE(fs::exists(StyleFile("Monthly")));
+  // The view's part events reach the sidebar; its part choice reaches the view.
+  const RLayout moved{10, 20, 30, 40};
+  m->LayoutMoved(1, moved);
+  ASSERT_NE(cust->GetPart(1), nullptr);
+  EXPECT_EQ(cust->GetPart(1)->GetLayout(), moved);
+  m->ActiveLayoutChanged(2);
+  EXPECT_EQ(cust->SelectedPartIndex(), 2);
+  cust->OnSelectLayout(1);
+  EXPECT_EQ(s->View()->ActiveIndex(), 1);
 }
 
 TEST_F(MainSidebarsTest, TheOptionDialogsInputMethodSettingReachesTheShownEditSidebar) {
