@@ -785,6 +785,13 @@ void TControl::EndDrag(bool Drop) {
     p = target->ScreenToClient(screen);
     target->DragDrop(this, p.X, p.Y);
   } else {
+    // The control under the mouse hears that the drag left it, so that it can drop what it
+    // showed for the drag.
+    if (done.Active && done.Target) {
+      const TPoint at = done.Target->ScreenToClient(screen);
+      bool accept = false;
+      done.Target->DragOver(this, at.X, at.Y, dsDragLeave, accept);
+    }
     DragCanceled();
   }
   DoEndDrag(target, p.X, p.Y);
@@ -983,14 +990,20 @@ void TWinControl::PaintControl() {
 }
 
 void TWinControl::PaintWindow(const TRect& R, QWidget* Widget) {
+  // Everything is drawn into the images before the widget's painter exists: a control's drawing
+  // may let pending events run, and a paint of this widget among them must not meet an open painter.
   PaintPending();
-  QPainter painter(Widget);
-  painter.drawImage(ToQRect(R), Image()->Image(), ToQRect(R));
+  std::vector<TControl*> shown;
   for (TControl* c : FControls) {
     if (c->FHandle || !c->GetVisible()) continue;
-    const TRect b = c->GetBoundsRect();
-    if (IsEmpty(Intersect(b, R))) continue;
+    if (IsEmpty(Intersect(c->GetBoundsRect(), R))) continue;
     c->PaintPending();
+    shown.push_back(c);
+  }
+  QPainter painter(Widget);
+  painter.drawImage(ToQRect(R), Image()->Image(), ToQRect(R));
+  for (TControl* c : shown) {
+    const TRect b = c->GetBoundsRect();
     painter.drawImage(QPoint(b.Left, b.Top), c->Image()->Image());
   }
   DrawSystemCaret(this, painter);
