@@ -1,5 +1,7 @@
-// Paint box, frame, speed button and group box.
+// Paint box, frame, speed button, splitter and group box.
 #include "ExtCtrls.h"
+
+#include <algorithm>
 
 TPaintBox::TPaintBox(TControl* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 105, 105); }
 
@@ -85,4 +87,41 @@ void TGroupBox::Paint() {
   if (GetCaption().empty()) return;
   c->Brush = {Color, bsSolid};
   c->TextOut(8, 0, GetCaption());
+}
+
+TSplitter::TSplitter(TControl* AOwner) : TCustomControl(AOwner) {
+  SetBounds(0, 0, 3, 100);
+  SetCursor(crSizeWE);
+}
+
+TControl* TSplitter::Neighbour() const {
+  TWinControl* parent = GetParent();
+  if (!parent) return nullptr;
+  for (int32_t i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->GetControl(i);
+    if (c != this && c->GetVisible() && c->GetAlign() == alLeft && c->GetLeft() + c->GetWidth() == GetLeft()) return c;
+  }
+  return nullptr;
+}
+
+void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (Button == mbLeft) {
+    FSizing = Neighbour();
+    FDownX = X;
+  }
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TSplitter::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  if (FSizing) {
+    int32_t width = std::max(MinSize, FSizing->GetWidth() + X - FDownX);
+    if (TWinControl* parent = GetParent()) width = std::min(width, parent->GetClientWidth() - GetWidth());
+    FSizing->SetWidth(std::max(0, width));
+  }
+  TCustomControl::MouseMove(Shift, X, Y);
+}
+
+void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  FSizing = nullptr;
+  TCustomControl::MouseUp(Button, Shift, X, Y);
 }

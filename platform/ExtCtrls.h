@@ -1,5 +1,5 @@
 // Small controls of the dialogs and sidebars: a paint box, a frame (a panel that hosts a group of
-// controls), a flat speed button and a group box.
+// controls), a flat speed button, a splitter and a group box.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +52,24 @@ protected:
 private:
   bool FMouseIn = false;
   bool FDown = false;
+};
+
+// A bar docked beside a control on its left: dragging it widens or narrows that control.
+class TSplitter : public TCustomControl {
+public:
+  explicit TSplitter(TControl* AOwner);
+  // The narrowest the control beside it becomes.
+  int32_t MinSize = 30;
+  // The visible control docked left whose right edge touches the bar; null when none does.
+  TControl* Neighbour() const;
+
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+
+private:
+  TControl* FSizing = nullptr;
+  int32_t FDownX = 0;
 };
 
 // A frame with its caption in the top border around a group of controls.

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "Forms.h"
+#include "ItemEditDialogs.h"
 #include "ScheduleEditFrames.h"
 #include "ScheduleItems.h"
 #include "StdCtrls.h"
 
-class TScheduleEditDialog : public TForm {
+class TScheduleEditDialog : public TForm, public TItemEditDialog {
 public:
   TScheduleEditDialog();
   ~TScheduleEditDialog() override;
@@ -19,17 +20,20 @@ public:
   TButton* OKBtn;
   TButton* CancelBtn;
 
-  TScheduleItem* GetScheduleItem() const { return FScheduleItem.get(); }
+  TScheduleItem* GetScheduleItem() override { return FScheduleItem.get(); }
   // A cleared item dated today (modes 0 and 3) or "?/?/?" (modes 1 and 2), captioned "新しい予定".
-  void NewItem();
+  void NewItem() override;
   // A copy of Source (with one).
-  void SetItem(TScheduleItem* Source);
+  void SetItem(TScheduleItem* Source) override;
   // Shows the first page and the dialog modally; true after OK.
-  bool Execute();
-  void SetBooks(const TStrings& List) { FEditFrame->SetBooks(List); }
-  void SetDataPath(const std::string& Path) { FEditFrame->DataPath = Path; }
-  void SetMode(uint8_t Mode) { FEditFrame->SetMode(Mode); }
+  bool Execute() override;
+  void SetBooks(TStrings* List) override {
+    if (List) FEditFrame->SetBooks(*List);
+  }
+  void SetDataPath(const std::string& Path) override { FEditFrame->DataPath = Path; }
+  void SetMode(int32_t Mode) override { FEditFrame->SetMode(static_cast<uint8_t>(Mode)); }
   uint8_t GetMode() const { return FEditFrame->GetMode(); }
+  void SetDialogCaption(const std::string& Caption) override { SetCaption(Caption); }
 
 protected:
   void DoShow() override;

@@ -1,11 +1,260 @@
-// The main window's sidebars and style tabs.
-// Placeholder bodies: the sidebars and the tab commands arrive with the window's actions.
+// The main window's sidebars: each is made on first use with the window as owner and parent,
+// docked left, and kept until the window goes; at most one shows at a time, with the splitter at
+// its right edge. The window answers their events.
 #include "VelmoraMains.h"
 
-void TVelmoraMain::ToggleSidebar(TSidebarKind) {}
-bool TVelmoraMain::SidebarShowing(TSidebarKind) const { return false; }
-void TVelmoraMain::RemoveStyleTab() {}
-void TVelmoraMain::RenameStyleTab() {}
-void TVelmoraMain::MoveStyleTab(int32_t) {}
-bool TVelmoraMain::CanEditStyleTab() const { return false; }
-bool TVelmoraMain::CanMoveStyleTab(int32_t) const { return false; }
+#include "BaseFrames.h"
+#include "CoolTabSets.h"
+#include "ExtCtrls.h"
+#include "Files.h"
+#include "LayoutSchedules.h"
+#include "MessageBoxes.h"
+#include "ScheduleAddFrames.h"
+#include "ScheduleBookDialogs.h"
+#include "ScheduleBookFrames.h"
+#include "ScheduleEditDialogs.h"
+#include "ScheduleEditFrames.h"
+#include "ScheduleFindFrames.h"
+#include "ScheduleLists.h"
+#include "ScheduleStyleFrames.h"
+#include "ScheduleStyles.h"
+#include "Schedules.h"
+#include "StyleListFrames.h"
+#include "SysUtils.h"
+#include "VelmoraOptions.h"
+
+namespace {
+
+// What the find sidebar reaches of the schedule control.
+class TMainFindHost : public TFindHost {
+public:
+  explicit TMainFindHost(TSchedule* Schedule) : FSchedule(Schedule) {}
+  TScheduleAnalyze* FindAnalyze() override { return FSchedule->GetAnalyze(); }
+  RDate ShownDate() override { return FSchedule->GetDate(); }
+  void BeginViewUpdate() override { FSchedule->View()->BeginUpdate(); }
+  void EndViewUpdate() override { FSchedule->View()->EndUpdate(true); }
+  void ShowDate(const RDate& Date) override { FSchedule->SetDate(Date); }
+  void SelectViewItem(TScheduleItem* Item) override {
+    if (TLayoutSchedule* part = FSchedule->View()->GetScheduleLayout()) part->SetSelectedItem(Item);
+  }
+
+private:
+  TSchedule* FSchedule;
+};
+
+TItemEditDialog* ItemEditDialog() { return GetScheduleEditDialog(); }
+
+}  // namespace
+
+void TVelmoraMain::ToggleSidebar(TSidebarKind Kind) {
+  TBaseFrame* frame = GetSidebar(Kind);
+  if (!frame) frame = MakeSidebar(Kind);
+  if (!frame) return;
+  const bool showing = frame->GetVisible();
+  switch (Kind) {
+    case TSidebarKind::Book: {
+      auto* book = static_cast<TScheduleBookFrame*>(frame);
+      book->SetCombinations(VelmoraOption->GetBooksCombination());
+      book->RefreshList();
+      break;
+    }
+    case TSidebarKind::Add:
+      if (!showing) {
+        ShowAddSidebar(static_cast<TScheduleAddFrame*>(frame));
+        return;
+      }
+      break;
+    case TSidebarKind::Edit:
+      if (!showing) {
+        ShowEditSidebar(static_cast<TScheduleEditFrame*>(frame));
+        return;
+      }
+      break;
+    case TSidebarKind::StyleCust:
+      frame->SetVisible(!showing);
+      if (!showing) {
+        auto* cust = static_cast<TScheduleStyleFrame*>(frame);
+        cust->SetStyle(FSchedule->Style());
+        cust->SelectPart(0);
+      }
+      return;
+    case TSidebarKind::StyleList:
+      if (!showing) {
+        auto* list = static_cast<TScheduleStyleListFrame*>(frame);
+        list->SetTabStyles(FCoolTabSet->Tabs());
+        list->SelectStyle(FSchedule->GetStyleName());
+      }
+      break;
+    default:
+      break;
+  }
+  frame->SetVisible(!showing);
+}
+
+bool TVelmoraMain::SidebarShowing(TSidebarKind Kind) const {
+  const TBaseFrame* frame = GetSidebar(Kind);
+  return frame && frame->GetVisible();
+}
+
+TBaseFrame* TVelmoraMain::MakeSidebar(TSidebarKind Kind) {
+  TBaseFrame* frame = nullptr;
+  switch (Kind) {
+    case TSidebarKind::Book: frame = MakeBookSidebar(); break;
+    case TSidebarKind::Add: frame = MakeAddSidebar(); break;
+    case TSidebarKind::Edit: frame = MakeEditSidebar(); break;
+    case TSidebarKind::Find: frame = MakeFindSidebar(); break;
+    case TSidebarKind::StyleList: frame = MakeStyleListSidebar(); break;
+    case TSidebarKind::StyleCust: frame = MakeStyleCustSidebar(); break;
+  }
+  frame->SetVisible(false);
+  frame->SetParent(this);
+  frame->SetAlign(alLeft);
+  frame->OnVisibleChanging = [this](TObject* Sender) { SidebarVisibilityChanging(Sender); };
+  frame->OnVisibleChanged = [this](TObject* Sender) { SidebarVisibilityChanged(Sender); };
+  FSidebars[static_cast<int32_t>(Kind)] = frame;
+  // The splitter docks after every sidebar, so that it sits at the right edge of the one shown.
+  FSplitter->SetParent(nullptr);
+  FSplitter->SetParent(this);
+  return frame;
+}
+
+TScheduleBookFrame* TVelmoraMain::MakeBookSidebar() {
+  auto* frame = New<TScheduleBookFrame>(this);
+  frame->SetBooks(FSchedule->GetBooks());
+  frame->OnOpenBook = [this](const std::string& FileName, bool& Result) { Result = ShowBookDialog(FileName); };
+  frame->OnBookRename = [this](const std::string& OldFileName, const std::string& NewTitle) {
+    BookRenamed(OldFileName, NewTitle);
+  };
+  frame->OnBooksChange = [this](TObject*) { LoadedBooksChanged(); };
+  frame->OnCombinationsChange = [this](TObject*) { BookCombinationsChanged(); };
+  return frame;
+}
+
+TScheduleAddFrame* TVelmoraMain::MakeAddSidebar() {
+  auto* frame = New<TScheduleAddFrame>(this);
+  frame->ListBox->OnDblClick = [this](TObject*) { AddTemplateToView(); };
+  frame->ItemEditDialog = ItemEditDialog;
+  return frame;
+}
+
+TScheduleEditFrame* TVelmoraMain::MakeEditSidebar() {
+  auto* frame = New<TScheduleEditFrame>(this);
+  frame->OnChange = [](TObject*) {};
+  return frame;
+}
+
+TScheduleFindFrame* TVelmoraMain::MakeFindSidebar() {
+  auto* frame = New<TScheduleFindFrame>(this);
+  if (!FFindHost) FFindHost = std::make_unique<TMainFindHost>(FSchedule);
+  frame->OnQuery = [this, frame](TObject*) { return RunFindQuery(*FFindHost, *frame); };
+  frame->OnOpenResult = [this](TSchedulePiece* Piece) { JumpToFindResult(*FFindHost, Piece); };
+  frame->OnFindCommit = [](const std::string& Text) { RecordFindText(*VelmoraOption->GetFindHistory(), Text); };
+  frame->SetHistory(VelmoraOption->GetFindHistory());
+  return frame;
+}
+
+TScheduleStyleListFrame* TVelmoraMain::MakeStyleListSidebar() {
+  auto* frame = New<TScheduleStyleListFrame>(this, FSchedule->GetStylePath());
+  frame->OnStyleSelect = [this](TBaseStyle* Style) { StyleListSelect(Style); };
+  frame->OnTabMarkChange = [this](TBaseStyle* Style) { StyleListShowChanged(Style); };
+  frame->OnStyleCust = [this](TObject*) { ToggleSidebar(TSidebarKind::StyleCust); };
+  frame->OnStyleRename = [this](TBaseStyle*, const std::string& OldName, const std::string& NewName) {
+    StyleListRenamed(OldName, NewName);
+  };
+  return frame;
+}
+
+TScheduleStyleFrame* TVelmoraMain::MakeStyleCustSidebar() {
+  auto* frame = New<TScheduleStyleFrame>(this);
+  frame->OnStyleChange = [this](TBaseStyle* Style) { StyleSettingsChanged(Style); };
+  frame->OnSelectLayout = [this](int32_t Index) { StyleSettingsSelectLayout(Index); };
+  return frame;
+}
+
+TScheduleStyleFrame* TVelmoraMain::StyleCustSidebar() const {
+  return static_cast<TScheduleStyleFrame*>(GetSidebar(TSidebarKind::StyleCust));
+}
+
+void TVelmoraMain::ShowAddSidebar(TScheduleAddFrame* Frame) {
+  TScheduleView* view = FSchedule->View();
+  view->LoadAddPropertys();
+  Frame->SetTemplates(view->GetAddPropertys());
+  Frame->SetDataPath(FSchedule->GetDataPath());
+  Frame->SetVisible(true);
+}
+
+void TVelmoraMain::ShowEditSidebar(TScheduleEditFrame* Frame) {
+  Frame->EditCaption->SetImeMode(VelmoraOption->ImeOpen ? imOpen : imDontCare);
+  Frame->SetBooks(*FSchedule->GetBooks()->FileTitles());
+  TScheduleItem* item = FSchedule->SelectedItem();
+  Frame->SetScheduleItem(item);
+  Frame->SetVisible(true);
+  if (item && Frame->EditCaption->Showing()) Frame->EditCaption->SetFocus();
+}
+
+void TVelmoraMain::CloseTodayBalloon() { FSchedule->CloseBalloon(); }
+
+void TVelmoraMain::SidebarVisibilityChanging(TObject*) { CloseTodayBalloon(); }
+
+void TVelmoraMain::SidebarVisibilityChanged(TObject* Sender) {
+  auto* frame = dynamic_cast<TBaseFrame*>(Sender);
+  if (!frame) return;
+  if (frame->GetVisible()) {
+    if (FCurrentSidebar && FCurrentSidebar != frame) FCurrentSidebar->SetVisible(false);
+    FCurrentSidebar = frame;
+  } else if (frame == FCurrentSidebar) {
+    FCurrentSidebar = nullptr;
+  }
+  PlaceSplitter();
+  FSchedule->SetDesignMode(SidebarShowing(TSidebarKind::StyleCust));
+}
+
+void TVelmoraMain::PlaceSplitter() {
+  const bool shown = FCurrentSidebar && FCurrentSidebar->GetVisible();
+  FSplitter->SetVisible(shown);
+  if (shown) FSplitter->SetLeft(FCurrentSidebar->GetWidth());
+}
+
+void TVelmoraMain::AddTemplateToView() {
+  TLayoutSchedule* part = FSchedule->View()->GetScheduleLayout();
+  auto* frame = static_cast<TScheduleAddFrame*>(GetSidebar(TSidebarKind::Add));
+  if (!part || !frame) return;
+  if (TScheduleItem* preset = frame->SelectedTemplate()) part->AddItem(preset, -1, false, "", "", "");
+}
+
+bool TVelmoraMain::ShowBookDialog(const std::string& FileName) {
+  if (!FBookDialog) {
+    FBookDialog = New<TScheduleBookDialog>();
+    AddApplicationObject(FBookDialog);
+    FBookDialog->ItemEditDialog = ItemEditDialog;
+  }
+  FBookDialog->SetBookPath(FSchedule->GetDataPath());
+  return FBookDialog->EditBookFile(FileName);
+}
+
+void TVelmoraMain::BookRenamed(const std::string& OldFileName, const std::string& NewTitle) {
+  std::string oldTitle;
+  ExtractFileBaseName(OldFileName, oldTitle);
+  FSchedule->GetBooks()->RenameList(oldTitle, NewTitle + ExtractFileExt(OldFileName));
+  if (OnBookListChange) OnBookListChange(this);
+}
+
+void TVelmoraMain::LoadedBooksChanged() {
+  TStringList books;
+  FSchedule->GetBookNames(&books);
+  VelmoraOption->SetBooks(&books);
+  SaveSettings();
+  FSchedule->GetAnalyze()->Reanalyze();
+  if (OnBookListChange) OnBookListChange(this);
+}
+
+void TVelmoraMain::BookCombinationsChanged() {
+  auto* frame = static_cast<TScheduleBookFrame*>(GetSidebar(TSidebarKind::Book));
+  if (!frame) return;
+  VelmoraOption->SetBooksCombination(frame->GetBookCombinations());
+  SaveSettings();
+}
+
+void TVelmoraMain::ItemChanged(TScheduleItem*, int32_t) {
+  if (SidebarShowing(TSidebarKind::Edit)) static_cast<TScheduleEditFrame*>(GetSidebar(TSidebarKind::Edit))->ShowItem();
+}

@@ -6,6 +6,7 @@
 #include "AppPaths.h"
 #include "Applications.h"
 #include "Balloons.h"
+#include "BaseFrames.h"
 #include "CoolTabSets.h"
 #include "DateStrs.h"
 #include "Dates.h"
@@ -20,6 +21,8 @@
 #include "MessageStatusBars.h"
 #include "PluginCustDialogs.h"
 #include "PluginLaunchers.h"
+#include "ScheduleEditFrames.h"
+#include "ScheduleFindFrames.h"
 #include "Shell.h"
 #include "ScheduleLists.h"
 #include "SingleInstance.h"
@@ -112,12 +115,7 @@ void TVelmoraMain::CreateBars() {
   FCoolTabSet->SetAntiArius(4);
   FCoolTabSet->SetTextAntiArius(true);
   FCoolTabSet->SetBorderLine(false);
-  FCoolTabSet->OnTabChanged = [this](TObject*) {
-    const int32_t index = FCoolTabSet->GetTabIndex();
-    if (index < 0 || index >= FCoolTabSet->Tabs()->GetCount()) return;
-    FLastTabIndex = index;
-    FSchedule->SelectStyle(FCoolTabSet->Tabs()->Get(index));
-  };
+  FCoolTabSet->OnTabChanged = [this](TObject* Sender) { CoolTabSetTabChanged(Sender); };
 
   FPanelBottom = MakePanel(this, alBottom, PanelBottomHeight);
   FPanelBottom->Color = PanelBottomColor;
@@ -143,14 +141,23 @@ void TVelmoraMain::CreateBars() {
   FEditDate->SetHint("数字部分をクリックすると直接入力できます");
   FGradBox->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int32_t, int32_t) { FEditDate->EditExit(); };
   FEditDate->OnChange = [this](TObject*) { EditDateChange(); };
+
+  // Shown at the right edge of the sidebar that shows.
+  FSplitter = New<TSplitter>(this);
+  FSplitter->SetVisible(false);
+  FSplitter->Color = clWhite;
+  FSplitter->SetParent(this);
+  FSplitter->SetAlign(alLeft);
 }
 
 void TVelmoraMain::SetScheduleEvents() {
   FSchedule->SetOnDateChange([this](TObject* Sender) { DateChanged(Sender); });
   FSchedule->SetOnItemSelect([this](TScheduleItem* Item) { CurrentItemChanged(Item); });
-  // Opening an item toggles the edit sidebar, which belongs to the window's actions.
-  FSchedule->SetOnOpenItem([](TObject*, TScheduleItem*) {});
-  FSchedule->OnItemChange = [](TScheduleItem*, int32_t) {};
+  FSchedule->SetOnOpenItem([this](TObject*, TScheduleItem*) { ToggleSidebar(TSidebarKind::Edit); });
+  FSchedule->OnItemChange = [this](TScheduleItem* Item, int32_t ValueNo) { ItemChanged(Item, ValueNo); };
+  FSchedule->SetOnLayoutToFront([this](int32_t Index) { LayoutToFront(Index); });
+  FSchedule->SetOnLayoutMove([this](int32_t Index, const RLayout& Position) { LayoutMoved(Index, Position); });
+  FSchedule->SetOnActiveLayoutChange([this](int32_t Index) { ActiveLayoutChanged(Index); });
   FSchedule->SetOnAnalyze([this](int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem) {
     ShowReanalysisMessage(BookIndex, OldItem, NewItem);
   });
@@ -170,6 +177,7 @@ void TVelmoraMain::DateChanged(TObject* Sender) {
 }
 
 void TVelmoraMain::CurrentItemChanged(TScheduleItem* Item) {
+  if (SidebarShowing(TSidebarKind::Edit)) static_cast<TScheduleEditFrame*>(GetSidebar(TSidebarKind::Edit))->SetScheduleItem(Item);
   if (!Item) {
     FMessageStatusBar->SetDefaultMes(DateText());
     return;
@@ -181,6 +189,8 @@ void TVelmoraMain::CurrentItemChanged(TScheduleItem* Item) {
 
 void TVelmoraMain::EditDateChange() {
   if (!FUpdatingDate) FSchedule->SetDate(FEditDate->GetDate());
+  // The find results belong to the date shown, however the view got there.
+  if (SidebarShowing(TSidebarKind::Find)) static_cast<TScheduleFindFrame*>(GetSidebar(TSidebarKind::Find))->RunQuery();
 }
 
 void TVelmoraMain::FormCreate() {
@@ -297,6 +307,10 @@ void TVelmoraMain::OptionClick() {
   ApplyViewFlags();
   FMessageStatusBar->SetVisible(o->StatusBarVisible);
   FMessageStatusBar->SetTop(GetClientHeight());
+  if (auto* edit = static_cast<TScheduleEditFrame*>(GetSidebar(TSidebarKind::Edit)); edit && edit->GetVisible())
+    edit->EditCaption->SetImeMode(o->ImeOpen ? imOpen : imDontCare);
+  // Sunrise and sunset times on the page follow the place.
+  FSchedule->Invalidate();
 }
 
 void TVelmoraMain::ExitClick() {
@@ -416,6 +430,8 @@ bool TVelmoraMain::CloseQuery() {
 
 void TVelmoraMain::FormDestroy() {
   RemoveApplicationDeactivateListener(FDeactivateListener);
+  // A sidebar still showing lets go of what it edits (the edit sidebar keeps its memo).
+  if (FCurrentSidebar) FCurrentSidebar->SetVisible(false);
   FReceiver.reset();
   FSystemNotices.reset();
   if (!VelmoraOption) return;

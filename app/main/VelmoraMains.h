@@ -10,8 +10,20 @@
 
 #include "Forms.h"
 
+class TBaseFrame;
+class TBaseStyle;
 class TCoolTabSet;
 class TCopyDataReceiver;
+class TFindHost;
+class TScheduleAddFrame;
+class TScheduleBookDialog;
+class TScheduleBookFrame;
+class TScheduleEditFrame;
+class TScheduleFindFrame;
+class TScheduleStyleFrame;
+class TScheduleStyleListFrame;
+class TSplitter;
+struct RLayout;
 class TEditDate;
 class TGradBox;
 class TSchedule;
@@ -105,6 +117,46 @@ public:
   bool CanEditStyleTab() const;
   bool CanMoveStyleTab(int32_t Where) const;
 
+  // The sidebar of that kind; null before its first use.
+  TBaseFrame* GetSidebar(TSidebarKind Kind) const { return FSidebars[static_cast<int32_t>(Kind)]; }
+  // The sidebar shown now, or null.
+  TBaseFrame* GetCurrentSidebar() const { return FCurrentSidebar; }
+  TSplitter* GetSplitter() const { return FSplitter; }
+  // The book dialog; null before its first use.
+  TScheduleBookDialog* GetBookDialog() const { return FBookDialog; }
+  // A sidebar is about to show or hide: the today balloon closes.
+  void SidebarVisibilityChanging(TObject* Sender);
+  // A sidebar showed or hid: one sidebar at a time, the splitter at its edge, design mode while
+  // the style settings sidebar shows.
+  void SidebarVisibilityChanged(TObject* Sender);
+  // The add sidebar's selected template becomes an item on the selected date, without the
+  // caption editor; nothing without a schedule part.
+  void AddTemplateToView();
+  // The book dialog on a book file of the data folder; true when the file was written meanwhile.
+  bool ShowBookDialog(const std::string& FileName);
+  // The book sidebar renamed a book file (OldFileName with its extension, the new title without).
+  void BookRenamed(const std::string& OldFileName, const std::string& NewTitle);
+  // The book sidebar opened or closed books: they become the settings' books.
+  void LoadedBooksChanged();
+  void BookCombinationsChanged();
+  // Fired when the open books or their names changed, so that the book menus follow.
+  TNotifyEvent OnBookListChange;
+  // The style of the selected tab is shown; Sender is the tab strip, or null for a direct call.
+  void CoolTabSetTabChanged(TObject* Sender);
+  // The style list sidebar's events.
+  void StyleListSelect(TBaseStyle* Style);
+  void StyleListShowChanged(TBaseStyle* Style);
+  void StyleListRenamed(const std::string& OldName, const std::string& NewName);
+  // The style settings sidebar's events: its edited style becomes the control's and is saved.
+  void StyleSettingsChanged(TBaseStyle* Edited);
+  void StyleSettingsSelectLayout(int32_t Index);
+  // The view's part events, relayed to the style settings sidebar.
+  void LayoutToFront(int32_t Index);
+  void LayoutMoved(int32_t Index, const RLayout& Position);
+  void ActiveLayoutChanged(int32_t Index);
+  // An item changed: the edit sidebar shows it anew.
+  void ItemChanged(TScheduleItem* Item, int32_t ValueNo);
+
   bool CloseQuery() override;
 
 protected:
@@ -144,6 +196,30 @@ private:
   bool FShuttingDown = false;
   bool FUpdatingDate = false;
   int32_t FDeactivateListener = 0;
+
+  // Sidebars.
+  TBaseFrame* MakeSidebar(TSidebarKind Kind);
+  TScheduleBookFrame* MakeBookSidebar();
+  TScheduleAddFrame* MakeAddSidebar();
+  TScheduleEditFrame* MakeEditSidebar();
+  TScheduleFindFrame* MakeFindSidebar();
+  TScheduleStyleListFrame* MakeStyleListSidebar();
+  TScheduleStyleFrame* MakeStyleCustSidebar();
+  TScheduleStyleFrame* StyleCustSidebar() const;
+  void ShowAddSidebar(TScheduleAddFrame* Frame);
+  void ShowEditSidebar(TScheduleEditFrame* Frame);
+  void PlaceSplitter();
+  void CloseTodayBalloon();
+  void SaveStyle();
+  // The style tabs as the settings keep them, written.
+  void StoreStyleTabs();
+  // Whether NewName may name the current style's file; warns and returns false when not.
+  bool CanRenameStyleTo(const std::string& OldName, const std::string& NewName);
+  TBaseFrame* FSidebars[6] = {};
+  TBaseFrame* FCurrentSidebar = nullptr;
+  TSplitter* FSplitter = nullptr;
+  TScheduleBookDialog* FBookDialog = nullptr;
+  std::unique_ptr<TFindHost> FFindHost;
 };
 
 // The main window of the running program; null before it was made and after it went.

@@ -234,18 +234,22 @@ void TBaseStyleListFrame::StyleRenameClick(TObject*) {
   if (TTreeNode* node = TreeView->GetSelected()) node->EditText();
 }
 
-bool TBaseStyleListFrame::CanRenameTo(const std::string& NewName) {
-  for (int32_t i = 0; i < FStyleList->Count(); ++i) {
-    if (FStyleList->GetStyle(i)->GetName() == NewName) {
-      ShowWarningMessage(NewName + " というスタイルはすでに存在します。", true);
-      return false;
-    }
+bool CheckNewStyleName(const std::string& NewName, bool Taken) {
+  if (Taken) {
+    ShowWarningMessage(NewName + " というスタイルはすでに存在します。", true);
+    return false;
   }
   if (!IsPlainFileName(NewName)) {
     ShowWarningMessage("スタイル名 \"" + NewName + "\" が間違っています。", true);
     return false;
   }
   return true;
+}
+
+bool TBaseStyleListFrame::CanRenameTo(const std::string& NewName) {
+  bool taken = false;
+  for (int32_t i = 0; i < FStyleList->Count(); ++i) taken = taken || FStyleList->GetStyle(i)->GetName() == NewName;
+  return CheckNewStyleName(NewName, taken);
 }
 
 bool TBaseStyleListFrame::RenameStyle(TBaseStyle* Style, const std::string& NewName) {

@@ -87,5 +87,9 @@ public:
   TScheduleStyleListFrame(TControl* AOwner, const std::string& Folder);
 };
 
+// Whether NewName may name a style file: warns and returns false when another style has the name
+// already (Taken) or the name is not a plain file name.
+bool CheckNewStyleName(const std::string& NewName, bool Taken);
+
 // The built-in style a new style takes when none is selected.
 constexpr int32_t NewStylePreset = 12;

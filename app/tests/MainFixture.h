@@ -8,6 +8,7 @@
 
 #include "AppFixture.h"
 #include "AppPaths.h"
+#include "Classes.h"
 #include "LayoutViews.h"
 #include "MediaPlayers.h"
 #include "VelmoraOptions.h"
@@ -49,6 +50,14 @@ protected:
   void WriteIni(const std::string& Lines) {
     std::filesystem::create_directories(IniPath().parent_path());
     WriteFileBytes(IniPath(), "[Option]\r\n" + Lines);
+  }
+  // The value of Key in the settings file as written, or "(missing)".
+  std::string IniValue(const std::string& Key) const {
+    TStringList lines;
+    lines.SetText(IniText());
+    for (int32_t i = 0; i < lines.GetCount(); ++i)
+      if (lines.Get(i).rfind(Key + "=", 0) == 0) return lines.Get(i).substr(Key.size() + 1);
+    return "(missing)";
   }
   // The default data folder of this home.
   std::filesystem::path DefaultDataFolder() const { return FHome.Path() / "Documents" / "Velmora"; }

@@ -41,13 +41,6 @@ protected:
     Main.reset();
     FreeVelmoraOption();
   }
-  std::string IniValue(const std::string& Key) {
-    TStringList lines;
-    lines.SetText(IniText());
-    for (int32_t i = 0; i < lines.GetCount(); ++i)
-      if (lines.Get(i).rfind(Key + "=", 0) == 0) return lines.Get(i).substr(Key.size() + 1);
-    return "(missing)";
-  }
   std::string OpenBooks() {
     TStringList names;
     Main->GetSchedule()->GetBookNames(&names);

@@ -1,0 +1,453 @@
+// The main window's sidebars, style tabs and the wiring of the schedule control's events to them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "BaseFrames.h"
+#include "CoolTabSets.h"
+#include "Cp932.h"
+#include "EditDates.h"
+#include "ExtCtrls.h"
+#include "LayoutSchedules.h"
+#include "MainFixture.h"
+#include "ScheduleAddFrames.h"
+#include "ScheduleBookDialogs.h"
+#include "ScheduleBookFrames.h"
+#include "ScheduleEditDialogs.h"
+#include "ScheduleEditFrames.h"
+#include "ScheduleFindFrames.h"
+#include "ScheduleLists.h"
+#include "ScheduleStyleFrames.h"
+#include "ScheduleStyles.h"
+#include "Schedules.h"
+#include "SidebarTestSupport.h"
+#include "StyleListFrames.h"
+#include "SysUtils.h"
+#include "VelmoraMains.h"
+#include "VelmoraOptionDialogs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Kind = TVelmoraMain::TSidebarKind;
+
+class MainSidebarsTest : public MainFixture {
+protected:
+  // Settings over a data folder with the book a.vld (one item on 2024/5/3) and More.
+  TVelmoraMain* Open(const std::string& More = "") {
+    WriteFileBytes(FData.Path() / "a.vld", "=?/?/? \"本\"\r\n2024/5/3 \"会議\"\r\n");
+    WriteIni("DataPath=" + FData.SysPath() + "/\r\nBooks=a.vld\r\n" + More);
+    StartOptions();
+    Main.reset(New<TVelmoraMain>());
+    Main->GetSchedule()->SetDate({2024, 5, 3});
+    return Main.get();
+  }
+  std::string Tabs() { return Main->GetCoolTabSet()->Tabs()->GetCommaText(); }
+  fs::path StyleFile(const std::string& Name) { return FData.Path() / "Style" / NativeFileName(Name + ".vls"); }
+  TScheduleList* Book() { return Main->GetSchedule()->GetBooks()->GetList(0); }
+  template <class T>
+  T* Sidebar(Kind K) {
+    return dynamic_cast<T*>(Main->GetSidebar(K));
+  }
+
+  TTempDir FData;
+  TOwned<TVelmoraMain> Main;
+};
+
+TEST_F(MainSidebarsTest, OneSidebarShowsAtATimeWithTheSplitterAtItsEdge) {
+  TVelmoraMain* m = Open();
+  const Kind kinds[] = {Kind::Book, Kind::Add, Kind::Edit, Kind::StyleCust, Kind::Find, Kind::StyleList};
+  for (Kind k : kinds) {
+    m->ToggleSidebar(k);
+    // The view is in design mode exactly while the style settings show.
+    EXPECT_EQ(m->GetSchedule()->View()->DesignMode(), k == Kind::StyleCust);
+    for (Kind other : kinds) EXPECT_EQ(m->SidebarShowing(other), other == k) << int(k) << " " << int(other);
+    ASSERT_EQ(m->GetCurrentSidebar(), m->GetSidebar(k));
+    EXPECT_TRUE(m->GetSplitter()->GetVisible());
+    EXPECT_EQ(m->GetSplitter()->GetLeft(), m->GetCurrentSidebar()->GetWidth());
+    EXPECT_EQ(m->GetSplitter()->Neighbour(), m->GetCurrentSidebar());
+  }
+  // Toggling the one shown hides it; its close button does the same.
+  m->ToggleSidebar(Kind::StyleList);
+  EXPECT_EQ(m->GetCurrentSidebar(), nullptr);
+  EXPECT_FALSE(m->GetSplitter()->GetVisible());
+  m->ToggleSidebar(Kind::Find);
+  m->GetSidebar(Kind::Find)->CloseButtonClick(nullptr);
+  EXPECT_EQ(m->GetCurrentSidebar(), nullptr);
+  EXPECT_FALSE(m->GetSplitter()->GetVisible());
+  // Each is made once.
+  TBaseFrame* find = m->GetSidebar(Kind::Find);
+  m->ToggleSidebar(Kind::Find);
+  EXPECT_EQ(m->GetSidebar(Kind::Find), find);
+  m->ToggleSidebar(Kind::StyleCust);
+  EXPECT_TRUE(m->GetSchedule()->View()->DesignMode());
+  m->ToggleSidebar(Kind::StyleCust);
+  EXPECT_FALSE(m->GetSchedule()->View()->DesignMode());
+}
+
+TEST_F(MainSidebarsTest, TheSplitterWidensTheSidebarItIsDragged) {
+  TVelmoraMain* m = Open();
+  m->ToggleSidebar(Kind::Find);
+  TBaseFrame* find = m->GetSidebar(Kind::Find);
+  const int32_t width = find->GetWidth();
+  m->GetSplitter()->MouseDown(mbLeft, {}, 1, 5);
+  m->GetSplitter()->MouseMove({}, 41, 5);
+  m->GetSplitter()->MouseUp(mbLeft, {}, 41, 5);
+  EXPECT_EQ(find->GetWidth(), width + 40);
+  EXPECT_EQ(m->GetSplitter()->GetLeft(), width + 40);
+  m->GetSplitter()->MouseDown(mbLeft, {}, 1, 5);
+  m->GetSplitter()->MouseMove({}, -5000, 5);
+  EXPECT_LT(find->GetWidth(), width);
+  EXPECT_GE(find->GetWidth(), m->GetSplitter()->MinSize);
+}
+
+TEST_F(MainSidebarsTest, TabMovesSwapTwoTabsAndAreStored) {
+  struct Case {
+    int32_t Index, Where;
+    const char* Tabs;
+    int32_t Selected;
+  } cases[] = {
+      {3, 0, "D,B,C,A", 0},  // to the front: the former first goes to fourth place
+      {0, 3, "D,B,C,A", 3},  // to the end
+      {2, 1, "A,C,B,D", 1},  // one left
+      {1, 2, "A,C,B,D", 2},  // one right
+  };
+  TVelmoraMain* m = Open("StyleTabs=A,B,C,D\r\n");
+  for (const Case& c : cases) {
+    m->GetCoolTabSet()->Tabs()->SetCommaText("A,B,C,D");
+    m->GetCoolTabSet()->SetTabIndex(c.Index);
+    m->MoveStyleTab(c.Where);
+    EXPECT_EQ(Tabs(), c.Tabs) << c.Index << " " << c.Where;
+    EXPECT_EQ(m->GetCoolTabSet()->GetTabIndex(), c.Selected);
+    EXPECT_EQ(IniValue("StyleTabs"), c.Tabs);
+  }
+  // The commands' states at either end.
+  m->GetCoolTabSet()->SetTabIndex(0);
+  EXPECT_FALSE(m->CanMoveStyleTab(0));
+  EXPECT_FALSE(m->CanMoveStyleTab(1));
+  EXPECT_TRUE(m->CanMoveStyleTab(2));
+  EXPECT_TRUE(m->CanMoveStyleTab(3));
+  m->MoveStyleTab(1);
+  EXPECT_EQ(m->GetCoolTabSet()->GetTabIndex(), 0);
+  m->GetCoolTabSet()->SetTabIndex(3);
+  EXPECT_TRUE(m->CanMoveStyleTab(1));
+  EXPECT_FALSE(m->CanMoveStyleTab(2));
+}
+
+TEST_F(MainSidebarsTest, RemovingATabSelectsTheNextAndKeepsTheLastOne) {
+  TVelmoraMain* m = Open("StyleTabs=Daily,Monthly,Yearly\r\nStartStyleName=Monthly\r\n");
+  m->RemoveStyleTab();
+  EXPECT_EQ(Tabs(), "Daily,Yearly");
+  EXPECT_EQ(m->GetCoolTabSet()->GetTabIndex(), 1);
+  EXPECT_EQ(m->GetSchedule()->GetStyleName(), "Yearly");
+  EXPECT_EQ(IniValue("StyleTabs"), "Daily,Yearly");
+  m->RemoveStyleTab();
+  EXPECT_EQ(Tabs(), "Daily");
+  EXPECT_FALSE(m->CanEditStyleTab());
+  m->GetCoolTabSet()->SetTabIndex(0);
+  m->RemoveStyleTab();
+  EXPECT_EQ(Tabs(), "Daily");
+}
+
+TEST_F(MainSidebarsTest, RenamingATabRenamesTheStyleFileOnlyWhenTheNameIsFree) {
+  TVelmoraMain* m = Open("StyleTabs=BlockMonthly,Other\r\nStartStyleName=BlockMonthly\r\n");
+  // The other style has a file of its own.
+  m->GetCoolTabSet()->SetTabIndex(1);
+  m->GetSchedule()->Style()->SetName("Other");
+  m->GetSchedule()->Style()->SaveToFolder(m->GetSchedule()->GetStylePath());
+  const std::string other = ReadFileBytes(StyleFile("Other"));
+  m->GetCoolTabSet()->SetTabIndex(0);
+  struct Case {
+    const char* Name;
+    const char* Warning;
+  } refused[] = {
+      {"Other", "Other というスタイルはすでに存在します。"},
+      {"Daily", "Daily というスタイルはすでに存在します。"},  // a built-in style
+      {"", "スタイル名 \"\" が間違っています。"},
+      {"../x", "スタイル名 \"../x\" が間違っています。"},
+  };
+  for (const Case& c : refused) {
+    auto box = AnswerInputThenBox(c.Name);
+    m->RenameStyleTab();
+    EXPECT_EQ(box->Text, c.Warning) << c.Name;
+    EXPECT_EQ(Tabs(), "BlockMonthly,Other");
+    EXPECT_EQ(ReadFileBytes(StyleFile("Other")), other);
+    EXPECT_FALSE(fs::exists(StyleFile("BlockMonthly")));
+  }
+  EXPECT_FALSE(fs::exists(FData.Path() / "x.vls"));
+
+  // A built-in style renamed keeps its values as its own and reads back under the new name.
+  auto input = AnswerInput("私の月");
+  m->RenameStyleTab();
+  EXPECT_EQ(input->Caption, "名前の変更");
+  EXPECT_EQ(input->Preset, "BlockMonthly");
+  EXPECT_EQ(Tabs(), "私の月,Other");
+  EXPECT_EQ(IniValue("StyleTabs"), "私の月,Other");
+  EXPECT_EQ(m->GetSchedule()->GetStyleName(), "私の月");
+  TOwned<TScheduleStyle> reloaded(New<TScheduleStyle>());
+  ASSERT_TRUE(reloaded->LoadFromFolder(m->GetSchedule()->GetStylePath(), "私の月"));
+  EXPECT_EQ(reloaded->GetName(), "私の月");
+  EXPECT_EQ(reloaded->GetDefaultIndex(), -1);
+  EXPECT_EQ(reloaded->GetLayoutOptionCount(), m->GetSchedule()->Style()->GetLayoutOptionCount());
+  EXPECT_GT(reloaded->GetLayoutOptionCount(), 0);
+
+  // A style with a file of its own: the old file goes once the new one is written.
+  m->GetCoolTabSet()->SetTabIndex(1);
+  AnswerInput("Another");
+  m->RenameStyleTab();
+  EXPECT_EQ(Tabs(), "私の月,Another");
+  EXPECT_FALSE(fs::exists(StyleFile("Other")));
+  EXPECT_TRUE(fs::exists(StyleFile("Another")));
+  // Cancel changes nothing.
+  AnswerInput("Third", "キャンセル");
+  m->RenameStyleTab();
+  EXPECT_EQ(Tabs(), "私の月,Another");
+}
+
+TEST_F(MainSidebarsTest, TheStyleListSelectsShowsAndHidesTabs) {
+  TVelmoraMain* m = Open("StyleTabs=Daily,Monthly,Yearly\r\nStartStyleName=Monthly\r\n");
+  m->ToggleSidebar(Kind::StyleList);
+  auto* list = Sidebar<TScheduleStyleListFrame>(Kind::StyleList);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetCurrentStyle() ? list->GetCurrentStyle()->GetName() : "", "Monthly");
+  TBaseStyleList* styles = list->GetStyleList();
+  auto style = [&](const std::string& Name) -> TBaseStyle* {
+    for (int32_t i = 0; i < styles->Count(); ++i)
+      if (styles->GetStyle(i)->GetName() == Name) return styles->GetStyle(i);
+    return nullptr;
+  };
+  ASSERT_NE(style("Weekly"), nullptr);
+  // A style without a tab is shown with no tab selected; the tab strip does not hide the list.
+  m->StyleListSelect(style("Weekly"));
+  EXPECT_EQ(m->GetSchedule()->GetStyleName(), "Weekly");
+  EXPECT_EQ(m->GetCoolTabSet()->GetTabIndex(), -1);
+  m->StyleListSelect(style("Yearly"));
+  EXPECT_EQ(m->GetCoolTabSet()->GetTabIndex(), 2);
+  EXPECT_TRUE(m->SidebarShowing(Kind::StyleList));
+  // Off: the tab goes and the last one is selected; on: it comes back where the last tab was.
+  style("Yearly")->TabMark = false;
+  m->StyleListShowChanged(style("Yearly"));
+  EXPECT_EQ(Tabs(), "Daily,Monthly");
+  EXPECT_EQ(m->GetCoolTabSet()->GetTabIndex(), 1);
+  m->GetCoolTabSet()->SetTabIndex(0);
+  style("Weekly")->TabMark = true;
+  m->StyleListShowChanged(style("Weekly"));
+  EXPECT_EQ(Tabs(), "Weekly,Daily,Monthly");
+  EXPECT_EQ(m->GetCoolTabSet()->GetTabIndex(), 0);
+  EXPECT_EQ(m->GetSchedule()->GetStyleName(), "Weekly");
+  m->StyleListRenamed("Daily", "毎日");
+  EXPECT_EQ(Tabs(), "Weekly,毎日,Monthly");
+}
+
+TEST_F(MainSidebarsTest, TheTabStripHidesASidebarOtherThanTheStyleList) {
+  TVelmoraMain* m = Open("StyleTabs=Daily,Monthly\r\nStartStyleName=Monthly\r\n");
+  m->ToggleSidebar(Kind::Find);
+  m->GetCoolTabSet()->SetTabIndex(0);
+  EXPECT_EQ(m->GetCurrentSidebar(), nullptr);
+  EXPECT_EQ(m->GetSchedule()->GetStyleName(), "Daily");
+  m->ToggleSidebar(Kind::StyleList);
+  m->GetCoolTabSet()->SetTabIndex(1);
+  EXPECT_TRUE(m->SidebarShowing(Kind::StyleList));
+  EXPECT_EQ(m->GetSchedule()->GetStyleName(), "Monthly");
+}
+
+TEST_F(MainSidebarsTest, TheViewsItemEventsReachTheEditSidebar) {
+  TVelmoraMain* m = Open();
+  TScheduleView* view = m->GetSchedule()->View();
+  TScheduleItem* item = Book()->Items(0);
+  // Opening an item shows the edit sidebar with the selected item.
+  view->GetScheduleLayout()->SetSelectedItem(item);
+  view->OnOpenItem(nullptr, 0);
+  auto* edit = Sidebar<TScheduleEditFrame>(Kind::Edit);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->GetVisible());
+  EXPECT_EQ(edit->GetScheduleItem(), item);
+  EXPECT_EQ(edit->EditCaption->GetText(), "会議");
+  EXPECT_EQ(edit->ComboBoxBook->GetText(), "a");
+  // A change of the item outside the sidebar shows again.
+  item->SetCaption("打合せ");
+  EXPECT_EQ(edit->EditCaption->GetText(), "打合せ");
+  // Selecting nothing empties it; hiding lets the item go.
+  view->GetScheduleLayout()->SetSelectedItem(nullptr);
+  EXPECT_EQ(edit->GetScheduleItem(), nullptr);
+  view->GetScheduleLayout()->SetSelectedItem(item);
+  EXPECT_EQ(edit->GetScheduleItem(), item);
+  m->ToggleSidebar(Kind::Edit);
+  EXPECT_EQ(edit->GetScheduleItem(), nullptr);
+  view->GetScheduleLayout()->SetSelectedItem(nullptr);
+  view->GetScheduleLayout()->SetSelectedItem(item);
+  EXPECT_EQ(edit->GetScheduleItem(), nullptr);
+}
+
+TEST_F(MainSidebarsTest, TheAddSidebarGetsTheTemplatesTheDataFolderAndTheSharedDialog) {
+  TVelmoraMain* m = Open();
+  WriteFileBytes(FData.Path() / "AddPropertys.vld", "=?/?/? \"追加\"\r\n?/?/? \"定例\"\r\n");
+  m->ToggleSidebar(Kind::Add);
+  auto* add = Sidebar<TScheduleAddFrame>(Kind::Add);
+  ASSERT_NE(add, nullptr);
+  ASSERT_EQ(add->ListBox->GetCount(), 1);
+  EXPECT_EQ(add->ItemEditDialog(), static_cast<TItemEditDialog*>(GetScheduleEditDialog()));
+  EXPECT_EQ(add->GetTemplates(), m->GetSchedule()->View()->GetAddPropertys());
+  EXPECT_EQ(add->GetDataPath(), m->GetSchedule()->GetDataPath());
+  EXPECT_EQ(add->GetBookNames()->GetCommaText(), "AddPropertys,a");
+  // Without a selected template nothing is added.
+  const int32_t before = Book()->Count();
+  add->ListBox->SetItemIndex(-1);
+  m->AddTemplateToView();
+  EXPECT_EQ(Book()->Count(), before);
+  // The shared item edit dialog adds a template with its caption and target books.
+  std::string caption, books;
+  WhenModalShown([&](QWidget* Window) {
+    caption = QStringToCp932(Window->windowTitle());
+    TScheduleEditDialog* d = GetScheduleEditDialog();
+    for (int32_t i = 0; i < d->FEditFrame->ComboBoxBook->ItemCount(); ++i)
+      books += (books.empty() ? "" : ",") + d->FEditFrame->ComboBoxBook->Item(i);
+    EXPECT_EQ(d->GetMode(), EditModeTemplate);
+    ClickButton(Window, "OK");
+  });
+  add->MenuAddClick(nullptr);
+  EXPECT_EQ(caption, "追加プロパティの編集");
+  EXPECT_EQ(books, "AddPropertys,a");
+  ASSERT_EQ(add->GetTemplates()->Count(), 2);
+  EXPECT_EQ(add->GetTemplates()->Items(1)->Caption(), "新しい予定");
+  EXPECT_NE(ReadFileBytes(FData.Path() / "AddPropertys.vld").find("新しい予定"), std::string::npos);
+}
+
+TEST_F(MainSidebarsTest, TheFindSidebarFollowsTheDateAndKeepsSettledTexts) {
+  TVelmoraMain* m = Open();
+  m->ToggleSidebar(Kind::Find);
+  auto* find = Sidebar<TScheduleFindFrame>(Kind::Find);
+  ASSERT_NE(find, nullptr);
+  find->ComboBoxFind->SetText("会議");
+  find->RunQuery();
+  EXPECT_EQ(find->LabelCount->GetCaption(), "計 1 件");
+  m->GetEditDate()->SetDate({2024, 6, 3});
+  EXPECT_EQ(m->GetSchedule()->GetDate(), (RDate{2024, 6, 3}));
+  EXPECT_EQ(find->LabelCount->GetCaption(), "計 0 件");
+  m->GetSchedule()->ExecuteCommand(105, 0);  // the previous month, from the view itself
+  EXPECT_EQ(m->GetSchedule()->GetDate().Month, 5);
+  ASSERT_EQ(find->LabelCount->GetCaption(), "計 1 件");
+  // Opening the result shows its day with the item selected and keeps the text in the history.
+  find->HintListBox->SetItemIndex(0);
+  find->ListBoxDblClick(nullptr);
+  EXPECT_EQ(m->GetSchedule()->GetDate(), (RDate{2024, 5, 3}));
+  EXPECT_EQ(m->GetSchedule()->SelectedItem(), Book()->Items(0));
+  EXPECT_EQ(VelmoraOption->GetFindHistory()->GetCommaText(), "会議");
+}
+
+TEST_F(MainSidebarsTest, TheBookSidebarRenamesOpensAndClosesBooksForTheSettings) {
+  TVelmoraMain* m = Open();
+  WriteFileBytes(FData.Path() / "b.vld", "=?/?/? \"本\"\r\n");
+  int32_t menus = 0;
+  m->OnBookListChange = [&](TObject*) { ++menus; };
+  m->ToggleSidebar(Kind::Book);
+  auto* books = Sidebar<TScheduleBookFrame>(Kind::Book);
+  ASSERT_NE(books, nullptr);
+  ASSERT_EQ(books->GetFileTitles()->GetCommaText(), "a,b");
+  books->CheckListBox->SetItemIndex(0);
+  AnswerInput("c");
+  books->FileNameChangeClick(nullptr);
+  EXPECT_EQ(Book()->FileName(), "c.vld");
+  EXPECT_EQ(menus, 1);
+  books->CheckListBox->SetItemIndex(1);
+  books->CheckListBox->SetChecked(1, true);
+  books->CheckListBoxClickCheck(nullptr);
+  EXPECT_EQ(IniValue("Books"), "c.vld,b.vld");
+  EXPECT_EQ(menus, 2);
+
+  // Opening a book shows it in the book dialog; a book written there is read again.
+  std::string shown;
+  WhenModalShown([&](QWidget* Window) {
+    TScheduleBookDialog* d = m->GetBookDialog();
+    shown = d->GetFileName();
+    d->LabeledEditTitle->SetText("新しい本");
+    ClickButton(Window, "OK");
+  });
+  books->CheckListBox->SetItemIndex(0);
+  books->FileOpenClick(nullptr);
+  EXPECT_EQ(shown, "c.vld");
+  ASSERT_NE(m->GetBookDialog(), nullptr);
+  EXPECT_EQ(m->GetBookDialog()->GetBookPath(), m->GetSchedule()->GetDataPath());
+  EXPECT_EQ(m->GetBookDialog()->ItemEditDialog(), static_cast<TItemEditDialog*>(GetScheduleEditDialog()));
+  EXPECT_EQ(Book()->GetTitle(), "新しい本");
+}
+
+TEST_F(MainSidebarsTest, StyleEditsAndPartEventsSaveTheStyleFile) {
+  TVelmoraMain* m = Open("StyleTabs=Monthly\r\nStartStyleName=Monthly\r\n");
+  TSchedule* s = m->GetSchedule();
+  // An edited copy (with values of its own) becomes the control's style and is written.
+  TOwned<TScheduleStyle> edited(static_cast<TScheduleStyle*>(s->Style()->NewStyle()));
+  edited->Assign(s->Style());
+  edited->Rename("Monthly");
+  edited->SetRatioValue(75);
+  m->StyleSettingsChanged(edited.get());
+  EXPECT_EQ(s->Style()->GetRatioValue(), 75);
+  TOwned<TScheduleStyle> saved(New<TScheduleStyle>());
+  ASSERT_TRUE(saved->LoadFromFolder(s->GetStylePath(), "Monthly"));
+  EXPECT_EQ(saved->GetRatioValue(), 75);
+  // A part moved or brought to front writes the style too.
+  for (auto event : {+[](TVelmoraMain* M) { M->LayoutMoved(0, RLayout{}); }, +[](TVelmoraMain* M) { M->LayoutToFront(0); }}) {
+    fs::remove(StyleFile("Monthly"));
+    event(m);
+    EXPECT_TRUE(fs::exists(StyleFile("Monthly")));
+  }
+  m->StyleSettingsSelectLayout(1);
+  EXPECT_EQ(s->View()->ActiveIndex(), 1);
+  // The style list renaming the shown style: the control's copy follows, so a later save does not
+  // bring the old file back.
+  m->StyleListRenamed("Monthly", "月");
+  EXPECT_EQ(Tabs(), "月");
+  EXPECT_EQ(s->GetStyleName(), "月");
+  EXPECT_GT(s->Style()->GetLayoutOptionCount(), 0);
+  fs::remove(StyleFile("Monthly"));
+  m->LayoutToFront(0);
+  EXPECT_FALSE(fs::exists(StyleFile("Monthly")));
+  EXPECT_TRUE(fs::exists(StyleFile("月")));
+}
+
+TEST_F(MainSidebarsTest, TheStyleSettingsSidebarEditsACopyThatTheControlTakesAndSaves) {
+  TVelmoraMain* m = Open("StyleTabs=Monthly\r\nStartStyleName=Monthly\r\n");
+  TSchedule* s = m->GetSchedule();
+  m->ToggleSidebar(Kind::StyleCust);
+  auto* cust = Sidebar<TScheduleStyleFrame>(Kind::StyleCust);
+  ASSERT_NE(cust, nullptr);
+  ASSERT_NE(cust->GetEditedStyle(), nullptr);
+  EXPECT_NE(cust->GetEditedStyle(), static_cast<TBaseStyle*>(s->Style()));
+  EXPECT_EQ(cust->GetEditedStyle()->GetName(), "Monthly");
+  EXPECT_EQ(cust->SelectedPartIndex(), 0);
+  // A change of the copy reaches the control and the style file.
+  fs::remove(StyleFile("Monthly"));
+  cust->GetEditedStyle()->SetRatioValue(50);
+  cust->OnStyleChange(cust->GetEditedStyle());
+  EXPECT_EQ(s->Style()->GetRatioValue(), 50);
+  EXPECT_TRUE(fs::exists(StyleFile("Monthly")));
+  // The view's part events reach the sidebar; its part choice reaches the view.
+  const RLayout moved{10, 20, 30, 40};
+  m->LayoutMoved(1, moved);
+  ASSERT_NE(cust->GetPart(1), nullptr);
+  EXPECT_EQ(cust->GetPart(1)->GetLayout(), moved);
+  m->ActiveLayoutChanged(2);
+  EXPECT_EQ(cust->SelectedPartIndex(), 2);
+  cust->OnSelectLayout(1);
+  EXPECT_EQ(s->View()->ActiveIndex(), 1);
+}
+
+TEST_F(MainSidebarsTest, TheOptionDialogsInputMethodSettingReachesTheShownEditSidebar) {
+  TVelmoraMain* m = Open("ImeOpen=1\r\n");
+  m->ToggleSidebar(Kind::Edit);
+  auto* edit = Sidebar<TScheduleEditFrame>(Kind::Edit);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->EditCaption->GetImeMode(), imOpen);
+  for (bool open : {false, true}) {
+    WhenModalShown([&](QWidget* Window) {
+      GetVelmoraOptionDialog()->SetImeOpen(open);
+      ClickButton(Window, "OK");
+    });
+    m->OptionClick();
+    EXPECT_EQ(edit->EditCaption->GetImeMode(), open ? imOpen : imDontCare);
+    EXPECT_EQ(m->GetSchedule()->View()->GetImeOpen(), open);
+  }
+}
+
+}  // namespace
