@@ -16,6 +16,8 @@
 #include "ScheduleEditDialogs.h"
 #include "ScheduleEditFrames.h"
 #include "ScheduleFindFrames.h"
+#include "ScheduleItems.h"
+#include "ScheduleViews.h"
 #include "ScheduleLists.h"
 #include "ScheduleStyleFrames.h"
 #include "ScheduleStyles.h"
@@ -296,6 +298,14 @@ TEST_F(MainSidebarsTest, TheAddSidebarGetsTheTemplatesTheDataFolderAndTheSharedD
   add->ListBox->SetItemIndex(-1);
   m->AddTemplateToView();
   EXPECT_EQ(Book()->Count(), before);
+  // A selected template lands on the view's date in the first book, without the caption editor.
+  add->ListBox->SetItemIndex(0);
+  m->AddTemplateToView();
+  ASSERT_EQ(Book()->Count(), before + 1);
+  TScheduleItem* added = Book()->Items(before);
+  EXPECT_EQ(added->Caption(), "定例");
+  EXPECT_EQ(added->Date()->GetMainDate(), m->GetSchedule()->View()->GetDate());
+  EXPECT_FALSE(m->GetSchedule()->View()->GetScheduleLayout()->CaptionEditing());
   // The shared item edit dialog adds a template with its caption and target books.
   std::string caption, books;
   WhenModalShown([&](QWidget* Window) {
