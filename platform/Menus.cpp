@@ -61,6 +61,12 @@ void TAction::SetVisible(bool Value) {
   Changed();
 }
 
+void TAction::SetChecked(bool Value) {
+  if (FChecked == Value) return;
+  FChecked = Value;
+  Changed();
+}
+
 void TAction::Changed() {
   for (TMenuItem* c : FClients) c->ActionChanged();
 }
@@ -131,7 +137,8 @@ void TMenuItem::SetAction(TAction* Value) {
 }
 
 void TMenuItem::ActionChanged() {
-  SetCaption(FAction->GetCaption());
+  if (!OwnCaption) SetCaption(FAction->GetCaption());
+  SetChecked(FAction->GetChecked());
   SetEnabled(FAction->GetEnabled());
   SetVisible(FAction->GetVisible());
 }

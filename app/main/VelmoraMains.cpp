@@ -15,6 +15,7 @@
 #include "Files.h"
 #include "Fonts.h"
 #include "GradBoxes.h"
+#include "MainActions.h"
 #include "Schedules.h"
 #include "MessageBoxes.h"
 #include "MessageStatusBars.h"
@@ -196,6 +197,7 @@ void TVelmoraMain::FormCreate() {
   FPluginFolder = ProgramFolder() + "Plugin/";
   FPlugins = std::make_unique<TPluginLauncher>(FPluginFolder);
   FPlugins->OnGetExecs = [] { return VelmoraOption->GetPluginExecs(); };
+  FActions = std::make_unique<TMainActions>(this);
   FSettingsFolder = VelmoraOption->GetSettingsFolder();
   ForceDirectories(FSettingsFolder);
   VelmoraOption->LoadFromFile(FSettingsFolder + "Velmora.ini", "");
@@ -416,6 +418,9 @@ bool TVelmoraMain::CloseQuery() {
 
 void TVelmoraMain::FormDestroy() {
   RemoveApplicationDeactivateListener(FDeactivateListener);
+  // The menus go before the controls they are attached to.
+  if (FSchedule) FSchedule->SetItemPopupMenu(nullptr);
+  FActions.reset();
   FReceiver.reset();
   FSystemNotices.reset();
   if (!VelmoraOption) return;
