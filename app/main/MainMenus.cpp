@@ -288,7 +288,8 @@ int32_t TMainActions::VarietyKind(TScheduleItem* Template) const {
   const bool noticeDates = Template->Disp() && Template->Disp()->Count() > 0;
   const bool noticeTimes = Template->DispTime() && Template->DispTime()->Count() > 0;
   if (noticeDates || noticeTimes) return vmNotice;
-  if (main == RDate{dcEvery, dcEvery, dcEvery} && dates && dates->Count() > 0 &&
+  // "?/?/?" stepping one year: a date the user picks, again every year.
+  if (main == RDate{dcUnset, dcUnset, dcUnset} && dates && dates->Count() > 0 &&
       dates->Items(0)->StartDateParts()->Step() == RDate{1, 0, 0})
     return vmAnniversary;
   if (!Template->IconFileName().empty()) return vmIcon;
@@ -305,7 +306,8 @@ int32_t TMainActions::VarietyImage(TScheduleItem* Template) const {
   if (Template->Rank() == 0) return FFirstItemIcon + 3;
   TTimeSetList* times = Template->Time();
   if (times && times->Count() > 0 && times->Items(0)->Alarm()) return FFirstItemIcon + 9;
-  if (Template->InputDialog().find('|') != std::string::npos) return FFirstItemIcon + 7;
+  // An input caption with a memo part.
+  if (Template->InputCaption().find('|') != std::string::npos) return FFirstItemIcon + 7;
   return -1;
 }
 
