@@ -51,6 +51,8 @@ public:
   TStringList* GetIconNames() const { return FIconNames.get(); }
   int32_t GetFirstItemIcon() const { return FFirstItemIcon; }
   int32_t GetFirstUserIcon() const { return FFirstUserIcon; }
+  // The date dialog of "日付指定"; null before its first use.
+  TEditDateDialog* GetEditDateDialog() const { return FEditDateDialog; }
 
   // A key of the window: the Applications key opens the main menu, any other key runs the action
   // with that shortcut. True when the key was taken.

@@ -9,6 +9,7 @@
 #include "Applications.h"
 #include "CoolImageLists.h"
 #include "CoolTabSets.h"
+#include "EditDateDialogs.h"
 #include "Cp932.h"
 #include "ExtCtrls.h"
 #include "LayoutSchedules.h"
@@ -139,6 +140,18 @@ TEST_F(MainActionsTest, KeysReachTheirActionsAndF3WithTwoBooksDoesNothing) {
   key = VK_RIGHT;
   m->KeyDown(key, TShiftState{ssCtrl});
   EXPECT_EQ(m->GetSchedule()->GetDate(), (RDate{2026, 6, 13}));
+
+  // Ctrl+J asks for a date and shows it.
+  WhenModalShown([this](QWidget* Window) {
+    TEditDateDialog* dialog = Actions()->GetEditDateDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetDate(), (RDate{2026, 6, 13}));
+    dialog->SetDate({2030, 1, 2});
+    EXPECT_TRUE(ClickButton(Window, "OK"));
+  });
+  key = 'J';
+  m->KeyDown(key, TShiftState{ssCtrl});
+  EXPECT_EQ(m->GetSchedule()->GetDate(), (RDate{2030, 1, 2}));
 
   // Ctrl+F6 shows the status bar and writes the setting.
   key = VK_F1 + 5;
