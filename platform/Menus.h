@@ -13,6 +13,7 @@
 
 class QAction;
 class QMenu;
+class TCustomImageList;
 class TMenuItem;
 
 // Raised for an entry index outside a menu.
@@ -121,6 +122,9 @@ public:
   QAction* GetQAction();
   // The Qt menu of the entries.
   QMenu* GetQMenu();
+  // Gives the entries of the Qt menu (and of their submenus) the pictures of Images by their
+  // ImageIndex; null or -1: none.
+  void ApplyImages(TCustomImageList* Images);
 
 private:
   void Detach(TMenuItem* Item);
@@ -151,6 +155,8 @@ public:
   TMenuItem* Items() const { return FItems; }
   // Gives the entries accelerator keys (RethinkHotkeys) before each popup.
   bool AutoHotkeys = true;
+  // The pictures of the entries (not owned); null: none.
+  TCustomImageList* Images = nullptr;
   TNotifyEvent OnPopup;
   // The point of the last popup (desktop coordinates).
   TPoint PopupPoint() const { return FPopupPoint; }

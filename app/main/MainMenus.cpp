@@ -31,6 +31,7 @@ TMenuItem* ActionItem(TMenuItem* Parent, TAction* Action, const std::string& Cap
     item->SetCaption(Caption);
   }
   item->SetAction(Action);
+  item->ImageIndex = Action->ImageIndex;
   Parent->Add(item);
   return item;
 }
@@ -114,6 +115,7 @@ void TMainActions::CreateMenus() {
   Line(root);
   ActionItem(root, act("ActionExit"));
   FPopupActionBar->OnPopup = [this](TObject*) { MenuPopup(FPopupActionBar.get()); };
+  FPopupActionBar->Images = FImages.get();
 
   FPopupActionBarEdit.reset(New<TPopupMenu>());
   root = FPopupActionBarEdit->Items();
@@ -143,6 +145,7 @@ void TMainActions::CreateMenus() {
   ActionItem(root, act("ActionUndo"));
   ActionItem(root, act("ActionRedo"));
   FPopupActionBarEdit->OnPopup = [this](TObject*) { MenuPopup(FPopupActionBarEdit.get()); };
+  FPopupActionBarEdit->Images = FImages.get();
 
   FPopupActionBarStyle.reset(New<TPopupMenu>());
   root = FPopupActionBarStyle->Items();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDialog>
 #include <QPrintPreviewWidget>
 #include <QWidget>
@@ -169,6 +170,10 @@ TEST_F(MainActionsTest, KeysReachTheirActionsAndF3WithTwoBooksDoesNothing) {
   m->KeyDown(key, TShiftState());
   TSpeedButton* button = m->GetSpeedButtonMenu();
   EXPECT_EQ(Actions()->GetPopupActionBar()->PopupPoint(), button->ClientToScreen({0, button->GetHeight()}));
+  // Its entries show the pictures of their actions.
+  TMenuItem* sidebars = Actions()->GetPopupActionBar()->Items()->GetItem(0);
+  EXPECT_FALSE(sidebars->GetItem(0)->GetQAction()->icon().isNull());
+  EXPECT_TRUE(sidebars->GetQAction()->icon().isNull());
   Actions()->GetPopupActionBar()->CloseMenu();
 }
 
