@@ -80,9 +80,7 @@ void UndoItemEdited(TDataItem* Item) {
 void UndoForgetList(TDataList* List) {
   if (!DataListUndo || !List) return;
   DataListUndo->DropTasks([List](TTask* task) {
-    if (ListOfStep(task) != List) return false;
-    FreeHeldItems(task);
-    return true;
+    return ListOfStep(task) == List;
   });
 }
 
@@ -105,6 +103,8 @@ TTaskAdd::TTaskAdd(TDataItem* Item) : FDataList(Item->DataList()) {
   FIDs.push_back(Item->ID());
   UndoAddContinued = false;
 }
+
+TTaskAdd::~TTaskAdd() { FreeHeldItems(this); }
 
 std::string TTaskAdd::GetUndoCaption() {
   if (FIDs.size() == 1) return ItemCaption("追加 [", FDataList->FindID(FIDs.front()));

@@ -48,6 +48,8 @@ private:
 class TTaskAdd : public TTask {
 public:
   explicit TTaskAdd(TDataItem* Item);
+  // Items of an undone add that no step can bring back any more are freed with the step.
+  ~TTaskAdd() override;
 
   std::string GetUndoCaption() override;
   void ExecuteUndo() override;

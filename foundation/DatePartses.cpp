@@ -167,10 +167,12 @@ void TDateParts::Assign(const TDateParts* Source) {
 
 void TDateParts::Merge(const TDateParts* Value) {
   if (!Value) return;
+  // Book defaults fill only what the line left open: an item's own year, month, day, offset or step
+  // is never replaced (nothing strips dates before a save, so a replaced field would be written).
   for (int f = 0; f < 3; ++f)
-    if (FieldOf(Value->FDate, f) != dcUnset) FieldOf(FDate, f) = FieldOf(Value->FDate, f);
-  if (Value->GetIsIcmt() && !(Value->FIcmt == FIcmt)) FIcmt = Value->FIcmt;
-  if (Value->GetIsStep() && !(Value->FStep == FStep)) FStep = Value->FStep;
+    if (FieldOf(FDate, f) == dcUnset) FieldOf(FDate, f) = FieldOf(Value->FDate, f);
+  if (!GetIsIcmt()) FIcmt = Value->FIcmt;
+  if (!GetIsStep()) FStep = Value->FStep;
   DoChange();
 }
 

@@ -9,6 +9,9 @@
 #include <QPrinterInfo>
 #include <exception>
 
+#include <cmath>
+#include <iterator>
+
 #include "Cp932.h"
 
 TNkPrinter* AppPrinter = nullptr;
@@ -22,14 +25,16 @@ constexpr TPoint NoPrinterA4 = {2976, 4209};
 struct TPaperName {
   int32_t Number;
   QPageSize::PageSizeId Id;
+  const char* Name;
 };
 
 constexpr TPaperName PaperNames[] = {
-    {DMPAPER_LETTER, QPageSize::Letter}, {DMPAPER_LEGAL, QPageSize::Legal},
-    {DMPAPER_A3, QPageSize::A3},         {DMPAPER_A4, QPageSize::A4},
-    {DMPAPER_A5, QPageSize::A5},         {DMPAPER_B4, QPageSize::JisB4},
-    {DMPAPER_B5, QPageSize::JisB5},      {DMPAPER_JAPANESE_POSTCARD, QPageSize::Postcard},
+    {DMPAPER_LETTER, QPageSize::Letter, "レター"},   {DMPAPER_LEGAL, QPageSize::Legal, "リーガル"},
+    {DMPAPER_A3, QPageSize::A3, "A3"},               {DMPAPER_A4, QPageSize::A4, "A4"},
+    {DMPAPER_A5, QPageSize::A5, "A5"},               {DMPAPER_B4, QPageSize::JisB4, "B4 (JIS)"},
+    {DMPAPER_B5, QPageSize::JisB5, "B5 (JIS)"},      {DMPAPER_JAPANESE_POSTCARD, QPageSize::Postcard, "はがき"},
 };
+constexpr int32_t PaperNameCount = static_cast<int32_t>(std::size(PaperNames));
 
 TPoint Swapped(TPoint P, bool Swap) { return Swap ? TPoint{P.Y, P.X} : P; }
 
@@ -101,6 +106,33 @@ bool TNkPrinter::HasPaperSizeNumber(int32_t Number) const {
     if (n.Number == Number) return true;
   }
   return false;
+}
+
+void TNkPrinter::PaperSizeNames(TStrings* Names) const {
+  if (!Names) return;
+  Names->Clear();
+  for (const TPaperName& n : PaperNames) Names->Add(n.Name);
+}
+
+int32_t TNkPrinter::PaperSizeIndex() const {
+  for (int32_t i = 0; i < PaperNameCount; ++i) {
+    if (PaperNames[i].Number == FPaperSizeNumber) return i;
+  }
+  return -1;
+}
+
+int32_t TNkPrinter::GetPaperSizeNumber(int32_t Index) const {
+  if (Index < 0 || Index >= PaperNameCount) return FPaperSizeNumber;
+  return PaperNames[Index].Number;
+}
+
+TPoint TNkPrinter::PaperSizeTenthMm() {
+  const TPoint dots = PaperExtent();
+  const TPoint dpi = DPI();
+  auto tenths = [](int32_t Dots, int32_t Dpi) {
+    return Dpi > 0 ? static_cast<int32_t>(std::lround(Dots * 254.0 / Dpi)) : 0;
+  };
+  return {tenths(dots.X, dpi.X), tenths(dots.Y, dpi.Y)};
 }
 
 void TNkPrinter::SetPaperSizeNumber(int32_t Value) {

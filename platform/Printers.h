@@ -53,6 +53,14 @@ public:
   int32_t PaperSizeNumber() const { return FPaperSizeNumber; }
   void SetPaperSizeNumber(int32_t Value);
   bool HasPaperSizeNumber(int32_t Number) const;
+  // The names of the paper sizes the printer offers, in its order.
+  void PaperSizeNames(TStrings* Names) const;
+  // The current paper size's position in that list; -1 for the user-defined size.
+  int32_t PaperSizeIndex() const;
+  // The paper size number at Index of that list; the current number outside the list.
+  int32_t GetPaperSizeNumber(int32_t Index) const;
+  // The physical paper width and height in tenths of a millimetre (in the current orientation).
+  TPoint PaperSizeTenthMm();
   // The user-defined paper size in dots, used with paper number DMPAPER_USER.
   TPoint UserPaperExtent() const { return FUserPaperExtent; }
   void SetUserPaperExtent(TPoint Value);

@@ -293,25 +293,27 @@ TEST_F(DatePartsTest, EqualsMergeAndDisMerge) {
   b->SetIsGengo(true);
   EXPECT_FALSE(a->Equals(b.get()));
 
-  // The header's "?" fields leave the item's own; its other fields, offset and step are taken.
-  TOwned<TDateParts> item = Read("2010/5/3");
-  TOwned<TDateParts> header = Read("?/6/?+2^3");
+  // The header fills the fields the item left open, and an offset and step it has none of.
+  TOwned<TDateParts> item = Read("?/5/3");
+  TOwned<TDateParts> header = Read("2024/6/?+2^3");
   int changes = 0;
   item->OnChange = [&changes](TObject*) { ++changes; };
   item->Merge(header.get());
-  EXPECT_EQ(item->Date(), (RDate{2010, 6, 3}));
+  EXPECT_EQ(item->Date(), (RDate{2024, 5, 3}));
   EXPECT_EQ(item->Icmt(), (RDate{0, 0, 2}));
   EXPECT_EQ(item->Step(), (RDate{0, 0, 3}));
   EXPECT_EQ(changes, 1);
   item->DisMerge(header.get());
-  EXPECT_EQ(item->GetText(), "2010/6/3");
+  EXPECT_EQ(item->GetText(), "2024/5/3");
   EXPECT_EQ(changes, 1);
 
-  // Stripping keeps an own offset and step that differ from the header's.
-  TOwned<TDateParts> own = Read("5/3-1^2");
+  // An item's own date, offset and step survive a header that has others, and stripping keeps them.
+  TOwned<TDateParts> own = Read("2010/5/3-1^2");
+  own->Merge(header.get());
+  EXPECT_EQ(own->GetText(), "2010/5/3-1^2");
   own->Merge(nullptr);
   own->DisMerge(header.get());
-  EXPECT_EQ(own->GetText(), "5/3-1^2");
+  EXPECT_EQ(own->GetText(), "2010/5/3-1^2");
 }
 
 TEST_F(DatePartsTest, ReflectCustDate) {

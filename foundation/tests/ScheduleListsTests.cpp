@@ -386,6 +386,29 @@ TEST_F(ScheduleBookTest, DamagedHeaderKeepsTheItemsDates) {
   EXPECT_EQ(Bytes("damaged.vld"), "=?/?/? \"仕事\"\r\n" + items);
 }
 
+// A header with a year gives it to items written without one and never replaces an item's own date,
+// offset or step, also across a save and a reload.
+TEST_F(ScheduleBookTest, HeaderDatesFillOnlyWhatItemsLeaveOpen) {
+  const std::string content =
+      "=2024/?/? \"2024年\"\r\n"
+      "2023/5/3 \"去年\"\r\n"
+      "?/6/1 \"今年\"\r\n"
+      "2022/1/1+1^2 \"隔年\"\r\n";
+  TScheduleList* book = Open("year.vld", content);
+  ASSERT_NE(book, nullptr);
+  ASSERT_EQ(book->Count(), 3);
+  EXPECT_EQ(book->GetItem(0)->Date()->GetText(), "2023/5/3");
+  EXPECT_EQ(book->GetItem(1)->Date()->GetText(), "2024/6/1");
+  EXPECT_EQ(book->GetItem(2)->Date()->GetText(), "2022/1/1+1^2");
+  book->GetItem(0)->SetMemo("m");
+  Books->Clear();
+  book = Open("year.vld", Bytes("year.vld"));
+  ASSERT_EQ(book->Count(), 3);
+  EXPECT_EQ(book->GetItem(0)->Date()->GetText(), "2023/5/3");
+  EXPECT_EQ(book->GetItem(0)->Memo(), "m");
+  EXPECT_EQ(book->GetItem(2)->Date()->GetText(), "2022/1/1+1^2");
+}
+
 // Empty lines stay empty lines, also in a book whose header gives a date default, and also after
 // the book dialog hands the defaults out again.
 TEST_F(ScheduleBookTest, EmptyLinesStayEmpty) {
