@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFileDialog>
 #include <QPrintPreviewWidget>
 #include <QWidget>
 #include <filesystem>
@@ -288,6 +289,30 @@ TEST_F(MainActionsTest, TheItemMenuFollowsTheSelectedItem) {
   // Choosing an icon gives the item that picture.
   Actions()->SetItemIconClick(icons->GetItem(3));
   EXPECT_EQ(selected->IconFileName(), "電話.bmp");
+}
+
+TEST_F(MainActionsTest, AnAttachmentIsAddedToTheSelectedItemAndItsBookSaved) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  TAction* attach = Act("ActionAttachAdd");
+  Actions()->GetActionList()->UpdateAction(attach);
+  EXPECT_FALSE(attach->GetEnabled());
+  TScheduleItem* item = m->GetSchedule()->GetBooks()->GetList(0)->Items(0);
+  m->GetSchedule()->View()->GetScheduleLayout()->SetSelectedItem(item);
+  Actions()->GetActionList()->UpdateAction(attach);
+  EXPECT_TRUE(attach->GetEnabled());
+  const fs::path chosen = FData.Path() / "note.txt";
+  WriteFileBytes(chosen, "x");
+  WhenModalShown([&](QWidget* Window) {
+    auto* dialog = qobject_cast<QFileDialog*>(Window);
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString(chosen.string()));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  attach->Execute();
+  ASSERT_NE(item->Attach(), nullptr);
+  EXPECT_EQ(item->Attach()->GetCommaText(), chosen.string());
+  EXPECT_NE(ReadFileBytes(FData.Path() / "a.vld").find("note.txt"), std::string::npos);
 }
 
 TEST_F(MainActionsTest, TheTabActionsRunTheWindowsTabCommands) {
