@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QIcon>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 
 TCustomUpDown::TCustomUpDown(TControl* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 16, 24); }
@@ -195,6 +197,18 @@ TToolButton* TToolBar::AddButton(TAction* Action, int32_t ImageIndex) {
   FBar->addAction(button->FItem->GetQAction());
   ShowImage(button);
   return button;
+}
+
+void TToolBar::SetDropdownMenu(TToolButton* Button, TPopupMenu* Menu) {
+  if (!Button || !Menu) return;
+  QMenu* menu = Menu->Items()->GetQMenu();
+  QObject::connect(menu, &QMenu::aboutToShow, [Menu] {
+    if (Menu->OnPopup) Menu->OnPopup(Menu);
+  });
+  if (auto* b = qobject_cast<QToolButton*>(FBar->widgetForAction(Button->FItem->GetQAction()))) {
+    b->setMenu(menu);
+    b->setPopupMode(QToolButton::MenuButtonPopup);
+  }
 }
 
 void TToolBar::ShowImage(TToolButton* Button) {

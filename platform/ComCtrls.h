@@ -144,6 +144,9 @@ public:
   void SetImages(TImageList* Value);
   // Adds a button bound to Action with the picture ImageIndex of the image list.
   TToolButton* AddButton(TAction* Action, int32_t ImageIndex);
+  // Gives Button an arrow beside its face that drops Menu down; the menu's OnPopup runs each time
+  // before it shows.
+  void SetDropdownMenu(TToolButton* Button, TPopupMenu* Menu);
   int32_t ButtonCount() const { return static_cast<int32_t>(FButtons.size()); }
   TToolButton* GetButton(int32_t Index) const { return FButtons.at(static_cast<size_t>(Index)); }
   // Brings every button's action up to date (its OnUpdate); done regularly while the bar shows.

@@ -155,6 +155,8 @@ TBaseStyleFrame::TBaseStyleFrame(TControl* AOwner, TStyleClass StyleClass) : TBa
 
   ImageList = New<TImageList>();
   ToolBar = New<TToolBar>(this);
+  ToolBar->SetTop(PanelTop->GetHeight());
+  ToolBar->SetAlign(alTop);
   auto action = &TBaseStyleFrame::MakeButtonAction;
   ActionDefault = action("デフォルトスタイル", [this](TObject*) { ToolButton1Click(nullptr); });
   ActionUndo = action("元に戻す", [this](TObject* Sender) { ToolButtonUndoClick(Sender); });
@@ -166,6 +168,7 @@ TBaseStyleFrame::TBaseStyleFrame(TControl* AOwner, TStyleClass StyleClass) : TBa
   ToolButtonHelp = ToolBar->AddButton(ActionHelp, -1);
   PopupMenuDefault = New<TPopupMenu>();
   PopupMenuDefault->OnPopup = [this](TObject* Sender) { PopupMenuDefaultPopup(Sender); };
+  ToolBar->SetDropdownMenu(ToolButton1, PopupMenuDefault);
 
   ValueFrame = New<TValueFrame>(this);
   ValueFrame->SetParent(this);
@@ -362,6 +365,7 @@ void TBaseStyleFrame::ChangeStyle(const std::function<void()>& Change) {
   FireStyleChanging();
   Change();
   ShowSelected();
+  UpdatePrintStyleButton();
   FireStyleChange();
 }
 
@@ -472,8 +476,7 @@ void TBaseStyleFrame::StoreValue(int32_t ValueID) {
         s->SetPaperLevelDivide(value);
       else
         s->SetPaperVerticalDivide(value);
-      const int32_t other = ValueID == vidPaperLevelDivide ? s->GetPaperVerticalDivide() : s->GetPaperLevelDivide();
-      RescaleForDivide(oldCount, other * value);
+      RescaleForDivide(oldCount, s->GetPaperDivideCount());
       break;
     }
     case vidHeaderStr: s->SetHeaderStr(ValueFrame->StringValue()); break;

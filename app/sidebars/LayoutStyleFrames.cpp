@@ -87,6 +87,7 @@ TLayoutStyleFrame::TLayoutStyleFrame(TControl* AOwner, TStyleClass StyleClass) :
   PopupMenuBottom =
       AddMenuEntry(PopupMenuLayout, "パーツを一番下へ", [this](TObject* Sender) { PopupMenuBottomClick(Sender); });
   TreeView->PopupMenu = PopupMenuLayout;
+  ToolBar->SetDropdownMenu(ToolButtonAdd, PopupMenuParts);
   FillAddMenus();
   ValueFrame->LayoutFrame->UpdownNumberEditLeft->SetMin(-100);
   ValueFrame->LayoutFrame->UpdownNumberEditTop->SetMin(-100);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <cmath>
 
 #include "ControlHosts.h"
@@ -18,6 +19,7 @@ public:
   explicit TTestLayoutFrame(TControl* AOwner) : TLayoutStyleFrame(AOwner, TStyleClass::Of<TScheduleStyle>()) {
     RecountValues();
   }
+  void GetDefaultStyleNames(std::string& CommaText) override { CommaText = "甲,乙&丙"; }
   void GetPartGroupName(int32_t GroupNo, std::string& Name) override {
     TLayoutOption* part = GetPart(GroupNo - LayoutPartGroup);
     Name = part ? "[" + std::to_string(GroupNo - LayoutPartGroup + 1) + "] " +
@@ -204,6 +206,16 @@ TEST(StyleSettings, ShowingThePaperConvertsLineWidthsBetweenPixelsAndMillimetres
   EXPECT_DOUBLE_EQ(e->GetPaperDivideLineInfo()->GetLineWidth(), 4);
   EXPECT_TRUE(s.Frame->ActionPrintStyle->GetEnabled());
   EXPECT_EQ(s.Log, "<><>");
+
+  // The print style shows the paper in print colours.
+  auto box = AnswerBox("OK");
+  s.Frame->ToolButtonPrintStyle->Click();
+  EXPECT_EQ(box->Text, "印刷に適した設定に変換します。よろしいですか？");
+  EXPECT_TRUE(e->GetPaperVisible());
+  EXPECT_EQ(e->GetHeaderInfo()->GetTextColor(), 0x000000);
+  EXPECT_FALSE(s.Frame->ActionPrintStyle->GetEnabled());
+  EXPECT_EQ(s.Frame->ValueFrame->RadioGroup->GetItemIndex(), 1);  // "用紙の表示" reloaded
+  EXPECT_EQ(s.Log, "<><><>");
 }
 
 TEST(StyleSettings, PaperSizesNeedAPrinter) {
@@ -272,6 +284,13 @@ TEST(StyleSettings, UserStoreMakesStyleAndPartsOwnValuesQuietly) {
   EXPECT_EQ(s.Log, "<>");
   e->OnChange = nullptr;
 
+  // The drop-down of the default-style button offers the names the sidebar gives, anew each time.
+  QMenu* menu = s.Frame->PopupMenuDefault->Items()->GetQMenu();
+  emit menu->aboutToShow();
+  ASSERT_EQ(s.Frame->PopupMenuDefault->Items()->GetCount(), 2);
+  EXPECT_EQ(s.Frame->PopupMenuDefault->Items()->GetItem(1)->GetCaption(), "乙&丙");
+  EXPECT_EQ(s.Frame->PopupMenuDefault->Items()->GetItem(1)->Tag, 1);
+  EXPECT_EQ(s.Log, "<>");
   // The default-style button makes it built-in style 0 again, parts and all.
   s.Frame->ToolButton1->Click();
   EXPECT_EQ(e->GetDefaultIndex(), 0);
@@ -352,4 +371,30 @@ TEST(StyleSettings, PartCommandsAddDuplicateMoveAndDelete) {
   EXPECT_EQ(e->GetLayoutOptionCount(), 3);
   EXPECT_EQ(s.Log, "<><><><><>");
   EXPECT_EQ(style->GetLayoutOptionCount(), 2);
+}
+
+TEST(StyleSettings, BackgroundsOfStyleAndPartsGoThroughTheViewInfoEditor) {
+  TLayoutSidebar s;
+  auto style = StyleWithParts({lkCalendar});
+  style->GetLayoutOption(0)->GetBackInfo()->SetBackColor(0x00FF00);
+  s.Frame->SetStyle(style.get());
+  TScheduleStyle* e = Edited(s);
+  struct Case {
+    const char* Group;
+    const char* Value;
+    TViewInfo* Target;
+  } cases[] = {{"全体", "背景色", e->GetBackAllInfo()}, {"[1] カレンダー", "背景", e->GetLayoutOption(0)->GetBackInfo()}};
+  for (const Case& c : cases) {
+    s.Select(c.Group, c.Value);
+    TValueFrame* v = s.Frame->ValueFrame;
+    EXPECT_TRUE(v->ViewInfoFrame->GetVisible()) << c.Value;
+    EXPECT_EQ(v->ViewInfoValue()->GetBackColor(), c.Target->GetBackColor()) << c.Value;
+    // A colour the user picks.
+    v->Changing();
+    v->ViewInfoValue()->SetBackColor(0x123456);
+    v->Changed();
+    EXPECT_EQ(c.Target->GetBackColor(), 0x123456) << c.Value;
+  }
+  EXPECT_EQ(style->GetLayoutOption(0)->GetBackInfo()->GetBackColor(), 0x00FF00);
+  EXPECT_EQ(s.Log, "<><>");
 }
