@@ -99,7 +99,8 @@ void TBaseHintWindow::Paint() {
     GrowRect(client, -h.Inset, inner);
     TPoint size;
     h.OnPaint(c, inner, false, size);
-    c->Brush = {h.Color, bsSolid};
+    // The ring takes the colour the view's drawing left on the brush (a day's preview its colour).
+    c->Brush.Style = bsSolid;
     FillRectRing(c, client, inner, client);
     // The ring takes the pen for its own fill; the frame is drawn in the window text colour.
     c->Pen = {clWindowText, 1, psSolid};

@@ -164,6 +164,7 @@ TEST_F(HintWindowsTest, AViewCanMeasureAndDrawItsOwnHint) {
     }
     Canvas->Brush = {clRed, bsSolid};
     Canvas->FillRect(R);
+    Canvas->Brush.Color = clLime;
   };
   TBaseHintWindow* w = Show("");
   EXPECT_EQ(w->GetBoundsRect(), Rect(98, 98, 152, 122));
@@ -171,12 +172,13 @@ TEST_F(HintWindowsTest, AViewCanMeasureAndDrawItsOwnHint) {
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0], std::make_pair(Rect(0, 0, MaxInt, MaxInt), true));
   EXPECT_EQ(calls[1], std::make_pair(Rect(2, 2, 52, 22), false));
-  // The frame is drawn in the window text colour, also after the ring around the view's drawing.
+  // The ring around the view's drawing takes the brush the drawing left; the frame is drawn in
+  // the window text colour after it.
   EXPECT_EQ(PixelAt(image, 0, 0), clBlack);
   EXPECT_EQ(PixelAt(image, 53, 23), clBlack);
-  EXPECT_EQ(PixelAt(image, 1, 1), clYellow);
+  EXPECT_EQ(PixelAt(image, 1, 1), clLime);
   EXPECT_EQ(PixelAt(image, 2, 2), clRed);
-  EXPECT_EQ(PixelAt(image, 52, 21), clYellow);
+  EXPECT_EQ(PixelAt(image, 52, 21), clLime);
 }
 
 TEST_F(HintWindowsTest, TheWindowDecidesWhetherTheHintMayBeHidden) {

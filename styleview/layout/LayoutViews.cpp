@@ -411,6 +411,8 @@ void TLayoutView::DoHintShow(TPoint CursorPos, TCMHintShow& Message) {
   std::string text;
   TRect rect;
   TPoint pos = CursorPos;
+  // The record keeps what the previous hint set (a width limit, a drawing of its own).
+  ResetOtherHintInfo();
   FLayouts->GetHint(CursorPos, text, rect, OtherHintInfo, pos);
   if (text.empty()) {
     Message.Result = 1;

@@ -1,5 +1,5 @@
 // The schedule table part and the mouse: what lies under a point, the press and release, double
-// clicks and the text hints of the marks and entries.
+// clicks, the text hints of the marks and entries and the previews of an entry and of a day.
 #include <algorithm>
 
 #include "Balloons.h"
@@ -17,6 +17,8 @@
 #include "TimeSetLists.h"
 #include "TimeStrs.h"
 #include "DateStrs.h"
+#include "DrawUtils.h"
+#include "HintWindows.h"
 
 namespace {
 
@@ -50,6 +52,49 @@ uint8_t ResolvedIcon(uint8_t Icon, const TSchedulePiece* Piece) {
 }
 
 bool PressedOnFreeTime(const RScheduleHitInfo& Hit) { return Hit.Area == htTimeArea && !Hit.TableItem; }
+
+// The text a preview hint stands on: the hint window shows the drawing, the length keeps it up.
+const std::string PreviewHintText(100, ' ');
+// Room around an entry's text in its preview.
+constexpr int32_t HintTextFrame = 2;
+// The length of the box an entry's text is laid out in for its preview.
+constexpr int32_t HintTextBox = 400;
+
+// The part of a day header that shows a day's preview: the end of the band that holds the day
+// number (DateDayPosition), as long as twice the band is thick.
+TRect DayHintArea(const TRect& Header, int32_t DayPosition) {
+  TRect r = Header;
+  switch (DayPosition) {
+    case 1: r.Bottom = r.Top + 2 * r.Width(); break;
+    case 2: r.Top = r.Bottom - 2 * r.Width(); break;
+    case 3: r.Right = r.Left + 2 * r.Height(); break;
+    case 4: r.Left = r.Right - 2 * r.Height(); break;
+    default: break;
+  }
+  return r;
+}
+
+bool DayHasEntries(const TTableList* List) {
+  if (!List) return false;
+  for (int32_t i = 0; i < List->GetCount(); ++i)
+    if (List->Items(i)->FPiece) return true;
+  return false;
+}
+
+}  // namespace
+
+// Draws a preview of the part into the hint window; the window keeps a copy of it, so that the
+// part can tell its own previews from others.
+struct TLayoutSchedule::THintPainter {
+  TLayoutSchedule* Part;
+  bool Day;
+  void operator()(TCanvas* Canvas, const TRect& Rect, bool Measure, TPoint& Size) const {
+    if (Day) Part->DrawDayHint(Canvas, Rect, Measure, Size);
+    else Part->DrawItemHint(Canvas, Rect, Measure, Size);
+  }
+};
+
+namespace {
 
 }  // namespace
 
@@ -193,5 +238,94 @@ void TLayoutSchedule::GetHint(TPoint Point, std::string& HintText, TRect& HintRe
     HintText = piece->RunText();
     HintRect = hit.ElementRect;
     HintPos = {HintPos.X + 8, HintPos.Y + 24};
+    return;
   }
+  // An entry cut off in the list, or any entry of the time area: its text in full.
+  if (piece && ((hit.PositionKind == pkList && !hit.FullyShown) || hit.PositionKind == pkTime)) {
+    HintText = PreviewHintText;
+    HintRect = hit.ElementRect;
+    HintPos = {HintRect.Left, HintRect.Top};
+    FHintTableItem = hit.TableItem;
+    FHintSize = {HintRect.Width(), HintRect.Height()};
+    HintSettings.OnPaint = THintPainter{this, false};
+    return;
+  }
+  // The day number of a day with entries: the day's cell enlarged.
+  const TScheduleOption* o = GetOption();
+  if (!o || hit.Area != htDayHeader || !DayHasEntries(FTable.GetDayList(hit.Date))) return;
+  const TRect area = DayHintArea(hit.CellRect, o->GetDateDayPosition());
+  if (!PtInRect(area, Point)) return;
+  HintText = PreviewHintText;
+  HintSettings.Inset = 4;
+  HintPos = {area.Left, area.Top};
+  HintRect = Bounds(area.Left, area.Top, o->GetHintBlockSizeWidth(), o->GetHintBlockSizeHeight());
+  FHintDate = hit.Date;
+  HintSettings.OnPaint = THintPainter{this, true};
+}
+
+void TLayoutSchedule::DrawDayHint(TCanvas* Canvas, const TRect& Rect, bool Measure, TPoint& Size) {
+  TScheduleOption* o = GetOption();
+  if (!o || !Canvas || CheckDate(FHintDate) != 0) return;
+  const TRect cell = FBlock.GetDateRect(FHintDate);
+  if (Measure) {
+    Size = {std::max(o->GetHintBlockSizeWidth(), cell.Width()), std::max(o->GetHintBlockSizeHeight(), cell.Height())};
+    return;
+  }
+  SetDrawState();
+  DrawCanvas = Canvas;
+  if (o->GetTransparent())
+    FillRectClipped(Canvas, Rect, Rect, SetColorOr(o->GetScheduleInfo()->GetBackColor(), clWhite));
+  DrawDayCell(Rect, Rect, FHintDate, FBlock, 0, {Rect}, FBlock.FBaseMonth);
+  DrawCanvas = FCanvas;
+  // The window frames the drawing in the day's colour.
+  Canvas->Brush.Color = DayBackColor(FHintDate, FBlock.FBaseMonth);
+}
+
+void TLayoutSchedule::DrawItemHint(TCanvas* Canvas, const TRect& Rect, bool Measure, TPoint& Size) {
+  TScheduleOption* o = GetOption();
+  TTableItem* entry = FHintTableItem;
+  TSchedulePiece* piece = entry ? entry->FPiece : nullptr;
+  if (!o || !Canvas || !piece) return;
+  const bool timed = entry->FKind == tkTime;
+  const bool vertical = timed ? o->GetTimeScheduleVertical() : o->GetScheduleVertical();
+  const int32_t m = o->GetTimeScheduleMargin();
+  const TRect margins = timed ? TRect{m, m, m, m} : o->GetScheduleMargin();
+  TViewInfo* info = entry->FViewInfo ? entry->FViewInfo : timed ? o->GetScheduleTimeInfo() : o->GetScheduleInfo();
+  const std::string text =
+      timed ? piece->DisplayText(!IsInfoShown(o->GetTimeScaleInfo()), true, -1) : piece->GetDisplayName();
+  SetDrawState();
+  DrawCanvas = Canvas;
+  if (Measure) {
+    // As wide as the entry and long enough for the whole text; across a horizontal time scale a
+    // vertically written entry keeps its height instead.
+    const bool across = timed && vertical && !o->GetTimeScaleVertical();
+    const TRect box = across ? TRect{0, 0, HintTextBox, FHintSize.Y} : TRect{0, 0, FHintSize.X, HintTextBox};
+    TPoint extent;
+    int32_t icons = 0;
+    MeasureItemText(box, box, text, extent, icons, entry->FKind, entry, info, true, vertical, o->GetScheduleIconMargin(),
+                    margins);
+    // The hint window takes 4 pixels off the height, the room after the last of horizontal lines;
+    // vertical lines end without it.
+    Size = {extent.X + 2 * HintTextFrame, extent.Y + 2 * HintTextFrame + (vertical ? 4 : 0)};
+    if (timed && !IsNoTime(piece->EndTime())) Size = {std::max(Size.X, FHintSize.X), std::max(Size.Y, FHintSize.Y)};
+  } else {
+    // The frame around the text too; under a transparent text the whole background.
+    FillRectClipped(Canvas, Rect, Rect, clInfoBk);
+    TRect r;
+    GrowRect(Rect, -HintTextFrame, r);
+    TPoint drawn;
+    DrawItemText(r, Rect, entry->FIcons, drawn, clInfoBk, clInfoText, piece, info, true, o->GetTransparent(), vertical,
+                 timed ? o->GetTimeScaleAntiArius() : o->GetScheduleAntiArius(), o->GetScheduleIconMargin(), margins,
+                 text);
+    Canvas->Brush.Color = clInfoBk;
+  }
+  DrawCanvas = FCanvas;
+}
+
+void TLayoutSchedule::DropHint() {
+  FHintTableItem = nullptr;
+  const THintPainter* painter = OtherHintInfo.OnPaint.target<THintPainter>();
+  if (!painter || painter->Part != this) return;
+  OtherHintInfo.OnPaint = nullptr;
+  HideHintWindow(true);
 }

@@ -36,6 +36,7 @@ TLayoutSchedule::TLayoutSchedule(TLayoutOptionClass OptionClass, TDataList* List
 }
 
 TLayoutSchedule::~TLayoutSchedule() {
+  DropHint();
   if (TScheduleOption* option = GetOption()) option->OnChange = nullptr;
   // The renderer's state must not outlive the part it points into.
   if (DrawStyle == GetOption()) DrawStyle = nullptr;
@@ -464,6 +465,7 @@ void TLayoutSchedule::StepHistory(bool Back) {
 void TLayoutSchedule::DropEntries() {
   FSelectedTableItem = nullptr;
   FSelectedPiece = nullptr;
+  DropHint();
   FPositionInfos->Clear();
 }
 

@@ -210,6 +210,13 @@ private:
   void SetDrawState();
   void RenderTable(const TRect& Clip);
   void ShownYears(int32_t& FirstYear, int32_t& LastYear) const;
+  // The preview hints, measured and drawn by the hint window: FHintDate's cell enlarged, and
+  // FHintTableItem's text in full.
+  struct THintPainter;
+  void DrawDayHint(TCanvas* Canvas, const TRect& Rect, bool Measure, TPoint& Size);
+  void DrawItemHint(TCanvas* Canvas, const TRect& Rect, bool Measure, TPoint& Size);
+  // Lets go of the previewed entry; a hint window drawing this part's preview is hidden.
+  void DropHint();
 
   TScheduleBlock FBlock;
   TScheduleTable FTable;
@@ -234,6 +241,11 @@ private:
   int32_t FReselectIndex = -1;
   // The selected item while its entries are refilled; compared, never followed.
   const TScheduleItem* FReselectItem = nullptr;
+
+  // The preview hints: the day and the entry shown, and the size of the entry's rectangle.
+  RDate FHintDate = NoDate;
+  TTableItem* FHintTableItem = nullptr;
+  TPoint FHintSize;
 
   // The mouse.
   RScheduleHitInfo FDownHit;

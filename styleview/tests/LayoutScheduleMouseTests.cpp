@@ -7,6 +7,7 @@
 
 #include "Balloons.h"
 #include "Dialogs.h"
+#include "HintWindows.h"
 #include "Processes.h"
 #include "DataListUndos.h"
 #include "HeldToday.h"
@@ -209,9 +210,152 @@ TEST_F(LayoutScheduleMouseTest, HintsOfTheMarks) {
     Part->GetHint(Centre(r), text, rect, settings, pos);
     EXPECT_EQ(text, c.Text);
     EXPECT_EQ(settings.LimitWidth, c.Limited);
-    if (c.Limited) EXPECT_EQ(settings.MaxWidth, 400);
+    if (c.Limited) {
+      EXPECT_EQ(settings.MaxWidth, 400);
+    }
   }
   FreeScheduleIcons();
+}
+
+// An entry cut off in the list, and every entry of the time area, show their whole text in a
+// preview drawn by the part; an entry shown in full has no hint.
+TEST_F(LayoutScheduleMouseTest, APreviewShowsTheWholeTextOfAnEntry) {
+  std::string longCaption;
+  for (int32_t i = 0; i < 4; ++i) longCaption += "とても長い予定の題名で一行には収まらないもの";
+  Open({"2026/5/14 \"" + longCaption + "\"", "2026/5/14 \"短\"", "2026/5/14 10:00~12:00 \"Time\""});
+  Part->GetOption()->SetScheduleReturn(false);
+  Part->GetOption()->SetTimeAreaPercent(50);
+  Show();
+  struct TCase {
+    std::string Caption;
+    uint8_t Kind;
+    bool Preview;
+  };
+  const TCase cases[] = {{longCaption, pkList, true}, {"短", pkList, false}, {"Time", pkTime, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Caption);
+    const TRect r = PositionOf(c.Caption, c.Kind, siNone);
+    ASSERT_GT(r.Width(), 0);
+    std::string text;
+    TRect rect;
+    ROtherHintInfo settings;
+    TPoint pos{-1, -1};
+    Part->GetHint(Centre(r), text, rect, settings, pos);
+    if (!c.Preview) {
+      EXPECT_EQ(text, "");
+      EXPECT_FALSE(settings.OnPaint);
+      continue;
+    }
+    const TRect element = Part->HitTest(Centre(r)).ElementRect;
+    EXPECT_EQ(text.size(), 100u);
+    EXPECT_EQ(rect, element);
+    EXPECT_EQ(pos, (TPoint{element.Left, element.Top}));
+    ASSERT_TRUE(settings.OnPaint);
+    TPoint size;
+    settings.OnPaint(Bitmap.GetCanvas(), {0, 0, MaxInt, MaxInt}, true, size);
+    if (c.Kind == pkTime) {
+      // An entry with an end time is at least as large as it is drawn.
+      EXPECT_GE(size.X, element.Width());
+      EXPECT_GE(size.Y, element.Height());
+      continue;
+    }
+    // Wrapped to the entry's width: more lines than the one the list shows.
+    EXPECT_LE(size.X, r.Width() + 8);
+    EXPECT_GT(size.Y, r.Height() * 3 / 2);
+    // Drawn on the hint colour, with text on its last lines too.
+    TBitmap hint;
+    hint.SetSize(size.X, size.Y);
+    TPoint unused;
+    settings.OnPaint(hint.GetCanvas(), {0, 0, size.X, size.Y}, false, unused);
+    const TColor back = ColorToRGB(clInfoBk);
+    EXPECT_EQ(ColorToRGB(hint.GetCanvas()->GetPixel(1, 1)), back);
+    int32_t inked = 0;
+    for (int32_t y = size.Y / 2; y < size.Y; ++y)
+      for (int32_t x = 0; x < size.X; ++x) inked += ColorToRGB(hint.GetCanvas()->GetPixel(x, y)) != back;
+    EXPECT_GT(inked, 10);
+  }
+}
+
+// The day number of a day with entries shows the day's cell enlarged, framed in the day's colour.
+TEST_F(LayoutScheduleMouseTest, ADayPreviewEnlargesTheCellOfADayWithEntries) {
+  Open({"2026/5/14 \"予定\""});
+  TScheduleOption* o = Part->GetOption();
+  o->SetTimeAreaVisible(false);
+  o->SetDatePosition(1);
+  o->SetDateDayPosition(3);  // the day number at the start of a band across the cell's top
+  o->SetHintBlockSizeWidth(300);
+  o->SetHintBlockSizeHeight(40);
+  const RDate day = D(2026, 5, 14);
+  o->GetScheduleWeekViewInfo(day)->SetStatus(1);
+  o->GetScheduleWeekViewInfo(day)->SetBackColor(0x33CC99);
+  Show();
+  TScheduleBlock& b = Part->Block();
+  const TRect header = b.GetDateHeaderRect(day);
+  ASSERT_GT(header.Width(), 2 * header.Height() + 4) << "the band is longer than the preview's part of it";
+  const TRect area{header.Left, header.Top, header.Left + 2 * header.Height(), header.Bottom};
+  struct TCase {
+    const char* Name;
+    TPoint Point;
+    bool Preview;
+  };
+  const TCase cases[] = {
+      {"on the day number", {header.Left + 1, Centre(header).Y}, true},
+      {"further along the band", {header.Right - 2, Centre(header).Y}, false},
+      {"a day without entries", Centre(b.GetDateHeaderRect(D(2026, 5, 15))), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string text;
+    TRect rect;
+    ROtherHintInfo settings;
+    TPoint pos{-1, -1};
+    Part->GetHint(c.Point, text, rect, settings, pos);
+    if (!c.Preview) {
+      EXPECT_EQ(text, "");
+      EXPECT_FALSE(settings.OnPaint);
+      continue;
+    }
+    EXPECT_EQ(text.size(), 100u);
+    EXPECT_EQ(settings.Inset, 4);
+    EXPECT_EQ(pos, (TPoint{area.Left, area.Top}));
+    EXPECT_EQ(rect, Bounds(area.Left, area.Top, 300, 40));
+    ASSERT_TRUE(settings.OnPaint);
+    const TRect cell = b.GetDateRect(day);
+    TPoint size;
+    settings.OnPaint(Bitmap.GetCanvas(), {0, 0, MaxInt, MaxInt}, true, size);
+    EXPECT_EQ(size, (TPoint{std::max(300, cell.Width()), std::max(40, cell.Height())}));
+    TBitmap hint;
+    hint.SetSize(size.X, size.Y);
+    TCanvas* canvas = hint.GetCanvas();
+    TPoint unused;
+    settings.OnPaint(canvas, {0, 0, size.X, size.Y}, false, unused);
+    EXPECT_EQ(ColorToRGB(canvas->Brush.Color), 0x33CC99) << "the window's frame takes the day's colour";
+    EXPECT_EQ(ColorToRGB(canvas->GetPixel(size.X - 2, size.Y - 2)), 0x33CC99);
+    EXPECT_EQ(DrawCanvas, Bitmap.GetCanvas()) << "the part's own canvas is back";
+  }
+}
+
+// The tables refilled or the part freed: a preview it handed to the hint window is taken back.
+TEST_F(LayoutScheduleMouseTest, APreviewGoesWithTheEntriesItShows) {
+  Open({"2026/5/14 10:00~12:00 \"Time\""});
+  Show();
+  const TPoint p = Centre(PositionOf("Time", pkTime, siNone));
+  auto hint = [&] {
+    std::string text;
+    TRect rect;
+    TPoint pos;
+    ResetOtherHintInfo();
+    Part->GetHint(p, text, rect, OtherHintInfo, pos);
+    return static_cast<bool>(OtherHintInfo.OnPaint);
+  };
+  ASSERT_TRUE(hint());
+  Part->RebuildTables();
+  EXPECT_FALSE(OtherHintInfo.OnPaint);
+  Part->Draw(Part->GetRect());
+  ASSERT_TRUE(hint());
+  Page.reset();
+  EXPECT_FALSE(OtherHintInfo.OnPaint);
+  ResetOtherHintInfo();
 }
 
 // A program among the attachments runs only after the user agreed to it; documents open at once.
@@ -303,3 +447,4 @@ TEST_F(LayoutScheduleMouseTest, AClickOnATodoMarkChecksItUnlessTheBookIsReadOnly
   MessageDlgAnswer() = nullptr;
   FreeScheduleIcons();
 }
+

@@ -142,12 +142,19 @@ TEST(LayoutView, OutsideDesignModeTheMouseGoesToThePartUnderIt) {
 
 TEST(LayoutView, HintsComeFromThePartUnderTheMouse) {
   TPageHost h(400, 300, ThreeParts);
+  // What an earlier hint set does not carry over to the next.
+  OtherHintInfo.LimitWidth = true;
+  OtherHintInfo.Inset = 4;
+  OtherHintInfo.OnPaint = [](TCanvas*, const TRect&, bool, TPoint&) {};
   THintInfo info;
   info.CursorPos = {250, 200};
   TCMHintShow message{&info, 0};
   h.View->HintShow(message);
   EXPECT_EQ(message.Result, 0);
   EXPECT_EQ(info.HintStr, "部品1");
+  EXPECT_FALSE(OtherHintInfo.LimitWidth);
+  EXPECT_EQ(OtherHintInfo.Inset, 2);
+  EXPECT_FALSE(OtherHintInfo.OnPaint);
   EXPECT_EQ(info.CursorRect, (TRect{200, 150, 320, 240}));
   EXPECT_EQ(info.HintPos, h.View->ClientToScreen({200, 240}));
   info = THintInfo();

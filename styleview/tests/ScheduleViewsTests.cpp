@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWidget>
+#include <QMouseEvent>
 #include <memory>
 
+#include "Balloons.h"
 #include "CalendarLayouts.h"
 #include "ClockLayouts.h"
 #include "Cp932.h"
@@ -15,7 +18,9 @@
 #include "HeldToday.h"
 #include "ImageLayouts.h"
 #include "LayoutSchedules.h"
+#include "MemoLayouts.h"
 #include "Menus.h"
+#include "Printers.h"
 #include "ScheduleItems.h"
 #include "ScheduleOptions.h"
 #include "Schedules.h"
@@ -25,6 +30,24 @@
 namespace {
 
 constexpr RDate May13{2026, 5, 13};
+
+// Makes a printer the program's printer while it lives.
+class TAppPrinterSet {
+public:
+  explicit TAppPrinterSet(TNkPrinter* Printer) : FSaved(AppPrinter) { AppPrinter = Printer; }
+  ~TAppPrinterSet() { AppPrinter = FSaved; }
+  TAppPrinterSet(const TAppPrinterSet&) = delete;
+  TAppPrinterSet& operator=(const TAppPrinterSet&) = delete;
+
+private:
+  TNkPrinter* FSaved;
+};
+
+// Whether a PDF file draws the Unicode character Code (four upper-case hex digits): the fonts'
+// character maps name every character drawn ("<0001> <0003> [<6C34> <9DB4> ...]").
+bool PdfDraws(const std::string& Pdf, const std::string& Code) {
+  return Pdf.find("<" + Code + ">") != std::string::npos;
+}
 
 // A schedule control on a shown window over a temporary data folder, today 2026-05-13 at 9:30.
 class ScheduleViewTest : public testing::Test {
@@ -177,15 +200,20 @@ TEST_F(ScheduleViewTest, TheAnalogClockAddsAndRemovesTimesAndADragIsOneUndoStep)
   EXPECT_TRUE(View()->GetAnalogClock()->IsEditing());
 
   DataListUndo->Clear();
+  const std::string saved = ReadFileBytes(Data.Path() / "b0.vld");
+  ASSERT_NE(saved.find("9:30"), std::string::npos);
   View()->AnalogClockSetTime(MakeTime(10, 0), false);
   View()->AnalogClockSetTime(MakeTime(10, 30), false);
+  EXPECT_EQ(ReadFileBytes(Data.Path() / "b0.vld"), saved) << "the drag's steps are not saved";
   View()->AnalogClockSetTime(MakeTime(11, 0), true);
   item = Find(book, "打合せ");
   EXPECT_EQ(item->Time()->GetMainTime(), MakeTime(11, 0));
+  EXPECT_NE(ReadFileBytes(Data.Path() / "b0.vld").find("11:00"), std::string::npos) << "the release is";
   EXPECT_EQ(DataListUndo->Tasks().size(), 1u) << "the drag is one step";
   DataListUndo->Undo();
   item = Find(book, "打合せ");
   EXPECT_EQ(item->Time()->GetMainTime(), MakeTime(9, 30)) << "undo restores the time from before the drag";
+  EXPECT_NE(ReadFileBytes(Data.Path() / "b0.vld").find("9:30"), std::string::npos);
 
   View()->GetScheduleLayout()->SetSelectedItem(item);
   View()->AnalogClockClick();
@@ -206,6 +234,121 @@ TEST_F(ScheduleViewTest, AtMidnightATableOnTheOldDayMovesToTheNewDay) {
   TToday later({2026, 5, 15});
   View()->DayChanged();
   EXPECT_EQ(table->GetDate(), (RDate{2026, 5, 1})) << "a table on another day stays";
+}
+
+// A style's page printed through the view: the table parts reach the paper with the item's current
+// caption (changed while the view shows it) and nothing of the former one.
+TEST_F(ScheduleViewTest, APrintedPageShowsTheItemsCurrentCaption) {
+  Control->SelectStyle("Monthly");
+  TScheduleList* book = OpenBook({"2026/5/14 \"鶴\""});
+  Control->SetDate({2026, 5, 14});
+  ASSERT_NE(View()->GetScheduleLayout()->Table().FindByItem({2026, 5, 14}, book->GetItem(0)), nullptr);
+  std::vector<std::string> pages;
+  for (const char* caption : {"鶴", "亀"}) {
+    SCOPED_TRACE(caption);
+    book->GetItem(0)->SetCaption(caption);
+    TTempDir dir;
+    {
+      TOwned<TNkPrinter> printer(New<TNkPrinter>());
+      printer->SetOutputFileName(dir.File("page.pdf"));
+      TAppPrinterSet set(printer.get());
+      View()->Print("印刷", 0, 0, 0, 0);
+    }
+    pages.push_back(ReadFileBytes(dir.Path() / "page.pdf"));  // written out when the printer goes
+  }
+  ASSERT_EQ(pages[0].substr(0, 4), "%PDF");
+  EXPECT_TRUE(PdfDraws(pages[0], "9DB4"));  // 鶴
+  EXPECT_FALSE(PdfDraws(pages[0], "4E80"));
+  EXPECT_TRUE(PdfDraws(pages[1], "4E80"));  // 亀
+  EXPECT_FALSE(PdfDraws(pages[1], "9DB4"));
+}
+
+// A press on today's cell greets with the today balloon, except on its time area, where the
+// balloon shows the pointed time.
+TEST_F(ScheduleViewTest, TheTodayBalloonLeavesAPressOnTheTimeAreaItsTime) {
+  Control->SelectStyle("Monthly");
+  EditStyle([](TScheduleStyle* S) {
+    for (int32_t i = 0; i < S->GetLayoutOptionCount(); ++i)
+      if (auto* o = dynamic_cast<TScheduleOption*>(S->GetLayoutOption(i))) {
+        o->SetTimeAreaVisible(true);
+        o->SetTimeAreaPercent(50);
+      }
+  });
+  TLayoutSchedule* table = View()->GetScheduleLayout();
+  ASSERT_NE(table, nullptr);
+  TScheduleBlock& b = table->Block();
+  const TRect lane = b.GetLaneRect(May13, 0);
+  const TRect time = b.GetTimeArea(lane);
+  ASSERT_GT(time.Height(), 4);
+  ASSERT_GT(time.Top - lane.Top, 4);
+  struct TCase {
+    const char* Name;
+    TPoint Point;
+    bool Today;
+  };
+  const TCase cases[] = {
+      {"the list", {lane.Left + 3, lane.Top + 3}, true},
+      {"the time area", {time.Left + 3, (time.Top + time.Bottom) / 2}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CloseBalloon();
+    table->MouseDown(mbLeft, {}, c.Point);
+    ASSERT_NE(BalloonForm, nullptr);
+    EXPECT_EQ(BalloonForm->GetText().rfind("今日は ", 0) == 0, c.Today) << BalloonForm->GetText();
+    table->MouseUp(mbLeft, {}, c.Point);
+  }
+  CloseBalloon();
+}
+
+// After an item change the tables are repainted and measured again, except while a drag runs.
+TEST_F(ScheduleViewTest, AChangedItemIsRedrawnAtOnceUnlessADragRuns) {
+  Control->SelectStyle("Monthly");
+  TScheduleList* book = OpenBook({"2026/5/14 \"A\""});
+  TLayoutSchedule* table = View()->GetScheduleLayout();
+  ASSERT_NE(table, nullptr);
+  const TRect r = table->GetRect();
+  const TPoint inTable{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  for (const bool dragging : {true, false}) {
+    SCOPED_TRACE(dragging ? "dragging" : "not dragging");
+    if (dragging) View()->GetLayouts()->StartDrag(mbLeft, {}, inTable);
+    ASSERT_EQ(View()->GetLayouts()->GetDragLayout() >= 0, dragging);
+    book->GetItem(0)->SetCaption(dragging ? "B" : "C");
+    EXPECT_EQ(table->PositionInfos()->Count() > 0, !dragging);
+    if (dragging) View()->GetLayouts()->EndDrag(nullptr, inTable, false);
+  }
+}
+
+// A drag over the page takes the memo parts' editors off the window until it ends.
+TEST_F(ScheduleViewTest, MemoEditorsLeaveTheWindowWhileADragRuns) {
+  Control->SelectStyle("Monthly");
+  EditStyle([](TScheduleStyle* S) {
+    TLayoutOption* o = S->GetLayoutOptionList()->Add(S->GetOptionClass(lkMemo));
+    o->SetLayoutKind(lkMemo);
+    o->SetLayout({50, 50, 20, 20});
+  });
+  std::vector<TLayoutMemo*> memos = Parts<TLayoutMemo>();
+  ASSERT_EQ(memos.size(), 1u);
+  TEditor* editor = memos[0]->GetEditor();
+  ASSERT_EQ(editor->GetParent(), Control);
+  Control->SetDesignMode(true);  // a press on a part and a move drag the part
+  const TRect r = memos[0]->GetRect();
+  const TPoint from{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  QWidget* w = Control->Handle();
+  auto mouse = [w](QEvent::Type Type, TPoint P, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
+    const QPoint q(P.X, P.Y);
+    SetCursorPos({w->mapToGlobal(q).x(), w->mapToGlobal(q).y()});
+    QMouseEvent e(Type, QPointF(q), QPointF(w->mapToGlobal(q)), Button, Buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+  mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, {from.X + 30, from.Y + 20}, Qt::NoButton, Qt::LeftButton);
+  ASSERT_TRUE(View()->Dragging());
+  EXPECT_EQ(editor->GetParent(), nullptr);
+  mouse(QEvent::MouseButtonRelease, {from.X + 30, from.Y + 20}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(View()->Dragging());
+  EXPECT_EQ(editor->GetParent(), Control);
+  Control->SetDesignMode(false);
 }
 
 TEST_F(ScheduleViewTest, CommandStatesFollowTheSelectedItem) {

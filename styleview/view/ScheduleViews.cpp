@@ -7,7 +7,6 @@
 #include "CalendarOptions.h"
 #include "ClockLayouts.h"
 #include "Clipboard.h"
-#include "DataListUndos.h"
 #include "DateStrs.h"
 #include "DateTimes.h"
 #include "ImageLayouts.h"
@@ -324,7 +323,10 @@ void TScheduleView::LayoutDateChange(TLayout* Sender, TScheduleItem* Item) {
     }
   }
   EndUpdate(true);
-  if (!FRelayout && IsToday(FDate)) ShowTodayBalloon();
+  // A press on a table's time area shows the pointed time in the balloon instead.
+  const auto* table = dynamic_cast<TLayoutSchedule*>(Sender);
+  const bool onTimeArea = table && table->GetDownHit().Area == htTimeArea;
+  if (!FRelayout && IsToday(FDate) && !onTimeArea) ShowTodayBalloon();
   FDateChanging = false;
   if (FDate != FPrevDate && OnDateChange) OnDateChange(this);
 }
@@ -406,6 +408,12 @@ void TScheduleView::SetItemTime(TScheduleItem* Item, const RTime& Time) {
   Item->SetTime(list.get());
 }
 
+void TScheduleView::SetItemTimeQuietly(TScheduleItem* Item, const RTime& Time) {
+  Item->SetCanReflectChange(false);
+  SetItemTime(Item, Time);
+  Item->SetCanReflectChange(true);
+}
+
 void TScheduleView::AnalogClockClick() {
   TScheduleItem* item = FSelectedItem;
   if (!item) return;
@@ -418,24 +426,15 @@ void TScheduleView::AnalogClockSetTime(const RTime& Time, bool Final) {
   TScheduleItem* item = FSelectedItem;
   if (!item) return;
   if (!Final) {
-    // The drag runs until the final step: its steps record nothing.
+    // The drag runs until the final step: its steps are neither recorded nor saved.
     FClockDragging = true;
-    if (DataListUndo) {
-      TUndoLock lock(DataListUndo);
-      SetItemTime(item, Time);
-    } else {
-      SetItemTime(item, Time);
-    }
+    SetItemTimeQuietly(item, Time);
   } else {
-    const RTime before = FClockTime;
     const bool dragged = FClockDragging;
     FClockDragging = false;
-    // One step that undoes the whole drag: the item goes back to the time the drag started from
-    // unrecorded, and the final time is set from there.
-    if (dragged && DataListUndo && !IsNoTime(before)) {
-      TUndoLock lock(DataListUndo);
-      SetItemTime(item, before);
-    }
+    // One change for the whole drag: the item goes back to the time the drag started from
+    // unnoticed, and the final time is set from there (one undo step, one save).
+    if (dragged) SetItemTimeQuietly(item, FClockTime);
     SetItemTime(item, Time);
     FClockTime = Time;
   }
@@ -498,6 +497,8 @@ void TScheduleView::Analyzed(int32_t BookIndex, TScheduleItem* OldItem, TSchedul
       table->FillTables(-1, NewItem);
     else
       continue;
+    // A running drag keeps the picture it shows until it ends.
+    if (GetLayouts()->GetDragLayout() >= 0) continue;
     table->Invalidate();
     table->UpdatePositions();
   }
@@ -513,6 +514,22 @@ void TScheduleView::DoMouseDown(TMouseButton Button, TShiftState Shift, int32_t 
   if (auto* table = dynamic_cast<TLayoutSchedule*>(layout)) FScheduleLayout = table;
   if (auto* calendar = dynamic_cast<TLayoutCalendar*>(layout)) FCalendarLayout = calendar;
   TLayoutView::DoMouseDown(Button, Shift, X, Y);
+}
+
+void TScheduleView::DoStartDrag() {
+  SetMemoEditorsParent(nullptr);
+  TLayoutView::DoStartDrag();
+}
+
+void TScheduleView::DoEndDrag(TObject* Target, int32_t X, int32_t Y) {
+  TLayoutView::DoEndDrag(Target, X, Y);
+  SetMemoEditorsParent(GetParent());
+}
+
+void TScheduleView::SetMemoEditorsParent(TWinControl* Parent) {
+  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
+    if (auto* memo = dynamic_cast<TLayoutMemo*>(GetLayouts()->Layouts(i)))
+      if (TEditor* editor = memo->GetEditor()) editor->SetParent(Parent);
 }
 
 void TScheduleView::SetClocksTimerEnabled(bool Value) {

@@ -164,6 +164,10 @@ protected:
   void UpdateStyle() override;
   void DrawPage(int32_t PageNo, const TRect& PageClientRect, const TRect& ClipRect) override;
   void DoMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  // While something is dragged over the page the memo parts' editors are off the window, so that
+  // they do not take the drag; they come back when it ends.
+  void DoStartDrag() override;
+  void DoEndDrag(TObject* Target, int32_t X, int32_t Y) override;
 
 private:
   void Init();
@@ -183,7 +187,11 @@ private:
   void EditItemMemo();
   // Sets the item's first time (NoTime removes every time).
   static void SetItemTime(TScheduleItem* Item, const RTime& Time);
+  // The same without the item's change notices: the book neither records nor saves it, and the
+  // analysis keeps the item's pieces as they were.
+  static void SetItemTimeQuietly(TScheduleItem* Item, const RTime& Time);
   void SetClocksTimerEnabled(bool Value);
+  void SetMemoEditorsParent(TWinControl* Parent);
 
   TOwned<TScheduleAnalyze> FAnalyze;
   TOwned<TScheduleList> FAddPropertys;
