@@ -58,7 +58,16 @@ void FreeHeldItems(TTask* Task) {
 // Recorders
 
 void UndoItemAdded(TDataItem* Item) {
-  if (CanRecord(Item)) DataListUndo->AddTask(New<TTaskAdd>(Item));
+  if (!CanRecord(Item)) return;
+  // The second and later items of one action join the action's step when it is still the last.
+  const bool continued = UndoAddContinued;
+  UndoAddContinued = false;
+  auto* last = dynamic_cast<TTaskAdd*>(DataListUndo->GetLastTask());
+  if (continued && last && last->DataList() == Item->DataList()) {
+    last->Join(Item);
+    return;
+  }
+  DataListUndo->AddTask(New<TTaskAdd>(Item));
 }
 
 void UndoItemDeleted(TDataItem* Item) {
@@ -105,6 +114,8 @@ TTaskAdd::TTaskAdd(TDataItem* Item) : FDataList(Item->DataList()) {
 }
 
 TTaskAdd::~TTaskAdd() { FreeHeldItems(this); }
+
+void TTaskAdd::Join(TDataItem* Item) { FIDs.push_back(Item->ID()); }
 
 std::string TTaskAdd::GetUndoCaption() {
   if (FIDs.size() == 1) return ItemCaption("追加 [", FDataList->FindID(FIDs.front()));

@@ -16,7 +16,8 @@ extern TUndo* DataListUndo;
 extern TDataList* UndoHoldList;
 // The copy of an item taken just before it changes; consumed by the next recorded edit.
 extern TDataItem* UndoOldItem;
-// Set for the second and later items that one user action adds; every TTaskAdd clears it.
+// Set for the second and later items that one user action adds: such an item joins the step of
+// the item added before it in the same list. Every add clears it.
 extern bool UndoAddContinued;
 
 // Recorders, called from the change hooks of a recording list. Each does nothing without a
@@ -50,6 +51,8 @@ public:
   explicit TTaskAdd(TDataItem* Item);
   // Items of an undone add that no step can bring back any more are freed with the step.
   ~TTaskAdd() override;
+  // One more item of the same action (UndoAddContinued): undone and redone with the others.
+  void Join(TDataItem* Item);
 
   std::string GetUndoCaption() override;
   void ExecuteUndo() override;

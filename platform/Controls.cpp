@@ -785,6 +785,13 @@ void TControl::EndDrag(bool Drop) {
     p = target->ScreenToClient(screen);
     target->DragDrop(this, p.X, p.Y);
   } else {
+    // The control under the mouse hears that the drag left it, so that it can drop what it
+    // showed for the drag.
+    if (done.Active && done.Target) {
+      const TPoint at = done.Target->ScreenToClient(screen);
+      bool accept = false;
+      done.Target->DragOver(this, at.X, at.Y, dsDragLeave, accept);
+    }
     DragCanceled();
   }
   DoEndDrag(target, p.X, p.Y);

@@ -66,6 +66,8 @@ enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 enum TScrollBarKind { sbHorizontal, sbVertical };
+// A control's border: none, or a single sunken frame.
+enum TBorderStyle { bsNone, bsSingle };
 
 // ---------------------------------------------------------------------------------------------
 // Cursors and the screen

@@ -10,7 +10,6 @@
 #include "Controls.h"
 
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
-enum TBorderStyle { bsNone, bsSingle };
 
 struct TOwnerDrawState {
   bool Selected = false;

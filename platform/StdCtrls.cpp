@@ -118,6 +118,11 @@ TEdit::TEdit(TControl* AOwner, TWinControl* Parent) : TWinControl(AOwner, new TE
   SetParent(Parent);
 }
 
+void TEdit::SetBorderStyle(TBorderStyle Value) {
+  FBorderStyle = Value;
+  FEdit->setFrame(Value != bsNone);
+}
+
 std::string TEdit::GetText() const { return QStringToCp932(FEdit->text()); }
 
 void TEdit::SetText(const std::string& Value) { FEdit->setText(Cp932ToQString(Value)); }

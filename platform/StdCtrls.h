@@ -58,6 +58,8 @@ public:
   void SetReadOnly(bool Value);
   // Room kept free at the right end of the text (for buttons inside the edit).
   void SetRightTextMargin(int32_t Pixels);
+  TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
   TColor GetColor() const { return Color; }
   void SetColor(TColor Value);
   // With AutoSelect, receiving the focus selects the whole text.
@@ -80,6 +82,7 @@ private:
   char EditKeyPress(char Key);
   QLineEdit* FEdit;
   TAlignment FAlignment = taLeftJustify;
+  TBorderStyle FBorderStyle = bsSingle;
 };
 
 // A push button. Pressing it runs OnClick and, when ModalResult is set, closes the modal window

@@ -146,6 +146,35 @@ TEST_F(DataListUndoTest, DisabledRecordingBuildsNothing) {
   EXPECT_TRUE(DataListUndo->Tasks().empty());
 }
 
+// The adds of one action are one step: an add while UndoAddContinued is set joins the last add
+// step of the same list; in another list, or after an undo, it starts a step of its own.
+TEST_F(DataListUndoTest, ContinuedAddsJoinTheLastAddOfTheList) {
+  TOwned<TBook> other = MakeOwned<TBook>();
+  Book->Add("a");
+  UndoAddContinued = true;
+  Book->Add("b");
+  EXPECT_FALSE(UndoAddContinued);
+  UndoAddContinued = true;
+  Book->Add("c");
+  ASSERT_EQ(DataListUndo->Tasks().size(), 1u);
+  EXPECT_EQ(LastCaption(), "追加 [3件]");
+  UndoAddContinued = true;
+  other->Add("x");
+  EXPECT_EQ(DataListUndo->Tasks().size(), 2u);
+
+  DataListUndo->DoUndo(2);
+  EXPECT_EQ(Book->Count(), 0);
+  EXPECT_EQ(other->Count(), 0);
+  DataListUndo->DoRedo(1);
+  ASSERT_EQ(Book->Count(), 3);
+  EXPECT_EQ(Book->Item(2)->GetText(), "c");
+  // After an undo the last step is not there to join.
+  DataListUndo->Undo();
+  UndoAddContinued = true;
+  Book->Add("d");
+  EXPECT_EQ(LastCaption(), "追加 [<d>]");
+}
+
 TEST_F(DataListUndoTest, MovingBetweenListsIsTwoSteps) {
   TOwned<TBook> other = MakeOwned<TBook>();
   Unrecorded([&] { Book->Add("a"); });

@@ -1,16 +1,442 @@
-// Adding, deleting, clipboard and in-place caption editing of the schedule table part.
-// Placeholder bodies: the editing commands arrive with the table editing work.
-#include "LayoutSchedules.h"
+// Adding, deleting, clipboard and in-place caption editing of the schedule table part, with the
+// Add.vld exchange of the add plug-ins.
+#include <algorithm>
 
-TScheduleItem* TLayoutSchedule::AddItem(TScheduleItem*, int32_t, bool, const std::string&, const std::string&,
-                                        const std::string&) {
+#include "AppPaths.h"
+#include "Clipboard.h"
+#include "Controls.h"
+#include "DataListUndos.h"
+#include "DateTimes.h"
+#include "Files.h"
+#include "LayoutSchedules.h"
+#include "LayoutViews.h"
+#include "MessageBoxes.h"
+#include "ScheduleAnalyzes.h"
+#include "ScheduleItems.h"
+#include "ScheduleLists.h"
+#include "ScheduleOccurrences.h"
+#include "ScheduleOptions.h"
+#include "StdCtrls.h"
+#include "SysUtils.h"
+#include "TimeStrs.h"
+#include "Undos.h"
+#include "ViewInfos.h"
+
+namespace {
+
+constexpr char ExchangeFileName[] = "Add.vld";
+constexpr char DefaultBookFileName[] = "Schedule.vld";
+constexpr char ClipboardItemMark[] = "@@@";
+
+// One exchange at a time: the wait for a plug-in runs the program's events.
+bool ExchangeRunning = false;
+
+void BookMissing(int32_t Number) {
+  ShowErrorMessage("指定された予定帳番号 " + std::to_string(Number) + " が存在しません。", true);
+}
+
+// A stored program name may end in ".exe": the program is the executable without it.
+std::string PluginProgram(const std::string& Name) {
+  const std::string base =
+      Name.size() > 4 && SameText(Name.substr(Name.size() - 4), ".exe") ? Name.substr(0, Name.size() - 4) : Name;
+  return ProgramFolder() + "Plugin/" + base;
+}
+
+std::string TitleOf(const std::string& FileName) { return ChangeFileExt(ExtractFileName(FileName), ""); }
+
+// The open book with that file title; -1 when none.
+int32_t FindBook(TScheduleLists* Books, const std::string& FileName) {
+  const std::string title = TitleOf(FileName);
+  for (int32_t i = 0; i < Books->Count(); ++i)
+    if (Books->Lists(i)->FileTitle() == title) return i;
+  return -1;
+}
+
+// The open book whose file is FileName; null when it has been closed.
+TScheduleList* BookByFileName(TScheduleLists* Books, const std::string& FileName) {
+  for (int32_t i = 0; i < Books->Count(); ++i)
+    if (Books->Lists(i)->FileName() == FileName) return Books->Lists(i);
   return nullptr;
 }
+
+// The open book of a template's target file, opened from the data folder when it is not open
+// yet; -1, after the error box, when it cannot be.
+int32_t TemplateBook(TScheduleLists* Books, const std::string& FileName) {
+  int32_t index = FindBook(Books, FileName);
+  if (index >= 0) return index;
+  // The name is a file of the data folder: no folder of its own.
+  if (IsPlainFileName(FileName)) {
+    try {
+      if (Books->OpenFile(FileName, true, "")) index = FindBook(Books, FileName);
+    } catch (Exception&) {
+      index = -1;
+    }
+  }
+  if (index < 0) ShowErrorMessage("AddPropertys.vldで指定されたファイル“" + FileName + "”が存在しません。", true);
+  return index;
+}
+
+// Without an open book the data folder's "Schedule.vld" is opened, else a new book is made under
+// that name. An existing file that cannot be read is reported and left alone: false.
+bool OpenDefaultBook(TScheduleLists* Books) {
+  const std::string file = Books->Path() + DefaultBookFileName;
+  // An empty file holds nothing to lose; anything else under that name is never replaced.
+  const bool taken = DirectoryExists(file) || (FileExists(file) && FileSizeByName(file) > 0);
+  if (taken) {
+    try {
+      if (Books->OpenFile(DefaultBookFileName, true, "")) return true;
+      ShowErrorMessage("予定帳“" + std::string(DefaultBookFileName) + "”を開くことができません。", true);
+    } catch (Exception& e) {
+      ShowErrorMessage(e.Message(), true);
+    }
+    return false;
+  }
+  TScheduleList* book = Books->Add();
+  book->SetFileName(DefaultBookFileName);
+  return true;
+}
+
+// The icon of a template: the icon folder first, then the program's folder.
+void LoadTemplateIcon(TScheduleItem* Item, const std::string& IconFolder) {
+  const std::string name = Item->IconFileName();
+  if (name.empty()) return;
+  for (const std::string& file : {IconFolder + name, ProgramFolder() + name}) {
+    if (!FileExists(file)) continue;
+    try {
+      TBitmap bitmap;
+      bitmap.LoadFromFile(file);
+      Item->SetIcon(&bitmap);
+    } catch (Exception&) {
+      continue;
+    }
+    return;
+  }
+}
+
+// Step 8 of an add: the selected time range, else the current time, fills the unspecified parts.
+void ReflectSelectedTimes(TScheduleItem* Item, RTime Start, const RTime& End) {
+  const bool hasTimes = Item->Time() && Item->Time()->GetCount() > 0;
+  if (IsNoTime(Start) && !hasTimes) return;
+  if (IsNoTime(Start)) {
+    const TDateTime now = Now();
+    Start = {now.Hour, now.Min};
+  }
+  if (!hasTimes) {
+    Item->CreateTime()->Add(IsNoTime(End) ? "?:?" : "?:?~?:?");
+  }
+  Item->Time()->ReflectCustTime(Start, End);
+}
+
+TOwned<TScheduleItem> ItemFromLine(const std::string& Line) {
+  TOwned<TScheduleItem> item(New<TScheduleItem>());
+  item->SetText(Line);
+  return item;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Adding
+
+void TLayoutSchedule::AddToBook(TScheduleList* Book, TOwned<TScheduleItem>& Item) {
+  TScheduleItem* item = Item.get();
+  Book->AddItem(item);
+  if (item->DataList() == Book) Item.release();
+}
+
+TScheduleItem* TLayoutSchedule::AddItem(TScheduleItem* Template, int32_t BookIndex, bool EditCaption,
+                                        const std::string& Text, const std::string& Times,
+                                        const std::string& PluginName) {
+  TScheduleAnalyze* analyze = GetAnalyze();
+  if (!analyze) return nullptr;
+  TScheduleLists* books = analyze->Books();
+  TOwned<TScheduleItem> item(New<TScheduleItem>());
+  item->Date()->SetMainDate(UnspecifiedDate);
+  std::string text = Text;
+  int32_t book = 0;
+  if (Template) {
+    item->Merge(Template);
+    text = !Template->InputCaption().empty() ? Template->InputCaption() : Template->Caption();
+    if (!Template->Memo().empty()) text += "|" + Template->Memo();
+    if (!item->SaveFileName().empty()) {
+      book = TemplateBook(books, item->SaveFileName());
+      if (book < 0) return nullptr;
+    }
+    LoadTemplateIcon(item.get(), books->IconPath());
+  } else {
+    book = std::max(BookIndex, 0);
+    if (BookIndex >= 0) {
+      if (BookIndex >= books->Count()) {
+        BookMissing(BookIndex);
+        return nullptr;
+      }
+      TScheduleItem* header = books->Lists(BookIndex)->FileProperty();
+      if (text.empty() && header) text = !header->InputCaption().empty() ? header->InputCaption() : header->Caption();
+    }
+  }
+  if (books->Count() == 0) {
+    if (!OpenDefaultBook(books)) return nullptr;
+    book = 0;
+  }
+  if (book >= books->Count()) {
+    BookMissing(book);
+    return nullptr;
+  }
+  // The book written is the one that must be writable.
+  if (IsBookReadOnly(book)) return nullptr;
+
+  if (!FSelectedDates.empty()) {
+    item->InputDates(FSelectedDates);
+  } else {
+    item->Date()->RefrectCustDate(FDate);
+    if (item->Cond()) item->Cond()->RefrectCustDate(FDate);
+    if (item->Disp()) item->Disp()->RefrectCustDate(FDate);
+  }
+  if (!Times.empty()) {
+    item->CreateTime()->SetText(Times);
+  } else {
+    ReflectSelectedTimes(item.get(), FTimeStart, FTimeEnd);
+  }
+  SelectDates(TDates{}, -1);
+  EraseTimeRange();
+  FTimeStart = NoTime;
+  FTimeEnd = NoTime;
+  item->SetSaveFileName(std::string());
+  if (!text.empty()) {
+    std::string caption, memo, comment;
+    TScheduleItem::SplitScheduleText(text, caption, memo, comment);
+    item->SetCaption(caption);
+    item->SetMemo(memo);
+    item->SetComment(comment);
+  } else {
+    item->SetCaption("予定");
+  }
+  item->SetEditing(EditCaption);
+  const std::string plugin = PluginName.empty() ? item->InputDialog() : PluginName;
+  if (!plugin.empty() && ExchangeRunning) return nullptr;
+
+  TScheduleItem* added = nullptr;
+  if (plugin.empty()) {
+    added = item.get();
+    AddToBook(books->Lists(book), item);
+  } else {
+    // The exchange runs the program's events: no book is held across it, and the part itself
+    // may be gone when it returns.
+    const std::string bookFile = books->Lists(book)->FileName();
+    const std::weak_ptr<int> alive = FLifeToken;
+    std::vector<std::string> lines;
+    ExchangeRunning = true;
+    const bool exchanged = RunPluginExchange(item.get(), plugin, lines);
+    ExchangeRunning = false;
+    if (alive.expired() || !exchanged || !GetAnalyze()) return nullptr;
+    books = GetAnalyze()->Books();
+    if (lines.empty() || lines.front().empty()) {
+      SelectItemNotify(nullptr);
+      return nullptr;
+    }
+    TScheduleList* target = nullptr;
+    const std::string named = ItemFromLine(lines.front())->SaveFileName();
+    if (!named.empty()) {
+      const int32_t index = FindBook(books, named);
+      target = books->Lists(std::max(index, 0));
+    } else {
+      target = BookByFileName(books, bookFile);
+    }
+    if (!target || IsBookReadOnly(target->GetListNo())) return nullptr;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      TOwned<TScheduleItem> line = ItemFromLine(lines[i]);
+      line->SetSaveFileName(std::string());
+      // The lines of one exchange are one undo step.
+      UndoAddContinued = i > 0;
+      added = line.get();
+      AddToBook(target, line);
+    }
+    UndoAddContinued = false;
+  }
+  SelectItemNotify(added);
+  if (added && EditCaption) {
+    FNewItemEditing = true;
+    if (DataListUndo) {
+      TUndoLock lock(DataListUndo);
+      this->EditCaption();
+    } else {
+      this->EditCaption();
+    }
+    // The editor may not open (no entry of the item on the selected date).
+    FNewItemEditing = CaptionEditing();
+  }
+  return added;
+}
+
+bool TLayoutSchedule::RunPluginExchange(TScheduleItem* Item, const std::string& PluginName,
+                                        std::vector<std::string>& Lines) {
+  Lines.clear();
+  const std::string program = PluginProgram(PluginName);
+  // A plug-in is a program of the plug-in folder, named by its file name alone.
+  if (!IsPlainFileName(PluginName) || !FileExists(program)) {
+    ShowErrorMessage("指定のプラグイン（" + PluginName + "）が存在しません。", true);
+    return false;
+  }
+  TScheduleAnalyze* analyze = GetAnalyze();
+  if (!analyze) return false;
+  Item->SetInputDialog(std::string());
+  const std::string line = Item->GetText();
+  const std::string file = analyze->Books()->Path() + ExchangeFileName;
+  try {
+    SaveFileSafely(file, line + "\r\n", "", false);
+  } catch (Exception& e) {
+    ShowErrorMessage(e.Message(), true);
+    return false;
+  }
+  // From here on the part may be freed by the events the wait runs: only locals are used.
+  if (!ExecuteAndWait(program, "")) {
+    ShowErrorMessage("指定のプラグイン（" + PluginName + "）を起動できません。", true);
+    return false;
+  }
+  if (!FileExists(file)) {
+    Lines.push_back(line);
+    return true;
+  }
+  try {
+    TStringList read;
+    read.LoadFromFile(file);
+    Lines = read.Strings();
+  } catch (Exception& e) {
+    ShowErrorMessage(e.Message(), true);
+    return false;
+  }
+  return true;
+}
+
 void TLayoutSchedule::AddItemByPlugin(const std::string& PluginName) { AddItem(nullptr, -1, false, "", "", PluginName); }
-void TLayoutSchedule::DeleteItem() {}
-void TLayoutSchedule::CopyItem() {}
-void TLayoutSchedule::CutItem() {}
-void TLayoutSchedule::PasteItem() {}
-void TLayoutSchedule::EditCaption() {}
-void TLayoutSchedule::EndEditCaption(TObject*) {}
-bool TLayoutSchedule::CaptionEditing() const { return false; }
+
+// ---------------------------------------------------------------------------------------------
+// Deleting and the clipboard
+
+void TLayoutSchedule::DeleteItem() {
+  TScheduleItem* item = FSelectedItem;
+  TScheduleAnalyze* analyze = GetAnalyze();
+  if (!item || !analyze || IsItemReadOnly(item)) return;
+  analyze->Books()->MoveToTrash(item);
+  SelectItemNotify(nullptr);
+  Invalidate();
+}
+
+void TLayoutSchedule::CopyItem() {
+  TScheduleItem* item = FSelectedItem;
+  if (!item) return;
+  const TFileDataList* book = item->FileDataList();
+  try {
+    SetClipboardText(ClipboardItemMark + item->GetText());
+  } catch (EClipboardError& e) {
+    ShowErrorMessage(e.Message(), true);
+    return;
+  }
+  FClipboardBook = book ? book->FileName() : std::string();
+}
+
+void TLayoutSchedule::CutItem() {
+  if (!FSelectedItem) return;
+  CopyItem();
+  DeleteItem();
+}
+
+void TLayoutSchedule::PasteItem() {
+  TScheduleAnalyze* analyze = GetAnalyze();
+  if (!analyze || analyze->Books()->Count() == 0) return;
+  std::string text;
+  try {
+    text = GetClipboardText();
+  } catch (EClipboardError& e) {
+    ShowErrorMessage(e.Message(), true);
+    return;
+  }
+  if (text.empty()) return;
+  if (text.compare(0, sizeof(ClipboardItemMark) - 1, ClipboardItemMark) != 0) {
+    std::string word;
+    if (!IsKeyDown(VK_CONTROL)) SplitTimeText(text, word);
+    AddItem(nullptr, 0, false, text, word, "");
+    return;
+  }
+  TScheduleLists* books = analyze->Books();
+  TOwned<TScheduleItem> item = ItemFromLine(text.substr(sizeof(ClipboardItemMark) - 1));
+  item->Date()->SetMainDate(FDate);
+  const int32_t index = FindBook(books, FClipboardBook);
+  TScheduleList* book = books->Lists(std::max(index, 0));
+  if (IsBookReadOnly(book->GetListNo())) return;
+  TScheduleItem* added = item.get();
+  AddToBook(book, item);
+  SelectItemNotify(added);
+}
+
+// ---------------------------------------------------------------------------------------------
+// In-place caption editing
+
+bool TLayoutSchedule::CaptionEditing() const { return FEditMemo && FEditMemo->GetVisible(); }
+
+void TLayoutSchedule::EditCaption() {
+  TLayoutList* list = OwnerList();
+  TLayoutView* view = list ? list->GetView() : nullptr;
+  TWinControl* host = view ? view->GetParent() : nullptr;
+  if (!host || !FSelectedTableItem || !FSelectedItem || IsItemReadOnly(FSelectedItem)) return;
+  if (!FEditMemo) {
+    FEditMemo.reset(New<TEdit>(nullptr, host));
+    FEditMemo->SetBorderStyle(bsNone);
+    FEditMemo->SetVisible(false);
+    FEditMemo->OnKeyDown = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+    FEditMemo->OnExit = [this](TObject* Sender) { EndEditCaption(Sender); };
+  }
+  FEditMemo->SetImeMode(FImeOpen ? imOpen : imDontCare);
+  // The entry's rectangle in the host's coordinates, a pixel higher and four taller.
+  const TRect r = FSelectedTableItem->FDrawnRect;
+  FEditMemo->SetBounds(r.Left + view->GetLeft(), r.Top + view->GetTop() - 1, r.Width(), r.Height() + 4);
+  if (const TScheduleOption* o = GetOption(); o && o->GetScheduleInfo())
+    FEditMemo->Font.Assign(*o->GetScheduleInfo()->GetFont());
+  FEditMemo->Font.SetColor(clWindowText);
+  FEditMemo->SetText(FSelectedItem->Caption());
+  FEditMemo->SelectAll();
+  FEditMemo->SetVisible(true);
+  FEditMemo->SetFocus();
+  if (OnEditingChange) OnEditingChange(1, 0);
+}
+
+void TLayoutSchedule::EditKeyDown(TObject* /*Sender*/, uint16_t& Key, TShiftState /*Shift*/) {
+  if (Key == VK_RETURN) {
+    Key = 0;
+    EndEditCaption(FEditMemo.get());
+  } else if (Key == VK_ESCAPE) {
+    Key = 0;
+    FEditMemo->SetText(FNewItemEditing || !FSelectedItem ? std::string() : FSelectedItem->Caption());
+    EndEditCaption(FEditMemo.get());
+  }
+}
+
+void TLayoutSchedule::EndEditCaption(TObject* /*Sender*/) {
+  if (!CaptionEditing() || FEndingEdit) return;
+  FEndingEdit = true;
+  std::string text = FEditMemo->GetText();
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+  // The editor goes before the item changes: the rebuild that follows repaints the part.
+  FEditMemo->SetVisible(false);
+  if (TScheduleItem* item = FSelectedItem) {
+    item->SetEditing(false);
+    if (!text.empty()) {
+      item->SetCaption(text);
+      InvalidateItem(item);
+    } else {
+      DeleteItem();
+    }
+  }
+  UpdatePositions();
+  FNewItemEditing = false;
+  FEndingEdit = false;
+  if (OnEditingChange) OnEditingChange(0, 0);
+}
+
+void TLayoutSchedule::FreeCaptionEditor() {
+  if (!FEditMemo) return;
+  FEditMemo->OnExit = nullptr;
+  FEditMemo->OnKeyDown = nullptr;
+  FEditMemo.reset();
+}

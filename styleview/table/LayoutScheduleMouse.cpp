@@ -1,5 +1,6 @@
-// The schedule table part and the mouse: what lies under a point, the press and release, double
-// clicks, the text hints of the marks and entries and the previews of an entry and of a day.
+// The schedule table part and the mouse: what lies under a point, the press and release, clicks
+// and double clicks, the text hints of the marks and entries and the previews of an entry and of
+// a day.
 #include <algorithm>
 
 #include "Balloons.h"
@@ -141,6 +142,8 @@ void TLayoutSchedule::ShowTimeBalloon(const TPoint& Point, const RTime& Start, c
 }
 
 void TLayoutSchedule::MouseDown(TMouseButton Button, TShiftState Shift, TPoint Point) {
+  // An open caption editor takes its text first.
+  if (CaptionEditing()) EndEditCaption(nullptr);
   const RScheduleHitInfo previous = FDownHit;
   FDownHit = HitTest(Point);
   const bool left = Button == mbLeft;
@@ -172,7 +175,14 @@ void TLayoutSchedule::MouseUp(TMouseButton Button, TShiftState Shift, TPoint Poi
 }
 
 void TLayoutSchedule::Click() {
-  if (FDownHit.IconKind == siTodo || FDownHit.IconKind == siChecked) ToggleCheck();
+  if (FDownHit.IconKind == siTodo || FDownHit.IconKind == siChecked) {
+    ToggleCheck();
+    return;
+  }
+  // A click on the selected item edits its caption, when the view tells clicks from double clicks.
+  const TLayoutList* list = OwnerList();
+  const TLayoutView* view = list ? list->GetView() : nullptr;
+  if (view && view->FDelayClick && FClickEdit && !view->GetPrintView()) EditCaption();
 }
 
 void TLayoutSchedule::DblClick(TPoint /*Point*/, int32_t Value) {
@@ -200,6 +210,7 @@ void TLayoutSchedule::DblClick(TPoint /*Point*/, int32_t Value) {
   // An empty place: a run of dates found by the press is selected again in the pressed lane.
   if (!(FDownHit.FirstSelectedDate == NoDate))
     SelectDateRange(FDownHit.FirstSelectedDate, FDownHit.LastSelectedDate, FDownHit.Lane);
+  AddItem(nullptr, -1, true, "", "", "");
 }
 
 void TLayoutSchedule::GetHint(TPoint Point, std::string& HintText, TRect& HintRect, ROtherHintInfo& HintSettings,

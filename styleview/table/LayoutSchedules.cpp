@@ -9,6 +9,7 @@
 #include "ScheduleDraws.h"
 #include "ScheduleLists.h"
 #include "ScheduleOptions.h"
+#include "StdCtrls.h"
 #include "Undos.h"
 #include "ViewInfos.h"
 
@@ -36,6 +37,7 @@ TLayoutSchedule::TLayoutSchedule(TLayoutOptionClass OptionClass, TDataList* List
 }
 
 TLayoutSchedule::~TLayoutSchedule() {
+  FreeCaptionEditor();
   DropHint();
   if (TScheduleOption* option = GetOption()) option->OnChange = nullptr;
   // The renderer's state must not outlive the part it points into.
@@ -58,10 +60,7 @@ void TLayoutSchedule::OptionChanged() {
   UpdateRect();
 }
 
-bool TLayoutSchedule::DragActive() const {
-  const TLayoutList* list = OwnerList();
-  return list && list->GetDragLayout() >= 0;
-}
+bool TLayoutSchedule::DragActive() const { return FDragMode != 0; }
 
 bool TLayoutSchedule::Printing() const {
   const TLayoutList* list = OwnerList();
@@ -264,9 +263,11 @@ void TLayoutSchedule::PaintCursor() {
 }
 
 void TLayoutSchedule::EraseCursor() {
-  if (TLayoutList* list = OwnerList(); list && !FCursorRects.empty()) list->InvalidateRects(FCursorRects, FRect);
+  // The repaint may paint the cursor anew (into FCursorRects): it works on the rectangles taken.
+  const TRects rects = std::move(FCursorRects);
   FCursorRects.clear();
   FSelectedDates.clear();
+  if (TLayoutList* list = OwnerList(); list && !rects.empty()) list->InvalidateRects(rects, FRect);
 }
 
 void TLayoutSchedule::SetDateCursorVisible(bool Value) {
@@ -463,6 +464,12 @@ void TLayoutSchedule::StepHistory(bool Back) {
 }
 
 void TLayoutSchedule::DropEntries() {
+  if (FDragMode != 0) {
+    // The analysis may free the pressed piece now: a drag goes on without it, and its previews go.
+    ReleasePreviews();
+    FDownHit.Piece = nullptr;
+    FDownHit.TableItem = nullptr;
+  }
   FSelectedTableItem = nullptr;
   FSelectedPiece = nullptr;
   DropHint();

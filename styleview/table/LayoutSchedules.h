@@ -7,23 +7,32 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "Dates.h"
 #include "KivoTypes.h"
 #include "Layouts.h"
 #include "ScheduleBlocks.h"
+#include "ScheduleItems.h"
+#include "ScheduleOccurrences.h"
 #include "SchedulePositionInfos.h"
 #include "ScheduleTables.h"
 #include "Times.h"
 
+class TEdit;
 class TLayoutSchedule;
 class TScheduleAnalyze;
+class TScheduleList;
 class TScheduleItem;
 class TScheduleOption;
 class TSchedulePiece;
 
 using TYearsChangeEvent = std::function<void(int32_t FirstYear, int32_t LastYear, bool Force)>;
 using TScheduleItemEvent = std::function<void(TLayoutSchedule* Sender, TScheduleItem* Item)>;
+// Editing 1 when in-place caption editing starts, 0 when it ends; Value is always 0.
+using TLayoutEditingEvent = std::function<void(int32_t Editing, int32_t Value)>;
 
 // Areas of a day's entries besides 1 (arrow rows), 2 (list) and 3 (time area); see FindEntry.
 inline constexpr uint8_t saAny = 4;
@@ -148,7 +157,7 @@ public:
   void MouseDown(TMouseButton Button, TShiftState Shift, TPoint Point) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, TPoint Point) override;
   bool CanDrag() override { return !FNoDrag; }
-  // A press on a to-do mark flips the item's check.
+  // A press on a to-do mark flips the item's check; a click on the selected item edits its caption.
   void Click() override;
   void DblClick(TPoint Point, int32_t Value) override;
   void GetHint(TPoint Point, std::string& HintText, TRect& HintRect, ROtherHintInfo& HintSettings,
@@ -156,6 +165,22 @@ public:
   // Start (and " ～ " End when given) in the balloon, near Point of the page.
   void ShowTimeBalloon(const TPoint& Point, const RTime& Start, const RTime& End);
   const RScheduleHitInfo& GetDownHit() const { return FDownHit; }
+
+  // Drag and drop: selecting a run of dates or a time range, moving, copying or deleting an
+  // item's date, its span's first or last day or its start or end time, and dropping an add
+  // template from a list box, with a preview in the day tables.
+  void StartDrag(TMouseButton Button, TShiftState Shift, TPoint Point) override;
+  void DragOver(TObject* Source, TDragState State, bool& Accept, TCursor& DragCursor, TPoint Point) override;
+  void DragDrop(TObject* Source, TPoint Point) override;
+  void EndDrag(TObject* Target, TPoint Point, bool Accepted) override;
+  // 0 none; 1 a run of dates; 2 a time range; 3 an item; 4 a template from a list box; 5, 6 the
+  // first, last day of a span; 7, 8 the start, end time of a time-area entry.
+  uint8_t GetDragMode() const { return FDragMode; }
+  TDragCommand GetDragCommand() const { return FDragCommand; }
+  // The preview pieces in the day tables (one-day preview first).
+  std::vector<const TSchedulePiece*> DragPreviews() const;
+  // The date cursor and the time range painted again (after a repaint of the part).
+  void PaintOverlays();
 
   // Editing. True, after the read-only warning, when the item's book (the open book of that
   // index) is read-only; negative indexes and missing books never are.
@@ -169,6 +194,10 @@ public:
   TScheduleItem* AddItem(TScheduleItem* Template, int32_t BookIndex, bool EditCaption, const std::string& Text,
                          const std::string& Times, const std::string& PluginName);
   void AddItemByPlugin(const std::string& PluginName);
+  // The Add.vld exchange with the add plug-in PluginName for Item: the lines the plug-in left, or
+  // the line written when it removed the file. False, after an error box, when the plug-in is
+  // missing or cannot be started, or the file cannot be written or read.
+  bool RunPluginExchange(TScheduleItem* Item, const std::string& PluginName, std::vector<std::string>& Lines);
   // The selected item into the trash book, and the clipboard.
   void DeleteItem();
   void CopyItem();
@@ -177,13 +206,18 @@ public:
   // In-place caption editing on the control hosting the view.
   void EditCaption();
   void EndEditCaption(TObject* Sender);
+  void EditKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   bool CaptionEditing() const;
+  TEdit* CaptionEditor() const { return FEditMemo.get(); }
+  // Open the input method when caption editing starts.
+  void SetImeOpen(bool Value) { FImeOpen = Value; }
 
   TYearsChangeEvent OnYearsChange;
   TScheduleItemEvent OnDateChange;
   TScheduleItemEvent OnItemSelect;
   TLayoutDblClickEvent OnEditMemo;
   TLayoutDblClickEvent OnOpenItem;
+  TLayoutEditingEvent OnEditingChange;
 
 private:
   void OptionChanged();
@@ -210,6 +244,23 @@ private:
   void SetDrawState();
   void RenderTable(const TRect& Clip);
   void ShownYears(int32_t& FirstYear, int32_t& LastYear) const;
+  // Drags (see LayoutScheduleDrags.cpp).
+  void DragItemOver(TObject* Source, bool& Accept, TCursor& DragCursor);
+  void PreviewOneDay(TObject* Source);
+  void PreviewSpan();
+  void DropTemplate(TObject* Source);
+  void DropItem();
+  // The dragged span's entries leave the tables (fillers keep the rows below in place).
+  void LiftSpan();
+  void FreeOnePreview();
+  void FreeSpanPreviews();
+  // Every preview out of the tables and freed.
+  void ReleasePreviews();
+  // The previews released; the tables rebuilt when the drag changed them.
+  void ClearDrag();
+  void InvalidateLane(const RDate& Date, int32_t Lane);
+  // The positions measured again after the tables changed under them.
+  void RemeasureAfterTableChange();
   // The preview hints, measured and drawn by the hint window: FHintDate's cell enlarged, and
   // FHintTableItem's text in full.
   struct THintPainter;
@@ -251,4 +302,31 @@ private:
   RScheduleHitInfo FDownHit;
   bool FClickEdit = false;
   bool FNoDrag = false;
+
+  // Drags.
+  uint8_t FDragMode = 0;
+  TDragCommand FDragCommand = dcMove;
+  TOwned<TSchedulePiece> FDragPiece;
+  std::vector<TOwned<TSchedulePiece>> FDragPieces;
+  bool FDragFromList = false;
+  RTime FDragTimeLength = ZeroTime;
+  RScheduleHitInfo FDragHit;
+  RScheduleHitInfo FLastDragHit;
+  TShiftState FDragShift;
+  // The dragged entries left the tables; the tables are rebuilt when the drag ends.
+  bool FDragLifted = false;
+  bool FDragTablesChanged = false;
+
+  // Editing.
+  // Adds Item (owned by the caller until it joins) to Book and selects it.
+  void AddToBook(TScheduleList* Book, TOwned<TScheduleItem>& Item);
+  // Lets go of the caption editor before the part goes.
+  void FreeCaptionEditor();
+  TOwned<TEdit> FEditMemo;
+  std::string FClipboardBook;
+  bool FNewItemEditing = false;
+  bool FEndingEdit = false;
+  bool FImeOpen = false;
+  // Alive while the part is: an add plug-in's wait runs the program's events, which may free it.
+  std::shared_ptr<int> FLifeToken = std::make_shared<int>(0);
 };

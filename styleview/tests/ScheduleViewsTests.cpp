@@ -7,6 +7,7 @@
 
 #include "Balloons.h"
 #include "CalendarLayouts.h"
+#include "Clipboard.h"
 #include "ClockLayouts.h"
 #include "Cp932.h"
 #include "DefaultStyles.h"
@@ -24,7 +25,9 @@
 #include "ScheduleItems.h"
 #include "ScheduleOptions.h"
 #include "Schedules.h"
+#include "ScheduleControlTestSupport.h"
 #include "ScheduleTestSupport.h"
+#include "StdCtrls.h"
 #include "TestSupport.h"
 
 namespace {
@@ -50,23 +53,8 @@ bool PdfDraws(const std::string& Pdf, const std::string& Code) {
 }
 
 // A schedule control on a shown window over a temporary data folder, today 2026-05-13 at 9:30.
-class ScheduleViewTest : public testing::Test {
+class ScheduleViewTest : public testing::Test, protected TScheduleWindow {
 protected:
-  ScheduleViewTest() : Today(May13), Clock(TDateTime{2026, 5, 13, 9, 30, 0, 0}) {
-    EnsureQtApp();
-    Window.reset(New<TWinControl>(nullptr));
-    Window->SetBounds(0, 0, 900, 700);
-    Window->Show();
-    Control = New<TSchedule>(Window.get());
-    Control->SetParent(Window.get());
-    Control->SetBounds(0, 0, 900, 700);
-    Control->SetDataPath(Data.SysPath());
-  }
-  ~ScheduleViewTest() override {
-    Window.reset();
-    if (DataListUndo) DataListUndo->Clear();
-  }
-
   TScheduleView* View() const { return Control->View(); }
   // The parts of the page of kind T, in page order.
   template <class T>
@@ -94,12 +82,6 @@ protected:
       if (Book->GetItem(i)->Caption() == Caption) return Book->GetItem(i);
     return nullptr;
   }
-
-  TToday Today;
-  TFixedClock Clock;
-  TTempDir Data;
-  TOwned<TWinControl> Window;
-  TSchedule* Control = nullptr;
 };
 
 TEST_F(ScheduleViewTest, TheMainTableTakesTheCommandsAndAShiftedTableFollowsTheDate) {
@@ -538,3 +520,104 @@ TEST_F(ScheduleViewTest, ARightClickShowsTheItemMenuOnATableAndNotOnAClock) {
 }
 
 }  // namespace
+
+// The caption editor: Enter takes the text, Escape puts the caption back or, for an item just
+// added, deletes it; an empty text deletes the item. Commands wait while it is open.
+TEST_F(ScheduleViewTest, TheCaptionEditorsKeys) {
+  Control->SelectStyle("Monthly");
+  Control->SetDate(May13);
+  std::vector<std::string> editing;
+  Control->OnEditingChange = [&](int32_t Editing, int32_t) { editing.push_back(std::to_string(Editing)); };
+  struct TCase {
+    const char* Name;
+    bool NewItem;
+    const char* Typed;  // null: the text as the editor shows it
+    uint16_t Key;
+    std::vector<std::string> Captions;
+  };
+  const TCase cases[] = {
+      {"Enter takes the text", false, "改名", VK_RETURN, {"改名"}},
+      {"Escape keeps the caption", false, "改名", VK_ESCAPE, {"会議"}},
+      {"an empty text deletes", false, "", VK_RETURN, {}},
+      {"Escape deletes a new item", true, nullptr, VK_ESCAPE, {"会議"}},
+      {"a new item takes the text", true, "追加", VK_RETURN, {"会議", "追加"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Control->CloseBook("b0");
+    TScheduleList* book = OpenBook({"2026/5/13 \"会議\""});
+    TLayoutSchedule* table = View()->GetScheduleLayout();
+    table->Select(May13, NoTime, -2, saAny, -2, rmKeepLine);
+    editing.clear();
+    View()->SetImeOpen(!c.NewItem);
+    Control->ExecuteCommand(c.NewItem ? cmdAdd : cmdCaption, 0);
+    TEdit* editor = table->CaptionEditor();
+    ASSERT_TRUE(table->CaptionEditing());
+    EXPECT_EQ(editor->GetText(), c.NewItem ? "予定" : "会議");
+    EXPECT_EQ(editor->GetImeMode(), c.NewItem ? imDontCare : imOpen);
+    EXPECT_TRUE(View()->GetEditing());
+    EXPECT_FALSE(Control->ExecuteCommand(cmdNextDay, 0));
+    if (c.Typed) editor->SetText(c.Typed);
+    uint16_t key = c.Key;
+    editor->KeyDown(key, {});
+    EXPECT_FALSE(table->CaptionEditing());
+    EXPECT_FALSE(View()->GetEditing());
+    EXPECT_EQ(editing, (std::vector<std::string>{"1", "0"}));
+    std::vector<std::string> captions;
+    for (int32_t i = 0; i < book->GetCount(); ++i) captions.push_back(book->GetItem(i)->Caption());
+    EXPECT_EQ(captions, c.Captions);
+  }
+}
+
+// A click on the selected entry opens the caption editor; a double click on an empty place adds.
+TEST_F(ScheduleViewTest, AClickOnTheSelectedEntryEditsItAndADoubleClickOnAnEmptyPlaceAdds) {
+  Control->SelectStyle("Monthly");
+  Control->SetDate(May13);
+  TScheduleList* book = OpenBook({"2026/5/13 \"会議\""});
+  TLayoutSchedule* table = View()->GetScheduleLayout();
+  table->Select(May13, NoTime, -2, saAny, -2, rmKeepLine);
+  ASSERT_NE(table->GetSelectedTableItem(), nullptr);
+  const TRect r = table->GetSelectedTableItem()->FDrawnRect;
+  const TPoint p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  table->MouseDown(mbLeft, {}, p);
+  table->MouseUp(mbLeft, {}, p);
+  table->Click();
+  ASSERT_TRUE(table->CaptionEditing());
+  table->CaptionEditor()->SetText("変更");
+  // A press on the part takes the text first.
+  const TRect empty = table->Block().GetDateRect(RDate{2026, 5, 20});
+  const TPoint q{(empty.Left + empty.Right) / 2, empty.Bottom - 3};
+  table->MouseDown(mbLeft, {}, q);
+  EXPECT_FALSE(table->CaptionEditing());
+  EXPECT_EQ(book->GetItem(0)->Caption(), "変更");
+  table->MouseUp(mbLeft, {}, q);
+  table->DblClick(q, 0);
+  ASSERT_EQ(book->GetCount(), 2);
+  EXPECT_EQ(book->GetItem(1)->Date()->GetMainDate(), (RDate{2026, 5, 20}));
+  EXPECT_TRUE(table->CaptionEditing());
+  uint16_t key = VK_RETURN;
+  table->CaptionEditor()->KeyDown(key, {});
+  EXPECT_EQ(book->GetItem(1)->Caption(), "予定");
+}
+
+// Commands 201 to 204 act on the main table's selected item through the clipboard and the trash.
+TEST_F(ScheduleViewTest, TheItemCommandsCopyPasteCutAndDelete) {
+  Control->SelectStyle("Monthly");
+  Control->SetDate(May13);
+  TScheduleList* book = OpenBook({"2026/5/13 \"会議\""});
+  TLayoutSchedule* table = View()->GetScheduleLayout();
+  auto selectFirst = [&] { table->Select(May13, NoTime, -2, saAny, -2, rmKeepLine); };
+  selectFirst();
+  EXPECT_TRUE(Control->ExecuteCommand(cmdCopy, 0));
+  EXPECT_EQ(GetClipboardText(), "@@@2026/5/13 \"会議\"");
+  EXPECT_TRUE(Control->ExecuteCommand(cmdPaste, 0));
+  EXPECT_EQ(book->GetCount(), 2);
+  selectFirst();
+  EXPECT_TRUE(Control->ExecuteCommand(cmdCut, 0));
+  EXPECT_EQ(book->GetCount(), 1);
+  selectFirst();
+  EXPECT_TRUE(Control->ExecuteCommand(cmdDel, 0));
+  EXPECT_EQ(book->GetCount(), 0);
+  EXPECT_EQ(View()->SelectedItem(), nullptr);
+  EXPECT_TRUE(FileExists(Data.SysPath() + "/" + TrashFileName));
+}

@@ -81,6 +81,12 @@ bool TScheduleView::ExecuteCommand(int32_t CommandNo, int32_t Param) {
     }
   } else if (FScheduleLayout) {
     switch (CommandNo) {
+      case cmdAdd: FScheduleLayout->AddItem(nullptr, -1, true, "", "", ""); break;
+      case cmdDel: FScheduleLayout->DeleteItem(); break;
+      case cmdCopy: FScheduleLayout->CopyItem(); break;
+      case cmdCut: FScheduleLayout->CutItem(); break;
+      case cmdPaste: FScheduleLayout->PasteItem(); break;
+      case cmdCaption: FScheduleLayout->EditCaption(); break;
       case cmdOpen:
         if (item && OnOpenItem) OnOpenItem(this, item);
         break;

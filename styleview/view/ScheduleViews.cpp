@@ -14,6 +14,7 @@
 #include "LayoutSchedules.h"
 #include "MemoDialogs.h"
 #include "MemoLayouts.h"
+#include "MemoOptions.h"
 #include "PartLayouts.h"
 #include "ScheduleDraws.h"
 #include "ScheduleItems.h"
@@ -162,6 +163,12 @@ void TScheduleView::SetDateCursorVisible(bool Value) {
     if (auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i))) table->SetDateCursorVisible(Value);
 }
 
+void TScheduleView::SetImeOpen(bool Value) {
+  FImeOpen = Value;
+  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
+    if (auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i))) table->SetImeOpen(Value);
+}
+
 void TScheduleView::ShowTodayBalloon() {
   if (!FScheduleLayout || GetStyle()->GetPaperVisible()) return;
   const TScheduleOption* o = FScheduleLayout->GetOption();
@@ -250,6 +257,8 @@ void TScheduleView::UpdateStyle() {
       table->OnMouseDown = [this](TLayout*, TMouseButton Button, TShiftState, int32_t, int32_t) {
         LayoutMouseDown(Button);
       };
+      table->OnEditingChange = [this](int32_t Editing, int32_t Value) { LayoutEditingChange(Editing, Value); };
+      table->SetImeOpen(FImeOpen);
       table->SetDateCursorVisible(FDateCursorVisible);
     } else if (auto* calendar = dynamic_cast<TLayoutCalendar*>(layout)) {
       FCalendarLayout = calendar;
@@ -267,6 +276,7 @@ void TScheduleView::UpdateStyle() {
     } else if (auto* memo = dynamic_cast<TLayoutMemo*>(layout)) {
       memo->OnActivate = [this](TLayout*) { CloseTodayBalloon(); };
       memo->OnChange = [this](TLayout* Sender) { MemoLayoutChange(static_cast<TLayoutMemo*>(Sender)); };
+      memo->OnAddItem = [this](TLayout* Sender) { MemoLayoutAddItem(static_cast<TLayoutMemo*>(Sender)); };
     }
   }
 }
@@ -384,6 +394,17 @@ void TScheduleView::SelectedItemChange(TDataItem* Sender, int32_t ValueNo) {
   if (OnItemChange) OnItemChange(item, ValueNo);
 }
 
+void TScheduleView::MemoLayoutAddItem(TLayoutMemo* Memo) {
+  if (!FScheduleLayout) return;
+  const TMemoOption* o = Memo ? Memo->GetOption() : nullptr;
+  TOwned<TScheduleItem> preset;
+  if (o && !o->GetAddProperty().empty()) {
+    preset.reset(New<TScheduleItem>());
+    preset->SetText(o->GetAddProperty());
+  }
+  FScheduleLayout->AddItem(preset.get(), -1, false, "", "", "");
+}
+
 void TScheduleView::LayoutEditingChange(int32_t Editing, int32_t Value) {
   FEditing = Editing != 0;
   if (OnEditingChange) OnEditingChange(Editing, Value);
@@ -467,6 +488,11 @@ void TScheduleView::MemoLayoutChange(TLayoutMemo* Memo) {
 // Analysis relays
 
 void TScheduleView::AnalyzeBookChanging(TObject*, int32_t BookIndex) {
+  // The items of a book being closed or read again are freed: the selected one is let go first.
+  if (FSelectedItem && (BookIndex < 0 || FSelectedItem->GetFileNo() == BookIndex)) {
+    FSelectedItem->OnChange = nullptr;
+    FSelectedItem = nullptr;
+  }
   if (BookIndex < 0) return;
   for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
     if (auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i))) table->RemoveBookEntries(BookIndex);
@@ -497,8 +523,8 @@ void TScheduleView::Analyzed(int32_t BookIndex, TScheduleItem* OldItem, TSchedul
       table->FillTables(-1, NewItem);
     else
       continue;
-    // A running drag keeps the picture it shows until it ends.
-    if (GetLayouts()->GetDragLayout() >= 0) continue;
+    // A drag repaints its own preview; the part repaints after the drop.
+    if (table->GetDragMode() != 0) continue;
     table->Invalidate();
     table->UpdatePositions();
   }

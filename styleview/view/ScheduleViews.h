@@ -116,7 +116,7 @@ public:
   void SetDateCursorVisible(bool Value);
   void SetDateCursorFlag(bool Value) { FDateCursorVisible = Value; }
   bool GetImeOpen() const { return FImeOpen; }
-  void SetImeOpen(bool Value) { FImeOpen = Value; }
+  void SetImeOpen(bool Value);
   bool GetLeftClickCursorShow() const { return FLeftClickCursorShow; }
   void SetLeftClickCursorShow(bool Value) { FLeftClickCursorShow = Value; }
   TPopupMenu* GetItemPopupMenu() const { return FItemPopupMenu; }
@@ -152,6 +152,8 @@ public:
   void DigitalClockClick();
   void DigitalClockSetTime(const RTime& Time);
   void MemoLayoutChange(TLayoutMemo* Memo);
+  // The memo part's add request: an item from its add text, without caption editing.
+  void MemoLayoutAddItem(TLayoutMemo* Memo);
 
   TNotifyEvent OnDateChange;
   TScheduleViewItemEvent OnItemSelect;

@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AppPaths.h"
+#include "Clipboard.h"
+#include "ControlWidgets.h"
+#include "Controls.h"
+#include "DataListUndos.h"
+#include "Dialogs.h"
+#include "FileDataLists.h"
+#include "LayoutSchedules.h"
+#include "ScheduleAnalyzes.h"
+#include "ScheduleItems.h"
+#include "ScheduleLists.h"
+#include "ScheduleOptions.h"
+#include "ScheduleTestSupport.h"
+#include "SysUtils.h"
+#include "TablePartTestSupport.h"
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+RDate D(int32_t Y, int32_t M, int32_t Dd) { return {Y, M, Dd}; }
+
+// A monthly part of two lanes over a temporary data folder, with a program folder of its own whose
+// "Plugin/" holds stand-in add plug-ins; every message box is recorded and answered with OK.
+class LayoutScheduleAddsTest : public testing::Test, protected TTablePartPage {
+protected:
+  LayoutScheduleAddsTest() : TTablePartPage(600) {
+    Part->GetOption()->SetGroupDivideCount(2);
+    Part->SetDate(D(2026, 5, 13));
+    fs::create_directories(Program.Path() / "Plugin");
+    SetProgramFolderOverride(Program.SysPath() + "/");
+    MessageDlgAnswer() = [this](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
+      Boxes.push_back(Msg);
+      return mrOk;
+    };
+  }
+  ~LayoutScheduleAddsTest() override {
+    MessageDlgAnswer() = nullptr;
+    SetProgramFolderOverride("");
+    if (DataListUndo) DataListUndo->Clear();
+  }
+
+  TScheduleList* Open(const std::string& Title, const std::vector<std::string>& Lines) {
+    return OpenTestBook(*A, Folder, Title, Lines);
+  }
+  TScheduleList* OpenReadOnly(const std::string& Title, const std::vector<std::string>& Lines) {
+    std::string text = "=?/?/? \"" + Title + "\"\r\n";
+    for (const std::string& line : Lines) text += line + "\r\n";
+    WriteFileBytes(Folder.Path() / (Title + ".vld"), text);
+    fs::permissions(Folder.Path() / (Title + ".vld"), fs::perms::owner_read);
+    EXPECT_TRUE(A->Books()->OpenFile(Title, true, DataFileExt));
+    return static_cast<TScheduleList*>(A->Books()->FindList(Title));
+  }
+  // A stand-in plug-in: a shell script run in the data folder's place.
+  void Plugin(const std::string& Name, const std::string& Body, bool Executable = true) {
+    const fs::path file = Program.Path() / "Plugin" / Name;
+    std::ofstream(file) << "#!/bin/sh\ncd '" << Folder.Path().string() << "' || exit 1\ncp Add.vld written.txt\n"
+                        << Body << "\n";
+    fs::permissions(file, Executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+  }
+  // The table's entries, measured so that an entry can be selected.
+  void Show() {
+    A->SetRange(2026, 1, true);
+    Part->RebuildTables();
+  }
+  void SelectFirst(const RDate& Date, int32_t Lane) {
+    Show();
+    Part->Select(Date, NoTime, Lane, 2, 0, rmKeepLine);
+    ASSERT_NE(Part->GetSelectedItem(), nullptr);
+  }
+  static std::vector<std::string> Captions(TScheduleList* Book) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < Book->GetCount(); ++i) out.push_back(Book->Items(i)->Caption());
+    return out;
+  }
+
+  TTempDir Program;
+  std::vector<std::string> Boxes;
+};
+
+}  // namespace
+
+// The Add.vld exchange: what the plug-in leaves decides what is added, and where.
+TEST_F(LayoutScheduleAddsTest, ExchangeOutcomes) {
+  TScheduleList* b0 = Open("b0", {});
+  TScheduleList* b1 = Open("b1", {});
+  const std::string three = "printf '2026/5/20 \"P1\"\\r\\n2026/5/21 \"P2\"\\r\\n2026/5/22 \"P3\"\\r\\n' > Add.vld";
+  Plugin("deletes", "rm Add.vld");
+  Plugin("empties", ": > Add.vld");
+  Plugin("three", three);
+  Plugin("closed", "printf '2026/5/20 &s(closed.vld) \"S1\"\\r\\n2026/5/21 \"S2\"\\r\\n' > Add.vld");
+  Plugin("locked", "exit 0", false);
+  struct TCase {
+    const char* Plugin;
+    std::vector<std::string> B0, B1;
+    std::string Box;
+  };
+  const TCase cases[] = {
+      {"deletes", {}, {"T"}, ""},
+      {"empties", {}, {}, ""},
+      {"three.exe", {}, {"P1", "P2", "P3"}, ""},
+      {"closed", {"S1", "S2"}, {}, ""},
+      {"missing", {}, {}, "指定のプラグイン（missing）が存在しません。"},
+      {"locked", {}, {}, "指定のプラグイン（locked）を起動できません。"},
+      {"../Plugin/three", {}, {}, "指定のプラグイン（../Plugin/three）が存在しません。"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Plugin);
+    Boxes.clear();
+    fs::remove(Folder.Path() / "written.txt");
+    // The template names the plug-in and the book b1; neither reaches the plug-in.
+    TOwned<TScheduleItem> preset(New<TScheduleItem>());
+    preset->SetText(std::string("?/?/? &n(") + c.Plugin + ") &s(b1.vld) \"T\"");
+    TScheduleItem* added = Part->AddItem(preset.get(), -1, false, "", "", "");
+    EXPECT_EQ(Captions(b0), c.B0);
+    EXPECT_EQ(Captions(b1), c.B1);
+    EXPECT_EQ(Boxes, c.Box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Box});
+    const size_t count = c.B0.size() + c.B1.size();
+    EXPECT_EQ(added != nullptr, count > 0);
+    EXPECT_EQ(Part->GetSelectedItem(), added);
+    for (TScheduleList* book : {b0, b1})
+      for (int32_t i = 0; i < book->GetCount(); ++i) EXPECT_EQ(book->Items(i)->SaveFileName(), "");
+    if (fs::exists(Folder.Path() / "written.txt")) {
+      const std::string written = ReadFileBytes(Folder.Path() / "written.txt");
+      EXPECT_EQ(written, "2026/5/13 \"T\"\r\n");
+    }
+    if (count == 0) continue;
+    // All lines of one exchange go with one undo.
+    ASSERT_TRUE(DataListUndo->CanUndo());
+    EXPECT_EQ(DataListUndo->GetLastTask()->UndoCaption(), count == 1 ? "追加 [T]" : "追加 [" + std::to_string(count) + "件]");
+    Part->Undo();
+    EXPECT_EQ(b0->GetCount() + b1->GetCount(), 0);
+    Part->Redo();
+    EXPECT_EQ(static_cast<size_t>(b0->GetCount() + b1->GetCount()), count);
+    Part->Undo();
+  }
+  // The exchange file stays for the next one.
+  EXPECT_TRUE(fs::exists(Folder.Path() / "Add.vld"));
+}
+
+TEST_F(LayoutScheduleAddsTest, AddItemCases) {
+  struct TCase {
+    const char* Name;
+    std::function<TScheduleItem*()> Add;
+    const char* Book;
+    std::string Line;
+    std::string Box;
+  };
+  WriteFileBytes(Folder.Path() / "other.vld", "=?/?/? \"other\"\r\n");
+  TScheduleList* b0 = nullptr;
+  auto preset = [](const std::string& Line) {
+    auto* item = New<TScheduleItem>();
+    item->SetText(Line);
+    return TOwned<TScheduleItem>(item);
+  };
+  const TCase cases[] = {
+      {"template: its input caption and memo on the selected date",
+       [&] { return Part->AddItem(preset("?/?/? &a(入力) \"件名|メモ\"").get(), -1, false, "", "", ""); }, "b0",
+       "2026/5/13 \"入力|メモ\"", ""},
+      {"template naming a closed book opens it",
+       [&] { return Part->AddItem(preset("?/?/? &s(other.vld) \"O\"").get(), -1, false, "", "", ""); }, "other",
+       "2026/5/13 \"O\"", ""},
+      {"template naming a missing book",
+       [&] { return Part->AddItem(preset("?/?/? &s(gone.vld) \"G\"").get(), -1, false, "", "", ""); }, nullptr, "",
+       "AddPropertys.vldで指定されたファイル“gone.vld”が存在しません。"},
+      {"dates from the selected run",
+       [&] {
+         Part->SelectDateRange(D(2026, 5, 14), D(2026, 5, 16), 0);
+         return Part->AddItem(nullptr, -1, false, "R", "", "");
+       },
+       "b0", "2026/5/14~+2 \"R\"", ""},
+      {"times from the text", [&] { return Part->AddItem(nullptr, -1, false, "M", "10:00", ""); }, "b0",
+       "2026/5/13 10:00 \"M\"", ""},
+      {"times from the selected range",
+       [&] {
+         Part->SetTimeRange({9, 0}, {10, 30});
+         return Part->AddItem(nullptr, -1, false, "S", "", "");
+       },
+       "b0", "2026/5/13 09:00~10:30 \"S\"", ""},
+      {"no text: the default caption", [&] { return Part->AddItem(nullptr, -1, false, "", "", ""); }, "b0",
+       "2026/5/13 \"予定\"", ""},
+      {"a book number not open", [&] { return Part->AddItem(nullptr, 5, false, "", "", ""); }, nullptr, "",
+       "指定された予定帳番号 5 が存在しません。"},
+  };
+  b0 = Open("b0", {});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Boxes.clear();
+    TScheduleItem* item = c.Add();
+    EXPECT_EQ(Boxes, c.Box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Box});
+    if (!c.Book) {
+      EXPECT_EQ(item, nullptr);
+      continue;
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->FileTitle(), c.Book);
+    EXPECT_EQ(item->GetText(), c.Line);
+    EXPECT_EQ(Part->GetSelectedItem(), item);
+    // The selection's run, lane and times are used up.
+    EXPECT_TRUE(Part->GetSelectedDates().empty());
+    EXPECT_TRUE(IsNoTime(Part->GetTimeStart()));
+  }
+  EXPECT_EQ(b0->GetCount(), 5);
+}
+
+// Without an open book the data folder's "Schedule.vld" takes the item, and is saved.
+TEST_F(LayoutScheduleAddsTest, WithoutABookTheDefaultBookIsMadeAndSaved) {
+  TScheduleItem* item = Part->AddItem(nullptr, -1, false, "First", "", "");
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(A->Books()->Count(), 1);
+  EXPECT_EQ(A->Books()->Lists(0)->FileName(), "Schedule.vld");
+  const std::string saved = ReadFileBytes(Folder.Path() / "Schedule.vld");
+  EXPECT_NE(saved.find("\"First\""), std::string::npos);
+  EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(LayoutScheduleAddsTest, ADefaultBookThatCannotBeOpenedIsReportedAndLeftAlone) {
+  // A folder stands where the book would be: it can be neither read nor replaced.
+  fs::create_directory(Folder.Path() / "Schedule.vld");
+  WriteFileBytes(Folder.Path() / "Schedule.vld" / "inside", "kept");
+  EXPECT_EQ(Part->AddItem(nullptr, -1, false, "X", "", ""), nullptr);
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"予定帳“Schedule.vld”を開くことができません。"}));
+  EXPECT_EQ(A->Books()->Count(), 0);
+  EXPECT_EQ(ReadFileBytes(Folder.Path() / "Schedule.vld" / "inside"), "kept");
+}
+
+// The book written is the one checked: a read-only book refuses, and blocks no other book.
+TEST_F(LayoutScheduleAddsTest, ReadOnlyRefusals) {
+  TScheduleList* ro = OpenReadOnly("ro", {"2026/5/13 \"Locked\""});
+  TScheduleList* rw = Open("rw", {"2026/5/13 \"Open\""});
+  ASSERT_TRUE(ro->IsReadOnly());
+  Plugin("toro", "printf '2026/5/20 &s(ro.vld) \"P\"\\r\\n' > Add.vld");
+  Plugin("torw", "printf '2026/5/20 &s(rw.vld) \"P\"\\r\\n' > Add.vld");
+  const std::string warning = "リードオンリーのため変更することができません。";
+  struct TCase {
+    const char* Name;
+    std::function<void()> Act;
+    bool Refused;
+  };
+  const TCase cases[] = {
+      {"add into the read-only book", [&] { Part->AddItem(nullptr, 0, false, "x", "", ""); }, true},
+      {"add into another book from its lane", [&] { Part->AddItem(nullptr, 1, false, "x", "", ""); }, false},
+      {"exchange into the read-only book", [&] { Part->AddItem(nullptr, 1, false, "x", "", "toro"); }, true},
+      {"exchange into another book", [&] { Part->AddItem(nullptr, 1, false, "x", "", "torw"); }, false},
+      {"paste an item of the read-only book",
+       [&] {
+         SelectFirst(D(2026, 5, 13), 0);
+         Part->CopyItem();
+         Part->PasteItem();
+       },
+       true},
+      {"paste an item of another book",
+       [&] {
+         SelectFirst(D(2026, 5, 13), 1);
+         Part->CopyItem();
+         // The lane of the read-only book is selected: the paste goes to the copied item's book.
+         Part->Select(D(2026, 5, 13), NoTime, 0, 2, fiNone, rmKeepLine);
+         Part->PasteItem();
+       },
+       false},
+      {"delete from the read-only book",
+       [&] {
+         Part->SetSelectedItem(ro->Items(0));
+         Part->DeleteItem();
+       },
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Boxes.clear();
+    const int32_t before = rw->GetCount();
+    c.Act();
+    EXPECT_EQ(Boxes, c.Refused ? std::vector<std::string>{warning} : std::vector<std::string>{});
+    EXPECT_EQ(ro->GetCount(), 1);
+    EXPECT_EQ(rw->GetCount(), before + (c.Refused ? 0 : 1));
+  }
+}
+
+TEST_F(LayoutScheduleAddsTest, CopyAndPaste) {
+  TScheduleList* b0 = Open("b0", {"2026/5/2 \"Base\""});
+  TScheduleList* b1 = Open("b1", {"2026/5/13 10:00 \"Meeting|memo\""});
+  SelectFirst(D(2026, 5, 13), 1);
+  Part->CopyItem();
+  EXPECT_EQ(GetClipboardText(), "@@@2026/5/13 10:00 \"Meeting|memo\"");
+  // Pasted on another day into the book it came from.
+  Part->SetDate(D(2026, 5, 20));
+  Part->PasteItem();
+  ASSERT_EQ(b1->GetCount(), 2);
+  EXPECT_EQ(b1->Items(1)->GetText(), "2026/5/20 10:00 \"Meeting|memo\"");
+  EXPECT_EQ(Part->GetSelectedItem(), b1->Items(1));
+
+  // Plain text: a leading time word becomes the time, unless Ctrl is held.
+  SetClipboardText("9:30 歯医者");
+  Part->PasteItem();
+  EXPECT_EQ(b0->Items(b0->GetCount() - 1)->GetText(), "2026/5/20 09:30 \"歯医者\"");
+  SetKeyDownState(VK_CONTROL, true);
+  SetClipboardText("9:30 歯医者");
+  Part->PasteItem();
+  SetKeyDownState(VK_CONTROL, false);
+  EXPECT_EQ(b0->Items(b0->GetCount() - 1)->GetText(), "2026/5/20 \"9:30 歯医者\"");
+  EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(LayoutScheduleAddsTest, DeleteAndCutMoveTheItemIntoTheTrash) {
+  TScheduleList* b0 = Open("b0", {"2026/5/13 \"One\"", "2026/5/13 \"Two\""});
+  SelectFirst(D(2026, 5, 13), 0);
+  const std::string first = Part->GetSelectedItem()->Caption();
+  Part->DeleteItem();
+  EXPECT_EQ(Part->GetSelectedItem(), nullptr);
+  ASSERT_EQ(b0->GetCount(), 1);
+  SelectFirst(D(2026, 5, 13), 0);
+  const std::string second = Part->GetSelectedItem()->Caption();
+  Part->CutItem();
+  EXPECT_EQ(b0->GetCount(), 0);
+  EXPECT_EQ(GetClipboardText(), "@@@2026/5/13 \"" + second + "\"");
+  const std::string trash = ReadFileBytes(Folder.Path() / fs::path(u8"ゴミ箱.vld"));
+  EXPECT_NE(trash.find("\"" + first + "\""), std::string::npos);
+  EXPECT_NE(trash.find("\"" + second + "\""), std::string::npos);
+  // Undo brings the cut item back.
+  Part->Undo();
+  EXPECT_EQ(Captions(b0), std::vector<std::string>{second});
+}
+
+// The wait for a plug-in runs the program's events: they start no second exchange, may add
+// otherwise, and may even free the part.
+TEST_F(LayoutScheduleAddsTest, EventsDuringTheWait) {
+  TScheduleList* b0 = Open("b0", {});
+  // The plug-in ends only once the program has handled an event during the wait.
+  Plugin("waits",
+         "i=0; while [ ! -f go ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\n"
+         "printf '2026/5/20 \"W\"\\r\\n' > Add.vld");
+  for (const bool freePart : {false, true}) {
+    SCOPED_TRACE(freePart ? "the part is freed" : "a second exchange is asked for");
+    fs::remove(Folder.Path() / "go");
+    TTimer timer;
+    timer.SetInterval(1);
+    std::vector<TScheduleItem*> inner;
+    timer.OnTimer = [&](TObject*) {
+      timer.SetEnabled(false);
+      if (freePart) {
+        Page.reset();
+      } else {
+        inner.push_back(Part->AddItem(nullptr, 0, false, "again", "", "waits"));
+        inner.push_back(Part->AddItem(nullptr, 0, false, "plain", "", ""));
+      }
+      std::ofstream(Folder.Path() / "go") << "go";
+    };
+    timer.SetEnabled(true);
+    TScheduleItem* added = Part->AddItem(nullptr, 0, false, "", "", "waits");
+    EXPECT_TRUE(fs::exists(Folder.Path() / "go"));
+    EXPECT_TRUE(Boxes.empty());
+    if (freePart) {
+      EXPECT_EQ(added, nullptr);
+      EXPECT_EQ(Captions(b0), (std::vector<std::string>{"plain", "W"}));
+    } else {
+      ASSERT_EQ(inner.size(), 2u);
+      EXPECT_EQ(inner[0], nullptr);
+      EXPECT_NE(inner[1], nullptr);
+      ASSERT_NE(added, nullptr);
+      EXPECT_EQ(added->Caption(), "W");
+    }
+  }
+}
+
+// A template's icon is looked for in the icon folder, then beside the program.
+TEST_F(LayoutScheduleAddsTest, ATemplatesIconMayLieBesideTheProgram) {
+  Open("b0", {});
+  TBitmap mark;
+  mark.SetSize(8, 8);
+  mark.SaveToFile(Program.File("mark.bmp"));
+  TOwned<TScheduleItem> preset(New<TScheduleItem>());
+  preset->SetText("?/?/? &i(mark.bmp) \"I\"");
+  TScheduleItem* item = Part->AddItem(preset.get(), -1, false, "", "", "");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->IconFileName(), "mark.bmp");
+  ASSERT_NE(item->GetIcon(), nullptr);
+  EXPECT_EQ(item->GetIcon()->GetWidth(), 8);
+}
