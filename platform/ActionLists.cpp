@@ -1,6 +1,14 @@
 // Action lists.
 #include "ActionLists.h"
 
+uint16_t ShortCut(uint16_t Key, TShiftState Shift) {
+  uint16_t result = Key & 0xFF;
+  if (Shift.Contains(ssShift)) result |= scShift;
+  if (Shift.Contains(ssCtrl)) result |= scCtrl;
+  if (Shift.Contains(ssAlt)) result |= scAlt;
+  return result;
+}
+
 TActionList::~TActionList() {
   for (TAction* a : FActions) a->Free();
 }
@@ -37,4 +45,16 @@ void TActionList::UpdateAction(TAction* Action) {
   if (Action->OnUpdate) Action->OnUpdate(Action);
   for (const auto& [control, action] : FLinks)
     if (action == Action) control->SetEnabled(Action->GetEnabled());
+}
+
+bool TActionList::IsShortCut(uint16_t Key, TShiftState Shift) {
+  const uint16_t shortCut = ShortCut(Key, Shift);
+  if ((shortCut & 0xFF) == 0) return false;
+  for (TAction* a : FActions) {
+    if (a->ShortCut != shortCut) continue;
+    UpdateAction(a);
+    if (a->GetEnabled()) a->Execute();
+    return true;
+  }
+  return false;
 }

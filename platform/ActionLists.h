@@ -11,6 +11,12 @@
 #include "Controls.h"
 #include "Menus.h"
 
+// A key with Shift, Ctrl and Alt as one number, as actions keep it.
+constexpr uint16_t scShift = 0x2000;
+constexpr uint16_t scCtrl = 0x4000;
+constexpr uint16_t scAlt = 0x8000;
+uint16_t ShortCut(uint16_t Key, TShiftState Shift);
+
 class TActionList : public TObject {
 public:
   TActionList() = default;
@@ -30,6 +36,9 @@ public:
   void UpdateActions();
   // Brings one action and its bound controls up to date.
   void UpdateAction(TAction* Action);
+  // The key of a window: the first action with that shortcut is brought up to date and
+  // executed when it is enabled. False when no action has the key.
+  bool IsShortCut(uint16_t Key, TShiftState Shift);
 
 private:
   std::vector<TAction*> FActions;

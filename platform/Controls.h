@@ -47,6 +47,8 @@ constexpr uint16_t VK_RIGHT = 39;
 constexpr uint16_t VK_DOWN = 40;
 constexpr uint16_t VK_INSERT = 45;
 constexpr uint16_t VK_DELETE = 46;
+// The Applications (context menu) key.
+constexpr uint16_t VK_APPS = 93;
 constexpr uint16_t VK_F1 = 112;
 
 // Dialog codes: which keys a control wants for itself.

@@ -52,6 +52,12 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, in
   TGraphicControl::MouseUp(Button, Shift, X, Y);
 }
 
+void TSpeedButton::SetDown(bool Value) {
+  if (FDown == Value) return;
+  FDown = Value;
+  Invalidate();
+}
+
 void TSpeedButton::Paint() {
   TCanvas* c = GetCanvas();
   const TRect r = GetClientRect();
@@ -61,11 +67,14 @@ void TSpeedButton::Paint() {
     c->FillRect(r);
     c->DrawEdge(r, FDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
   }
+  const int32_t shift = FDown ? 1 : 0;
+  if (Images && ImageIndex >= 0 && ImageIndex < Images->GetCount())
+    Images->Draw(c, (r.Width() - Images->GetWidth()) / 2 + shift, (r.Height() - Images->GetHeight()) / 2 + shift,
+                 ImageIndex, GetEnabled());
   c->Font.Assign(Font);
   if (!GetEnabled()) c->Font.SetColor(clGrayText);
   c->Brush.Style = bsClear;
   const TPoint size = c->TextExtent(GetCaption());
-  const int32_t shift = FDown ? 1 : 0;
   c->TextOut((r.Width() - size.X) / 2 + shift, (r.Height() - size.Y) / 2 + shift, GetCaption());
 }
 

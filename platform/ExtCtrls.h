@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Controls.h"
+#include "ImageLists.h"
 
 // A graphic control that OnPaint draws.
 class TPaintBox : public TGraphicControl {
@@ -39,6 +40,12 @@ public:
   explicit TSpeedButton(TControl* AOwner);
   bool Flat = true;
   bool GetMouseInControl() const { return FMouseIn; }
+  // The pressed (highlighted) look.
+  bool GetDown() const { return FDown; }
+  void SetDown(bool Value);
+  // The picture drawn in the middle, before the caption (not owned; ImageIndex -1: none).
+  TCustomImageList* Images = nullptr;
+  int32_t ImageIndex = -1;
 
   void MouseEnter() override;
   void MouseLeave() override;

@@ -3,12 +3,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QMenu>
 #include <algorithm>
 #include <cctype>
 #include <set>
 
 #include "Cp932.h"
+#include "ImageLists.h"
 
 namespace {
 
@@ -58,6 +62,12 @@ void TAction::SetEnabled(bool Value) {
 void TAction::SetVisible(bool Value) {
   if (FVisible == Value) return;
   FVisible = Value;
+  Changed();
+}
+
+void TAction::SetChecked(bool Value) {
+  if (FChecked == Value) return;
+  FChecked = Value;
   Changed();
 }
 
@@ -131,7 +141,8 @@ void TMenuItem::SetAction(TAction* Value) {
 }
 
 void TMenuItem::ActionChanged() {
-  SetCaption(FAction->GetCaption());
+  if (!OwnCaption) SetCaption(FAction->GetCaption());
+  SetChecked(FAction->GetChecked());
   SetEnabled(FAction->GetEnabled());
   SetVisible(FAction->GetVisible());
 }
@@ -259,6 +270,29 @@ void TMenuItem::UpdateQAction() {
   FQAction->setChecked(FChecked);
 }
 
+void TMenuItem::ApplyImages(TCustomImageList* Images) {
+  for (TMenuItem* item : FItems) {
+    QAction* action = item->GetQAction();
+    TBitmap* bitmap = Images ? Images->GetImage(item->ImageIndex) : nullptr;
+    if (!bitmap) {
+      action->setIcon(QIcon());
+    } else {
+      QImage image = bitmap->Image().convertToFormat(QImage::Format_ARGB32);
+      if (Images->TransparentColor != clNone) {
+        const TColor c = Images->TransparentColor;
+        const QRgb clear = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        for (int y = 0; y < image.height(); ++y) {
+          auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+          for (int x = 0; x < image.width(); ++x)
+            if ((row[x] & 0xFFFFFF) == (clear & 0xFFFFFF)) row[x] = 0;
+        }
+      }
+      action->setIcon(QIcon(QPixmap::fromImage(image)));
+    }
+    if (!item->FItems.empty()) item->ApplyImages(Images);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // TPopupMenu
 
@@ -271,7 +305,9 @@ void TPopupMenu::Popup(int32_t X, int32_t Y) {
   if (OnPopup) OnPopup(this);
   if (AutoHotkeys) FItems->RethinkHotkeys();
   if (!QCoreApplication::instance() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  FItems->GetQMenu()->popup(QPoint(X, Y));
+  QMenu* menu = FItems->GetQMenu();
+  if (Images) FItems->ApplyImages(Images);
+  menu->popup(QPoint(X, Y));
 }
 
 bool TPopupMenu::Showing() const { return FItems->GetQMenu()->isVisible(); }

@@ -13,6 +13,7 @@
 
 class QAction;
 class QMenu;
+class TCustomImageList;
 class TMenuItem;
 
 // Raised for an entry index outside a menu.
@@ -34,9 +35,16 @@ public:
   bool GetVisible() const { return FVisible; }
   void SetVisible(bool Value);
   bool GetChecked() const { return FChecked; }
-  void SetChecked(bool Value) { FChecked = Value; }
+  void SetChecked(bool Value);
   // The hint of the buttons bound to the action.
   std::string Hint;
+  // A number the owner gives the action (a command number, a zoom factor...).
+  intptr_t Tag = 0;
+  int32_t ImageIndex = -1;
+  // The group the action belongs to, as the menus name it.
+  std::string Category;
+  // The key that executes the action (made by ShortCut of ActionLists.h; 0 none).
+  uint16_t ShortCut = 0;
 
   TNotifyEvent OnExecute;
   // Asked before the entries of the action are shown, to bring its state up to date.
@@ -72,6 +80,8 @@ public:
   int32_t ImageIndex = -1;
   intptr_t Tag = 0;
   TNotifyEvent OnClick;
+  // Keeps the entry's own caption when it is linked to an action.
+  bool OwnCaption = false;
   // A check mark; checking a radio entry clears the other radio entries of its group index in
   // the same menu.
   bool GetChecked() const { return FChecked; }
@@ -112,6 +122,9 @@ public:
   QAction* GetQAction();
   // The Qt menu of the entries.
   QMenu* GetQMenu();
+  // Gives the entries of the Qt menu (and of their submenus) the pictures of Images by their
+  // ImageIndex; null or -1: none.
+  void ApplyImages(TCustomImageList* Images);
 
 private:
   void Detach(TMenuItem* Item);
@@ -142,6 +155,8 @@ public:
   TMenuItem* Items() const { return FItems; }
   // Gives the entries accelerator keys (RethinkHotkeys) before each popup.
   bool AutoHotkeys = true;
+  // The pictures of the entries (not owned); null: none.
+  TCustomImageList* Images = nullptr;
   TNotifyEvent OnPopup;
   // The point of the last popup (desktop coordinates).
   TPoint PopupPoint() const { return FPopupPoint; }

@@ -4,8 +4,10 @@
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <exception>
 
 #include <cmath>
 #include <iterator>
@@ -180,6 +182,31 @@ void TNkPrinter::EndDoc() {
   if (!FPrinting) return;
   FPrinting = false;
   if (FCanvas) FCanvas->Release();
+}
+
+bool TNkPrinter::Preview(const std::string& Caption,
+                         const std::function<void(int32_t FromPage, int32_t ToPage)>& PaintPages) {
+  QPrinter* p = Printer();
+  if (!p || FPrinting) return false;
+  // The canvas is made again on the printer in the mode the preview puts it in.
+  FCanvas.reset();
+  QPrintPreviewDialog dialog(p);
+  dialog.setWindowTitle(Cp932ToQString(Caption));
+  // An error of the drawing must not pass through Qt's signal: it is raised after the window.
+  std::exception_ptr error;
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this, &PaintPages, &error](QPrinter* Target) {
+    FCanvas.reset();
+    try {
+      if (!error) PaintPages(Target->fromPage(), Target->toPage());
+    } catch (...) {
+      error = std::current_exception();
+    }
+    FCanvas.reset();
+  });
+  const bool printed = dialog.exec() == QDialog::Accepted;
+  FCanvas.reset();
+  if (error) std::rethrow_exception(error);
+  return printed;
 }
 
 void CreateAppPrinter() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,12 @@ public:
   void NewPage();
   void EndDoc();
   bool Printing() const { return FPrinting; }
+
+  // The print preview window (Caption in code page 932): PaintPages draws the document
+  // (BeginDoc to EndDoc) with the pages chosen (numbers from 1, 0 = not given), for the preview
+  // and again when the user prints from it. Returns true when it printed; false at once without
+  // a printer.
+  bool Preview(const std::string& Caption, const std::function<void(int32_t FromPage, int32_t ToPage)>& PaintPages);
 
 protected:
   QPrinter* Printer();

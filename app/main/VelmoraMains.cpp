@@ -16,6 +16,7 @@
 #include "Files.h"
 #include "Fonts.h"
 #include "GradBoxes.h"
+#include "MainActions.h"
 #include "Schedules.h"
 #include "MessageBoxes.h"
 #include "MessageStatusBars.h"
@@ -206,6 +207,11 @@ void TVelmoraMain::FormCreate() {
   FPluginFolder = ProgramFolder() + "Plugin/";
   FPlugins = std::make_unique<TPluginLauncher>(FPluginFolder);
   FPlugins->OnGetExecs = [] { return VelmoraOption->GetPluginExecs(); };
+  FActions = std::make_unique<TMainActions>(this);
+  // The item menu's book entries follow the open books.
+  OnBookListChange = [this](TObject*) {
+    if (FActions) FActions->BuildBookMenus();
+  };
   FSettingsFolder = VelmoraOption->GetSettingsFolder();
   ForceDirectories(FSettingsFolder);
   VelmoraOption->LoadFromFile(FSettingsFolder + "Velmora.ini", "");
@@ -432,6 +438,9 @@ void TVelmoraMain::FormDestroy() {
   RemoveApplicationDeactivateListener(FDeactivateListener);
   // A sidebar still showing lets go of what it edits (the edit sidebar keeps its memo).
   if (FCurrentSidebar) FCurrentSidebar->SetVisible(false);
+  // The menus go before the controls they are attached to.
+  if (FSchedule) FSchedule->SetItemPopupMenu(nullptr);
+  FActions.reset();
   FReceiver.reset();
   FSystemNotices.reset();
   if (!VelmoraOption) return;

@@ -26,6 +26,7 @@ class TSplitter;
 struct RLayout;
 class TEditDate;
 class TGradBox;
+class TMainActions;
 class TSchedule;
 class TMessageStatusBar;
 class TPluginLauncher;
@@ -58,6 +59,8 @@ public:
   const std::string& GetSettingsFolder() const { return FSettingsFolder; }
   const std::string& GetPluginFolder() const { return FPluginFolder; }
   TPluginLauncher* GetPlugins() const { return FPlugins.get(); }
+  // The window's actions and menus.
+  TMainActions* GetActions() const { return FActions.get(); }
   bool GetFirstShowDone() const { return FFirstShowDone; }
   bool GetShuttingDown() const { return FShuttingDown; }
 
@@ -187,6 +190,7 @@ private:
   std::unique_ptr<TCopyDataReceiver> FReceiver;
   std::unique_ptr<TSystemNotices> FSystemNotices;
   std::unique_ptr<TPluginLauncher> FPlugins;
+  std::unique_ptr<TMainActions> FActions;
 
   std::string FSettingsFolder;
   std::string FPluginFolder;

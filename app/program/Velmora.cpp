@@ -9,6 +9,7 @@
 #include "Forms.h"
 #include "HintWindows.h"
 #include "LayoutViews.h"
+#include "Printers.h"
 #include "ScheduleDraws.h"
 #include "VelmoraMains.h"
 #include "VelmoraOptions.h"
@@ -20,6 +21,8 @@ int main() {
     CreateAppFont();
     CreateHintFont();
     CreateLayoutViewBitmaps();
+    // The pages are laid out on the printer's paper and printed through it.
+    CreateAppPrinter();
     // Reads the command line (/Q asks the application to end, /Z makes it resident) and the
     // settings.
     CreateVelmoraOption();
@@ -44,6 +47,7 @@ int main() {
     FreeScheduleDraws();
     FreeDigitalClockBitmaps();
     FreeAnalogClockBitmaps();
+    FreeAppPrinter();
     FreeLayoutViewBitmaps();
     FreeHintFont();
     FreeAppFont();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "ActionLists.h"
 #include "Cp932.h"
 #include "Menus.h"
 #include "TestSupport.h"
@@ -72,10 +73,38 @@ TEST(MenusTest, EntriesFollowTheirAction) {
   EXPECT_FALSE(b->GetEnabled());
   b->Click();
   EXPECT_EQ(executed, 1);
+  // The check mark follows the action; an entry with a caption of its own keeps it.
+  b->OwnCaption = true;
+  b->SetCaption("別名");
+  action->SetChecked(true);
+  action->SetCaption("保存");
+  EXPECT_TRUE(a->GetChecked());
+  EXPECT_TRUE(b->GetChecked());
+  EXPECT_EQ(a->GetCaption(), "保存");
+  EXPECT_EQ(b->GetCaption(), "別名");
   action->Free();
   EXPECT_EQ(a->GetAction(), nullptr);
   a->Click();
   EXPECT_EQ(executed, 1);
+}
+
+TEST(MenusTest, AKeyRunsTheEnabledActionWithThatShortCut) {
+  TActionList list;
+  int runs = 0;
+  TAction* save = list.Add("保存", "");
+  save->ShortCut = scCtrl | 'S';
+  save->OnExecute = [&runs](TObject*) { ++runs; };
+  bool allowed = false;
+  save->OnUpdate = [&allowed](TObject* Sender) { static_cast<TAction*>(Sender)->SetEnabled(allowed); };
+  // The key is the action's even while it is off; it runs once its update allows it.
+  EXPECT_TRUE(list.IsShortCut('S', TShiftState{ssCtrl}));
+  EXPECT_EQ(runs, 0);
+  allowed = true;
+  EXPECT_TRUE(list.IsShortCut('S', TShiftState{ssCtrl}));
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(list.IsShortCut('S', TShiftState()));
+  EXPECT_FALSE(list.IsShortCut('S', TShiftState{ssCtrl, ssShift}));
+  EXPECT_EQ(ShortCut(VK_F1, TShiftState{ssShift, ssAlt}), scShift | scAlt | VK_F1);
 }
 
 TEST(MenusTest, MisplacedEntriesAreRefused) {

@@ -1,0 +1,401 @@
+#include "MainActions.h"
+
+#include <cmath>
+
+#include "AppPaths.h"
+#include "Applications.h"
+#include "CoolImageLists.h"
+#include "CoolTabSets.h"
+#include "EditDates.h"
+#include "EditDateDialogs.h"
+#include "ExtCtrls.h"
+#include "Files.h"
+#include "Fonts.h"
+#include "LayoutSchedules.h"
+#include "MessageStatusBars.h"
+#include "OpenDialogs.h"
+#include "PluginLaunchers.h"
+#include "Printers.h"
+#include "ReadmeDialogs.h"
+#include "ScheduleItems.h"
+#include "Schedules.h"
+#include "SysUtils.h"
+#include "VelmoraMains.h"
+#include "VelmoraOptions.h"
+
+namespace {
+
+using TSidebar = TVelmoraMain::TSidebarKind;
+
+struct TSidebarAction {
+  const char* Name;
+  const char* Caption;
+  char Key;
+  int32_t Image;
+  TSidebar Kind;
+  // The picture of its toolbar button.
+  const char* Glyph;
+};
+
+constexpr TSidebarAction SidebarActions[6] = {
+    {"ActionSidebarBook", "予定帳バー", 'B', 11, TSidebar::Book, "帳"},
+    {"ActionSidebarAdd", "予定追加バー", 'I', 16, TSidebar::Add, "追"},
+    {"ActionSidebarEdit", "予定編集バー", 'E', 10, TSidebar::Edit, "編"},
+    {"ActionSidebarFind", "検索バー", 'F', 18, TSidebar::Find, "検"},
+    {"ActionSidebarStyleList", "スタイル一覧バー", 'S', 15, TSidebar::StyleList, "覧"},
+    {"ActionSidebarStyleCust", "スタイル設定バー", 'K', 14, TSidebar::StyleCust, "設"},
+};
+
+struct TCommandAction {
+  const char* Name;
+  const char* Caption;
+  int32_t Command;
+  uint16_t ShortCut;
+  bool Update;
+};
+
+constexpr TCommandAction CommandActions[] = {
+    {"ActionToday", "今日", 100, 0, false},
+    {"ActionPrev", "前へ", 101, VK_PRIOR, false},
+    {"ActionNext", "次へ", 102, VK_NEXT, false},
+    {"ActionPrevDay", "前日", 103, 0, false},
+    {"ActionPrevWeek", "前週", 104, 0, false},
+    {"ActionPrevMonth", "前月", 105, scCtrl | VK_LEFT, false},
+    {"ActionPrevYear", "前年", 106, scCtrl | VK_UP, false},
+    {"ActionPrev10Year", "十年前", 107, 0, false},
+    {"ActionNextDay", "次日", 108, 0, false},
+    {"ActionNextWeek", "次週", 109, 0, false},
+    {"ActionNextMonth", "次月", 110, scCtrl | VK_RIGHT, false},
+    {"ActionNextYear", "次年", 111, scCtrl | VK_DOWN, false},
+    {"ActionNext10Year", "十年後", 112, 0, true},
+    {"Action61", "左", 113, 0, false},
+    {"Action62", "右", 114, 0, false},
+    {"Action63", "上", 115, 0, false},
+    {"Action64", "下", 116, 0, false},
+    {"ActionAdd", "予定の追加", 200, 0, true},
+    {"ActionDel", "削除", 201, 0, true},
+    {"ActionCopy", "コピー", 202, 0, true},
+    {"ActionCut", "切り取り", 203, 0, true},
+    {"ActionPaste", "貼り付け", 204, 0, true},
+    {"ActionCaption", "件名の修正", 205, scCtrl | 'N', true},
+    {"ActionARank", "Aランク（重要）", 206, 0, true},
+    {"ActionBRank", "Bランク（標準）", 207, 0, true},
+    {"ActionCRank", "Cランク（日常）", 208, 0, true},
+    {"ActionDRank", "Dランク（記録）", 209, 0, true},
+    {"ActionIconDel", "アイコン無し", 210, 0, true},
+    {"ActionTimeAddDel", "時刻の付加と削除", 211, 0, true},
+    {"ActionMemoAddEdit", "メモの付加と編集", 212, 0, true},
+    {"ActionMemoDel", "メモの削除", 213, 0, true},
+    {"ActionFontCopy", "フォントと色のコピー", 214, 0, true},
+    {"ActionFontPaste", "フォントと色の貼り付け", 215, 0, true},
+    {"ActionUndo", "元に戻す", 290, 0, true},
+    {"ActionRedo", "やり直し", 291, 0, true},
+};
+
+struct TRatioAction {
+  const char* Name;
+  const char* Caption;
+  int32_t Ratio;
+};
+
+constexpr TRatioAction RatioActions[] = {
+    {"Action37", "画面いっぱい", 0}, {"Action38", "横幅いっぱい", -1}, {"Action39", "縦幅いっぱい", -2},
+    {"Action40", "400%", 400},       {"Action41", "200%", 200},        {"Action42", "150%", 150},
+    {"Action43", "125%", 125},       {"Action44", "100%", 100},        {"Action45", "75%", 75},
+    {"Action46", "50%", 50},         {"Action47", "25%", 25},
+};
+
+// The tab commands' actions, by their tag.
+constexpr const char* TabMoveActions[4] = {"ActionStyleTabTop", "ActionStyleTabLeft", "ActionStyleTabRight",
+                                           "ActionStyleTabBottom"};
+constexpr const char* TabMoveCaptions[4] = {"タブの位置を先頭へ", "タブの位置を一つ左へ", "タブの位置を一つ右へ",
+                                            "タブの位置を末尾へ"};
+
+// The version dialog's gradient.
+constexpr TColor VersionStartColor = 9678442;
+constexpr TColor VersionEndColor = 3425822;
+
+constexpr int32_t ToolButtonSize = 26;
+constexpr int32_t ImageCount = 19;
+
+}  // namespace
+
+TMainActions::TMainActions(TVelmoraMain* Main) : FMain(Main), FActionList(std::make_unique<TActionList>()) {
+  FIconNames.reset(New<TStringList>());
+  CreateImages();
+  CreateActions();
+  CreateToolBar();
+  CreateMenus();
+  BindWindow();
+}
+
+TMainActions::~TMainActions() {
+  FMain->OnKeyDown = nullptr;
+  FMain->GetCoolTabSet()->PopupMenu = nullptr;
+  FMain->GetTriangleButton(0)->PopupMenu = nullptr;
+  FMain->GetTriangleButton(2)->PopupMenu = nullptr;
+  if (FMain->GetSchedule()->GetItemPopupMenu() == FPopupActionBarEdit.get()) FMain->GetSchedule()->SetItemPopupMenu(nullptr);
+  // The merged popups belong to their own menus.
+  if (FMergedEdit && FMergedEdit->GetParent()) FMergedEdit->GetParent()->Remove(FMergedEdit);
+  if (FMergedStyle && FMergedStyle->GetParent()) FMergedStyle->GetParent()->Remove(FMergedStyle);
+  if (FEditDateDialog) FEditDateDialog->Free();
+  if (FReadmeDialog) FReadmeDialog->Free();
+}
+
+TAction* TMainActions::Action(const std::string& Name) const {
+  const auto it = FByName.find(Name);
+  return it == FByName.end() ? nullptr : it->second;
+}
+
+TAction* TMainActions::Add(const std::string& Name, const std::string& Caption, const std::string& Category,
+                           intptr_t Tag, uint16_t ShortCut) {
+  TAction* action = FActionList->Add(Caption, "");
+  action->Category = Category;
+  action->Tag = Tag;
+  action->ShortCut = ShortCut;
+  FByName[Name] = action;
+  return action;
+}
+
+void TMainActions::AddCommand(const std::string& Name, const std::string& Caption, int32_t Command,
+                              uint16_t ShortCut, bool Update) {
+  TAction* action = Add(Name, Caption, "", Command, ShortCut);
+  action->OnExecute = [this](TObject* Sender) { CommandExecute(static_cast<TAction*>(Sender)); };
+  if (Update) {
+    action->OnUpdate = [this](TObject* Sender) {
+      auto* a = static_cast<TAction*>(Sender);
+      FMain->GetSchedule()->UpdateCommand(static_cast<int32_t>(a->Tag), a);
+    };
+  }
+}
+
+void TMainActions::CommandExecute(TAction* Action) {
+  TSchedule* schedule = FMain->GetSchedule();
+  schedule->CloseBalloon();
+  schedule->DoCommand(static_cast<int32_t>(Action->Tag), static_cast<int32_t>(Action->Tag), 0);
+}
+
+void TMainActions::CreateActions() {
+  for (const TCommandAction& c : CommandActions) AddCommand(c.Name, c.Caption, c.Command, c.ShortCut, c.Update);
+
+  for (int32_t i = 0; i < 12; ++i) {
+    TAction* a = Add("ActionAddBook" + std::string(i < 9 ? "0" : "") + IntToStr(i + 1),
+                     IntToStr(i + 1) + "番目の予定帳に入力", "", i, static_cast<uint16_t>(VK_F1 + i));
+    a->OnExecute = [this](TObject* Sender) { ActionAddBookNoExecute(static_cast<int32_t>(static_cast<TAction*>(Sender)->Tag)); };
+  }
+
+  for (const TRatioAction& r : RatioActions) {
+    TAction* a = Add(r.Name, r.Caption, "", r.Ratio, 0);
+    a->OnExecute = [this](TObject* Sender) {
+      FMain->GetSchedule()->GetStyle()->SetRatioValue(static_cast<int32_t>(static_cast<TAction*>(Sender)->Tag));
+    };
+    a->OnUpdate = [this](TObject* Sender) { RatioUpdate(static_cast<TAction*>(Sender)); };
+  }
+
+  TAction* a = Add("ActionMainMenu", "", "", 0, VK_APPS);
+  a->Hint = "メインメニュー";
+  a->OnExecute = [this](TObject*) { MainMenuClick(); };
+
+  for (const TSidebarAction& s : SidebarActions) {
+    a = Add(s.Name, s.Caption, "サイドバー", 0, static_cast<uint16_t>(scCtrl | s.Key));
+    a->Hint = s.Caption;
+    a->ImageIndex = s.Image;
+    const TSidebar kind = s.Kind;
+    a->OnExecute = [this, kind](TObject*) { FMain->ToggleSidebar(kind); };
+    a->OnUpdate = [this, kind](TObject* Sender) {
+      static_cast<TAction*>(Sender)->SetChecked(FMain->SidebarShowing(kind));
+    };
+  }
+
+  a = Add("ActionAttachAdd", "関連ファイルの追加", "編集", 0, 0);
+  a->OnExecute = [this](TObject*) { AttachAddClick(); };
+  a->OnUpdate = [this](TObject* Sender) {
+    static_cast<TAction*>(Sender)->SetEnabled(FMain->GetSchedule()->SelectedItem() != nullptr);
+  };
+  a = Add("ActionJumpEditDate", "日付指定", "日付移動", 0, scCtrl | 'J');
+  a->OnExecute = [this](TObject*) { JumpEditDateClick(); };
+  a = Add("ActionPreview", "印刷プレビュー", "印刷", 0, 0);
+  a->OnExecute = [this](TObject*) {
+    TScheduleView* view = FMain->GetSchedule()->View();
+    view->SetPrintView(!view->GetPrintView());
+  };
+  a->OnUpdate = [this](TObject* Sender) {
+    static_cast<TAction*>(Sender)->SetChecked(FMain->GetSchedule()->View()->GetPrintView());
+  };
+  a = Add("ActionPrint", "印刷", "印刷", 0, scCtrl | 'P');
+  a->OnExecute = [this](TObject*) { PrintClick(); };
+  a = Add("ActionHelp", "ヘルプ", "ヘルプ", 0, 0);
+  a->OnExecute = [](TObject*) { ShowHelpFile(); };
+  a = Add("Action32", "最新情報", "ヘルプ", 0, 0);
+  a->OnExecute = [this](TObject*) { ReadmeClick(); };
+  a = Add("ActionKivoPage", "公式サイトを開く", "ヘルプ", 0, 0);
+  a->OnExecute = [this](TObject*) { FMain->OpenSiteClick(); };
+  a->OnUpdate = [](TObject* Sender) { static_cast<TAction*>(Sender)->SetEnabled(TVelmoraMain::SiteAvailable()); };
+  a = Add("ActionUpdate", "更新の確認", "ヘルプ", 0, 0);
+  a->Hint = "更新の確認|ネット経由で新しいバージョンがあるかどうかチェックし、あればアップデートを実行する";
+  a->OnExecute = [this](TObject*) { FMain->UpdateClick(); };
+  a = Add("Action34", "バージョン情報", "ヘルプ", 0, 0);
+  a->OnExecute = [](TObject*) { VelmoraOption->ShowVersionDialog(VersionStartColor, VersionEndColor, KeepDialogColor); };
+  a = Add("ActionRefresh", "更新", "", 0, static_cast<uint16_t>(scCtrl | (VK_F1 + 4)));
+  a->OnExecute = [this](TObject*) { FMain->ReloadBooks(nullptr); };
+  a = Add("ActionExit", "終了", "", 0, 0);
+  a->OnExecute = [this](TObject*) { FMain->ExitClick(); };
+  a = Add("ActionStatusBarVisible", "ステータスバーの表示切替", "設定", 0, static_cast<uint16_t>(scCtrl | (VK_F1 + 5)));
+  a->OnExecute = [this](TObject*) { StatusBarVisibleClick(); };
+
+  a = Add("ActionStyleInvisible", "スタイルタブから削除", "設定", 0, 0);
+  a->OnExecute = [this](TObject*) { FMain->RemoveStyleTab(); };
+  a->OnUpdate = [this](TObject* Sender) { static_cast<TAction*>(Sender)->SetEnabled(FMain->CanEditStyleTab()); };
+  a = Add("ActionStyleNameChange", "名前の変更", "設定", 0, 0);
+  a->OnExecute = [this](TObject*) { FMain->RenameStyleTab(); };
+  a->OnUpdate = [this](TObject* Sender) { static_cast<TAction*>(Sender)->SetEnabled(FMain->CanEditStyleTab()); };
+  for (int32_t tag = 0; tag < 4; ++tag) {
+    a = Add(TabMoveActions[tag], TabMoveCaptions[tag], "設定", tag, 0);
+    a->OnExecute = [this, tag](TObject*) { FMain->MoveStyleTab(tag); };
+    a->OnUpdate = [this, tag](TObject* Sender) { static_cast<TAction*>(Sender)->SetEnabled(FMain->CanMoveStyleTab(tag)); };
+  }
+
+  a = Add("ActionDataPath", "データの場所とデフォルトデータ", "設定", 0, 0);
+  a->OnExecute = [this](TObject*) { FMain->ShowDataFolderDialog(false); };
+  a = Add("ActionOption", "オプション", "設定", 0, 0);
+  a->Hint = "オプションの設定";
+  a->OnExecute = [this](TObject*) { FMain->OptionClick(); };
+  a = Add("ActionPluginCust", "プラグインの管理...", "プラグイン", 0, 0);
+  a->OnExecute = [this](TObject*) { FMain->PluginCustClick(); };
+}
+
+void TMainActions::RatioUpdate(TAction* Action) {
+  TSchedule* schedule = FMain->GetSchedule();
+  const bool paper = schedule->GetStyle()->GetPaperVisible();
+  Action->SetEnabled(paper);
+  Action->SetChecked(paper && schedule->GetStyle()->GetRatioValue() == Action->Tag);
+  // Halves go to the even neighbour, as the default rounding mode does.
+  const auto percent = static_cast<int64_t>(std::nearbyint(schedule->View()->GetRatio() * 100));
+  Action->Hint = "表示倍率を変更する - 現在の倍率 " + std::to_string(percent) + "%";
+}
+
+void TMainActions::CreateImages() {
+  FImages = std::make_unique<TCoolImageList>(16, 16);
+  FImages->TransparentColor = clFuchsia;
+  // The toolbar's pictures: a coloured tile with the sidebar's sign; the other places stay empty.
+  TOwned<TBitmap> bitmap(New<TBitmap>());
+  for (int32_t i = 0; i < ImageCount; ++i) {
+    bitmap->SetSize(16, 16);
+    TCanvas* c = bitmap->Canvas();
+    c->Brush = {clFuchsia, bsSolid};
+    c->FillRect({0, 0, 16, 16});
+    for (const TSidebarAction& s : SidebarActions) {
+      if (s.Image != i) continue;
+      c->Brush = {TColor(0x00A05A28), bsSolid};
+      c->FillRect({1, 1, 15, 15});
+      c->Font.SetName("IPAexGothic");
+      c->Font.SetHeight(13);
+      c->Font.SetColor(clWhite);
+      c->Brush.Style = bsClear;
+      c->TextOut(2, 1, s.Glyph);
+    }
+    FImages->Add(*bitmap);
+  }
+}
+
+void TMainActions::CreateToolBar() {
+  TCustomControl* panel = FMain->GetPanelBottom();
+  FToolBar = New<TCustomControl>(panel);
+  FToolBar->SetParent(panel);
+  FToolBar->SetBounds(4, (panel->GetHeight() - ToolButtonSize) / 2, ToolButtonSize * 6, ToolButtonSize);
+  for (int32_t i = 0; i < 6; ++i) {
+    auto* button = New<TSpeedButton>(FToolBar);
+    button->SetParent(FToolBar);
+    button->SetBounds(i * ToolButtonSize, 0, ToolButtonSize, ToolButtonSize);
+    button->Images = FImages.get();
+    button->ImageIndex = SidebarActions[i].Image;
+    TAction* action = Action(SidebarActions[i].Name);
+    FActionList->Bind(button, action);
+    // A click runs the action as the manager does.
+    button->OnClick = [this, action](TObject*) {
+      FActionList->UpdateAction(action);
+      if (action->GetEnabled()) ExecuteAction(action);
+    };
+    FToolButtons[i] = button;
+  }
+}
+
+void TMainActions::ExecuteAction(TAction* Action) {
+  for (TSpeedButton* b : FToolButtons)
+    if (b && FActionList->ActionOf(b) == Action) b->SetDown(false);
+  Action->Execute();
+}
+
+bool TMainActions::KeyDown(uint16_t Key, TShiftState Shift) {
+  if (Key == VK_APPS && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
+    MainMenuClick();
+    return true;
+  }
+  return FActionList->IsShortCut(Key, Shift);
+}
+
+void TMainActions::BindWindow() {
+  FMain->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) {
+    if (KeyDown(Key, Shift)) Key = 0;
+  };
+  FMain->GetSchedule()->SetItemPopupMenu(FPopupActionBarEdit.get());
+  FMain->GetCoolTabSet()->PopupMenu = FPopupActionBarStyle.get();
+  FMain->GetTriangleButton(0)->PopupMenu = FPopupActionBarPrev.get();
+  FMain->GetTriangleButton(2)->PopupMenu = FPopupActionBarNext.get();
+  FMain->GetTriangleButton(0)->OnClick = [this](TObject*) { ExecuteAction(Action("ActionPrev")); };
+  FMain->GetTriangleButton(1)->OnClick = [this](TObject*) { ExecuteAction(Action("ActionToday")); };
+  FMain->GetTriangleButton(2)->OnClick = [this](TObject*) { ExecuteAction(Action("ActionNext")); };
+  FMain->GetSpeedButtonMenu()->SetHint(Action("ActionMainMenu")->Hint);
+  FMain->GetSpeedButtonMenu()->SetShowHint(true);
+  FMain->GetSpeedButtonMenu()->OnClick = [this](TObject*) { MainMenuClick(); };
+  TPluginLauncher* plugins = FMain->GetPlugins();
+  plugins->OnAddPlugin = [this](const std::string& ProgramName) {
+    if (TLayoutSchedule* layout = FMain->GetSchedule()->View()->GetScheduleLayout()) layout->AddItemByPlugin(ProgramName);
+  };
+}
+
+void TMainActions::ActionAddBookNoExecute(int32_t Index) { FMain->GetSchedule()->View()->AddItemToBook(Index); }
+
+void TMainActions::AttachAddClick() {
+  TOpenDialog dialog;
+  if (!dialog.Execute()) return;
+  TScheduleItem* item = FMain->GetSchedule()->SelectedItem();
+  if (!item) return;
+  // The list tells the item, which records the change for undo and saves its book.
+  item->CreateAttach()->Add(dialog.FileName);
+}
+
+void TMainActions::JumpEditDateClick() {
+  if (!FEditDateDialog) FEditDateDialog = New<TEditDateDialog>();
+  TSchedule* schedule = FMain->GetSchedule();
+  FEditDateDialog->SetDate(schedule->GetDate());
+  if (FEditDateDialog->Execute()) schedule->SetDate(FEditDateDialog->GetDate());
+}
+
+void TMainActions::ReadmeClick() {
+  if (!FReadmeDialog) FReadmeDialog = New<TReadmeDialog>();
+  FReadmeDialog->ShowFile("最新情報", ProgramFolder() + "Readme.txt", false, "■ 改変履歴");
+}
+
+void TMainActions::StatusBarVisibleClick() {
+  TMessageStatusBar* bar = FMain->GetMessageStatusBar();
+  if (!bar->GetVisible()) bar->SetTop(FMain->GetClientHeight());
+  bar->SetVisible(!bar->GetVisible());
+  VelmoraOption->StatusBarVisible = bar->GetVisible();
+  FMain->SaveSettings();
+}
+
+void TMainActions::PrintClick() {
+  TSchedule* schedule = FMain->GetSchedule();
+  TScheduleView* view = schedule->View();
+  view->SetPrintView(true);
+  const std::string title = (Application ? Application->GetTitle() : std::string()) + " - " + schedule->GetStyleName();
+  try {
+    if (AppPrinter)
+      AppPrinter->Preview("印刷", [view, &title](int32_t FromPage, int32_t ToPage) { view->Print(title, FromPage, ToPage, 0, 0); });
+  } catch (...) {
+    view->SetPrintView(false);
+    throw;
+  }
+  view->SetPrintView(false);
+}

@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QFileDialog>
+#include <QPrintPreviewWidget>
+#include <QWidget>
+#include <filesystem>
+#include <regex>
+
+#include "Applications.h"
+#include "CoolImageLists.h"
+#include "CoolTabSets.h"
+#include "EditDateDialogs.h"
+#include "Cp932.h"
+#include "ExtCtrls.h"
+#include "LayoutSchedules.h"
+#include "MainActions.h"
+#include "MainFixture.h"
+#include "Menus.h"
+#include "MessageStatusBars.h"
+#include "Printers.h"
+#include "ScheduleItems.h"
+#include "ScheduleLists.h"
+#include "Schedules.h"
+#include "SysUtils.h"
+#include "VelmoraMains.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainActionsTest : public MainFixture {
+protected:
+  // A data folder with the named books (one item on 2026/5/13 each), the item icons and settings
+  // that point at it.
+  void PrepareData(const std::vector<std::string>& Books, const std::string& More = "") {
+    TStringList names;
+    for (const std::string& b : Books) {
+      WriteFileBytes(FData.Path() / NativeFileName(b), "=?/?/? \"本\"\r\n2026/5/13 \"予定\"\r\n");
+      names.Add(b);
+    }
+    fs::create_directories(FData.Path() / "Icon");
+    for (const auto& e : fs::directory_iterator(fs::path(VELMORA_DATA_DIR) / "Source" / "Icon"))
+      if (e.is_regular_file()) fs::copy_file(e.path(), FData.Path() / "Icon" / e.path().filename());
+    WriteIni("DataPath=" + FData.SysPath() + "/\r\nBooks=" + names.GetCommaText() + "\r\n" + More);
+  }
+  TVelmoraMain* Open() {
+    StartOptions();
+    Main.reset(New<TVelmoraMain>());
+    Main->GetSchedule()->SetDate({2026, 5, 13});
+    return Main.get();
+  }
+  ~MainActionsTest() override {
+    Main.reset();
+    FreeVelmoraOption();
+  }
+  TMainActions* Actions() const { return Main->GetActions(); }
+  TAction* Act(const std::string& Name) const {
+    TAction* a = Actions()->Action(Name);
+    EXPECT_NE(a, nullptr) << Name;
+    return a;
+  }
+  int32_t ItemCount(int32_t Book) const { return Main->GetSchedule()->GetBooks()->GetList(Book)->Count(); }
+  static std::vector<std::string> Captions(TMenuItem* Menu) {
+    std::vector<std::string> result;
+    for (int32_t i = 0; i < Menu->GetCount(); ++i) result.push_back(Menu->GetItem(i)->GetCaption());
+    return result;
+  }
+
+  TTempDir FData;
+  TOwned<TVelmoraMain> Main;
+};
+
+struct TActionCase {
+  const char* Name;
+  const char* Caption;
+  intptr_t Tag;
+  uint16_t ShortCut;
+};
+
+TEST_F(MainActionsTest, TheActionsCarryTheirCaptionsCommandsAndKeys) {
+  PrepareData({"a.vld"});
+  Open();
+  const TActionCase cases[] = {
+      {"ActionToday", "今日", 100, 0},
+      {"ActionPrev", "前へ", 101, VK_PRIOR},
+      {"ActionNext", "次へ", 102, VK_NEXT},
+      {"ActionPrevMonth", "前月", 105, scCtrl | VK_LEFT},
+      {"ActionPrevYear", "前年", 106, scCtrl | VK_UP},
+      {"ActionNextMonth", "次月", 110, scCtrl | VK_RIGHT},
+      {"ActionNextYear", "次年", 111, scCtrl | VK_DOWN},
+      {"ActionNext10Year", "十年後", 112, 0},
+      {"Action64", "下", 116, 0},
+      {"ActionAdd", "予定の追加", 200, 0},
+      {"ActionCaption", "件名の修正", 205, scCtrl | 'N'},
+      {"ActionARank", "Aランク（重要）", 206, 0},
+      {"ActionFontPaste", "フォントと色の貼り付け", 215, 0},
+      {"ActionUndo", "元に戻す", 290, 0},
+      {"ActionRedo", "やり直し", 291, 0},
+      {"ActionAddBook01", "1番目の予定帳に入力", 0, VK_F1},
+      {"ActionAddBook12", "12番目の予定帳に入力", 11, VK_F1 + 11},
+      {"Action37", "画面いっぱい", 0, 0},
+      {"Action39", "縦幅いっぱい", -2, 0},
+      {"Action47", "25%", 25, 0},
+      {"ActionMainMenu", "", 0, VK_APPS},
+      {"ActionSidebarBook", "予定帳バー", 0, scCtrl | 'B'},
+      {"ActionSidebarStyleCust", "スタイル設定バー", 0, scCtrl | 'K'},
+      {"ActionJumpEditDate", "日付指定", 0, scCtrl | 'J'},
+      {"ActionPrint", "印刷", 0, scCtrl | 'P'},
+      {"ActionRefresh", "更新", 0, scCtrl | (VK_F1 + 4)},
+      {"ActionStatusBarVisible", "ステータスバーの表示切替", 0, scCtrl | (VK_F1 + 5)},
+      {"ActionStyleTabBottom", "タブの位置を末尾へ", 3, 0},
+      {"ActionPluginCust", "プラグインの管理...", 0, 0},
+  };
+  for (const TActionCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAction* a = Act(c.Name);
+    if (!a) continue;
+    EXPECT_EQ(a->GetCaption(), c.Caption);
+    EXPECT_EQ(a->Tag, c.Tag);
+    EXPECT_EQ(a->ShortCut, c.ShortCut);
+  }
+  EXPECT_EQ(Act("ActionUpdate")->Hint,
+            "更新の確認|ネット経由で新しいバージョンがあるかどうかチェックし、あればアップデートを実行する");
+  // The toolbar shows the six sidebars with their pictures.
+  const int32_t images[6] = {11, 16, 10, 18, 15, 14};
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(Actions()->GetToolButton(i)->ImageIndex, images[i]);
+  EXPECT_EQ(Actions()->GetActionList()->ActionOf(Actions()->GetToolButton(0)), Act("ActionSidebarBook"));
+}
+
+TEST_F(MainActionsTest, KeysReachTheirActionsAndF3WithTwoBooksDoesNothing) {
+  PrepareData({"a.vld", "b.vld"}, "StatusBarVisible=0\r\n");
+  TVelmoraMain* m = Open();
+  uint16_t key = VK_F1 + 2;
+  m->KeyDown(key, TShiftState());
+  EXPECT_EQ(key, 0);  // taken by its action
+  EXPECT_EQ(ItemCount(0), 1);
+  EXPECT_EQ(ItemCount(1), 1);
+
+  // Ctrl+Right shows the next month through the view's command.
+  key = VK_RIGHT;
+  m->KeyDown(key, TShiftState{ssCtrl});
+  EXPECT_EQ(m->GetSchedule()->GetDate(), (RDate{2026, 6, 13}));
+
+  // Ctrl+J asks for a date and shows it.
+  WhenModalShown([this](QWidget* Window) {
+    TEditDateDialog* dialog = Actions()->GetEditDateDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetDate(), (RDate{2026, 6, 13}));
+    dialog->SetDate({2030, 1, 2});
+    EXPECT_TRUE(ClickButton(Window, "OK"));
+  });
+  key = 'J';
+  m->KeyDown(key, TShiftState{ssCtrl});
+  EXPECT_EQ(m->GetSchedule()->GetDate(), (RDate{2030, 1, 2}));
+
+  // Ctrl+F6 shows the status bar and writes the setting.
+  key = VK_F1 + 5;
+  m->KeyDown(key, TShiftState{ssCtrl});
+  EXPECT_TRUE(m->GetMessageStatusBar()->GetVisible());
+  EXPECT_NE(IniText().find("StatusBarVisible=1"), std::string::npos);
+
+  // A key without an action is left to the window.
+  key = 'Q';
+  m->KeyDown(key, TShiftState{ssCtrl});
+  EXPECT_EQ(key, 'Q');
+
+  // The Applications key opens the main menu below the menu button.
+  key = VK_APPS;
+  m->KeyDown(key, TShiftState());
+  TSpeedButton* button = m->GetSpeedButtonMenu();
+  EXPECT_EQ(Actions()->GetPopupActionBar()->PopupPoint(), button->ClientToScreen({0, button->GetHeight()}));
+  // Its entries show the pictures of their actions.
+  TMenuItem* sidebars = Actions()->GetPopupActionBar()->Items()->GetItem(0);
+  EXPECT_FALSE(sidebars->GetItem(0)->GetQAction()->icon().isNull());
+  EXPECT_TRUE(sidebars->GetQAction()->icon().isNull());
+  Actions()->GetPopupActionBar()->CloseMenu();
+}
+
+TEST_F(MainActionsTest, ZoomActionsWorkOnlyInThePrintViewAndShowTheZoomInTheirHint) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  TAction* full = Act("Action44");
+  TActionList* list = Actions()->GetActionList();
+  list->UpdateAction(full);
+  EXPECT_FALSE(full->GetEnabled());
+  EXPECT_FALSE(full->GetChecked());
+  Actions()->MenuPopup(Actions()->GetPopupActionBar());
+  EXPECT_FALSE(Actions()->GetMenuZoom()->GetEnabled());
+
+  Act("ActionPreview")->Execute();
+  EXPECT_TRUE(m->GetSchedule()->View()->GetPrintView());
+  full->Execute();
+  EXPECT_EQ(m->GetSchedule()->GetStyle()->GetRatioValue(), 100);
+  list->UpdateActions();
+  EXPECT_TRUE(full->GetEnabled());
+  EXPECT_TRUE(full->GetChecked());
+  EXPECT_FALSE(Act("Action45")->GetChecked());
+  EXPECT_TRUE(Act("ActionPreview")->GetChecked());
+  const std::string percent = std::to_string(std::lround(m->GetSchedule()->View()->GetRatio() * 100));
+  EXPECT_EQ(full->Hint, "表示倍率を変更する - 現在の倍率 " + percent + "%");
+  Actions()->MenuPopup(Actions()->GetPopupActionBar());
+  EXPECT_TRUE(Actions()->GetMenuZoom()->GetEnabled());
+  Act("ActionPreview")->Execute();
+  EXPECT_FALSE(m->GetSchedule()->View()->GetPrintView());
+}
+
+TEST_F(MainActionsTest, TheMainMenuTakesTheEditAndTabMenusInOnce) {
+  PrepareData({"a.vld"});
+  Open();
+  TMenuItem* root = Actions()->GetPopupActionBar()->Items();
+  EXPECT_EQ(Captions(root), (std::vector<std::string>{"サイドバー", "検索", "印刷", "プラグイン", "設定", "ヘルプ", "-", "終了"}));
+  for (int32_t round = 0; round < 2; ++round) Actions()->MenuPopup(Actions()->GetPopupActionBar());
+  EXPECT_EQ(Captions(root),
+            (std::vector<std::string>{"サイドバー", "編集", "検索", "印刷", "プラグイン", "設定", "ヘルプ", "-", "終了"}));
+  EXPECT_EQ(root->GetItem(1), Actions()->GetPopupActionBarEdit()->Items());
+  EXPECT_EQ(root->GetItem(1)->ImageIndex, 10);
+  TMenuItem* settings = root->GetItem(5);
+  EXPECT_EQ(Captions(settings),
+            (std::vector<std::string>{"スタイル", "-", "データの場所とデフォルトデータ...", "オプション..."}));
+  EXPECT_EQ(settings->GetItem(0), Actions()->GetPopupActionBarStyle()->Items());
+  EXPECT_EQ(settings->GetItem(0)->ImageIndex, 15);
+  // The plug-in menu keeps its line and the manager's entry.
+  EXPECT_EQ(Captions(root->GetItem(4)).back(), "プラグインの管理...");
+}
+
+TEST_F(MainActionsTest, AddTemplatesAreSortedIntoTheVarietyMenusWithTheDateFilledIn) {
+  PrepareData({"a.vld", "b.vld"});
+  // A picture that cannot be read keeps its place among the icons.
+  WriteFileBytes(FData.Path() / "Icon" / NativeFileName("壊れ.bmp"), "BMnot a picture");
+  fs::copy_file(fs::path(VELMORA_DATA_DIR) / "Source" / "AddPropertys.vld", FData.Path() / "AddPropertys.vld");
+  Open();
+  Actions()->MenuPopup(Actions()->GetPopupActionBarEdit());
+  auto menu = [this](int32_t Kind) { return Captions(Actions()->GetVarietyMenu(Kind)); };
+  EXPECT_EQ(menu(vmBook), (std::vector<std::string>{"本", "本"}));
+  EXPECT_EQ(menu(vmWeekday), (std::vector<std::string>{"毎週水の予定", "毎月第３水の予定", "毎月最後の水の予定"}));
+  EXPECT_EQ(menu(vmTodo), (std::vector<std::string>{"やること", "急ぎのやること"}));
+  EXPECT_EQ(menu(vmNotice), (std::vector<std::string>{"締め切り", "一週間前から知らせる予定"}));
+  EXPECT_EQ(menu(vmAnniversary), (std::vector<std::string>{"記念日"}));
+  EXPECT_EQ(menu(vmIcon), (std::vector<std::string>{"パーティー", "電話をかける", "お楽しみ"}));
+  EXPECT_EQ(menu(vmOther).size(), 4u);
+
+  // Images: the user icons after the eleven item icons; to-do, rank A, alarm and memo marks.
+  TStringList* names = Actions()->GetIconNames();
+  EXPECT_EQ(names->GetCount(), 5);
+  EXPECT_NE(names->IndexOf("壊れ"), -1);
+  const int32_t item = Actions()->GetFirstItemIcon();
+  const int32_t user = Actions()->GetFirstUserIcon();
+  EXPECT_EQ(user, item + 11);
+  EXPECT_EQ(Actions()->GetImages()->GetCount(), user + 5);
+  EXPECT_EQ(Actions()->GetVarietyMenu(vmIcon)->GetItem(0)->ImageIndex, user + names->IndexOf("ケーキ"));
+  EXPECT_EQ(Actions()->GetVarietyMenu(vmTodo)->GetItem(0)->ImageIndex, item + 2);
+  EXPECT_EQ(Actions()->GetVarietyMenu(vmTodo)->GetItem(1)->ImageIndex, item + 2);
+  EXPECT_EQ(Actions()->GetVarietyMenu(vmOther)->GetItem(1)->ImageIndex, item + 9);
+  EXPECT_EQ(Actions()->GetVarietyMenu(vmOther)->GetItem(0)->ImageIndex, -1);
+  // The tag is the template's place in the file.
+  EXPECT_EQ(Actions()->GetVarietyMenu(vmAnniversary)->GetItem(0)->Tag, 7);
+}
+
+TEST_F(MainActionsTest, TheItemMenuFollowsTheSelectedItem) {
+  PrepareData({"a.vld", "b.vld"});
+  TVelmoraMain* m = Open();
+  TPopupMenu* popup = Actions()->GetPopupActionBarEdit();
+  Actions()->MenuPopup(popup);
+  EXPECT_FALSE(Actions()->GetMenuEditItem()->GetEnabled());
+  EXPECT_FALSE(Actions()->GetMenuEditItem()->GetVisible());
+  TMenuItem* icons = Actions()->GetMenuEditItemIcon();
+  EXPECT_EQ(Captions(icons), (std::vector<std::string>{"ケーキ", "ハート", "星", "電話", "-", "アイコン無し"}));
+  EXPECT_FALSE(icons->GetItem(0)->GetEnabled());
+
+  TScheduleItem* selected = m->GetSchedule()->GetBooks()->GetList(1)->Items(0);
+  selected->SetIconFileName("星.bmp");
+  m->GetSchedule()->View()->GetScheduleLayout()->SetSelectedItem(selected);
+  ASSERT_EQ(m->GetSchedule()->SelectedItem(), selected);
+  Actions()->MenuPopup(popup);
+  EXPECT_TRUE(Actions()->GetMenuEditItem()->GetVisible());
+  std::vector<bool> checks;
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_TRUE(icons->GetItem(i)->GetEnabled());
+    EXPECT_EQ(icons->GetItem(i)->ImageIndex, Actions()->GetFirstUserIcon() + i);
+    checks.push_back(icons->GetItem(i)->GetChecked());
+  }
+  EXPECT_EQ(checks, (std::vector<bool>{false, false, true, false}));
+  TMenuItem* books = Actions()->GetMenuEditItemSaveBook();
+  EXPECT_FALSE(books->GetItem(0)->GetChecked());
+  EXPECT_TRUE(books->GetItem(1)->GetChecked());
+
+  // Choosing an icon gives the item that picture.
+  Actions()->SetItemIconClick(icons->GetItem(3));
+  EXPECT_EQ(selected->IconFileName(), "電話.bmp");
+}
+
+TEST_F(MainActionsTest, AnAttachmentIsAddedToTheSelectedItemAndItsBookSaved) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  TAction* attach = Act("ActionAttachAdd");
+  Actions()->GetActionList()->UpdateAction(attach);
+  EXPECT_FALSE(attach->GetEnabled());
+  TScheduleItem* item = m->GetSchedule()->GetBooks()->GetList(0)->Items(0);
+  m->GetSchedule()->View()->GetScheduleLayout()->SetSelectedItem(item);
+  Actions()->GetActionList()->UpdateAction(attach);
+  EXPECT_TRUE(attach->GetEnabled());
+  const fs::path chosen = FData.Path() / "note.txt";
+  WriteFileBytes(chosen, "x");
+  WhenModalShown([&](QWidget* Window) {
+    auto* dialog = qobject_cast<QFileDialog*>(Window);
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString(chosen.string()));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  attach->Execute();
+  ASSERT_NE(item->Attach(), nullptr);
+  EXPECT_EQ(item->Attach()->GetCommaText(), chosen.string());
+  EXPECT_NE(ReadFileBytes(FData.Path() / "a.vld").find("note.txt"), std::string::npos);
+}
+
+TEST_F(MainActionsTest, TheTabActionsRunTheWindowsTabCommands) {
+  PrepareData({"a.vld"}, "StyleTabs=Daily,Monthly,Yearly,BlockMonthly\r\nStartStyleName=BlockMonthly\r\n");
+  TVelmoraMain* m = Open();
+  TCoolTabSet* tabs = m->GetCoolTabSet();
+  const char* names[4] = {"ActionStyleTabTop", "ActionStyleTabLeft", "ActionStyleTabRight", "ActionStyleTabBottom"};
+  for (int32_t tag = 0; tag < 4; ++tag) {
+    SCOPED_TRACE(tag);
+    tabs->SetTabIndex(3);
+    Actions()->GetActionList()->UpdateAction(Act(names[tag]));
+    EXPECT_EQ(Act(names[tag])->GetEnabled(), m->CanMoveStyleTab(tag));
+    Act(names[tag])->Execute();
+    const std::string byAction = tabs->Tabs()->GetCommaText();
+    const int32_t indexByAction = tabs->GetTabIndex();
+    // The same move undone by hand, then made directly.
+    TStringList start;
+    start.SetCommaText("Daily,Monthly,Yearly,BlockMonthly");
+    tabs->SetTabs(&start);
+    tabs->SetTabIndex(3);
+    m->MoveStyleTab(tag);
+    EXPECT_EQ(tabs->Tabs()->GetCommaText(), byAction);
+    EXPECT_EQ(tabs->GetTabIndex(), indexByAction);
+    tabs->SetTabs(&start);
+  }
+}
+
+TEST_F(MainActionsTest, PrintingWritesTheStylesPagesWithTheJobTitleAndEndsThePrintView) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  const std::string savedTitle = Application->GetTitle();
+  Application->SetTitle("Velmora");
+  CreateAppPrinter();
+  AppPrinter->SetOutputFileName(FData.File("out.pdf"));
+  bool previewed = false;
+  WhenModalShown([&](QWidget* Window) {
+    auto* preview = Window->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(preview, nullptr);
+    previewed = preview->pageCount() > 0 && m->GetSchedule()->View()->GetPrintView();
+    preview->print();
+    qobject_cast<QDialog*>(Window)->accept();
+  });
+  uint16_t key = 'P';
+  m->KeyDown(key, TShiftState{ssCtrl});
+  EXPECT_TRUE(previewed);
+  EXPECT_FALSE(m->GetSchedule()->View()->GetPrintView());
+  const std::string pdf = ReadFileBytes(FData.Path() / "out.pdf");
+  const std::regex page(R"(/Type\s*/Page[^s])");
+  EXPECT_GE(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), 1);
+  // The title is written as UTF-16 in the document's information.
+  std::string title;
+  for (char c : std::string("Velmora - BlockMonthly")) title += std::string(1, '\0') + c;
+  EXPECT_NE(pdf.find(title), std::string::npos);
+
+  // A cancelled preview prints nothing and also ends the print view, even one that was on before.
+  fs::remove(FData.Path() / "out.pdf");
+  Act("ActionPreview")->Execute();
+  WhenModalShown([](QWidget* Window) { Window->close(); });
+  Act("ActionPrint")->Execute();
+  EXPECT_FALSE(m->GetSchedule()->View()->GetPrintView());
+  EXPECT_FALSE(fs::exists(FData.Path() / "out.pdf"));
+  FreeAppPrinter();
+  Application->SetTitle(savedTitle);
+}
+
+TEST_F(MainActionsTest, HelpOpensTheHelpPageAndUpdateStartsNothing) {
+  PrepareData({"a.vld"});
+  Open();
+  TRecordedStarts starts;
+  Act("ActionHelp")->Execute();
+  ASSERT_EQ(starts.Starts.size(), 1u);
+  const std::vector<std::string>& args = starts.Starts[0].Args;
+  EXPECT_EQ(args.empty() ? std::string() : args.back(), std::string(VELMORA_DATA_DIR) + "/Help/index.html");
+  std::string shown;
+  WhenModalShown([&](QWidget* Box) {
+    for (const std::string& t : LabelTexts(Box)) shown += t;
+    Box->close();
+  });
+  Act("ActionUpdate")->Execute();
+  EXPECT_EQ(shown, "更新の確認は利用できません。");
+  TAction* site = Act("ActionKivoPage");
+  Actions()->GetActionList()->UpdateAction(site);
+  EXPECT_FALSE(site->GetEnabled());
+  EXPECT_EQ(starts.Starts.size(), 1u);
+}
+
+}  // namespace
