@@ -9,6 +9,8 @@
 #include "EditDates.h"
 #include "ExtCtrls.h"
 #include "LayoutSchedules.h"
+#include "MainActions.h"
+#include "Menus.h"
 #include "MainFixture.h"
 #include "ScheduleAddFrames.h"
 #include "ScheduleBookDialogs.h"
@@ -381,6 +383,22 @@ TEST_F(MainSidebarsTest, TheBookSidebarRenamesOpensAndClosesBooksForTheSettings)
   EXPECT_EQ(m->GetBookDialog()->GetBookPath(), m->GetSchedule()->GetDataPath());
   EXPECT_EQ(m->GetBookDialog()->ItemEditDialog(), static_cast<TItemEditDialog*>(GetScheduleEditDialog()));
   EXPECT_EQ(Book()->GetTitle(), "新しい本");
+}
+
+// The item menu's book entries follow a book opened in the book sidebar.
+TEST_F(MainSidebarsTest, TheItemMenusBookEntriesFollowTheOpenBooks) {
+  TVelmoraMain* m = Open();
+  WriteFileBytes(FData.Path() / "b.vld", "=?/?/? \"本\"\r\n");
+  TMenuItem* menu = m->GetActions()->GetVarietyMenu(vmBook);
+  m->GetActions()->BuildBookMenus();
+  ASSERT_EQ(menu->GetCount(), 1);
+  m->ToggleSidebar(Kind::Book);
+  auto* books = Sidebar<TScheduleBookFrame>(Kind::Book);
+  books->CheckListBox->SetItemIndex(1);
+  books->CheckListBox->SetChecked(1, true);
+  books->CheckListBoxClickCheck(nullptr);
+  ASSERT_EQ(menu->GetCount(), 2);
+  EXPECT_EQ(menu->GetItem(1)->GetCaption(), "本");
 }
 
 TEST_F(MainSidebarsTest, StyleEditsAndPartEventsSaveTheStyleFile) {
