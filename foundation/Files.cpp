@@ -270,6 +270,10 @@ bool SelectFolder(const std::string& Title, std::string& Dir) {
 
 // File names and facts.
 
+std::string ProgramFileName(const std::string& Name) {
+  return Name.size() > 4 && SameText(Name.substr(Name.size() - 4), ".exe") ? Name.substr(0, Name.size() - 4) : Name;
+}
+
 bool IsPlainFileName(const std::string& Name) {
   if (Name.empty() || Name == "." || Name == ".." || ExtractFileName(Name) != Name) return false;
   return std::none_of(Name.begin(), Name.end(), [](char c) {

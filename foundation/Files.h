@@ -95,6 +95,9 @@ bool SelectFolder(const std::string& Title, std::string& Dir);
 // Whether Name can name a file of a folder by itself: not empty, not "." or "..", no path
 // delimiter and no control character. Names the user gives styles, books and tabs pass it first.
 bool IsPlainFileName(const std::string& Name);
+// A stored program name may end in ".exe" (settings and books written elsewhere keep it): the
+// program is the executable of the name without that ending.
+std::string ProgramFileName(const std::string& Name);
 void ExtractFileBaseName(const std::string& FileName, std::string& Name);
 void GetStoredFileName(const std::string& FileName, std::string& Name);
 // The target of a link file (a symbolic link), with its stored name; empty on any failure.

@@ -28,11 +28,6 @@ std::string WithoutPrefix(const std::string& Text, const std::string& Prefix) {
 
 bool IsAddPlugin(const std::string& Name) { return Name.compare(0, sizeof(AddPluginPrefix) - 1, AddPluginPrefix) == 0; }
 
-// A stored program name may end in ".exe": the program is the executable without it.
-std::string ProgramName(const std::string& Name) {
-  return Name.size() > 4 && SameText(Name.substr(Name.size() - 4), ".exe") ? Name.substr(0, Name.size() - 4) : Name;
-}
-
 // The plug-in's picture: its bitmap, else the desktop's icon of its program file, else a blank
 // one. A bitmap that cannot be read counts as missing.
 QImage PluginImage(const std::string& Folder, const std::string& Name) {
@@ -136,7 +131,7 @@ void TPluginLauncher::BuildPluginMenu(TMenuItem* Menu, TCustomImageList* Images)
 }
 
 bool TPluginLauncher::RunPlugin(const std::string& Name, int32_t Switch, bool Report) {
-  const std::string name = ProgramName(Name);
+  const std::string name = ProgramFileName(Name);
   TProcessStart start;
   start.Program = NativeFileName(FFolder + name);
   if (Switch > 0 && Switch < 4) start.Args.push_back(PluginSwitches[Switch]);

@@ -35,12 +35,7 @@ void BookMissing(int32_t Number) {
   ShowErrorMessage("指定された予定帳番号 " + std::to_string(Number) + " が存在しません。", true);
 }
 
-// A stored program name may end in ".exe": the program is the executable without it.
-std::string PluginProgram(const std::string& Name) {
-  const std::string base =
-      Name.size() > 4 && SameText(Name.substr(Name.size() - 4), ".exe") ? Name.substr(0, Name.size() - 4) : Name;
-  return ProgramFolder() + "Plugin/" + base;
-}
+std::string PluginProgram(const std::string& Name) { return ProgramFolder() + "Plugin/" + ProgramFileName(Name); }
 
 std::string TitleOf(const std::string& FileName) { return ChangeFileExt(ExtractFileName(FileName), ""); }
 

@@ -29,6 +29,13 @@ namespace {
 
 constexpr char AddPropertysFileName[] = "AddPropertys.vld";
 
+// Runs Fn on every part of the list that is a T, in part order.
+template <class T, class F>
+void ForEachPart(TLayoutList* Layouts, F Fn) {
+  for (int32_t i = 0; i < Layouts->GetCount(); ++i)
+    if (auto* part = dynamic_cast<T*>(Layouts->Layouts(i))) Fn(part);
+}
+
 bool HasTimes(const TScheduleItem* Item) { return Item && Item->Time() && Item->Time()->GetCount() > 0; }
 
 RTime FirstTime(const TScheduleItem* Item) { return HasTimes(Item) ? Item->Time()->GetMainTime() : NoTime; }
@@ -159,14 +166,12 @@ TScheduleItem* TScheduleView::SelectedItem() const {
 void TScheduleView::SetDateCursorVisible(bool Value) {
   if (FDateCursorVisible == Value) return;
   FDateCursorVisible = Value;
-  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
-    if (auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i))) table->SetDateCursorVisible(Value);
+  ForEachPart<TLayoutSchedule>(GetLayouts(), [Value](TLayoutSchedule* Table) { Table->SetDateCursorVisible(Value); });
 }
 
 void TScheduleView::SetImeOpen(bool Value) {
   FImeOpen = Value;
-  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
-    if (auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i))) table->SetImeOpen(Value);
+  ForEachPart<TLayoutSchedule>(GetLayouts(), [Value](TLayoutSchedule* Table) { Table->SetImeOpen(Value); });
 }
 
 void TScheduleView::ShowTodayBalloon() {
@@ -196,18 +201,17 @@ std::string TScheduleView::GetDatePicture() {
 }
 
 void TScheduleView::ShowDatePictures() {
-  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
-    if (auto* image = dynamic_cast<TLayoutImage*>(GetLayouts()->Layouts(i)))
-      if (!HasOwnPicture(image)) image->SetFileName(GetDatePicture());
+  ForEachPart<TLayoutImage>(GetLayouts(), [this](TLayoutImage* Image) {
+    if (!HasOwnPicture(Image)) Image->SetFileName(GetDatePicture());
+  });
 }
 
 void TScheduleView::RefreshScheduleLayouts(TScheduleItem* Item) {
-  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
-    if (auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i))) {
-      table->SetDate(FDate);
-      table->SetSelectedItem(Item);
-      table->Invalidate();
-    }
+  ForEachPart<TLayoutSchedule>(GetLayouts(), [this, Item](TLayoutSchedule* Table) {
+    Table->SetDate(FDate);
+    Table->SetSelectedItem(Item);
+    Table->Invalidate();
+  });
 }
 
 void TScheduleView::DayChanged() {
@@ -300,8 +304,7 @@ void TScheduleView::StyleChange(TDataItem* Sender, int32_t ValueNo) {
   else if (FCalendarLayout)
     FCalendarLayout->SetDate(FDate);
   if (FScheduleLayout && FKeptItem)
-    for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
-      if (auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i))) table->SetSelectedItem(FKeptItem);
+    ForEachPart<TLayoutSchedule>(GetLayouts(), [this](TLayoutSchedule* Table) { Table->SetSelectedItem(FKeptItem); });
   FKeptItem = nullptr;
   FRelayout = false;
 }
@@ -498,8 +501,7 @@ void TScheduleView::AnalyzeBookChanging(TObject*, int32_t BookIndex) {
     FSelectedItem = nullptr;
   }
   if (BookIndex < 0) return;
-  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
-    if (auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i))) table->RemoveBookEntries(BookIndex);
+  ForEachPart<TLayoutSchedule>(GetLayouts(), [BookIndex](TLayoutSchedule* Table) { Table->RemoveBookEntries(BookIndex); });
 }
 
 void TScheduleView::AnalyzeBookChanged(TObject*, int32_t) { DrawBooks = GetBooks()->FileTitles(); }
@@ -557,14 +559,13 @@ void TScheduleView::DoEndDrag(TObject* Target, int32_t X, int32_t Y) {
 }
 
 void TScheduleView::SetMemoEditorsParent(TWinControl* Parent) {
-  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
-    if (auto* memo = dynamic_cast<TLayoutMemo*>(GetLayouts()->Layouts(i)))
-      if (TEditor* editor = memo->GetEditor()) editor->SetParent(Parent);
+  ForEachPart<TLayoutMemo>(GetLayouts(), [Parent](TLayoutMemo* Memo) {
+    if (TEditor* editor = Memo->GetEditor()) editor->SetParent(Parent);
+  });
 }
 
 void TScheduleView::SetClocksTimerEnabled(bool Value) {
-  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
-    if (auto* clock = dynamic_cast<TLayoutClock*>(GetLayouts()->Layouts(i))) clock->SetTimerEnabled(Value);
+  ForEachPart<TLayoutClock>(GetLayouts(), [Value](TLayoutClock* Clock) { Clock->SetTimerEnabled(Value); });
 }
 
 void TScheduleView::DrawPage(int32_t PageNo, const TRect& PageClientRect, const TRect& ClipRect) {
