@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 #include <filesystem>
 
@@ -524,6 +526,64 @@ TEST_F(MainWindowTest, AFirstRunShowsTodaysMonthInBlockMonthly) {
   EXPECT_GT(ColorShare(image, m, table->Block().GetDateRect(day), today), 0.3);
   EXPECT_LT(ColorShare(image, m, table->Block().GetDateRect({2026, 5, 20}), today), 0.05);
   Close();
+  SetNowOverride(std::nullopt);
+  UpdateToday();
+}
+
+
+// The window after a few page steps (across the turn of the year and back) shows exactly what a
+// window opened on the same date shows: the steps' own repaints leave nothing stale behind.
+TEST_F(MainWindowTest, PageStepsPaintWhatAFreshWindowShows) {
+  const RDate today{2026, 5, 13};
+  SetNowOverride(TDateTime{today.Year, today.Month, today.Day, 10, 20, 0, 0});
+  UpdateToday();
+  // The first run copies the default data.
+  WhenModalShown([](QWidget* Window) { EXPECT_TRUE(ClickButton(Window, "OK")); });
+  auto openOn = [&](const std::string& Style, const RDate& Date) {
+    TVelmoraMain* m = Open();
+    m->SetBounds(0, 0, 1000, 700);
+    m->Show();
+    // The style from its tab, the date from the date box, as the user picks them.
+    m->GetCoolTabSet()->SetTabIndex(m->GetCoolTabSet()->Tabs()->IndexOf(Style));
+    m->GetEditDate()->SetDate(Date);
+    Application->ProcessMessages();
+    return m;
+  };
+  auto shown = [this] {
+    CloseBalloon();
+    Application->ProcessMessages();
+    return Main->Handle()->grab().toImage();
+  };
+  for (const char* style : {"BlockMonthly", "Monthly", "2Monthly", "Yearly"}) {
+    SCOPED_TRACE(style);
+    TSchedule* s = openOn(style, {2026, 11, 13})->GetSchedule();
+    ASSERT_EQ(s->GetStyleName(), style);
+    for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_PageDown}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(s->Handle(), &press);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+      QApplication::sendEvent(s->Handle(), &release);
+      Application->ProcessMessages();
+    }
+    const RDate reached = s->GetDate();
+    EXPECT_GT(reached.Year, 2026);
+    const QImage stepped = shown();
+    Close();
+    openOn(style, reached);
+    const QImage fresh = shown();
+    Close();
+    ASSERT_EQ(stepped.size(), fresh.size());
+    // The differing pixels and the rectangle around them.
+    int32_t differing = 0;
+    QRect around;
+    for (int32_t y = 0; y < fresh.height(); ++y)
+      for (int32_t x = 0; x < fresh.width(); ++x)
+        if (stepped.pixel(x, y) != fresh.pixel(x, y)) {
+          ++differing;
+          around |= QRect(x, y, 1, 1);
+        }
+    EXPECT_EQ(differing, 0) << around.x() << "," << around.y() << " " << around.width() << "x" << around.height();
+  }
   SetNowOverride(std::nullopt);
   UpdateToday();
 }
