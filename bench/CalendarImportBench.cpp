@@ -42,7 +42,7 @@ const char* const Header =
 std::string Feed() {
   TGenerator g;
   std::string text = Header;
-  text.reserve(static_cast<size_t>(EventCount) * 520);
+  text.reserve(static_cast<size_t>(EventCount) * 600);
   for (int n = 0; n < EventCount; ++n) {
     const int year = 2024 + g.Below(5);
     const int month = 1 + g.Below(12);

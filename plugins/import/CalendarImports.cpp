@@ -6,14 +6,15 @@
 
 #include <algorithm>
 #include <ctime>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <strings.h>
+#include <tuple>
 #include <unordered_set>
 
 #include "Cp932.h"
@@ -39,7 +40,14 @@ struct ROccurrence {
   bool Timed = false;
   int32_t StartMin = 0;  // minutes of the day
   int32_t EndMin = 0;
+};
+
+// The book line of an occurrence, with what it is sorted by.
+struct RBookLine {
+  RDate StartDate;
+  int32_t StartMin = 0;
   int32_t Order = 0;  // the order of the source, for equal starts
+  bool Timed = false;
   std::string Line;
 };
 
@@ -180,7 +188,9 @@ RLocalTime ToLocal(const icaltimetype& T) {
 
 std::string ToSystemText(const char* Utf8) {
   if (!Utf8) return std::string();
-  std::string s = Utf8ToCp932(std::string(Utf8));
+  const std::string_view utf8(Utf8);
+  const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+  const std::string s = ascii ? std::string(utf8) : Utf8ToCp932(std::string(utf8));
   std::string r;
   r.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
@@ -221,15 +231,16 @@ std::string OccurrenceLine(const ROccurrence& O, const std::string& Caption, con
 // any size holds one event at a time.
 struct REventText {
   std::string_view Text;
-  std::string Uid;
-  std::string Sequence;
-  std::string RecurrenceId;  // the whole property line
+  std::string_view Uid;
+  std::string_view RecurrenceId;  // the whole property line
+  int32_t Sequence = 0;
 };
 
 // A calendar taken apart: its frame (its own properties and zones) and its events.
 struct RCalendarText {
   std::string Frame;
   std::vector<REventText> Events;
+  std::deque<std::string> Unfolded;  // the values of the events that run over several lines
 };
 
 // Whether Line is a line of the property Name (names are case-insensitive).
@@ -239,25 +250,26 @@ bool IsProperty(std::string_view Line, std::string_view Name) {
 }
 
 // The value of a property line: the text after the first colon outside quotes.
-std::string PropertyValue(std::string_view Line) {
+std::string_view PropertyValue(std::string_view Line) {
   bool quoted = false;
   for (size_t i = 0; i < Line.size(); ++i) {
     if (Line[i] == '"') quoted = !quoted;
-    else if (Line[i] == ':' && !quoted) return std::string(Line.substr(i + 1));
+    else if (Line[i] == ':' && !quoted) return Line.substr(i + 1);
   }
-  return std::string();
+  return std::string_view();
 }
 
 // The calendars of Text, line by line; components of a calendar other than its events and zones are
 // left out.
-std::vector<RCalendarText> SplitCalendars(std::string_view Text) {
-  std::vector<RCalendarText> calendars;
+std::deque<RCalendarText> SplitCalendars(std::string_view Text) {
+  std::deque<RCalendarText> calendars;  // a deque: the events look into the values of their calendar
   enum TPart { pFrame, pEvent, pOther };
   TPart part = pOther;  // what the lines at the current depth belong to
   int depth = 0;
   bool inCalendar = false;
   size_t eventStart = 0;
-  std::string* unfolding = nullptr;  // the value that continuation lines go on
+  std::string_view* unfolding = nullptr;  // the value that continuation lines go on
+  std::string* unfolded = nullptr;        // its text once a continuation line came
   for (size_t pos = 0; pos < Text.size();) {
     const size_t lineStart = pos;
     const size_t newline = Text.find('\n', pos);
@@ -266,11 +278,16 @@ std::vector<RCalendarText> SplitCalendars(std::string_view Text) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     const bool continuation = !line.empty() && (line[0] == ' ' || line[0] == '\t');
     if (continuation) {
-      if (unfolding) unfolding->append(line.substr(1));
+      if (unfolding) {
+        if (!unfolded) unfolded = &calendars.back().Unfolded.emplace_back(*unfolding);
+        unfolded->append(line.substr(1));
+        *unfolding = *unfolded;
+      }
     } else {
       unfolding = nullptr;
+      unfolded = nullptr;
       if (IsProperty(line, "BEGIN")) {
-        const std::string name = UpperCase(TrimBlanks(PropertyValue(line)));
+        const std::string name = UpperCase(TrimBlanks(std::string(PropertyValue(line))));
         ++depth;
         if (depth == 1) {
           inCalendar = name == "VCALENDAR";
@@ -286,8 +303,9 @@ std::vector<RCalendarText> SplitCalendars(std::string_view Text) {
       } else if (part == pEvent && depth == 2) {
         REventText& event = calendars.back().Events.back();
         if (IsProperty(line, "UID")) unfolding = &(event.Uid = PropertyValue(line));
-        else if (IsProperty(line, "SEQUENCE")) unfolding = &(event.Sequence = PropertyValue(line));
-        else if (IsProperty(line, "RECURRENCE-ID")) unfolding = &(event.RecurrenceId = std::string(line));
+        else if (IsProperty(line, "RECURRENCE-ID")) unfolding = &(event.RecurrenceId = line);
+        else if (IsProperty(line, "SEQUENCE"))
+          event.Sequence = static_cast<int32_t>(std::strtol(std::string(PropertyValue(line)).c_str(), nullptr, 10));
       }
     }
     if (depth >= 1 && part == pFrame) {
@@ -302,6 +320,37 @@ std::vector<RCalendarText> SplitCalendars(std::string_view Text) {
     }
   }
   return calendars;
+}
+
+// The text of an event with only what the import reads of it (its own dates, rules, state and
+// texts): the parser's time goes by the property, and feeds carry many more (stamps, attendees,
+// links, alarms).
+std::string LeanEvent(std::string_view Text) {
+  static constexpr std::string_view Read[] = {"DTSTART", "DTEND",  "DURATION", "RRULE",   "RDATE",      "EXDATE",
+                                              "STATUS",  "SUMMARY", "DESCRIPTION", "RECURRENCE-ID"};
+  std::string lean;
+  lean.reserve(Text.size());
+  int depth = 0;
+  bool keep = false;  // whether the lines of the current property are kept
+  for (size_t pos = 0; pos < Text.size();) {
+    const size_t lineStart = pos;
+    const size_t newline = Text.find('\n', pos);
+    pos = newline == std::string_view::npos ? Text.size() : newline + 1;
+    const std::string_view line = Text.substr(lineStart, pos - lineStart);
+    if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+      if (keep) lean += line;
+      continue;
+    }
+    const bool begin = IsProperty(line, "BEGIN");
+    const bool end = IsProperty(line, "END");
+    if (begin) ++depth;
+    keep = depth == 1 && (begin || end || std::any_of(std::begin(Read), std::end(Read), [&](std::string_view Name) {
+                            return IsProperty(line, Name);
+                          }));
+    if (end) --depth;
+    if (keep) lean += line;
+  }
+  return lean;
 }
 
 // The step of a rule by the hour, minute or second in seconds; 0 for longer steps.
@@ -328,7 +377,7 @@ icaltimetype OnGrid(int64_t Step, const icaltimetype& Start, const icaltimetype&
 class TEventExpander {
 public:
   TEventExpander(icalcomponent* Calendar, const RDate& ImportDay, std::set<std::string>& UnknownZones,
-                 std::vector<ROccurrence>& Out)
+                 std::vector<RBookLine>& Out)
       : FCalendar(Calendar),
         FFirst(IncDateEx(ImportDay, -ImportYearsBefore, 0, 0)),
         FLast(IncDateEx(ImportDay, ImportYearsAfter, 0, 0)),
@@ -336,26 +385,16 @@ public:
         FOut(Out) {}
 
   void Run(const std::vector<REventText>& Events) {
-    // Of the versions of one event (its UID, and its RECURRENCE-ID for a moved instance) only those
-    // of the highest SEQUENCE count.
-    std::vector<RVersion> versions;
-    versions.reserve(Events.size());
-    std::map<std::string, int> latest;
-    for (const REventText& e : Events) {
-      versions.push_back(VersionOf(e));
-      const RVersion& v = versions.back();
-      if (v.Key.empty()) continue;
-      const auto [found, added] = latest.emplace(v.Key, v.Sequence);
-      if (!added) found->second = std::max(found->second, v.Sequence);
-    }
-    for (RVersion& v : versions) v.Latest = v.Key.empty() || v.Sequence == latest[v.Key];
+    const std::vector<bool> latest = LatestVersions(Events);
     // The occurrences that events of their own replace, by the series they belong to.
-    for (size_t i = 0; i < Events.size(); ++i)
-      if (versions[i].Latest && versions[i].Moved && !Events[i].Uid.empty())
-        FReplaced[Events[i].Uid].push_back(versions[i].RecurrenceId);
     for (size_t i = 0; i < Events.size(); ++i) {
-      if (!versions[i].Latest) continue;
-      const TCalendarPtr event(icalparser_parse_string(std::string(Events[i].Text).c_str()));
+      icaltimetype moved;
+      if (latest[i] && !Events[i].Uid.empty() && RecurrenceIdOf(Events[i], moved))
+        FReplaced[std::string(Events[i].Uid)].push_back(moved);
+    }
+    for (size_t i = 0; i < Events.size(); ++i) {
+      if (!latest[i]) continue;
+      const TCalendarPtr event(icalparser_parse_string(LeanEvent(Events[i].Text).c_str()));
       if (event && icalcomponent_isa(event.get()) == ICAL_VEVENT_COMPONENT) AddEvent(event.get(), Events[i].Uid);
     }
   }
@@ -407,34 +446,46 @@ private:
     return T;
   }
 
-  // What tells the versions of an event apart.
-  struct RVersion {
-    std::string Key;  // its UID, and its RECURRENCE-ID for a moved instance; empty without a UID
-    int Sequence = 0;
-    bool Moved = false;
-    icaltimetype RecurrenceId = icaltime_null_time();
-    bool Latest = true;
-  };
+  // The start that a moved instance stands in for.
+  bool RecurrenceIdOf(const REventText& Event, icaltimetype& Start) {
+    if (Event.RecurrenceId.empty()) return false;
+    icalproperty* rid = icalproperty_new_from_string(std::string(Event.RecurrenceId).c_str());
+    if (!rid) return false;
+    if (icalproperty_isa(rid) == ICAL_RECURRENCEID_PROPERTY) Start = WithZone(icalproperty_get_recurrenceid(rid), rid);
+    else Start = icaltime_null_time();
+    icalproperty_free(rid);
+    return !icaltime_is_null_time(Start);
+  }
 
-  RVersion VersionOf(const REventText& Event) {
-    RVersion v;
-    v.Sequence = static_cast<int>(std::strtol(Event.Sequence.c_str(), nullptr, 10));
-    if (!Event.RecurrenceId.empty()) {
-      if (icalproperty* rid = icalproperty_new_from_string(Event.RecurrenceId.c_str())) {
-        if (icalproperty_isa(rid) == ICAL_RECURRENCEID_PROPERTY) {
-          v.RecurrenceId = WithZone(icalproperty_get_recurrenceid(rid), rid);
-          v.Moved = !icaltime_is_null_time(v.RecurrenceId);
-        }
-        icalproperty_free(rid);
+  // Of the versions of one event (its UID, and its RECURRENCE-ID for a moved instance) only those
+  // of the highest SEQUENCE count: the events sorted by version, each run of one marked.
+  std::vector<bool> LatestVersions(const std::vector<REventText>& Events) {
+    struct RVersion {
+      uint32_t Event;
+      int32_t Kind;  // 0 a series or single event, 1 moved from a date, 2 moved from a time
+      int64_t From;  // the day or instant it was moved from
+    };
+    std::vector<RVersion> versions;
+    for (size_t i = 0; i < Events.size(); ++i) {
+      if (Events[i].Uid.empty()) continue;
+      RVersion v{static_cast<uint32_t>(i), 0, 0};
+      icaltimetype moved;
+      if (RecurrenceIdOf(Events[i], moved)) {
+        v.Kind = moved.is_date ? 1 : 2;
+        v.From = moved.is_date ? DayKey(moved) : InstantKey(moved);
       }
+      versions.push_back(v);
     }
-    if (Event.Uid.empty()) return v;
-    v.Key = Event.Uid;
-    if (v.Moved) {
-      const icaltimetype& t = v.RecurrenceId;
-      v.Key += t.is_date ? "\nd" + std::to_string(DayKey(t)) : "\nt" + std::to_string(InstantKey(t));
+    const auto key = [&](const RVersion& V) { return std::tie(Events[V.Event].Uid, V.Kind, V.From); };
+    std::sort(versions.begin(), versions.end(), [&](const RVersion& A, const RVersion& B) { return key(A) < key(B); });
+    std::vector<bool> latest(Events.size(), true);
+    for (size_t from = 0, to = 0; from < versions.size(); from = to) {
+      int32_t highest = Events[versions[from].Event].Sequence;
+      for (to = from + 1; to < versions.size() && key(versions[to]) == key(versions[from]); ++to)
+        highest = std::max(highest, Events[versions[to].Event].Sequence);
+      for (size_t k = from; k < to; ++k) latest[versions[k].Event] = Events[versions[k].Event].Sequence == highest;
     }
-    return v;
+    return latest;
   }
 
   bool InWindow(const icaltimetype& T) const {
@@ -442,7 +493,7 @@ private:
     return CompareDates(day, FFirst) >= 0 && CompareDates(day, FLast) <= 0;
   }
 
-  void AddEvent(icalcomponent* Event, const std::string& Uid) {
+  void AddEvent(icalcomponent* Event, std::string_view Uid) {
     if (icalcomponent_get_status(Event) == ICAL_STATUS_CANCELLED) return;
     icalproperty* startProp = icalcomponent_get_first_property(Event, ICAL_DTSTART_PROPERTY);
     if (!startProp) return;
@@ -547,14 +598,14 @@ private:
 
   void Add(const icaltimetype& Start) {
     ROccurrence o;
-    o.Order = static_cast<int32_t>(FOut.size());
     const RLocalTime start = ToLocal(Start);
     o.StartDate = start.Date;
     if (CheckDate(o.StartDate) != 0) return;
     if (Start.is_date) {
-      // The end of an all-day event is the day after its last one.
+      // An all-day event runs FDays days, to the last date a book holds at the most.
       const int64_t last = DateToMJD(start.Date) + FDays - 1;
-      o.EndDate = last > LastValidMJD ? MakeDate(9999, 12, 31) : IncDateEx(start.Date, 0, 0, static_cast<int32_t>(FDays - 1));
+      o.EndDate = last > LastValidMJD ? MakeDate(9999, 12, 31)
+                                      : IncDateEx(start.Date, 0, 0, static_cast<int32_t>(FDays - 1));
     } else {
       RLocalTime end;
       if (FExactEnd) {
@@ -575,16 +626,16 @@ private:
       }
     }
     if (CheckDate(o.EndDate) != 0) return;
-    o.Line = OccurrenceLine(o, FCaption, FMemo);
-    FOut.push_back(std::move(o));
+    FOut.push_back({o.StartDate, o.StartMin, static_cast<int32_t>(FOut.size()), o.Timed,
+                    OccurrenceLine(o, FCaption, FMemo)});
   }
 
   icalcomponent* FCalendar;
   RDate FFirst;
   RDate FLast;
   std::set<std::string>& FUnknownZones;
-  std::vector<ROccurrence>& FOut;
-  std::map<std::string, std::vector<icaltimetype>> FReplaced;
+  std::vector<RBookLine>& FOut;
+  std::map<std::string, std::vector<icaltimetype>, std::less<>> FReplaced;
   std::map<std::string, RZone> FZones;
   std::string FCaption;
   std::string FMemo;
@@ -594,13 +645,14 @@ private:
   int64_t FDays = 1;
 };
 
+// Reads straight into Bytes: a feed may be tens of megabytes.
 bool ReadFileBytes(const std::string& FileName, std::string& Bytes) {
-  std::ifstream in(NativeFileName(FileName), std::ios::binary);
+  std::ifstream in(NativeFileName(FileName), std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  Bytes = s.str();
-  return !in.bad();
+  const std::streamoff size = in.tellg();
+  if (size < 0 || !in.seekg(0)) return false;
+  Bytes.resize(static_cast<size_t>(size));
+  return static_cast<bool>(in.read(Bytes.data(), size));
 }
 
 }  // namespace
@@ -613,7 +665,7 @@ bool ImportCalendarLines(const std::string& Text, const RDate& ImportDay, std::v
   // lines before it are left out.
   const size_t first = Text.find_first_not_of(" \t\r\n", bom);
   if (first == std::string::npos || Text.compare(first, 15, "BEGIN:VCALENDAR") != 0) return false;
-  std::vector<ROccurrence> occurrences;
+  std::vector<RBookLine> occurrences;
   std::set<std::string> unknownZones;
   bool read = false;
   for (const RCalendarText& calendar : SplitCalendars(std::string_view(Text).substr(first))) {
@@ -623,12 +675,14 @@ bool ImportCalendarLines(const std::string& Text, const RDate& ImportDay, std::v
     TEventExpander(frame.get(), ImportDay, unknownZones, occurrences).Run(calendar.Events);
   }
   if (!read) return false;
-  std::stable_sort(occurrences.begin(), occurrences.end(), [](const ROccurrence& A, const ROccurrence& B) {
+  std::sort(occurrences.begin(), occurrences.end(), [](const RBookLine& A, const RBookLine& B) {
     if (const int c = CompareDates(A.StartDate, B.StartDate); c != 0) return c < 0;
     if (A.Timed != B.Timed) return !A.Timed;
-    return A.StartMin < B.StartMin;
+    if (A.StartMin != B.StartMin) return A.StartMin < B.StartMin;
+    return A.Order < B.Order;
   });
-  for (ROccurrence& o : occurrences) Lines.push_back(std::move(o.Line));
+  Lines.reserve(occurrences.size());
+  for (RBookLine& o : occurrences) Lines.push_back(std::move(o.Line));
   return true;
 }
 
@@ -645,13 +699,22 @@ TImportResult RunCalendarImport(const std::vector<std::string>& Args) {
   const std::string& bookName = Args[2];
   const std::string dataPath = MainDataPath();
   if (dataPath.empty() || !DirectoryExists(dataPath)) return irNoDataFolder;
-  std::string bytes;
-  if (!ReadFileBytes(Args[1], bytes)) return irNotCalendar;
   std::vector<std::string> lines;
-  if (!ImportCalendarLines(bytes, DateTimeToDate(Now()), lines)) return irNotCalendar;
+  {
+    std::string bytes;
+    if (!ReadFileBytes(Args[1], bytes)) return irNotCalendar;
+    if (!ImportCalendarLines(bytes, DateTimeToDate(Now()), lines)) return irNotCalendar;
+  }
 
   std::string text = ImportedBookHeader(ChangeFileExt(bookName, "")) + "\r\n";
-  for (const std::string& line : lines) text += line + "\r\n";
+  size_t size = text.size();
+  for (const std::string& line : lines) size += line.size() + 2;
+  text.reserve(size);
+  for (std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+    std::string().swap(line);  // each line's room goes back as the book grows
+  }
   try {
     const std::string backupFolder = dataPath + "Backup/";
     ForceDirectories(backupFolder);
