@@ -914,7 +914,17 @@ void TWinControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t
 
 void TWinControl::WindowMoved() {
   if (FInSetBounds) return;
-  TControl::SetBounds(FHandle->x(), FHandle->y(), FHandle->width(), FHandle->height());
+  if (FInWindowMoved) {
+    // The layout on the stack would finish with the old size and put it back over this one.
+    FWindowMovedAgain = true;
+    return;
+  }
+  FInWindowMoved = true;
+  do {
+    FWindowMovedAgain = false;
+    TControl::SetBounds(FHandle->x(), FHandle->y(), FHandle->width(), FHandle->height());
+  } while (FWindowMovedAgain);
+  FInWindowMoved = false;
 }
 
 void TWinControl::Resize() {
