@@ -1,0 +1,201 @@
+// The real program on a real desktop: its own X server with a window manager, a fresh home that
+// takes the default data at the first start, real X input, and what the screen shows compared
+// with each window's own rendering. Offscreen tests cannot see any of this: windows that stay
+// black on the screen, bars laid out only after a resize, a crash of the sound backend.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "DesktopSessions.h"
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t StartTimeoutMs = 60000;
+
+class DesktopCheck : public testing::Test {
+protected:
+  ~DesktopCheck() override {
+    if (FProgram && FProgram->state() != QProcess::NotRunning) {
+      FProgram->kill();
+      FProgram->waitForFinished(StartTimeoutMs);
+    }
+  }
+
+  // The desktop at ScreenWidth x ScreenHeight and the program's first start on it, the data folder
+  // dialog answered with Enter (the default data is copied). TZ, when given, is the program's zone.
+  void StartProgram(int32_t ScreenWidth, int32_t ScreenHeight, const std::optional<std::string>& TZ = std::nullopt) {
+    FDesktop = std::make_unique<TDesktopSession>(ScreenWidth, ScreenHeight);
+    if (!FDesktop->Failure().empty()) GTEST_SKIP() << FDesktop->Failure();
+    for (const char* d : {"home", "config", "data", "run", "tmp"}) fs::create_directories(FRoot.Path() / d);
+    fs::permissions(FRoot.Path() / "run", fs::perms::owner_all, fs::perm_options::replace);
+    QProcessEnvironment env = FDesktop->Environment(QProcessEnvironment::systemEnvironment());
+    env.insert("HOME", Path("home"));
+    env.insert("XDG_CONFIG_HOME", Path("config"));
+    env.insert("XDG_DATA_HOME", Path("data"));
+    env.insert("XDG_RUNTIME_DIR", Path("run"));
+    env.insert("TMPDIR", Path("tmp"));
+    if (TZ) env.insert("TZ", QString::fromStdString(*TZ));
+    // Under the test build's leak checker: the desktop libraries (D-Bus, fontconfig, the input
+    // method and sound plug-ins) keep buffers to the end that are not the program's.
+    WriteFileBytes(FRoot.Path() / "lsan.supp", "leak:libdbus-1.so\nleak:libfontconfig.so\n");
+    env.insert("LSAN_OPTIONS", "suppressions=" + Path("lsan.supp") + ":print_suppressions=0");
+    FProgram = std::make_unique<QProcess>();
+    FProgram->setProcessEnvironment(env);
+    FProgram->setWorkingDirectory(Path("tmp"));
+    FProgram->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProgram->start(VELMORA_PROGRAM_DIR "/Velmora", {});
+    ASSERT_TRUE(FProgram->waitForStarted(StartTimeoutMs));
+    FPid = FProgram->processId();
+
+    // The first start asks for the data folder before the main window shows.
+    const std::optional<TDesktopWindow> dialog = FDesktop->WaitForWindow(FPid, [](const TDesktopWindow&) { return true; },
+                                                                         StartTimeoutMs);
+    ASSERT_TRUE(dialog) << "no window of the program";
+    ExpectShown(*dialog, "the data folder dialog");
+    ASSERT_TRUE(FDesktop->Key({"Return"}));
+    const std::optional<TDesktopWindow> main = FDesktop->WaitForWindow(
+        FPid, [&](const TDesktopWindow& W) { return W.Id != dialog->Id && W.Title == "Velmora"; }, StartTimeoutMs);
+    ASSERT_TRUE(main) << "no main window";
+    FMain = *main;
+  }
+
+  QString Path(const char* Sub) const { return QString::fromStdString((FRoot.Path() / Sub).string()); }
+
+  // W shows its content on the screen: the screen shows the window's own rendering, which is
+  // more than a plain area. Returns the screen's pixels of the window.
+  QImage ExpectShown(const TDesktopWindow& W, const std::string& What) {
+    std::string why;
+    QImage shown;
+    EXPECT_TRUE(FDesktop->ShowsOwnRendering(W, 10000, &why, &shown)) << What << ": " << why;
+    EXPECT_GE(TDesktopSession::Colours(shown), 4) << What << " shows a plain area: "
+                                                   << TDesktopSession::SaveShot(shown, "plain", true);
+    TDesktopSession::SaveShot(shown, What);
+    return shown;
+  }
+
+  // The main window as it is now, once its screen has settled.
+  QImage SettledMain() {
+    const std::optional<TDesktopWindow> now = FDesktop->Find(FMain.Id);
+    EXPECT_TRUE(now);
+    if (now) FMain = *now;
+    return FDesktop->SettledScreen(FMain.Rect);
+  }
+
+  // The program's topmost window other than the main window.
+  std::optional<TDesktopWindow> WaitForPopup(int32_t TimeoutMs = 10000) {
+    return FDesktop->WaitForWindow(FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id; }, TimeoutMs);
+  }
+
+  // Waits until only the main window of the program shows.
+  void WaitForPopupsGone() {
+    TDesktopSession::WaitUntil([&] { return FDesktop->Windows(FPid).size() <= 1; }, 10000);
+    EXPECT_LE(FDesktop->Windows(FPid).size(), 1u);
+  }
+
+  bool Running() const { return FProgram && FProgram->state() == QProcess::Running; }
+
+  TTempDir FRoot;
+  std::unique_ptr<TDesktopSession> FDesktop;
+  std::unique_ptr<QProcess> FProgram;
+  int64_t FPid = 0;
+  TDesktopWindow FMain;
+};
+
+// At the first start the window shows at 800 x 600 with its bars laid out: what it shows then is
+// what a resize (which lays everything out anew) gives. Its main menu shows its entries, from the
+// Applications key and from the menu button, and so do the dialogs opened from it.
+TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900));
+  EXPECT_EQ(FMain.Rect.Width(), 800);
+  EXPECT_EQ(FMain.Rect.Height(), 600);
+  // The today balloon goes with the first key.
+  ASSERT_TRUE(FDesktop->Key({"shift"}));
+  WaitForPopupsGone();
+  const QImage first = ExpectShown(FMain, "main-first");
+  ASSERT_TRUE(FDesktop->ResizeWindow(FMain, 820, 620));
+  TDesktopSession::WaitUntil([&] { return FDesktop->Find(FMain.Id)->Rect.Width() == 820; }, 10000);
+  ASSERT_TRUE(FDesktop->ResizeWindow(FMain, 800, 600));
+  TDesktopSession::WaitUntil([&] { return FDesktop->Find(FMain.Id)->Rect.Width() == 800; }, 10000);
+  const QImage relaid = SettledMain();
+  EXPECT_EQ(TDesktopSession::DifferentPixels(first, relaid), 0)
+      << "the first show differs from a laid out window: " << TDesktopSession::SaveShot(first, "first", true) << ", "
+      << TDesktopSession::SaveShot(relaid, "relaid", true);
+
+  // The Applications key opens the main menu where the window has the focus.
+  ASSERT_TRUE(FDesktop->Key({"Menu"}));
+  std::optional<TDesktopWindow> menu = WaitForPopup();
+  ASSERT_TRUE(menu) << "no menu from the Applications key";
+  ExpectShown(*menu, "menu-key");
+  ASSERT_TRUE(FDesktop->Key({"Escape"}));
+  WaitForPopupsGone();
+
+  // The menu button at the left end of the top bar.
+  ASSERT_TRUE(FDesktop->Click({FMain.Rect.Left + 14, FMain.Rect.Top + 12}));
+  menu = WaitForPopup();
+  ASSERT_TRUE(menu) << "no menu from the menu button";
+  ExpectShown(*menu, "menu-button");
+  ASSERT_TRUE(FDesktop->Key({"Escape"}));
+  WaitForPopupsGone();
+}
+
+// Grown far beyond the screen and shrunk again, the window is laid out for its new size: it shows
+// what it showed at that size before it grew.
+TEST_F(DesktopCheck, AWindowGrownVeryLargeAndShrunkAgainIsLaidOutAnew) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900));
+  ASSERT_TRUE(FDesktop->Key({"shift"}));
+  WaitForPopupsGone();
+  const auto resize = [&](int32_t Width, int32_t Height) {
+    ASSERT_TRUE(FDesktop->ResizeWindow(FMain, Width, Height));
+    TDesktopSession::WaitUntil(
+        [&] {
+          const std::optional<TDesktopWindow> w = FDesktop->Find(FMain.Id);
+          return w && w->Rect.Width() == Width && w->Rect.Height() == Height;
+        },
+        10000);
+  };
+  ASSERT_NO_FATAL_FAILURE(resize(1000, 700));
+  const QImage before = SettledMain();
+  ASSERT_EQ(FMain.Rect.Width(), 1000);
+  ASSERT_NO_FATAL_FAILURE(resize(3000, 2000));
+  SettledMain();
+  EXPECT_EQ(FMain.Rect.Width(), 3000);
+  ASSERT_NO_FATAL_FAILURE(resize(1000, 700));
+  const QImage after = SettledMain();
+  ExpectShown(FMain, "main-shrunk");
+  EXPECT_EQ(TDesktopSession::DifferentPixels(before, after), 0)
+      << "not laid out anew: " << TDesktopSession::SaveShot(before, "before-growing", true) << ", "
+      << TDesktopSession::SaveShot(after, "after-shrinking", true);
+}
+
+// Started a few seconds before a full hour in its time zone, the program plays the hourly chime
+// through its real sound backend on a desktop without a sound device, shows the notice and keeps
+// running.
+TEST_F(DesktopCheck, AFullHourWithoutASoundDeviceLeavesTheProgramRunning) {
+  // A zone whose clock stands 25 seconds before the next full hour now.
+  const std::time_t now = std::time(nullptr);
+  const int32_t ahead = static_cast<int32_t>((3600 - 25 - now % 3600 + 3600) % 3600);
+  char zone[32];
+  std::snprintf(zone, sizeof zone, "VLM-%02d:%02d:%02d", ahead / 3600, ahead / 60 % 60, ahead % 60);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900, std::string(zone)));
+  // The notice of the chime: a frameless window at the top left that shows "0:00"'s hour.
+  const std::optional<TDesktopWindow> notice = FDesktop->WaitForWindow(
+      FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id && W.Rect.Left < 50 && W.Rect.Height() == 61; },
+      StartTimeoutMs);
+  EXPECT_TRUE(notice) << "no chime notice";
+  if (notice) ExpectShown(*notice, "chime-notice");
+  // The sound's time passes: the backend has had its chance to fail.
+  FProgram->waitForFinished(5000);
+  EXPECT_TRUE(Running()) << "the program ended at the full hour";
+}
+
+}  // namespace
