@@ -351,11 +351,24 @@ void TControlWidget::paintEvent(QPaintEvent* E) {
 }
 
 void TControlWidget::moveEvent(QMoveEvent*) {
-  if (FControl && isWindow()) FControl->WindowMoved();
+  if (isWindow()) WindowMoved();
 }
 
-void TControlWidget::resizeEvent(QResizeEvent*) {
-  if (FControl) FControl->WindowMoved();
+void TControlWidget::resizeEvent(QResizeEvent*) { WindowMoved(); }
+
+void TControlWidget::WindowMoved() {
+  if (!FControl) return;
+  if (FInWindowMoved) {
+    // The layout on the stack would finish with the old bounds and put them back over these.
+    FWindowMovedAgain = true;
+    return;
+  }
+  FInWindowMoved = true;
+  do {
+    FWindowMovedAgain = false;
+    FControl->WindowMoved();
+  } while (FWindowMovedAgain && FControl);
+  FInWindowMoved = false;
 }
 
 void TControlWidget::showEvent(QShowEvent* E) {
@@ -914,17 +927,7 @@ void TWinControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t
 
 void TWinControl::WindowMoved() {
   if (FInSetBounds) return;
-  if (FInWindowMoved) {
-    // The layout on the stack would finish with the old size and put it back over this one.
-    FWindowMovedAgain = true;
-    return;
-  }
-  FInWindowMoved = true;
-  do {
-    FWindowMovedAgain = false;
-    TControl::SetBounds(FHandle->x(), FHandle->y(), FHandle->width(), FHandle->height());
-  } while (FWindowMovedAgain);
-  FInWindowMoved = false;
+  TControl::SetBounds(FHandle->x(), FHandle->y(), FHandle->width(), FHandle->height());
 }
 
 void TWinControl::Resize() {

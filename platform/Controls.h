@@ -446,10 +446,6 @@ private:
   bool FTabStop = false;
   bool FHandleCreated = false;
   bool FInSetBounds = false;
-  // A move or resize of the window that arrives while the last one is still being laid out (its
-  // layout or painting let pending events run) is taken up once that one is done.
-  bool FInWindowMoved = false;
-  bool FWindowMovedAgain = false;
   bool FAligning = false;
   int32_t FWheelAccumulator = 0;
   TImeMode FImeMode = imDontCare;

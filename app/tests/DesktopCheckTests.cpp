@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "DesktopSessions.h"
 #include "TestSupport.h"
@@ -146,6 +147,24 @@ TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
   ExpectShown(*menu, "menu-button");
   ASSERT_TRUE(FDesktop->Key({"Escape"}));
   WaitForPopupsGone();
+
+  // The modal dialogs of the menu's last entries: from the bottom, "設定" (its last entry is the
+  // option dialog) and "ヘルプ" (its last entry is the version dialog).
+  const struct {
+    const char* Name;
+    std::vector<std::string> Keys;
+  } dialogs[] = {{"option-dialog", {"Menu", "Up", "Up", "Up", "Right", "Up", "Return"}},
+                 {"version-dialog", {"Menu", "Up", "Up", "Right", "Up", "Return"}}};
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.Name);
+    ASSERT_TRUE(FDesktop->Key(d.Keys));
+    const std::optional<TDesktopWindow> dialog = FDesktop->WaitForWindow(
+        FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id && !W.OverrideRedirect; });
+    ASSERT_TRUE(dialog) << "no dialog";
+    ExpectShown(*dialog, d.Name);
+    ASSERT_TRUE(FDesktop->Key({"Escape"}));
+    WaitForPopupsGone();
+  }
 }
 
 // Grown far beyond the screen and shrunk again, the window is laid out for its new size: it shows
