@@ -11,7 +11,7 @@ packages=(
   fonts-ipafont fonts-ipaexfont
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils ccache
-  openbox xdotool libx11-dev
+  openbox xdotool libx11-dev libxext-dev
   openssl
   locales
 )

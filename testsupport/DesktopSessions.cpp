@@ -20,6 +20,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 extern char** environ;
 
@@ -294,39 +295,63 @@ QImage TDesktopSession::CaptureWindow(const TDesktopWindow& W) {
   return Capture(W.Id, left, top, right - left, bottom - top);
 }
 
-bool TDesktopSession::ShowsOwnRendering(const TDesktopWindow& W, int32_t TimeoutMs, std::string* Why, QImage* Image) {
+void TDesktopSession::ClearOutsideShape(const TDesktopWindow& W, QImage& Image) {
+  if (!FX || Image.isNull()) return;
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(X(FX), W.Id, ShapeBounding, &count, &ordering);
+  if (!rects) return;
+  // The capture starts where the window's part on the screen starts.
+  const int32_t left = std::max(0, -W.Rect.Left), top = std::max(0, -W.Rect.Top);
+  QImage shaped(Image.size(), QImage::Format_RGB32);
+  shaped.fill(0xFF000000u);
+  for (int i = 0; i < count; ++i) {
+    const QRect r = QRect(rects[i].x - left, rects[i].y - top, rects[i].width, rects[i].height).intersected(Image.rect());
+    for (int32_t y = r.top(); y <= r.bottom(); ++y)
+      std::memcpy(shaped.scanLine(y) + r.left() * 4, Image.constScanLine(y) + r.left() * 4, static_cast<size_t>(r.width()) * 4);
+  }
+  XFree(rects);
+  Image = shaped;
+}
+
+bool TDesktopSession::ShowsOwnRendering(const TDesktopWindow& W, int32_t TimeoutMs, std::string* Why, QImage* Image,
+                                         int32_t MinColours) {
   QImage own, screen;
   int64_t differing = -1;
   WaitUntil(
       [&] {
         own = CaptureWindow(W);
         screen = CaptureScreen(W.Rect);
-        const QImage again = CaptureWindow(W);
+        // A shaped window (a balloon with its tail) shows only within its shape.
+        ClearOutsideShape(W, own);
+        ClearOutsideShape(W, screen);
+        QImage again = CaptureWindow(W);
+        ClearOutsideShape(W, again);
         differing = DifferentPixels(own, screen);
-        return differing == 0 && DifferentPixels(own, again) == 0;
+        return differing == 0 && DifferentPixels(own, again) == 0 && Colours(own, MinColours) >= MinColours;
       },
       TimeoutMs);
   if (Image) *Image = screen;
-  if (differing == 0) return true;
+  if (differing == 0 && Colours(own, MinColours) >= MinColours) return true;
   static int failures = 0;
   const std::string name = "window-" + std::to_string(W.Id) + "-" + std::to_string(++failures);
   const std::string ownFile = SaveShot(own, name + "-own", true);
   const std::string screenFile = SaveShot(screen, name + "-screen", true);
   if (Why)
     *Why = std::to_string(differing) + " of " + std::to_string(static_cast<int64_t>(own.width()) * own.height()) +
-           " pixels of the window \"" + W.Title + "\" (" + W.Type + ") differ on the screen: " + ownFile + ", " +
-           screenFile;
+           " pixels of the window \"" + W.Title + "\" (" + W.Type + ") differ on the screen, which shows " +
+           std::to_string(Colours(screen, MinColours)) + " colours: " + ownFile + ", " + screenFile;
   return false;
 }
 
-QImage TDesktopSession::SettledScreen(const TRect& R, int32_t TimeoutMs) {
+QImage TDesktopSession::SettledScreen(const TRect& R, int32_t QuietMs, int32_t TimeoutMs) {
   QImage last;
+  QElapsedTimer quiet;
   WaitUntil(
       [&] {
         QImage now = CaptureScreen(R);
-        const bool same = !last.isNull() && DifferentPixels(last, now) == 0;
+        if (last.isNull() || DifferentPixels(last, now) != 0) quiet.start();
         last = std::move(now);
-        return same;
+        return quiet.elapsed() >= QuietMs;
       },
       TimeoutMs);
   return last;

@@ -2,7 +2,9 @@
 // on the display it picks itself) with a window manager (openbox), input through the server
 // (xdotool) and captures through the server. A check compares what the screen shows with the
 // window's own rendering: the screen capture is the root window's pixels, the window's rendering
-// is the window's pixels as the server holds them for it.
+// is the window's pixels as the server holds them for it. Both are read with XGetImage: xwd and
+// import assemble a root capture window by window (the server has several visuals) and show the
+// program's popups and dialogs over its main window as black areas that the screen does not show.
 #pragma once
 
 #include <QImage>
@@ -56,13 +58,14 @@ public:
   QImage CaptureScreen(const TRect& R);
   // The window's own rendering (its pixels as the server holds them, whatever covers it).
   QImage CaptureWindow(const TDesktopWindow& W);
-  // Waits up to TimeoutMs until the screen within W's rectangle shows exactly W's own rendering,
-  // the same in two captures in a row. False when it never does: Why then tells how many pixels
-  // differ, and both images are saved (see SaveShot). Image receives the last screen capture.
+  // Waits up to TimeoutMs until the screen within W's rectangle and shape shows exactly W's own
+  // rendering, the same in two captures in a row, with at least MinColours colours (a window not
+  // painted yet shows one). False when it never does: Why then tells how many pixels differ, and
+  // both images are saved (see SaveShot). Image receives the last screen capture.
   bool ShowsOwnRendering(const TDesktopWindow& W, int32_t TimeoutMs = 10000, std::string* Why = nullptr,
-                         QImage* Image = nullptr);
-  // Waits up to TimeoutMs until two captures of R in a row are the same; returns the last one.
-  QImage SettledScreen(const TRect& R, int32_t TimeoutMs = 10000);
+                         QImage* Image = nullptr, int32_t MinColours = 1);
+  // Waits up to TimeoutMs until R has stayed the same for QuietMs; returns the last capture.
+  QImage SettledScreen(const TRect& R, int32_t QuietMs = 600, int32_t TimeoutMs = 20000);
 
   // Real X input: keys as xdotool names them ("Menu", "ctrl+Next"), one after the other.
   bool Key(const std::vector<std::string>& Keys);
@@ -88,6 +91,8 @@ private:
   bool StartServer(int32_t Width, int32_t Height);
   bool StartWindowManager();
   QImage Capture(unsigned long Drawable, int32_t X, int32_t Y, int32_t Width, int32_t Height);
+  // Black outside W's shape (a window without one has its whole rectangle as its shape).
+  void ClearOutsideShape(const TDesktopWindow& W, QImage& Image);
   std::optional<TDesktopWindow> Describe(unsigned long Id);
 
   std::string FFailure;

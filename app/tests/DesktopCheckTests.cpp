@@ -1,12 +1,13 @@
 // The real program on a real desktop: its own X server with a window manager, a fresh home that
 // takes the default data at the first start, real X input, and what the screen shows compared
-// with each window's own rendering. Offscreen tests cannot see any of this: windows that stay
-// black on the screen, bars laid out only after a resize, a crash of the sound backend.
+// with each window's own rendering. Offscreen tests cannot see any of this: windows that do not
+// reach the screen, bars laid out only after a resize, a crash of the sound backend.
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <cstdlib>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -35,6 +36,7 @@ protected:
   // The desktop at ScreenWidth x ScreenHeight and the program's first start on it, the data folder
   // dialog answered with Enter (the default data is copied). TZ, when given, is the program's zone.
   void StartProgram(int32_t ScreenWidth, int32_t ScreenHeight, const std::optional<std::string>& TZ = std::nullopt) {
+    EnsureQtApp();
     FDesktop = std::make_unique<TDesktopSession>(ScreenWidth, ScreenHeight);
     if (!FDesktop->Failure().empty()) GTEST_SKIP() << FDesktop->Failure();
     for (const char* d : {"home", "config", "data", "run", "tmp"}) fs::create_directories(FRoot.Path() / d);
@@ -46,10 +48,6 @@ protected:
     env.insert("XDG_RUNTIME_DIR", Path("run"));
     env.insert("TMPDIR", Path("tmp"));
     if (TZ) env.insert("TZ", QString::fromStdString(*TZ));
-    // Under the test build's leak checker: the desktop libraries (D-Bus, fontconfig, the input
-    // method and sound plug-ins) keep buffers to the end that are not the program's.
-    WriteFileBytes(FRoot.Path() / "lsan.supp", "leak:libdbus-1.so\nleak:libfontconfig.so\n");
-    env.insert("LSAN_OPTIONS", "suppressions=" + Path("lsan.supp") + ":print_suppressions=0");
     FProgram = std::make_unique<QProcess>();
     FProgram->setProcessEnvironment(env);
     FProgram->setWorkingDirectory(Path("tmp"));
@@ -59,10 +57,10 @@ protected:
     FPid = FProgram->processId();
 
     // The first start asks for the data folder before the main window shows.
-    const std::optional<TDesktopWindow> dialog = FDesktop->WaitForWindow(FPid, [](const TDesktopWindow&) { return true; },
-                                                                         StartTimeoutMs);
+    const std::optional<TDesktopWindow> dialog =
+        FDesktop->WaitForWindow(FPid, [](const TDesktopWindow&) { return true; }, StartTimeoutMs);
     ASSERT_TRUE(dialog) << "no window of the program";
-    ExpectShown(*dialog, "the data folder dialog");
+    ExpectShown(*dialog, "data-folder-dialog");
     ASSERT_TRUE(FDesktop->Key({"Return"}));
     const std::optional<TDesktopWindow> main = FDesktop->WaitForWindow(
         FPid, [&](const TDesktopWindow& W) { return W.Id != dialog->Id && W.Title == "Velmora"; }, StartTimeoutMs);
@@ -73,23 +71,12 @@ protected:
   QString Path(const char* Sub) const { return QString::fromStdString((FRoot.Path() / Sub).string()); }
 
   // W shows its content on the screen: the screen shows the window's own rendering, which is
-  // more than a plain area. Returns the screen's pixels of the window.
-  QImage ExpectShown(const TDesktopWindow& W, const std::string& What) {
+  // more than a plain area.
+  void ExpectShown(const TDesktopWindow& W, const std::string& What) {
     std::string why;
     QImage shown;
-    EXPECT_TRUE(FDesktop->ShowsOwnRendering(W, 10000, &why, &shown)) << What << ": " << why;
-    EXPECT_GE(TDesktopSession::Colours(shown), 4) << What << " shows a plain area: "
-                                                   << TDesktopSession::SaveShot(shown, "plain", true);
+    EXPECT_TRUE(FDesktop->ShowsOwnRendering(W, 15000, &why, &shown, 4)) << What << ": " << why;
     TDesktopSession::SaveShot(shown, What);
-    return shown;
-  }
-
-  // The main window as it is now, once its screen has settled.
-  QImage SettledMain() {
-    const std::optional<TDesktopWindow> now = FDesktop->Find(FMain.Id);
-    EXPECT_TRUE(now);
-    if (now) FMain = *now;
-    return FDesktop->SettledScreen(FMain.Rect);
   }
 
   // The program's topmost window other than the main window.
@@ -97,10 +84,48 @@ protected:
     return FDesktop->WaitForWindow(FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id; }, TimeoutMs);
   }
 
-  // Waits until only the main window of the program shows.
+  // Waits until only the main window of the program shows (the today balloon stays 7 seconds).
   void WaitForPopupsGone() {
-    TDesktopSession::WaitUntil([&] { return FDesktop->Windows(FPid).size() <= 1; }, 10000);
+    TDesktopSession::WaitUntil([&] { return FDesktop->Windows(FPid).size() <= 1; }, 15000);
     EXPECT_LE(FDesktop->Windows(FPid).size(), 1u);
+  }
+
+  // Sizes the main window's client area through the window manager and waits until it has that size.
+  void Resize(int32_t Width, int32_t Height) {
+    ASSERT_TRUE(FDesktop->ResizeWindow(FMain, Width, Height));
+    TDesktopSession::WaitUntil(
+        [&] {
+          const std::optional<TDesktopWindow> w = FDesktop->Find(FMain.Id);
+          return w && w->Rect.Width() == Width && w->Rect.Height() == Height;
+        },
+        10000);
+    const std::optional<TDesktopWindow> w = FDesktop->Find(FMain.Id);
+    ASSERT_TRUE(w);
+    FMain = *w;
+    ASSERT_EQ(FMain.Rect.Width(), Width);
+  }
+
+  // The main window's bars as the screen shows them once they have settled: the top bar (menu
+  // button and style tabs) over the bottom strip (the page's last row, the bottom bar with back,
+  // today, forward and the date box, and the status bar). The page's clock and balloon change on
+  // their own and are left out.
+  QImage SettledBars(const std::string& What) {
+    WaitForPopupsGone();
+    ExpectShown(FMain, What);
+    const TRect r = FMain.Rect;
+    const QImage top = FDesktop->SettledScreen(Bounds(r.Left, r.Top, r.Width(), 25));
+    const QImage bottom = FDesktop->SettledScreen(Bounds(r.Left, r.Bottom - 150, r.Width(), 150));
+    QImage bars(r.Width(), 175, QImage::Format_RGB32);
+    QPainter painter(&bars);
+    painter.drawImage(0, 0, top);
+    painter.drawImage(0, 25, bottom);
+    return bars;
+  }
+
+  static void ExpectSameBars(const QImage& Expected, const QImage& Shown, const std::string& What) {
+    EXPECT_EQ(TDesktopSession::DifferentPixels(Expected, Shown), 0)
+        << What << ": " << TDesktopSession::SaveShot(Expected, What + "-expected", true) << ", "
+        << TDesktopSession::SaveShot(Shown, What + "-shown", true);
   }
 
   bool Running() const { return FProgram && FProgram->state() == QProcess::Running; }
@@ -112,25 +137,24 @@ protected:
   TDesktopWindow FMain;
 };
 
-// At the first start the window shows at 800 x 600 with its bars laid out: what it shows then is
-// what a resize (which lays everything out anew) gives. Its main menu shows its entries, from the
-// Applications key and from the menu button, and so do the dialogs opened from it.
+// At the first start the window shows at 800 x 600 with its bars laid out: what they show then is
+// what a resize (which lays everything out anew) gives. The today balloon shows, the main menu
+// shows its entries, from the Applications key and from the menu button, and so do the dialogs
+// opened from it.
 TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
   ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900));
   EXPECT_EQ(FMain.Rect.Width(), 800);
   EXPECT_EQ(FMain.Rect.Height(), 600);
-  // The today balloon goes with the first key.
-  ASSERT_TRUE(FDesktop->Key({"shift"}));
-  WaitForPopupsGone();
-  const QImage first = ExpectShown(FMain, "main-first");
-  ASSERT_TRUE(FDesktop->ResizeWindow(FMain, 820, 620));
-  TDesktopSession::WaitUntil([&] { return FDesktop->Find(FMain.Id)->Rect.Width() == 820; }, 10000);
-  ASSERT_TRUE(FDesktop->ResizeWindow(FMain, 800, 600));
-  TDesktopSession::WaitUntil([&] { return FDesktop->Find(FMain.Id)->Rect.Width() == 800; }, 10000);
-  const QImage relaid = SettledMain();
-  EXPECT_EQ(TDesktopSession::DifferentPixels(first, relaid), 0)
-      << "the first show differs from a laid out window: " << TDesktopSession::SaveShot(first, "first", true) << ", "
-      << TDesktopSession::SaveShot(relaid, "relaid", true);
+  // The today balloon of the first show: a shaped hint window over the page, for a few seconds.
+  const std::optional<TDesktopWindow> balloon = WaitForPopup();
+  ASSERT_TRUE(balloon) << "no today balloon";
+  EXPECT_TRUE(balloon->OverrideRedirect);
+  ExpectShown(*balloon, "today-balloon");
+
+  const QImage first = SettledBars("main-first");
+  ASSERT_NO_FATAL_FAILURE(Resize(820, 620));
+  ASSERT_NO_FATAL_FAILURE(Resize(800, 600));
+  ExpectSameBars(SettledBars("main-relaid"), first, "first-show");
 
   // The Applications key opens the main menu where the window has the focus.
   ASSERT_TRUE(FDesktop->Key({"Menu"}));
@@ -167,46 +191,28 @@ TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
   }
 }
 
-// Grown far beyond the screen and shrunk again, the window is laid out for its new size: it shows
-// what it showed at that size before it grew.
+// Grown far beyond the screen and shrunk again at once, the window is laid out for its new size:
+// its bars show what they showed at that size before it grew.
 TEST_F(DesktopCheck, AWindowGrownVeryLargeAndShrunkAgainIsLaidOutAnew) {
   ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900));
-  ASSERT_TRUE(FDesktop->Key({"shift"}));
-  WaitForPopupsGone();
-  const auto resize = [&](int32_t Width, int32_t Height) {
-    ASSERT_TRUE(FDesktop->ResizeWindow(FMain, Width, Height));
-    TDesktopSession::WaitUntil(
-        [&] {
-          const std::optional<TDesktopWindow> w = FDesktop->Find(FMain.Id);
-          return w && w->Rect.Width() == Width && w->Rect.Height() == Height;
-        },
-        10000);
-  };
-  ASSERT_NO_FATAL_FAILURE(resize(1000, 700));
-  const QImage before = SettledMain();
-  ASSERT_EQ(FMain.Rect.Width(), 1000);
-  ASSERT_NO_FATAL_FAILURE(resize(3000, 2000));
-  SettledMain();
-  EXPECT_EQ(FMain.Rect.Width(), 3000);
-  ASSERT_NO_FATAL_FAILURE(resize(1000, 700));
-  const QImage after = SettledMain();
-  ExpectShown(FMain, "main-shrunk");
-  EXPECT_EQ(TDesktopSession::DifferentPixels(before, after), 0)
-      << "not laid out anew: " << TDesktopSession::SaveShot(before, "before-growing", true) << ", "
-      << TDesktopSession::SaveShot(after, "after-shrinking", true);
+  ASSERT_NO_FATAL_FAILURE(Resize(1000, 700));
+  const QImage before = SettledBars("main-1000");
+  ASSERT_NO_FATAL_FAILURE(Resize(3000, 2000));
+  // Shrunk while the large layout may still run.
+  ASSERT_NO_FATAL_FAILURE(Resize(1000, 700));
+  ExpectSameBars(before, SettledBars("main-shrunk"), "shrunk");
 }
 
-// Started a few seconds before a full hour in its time zone, the program plays the hourly chime
+// Started 25 seconds before a full hour in its time zone, the program plays the hourly chime
 // through its real sound backend on a desktop without a sound device, shows the notice and keeps
 // running.
 TEST_F(DesktopCheck, AFullHourWithoutASoundDeviceLeavesTheProgramRunning) {
-  // A zone whose clock stands 25 seconds before the next full hour now.
   const std::time_t now = std::time(nullptr);
   const int32_t ahead = static_cast<int32_t>((3600 - 25 - now % 3600 + 3600) % 3600);
   char zone[32];
   std::snprintf(zone, sizeof zone, "VLM-%02d:%02d:%02d", ahead / 3600, ahead / 60 % 60, ahead % 60);
   ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900, std::string(zone)));
-  // The notice of the chime: a frameless window at the top left that shows "0:00"'s hour.
+  // The chime's notice: a frameless strip 61 pixels high at the top left of the desktop.
   const std::optional<TDesktopWindow> notice = FDesktop->WaitForWindow(
       FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id && W.Rect.Left < 50 && W.Rect.Height() == 61; },
       StartTimeoutMs);
