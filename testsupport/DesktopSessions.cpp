@@ -319,15 +319,17 @@ bool TDesktopSession::ShowsOwnRendering(const TDesktopWindow& W, int32_t Timeout
   int64_t differing = -1;
   WaitUntil(
       [&] {
+        // Both of one moment: while the server is held, no client draws (a blinking caret, a clock).
+        XGrabServer(X(FX));
         own = CaptureWindow(W);
         screen = CaptureScreen(W.Rect);
+        XUngrabServer(X(FX));
+        XSync(X(FX), False);
         // A shaped window (a balloon with its tail) shows only within its shape.
         ClearOutsideShape(W, own);
         ClearOutsideShape(W, screen);
-        QImage again = CaptureWindow(W);
-        ClearOutsideShape(W, again);
         differing = DifferentPixels(own, screen);
-        return differing == 0 && DifferentPixels(own, again) == 0 && Colours(own, MinColours) >= MinColours;
+        return differing == 0 && Colours(own, MinColours) >= MinColours;
       },
       TimeoutMs);
   if (Image) *Image = screen;

@@ -59,8 +59,8 @@ public:
   // The window's own rendering (its pixels as the server holds them, whatever covers it).
   QImage CaptureWindow(const TDesktopWindow& W);
   // Waits up to TimeoutMs until the screen within W's rectangle and shape shows exactly W's own
-  // rendering, the same in two captures in a row, with at least MinColours colours (a window not
-  // painted yet shows one). False when it never does: Why then tells how many pixels differ, and
+  // rendering, both captured while the server is held, with at least MinColours colours (a window
+  // not painted yet shows one). False when it never does: Why then tells how many pixels differ, and
   // both images are saved (see SaveShot). Image receives the last screen capture.
   bool ShowsOwnRendering(const TDesktopWindow& W, int32_t TimeoutMs = 10000, std::string* Why = nullptr,
                          QImage* Image = nullptr, int32_t MinColours = 1);
