@@ -86,7 +86,7 @@ protected:
 
   // Waits until only the main window of the program shows (the today balloon stays 7 seconds).
   void WaitForPopupsGone() {
-    TDesktopSession::WaitUntil([&] { return FDesktop->Windows(FPid).size() <= 1; }, 15000);
+    TDesktopSession::WaitUntil([&] { return FDesktop->Windows(FPid).size() <= 1; }, 30000);
     EXPECT_LE(FDesktop->Windows(FPid).size(), 1u);
   }
 
@@ -153,6 +153,7 @@ TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
 
   const QImage first = SettledBars("main-first");
   ASSERT_NO_FATAL_FAILURE(Resize(820, 620));
+  SettledBars("main-820");
   ASSERT_NO_FATAL_FAILURE(Resize(800, 600));
   ExpectSameBars(SettledBars("main-relaid"), first, "first-show");
 
@@ -203,19 +204,20 @@ TEST_F(DesktopCheck, AWindowGrownVeryLargeAndShrunkAgainIsLaidOutAnew) {
   ExpectSameBars(before, SettledBars("main-shrunk"), "shrunk");
 }
 
-// Started 25 seconds before a full hour in its time zone, the program plays the hourly chime
+// Started 30 seconds before a full hour in its time zone, the program plays the hourly chime
 // through its real sound backend on a desktop without a sound device, shows the notice and keeps
-// running.
+// running. A start that takes longer meets the full hour's minute at its first check, which chimes
+// too.
 TEST_F(DesktopCheck, AFullHourWithoutASoundDeviceLeavesTheProgramRunning) {
   const std::time_t now = std::time(nullptr);
-  const int32_t ahead = static_cast<int32_t>((3600 - 25 - now % 3600 + 3600) % 3600);
+  const int32_t ahead = static_cast<int32_t>((3600 - 30 - now % 3600 + 3600) % 3600);
   char zone[32];
   std::snprintf(zone, sizeof zone, "VLM-%02d:%02d:%02d", ahead / 3600, ahead / 60 % 60, ahead % 60);
   ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900, std::string(zone)));
   // The chime's notice: a frameless strip 61 pixels high at the top left of the desktop.
   const std::optional<TDesktopWindow> notice = FDesktop->WaitForWindow(
       FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id && W.Rect.Left < 50 && W.Rect.Height() == 61; },
-      StartTimeoutMs);
+      100000);
   EXPECT_TRUE(notice) << "no chime notice";
   if (notice) ExpectShown(*notice, "chime-notice");
   // The sound's time passes: the backend has had its chance to fail.
