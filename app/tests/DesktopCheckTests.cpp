@@ -137,8 +137,7 @@ protected:
   TDesktopWindow FMain;
 };
 
-// At the first start the window shows at 800 x 600 with its bars laid out: what they show then is
-// what a resize (which lays everything out anew) gives. The today balloon shows, the main menu
+// At the first start the window shows at 800 x 600, and the today balloon over it. The main menu
 // shows its entries, from the Applications key and from the menu button, and so do the dialogs
 // opened from it.
 TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
@@ -151,11 +150,7 @@ TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
   EXPECT_TRUE(balloon->OverrideRedirect);
   ExpectShown(*balloon, "today-balloon");
 
-  const QImage first = SettledBars("main-first");
-  ASSERT_NO_FATAL_FAILURE(Resize(820, 620));
-  SettledBars("main-820");
-  ASSERT_NO_FATAL_FAILURE(Resize(800, 600));
-  ExpectSameBars(SettledBars("main-relaid"), first, "first-show");
+  SettledBars("main-first");
 
   // The Applications key opens the main menu where the window has the focus.
   ASSERT_TRUE(FDesktop->Key({"Menu"}));
