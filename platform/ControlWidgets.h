@@ -52,7 +52,13 @@ private:
   // A button going down; a second press of a double click first fires the double click.
   void Press(QMouseEvent* E, bool Double);
 
+  // The desktop moved or sized the window. One that arrives while the last one is still being
+  // laid out (a layout or a paint may let pending events run) is taken up once that one is done.
+  void WindowMoved();
+
   TWinControl* FControl = nullptr;
   TControl* FCapture = nullptr;
   bool FClicked = false;
+  bool FInWindowMoved = false;
+  bool FWindowMovedAgain = false;
 };

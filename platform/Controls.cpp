@@ -351,11 +351,24 @@ void TControlWidget::paintEvent(QPaintEvent* E) {
 }
 
 void TControlWidget::moveEvent(QMoveEvent*) {
-  if (FControl && isWindow()) FControl->WindowMoved();
+  if (isWindow()) WindowMoved();
 }
 
-void TControlWidget::resizeEvent(QResizeEvent*) {
-  if (FControl) FControl->WindowMoved();
+void TControlWidget::resizeEvent(QResizeEvent*) { WindowMoved(); }
+
+void TControlWidget::WindowMoved() {
+  if (!FControl) return;
+  if (FInWindowMoved) {
+    // The layout on the stack would finish with the old bounds and put them back over these.
+    FWindowMovedAgain = true;
+    return;
+  }
+  FInWindowMoved = true;
+  do {
+    FWindowMovedAgain = false;
+    FControl->WindowMoved();
+  } while (FWindowMovedAgain && FControl);
+  FInWindowMoved = false;
 }
 
 void TControlWidget::showEvent(QShowEvent* E) {

@@ -1,5 +1,6 @@
 // Sound playback: a player that opens one sound file, plays it, tells whether it still plays and
-// closes it. A missing or unplayable file stays silent: nothing is shown and nothing is retried.
+// closes it. A missing or unplayable file, or a desktop without a sound output device, stays
+// silent: nothing is shown and nothing is retried.
 #pragma once
 
 #include <functional>

@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont fonts-ipaexfont tango-icon-theme
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils ccache
+  openbox xdotool libx11-dev libxext-dev
   openssl
   locales
 )

@@ -383,6 +383,8 @@ void TVelmoraMain::ShowReanalysisMessage(int32_t BookIndex, TScheduleItem* /*Old
 
 void TVelmoraMain::DoShow() {
   TForm::DoShow();
+  // A window shown at the size it was made with gets no resize: its bars are laid out here.
+  LayoutBars();
   if (!FFirstShowDone) FShowPending = true;
   FSchedule->CheckTime();
   if (FMessageStatusBar->GetVisible()) FMessageStatusBar->SetDefaultMes(DateText());

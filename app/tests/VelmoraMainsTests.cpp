@@ -286,6 +286,32 @@ TEST_F(MainWindowTest, AShrunkWindowKeepsTheBarsWhole) {
   EXPECT_GE(m->GetClientHeight(), m->GetPanelTop()->GetHeight() + m->GetPanelBottom()->GetHeight() + 100);
 }
 
+// The bars are laid out from the first show, where the window keeps the size it was made with and
+// gets no resize, and again at every resize, growing or shrinking; the page fills what is left.
+TEST_F(MainWindowTest, TheBarsAndThePageFollowTheWindowFromTheFirstShowOn) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  m->Show();
+  const int32_t edit = m->GetEditDate()->GetWidth();
+  for (const TPoint size : {TPoint{800, 600}, TPoint{3000, 2000}, TPoint{1000, 700}}) {
+    SCOPED_TRACE(size.X);
+    if (size.X != 800) m->SetBounds(0, 0, size.X, size.Y);
+    ASSERT_EQ(m->GetClientWidth(), size.X);
+    ASSERT_EQ(m->GetClientHeight(), size.Y);
+    EXPECT_EQ(m->GetCoolTabSet()->GetWidth(), size.X - 28);
+    const int32_t today = (size.X - 25) / 2;
+    EXPECT_EQ(m->GetTriangleButton(1)->GetLeft(), today);
+    EXPECT_EQ(m->GetTriangleButton(0)->GetLeft(), today - 25);
+    EXPECT_EQ(m->GetTriangleButton(2)->GetLeft(), today + 25);
+    EXPECT_EQ(m->GetEditDate()->GetLeft(), size.X - edit - 32);
+    const int32_t bottom = size.Y - m->GetMessageStatusBar()->GetHeight() * m->GetMessageStatusBar()->GetVisible();
+    EXPECT_EQ(m->GetPanelBottom()->GetTop() + m->GetPanelBottom()->GetHeight(), bottom);
+    EXPECT_EQ(m->GetSchedule()->GetTop(), m->GetPanelTop()->GetHeight());
+    EXPECT_EQ(m->GetSchedule()->GetTop() + m->GetSchedule()->GetHeight(), m->GetPanelBottom()->GetTop());
+    EXPECT_EQ(m->GetSchedule()->GetWidth(), size.X);
+  }
+}
+
 TEST_F(MainWindowTest, TheReanalysisMessageNamesTheBookAndTheNewItem) {
   PrepareData({"a.vld"});
   TVelmoraMain* m = Open();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QWidget>
 
 #include "Forms.h"
@@ -78,6 +79,34 @@ TEST(FormsTest, AnchoredControlsFollowTheFormsSize) {
   EXPECT_EQ(t.OK->GetBoundsRect(), Bounds(220, 210, 80, 30));
   EXPECT_EQ(t.Cancel->GetBoundsRect(), Bounds(210, 160, 80, 30));
   EXPECT_EQ(edit->GetBoundsRect(), Bounds(10, 10, 380, 20));
+}
+
+// The desktop sizes the window (a resize event of its own), here a second time while the layout
+// for the first size still runs and lets events through: the second size wins.
+TEST(FormsTest, AResizeArrivingWhileTheLastIsLaidOutIsLaidOutAfterIt) {
+  EnsureQtApp();
+  TOwned<TForm> form(New<TForm>());
+  form->SetBounds(0, 0, 300, 200);
+  TCustomControl* page = New<TCustomControl>(form.get());
+  page->SetParent(form.get());
+  page->SetAlign(alClient);
+  form->Show();
+  const auto desktopResize = [&](int32_t Width, int32_t Height) {
+    const QSize old = form->Handle()->size();
+    form->Handle()->resize(Width, Height);
+    QResizeEvent event(QSize(Width, Height), old);
+    QCoreApplication::sendEvent(form->Handle(), &event);
+  };
+  bool shrunk = false;
+  page->OnResize = [&](TObject*) {
+    if (shrunk || page->GetWidth() < 3000) return;
+    shrunk = true;
+    desktopResize(1000, 700);
+  };
+  desktopResize(3000, 2000);
+  EXPECT_TRUE(shrunk);
+  EXPECT_EQ(form->GetClientWidth(), 1000);
+  EXPECT_EQ(page->GetBoundsRect(), Bounds(0, 0, 1000, 700));
 }
 
 TEST(FormsTest, ControlsTakeTheFormsFontUntilTheyHaveTheirOwn) {

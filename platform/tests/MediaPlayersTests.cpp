@@ -48,8 +48,12 @@ TEST(MediaPlayers, MissingEmptyAndBrokenFilesStaySilent) {
   TTempDir dir;
   const std::string broken = dir.File("broken.wav");
   WriteFileBytes(dir.Path() / "broken.wav", "RIFF\x10\x00\x00\x00garbage, not a sound");
+  WriteFileBytes(dir.Path() / "empty.wav", "");
+  // A file of another kind under a sound file's name.
+  WriteFileBytes(dir.Path() / "notes.mp3", "=?/?/? \"a book, not a sound\"\r\n");
   TMediaPlayer player;
-  for (const std::string& name : {std::string(), dir.File("missing.wav"), dir.SysPath(), broken}) {
+  for (const std::string& name :
+       {std::string(), dir.File("missing.wav"), dir.SysPath(), broken, dir.File("empty.wav"), dir.File("notes.mp3")}) {
     SCOPED_TRACE(name);
     player.Open(name);
     player.Play();
