@@ -10,12 +10,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// The work bitmaps shared by smoothed drawing and the translucent fills, and the last soft band
-// drawn (a page draws the same band on every line).
-TOwned<TBitmap> SmallWork, LargeWork, AlphaWork, LastSoftBand;
+// The work bitmaps shared by smoothed drawing and the translucent fills.
+TOwned<TBitmap> SmallWork, LargeWork, AlphaWork;
 
 TBitmap* Made(TOwned<TBitmap>& Bitmap) {
   if (!Bitmap) Bitmap.reset(New<TBitmap>());
@@ -90,7 +90,28 @@ struct TSoftBandKey {
   bool operator==(const TSoftBandKey&) const = default;
 };
 
-TSoftBandKey LastSoftBandKey{};
+// The soft bands drawn last, the latest first: a page draws the same few bands (across and down,
+// one length each) on every line, page after page.
+struct TSoftBandEntry {
+  TSoftBandKey Key;
+  TOwned<TBitmap> Band;
+};
+constexpr size_t SoftBandsKept = 8;
+std::vector<TSoftBandEntry> SoftBands;
+
+// The kept band of Key, moved to the front; null when none is kept.
+TBitmap* KeptSoftBand(const TSoftBandKey& Key) {
+  const auto it = std::find_if(SoftBands.begin(), SoftBands.end(), [&](const TSoftBandEntry& E) { return E.Key == Key; });
+  if (it == SoftBands.end()) return nullptr;
+  std::rotate(SoftBands.begin(), it, it + 1);
+  return SoftBands.front().Band.get();
+}
+
+void KeepSoftBand(const TSoftBandKey& Key, TBitmap& Band) {
+  if (SoftBands.size() == SoftBandsKept) SoftBands.pop_back();
+  SoftBands.insert(SoftBands.begin(), TSoftBandEntry{Key, TOwned<TBitmap>(New<TBitmap>())});
+  SoftBands.front().Band->Assign(Band);
+}
 
 void SoftBand(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32_t PenWidth, TColor PenColor,
               TColor BackColor, TColor TopColor, TColor BottomColor, bool Vertical) {
@@ -111,8 +132,8 @@ void SoftBand(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32_t Pen
   const TSoftBandKey key{thick, length, PenWidth, PenColor, BackColor, TopColor, BottomColor,
                          ColorToRGB(PenColor), ColorToRGB(BackColor), ColorToRGB(TopColor), ColorToRGB(BottomColor),
                          Vertical};
-  if (LastSoftBand && key == LastSoftBandKey) {
-    Canvas->Draw(at.X, at.Y, *LastSoftBand);
+  if (TBitmap* kept = KeptSoftBand(key)) {
+    Canvas->Draw(at.X, at.Y, *kept);
     return;
   }
   constexpr int32_t factor = 2;
@@ -128,8 +149,7 @@ void SoftBand(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32_t Pen
   c->Pen = {PenColor, PenWidth * factor, psSolid};
   JitteredLine(c, thick, 0, Vertical ? h : w, thick, Vertical);
   EndSmoothBitmap(Canvas, at, factor);
-  Made(LastSoftBand)->Assign(*SmallWork);
-  LastSoftBandKey = key;
+  KeepSoftBand(key, *SmallWork);
 }
 
 // Each pixel of Dest the average of a Factor by Factor block of Source (both 32 bits a pixel). The
@@ -799,7 +819,7 @@ void ShrinkBitmap(int32_t Factor, TBitmap* Source, TBitmap* Dest) {
 }
 
 void FreeWorkBitmaps() {
-  LastSoftBand.reset();
+  SoftBands.clear();
   SmallWork.reset();
   LargeWork.reset();
   AlphaWork.reset();

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 #include <filesystem>
 
 #include "CoolTabSets.h"
 #include "Cp932.h"
 #include "EditDates.h"
+#include "MainActions.h"
 #include "ExtCtrls.h"
 #include "HeldToday.h"
 #include "MainFixture.h"
@@ -257,7 +260,7 @@ TEST_F(MainWindowTest, TheBottomBarCentresTheTodayButtonAndKeepsTheDateEditRight
     int32_t TodayLeft;
   };
   const int32_t edit = m->GetEditDate()->GetWidth();
-  for (const TWidthCase& c : {TWidthCase{800, 387}, TWidthCase{301, 138}, TWidthCase{200, 87}}) {
+  for (const TWidthCase& c : {TWidthCase{800, 387}, TWidthCase{601, 288}, TWidthCase{600, 287}}) {
     SCOPED_TRACE(c.Width);
     m->SetBounds(0, 0, c.Width, 400);
     m->LayoutBars();
@@ -267,6 +270,22 @@ TEST_F(MainWindowTest, TheBottomBarCentresTheTodayButtonAndKeepsTheDateEditRight
     EXPECT_EQ(m->GetEditDate()->GetLeft(), std::max(c.TodayLeft + 50, c.Width - edit - 32));
     EXPECT_EQ(m->GetCoolTabSet()->GetWidth(), c.Width - 28);
   }
+}
+
+// Shrunk as far as it goes, the window still shows the first tab, the toolbar, the three buttons
+// and the whole date box side by side, and room for the view.
+TEST_F(MainWindowTest, AShrunkWindowKeepsTheBarsWhole) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  m->SetBounds(0, 0, 150, 100);
+  m->LayoutBars();
+  const TCustomControl* toolBar = m->GetActions()->GetActionToolBar();
+  EXPECT_LE(toolBar->GetLeft() + toolBar->GetWidth(), m->GetTriangleButton(0)->GetLeft());
+  const TTriangleButton* next = m->GetTriangleButton(2);
+  EXPECT_LE(next->GetLeft() + next->GetWidth(), m->GetEditDate()->GetLeft());
+  EXPECT_LE(m->GetEditDate()->GetLeft() + m->GetEditDate()->GetWidth(), m->GetClientWidth());
+  EXPECT_GE(m->GetCoolTabSet()->GetWidth(), m->GetCoolTabSet()->TabWidth(0));
+  EXPECT_GE(m->GetClientHeight(), m->GetPanelTop()->GetHeight() + m->GetPanelBottom()->GetHeight() + 100);
 }
 
 TEST_F(MainWindowTest, TheReanalysisMessageNamesTheBookAndTheNewItem) {
@@ -525,6 +544,64 @@ TEST_F(MainWindowTest, AFirstRunShowsTodaysMonthInBlockMonthly) {
   EXPECT_GT(ColorShare(image, m, table->Block().GetDateRect(day), today), 0.3);
   EXPECT_LT(ColorShare(image, m, table->Block().GetDateRect({2026, 5, 20}), today), 0.05);
   Close();
+}
+
+
+// The window after a few page steps (across the turn of the year and back) shows exactly what a
+// window opened on the same date shows: the steps' own repaints leave nothing stale behind.
+TEST_F(MainWindowTest, PageStepsPaintWhatAFreshWindowShows) {
+  const RDate today{2026, 5, 13};
+  SetNowOverride(TDateTime{today.Year, today.Month, today.Day, 10, 20, 0, 0});
+  UpdateToday();
+  // The first run copies the default data.
+  WhenModalShown([](QWidget* Window) { EXPECT_TRUE(ClickButton(Window, "OK")); });
+  auto openOn = [&](const std::string& Style, const RDate& Date) {
+    TVelmoraMain* m = Open();
+    m->SetBounds(0, 0, 1000, 700);
+    m->Show();
+    // The style from its tab, the date from the date box, as the user picks them.
+    m->GetCoolTabSet()->SetTabIndex(m->GetCoolTabSet()->Tabs()->IndexOf(Style));
+    m->GetEditDate()->SetDate(Date);
+    Application->ProcessMessages();
+    return m;
+  };
+  auto shown = [this] {
+    CloseBalloon();
+    Application->ProcessMessages();
+    return Main->Handle()->grab().toImage();
+  };
+  for (const char* style : {"BlockMonthly", "Monthly", "2Monthly", "Yearly"}) {
+    SCOPED_TRACE(style);
+    TSchedule* s = openOn(style, {2026, 11, 13})->GetSchedule();
+    ASSERT_EQ(s->GetStyleName(), style);
+    for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_PageDown}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(s->Handle(), &press);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+      QApplication::sendEvent(s->Handle(), &release);
+      Application->ProcessMessages();
+    }
+    const RDate reached = s->GetDate();
+    EXPECT_GT(reached.Year, 2026);
+    const QImage stepped = shown();
+    Close();
+    openOn(style, reached);
+    const QImage fresh = shown();
+    Close();
+    ASSERT_EQ(stepped.size(), fresh.size());
+    // The differing pixels and the rectangle around them.
+    int32_t differing = 0;
+    QRect around;
+    for (int32_t y = 0; y < fresh.height(); ++y)
+      for (int32_t x = 0; x < fresh.width(); ++x)
+        if (stepped.pixel(x, y) != fresh.pixel(x, y)) {
+          ++differing;
+          around |= QRect(x, y, 1, 1);
+        }
+    EXPECT_EQ(differing, 0) << around.x() << "," << around.y() << " " << around.width() << "x" << around.height();
+  }
+  SetNowOverride(std::nullopt);
+  UpdateToday();
 }
 
 }  // namespace

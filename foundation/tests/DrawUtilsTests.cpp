@@ -312,6 +312,29 @@ TEST(DrawUtils, SoftBandWithOneColourShowsNoEarlierDrawing) {
   EXPECT_EQ(PixelRows(*b)[19], std::string(40, 'b'));
 }
 
+// A band drawn again, kept or made anew after many others, is the band drawn the first time.
+TEST(DrawUtils, SoftBandsDrawnAgainMatchTheirFirstDrawing) {
+  FreeWorkBitmaps();
+  auto band = [](int32_t Width, TColor Pen, bool Vertical) {
+    auto b = MakeTestBitmap(Vertical ? 12 : Width, Vertical ? Width : 12);
+    if (Vertical) DrawSoftVBand(b->GetCanvas(), {1, 0, 11, Width}, Everywhere, 2, Pen, clWhite);
+    else DrawSoftHBand(b->GetCanvas(), {0, 1, Width, 11}, Everywhere, 2, Pen, clWhite, clNone, clNone);
+    std::vector<TColor> pixels;
+    for (int32_t y = 0; y < b->GetHeight(); ++y)
+      for (int32_t x = 0; x < b->GetWidth(); ++x) pixels.push_back(b->GetCanvas()->GetPixel(x, y));
+    return pixels;
+  };
+  const std::vector<TColor> first = band(50, clBlack, false);
+  const std::vector<TColor> down = band(50, clBlack, true);
+  EXPECT_NE(first, std::vector<TColor>(first.size(), clWhite));
+  EXPECT_NE(first, down);
+  EXPECT_EQ(band(50, clBlack, false), first);
+  EXPECT_EQ(band(50, clBlack, true), down);
+  for (int32_t width = 20; width < 40; ++width) band(width, clRed, width % 2 == 0);
+  EXPECT_EQ(band(50, clBlack, false), first);
+  EXPECT_EQ(band(50, clBlack, true), down);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Smoothing
 

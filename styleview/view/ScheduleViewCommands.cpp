@@ -21,6 +21,18 @@ bool IsViewCommand(int32_t CommandNo) {
 
 bool ItemHasTimes(const TScheduleItem* Item) { return Item && Item->Time() && Item->Time()->GetCount() > 0; }
 
+// Holds a view's painting for its lifetime; the whole view is repainted when it ends.
+class TPaintHold {
+public:
+  explicit TPaintHold(TBaseView* View) : FView(View) { FView->BeginUpdate(); }
+  ~TPaintHold() { FView->EndUpdate(true); }
+  TPaintHold(const TPaintHold&) = delete;
+  TPaintHold& operator=(const TPaintHold&) = delete;
+
+private:
+  TBaseView* FView;
+};
+
 }  // namespace
 
 void TScheduleView::EditItemMemo() {
@@ -40,13 +52,23 @@ bool TScheduleView::ExecuteCommand(int32_t CommandNo, int32_t Param) {
   CloseTodayBalloon();
   if (FEditing) return false;
   if (CommandNo < cmdToday && TLayoutView::ExecuteCommand(CommandNo, Param)) return true;
-  TScheduleItem* item = SelectedItem();
   if (CommandNo >= cmdToday && CommandNo <= cmdDown) {
-    if (FScheduleLayout)
-      FScheduleLayout->Navigate(CommandNo - cmdToday);
-    else if (FCalendarLayout)
-      FCalendarLayout->Navigate(CommandNo - cmdToday);
-  } else if (item && CommandNo >= cmdARank && CommandNo <= cmdFontPaste) {
+    // A step ends in a repaint of the whole page, since every part follows the new date: what the
+    // parts (and a turn of the year's new analysis) would repaint on the way is left to that one
+    // paint.
+    {
+      TPaintHold hold(this);
+      if (FScheduleLayout)
+        FScheduleLayout->Navigate(CommandNo - cmdToday);
+      else if (FCalendarLayout)
+        FCalendarLayout->Navigate(CommandNo - cmdToday);
+      SetDateCursorVisible(true);
+    }
+    Update();
+    return true;
+  }
+  TScheduleItem* item = SelectedItem();
+  if (item && CommandNo >= cmdARank && CommandNo <= cmdFontPaste) {
     switch (CommandNo) {
       case cmdARank:
       case cmdBRank:
