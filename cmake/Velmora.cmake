@@ -1,3 +1,11 @@
+# The headers nearly every source reads, parsed once per target instead of once per source.
+set(VELMORA_COMMON_HEADERS <algorithm> <cstdint> <filesystem> <functional> <map> <memory> <optional>
+    <string> <vector>)
+# ... and those of the test programs: the test framework, the Qt widgets they drive and the
+# shared test helpers.
+set(VELMORA_TEST_HEADERS <gtest/gtest.h> <QApplication> <QImage> <QKeyEvent> <QMouseEvent> <QTimer>
+    <QWidget> [["TestSupport.h"]] [["Cp932.h"]] [["SysUtils.h"]])
+
 # velmora_library(NAME DEPS...): a static library of every .cpp in the calling folder and in its
 # sub-folders (a subsystem grouped by concern), tests/, tools/ and program/ excepted. Every folder that holds
 # headers is an include folder, so a module is included by its bare name wherever it lives.
@@ -23,13 +31,20 @@ function(velmora_library name)
   add_library(${name} STATIC ${_files})
   target_include_directories(${name} PUBLIC ${_dirs})
   target_link_libraries(${name} PUBLIC ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${VELMORA_COMMON_HEADERS})
 endfunction()
 
-# velmora_tests(NAME LIB): one GoogleTest program of every .cpp in tests/, each test a CTest case.
+# velmora_tests(NAME LIB [BATCHED] [ALONE FILES...]): one GoogleTest program of every .cpp in
+# tests/, each test a CTest case. BATCHED compiles the sources in batches of a few files, one
+# translation unit each, so that the code of the headers they share is made once a batch; the
+# helpers a source keeps in its unnamed namespace then meet those of the other sources of its
+# batch. A source whose helper has the name of another source's ("redefinition of ...") is named
+# after ALONE and compiles on its own.
 function(velmora_tests name lib)
   if(NOT VELMORA_TESTS)
     return()
   endif()
+  cmake_parse_arguments(_t "BATCHED" "" "ALONE" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT _srcs OR NOT TARGET ${lib})
     return()
@@ -37,6 +52,15 @@ function(velmora_tests name lib)
   add_executable(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${lib} velmora_testsupport GTest::gtest GTest::gmock)
+  target_precompile_headers(${name} PRIVATE ${VELMORA_COMMON_HEADERS} ${VELMORA_TEST_HEADERS})
+  if(_t_BATCHED)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    foreach(_alone ${_t_ALONE})
+      set_source_files_properties(tests/${_alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
+  # A fixture in an unnamed namespace is no fault in a source that another source includes.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   # Published reference data the tests compare against (shared/ beside the repository).
   set(VELMORA_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/../shared/reference" CACHE PATH "Reference data of the tests")
   target_compile_definitions(${name} PRIVATE VELMORA_REFERENCE_DIR="${VELMORA_REFERENCE_DIR}")

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QTreeWidget>
 #include <algorithm>
+#include <utility>
 
 #include "Cp932.h"
 #include "Menus.h"
@@ -22,7 +23,9 @@ QColor ToQColor(TColor C) {
 
 }  // namespace
 
-// The Qt tree: hands every committed in-place edit to its view, also an unchanged one.
+// The Qt tree: hands every committed in-place edit to its view, also an unchanged one. The view
+// hears of it once the editor has closed: its answer may show a modal box, whose event loop must
+// not run while Qt is still inside the commit and holds the editor it is about to free.
 class TTreeWidget : public QTreeWidget {
 public:
   explicit TTreeWidget(TTreeView* View) : FView(View) {}
@@ -30,7 +33,13 @@ public:
 
 protected:
   void commitData(QWidget* Editor) override {
-    if (auto* edit = qobject_cast<QLineEdit*>(Editor)) FView->EditCommitted(QStringToCp932(edit->text()));
+    auto* edit = qobject_cast<QLineEdit*>(Editor);
+    if (!edit) return;
+    // Only the first commit of an edit counts: Qt commits once more when the editor loses the focus.
+    TTreeNode* node = std::exchange(FView->FEditing, nullptr);
+    if (!node) return;
+    const std::string text = QStringToCp932(edit->text());
+    QMetaObject::invokeMethod(this, [this, node, text] { FView->EditCommitted(node, text); }, Qt::QueuedConnection);
   }
 
 private:
@@ -299,15 +308,14 @@ void TTreeView::CurrentChanged(QTreeWidgetItem* Current, QTreeWidgetItem* Previo
   if (OnChange) OnChange(this, node);
 }
 
-void TTreeView::EditCommitted(const std::string& Text) {
-  // Only the first commit of an edit counts: a box shown by OnEdited takes the focus from the
-  // editor, which commits once more.
-  TTreeNode* node = FEditing;
-  FEditing = nullptr;
-  if (!node) return;
+void TTreeView::EditCommitted(TTreeNode* Node, const std::string& Text) {
+  // The tree may have been cleared or rebuilt since the commit; only a node still in it counts.
+  auto contains = [this](TTreeNode* N) {
+    const auto all = Nodes();
+    return std::find(all.begin(), all.end(), N) != all.end();
+  };
+  if (!contains(Node)) return;
   std::string s = Text;
-  if (OnEdited) OnEdited(this, node, s);
-  // The handler may have rebuilt the tree; only a node still in it takes the text.
-  const auto all = Nodes();
-  if (std::find(all.begin(), all.end(), node) != all.end()) node->SetText(s);
+  if (OnEdited) OnEdited(this, Node, s);
+  if (contains(Node)) Node->SetText(s);
 }

@@ -111,7 +111,7 @@ private:
   TTreeNode* NodeOf(QTreeWidgetItem* Item) const;
   void ItemChanged(QTreeWidgetItem* Item);
   void CurrentChanged(QTreeWidgetItem* Current, QTreeWidgetItem* Previous);
-  void EditCommitted(const std::string& Text);
+  void EditCommitted(TTreeNode* Node, const std::string& Text);
   void FreeNodes(std::vector<TTreeNode*>& Nodes);
   void SortLevel(std::vector<TTreeNode*>& Nodes, QTreeWidgetItem* Parent);
   template <class F>

@@ -8,9 +8,19 @@
 // process; they are not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libavutil.so\nleak:libavformat.so\n"; }
 
+namespace {
+
+// What a case leaves behind in the test helpers ends with it.
+class TCaseEnd : public testing::EmptyTestEventListener {
+  void OnTestEnd(const testing::TestInfo&) override { EndModalWatches(); }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // The sandbox was entered before the program's static objects were made (TestSandbox.cpp).
   testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new TCaseEnd);
   // Tests compare exact text pixels; the few that look at smoothed text switch it on.
   SetTextSmoothing(false);
   const int result = RUN_ALL_TESTS();

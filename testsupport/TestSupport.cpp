@@ -22,6 +22,7 @@
 
 #include "Cp932.h"
 #include "Forms.h"
+#include "Printers.h"
 #include "SysUtils.h"
 
 void EnsureQtApp() {
@@ -38,11 +39,27 @@ void ReleaseQtApp() {
   delete QCoreApplication::instance();
 }
 
+namespace {
+
+// The watches of WhenModalShown still polling.
+std::vector<QPointer<QTimer>>& ModalWatches() {
+  static std::vector<QPointer<QTimer>> watches;
+  return watches;
+}
+
+}  // namespace
+
+void EndModalWatches() {
+  for (const QPointer<QTimer>& timer : ModalWatches()) delete timer.data();
+  ModalWatches().clear();
+}
+
 void WhenModalShown(std::function<void(QWidget* Window)> Action) {
   EnsureQtApp();
   // Polls the event loop; the window gets the ticks after Action to close before it is closed.
   constexpr int kWaitTicks = 500;
   auto* timer = new QTimer(QCoreApplication::instance());
+  ModalWatches().emplace_back(timer);
   auto window = std::make_shared<QPointer<QWidget>>();
   auto acted = std::make_shared<bool>(false);
   auto ticks = std::make_shared<int>(0);
@@ -265,3 +282,21 @@ void TEnvVar::Set(const std::optional<std::string>& Value) {
   else unsetenv(FName);
   tzset();
 }
+
+testing::AssertionResult ColorNear(TColor Actual, TColor Expected, int Tolerance) {
+  const TColor a = ColorToRGB(Actual), e = ColorToRGB(Expected);
+  const bool near = std::abs(GetRValue(a) - GetRValue(e)) <= Tolerance &&
+                    std::abs(GetGValue(a) - GetGValue(e)) <= Tolerance &&
+                    std::abs(GetBValue(a) - GetBValue(e)) <= Tolerance;
+  auto rgb = [](TColor C) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(C), GetGValue(C), GetBValue(C));
+    return std::string(text);
+  };
+  if (near) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << rgb(a) << " is not within " << Tolerance << " of " << rgb(e);
+}
+
+TAppPrinterSet::TAppPrinterSet(TNkPrinter* Printer) : FSaved(AppPrinter) { AppPrinter = Printer; }
+
+TAppPrinterSet::~TAppPrinterSet() { AppPrinter = FSaved; }

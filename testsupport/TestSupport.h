@@ -1,6 +1,8 @@
 // Helpers shared by the test programs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,6 +15,7 @@
 #include "Processes.h"
 
 class QWidget;
+class TNkPrinter;
 
 // Makes sure a QApplication exists (offscreen in the test run) for tests that need Qt's GUI.
 void EnsureQtApp();
@@ -24,6 +27,9 @@ void ReleaseQtApp();
 // dialog: Action reads the window and closes it, for instance with ClickButton. A window that
 // Action leaves open is closed after a while, so that a faulty test fails instead of hanging.
 void WhenModalShown(std::function<void(QWidget* Window)> Action);
+// Ends every watch of WhenModalShown, also one whose window never came: the test main calls it
+// after each case, so that no case answers a window of the next.
+void EndModalWatches();
 // Clicks the button of Window whose text is Caption (code page 932); false when there is none.
 bool ClickButton(QWidget* Window, const std::string& Caption);
 // The texts of Window's buttons in their order on the screen, left to right (code page 932).
@@ -62,6 +68,32 @@ private:
   std::optional<std::string> FOld;
 };
 
+// Makes Path the process's working folder while it lives.
+class TCurrentDir {
+public:
+  explicit TCurrentDir(const std::filesystem::path& Path) : FSaved(std::filesystem::current_path()) {
+    std::filesystem::current_path(Path);
+  }
+  ~TCurrentDir() { std::filesystem::current_path(FSaved); }
+  TCurrentDir(const TCurrentDir&) = delete;
+  TCurrentDir& operator=(const TCurrentDir&) = delete;
+
+private:
+  std::filesystem::path FSaved;
+};
+
+// Makes Printer (null: none) the program's printer while it lives.
+class TAppPrinterSet {
+public:
+  explicit TAppPrinterSet(TNkPrinter* Printer);
+  ~TAppPrinterSet();
+  TAppPrinterSet(const TAppPrinterSet&) = delete;
+  TAppPrinterSet& operator=(const TAppPrinterSet&) = delete;
+
+private:
+  TNkPrinter* FSaved;
+};
+
 // Holds the program's clock at a fixed local date and time while it lives.
 class TFixedClock {
 public:
@@ -93,6 +125,10 @@ private:
 // Reads and writes whole files as bytes.
 std::string ReadFileBytes(const std::filesystem::path& Path);
 void WriteFileBytes(const std::filesystem::path& Path, const std::string& Bytes);
+
+// Whether Actual is within Tolerance of Expected in each of red, green and blue: blends and
+// smoothing round their channels on their own; the message names both colours.
+testing::AssertionResult ColorNear(TColor Actual, TColor Expected, int Tolerance = 2);
 
 // A white bitmap of the given size for pixel tests (Qt's GUI made ready first).
 TOwned<TBitmap> MakeTestBitmap(int32_t Width, int32_t Height);

@@ -42,6 +42,18 @@ protected:
     for (const std::string& a : Args) lines.Add(a);
     Option->ParseParams(&lines);
   }
+  // Runs the application's loop; a loop whose end never comes (a faulty quit, or a failed check
+  // before the step that ends it) ends after a while with a failure instead of hanging.
+  void RunApp() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [this] {
+      ADD_FAILURE() << "the application's loop did not end";
+      App->Terminate();
+    });
+    guard.start(20000);
+    App->Run();
+  }
   static std::vector<std::string> Files(TAppOption* Option) {
     return Option->GetFiles() ? Option->GetFiles()->Strings() : std::vector<std::string>{};
   }
@@ -117,7 +129,7 @@ TEST_F(AppOptionTest, QuitStartEndsWithoutShowingTheMainForm) {
   Parse(o, {"/Q"});
   TOwned<TForm> form(New<TForm>());
   App->SetMainForm(form.get());
-  App->Run();
+  RunApp();
   EXPECT_TRUE(App->GetTerminated());
   EXPECT_FALSE(form->GetVisible());
   App->SetMainForm(nullptr);
@@ -152,7 +164,7 @@ TEST_F(AppOptionTest, ResidentStartHidesTheFormAndTheTrayTogglesAndQuits) {
     EXPECT_EQ(menu->GetItem(1)->GetCaption(), "常駐解除(&Z)");
     menu->GetItem(1)->Click();
   });
-  App->Run();
+  RunApp();
   EXPECT_EQ(seen, (std::vector<bool>{false, true, false, false}));
   EXPECT_TRUE(App->GetTerminated());
   App->SetMainForm(nullptr);

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <cmath>
+#include <optional>
 
 #include "ControlHosts.h"
 #include "LayoutStyleFrames.h"
@@ -9,6 +10,7 @@
 #include "Prints.h"
 #include "ScheduleStyles.h"
 #include "SidebarTestSupport.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -223,15 +225,14 @@ TEST(StyleSettings, PaperSizesNeedAPrinter) {
   TOwned<TBaseStyle> style(New<TBaseStyle>());
   style->SetPaperSize(DMPAPER_B5);
   s.Frame->SetStyle(style.get());
-  TNkPrinter* saved = AppPrinter;
-  AppPrinter = nullptr;
+  std::optional<TAppPrinterSet> set(std::in_place, nullptr);
   s.Select("印刷", "用紙サイズ");
   EXPECT_FALSE(s.Frame->ValueFrame->GetEnabled());
   EXPECT_TRUE(s.Frame->ValueFrame->MemoLabel->GetVisible());
   EXPECT_EQ(s.Frame->ValueFrame->MemoLabel->GetCaption(), "※プリンターが存在しないため、設定することができません。");
 
   TOwned<TInstalledPrinter> printer(New<TInstalledPrinter>());
-  AppPrinter = printer.get();
+  set.emplace(printer.get());
   s.Select("印刷", "用紙サイズ（横）");
   s.Select("印刷", "用紙サイズ");
   EXPECT_TRUE(s.Frame->ValueFrame->GetEnabled());
@@ -245,7 +246,6 @@ TEST(StyleSettings, PaperSizesNeedAPrinter) {
   EXPECT_EQ(s.Frame->GetEditedStyle()->GetPaperWidth(), 100);
   EXPECT_EQ(s.Frame->GetEditedStyle()->GetPaperHeight(), 297);
   EXPECT_EQ(s.Frame->GetEditedStyle()->GetPaperSize(), DMPAPER_USER);
-  AppPrinter = saved;
 }
 
 TEST(StyleSettings, MainFlagIsExclusivePerPartKind) {

@@ -85,5 +85,11 @@ TEST(MessageStatusBar, InfoPanelsAreRoundedBoxes) {
   bar->PanelInfo(2) = {"読専", clWhite, clNavy, -1};
   bar->Repaint();
   const TRect r = bar->PanelRect(2);
-  EXPECT_EQ(bar->GetCanvas()->GetPixel(r.Left + 10, 10), clNavy);
+  auto pixel = [bar](int32_t X, int32_t Y) { return bar->GetCanvas()->GetPixel(X, Y); };
+  // The box starts 2 pixels into its panel, 3 from the top.
+  const int32_t left = r.Left + 2, top = 3;
+  EXPECT_EQ(pixel(r.Left + 10, 10), clNavy);
+  EXPECT_EQ(pixel(left, top), pixel(left, 1)) << "the corner is cut round: the bar shows there";
+  EXPECT_NE(pixel(left, 10), clNavy) << "the box has a frame";
+  EXPECT_NE(pixel(left, 10), pixel(left, 1)) << "the box has a frame";
 }

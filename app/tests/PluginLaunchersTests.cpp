@@ -160,8 +160,15 @@ TEST_F(PluginTest, AFailedStartIsReportedOnlyForTheUsersChoice) {
   TPluginExecList execs;
   execs.Add("Broken|1|00:00");
   execs.Add("Broken|7|00:00");
+  // The automatic runs: a box would be closed here and counted.
+  int boxes = 0;
+  WhenModalShown([&boxes](QWidget* Box) {
+    ++boxes;
+    Box->close();
+  });
   Launcher.PluginTimerTick(&execs, 1, 2);
-  Launcher.RunKind(&execs, pekStart);  // a box here would be left open and fail the test
+  Launcher.RunKind(&execs, pekStart);
+  EXPECT_EQ(boxes, 0);
 }
 
 TEST(PluginDueTest, EachKindIsDueAtItsOwnTimes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -140,21 +141,20 @@ TEST_F(ProgramTest, UnderAPlainXServerTheWindowShowsAndAQuitEndsIt) {
   if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xwininfo").isEmpty())
     GTEST_SKIP() << "no Xvfb or xwininfo";
   PrepareData();
+  // The server takes a free display itself and writes its number once it accepts clients.
   QProcess server;
-  int display = 0;
-  for (int n = 40 + static_cast<int>(getpid() % 400); n < 1000 && !display; ++n) {
-    if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-    server.start("Xvfb", {":" + QString::number(n), "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-    if (!server.waitForStarted(StartTimeoutMs)) continue;
-    for (int i = 0; i < 500 && server.state() == QProcess::Running; ++i) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-        display = n;
-        break;
-      }
-      server.waitForFinished(20);
-    }
+  server.setProcessChannelMode(QProcess::SeparateChannels);
+  server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+  ASSERT_TRUE(server.waitForStarted(StartTimeoutMs));
+  QByteArray announced;
+  for (QDeadlineTimer deadline(StartTimeoutMs); !announced.contains('\n') && !deadline.hasExpired();) {
+    if (server.state() != QProcess::Running) break;
+    server.waitForReadyRead(100);
+    announced += server.readAllStandardOutput();
   }
-  ASSERT_NE(display, 0);
+  bool announcedNumber = false;
+  const int display = announced.trimmed().toInt(&announcedNumber);
+  ASSERT_TRUE(announcedNumber) << announced.toStdString() << server.readAllStandardError().toStdString();
   Env.insert("QT_QPA_PLATFORM", "xcb");
   Env.insert("DISPLAY", ":" + QString::number(display));
 

@@ -8,6 +8,7 @@
 #include "DateSetEditors.h"
 #include "Dates.h"
 #include "Forms.h"
+#include "HeldToday.h"
 #include "ScheduleEditDialogs.h"
 #include "ScheduleEditFrames.h"
 #include "ScheduleItemDialogs.h"
@@ -17,15 +18,12 @@ namespace {
 
 struct ItemSidebar : testing::Test {
   ItemSidebar() {
-    FSavedToday = TodayDate;
-    TodayDate = {2024, 5, 1};
     Frame = Host.Add<TScheduleEditFrame>();
     Frame->SetVisible(true);
     Frame->OnChange = [this](TObject*) { ++FrameChanges; };
   }
   ~ItemSidebar() override {
     Frame->SetScheduleItem(nullptr);
-    TodayDate = FSavedToday;
   }
   // An item read from a book line, counting its change notices.
   TScheduleItem* Item(const std::string& Line) {
@@ -36,12 +34,12 @@ struct ItemSidebar : testing::Test {
     item->OnChange = [this](TDataItem*, int32_t) { ++ItemChanges; };
     return item;
   }
+  TToday Today{{2024, 5, 1}};
   std::vector<TOwned<TScheduleItem>> Items;
   TControlHost Host{260, 640};
   TScheduleEditFrame* Frame;
   int32_t ItemChanges = 0;
   int32_t FrameChanges = 0;
-  RDate FSavedToday;
 };
 
 // A 4 by 4 picture saved as Name (code page 932) in Folder.
@@ -277,8 +275,7 @@ TEST_F(ItemSidebar, NoItemDisablesTheFrame) {
 
 TEST(ItemDialogs, NewItemsByModeAndTheDirectLine) {
   EnsureQtApp();
-  const RDate saved = TodayDate;
-  TodayDate = {2024, 5, 1};
+  TToday today({2024, 5, 1});
   TOwned<TScheduleEditDialog> dialog(New<TScheduleEditDialog>());
   struct Case {
     uint8_t Mode;
@@ -302,7 +299,6 @@ TEST(ItemDialogs, NewItemsByModeAndTheDirectLine) {
   EXPECT_EQ(line->MemoLabelError->GetCaption(), "Good!");
   EXPECT_EQ(line->MemoLabelError->Font.GetColor(), clBlue);
   EXPECT_TRUE(line->OKBtn->GetEnabled());
-  TodayDate = saved;
 }
 
 TEST_F(ItemSidebar, MainWindowModeMovesTheItemToTheChosenBook) {

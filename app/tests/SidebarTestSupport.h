@@ -79,6 +79,8 @@ inline bool EndNodeEdit(TTreeView* Tree, const std::string& Text) {
   edit->setText(Cp932ToQString(Text));
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(edit, &enter);
+  // The editor commits in a posted step, and the tree answers the commit in one of its own.
+  QApplication::processEvents();
   QApplication::processEvents();
   return true;
 }

@@ -10,11 +10,13 @@
 #include "EditDates.h"
 #include "MainActions.h"
 #include "ExtCtrls.h"
+#include "HeldToday.h"
 #include "MainFixture.h"
 #include "Schedules.h"
 #include "MessageStatusBars.h"
 #include "ScheduleLists.h"
 #include "SysUtils.h"
+#include "TestSupport.h"
 #include "VelmoraDefaultDialogs.h"
 #include "VelmoraMains.h"
 
@@ -478,7 +480,7 @@ TEST_F(MainWindowTest, TheSettingsReachTheViewAndTheAlarmClockAndTheDateCursorIs
 }
 
 TEST_F(MainWindowTest, TheAlarmClockStartsAtTheFirstShowAndTheStatusBarShowsTheDate) {
-  SetNowOverride(TDateTime{2026, 5, 13, 10, 20, 0, 0});
+  TFixedClock clock(TDateTime{2026, 5, 13, 10, 20, 0, 0});
   PrepareData({"a.vld"}, "StatusBarVisible=1\r\n");
   TVelmoraMain* m = Open();
   EXPECT_FALSE(m->GetSchedule()->GetTime()->GetEnabled());
@@ -488,7 +490,6 @@ TEST_F(MainWindowTest, TheAlarmClockStartsAtTheFirstShowAndTheStatusBarShowsTheD
   EXPECT_TRUE(m->GetFirstShowDone());
   EXPECT_TRUE(m->GetSchedule()->GetTime()->GetEnabled());
   Close();
-  SetNowOverride(std::nullopt);
 }
 
 TEST_F(MainWindowTest, TheDateEditAndTheViewFollowEachOther) {
@@ -545,8 +546,8 @@ double ColorShare(const QImage& Image, TVelmoraMain* Main, const TRect& R, TColo
 
 TEST_F(MainWindowTest, AFirstRunShowsTodaysMonthInBlockMonthly) {
   const RDate day{2026, 5, 13};
-  SetNowOverride(TDateTime{day.Year, day.Month, day.Day, 10, 0, 0, 0});
-  UpdateToday();
+  TFixedClock clock(TDateTime{day.Year, day.Month, day.Day, 10, 0, 0, 0});
+  TToday heldToday(day);
   WhenModalShown([&](QWidget* Window) { EXPECT_TRUE(ClickButton(Window, "OK")); });
   TVelmoraMain* m = Open();
   m->SetBounds(0, 0, 1000, 760);
@@ -569,8 +570,6 @@ TEST_F(MainWindowTest, AFirstRunShowsTodaysMonthInBlockMonthly) {
   EXPECT_GT(ColorShare(image, m, table->Block().GetDateRect(day), today), 0.3);
   EXPECT_LT(ColorShare(image, m, table->Block().GetDateRect({2026, 5, 20}), today), 0.05);
   Close();
-  SetNowOverride(std::nullopt);
-  UpdateToday();
 }
 
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "Cp932.h"
@@ -61,7 +62,7 @@ void ExpectConsistent(const TEditList& L) {
   EXPECT_EQ(line, L.GetLineCount());
 }
 
-TPoint Display(const TEditList& L, TPoint T, bool AtEnd = false) {
+TPoint DisplayPoint(const TEditList& L, TPoint T, bool AtEnd = false) {
   TPoint p;
   L.TextToDisplay(T, AtEnd, p);
   return p;
@@ -120,7 +121,7 @@ TEST_F(EditListTest, PositionsOfWrappedParagraphs) {
       {{11, 0}, {11, 0}}, {{21, 0}, {1, 1}}, {{46, 0}, {6, 2}}, {{19, 1}, {19, 3}}, {{21, 1}, {1, 4}}, {{24, 1}, {4, 4}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Display(L, c.text), c.display) << c.text.X << "," << c.text.Y;
+    EXPECT_EQ(DisplayPoint(L, c.text), c.display) << c.text.X << "," << c.text.Y;
     EXPECT_EQ(Text(L, c.display), c.text) << c.display.X << "," << c.display.Y;
   }
   EXPECT_EQ(L.GetMaxCaretColumn(0), 20);
@@ -191,9 +192,9 @@ TEST_F(EditListTest, ParagraphsBeyondSixteenBitsKeepTheirLayout) {
   EXPECT_EQ(L.GetLineCount(), 1 + n / 20 + 1);
   const int32_t last = n / 20;  // the paragraph's last display line
   EXPECT_EQ(L.GetLineInfo(last).Start, n - 19);
-  EXPECT_EQ(Display(L, {n + 1, 1}), (TPoint{21, last}));
+  EXPECT_EQ(DisplayPoint(L, {n + 1, 1}), (TPoint{21, last}));
   EXPECT_EQ(Text(L, {21, last}), (TPoint{n + 1, 1}));
-  EXPECT_EQ(Display(L, {1, 2}), (TPoint{1, last + 1}));
+  EXPECT_EQ(DisplayPoint(L, {1, 2}), (TPoint{1, last + 1}));
   // Unwrapped, the paragraph is one display line of its whole width.
   L.FWrapCount = 0;
   L.GetStyle()->FColumnCount = 0;
@@ -462,8 +463,7 @@ TEST_F(EditListTest, BackupModes) {
 
 TEST_F(EditListTest, NewDocumentSavesUnderAFreeName) {
   TTempDir dir;
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(dir.Path());
+  std::optional<TCurrentDir> inDir(dir.Path());
   L.SetTextStr("memo");
   L.SaveToFile("");
   EXPECT_EQ(L.GetFileName(), "（新規文書）.txt");
@@ -475,7 +475,7 @@ TEST_F(EditListTest, NewDocumentSavesUnderAFreeName) {
   GetSpecialFolderPath(CSIDL_PERSONAL, docs);
   ForceDirectories(docs);
   L.SaveToFile("");
-  std::filesystem::current_path(before);
+  inDir.reset();
   EXPECT_EQ(L.GetFileName(), docs + "（新規文書）1.txt");
   EXPECT_EQ(ReadFileBytes(NativeFileName(L.GetFileName())), "second");
   DeleteFile(L.GetFileName());

@@ -413,12 +413,12 @@ TEST(EditorViewPrinting, AMemoPrintsOnePagePerBlockOfLines) {
   for (int32_t i = 0; i < 12; ++i) paragraphs.push_back("行" + std::to_string(i));
   TOwned<TNkPrinter> printer(New<TNkPrinter>());
   printer->SetOutputFileName(dir.File("memo.pdf"));
-  TNkPrinter* saved = AppPrinter;
-  AppPrinter = printer.get();
-  page.Show(paragraphs);
-  EXPECT_EQ(page.View->GetPageCount(), 3);
-  page.View->Print("メモ", 0, 0, 0, 0);
-  AppPrinter = saved;
+  {
+    TAppPrinterSet set(printer.get());
+    page.Show(paragraphs);
+    EXPECT_EQ(page.View->GetPageCount(), 3);
+    page.View->Print("メモ", 0, 0, 0, 0);
+  }
   const std::string pdf = ReadFileBytes(dir.Path() / "memo.pdf");
   const std::regex pageObject(R"(/Type\s*/Page[^s])");
   EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), pageObject), std::sregex_iterator()), 3);

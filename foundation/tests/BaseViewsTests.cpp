@@ -270,14 +270,14 @@ TEST(BaseViewPrinting, PagesGoToAPdfOfThePapersSize) {
     TViewHost host(400, 600, 2);
     TOwned<TNkPrinter> printer(New<TNkPrinter>());
     printer->SetOutputFileName(dir.File("out.pdf"));
-    TNkPrinter* saved = AppPrinter;
-    AppPrinter = printer.get();
-    host.Style()->SetPaperSize(c.paperSize);
-    host.Style()->SetOrientation(c.landscape);
-    host.Papers(50);
-    host.View->Drawn.clear();
-    host.View->Print("テスト", c.fromPage, c.toPage, 0, 0);
-    AppPrinter = saved;
+    {
+      TAppPrinterSet set(printer.get());
+      host.Style()->SetPaperSize(c.paperSize);
+      host.Style()->SetOrientation(c.landscape);
+      host.Papers(50);
+      host.View->Drawn.clear();
+      host.View->Print("テスト", c.fromPage, c.toPage, 0, 0);
+    }
     EXPECT_FALSE(host.View->GetPrinting());
     EXPECT_EQ(host.View->Drawn.size(), static_cast<size_t>(c.pages));
 
@@ -294,12 +294,10 @@ TEST(BaseViewPrinting, PagesGoToAPdfOfThePapersSize) {
 
 TEST(BaseViewPrinting, WithoutPrinterNothingIsPrinted) {
   TViewHost host(400, 600, 2);
-  TNkPrinter* saved = AppPrinter;
-  AppPrinter = nullptr;
+  TAppPrinterSet none(nullptr);
   host.Papers(50);
   host.View->Drawn.clear();
   host.View->Print("", 0, 0, 0, 0);
-  AppPrinter = saved;
   EXPECT_TRUE(host.View->Drawn.empty());
 }
 

@@ -16,17 +16,11 @@ public:
   TPoint Offset() override { return {100, 100}; }
 };
 
-struct TPrinterSwap {
-  explicit TPrinterSwap(TNkPrinter* P) : Saved(AppPrinter) { AppPrinter = P; }
-  ~TPrinterSwap() { AppPrinter = Saved; }
-  TNkPrinter* Saved;
-};
-
 }  // namespace
 
 TEST(Prints, WithoutPrinterA4) {
   EnsureQtApp();
-  TPrinterSwap swap(nullptr);
+  TAppPrinterSet swap(nullptr);
   ScreenPerPrinter = 0.5;
   ResetPageMetrics(true);
   EXPECT_EQ(PaperDots, (TPoint{4209, 2976}));
@@ -60,7 +54,7 @@ TEST(Prints, PrinterObjectWithoutPrinterAnswersForA4) {
 TEST(Prints, PrinterMetrics) {
   EnsureQtApp();
   TOwned<TFakePrinter> printer(New<TFakePrinter>());
-  TPrinterSwap swap(printer.get());
+  TAppPrinterSet swap(printer.get());
   ResetPageMetrics(false);
   ScreenDpi = 96;
   UpdatePrinterMetrics();

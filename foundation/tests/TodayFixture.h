@@ -5,23 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "Dates.h"
+#include "HeldToday.h"
 #include "TestSupport.h"
 
 class TodayFixture : public testing::Test {
 protected:
   explicit TodayFixture(const RDate& Today)
-      : FSaved(TodayDate), FClock(TDateTime{Today.Year, Today.Month, Today.Day, 12, 0, 0, 0}) {
-    SetToday(Today);
-  }
-  ~TodayFixture() override { SetToday(FSaved); }
-
-  static void SetToday(const RDate& Today) {
-    TodayDate = Today;
-    TodayWeekday = WeekdayOf(Today);
-    TodayMJD = DateToMJD(Today);
-  }
+      : FClock(TDateTime{Today.Year, Today.Month, Today.Day, 12, 0, 0, 0}), FToday(Today) {}
 
 private:
-  RDate FSaved;
   TFixedClock FClock;
+  TToday FToday;
 };

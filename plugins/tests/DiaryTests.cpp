@@ -105,11 +105,16 @@ TEST_F(DiaryTest, CancelLeavesAnEmptyExchangeFile) {
 
 TEST_F(DiaryTest, WithoutADataFolderNothingIsWritten) {
   TMainSettings noData(std::string(), false);
+  // The places a file without a data folder would land: the working and the temporary folder.
+  TTempDir here;
+  TCurrentDir inHere(here.Path());
+  TEnvVar tmp("TMPDIR", here.Path().string());
   TVelmoraAddDiaryMain form({});
   form.LabeledEditTitle->SetText("散歩");
   form.OKBtnClick();
   form.CancelBtnClick();
   EXPECT_TRUE(fs::is_empty(noData.Data.Path()));
+  EXPECT_TRUE(fs::is_empty(here.Path())) << "a file name without a folder lands in the working folder";
 }
 
 TEST_F(DiaryTest, SettingsModeWritesTheFiveKeysOnly) {

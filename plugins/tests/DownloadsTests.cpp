@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTcpSocket>
@@ -324,7 +325,8 @@ TEST_F(DownloadProgramTest, ARunningMainProgramIsAskedToReload) {
   TMainSettings settings(MainProgram());
   WriteFeeds({Entry("-1", "良い予定", "/good.ics", ",2,")});
   ASSERT_EQ(RunPlugin("VelmoraDownload", {"/s"}), 0);
-  for (int i = 0; i < 500 && received.size() < 2; ++i) {
+  // The second start is a process of its own, slow on a loaded machine.
+  for (QDeadlineTimer deadline(60000); received.size() < 2 && !deadline.hasExpired();) {
     QEventLoop loop;
     loop.processEvents(QEventLoop::WaitForMoreEvents, 20);
   }

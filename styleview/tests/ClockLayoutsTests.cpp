@@ -134,10 +134,16 @@ TEST(DigitalClockLayout, ATinyClockDraws) {
     auto* o = page.Add<TDigitalClockOption>(lkDigitalClock, {level * 10.0, 0, 1, 10});
     o->SetHour24(false);
     o->SetAntiArius(level);
+    o->GetBackInfo()->SetBackColor(clWhite);
+    o->GetViewInfoView()->SetTextColor(clRed);
   }
   page.Build();
   page.Paint();
-  EXPECT_EQ(page.View->GetLayouts()->Layouts(0)->GetRect().Width(), 3);
+  for (int32_t i = 0; i < 2; ++i) {
+    const TRect r = page.View->GetLayouts()->Layouts(i)->GetRect();
+    EXPECT_EQ(r.Width(), 3);
+    EXPECT_LT(page.Count(r, clWhite), r.Width() * r.Height()) << "the clock of part " << i << " leaves its box blank";
+  }
 }
 
 // Editing: a click on a digit sets the time and tells the view; the timer stands still.

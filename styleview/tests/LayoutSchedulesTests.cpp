@@ -10,6 +10,7 @@
 #include "LayoutTestSupport.h"
 #include "ScheduleStyles.h"
 #include "DataListUndos.h"
+#include "DrawUtils.h"
 #include "Holidays.h"
 #include "ScheduleDraws.h"
 #include "Undos.h"
@@ -370,12 +371,13 @@ TEST_F(LayoutSchedulesTest, OverlaysPaintAtTheirPlacesOnScreenOnly) {
     const TColor edgeBefore = pixel(edge), middleBefore = pixel(middle), headBefore = pixel(head);
     Part->SetDate(date);
     EXPECT_EQ(pixel(middle), middleBefore);
+    // The cursor's colour laid over the table: a light fill of the header, a strong frame.
     if (c.DateAreaLine) {
       EXPECT_EQ(Part->GetCursorRects(), (TRects{header}));
-      EXPECT_NE(pixel(head), headBefore);
+      EXPECT_TRUE(ColorNear(pixel(head), BlendColor(headBefore, 0x0000FF, 0.3)));
     } else {
       EXPECT_EQ(Part->GetCursorRects(), (TRects{cell}));
-      EXPECT_NE(pixel(edge), edgeBefore);
+      EXPECT_TRUE(ColorNear(pixel(edge), BlendColor(edgeBefore, 0x0000FF, 0.75)));
     }
   }
   // The greeting balloon's anchor: today's cell less half the boundary line (halves to even).
@@ -460,6 +462,7 @@ TEST_F(LayoutSchedulesTest, OnAPageViewTheDateCursorReachesTheScreen) {
   TScheduleOption* o = part->GetOption();
   o->GetCursorInfo()->SetStatus(1);
   o->GetCursorInfo()->SetBackColor(0x0000FF);
+  o->GetDateAreaLineInfo()->SetStatus(0);  // the cursor is a frame
   const RDate date = D(2026, 5, 14);
   part->SetDate(date);
   part->SetDateCursorVisible(false);
@@ -471,5 +474,5 @@ TEST_F(LayoutSchedulesTest, OnAPageViewTheDateCursorReachesTheScreen) {
   const TColor without = h.Pixel(inCursor);
   part->SetDateCursorVisible(true);
   h.Paint();
-  EXPECT_NE(h.Pixel(inCursor), without);
+  EXPECT_TRUE(ColorNear(h.Pixel(inCursor), BlendColor(without, 0x0000FF, 0.75)));
 }

@@ -113,8 +113,7 @@ TEST(LayoutView, PrintViewPaperViewAndPrintingDrawDirectly) {
     TTempDir dir;
     TOwned<TNkPrinter> printer(New<TNkPrinter>());
     printer->SetOutputFileName(dir.File("out.pdf"));
-    TNkPrinter* saved = AppPrinter;
-    AppPrinter = printer.get();
+    TAppPrinterSet set(printer.get());
     {
       TPageHost h(400, 300, ThreeParts);
       h.Part(0)->DrawCanvases.clear();
@@ -123,7 +122,6 @@ TEST(LayoutView, PrintViewPaperViewAndPrintingDrawDirectly) {
       for (TCanvas* drawn : h.Part(0)->DrawCanvases)
         EXPECT_EQ(drawn, c.Printer ? printer->Canvas() : h.View->GetCanvas());
     }
-    AppPrinter = saved;
   }
 }
 

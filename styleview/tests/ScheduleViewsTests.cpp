@@ -34,18 +34,6 @@ namespace {
 
 constexpr RDate May13{2026, 5, 13};
 
-// Makes a printer the program's printer while it lives.
-class TAppPrinterSet {
-public:
-  explicit TAppPrinterSet(TNkPrinter* Printer) : FSaved(AppPrinter) { AppPrinter = Printer; }
-  ~TAppPrinterSet() { AppPrinter = FSaved; }
-  TAppPrinterSet(const TAppPrinterSet&) = delete;
-  TAppPrinterSet& operator=(const TAppPrinterSet&) = delete;
-
-private:
-  TNkPrinter* FSaved;
-};
-
 // Whether a PDF file draws the Unicode character Code (four upper-case hex digits): the fonts'
 // character maps name every character drawn ("<0001> <0003> [<6C34> <9DB4> ...]").
 bool PdfDraws(const std::string& Pdf, const std::string& Code) {
@@ -205,12 +193,17 @@ TEST_F(ScheduleViewTest, TheAnalogClockAddsAndRemovesTimesAndADragIsOneUndoStep)
 
 TEST_F(ScheduleViewTest, AtMidnightATableOnTheOldDayMovesToTheNewDay) {
   Control->SelectStyle("Monthly");
+  TScheduleList* book = OpenBook({"+0 \"今日\""});  // shown on whatever day is today
   TLayoutSchedule* table = View()->GetScheduleLayout();
   ASSERT_NE(table, nullptr);
   Control->SetDate(May13);
+  TScheduleItem* item = Find(book, "今日");
+  ASSERT_NE(table->Table().FindByItem(May13, item), nullptr);
   TToday next({2026, 5, 14});
   View()->DayChanged();
   EXPECT_EQ(table->GetDate(), (RDate{2026, 5, 14}));
+  EXPECT_NE(table->Table().FindByItem({2026, 5, 14}, item), nullptr) << "the new day shows today's item";
+  EXPECT_EQ(table->Table().FindByItem(May13, item), nullptr) << "yesterday no longer does";
 
   Control->SetDate({2026, 5, 1});
   TToday later({2026, 5, 15});
