@@ -122,10 +122,9 @@ double AltitudeDegrees(const RDate& Date, int32_t Hour, int32_t Min, double Long
   return altitude * 180 / std::numbers::pi;
 }
 
-}  // namespace
-
-RTime GetSunriseSunset(const RDate& Date, bool Sunrise) {
-  if (CheckDate(Date) != 0 || SunrisePlaceIndex < 0 || SunrisePlaceIndex >= SunrisePlaceCount) return NoTime;
+// The first minute of the morning (Sunrise) or the afternoon with the sun at or past the horizon,
+// for a valid date and place.
+RTime SearchSunriseSunset(const RDate& Date, bool Sunrise) {
   const RSunrisePlace& place = SunrisePlaces[static_cast<size_t>(SunrisePlaceIndex)];
   const double latitude = StoredToRadians(place.Latitude);
   const double longitudeOffset = StoredToRadians(place.Longitude) - 135 * std::numbers::pi / 180;
@@ -138,4 +137,26 @@ RTime GetSunriseSunset(const RDate& Date, bool Sunrise) {
     }
   }
   return NoTime;
+}
+
+// The last answers: a page and the status bar ask for the same few days again and again.
+struct RKeptSunTime {
+  RDate Date = NoDate;
+  int32_t Place = -1;
+  bool Sunrise = false;
+  RTime Time = NoTime;
+};
+std::array<RKeptSunTime, 16> KeptSunTimes;
+size_t NextKeptSunTime = 0;
+
+}  // namespace
+
+RTime GetSunriseSunset(const RDate& Date, bool Sunrise) {
+  if (CheckDate(Date) != 0 || SunrisePlaceIndex < 0 || SunrisePlaceIndex >= SunrisePlaceCount) return NoTime;
+  for (const RKeptSunTime& k : KeptSunTimes)
+    if (k.Date == Date && k.Place == SunrisePlaceIndex && k.Sunrise == Sunrise) return k.Time;
+  const RTime time = SearchSunriseSunset(Date, Sunrise);
+  KeptSunTimes[NextKeptSunTime] = {Date, SunrisePlaceIndex, Sunrise, time};
+  NextKeptSunTime = (NextKeptSunTime + 1) % KeptSunTimes.size();
+  return time;
 }

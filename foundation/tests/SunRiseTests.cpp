@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "SunPosition.h"
 #include "SunRise.h"
@@ -52,6 +53,25 @@ TEST_F(SunriseTest, EveryPlaceHasSunriseAndSunsetAtTheSolstices) {
       EXPECT_TRUE(set.Hour >= 15 && set.Hour <= 20) << i << " " << set.Hour;
     }
   }
+}
+
+// Asked again, in another order and between other places and days, every place and day gives
+// the times it gave the first time.
+TEST_F(SunriseTest, AnswersDoNotDependOnWhatWasAskedBefore) {
+  const RDate days[] = {{2010, 6, 21}, {2010, 12, 22}};
+  std::vector<RTime> first;
+  for (int32_t i = 0; i < SunrisePlaceCount; ++i)
+    for (const RDate& d : days) {
+      SunrisePlaceIndex = i;
+      first.push_back(GetSunriseSunset(d, true));
+      first.push_back(GetSunriseSunset(d, false));
+    }
+  for (int32_t i = SunrisePlaceCount - 1; i >= 0; --i)
+    for (int32_t k = 1; k >= 0; --k) {
+      SunrisePlaceIndex = i;
+      EXPECT_EQ(GetSunriseSunset(days[k], false), first[static_cast<size_t>(4 * i + 2 * k + 1)]) << i;
+      EXPECT_EQ(GetSunriseSunset(days[k], true), first[static_cast<size_t>(4 * i + 2 * k)]) << i;
+    }
 }
 
 TEST(SunPosition, NoonInTokyoAtTheSummerSolstice) {

@@ -1,5 +1,6 @@
 #include "AnalogClockDraws.h"
 
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -8,6 +9,7 @@
 
 #include "DrawUtils.h"
 #include "Fonts.h"
+#include "IniFiles.h"
 #include "Strs.h"
 #include "TimeStrs.h"
 
@@ -20,6 +22,28 @@ namespace {
 TBitmap* OutputBitmap = nullptr;
 TBitmap* ClipBitmap = nullptr;
 TBitmap* LargeBitmap = nullptr;
+// The page under the clock being drawn, and the last clock drawn enlarged (as it went onto the
+// page) with the page under it: a page drawn again keeps its clock while the time, the settings
+// and what lies beneath stay the same.
+TBitmap* BackBitmap = nullptr;
+TBitmap* KeptBackBitmap = nullptr;
+TBitmap* KeptOutputBitmap = nullptr;
+
+// What an enlarged clock's picture is drawn from, besides the page under it.
+struct RClockPicture {
+  std::string Settings;
+  std::string FontName;
+  TPoint Size;
+  int32_t Factor = 0;
+  bool ShowTimeText = false;
+  bool ShowSeconds = false;
+  int32_t Millisecond = 0;
+  int32_t Second = 0;
+  int32_t Minute = 0;
+  int32_t Hour = 0;
+  bool operator==(const RClockPicture&) const = default;
+};
+RClockPicture KeptPicture;
 
 constexpr double Pi = std::numbers::pi;
 
@@ -210,18 +234,40 @@ void DrawDial(TCanvas* C, const RDial& D, bool ShowTimeText, bool ShowSeconds, i
   C->Pen.Style = psSolid;
 }
 
+// What the enlarged picture of the clock AnalogClockOption draws depends on: every value of its
+// settings (whether or not they come from a preset), the font of the time text while it shows,
+// the size, and the hands' time as far as the dial shows it.
+RClockPicture PictureOf(const RDial& D, bool ShowTimeText, bool ShowSeconds, int32_t Millisecond, int32_t Second,
+                        int32_t Minute) {
+  TAnalogClockOption* o = AnalogClockOption;
+  TOwned<TMemIniFile> settings(New<TMemIniFile>(std::string()));
+  TAnalogClockOption::ValueTable().Write(*o, *settings, "Clock");
+  for (int32_t i = 0; i < o->GetValueCount(); ++i)
+    if (TViewInfo* v = o->GetViewInfo(i)) settings->WriteString("Clock", std::to_string(i), v->GetText());
+  const bool seconds = ShowSeconds && o->GetSecInfo()->CanView();
+  return {settings->GetText(),
+          ShowTimeText && AppFont ? AppFont->GetName() : std::string(),
+          D.G.Size,
+          D.G.Factor,
+          ShowTimeText,
+          seconds,
+          seconds && o->GetSmooth() ? Millisecond : 0,
+          seconds ? Second : 0,
+          Minute,
+          D.Hour};
+}
+
 }  // namespace
 
 void CreateAnalogClockBitmaps() {
-  if (!OutputBitmap) OutputBitmap = New<TBitmap>();
-  if (!ClipBitmap) ClipBitmap = New<TBitmap>();
-  if (!LargeBitmap) LargeBitmap = New<TBitmap>();
+  for (TBitmap** b : {&OutputBitmap, &ClipBitmap, &LargeBitmap, &BackBitmap, &KeptBackBitmap, &KeptOutputBitmap})
+    if (!*b) *b = New<TBitmap>();
 }
 
 void FreeAnalogClockBitmaps() {
-  FreeAndNil(OutputBitmap);
-  FreeAndNil(ClipBitmap);
-  FreeAndNil(LargeBitmap);
+  for (TBitmap** b : {&OutputBitmap, &ClipBitmap, &LargeBitmap, &BackBitmap, &KeptBackBitmap, &KeptOutputBitmap})
+    FreeAndNil(*b);
+  KeptPicture = {};
 }
 
 RAnalogGeometry AnalogGeometry(const TRect& Rect, int32_t AntiArius) {
@@ -263,25 +309,34 @@ void DrawAnalogClock(TCanvas* Canvas, const TRect& Rect, const TRect& Dirty, boo
   }
   CreateAnalogClockBitmaps();
   const int32_t w = Rect.Width(), h = Rect.Height();
-  OutputBitmap->SetWorkSize(w, h);
-  LargeBitmap->SetWorkSize(d.G.Size.X, d.G.Size.Y);
-  TCanvas* large = LargeBitmap->GetCanvas();
-  const TRect all{0, 0, d.G.Size.X, d.G.Size.Y};
-  // The page shows through outside the dial.
-  large->Brush = {AnalogClockOption->GetBackInfo()->GetBackColor(), bsSolid};
-  large->FillRect(all);
-  large->CopyRect(all, *Canvas, Rect);
-  DrawDial(large, d, ShowTimeText, ShowSeconds, Millisecond, Second, Minute);
-  large->Release();
-  ShrinkBitmap(f, LargeBitmap, OutputBitmap);
+  const RClockPicture picture = PictureOf(d, ShowTimeText, ShowSeconds, Millisecond, Second, Minute);
+  BackBitmap->SetWorkSize(w, h);
+  BackBitmap->GetCanvas()->CopyRect({0, 0, w, h}, *Canvas, Rect);
+  BackBitmap->GetCanvas()->Release();
+  if (!(picture == KeptPicture) || !(BackBitmap->Image() == KeptBackBitmap->Image())) {
+    OutputBitmap->SetWorkSize(w, h);
+    LargeBitmap->SetWorkSize(d.G.Size.X, d.G.Size.Y);
+    TCanvas* large = LargeBitmap->GetCanvas();
+    const TRect all{0, 0, d.G.Size.X, d.G.Size.Y};
+    // The page shows through outside the dial.
+    large->Brush = {AnalogClockOption->GetBackInfo()->GetBackColor(), bsSolid};
+    large->FillRect(all);
+    large->CopyRect(all, *Canvas, Rect);
+    DrawDial(large, d, ShowTimeText, ShowSeconds, Millisecond, Second, Minute);
+    large->Release();
+    ShrinkBitmap(f, LargeBitmap, OutputBitmap);
+    KeptOutputBitmap->Assign(*OutputBitmap);
+    std::swap(BackBitmap, KeptBackBitmap);
+    KeptPicture = picture;
+  }
   if (RectInside(Rect, Dirty)) {
-    Canvas->Draw(Rect.Left, Rect.Top, *OutputBitmap);
+    Canvas->Draw(Rect.Left, Rect.Top, *KeptOutputBitmap);
     return;
   }
   TRect visible;
   IntersectRects(Rect, Dirty, visible);
   ClipBitmap->SetWorkSize(visible.Width(), visible.Height());
-  ClipBitmap->GetCanvas()->Draw(Rect.Left - visible.Left, Rect.Top - visible.Top, *OutputBitmap);
+  ClipBitmap->GetCanvas()->Draw(Rect.Left - visible.Left, Rect.Top - visible.Top, *KeptOutputBitmap);
   ClipBitmap->GetCanvas()->Release();
   Canvas->Draw(visible.Left, visible.Top, *ClipBitmap);
 }

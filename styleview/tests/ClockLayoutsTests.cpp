@@ -266,6 +266,40 @@ TEST(AnalogClockDraws, TheGeometryAndTheAngleAboutTheClocksCentre) {
   }
 }
 
+// A clock drawn again is the clock drawn afresh: the time, a setting (set through a preset or by
+// hand) and the page beneath each show at once, and an unchanged clock comes back the same.
+TEST(AnalogClockDraws, AClockDrawnAgainIsTheClockDrawnAfresh) {
+  TOwned<TAnalogClockOption> o(New<TAnalogClockOption>(nullptr));
+  o->SetAntiArius(4);
+  AnalogClockOption = o.get();
+  auto draw = [&](bool Afresh, TColor Page, int32_t Minute) {
+    if (Afresh) FreeAnalogClockBitmaps();
+    auto b = MakeTestBitmap(120, 100);
+    b->GetCanvas()->Brush = {Page, bsSolid};
+    b->GetCanvas()->FillRect({0, 0, 120, 100});
+    DrawAnalogClock(b->GetCanvas(), {10, 0, 110, 100}, {0, 0, 120, 100}, false, true, 0, 30, Minute, 10);
+    std::vector<TColor> pixels;
+    for (int32_t y = 0; y < 100; ++y)
+      for (int32_t x = 0; x < 120; ++x) pixels.push_back(b->GetCanvas()->GetPixel(x, y));
+    return pixels;
+  };
+  const std::vector<TColor> first = draw(true, clWhite, 20);
+  EXPECT_EQ(draw(false, clWhite, 20), first);
+  EXPECT_NE(draw(false, clWhite, 21), first);
+  EXPECT_EQ(draw(false, clWhite, 21), draw(true, clWhite, 21));
+  EXPECT_EQ(draw(false, clYellow, 20), draw(true, clYellow, 20));
+  o->ApplyPreset(17, false);  // "BlockMonthly5": square hands, grey lines
+  const std::vector<TColor> preset = draw(true, clWhite, 20);
+  EXPECT_NE(preset, first);
+  draw(false, clYellow, 20);
+  EXPECT_EQ(draw(false, clWhite, 20), preset);
+  o->GetHourInfo()->SetDecorateColor(clBlue);
+  EXPECT_EQ(draw(false, clWhite, 20), draw(true, clWhite, 20));
+  EXPECT_NE(draw(false, clWhite, 20), preset);
+  AnalogClockOption = nullptr;
+  FreeAnalogClockBitmaps();
+}
+
 // The drag steps of the hands.
 TEST(AnalogClockLayout, DraggingTheHands) {
   struct Case {
