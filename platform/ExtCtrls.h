@@ -44,7 +44,7 @@ public:
   bool GetDown() const { return FDown; }
   void SetDown(bool Value);
   // The picture drawn in the middle, before the caption (not owned; ImageIndex -1: none).
-  TCustomImageList* Images = nullptr;
+  TImageList* Images = nullptr;
   int32_t ImageIndex = -1;
 
   void MouseEnter() override;
