@@ -10,6 +10,7 @@
 #include "Files.h"
 #include "ScheduleEditFrames.h"
 #include "ScheduleStyleFrames.h"
+#include "ScheduleStyleValues.h"
 #include "ScheduleStyles.h"
 
 namespace {
