@@ -209,7 +209,7 @@ struct ImportProgramTest : testing::Test {
 TEST_F(ImportProgramTest, WritesTheWholeBookAndKeepsThePreviousOne) {
   TMainSettings settings;
   WriteFileBytes(settings.DataFile("予定.vld"), "=?/?/? \"前の\"\r\n2020/1/1 \"old\"\r\n");
-  ASSERT_EQ(RunPlugin("VelmoraImport", {"/s", Feed(), "予定.vld"}), 0);
+  ASSERT_EQ(RunHelper("VelmoraImport", {"/s", Feed(), "予定.vld"}), 0);
   const std::vector<std::string> lines = SplitLines(ReadFileBytes(settings.DataFile("予定.vld")));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "=?/?/? \"予定\"");
@@ -222,7 +222,7 @@ TEST_F(ImportProgramTest, AnEmptyCalendarGivesTheHeaderAlone) {
   TMainSettings settings;
   const std::string file = Downloads.File("empty.ics");
   WriteFileBytes(NativeFileName(file), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n");
-  ASSERT_EQ(RunPlugin("VelmoraImport", {"/S", file, "空.vld"}), 0);
+  ASSERT_EQ(RunHelper("VelmoraImport", {"/S", file, "空.vld"}), 0);
   EXPECT_EQ(ReadFileBytes(settings.DataFile("空.vld")), "=?/?/? \"空\"\r\n");
 }
 
@@ -245,10 +245,10 @@ TEST_F(ImportProgramTest, WritesNothingOnWrongStarts) {
       {{"/s", html, "x.vld"}, irNotCalendar},
       {{"/s", Downloads.File("missing.ics"), "x.vld"}, irNotCalendar},
   };
-  for (const Case& c : cases) EXPECT_EQ(RunPlugin("VelmoraImport", c.Args), c.Code) << c.Args.size();
+  for (const Case& c : cases) EXPECT_EQ(RunHelper("VelmoraImport", c.Args), c.Code) << c.Args.size();
   EXPECT_TRUE(fs::is_empty(settings.Data.Path()));
   EXPECT_FALSE(fs::exists(settings.Data.Path().parent_path() / "x.vld"));
 
   TMainSettings noData(std::string(), false);
-  EXPECT_EQ(RunPlugin("VelmoraImport", {"/s", feed, "x.vld"}), irNoDataFolder);
+  EXPECT_EQ(RunHelper("VelmoraImport", {"/s", feed, "x.vld"}), irNoDataFolder);
 }
