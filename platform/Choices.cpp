@@ -1,12 +1,10 @@
-// Combo box, check box, tab control and page control over Qt's widgets.
+// Check box, check list box, radio group, tab control and page control over Qt's widgets.
 #include "Choices.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QPixmap>
-#include <QImage>
-#include <QIcon>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
@@ -22,66 +20,6 @@ std::vector<std::string> CommaTextItems(const std::string& CommaText) {
   std::vector<std::string> items;
   for (int32_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
   return items;
-}
-
-TComboBox::TComboBox(TWinControl* Parent) : TWinControl(Parent, new QComboBox()) {
-  FCombo = static_cast<QComboBox*>(Handle());
-  Color = clWindow;
-  QObject::connect(FCombo, &QComboBox::currentIndexChanged, [this] {
-    if (!FSetting && OnChange) OnChange(this);
-  });
-  SetParent(Parent);
-}
-
-int32_t TComboBox::ItemCount() const { return FCombo->count(); }
-
-std::string TComboBox::Item(int32_t Index) const { return QStringToCp932(FCombo->itemText(Index)); }
-
-void TComboBox::SetItemsText(const std::string& CommaText) { SetItems(CommaTextItems(CommaText)); }
-
-void TComboBox::SetItems(const std::vector<std::string>& Items) {
-  Quietly(FSetting, [&] {
-    FCombo->clear();
-    for (const std::string& item : Items) FCombo->addItem(Cp932ToQString(item));
-    FCombo->setCurrentIndex(-1);
-  });
-}
-
-void TComboBox::SetItemImage(int32_t Index, TBitmap& Picture, TColor TransparentColor) {
-  if (Index < 0 || Index >= ItemCount()) return;
-  QImage image = Picture.Image().convertToFormat(QImage::Format_ARGB32);
-  const TColor c = ColorToRGB(TransparentColor);
-  const QRgb transparent = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if ((line[x] & 0xFFFFFF) == (transparent & 0xFFFFFF)) line[x] = 0;
-  }
-  FCombo->setItemIcon(Index, QIcon(QPixmap::fromImage(image)));
-}
-
-int32_t TComboBox::GetItemIndex() const { return FCombo->currentIndex(); }
-
-void TComboBox::SetItemIndex(int32_t Value) {
-  if (Value < -1 || Value >= FCombo->count()) Value = -1;
-  Quietly(FSetting, [&] { FCombo->setCurrentIndex(Value); });
-}
-
-std::string TComboBox::GetText() const { return QStringToCp932(FCombo->currentText()); }
-
-void TComboBox::SetEditable(bool Value) { FCombo->setEditable(Value); }
-
-void TComboBox::SetText(const std::string& Value) {
-  const QString text = Cp932ToQString(Value);
-  Quietly(FSetting, [&] {
-    FCombo->setCurrentIndex(FCombo->findText(text, Qt::MatchExactly));
-    if (FCombo->isEditable()) FCombo->setEditText(text);
-  });
-}
-
-void TComboBox::Choose(int32_t Index) {
-  SetItemIndex(Index);
-  if (OnChange) OnChange(this);
 }
 
 TCheckBox::TCheckBox(TWinControl* Parent) : TWinControl(Parent, new QCheckBox()) {
@@ -234,8 +172,46 @@ void TRadioGroup::Choose(int32_t Index) {
 
 void TRadioGroup::CaptionChanged() { FBox->setTitle(Cp932ToQString(GetCaption())); }
 
-TTabControl::TTabControl(TWinControl* Parent) : TWinControl(Parent, new QTabBar()) {
-  FBar = static_cast<QTabBar*>(Handle());
+// A tab strip whose tabs may all have one width.
+class TTabBarWidget : public QTabBar {
+public:
+  int32_t TabWidth = 0;
+
+protected:
+  QSize tabSizeHint(int Index) const override {
+    QSize size = QTabBar::tabSizeHint(Index);
+    if (TabWidth > 0) size.setWidth(TabWidth);
+    return size;
+  }
+  QSize minimumTabSizeHint(int Index) const override {
+    QSize size = QTabBar::minimumTabSizeHint(Index);
+    if (TabWidth > 0) size.setWidth(TabWidth);
+    return size;
+  }
+};
+
+namespace {
+
+void SetBarTabWidth(TTabBarWidget* Bar, int32_t Value) {
+  Value = std::max(0, Value);
+  if (Bar->TabWidth == Value) return;
+  Bar->TabWidth = Value;
+  // Tabs of one width are not stretched over the strip.
+  Bar->setExpanding(Value == 0);
+  // A font change makes the bar measure its tabs again.
+  QEvent change(QEvent::FontChange);
+  QCoreApplication::sendEvent(Bar, &change);
+}
+
+TRect BarTabRect(const QTabBar* Bar, int32_t Index) {
+  const QRect r = Bar->tabRect(Index);
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+}  // namespace
+
+TTabControl::TTabControl(TWinControl* Parent) : TWinControl(Parent, new TTabBarWidget()) {
+  FBar = static_cast<TTabBarWidget*>(Handle());
   FBar->setDrawBase(true);
   QObject::connect(FBar, &QTabBar::currentChanged, [this] {
     if (!FSetting && OnChange) OnChange(this);
@@ -269,6 +245,12 @@ void TTabControl::SelectTab(int32_t Index) {
   if (OnChange) OnChange(this);
 }
 
+int32_t TTabControl::GetTabWidth() const { return FBar->TabWidth; }
+
+void TTabControl::SetTabWidth(int32_t Value) { SetBarTabWidth(FBar, Value); }
+
+TRect TTabControl::TabRect(int32_t Index) const { return BarTabRect(FBar, Index); }
+
 TTabSheet::TTabSheet(TPageControl* PageControl) : TWinControl(PageControl), FPageControl(PageControl) {
   SetParent(PageControl);
   PageControl->AddPage(this);
@@ -296,7 +278,8 @@ void TTabSheet::CaptionChanged() {
 }
 
 TPageControl::TPageControl(TWinControl* Parent) : TWinControl(Parent) {
-  FBar = new QTabBar(Handle());
+  FBar = new TTabBarWidget();
+  FBar->setParent(Handle());
   FBar->setDrawBase(true);
   FBar->show();
   QObject::connect(FBar, &QTabBar::currentChanged, [this](int Index) {
@@ -326,6 +309,12 @@ void TPageControl::SetActivePageIndex(int32_t Value) {
 }
 
 int32_t TPageControl::TabHeight() const { return FBar->sizeHint().height(); }
+
+int32_t TPageControl::GetTabWidth() const { return FBar->TabWidth; }
+
+void TPageControl::SetTabWidth(int32_t Value) { SetBarTabWidth(FBar, Value); }
+
+TRect TPageControl::TabRect(int32_t Index) const { return BarTabRect(FBar, Index); }
 
 void TPageControl::Resize() {
   TWinControl::Resize();

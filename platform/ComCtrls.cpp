@@ -117,33 +117,6 @@ void TStatusBar::Paint() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// TImageList
-
-TImageList::TImageList(int32_t Width, int32_t Height) : FWidth(Width), FHeight(Height) {}
-
-TImageList::~TImageList() {
-  for (TBitmap* b : FImages) b->Free();
-}
-
-int32_t TImageList::Add(TBitmap& Image) {
-  TBitmap* copy = New<TBitmap>();
-  copy->SetSize(FWidth, FHeight);
-  copy->GetCanvas()->StretchDraw(Rect(0, 0, FWidth, FHeight), Image);
-  copy->GetCanvas()->Release();
-  FImages.push_back(copy);
-  return GetCount() - 1;
-}
-
-TBitmap* TImageList::GetBitmap(int32_t Index) const {
-  if (Index < 0 || Index >= GetCount()) return nullptr;
-  return FImages[static_cast<size_t>(Index)];
-}
-
-void TImageList::Draw(TCanvas* Canvas, int32_t X, int32_t Y, int32_t Index) const {
-  if (TBitmap* b = GetBitmap(Index); b && Canvas) Canvas->Draw(X, Y, *b);
-}
-
-// ---------------------------------------------------------------------------------------------
 // TToolButton
 
 TToolButton::TToolButton(TToolBar*, TAction* Action, int32_t ImageIndex)
@@ -214,7 +187,7 @@ void TToolBar::SetDropdownMenu(TToolButton* Button, TPopupMenu* Menu) {
 }
 
 void TToolBar::ShowImage(TToolButton* Button) {
-  TBitmap* image = FImages ? FImages->GetBitmap(Button->FImageIndex) : nullptr;
+  TBitmap* image = FImages ? FImages->GetImage(Button->FImageIndex) : nullptr;
   QAction* action = Button->FItem->GetQAction();
   action->setIcon(image ? QIcon(QPixmap::fromImage(KeyedImage(*image, FImages->TransparentColor))) : QIcon());
   // The caption shows as the button's tip.

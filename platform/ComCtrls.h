@@ -12,6 +12,7 @@
 #include "Controls.h"
 #include "StdCtrls.h"
 #include "Graphics.h"
+#include "ImageLists.h"
 #include "Menus.h"
 
 class QTimer;
@@ -89,29 +90,6 @@ public:
 protected:
   virtual void DrawPanel(int32_t Index, const TRect& Rect);
   void Paint() override;
-};
-
-// Pictures of one size, addressed by index.
-class TImageList : public TObject {
-public:
-  explicit TImageList(int32_t Width = 16, int32_t Height = 16);
-  ~TImageList() override;
-
-  int32_t GetWidth() const { return FWidth; }
-  int32_t GetHeight() const { return FHeight; }
-  int32_t GetCount() const { return static_cast<int32_t>(FImages.size()); }
-  // Adds a copy of Image, brought to the list's size; returns its index.
-  int32_t Add(TBitmap& Image);
-  // Pixels of this colour are left out when the pictures are shown (clNone: none).
-  TColor TransparentColor = clNone;
-  // The picture at Index; null outside the list.
-  TBitmap* GetBitmap(int32_t Index) const;
-  void Draw(TCanvas* Canvas, int32_t X, int32_t Y, int32_t Index) const;
-
-private:
-  int32_t FWidth;
-  int32_t FHeight;
-  std::vector<TBitmap*> FImages;
 };
 
 class TToolBar;

@@ -53,7 +53,7 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, in
 }
 
 void TSpeedButton::SetGlyph(TBitmap& Glyph) {
-  FGlyph = std::make_unique<TCustomImageList>(Glyph.GetWidth(), Glyph.GetHeight());
+  FGlyph = std::make_unique<TImageList>(Glyph.GetWidth(), Glyph.GetHeight());
   FGlyph->TransparentColor = clFuchsia;
   FGlyph->Add(Glyph);
   Images = FGlyph.get();

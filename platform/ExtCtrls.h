@@ -45,7 +45,7 @@ public:
   bool GetDown() const { return FDown; }
   void SetDown(bool Value);
   // The picture drawn in the middle, before the caption (not owned; ImageIndex -1: none).
-  TCustomImageList* Images = nullptr;
+  TImageList* Images = nullptr;
   int32_t ImageIndex = -1;
   // Gives the button a picture of its own: a copy of Glyph, whose clFuchsia pixels are left out.
   // It takes the place of Images.
@@ -65,7 +65,7 @@ protected:
 private:
   bool FMouseIn = false;
   bool FDown = false;
-  std::unique_ptr<TCustomImageList> FGlyph;
+  std::unique_ptr<TImageList> FGlyph;
 };
 
 // A bar docked beside a control on its left: dragging it widens or narrows that control.

@@ -22,34 +22,37 @@ TColor ImageListColor(TColor Color) {
   return ColorToRGB(Color);
 }
 
-TCustomImageList::TCustomImageList(int32_t Width, int32_t Height) : FWidth(Width), FHeight(Height) {}
+TImageList::TImageList(int32_t Width, int32_t Height) : FWidth(Width), FHeight(Height) {}
 
-TCustomImageList::~TCustomImageList() { Clear(); }
+TImageList::~TImageList() { Clear(); }
 
-int32_t TCustomImageList::Add(TBitmap& Image) {
+int32_t TImageList::Add(TBitmap& Image) {
   auto* copy = New<TBitmap>();
   copy->SetSize(FWidth, FHeight);
-  copy->GetCanvas()->CopyRect({0, 0, FWidth, FHeight}, *Image.GetCanvas(), {0, 0, FWidth, FHeight});
+  if (Image.GetWidth() == FWidth && Image.GetHeight() == FHeight)
+    copy->GetCanvas()->CopyRect({0, 0, FWidth, FHeight}, *Image.GetCanvas(), {0, 0, FWidth, FHeight});
+  else
+    copy->GetCanvas()->StretchDraw(TRect{0, 0, FWidth, FHeight}, Image);
   copy->GetCanvas()->Release();
   FImages.push_back(copy);
   return GetCount() - 1;
 }
 
-void TCustomImageList::Clear() {
+void TImageList::Clear() {
   for (TBitmap* b : FImages) b->Free();
   FImages.clear();
 }
 
-TBitmap* TCustomImageList::GetImage(int32_t Index) const {
+TBitmap* TImageList::GetImage(int32_t Index) const {
   return Index >= 0 && Index < GetCount() ? FImages[static_cast<size_t>(Index)] : nullptr;
 }
 
-void TCustomImageList::Draw(TCanvas* Canvas, int32_t X, int32_t Y, int32_t Index, bool Enabled) {
+void TImageList::Draw(TCanvas* Canvas, int32_t X, int32_t Y, int32_t Index, bool Enabled) {
   if (!GetImage(Index) || !Canvas) return;
   DoDraw(Index, Canvas, X, Y, DrawingStyle, Enabled);
 }
 
-void TCustomImageList::DoDraw(int32_t Index, TCanvas* Canvas, int32_t X, int32_t Y, TDrawingStyle Style, bool Enabled) {
+void TImageList::DoDraw(int32_t Index, TCanvas* Canvas, int32_t X, int32_t Y, TDrawingStyle Style, bool Enabled) {
   if (Enabled) {
     DrawImage(Index, Canvas, X, Y, ImageListColor(BkColor), ImageListColor(BlendColor), Style);
     return;
@@ -76,7 +79,7 @@ void TCustomImageList::DoDraw(int32_t Index, TCanvas* Canvas, int32_t X, int32_t
   else Canvas->Draw(X, Y, grey);
 }
 
-void TCustomImageList::DrawImage(int32_t Index, TCanvas* Canvas, int32_t X, int32_t Y, TColor Bk, TColor Blend, TDrawingStyle) {
+void TImageList::DrawImage(int32_t Index, TCanvas* Canvas, int32_t X, int32_t Y, TColor Bk, TColor Blend, TDrawingStyle) {
   TBitmap* b = GetImage(Index);
   if (!b) return;
   if (Bk != CLR_NONE && Bk != CLR_DEFAULT) {

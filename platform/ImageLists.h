@@ -22,15 +22,16 @@ QImage KeyedImage(TBitmap& Bitmap, TColor Key);
 // colour its plain value.
 TColor ImageListColor(TColor Color);
 
-class TCustomImageList : public TObject {
+// Pictures of one size, addressed by index: the tool bars', menus' and status bar's pictures.
+class TImageList : public TObject {
 public:
-  TCustomImageList(int32_t Width = 16, int32_t Height = 16);
-  ~TCustomImageList() override;
+  explicit TImageList(int32_t Width = 16, int32_t Height = 16);
+  ~TImageList() override;
 
   int32_t GetWidth() const { return FWidth; }
   int32_t GetHeight() const { return FHeight; }
   int32_t GetCount() const { return static_cast<int32_t>(FImages.size()); }
-  // Takes a copy of Image (its top-left Width x Height pixels); returns its index.
+  // Takes a copy of Image, stretched to the list's size when it has another; returns its index.
   int32_t Add(TBitmap& Image);
   void Clear();
   TBitmap* GetImage(int32_t Index) const;

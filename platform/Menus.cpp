@@ -271,7 +271,7 @@ void TMenuItem::UpdateQAction() {
   FQAction->setChecked(FChecked);
 }
 
-void TMenuItem::ApplyImages(TCustomImageList* Images) {
+void TMenuItem::ApplyImages(TImageList* Images) {
   for (TMenuItem* item : FItems) {
     QAction* action = item->GetQAction();
     TBitmap* bitmap = Images ? Images->GetImage(item->ImageIndex) : nullptr;

@@ -13,7 +13,7 @@
 
 class QAction;
 class QMenu;
-class TCustomImageList;
+class TImageList;
 class TMenuItem;
 
 // Raised for an entry index outside a menu.
@@ -124,7 +124,7 @@ public:
   QMenu* GetQMenu();
   // Gives the entries of the Qt menu (and of their submenus) the pictures of Images by their
   // ImageIndex; null or -1: none.
-  void ApplyImages(TCustomImageList* Images);
+  void ApplyImages(TImageList* Images);
 
 private:
   void Detach(TMenuItem* Item);
@@ -156,7 +156,7 @@ public:
   // Gives the entries accelerator keys (RethinkHotkeys) before each popup.
   bool AutoHotkeys = true;
   // The pictures of the entries (not owned); null: none.
-  TCustomImageList* Images = nullptr;
+  TImageList* Images = nullptr;
   TNotifyEvent OnPopup;
   // The point of the last popup (desktop coordinates).
   TPoint PopupPoint() const { return FPopupPoint; }

@@ -246,6 +246,17 @@ void TTreeView::SetSelectionColor(TColor Value) {
   FWidget->setPalette(p);
 }
 
+int32_t TTreeView::GetIndent() const { return FWidget->indentation(); }
+
+void TTreeView::SetIndent(int32_t Value) { FWidget->setIndentation(std::max(0, Value)); }
+
+TRect TTreeView::NodeRect(const TTreeNode* Node) const {
+  if (!Node || !Node->FItem) return {};
+  const QRect r = FWidget->visualItemRect(Node->FItem);
+  const QPoint p = FWidget->viewport()->mapTo(FWidget, r.topLeft());
+  return {p.x(), p.y(), p.x() + r.width(), p.y() + r.height()};
+}
+
 void TTreeView::BeginUpdate() {
   if (FUpdateCount++ == 0) FWidget->setUpdatesEnabled(false);
 }

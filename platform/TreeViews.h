@@ -88,8 +88,13 @@ public:
   void SetCheckBoxes(bool Value);
   bool GetReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
-  // The background of the selected row.
+  // The background of the selected row, with the tree focused or not.
   void SetSelectionColor(TColor Value);
+  // How far a level's nodes stand right of their parent's, in pixels.
+  int32_t GetIndent() const;
+  void SetIndent(int32_t Value);
+  // Where Node's row shows in the tree's client area, right of its level's indent.
+  TRect NodeRect(const TTreeNode* Node) const;
   void BeginUpdate();
   void EndUpdate();
   // Sorts the children of every node, and the top-level nodes, by caption in locale order.

@@ -3,7 +3,7 @@
 
 void TCoolImageList::DoDraw(int32_t Index, TCanvas* Canvas, int32_t X, int32_t Y, TDrawingStyle Style, bool Enabled) {
   if (Enabled || !EnabledImageList) {
-    TCustomImageList::DoDraw(Index, Canvas, X, Y, Style, Enabled);
+    TImageList::DoDraw(Index, Canvas, X, Y, Style, Enabled);
     return;
   }
   EnabledImageList->DrawImage(Index, Canvas, X, Y, ImageListColor(BkColor), ImageListColor(BlendColor), Style);

@@ -3,11 +3,11 @@
 
 #include "ImageLists.h"
 
-class TCoolImageList : public TCustomImageList {
+class TCoolImageList : public TImageList {
 public:
-  using TCustomImageList::TCustomImageList;
+  using TImageList::TImageList;
   // The images drawn for the disabled state; not owned.
-  TCustomImageList* EnabledImageList = nullptr;
+  TImageList* EnabledImageList = nullptr;
 
 protected:
   void DoDraw(int32_t Index, TCanvas* Canvas, int32_t X, int32_t Y, TDrawingStyle Style, bool Enabled) override;

@@ -3,6 +3,7 @@
 
 #include <typeinfo>
 
+#include "Choices.h"
 #include "StdCtrls.h"
 
 TEnabledGroupBox::TEnabledGroupBox(TControl* AOwner, bool Enabled) : TGroupBox(AOwner) {
@@ -27,6 +28,8 @@ void TEnabledGroupBox::PropagateEnabled() {
       label->Font.SetColor(enabled ? clWindowText : clInactiveCaption);
     } else if (auto* edit = dynamic_cast<TEdit*>(c); edit && typeid(*edit) == typeid(TEdit)) {
       edit->SetColor(enabled ? clWindow : clBtnFace);
+    } else if (auto* combo = dynamic_cast<TComboBox*>(c)) {
+      combo->SetColor(enabled ? clWindow : clBtnFace);
     }
   }
   Repaint();

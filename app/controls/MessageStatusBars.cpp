@@ -66,7 +66,7 @@ void TMessageStatusBar::SetSaveTime(int32_t Value) {
   FElapsed = 0;
 }
 
-void TMessageStatusBar::SetImages(TCustomImageList* Value) {
+void TMessageStatusBar::SetImages(TImageList* Value) {
   FImages = Value;
   UpdateStateIcons();
   Invalidate();

@@ -42,8 +42,8 @@ public:
   void SetAutoSave(bool Value);
   int32_t GetSaveTime() const { return FSaveTime; }
   void SetSaveTime(int32_t Value);
-  TCustomImageList* GetImages() const { return FImages; }
-  void SetImages(TCustomImageList* Value);
+  TImageList* GetImages() const { return FImages; }
+  void SetImages(TImageList* Value);
   std::string GetAutoSaveText() const;
   // The information of panel Index (the list grows to the panel count on first need).
   TPanelInfo& PanelInfo(int32_t Index);
@@ -76,7 +76,7 @@ private:
   TTimer* FTimer;
   int32_t FSaveTime = 0;
   int32_t FElapsed = 0;
-  TCustomImageList* FImages = nullptr;
+  TImageList* FImages = nullptr;
   std::set<int32_t> FStateIcons{0};
   std::vector<int32_t> FVisibleIcons;
   std::string FDefaultMes;

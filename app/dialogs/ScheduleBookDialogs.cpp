@@ -78,11 +78,16 @@ TScheduleBookDialog::TScheduleBookDialog() {
   MenuAdd = AddMenuEntry(PopupMenu, "追加...", [this](TObject* S) { MenuAddClick(S); });
   MenuDuplicate = AddMenuEntry(PopupMenu, "複製", [this](TObject* S) { MenuDuplicateClick(S); });
   MenuDel = AddMenuEntry(PopupMenu, "削除...", [this](TObject* S) { MenuDelClick(S); });
-  ListBox = New<TCustomListBox>(this);
-  ListBox->SetParent(this);
+  // The item list and the line of the selected item side by side; the bar between them moves.
+  Panel1 = New<TFrame>(this);
+  Panel1->SetParent(this);
+  Panel1->SetBounds(8, 234, 528, 290);
+  ListBox = New<TCustomListBox>(Panel1);
+  ListBox->SetParent(Panel1);
   ListBox->SetStyle(lbOwnerDrawFixed);
   ListBox->SetItemHeight(16);
-  ListBox->SetBounds(8, 234, 177, 290);
+  ListBox->SetWidth(177);
+  ListBox->SetAlign(alLeft);
   Label2->SetFocusControl(ListBox);
   ListBox->PopupMenu = PopupMenu;
   ListBox->OnDrawItem = [this](TObject*, int32_t Index, const TRect& Rect, TOwnerDrawState State) {
@@ -90,9 +95,14 @@ TScheduleBookDialog::TScheduleBookDialog() {
   };
   ListBox->OnClick = [this](TObject* Sender) { ListBoxClick(Sender); };
   ListBox->OnDblClick = [this](TObject* Sender) { MenuEditClick(Sender); };
-  Memo = New<TMemo>(this);
+  SplitterVertical = New<TSplitter>(Panel1);
+  SplitterVertical->SetParent(Panel1);
+  SplitterVertical->SetWidth(4);
+  SplitterVertical->SetAlign(alLeft);
+  Memo = New<TMemo>(Panel1);
+  Memo->SetParent(Panel1);
   Memo->SetScrollBars(ssVertical);
-  Memo->SetBounds(189, 234, 347, 290);
+  Memo->SetAlign(alClient);
   Memo->OnChange = [this](TObject* Sender) { MemoChange(Sender); };
   MemoLabelStatus = New<TMemoLabel>(this);
   MemoLabelStatus->SetParent(this);

@@ -28,7 +28,9 @@ public:
   TSpeedButton* SpeedButtonProperty;
   TNameValueListBox* NameValueListBox;
   TLabel* Label2;
+  TFrame* Panel1;
   TCustomListBox* ListBox;
+  TSplitter* SplitterVertical;
   TMemo* Memo;
   TSpeedButton* SpeedButtonAdd;
   TSpeedButton* SpeedButtonDel;

@@ -17,6 +17,7 @@ TScheduleEditDialog::TScheduleEditDialog() : FScheduleItem(New<TScheduleItem>())
   FEditFrame->SetAlign(alNone);
   FEditFrame->PanelTop->SetVisible(false);
   FEditFrame->CloseButton->SetVisible(false);
+  FEditFrame->PageControl->SetTabWidth(40);
   FEditFrame->SetBounds(4, 4, 225, 540);
   FEditFrame->SetVisible(true);
   OKBtn = New<TButton>(this);

@@ -29,7 +29,7 @@ TValueFrame::TValueFrame(TControl* AOwner) : TFrame(AOwner), FViewInfoValue(New<
   Edit = New<TEdit>(this);
   Edit->SetBounds(8, EditorTop + 4, 157, 22);
   Edit->OnChange = [this](TObject* Sender) { EditChange(Sender); };
-  ComboBox = New<TListComboBox>(this);
+  ComboBox = New<TComboBox>(this, csSimple);
   ComboBox->SetBounds(8, EditorTop + 4, 157, 252 - EditorTop - 8);
   ComboBox->OnChange = [this](TObject* Sender) { ComboBoxChange(Sender); };
   Memo = New<TMemo>(this);
@@ -188,7 +188,11 @@ void TValueFrame::ResetEditor() {
       if (RadioGroup->GetItemIndex() != 0 && RadioGroup->Count() > 0) RadioGroup->Choose(0);
       break;
     case ctCombo:
-      if (ComboBox->GetItemIndex() != -1) ComboBox->Choose(-1);
+      if (ComboBox->GetItemIndex() != -1) {
+        FResettingCombo = true;
+        ComboBox->Choose(-1);
+        FResettingCombo = false;
+      }
       break;
     case ctUpDown: UpdownNumberEdit->SetValue(0); break;
     case ctEdit: Edit->SetText(""); break;
@@ -262,12 +266,7 @@ void TValueFrame::SetString(const std::string& Value) {
   switch (FValueInfo.CT) {
     case TControlType::ctLabel: Load([&] { MemoLabel->SetCaption(Value); }); break;
     case TControlType::ctCombo:
-      Load([&] {
-        int32_t index = -1;
-        for (int32_t i = 0; i < ComboBox->ItemCount() && index < 0; ++i)
-          if (ComboBox->Item(i) == Value) index = i;
-        ComboBox->SetItemIndex(index);
-      });
+      Load([&] { ComboBox->SetItemIndex(ComboBox->IndexOf(Value)); });
       break;
     case TControlType::ctEdit: Load([&] { Edit->SetText(Value); }); break;
     case TControlType::ctMemo: Load([&] { Memo->SetText(Value); }); break;
@@ -276,7 +275,7 @@ void TValueFrame::SetString(const std::string& Value) {
 }
 
 std::string TValueFrame::GetString() const {
-  return FValueInfo.CT == TControlType::ctCombo ? ComboBox->GetText() : FStringValue;
+  return FValueInfo.CT == TControlType::ctCombo ? ComboBox->Item(ComboBox->GetItemIndex()) : FStringValue;
 }
 
 void TValueFrame::SetIntegers(const TByteSet& Value) {
@@ -316,7 +315,9 @@ void TValueFrame::RadioGroupClick(TObject*) {
 }
 
 void TValueFrame::ComboBoxChange(TObject*) {
-  if (FLoading) return;
+  // Text typed into the box that names no entry chooses nothing: the value stays. Only the reset
+  // takes the choice away.
+  if (FLoading || (ComboBox->GetItemIndex() < 0 && !FResettingCombo)) return;
   Changing();
   FIntegerValue = ComboBox->GetItemIndex();
   Changed();

@@ -25,7 +25,7 @@ public:
   TLabel* LabelUnit;
   TUpdownNumberEdit* UpdownNumberEdit;
   TEdit* Edit;
-  TListComboBox* ComboBox;
+  TComboBox* ComboBox;
   TMemo* Memo;
   TRadioGroup* RadioGroup;
   TViewInfoFrame* ViewInfoFrame;
@@ -106,6 +106,8 @@ private:
   TOwned<TViewInfo> FViewInfoValue;
   TByteSet FCheckedSet;
   bool FLoading = false;
+  // The reset takes the combo box's choice away (a typed text that names no entry does not).
+  bool FResettingCombo = false;
   // SetValueInfo reset the editor and no setter has loaded it since: the slots may not be what
   // the editor shows.
   bool FReset = false;

@@ -64,7 +64,7 @@ std::string TPluginLauncher::PluginName(int32_t Index) const {
   return FNames->Get(Index);
 }
 
-void TPluginLauncher::LoadPluginList(TCustomImageList* Images) {
+void TPluginLauncher::LoadPluginList(TImageList* Images) {
   if (!FNames) FNames = MakeOwned<TStringList>();
   if (!FCaptions) FCaptions = MakeOwned<TStringList>();
   // The plug-ins are the folder's program files without an ending (their companions have one).
@@ -100,7 +100,7 @@ void TPluginLauncher::LoadPluginList(TCustomImageList* Images) {
   }
 }
 
-void TPluginLauncher::BuildPluginMenu(TMenuItem* Menu, TCustomImageList* Images) {
+void TPluginLauncher::BuildPluginMenu(TMenuItem* Menu, TImageList* Images) {
   if (FMenuBuilt) return;
   FMenuBuilt = true;
   LoadPluginList(Images);

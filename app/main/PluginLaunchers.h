@@ -10,7 +10,7 @@
 #include "Dates.h"
 #include "VelmoraOptions.h"
 
-class TCustomImageList;
+class TImageList;
 class TMenuItem;
 class TPluginExecDialog;
 
@@ -36,10 +36,10 @@ public:
 
   // Finds the plug-ins (the program files of the folder, in the order of the listing), their
   // captions and one image each, appended to Images.
-  void LoadPluginList(TCustomImageList* Images);
+  void LoadPluginList(TImageList* Images);
   // Once per run: the plug-ins' entries, each with its own submenu, at the top of Menu (before
   // its line and the manager's entry).
-  void BuildPluginMenu(TMenuItem* Menu, TCustomImageList* Images);
+  void BuildPluginMenu(TMenuItem* Menu, TImageList* Images);
 
   // Starts the plug-in Name (a stored name may end in ".exe") in the plug-in folder with the
   // switch, without waiting. A start that fails is reported with a box when Report is set.

@@ -188,6 +188,7 @@ TBaseStyleFrame::TBaseStyleFrame(TControl* AOwner, TStyleClass StyleClass) : TBa
   TreeView->SetParent(this);
   TreeView->SetAlign(alClient);
   TreeView->SetReadOnly(true);
+  TreeView->SetIndent(16);
   TreeView->OnChange = [this](TObject*, TTreeNode* Node) { TreeViewChange(Node); };
   TreeView->OnClick = [this](TObject* Sender) { TreeViewClick(Sender); };
   // Any button selects the node under the mouse.

@@ -87,6 +87,7 @@ TScheduleEditFrame::TScheduleEditFrame(TControl* AOwner) : TBaseFrame(AOwner) {
 
   PageControl = New<TPageControl>(this);
   PageControl->SetAlign(alClient);
+  PageControl->SetTabWidth(34);
   MakeActions();
   MakePages();
   PageControl->SetActivePageIndex(0);
@@ -370,7 +371,7 @@ void TScheduleEditFrame::MakePages() {
   ViewInfoFrame->OnChange = [this](TObject* Sender, int32_t ValueNo) { ViewInfoFrameChange(Sender, ValueNo); };
   Tag(ViewInfoFrame, 11);
   TLabel* labelIcon = NewLabel(TabSheet4, "アイコン(&I):", PageLeft, 260);
-  ComboBoxIcon = New<TOwnerDrawComboBox>(TabSheet4);
+  ComboBoxIcon = New<TComboBox>(TabSheet4, csOwnerDrawFixed);
   labelIcon->SetFocusControl(ComboBoxIcon);
   ComboBoxIcon->SetBounds(PageLeft, 276, PageWidth, 22);
   ComboBoxIcon->ItemHeight = 18;

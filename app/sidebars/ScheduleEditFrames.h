@@ -76,7 +76,7 @@ public:
   TComboBox* ComboBoxDispTimeStyle;
   // "表示"
   TViewInfoFrame* ViewInfoFrame;
-  TOwnerDrawComboBox* ComboBoxIcon;
+  TComboBox* ComboBoxIcon;
   TEdit* EditOption;
   TEdit* EditOptionDeath;
   // "etc"

@@ -40,10 +40,11 @@ TScheduleFindFrame::TScheduleFindFrame(TControl* AOwner) : TBaseFrame(AOwner), F
   LabelCount = New<TLabel>(this);
   TabControl = New<TTabControl>(this);
   TabControl->SetTabsText("年,月,日,条件");
+  TabControl->SetTabWidth(40);
   TabControl->SetBounds(8, 28, GetWidth() - 16, 24);
   TabControl->SetAnchors(akLeft | akTop | akRight);
   TabControl->OnChange = [this](TObject* Sender) { TabControlChange(Sender); };
-  ComboBoxFind = New<TEditComboBox>(this);
+  ComboBoxFind = New<TComboBox>(this, csDropDown);
   ComboBoxFind->SetBounds(12, 58, GetWidth() - 24, 22);
   ComboBoxFind->SetAnchors(akLeft | akTop | akRight);
   ComboBoxFind->OnChange = [this](TObject* Sender) { ComboBoxFindChange(Sender); };

@@ -10,7 +10,6 @@
 #include "BaseFrames.h"
 #include "CheckListBoxes.h"
 #include "Choices.h"
-#include "EditComboBoxes.h"
 #include "FrameTitles.h"
 #include "HintListBoxes.h"
 #include "ScheduleOccurrences.h"
@@ -32,7 +31,7 @@ public:
   TFrameTitle Title;
   TLabel* LabelCount;
   TTabControl* TabControl;
-  TEditComboBox* ComboBoxFind;
+  TComboBox* ComboBoxFind;
   THintListBox* HintListBox;
   TDrawnCheckListBox* CheckListBox;
 

@@ -41,6 +41,7 @@ TBaseStyleListFrame::TBaseStyleListFrame(TControl* AOwner, const std::string& Fo
   StyleRename = AddMenuEntry(PopupMenu, "名前の変更(&R)", [this](TObject* Sender) { StyleRenameClick(Sender); });
   TreeView = New<TTreeView>(this);
   TreeView->SetBounds(8, 24, GetWidth() - 16, GetHeight() - 32);
+  TreeView->SetIndent(19);
   TreeView->SetAnchors(akLeft | akTop | akRight | akBottom);
   TreeView->PopupMenu = PopupMenu;
   TreeView->OnChanging = [this](TObject*, TTreeNode* Node, bool& Allow) { TreeViewChanging(Node, Allow); };
@@ -103,6 +104,8 @@ void TBaseStyleListFrame::LoadStyles() {
 
 void TBaseStyleListFrame::BuildTree() {
   TreeView->BeginUpdate();
+  // The current style shows on the frame's first gradation colour, focused or not.
+  TreeView->SetSelectionColor(GetGradationStartColor());
   TreeView->Clear();
   std::vector<TTreeNode*> categories;
   for (int32_t i = 0; i < FStyleList->Count(); ++i) {

@@ -155,7 +155,7 @@ TEST(CoolImageList, DisabledImagesComeFromTheDisabledLookList) {
   grey->GetCanvas()->Brush = {clGray, bsSolid};
   grey->GetCanvas()->FillRect({0, 0, 16, 16});
   TCoolImageList images;
-  TCustomImageList disabledLook;
+  TImageList disabledLook;
   images.Add(*red);
   disabledLook.Add(*grey);
   auto target = MakeTestBitmap(40, 20);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Choices.h"
 #include "ControlHosts.h"
 #include "EnabledGroupBoxes.h"
 #include "HintListBoxes.h"
@@ -83,6 +84,7 @@ TEST(EnabledGroupBox, PassesItsStateOnByClass) {
   auto* box = h.Add<TEnabledGroupBox>();
   auto* label = New<TLabel>(box);
   auto* edit = New<TEdit>(box);
+  auto* combo = New<TComboBox>(box);
   auto* number = New<TNumberEdit>(box);
   number->SetColor(clYellow);
   auto* other = New<TGraphicControl>(box);
@@ -93,6 +95,8 @@ TEST(EnabledGroupBox, PassesItsStateOnByClass) {
   EXPECT_EQ(label->Font.GetColor(), clInactiveCaption);
   EXPECT_FALSE(edit->GetEnabled());
   EXPECT_EQ(edit->GetColor(), clBtnFace);
+  EXPECT_FALSE(combo->GetEnabled());
+  EXPECT_EQ(combo->GetColor(), clBtnFace);
   EXPECT_FALSE(number->GetEnabled());
   EXPECT_EQ(number->GetColor(), clYellow);
   EXPECT_FALSE(other->GetEnabled());
@@ -100,6 +104,7 @@ TEST(EnabledGroupBox, PassesItsStateOnByClass) {
   EXPECT_EQ(box->Font.GetColor(), clBlack);
   EXPECT_EQ(label->Font.GetColor(), clWindowText);
   EXPECT_EQ(edit->GetColor(), clWindow);
+  EXPECT_EQ(combo->GetColor(), clWindow);
   EXPECT_TRUE(other->GetEnabled());
 
   auto* disabled = New<TEnabledGroupBox>(h.Window.get(), false);

@@ -500,7 +500,7 @@ void ExpectNoEmptyButton(TWinControl* Control, const std::string& Where, int32_t
     }
     if (auto* bar = dynamic_cast<TToolBar*>(c)) {
       for (int32_t j = 0; j < bar->ButtonCount(); ++j) {
-        TBitmap* image = bar->GetImages() ? bar->GetImages()->GetBitmap(bar->GetButton(j)->GetImageIndex()) : nullptr;
+        TBitmap* image = bar->GetImages() ? bar->GetImages()->GetImage(bar->GetButton(j)->GetImageIndex()) : nullptr;
         EXPECT_TRUE(image && HasVisiblePixels(*image)) << Where << ": " << Cp932ToUtf8(bar->GetButton(j)->GetCaption());
         Pictures += image != nullptr;
       }

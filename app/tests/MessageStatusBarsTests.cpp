@@ -55,7 +55,7 @@ TEST(MessageStatusBar, IconsAndAClickOnTheThird) {
   TControlHost h;
   auto* bar = h.Add<TMessageStatusBar>();
   bar->SetBounds(0, 0, 400, 20);
-  TCustomImageList images;
+  TImageList images;
   auto picture = MakeTestBitmap(16, 16);
   for (int i = 0; i < 6; ++i) images.Add(*picture);
   bar->StateIcons().insert(5);

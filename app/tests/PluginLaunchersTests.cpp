@@ -61,7 +61,7 @@ TEST_F(PluginTest, TheListTakesProgramFilesWithTheirCaptionsAndOneImageEach) {
   File("Plain.bmp", SmallBmp());
   File("Readme.txt", "not a plug-in\r\n");
   File("NotRunnable", "data");
-  TCustomImageList images;
+  TImageList images;
   TBitmap one;
   one.SetSize(16, 16);
   images.Add(one);
@@ -81,7 +81,7 @@ TEST_F(PluginTest, ABrokenBitmapCountsAsMissing) {
   Program("B");
   File("A.bmp", "BM broken");
   File("B.bmp", SmallBmp());
-  TCustomImageList images;
+  TImageList images;
   TMenuItem menu;
   ASSERT_NO_THROW(Launcher.BuildPluginMenu(&menu, &images));
   ASSERT_EQ(images.GetCount(), 2);
@@ -100,7 +100,7 @@ TEST_F(PluginTest, TheMenuIsBuiltOnceWithEachPluginsOwnSubmenu) {
   auto* manager = New<TMenuItem>();
   manager->SetCaption("プラグインの管理...");
   menu.Add(manager);
-  TCustomImageList images;
+  TImageList images;
   Launcher.BuildPluginMenu(&menu, &images);
   Launcher.BuildPluginMenu(&menu, &images);
   ASSERT_EQ(menu.GetCount(), 4);

@@ -194,3 +194,17 @@ TEST_F(BookDialogTest, TheOpenBookIsReadAgainWheneverTheDialogWroteItsFile) {
   EXPECT_FALSE(Dialog->EditBookFile("missing.vld"));
   EXPECT_EQ(Dialog->GetFileName(), "A.vld");
 }
+
+TEST_F(BookDialogTest, TheBarBetweenTheListAndTheLineMovesTheirBorder) {
+  TSplitter* bar = Dialog->SplitterVertical;
+  ASSERT_EQ(bar->Neighbour(), Dialog->ListBox);
+  EXPECT_EQ(Dialog->ListBox->GetWidth(), 177);
+  bar->MouseDown(mbLeft, {}, 1, 5);
+  bar->MouseMove({}, 41, 5);
+  bar->MouseUp(mbLeft, {}, 41, 5);
+  EXPECT_EQ(Dialog->ListBox->GetWidth(), 217);
+  EXPECT_EQ(bar->GetLeft(), 217);
+  EXPECT_EQ(Dialog->Memo->GetLeft(), 217 + bar->GetWidth());
+  EXPECT_EQ(Dialog->Memo->GetLeft() + Dialog->Memo->GetWidth(), Dialog->Panel1->GetClientWidth());
+  EXPECT_EQ(Dialog->Memo->GetHeight(), Dialog->ListBox->GetHeight());
+}

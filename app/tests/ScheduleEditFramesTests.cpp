@@ -273,6 +273,18 @@ TEST_F(ItemSidebar, NoItemDisablesTheFrame) {
   EXPECT_EQ(Frame->GetScheduleItem(), nullptr);
 }
 
+// The page tabs are one width each, however long their captions: narrower in the sidebar.
+TEST_F(ItemSidebar, PageTabsHaveOneWidth) {
+  TOwned<TScheduleEditDialog> dialog(New<TScheduleEditDialog>());
+  for (auto [pages, width] : {std::pair{Frame->PageControl, 34}, {dialog->FEditFrame->PageControl, 40}}) {
+    ASSERT_EQ(pages->PageCount(), 5);
+    for (int32_t i = 0; i < pages->PageCount(); ++i) {
+      EXPECT_EQ(pages->TabRect(i).Width(), width) << pages->Page(i)->GetCaption();
+      if (i > 0) EXPECT_EQ(pages->TabRect(i).Left, pages->TabRect(i - 1).Right);
+    }
+  }
+}
+
 TEST(ItemDialogs, NewItemsByModeAndTheDirectLine) {
   EnsureQtApp();
   TToday today({2024, 5, 1});

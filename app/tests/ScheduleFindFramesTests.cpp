@@ -99,6 +99,7 @@ TEST(ScheduleFindFrame, ListsTheMatchesOfTheShownMonthYearOrDay) {
   TFindSidebar s;
   EXPECT_EQ(s.Queries, 1);  // showing searches once
   EXPECT_EQ(s.Frame->TabControl->GetTabIndex(), 1);  // 月
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(s.Frame->TabControl->TabRect(i).Width(), 40);
   EXPECT_EQ(s.Results(), (std::vector<std::string>{"2026/01/05 会議", "2026/01/20 出張"}));
   EXPECT_EQ(s.Frame->LabelCount->GetCaption(), "計 2 件");
   s.Type("会議");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTreeWidget>
+
 #include <string>
 #include <vector>
 
@@ -251,4 +253,20 @@ TEST_F(ScheduleStyleSidebar, HelpAnchorsAreTheValueKeys) {
   EXPECT_EQ(anchor, "saturday");
   Frame->GetHelpAnchor(Node(0, "メイン指定"), anchor);
   EXPECT_EQ(anchor, "ismain");
+}
+
+// Values stand 16 pixels right of their group; the selected one stays marked while the value
+// editor below has the focus.
+TEST_F(ScheduleStyleSidebar, TheSelectedValueStaysMarkedWhenTheTreeLosesTheFocus) {
+  Load({lkSchedule});
+  TTreeNode* node = Node(0, "周期数");
+  Frame->TreeView->SetSelected(node);
+  auto* qt = static_cast<QTreeWidget*>(Frame->TreeView->Handle());
+  qt->clearFocus();
+  ASSERT_FALSE(qt->hasFocus());
+  const TRect row = Frame->TreeView->NodeRect(node);
+  EXPECT_EQ(row.Left - Frame->TreeView->NodeRect(node->GetParent()).Left, 16);
+  const QImage image = qt->grab().toImage();
+  const QColor shown = image.pixelColor(row.Right - 4, (row.Top + row.Bottom) / 2);
+  EXPECT_NE(shown, qt->palette().color(QPalette::Base)) << shown.name().toStdString();
 }

@@ -125,6 +125,26 @@ TEST(StyleListFrame, TickingAStyleMarksItForTheTabStrip) {
   EXPECT_EQ(s.Log.back(), "tab Mine on");
 }
 
+// Styles stand one indent of 19 pixels right of their category; the current one shows on the
+// frame's gradation colour while the tree has no focus.
+TEST(StyleListFrame, TheCurrentStyleShowsIndentedOnTheGradationColourUnfocused) {
+  TStyleSidebar s;
+  SaveOwnStyle(s.Dir.SysPath() + "/", "Mine", "");
+  s.Show();
+  TTreeView* tree = s.Frame->TreeView;
+  TTreeNode* node = FindNode(tree, "Mine");
+  node->GetParent()->SetExpanded(true);
+  tree->SetSelected(node);
+  auto* qt = static_cast<QTreeWidget*>(tree->Handle());
+  qt->clearFocus();
+  ASSERT_FALSE(qt->hasFocus());
+  EXPECT_EQ(tree->NodeRect(node).Left - tree->NodeRect(node->GetParent()).Left, 19);
+  const TRect row = tree->NodeRect(node);
+  const QImage image = qt->grab().toImage();
+  const QRgb shown = image.pixel(row.Right - 4, (row.Top + row.Bottom) / 2);
+  EXPECT_EQ(shown & 0xFFFFFF, 0xDD9999u) << std::hex << shown;  // $9999DD written as RGB
+}
+
 TEST(StyleListFrame, AddingNamesNewStylesAndDeletingSelectsTheNeighbour) {
   TStyleSidebar s;
   s.Show();

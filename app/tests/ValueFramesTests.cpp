@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include "ControlHosts.h"
+#include "Cp932.h"
 #include "ValueFrames.h"
 
 namespace {
@@ -124,6 +127,15 @@ TEST_F(ValueEditor, EditorsWriteTheirSlotsBetweenTheEvents) {
   Frame->ComboBox->Choose(1);
   EXPECT_EQ(Frame->IntegerValue(), 1);
   EXPECT_EQ(Frame->GetString(), "青");
+  // Typing into the box: the entry of that text is chosen; a text that names none changes nothing.
+  auto* typed = Frame->ComboBox->Handle()->findChild<QLineEdit*>();
+  ASSERT_NE(typed, nullptr);
+  typed->selectAll();
+  typed->insert(Cp932ToQString("赤"));
+  EXPECT_EQ(Frame->IntegerValue(), 0);
+  typed->insert(Cp932ToQString("紫"));
+  EXPECT_EQ(Frame->IntegerValue(), 0);
+  EXPECT_EQ(Frame->GetString(), "");
 }
 
 TEST_F(ValueEditor, ResetBeforeTheLoadFiresOnlyForEditorsThatChange) {

@@ -1,12 +1,14 @@
-// Radio buttons and groups, check lists and the always-open and owner-drawn combo boxes: the user's choices fire the
+// Radio buttons and groups, check lists and the combo box styles: the user's choices fire the
 // events, the program's settings do not.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include "ActionLists.h"
 #include "ChoiceGroups.h"
+#include "Cp932.h"
 #include "ExtCtrls.h"
 #include "TestSupport.h"
 
@@ -77,8 +79,13 @@ TEST_F(Choices, CheckListAndListCombo) {
   l->ClickCheck(1);
   EXPECT_FALSE(l->GetChecked(1));
   EXPECT_EQ(checks, 2);
+}
 
-  auto* c = New<TListComboBox>(Window.get());
+// The simple style: an edit over a list that stays open. A click in the list puts the entry into
+// the edit; typing selects the entry of that text, or none; the program's settings stay quiet.
+TEST_F(Choices, SimpleComboKeepsItsEditAndListTogether) {
+  auto* c = New<TComboBox>(Window.get(), csSimple);
+  c->SetBounds(0, 0, 100, 120);
   int32_t changes = 0;
   c->OnChange = [&](TObject*) { ++changes; };
   c->SetItemsText("赤,青");
@@ -86,14 +93,29 @@ TEST_F(Choices, CheckListAndListCombo) {
   EXPECT_EQ(c->GetText(), "");
   c->SetItemIndex(1);
   EXPECT_EQ(c->GetText(), "青");
+  c->SetText("緑");
+  EXPECT_EQ(c->GetItemIndex(), -1);
+  EXPECT_EQ(c->GetText(), "緑");
   EXPECT_EQ(changes, 0);
-  static_cast<QListWidget*>(c->Handle())->setCurrentRow(0);
+  auto* list = c->Handle()->findChild<QListWidget*>();
+  auto* edit = c->Handle()->findChild<QLineEdit*>();
+  ASSERT_TRUE(list && edit);
+  EXPECT_GE(list->geometry().top(), edit->geometry().bottom());
+  list->setCurrentRow(0);  // as a click does
   EXPECT_EQ(changes, 1);
-  EXPECT_EQ(c->GetItemIndex(), 0);
+  EXPECT_EQ(c->GetText(), "赤");
+  edit->selectAll();
+  edit->insert(Cp932ToQString("青"));  // as typing does
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(c->GetItemIndex(), 1);
+  edit->insert(Cp932ToQString("色"));
+  EXPECT_EQ(c->GetItemIndex(), -1);
+  c->SetItemsText("青色,黄");
+  EXPECT_EQ(c->GetItemIndex(), 0);  // new entries keep the typed text and select its entry
 }
 
 TEST_F(Choices, OwnerDrawnComboDrawsEachEntryThroughItsEvent) {
-  auto* c = New<TOwnerDrawComboBox>(Window.get());
+  auto* c = New<TComboBox>(Window.get(), csOwnerDrawFixed);
   c->SetItemsText("a,b");
   c->ItemHeight = 10;
   std::vector<int32_t> drawn;

@@ -319,7 +319,7 @@ TEST(ImageList, DrawsPlainAndGreyedImages) {
   auto red = MakeTestBitmap(16, 16);
   red->GetCanvas()->Brush = {clRed, bsSolid};
   red->GetCanvas()->FillRect({0, 0, 16, 16});
-  TCustomImageList images;
+  TImageList images;
   EXPECT_EQ(images.Add(*red), 0);
   auto target = MakeTestBitmap(40, 20);
   images.Draw(target->GetCanvas(), 0, 0, 0, true);

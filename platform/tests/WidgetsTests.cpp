@@ -120,9 +120,9 @@ TEST(ToolBars, ButtonsFollowTheirActionAndShowTheImageListPictures) {
   red->GetCanvas()->FillRect(Rect(0, 0, 8, 8));
   EXPECT_EQ(images.Add(*red), 0);
   EXPECT_EQ(images.GetCount(), 1);
-  EXPECT_EQ(images.GetBitmap(0)->GetWidth(), 16);
-  EXPECT_EQ(ColorToRGB(images.GetBitmap(0)->GetCanvas()->GetPixel(15, 15)), clRed);  // stretched
-  EXPECT_EQ(images.GetBitmap(1), nullptr);
+  EXPECT_EQ(images.GetImage(0)->GetWidth(), 16);
+  EXPECT_EQ(ColorToRGB(images.GetImage(0)->GetCanvas()->GetPixel(15, 15)), clRed);  // stretched
+  EXPECT_EQ(images.GetImage(1), nullptr);
 
   TToolBar* bar = New<TToolBar>(form.get());
   EXPECT_EQ(bar->GetBoundsRect(), Rect(0, 0, 200, 23));

@@ -2,7 +2,7 @@
 
 #include "Files.h"
 #include "Fonts.h"
-#include "SimpleComboBoxes.h"
+#include "Choices.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
@@ -22,7 +22,7 @@ TVelmoraAddBirthdayDialog::TVelmoraAddBirthdayDialog() {
   LabelSaveFileName = new TLabel(this);
   LabelSaveFileName->SetCaption("保存する予定帳(&F):");
   LabelSaveFileName->SetBounds(12, 12, 256, 18);
-  ComboBoxSaveFileName = New<TSimpleComboBox>(this);
+  ComboBoxSaveFileName = New<TComboBox>(this, csSimple);
   ComboBoxSaveFileName->SetParent(this);
   ComboBoxSaveFileName->SetBounds(12, 32, 256, 160);
   OKBtn = new TButton(this);

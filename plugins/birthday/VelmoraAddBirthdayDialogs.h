@@ -7,7 +7,7 @@
 
 class TLabel;
 class TButton;
-class TSimpleComboBox;
+class TComboBox;
 
 class TVelmoraAddBirthdayDialog : public TForm {
 public:
@@ -21,7 +21,7 @@ public:
   void SetSaveFileName(const std::string& Value);
 
   TLabel* LabelSaveFileName;
-  TSimpleComboBox* ComboBoxSaveFileName;
+  TComboBox* ComboBoxSaveFileName;
   TButton* OKBtn;
   TButton* CancelBtn;
 

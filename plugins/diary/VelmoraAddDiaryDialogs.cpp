@@ -5,7 +5,7 @@
 #include "Fonts.h"
 #include "Graphics.h"
 #include "NumberEdits.h"
-#include "SimpleComboBoxes.h"
+#include "Choices.h"
 #include "StdCtrls.h"
 #include "VelmoraAddBirthdayDialogs.h"
 #include "VelmoraAddDiaryMains.h"
@@ -27,7 +27,7 @@ TVelmoraAddDiaryDialog::TVelmoraAddDiaryDialog() {
   LabelSaveFileName = new TLabel(TabSheetBasic);
   LabelSaveFileName->SetCaption("保存する予定帳(&F):");
   LabelSaveFileName->SetBounds(8, 8, 260, 18);
-  ComboBoxSaveFileName = New<TSimpleComboBox>(this);
+  ComboBoxSaveFileName = New<TComboBox>(this, csSimple);
   ComboBoxSaveFileName->SetParent(TabSheetBasic);
   ComboBoxSaveFileName->SetBounds(8, 28, 260, 96);
   RadioGroupRank = new TRadioGroup(TabSheetBasic);
@@ -38,7 +38,7 @@ TVelmoraAddDiaryDialog::TVelmoraAddDiaryDialog() {
   LabelFontName = new TLabel(TabSheetEdit);
   LabelFontName->SetCaption("フォント名（&N):");
   LabelFontName->SetBounds(8, 8, 260, 18);
-  ComboBoxFontName = New<TSimpleComboBox>(this);
+  ComboBoxFontName = New<TComboBox>(this, csSimple);
   ComboBoxFontName->SetParent(TabSheetEdit);
   ComboBoxFontName->SetBounds(8, 28, 260, 120);
   std::vector<std::string> fonts;

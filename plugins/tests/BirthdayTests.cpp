@@ -8,7 +8,7 @@
 #include "EnabledGroupBoxes.h"
 #include "MemoLabels.h"
 #include "PluginTestSupport.h"
-#include "SimpleComboBoxes.h"
+#include "Choices.h"
 #include "StdCtrls.h"
 #include "VelmoraAddBirthdayDialogs.h"
 #include "VelmoraAddBirthdayMains.h"
@@ -182,7 +182,7 @@ TEST_F(BirthdayTest, SettingsDialogListsTheBooks) {
   WriteFileBytes(Settings.DataFile("仕事.vld"), "");
   TVelmoraAddBirthdayDialog dialog;
   dialog.SetDataPath(Settings.DataPath());
-  TSimpleComboBox* box = dialog.ComboBoxSaveFileName;
+  TComboBox* box = dialog.ComboBoxSaveFileName;
   std::vector<std::string> items;
   for (int32_t i = 0; i < box->ItemCount(); ++i) items.push_back(box->Item(i));
   std::vector<std::string> expected{"仕事", "家族"};

@@ -382,11 +382,17 @@ void TLayoutSchedule::EditCaption() {
     FEditMemo->OnExit = [this](TObject* Sender) { EndEditCaption(Sender); };
   }
   FEditMemo->SetImeMode(FImeOpen ? imOpen : imDontCare);
-  // The entry's rectangle in the host's coordinates, a pixel higher and four taller.
-  const TRect r = FSelectedTableItem->FDrawnRect;
+  // The entry's rectangle in the host's coordinates, a pixel higher and four taller. A time-area
+  // entry may be a thin block: along the time scale the editor takes its text's extent.
+  TRect r = FSelectedTableItem->FDrawnRect;
+  const TScheduleOption* option = GetOption();
+  const TPoint text = FSelectedTableItem->FTextExtent;
+  if (option && option->GetTimeAreaVisible() && FSelectedTableItem->FKind == tkTime) {
+    if (option->GetTimeScaleVertical() && text.Y > 0) r.Bottom = r.Top + text.Y;
+    if (!option->GetTimeScaleVertical() && text.X > 0) r.Right = r.Left + text.X;
+  }
   FEditMemo->SetBounds(r.Left + view->GetLeft(), r.Top + view->GetTop() - 1, r.Width(), r.Height() + 4);
-  if (const TScheduleOption* o = GetOption(); o && o->GetScheduleInfo())
-    FEditMemo->Font.Assign(*o->GetScheduleInfo()->GetFont());
+  if (option && option->GetScheduleInfo()) FEditMemo->Font.Assign(*option->GetScheduleInfo()->GetFont());
   FEditMemo->Font.SetColor(clWindowText);
   FEditMemo->SetText(FSelectedItem->Caption());
   FEditMemo->SelectAll();

@@ -322,6 +322,7 @@ void DrawTimeArea(const TRect& Rect, const TRect& Clip, const RDate& Date, TColo
         DrawPositions->AddPosition(r, whole, tkTime, siNone, entry, fully);
       }
       entry->FDrawnRect = IntersectOf(r, Rect);
+      entry->FTextExtent = extent;
       if (scaleShown) {
         TRect label;
         DrawTimeLabel(scale, Clip, start, label, entry->FViewInfo, scaleBack, block ? 1 : 0);

@@ -63,6 +63,8 @@ public:
   uint8_t FKind = tkList;
   // Where the entry was last laid out; the renderer writes it.
   TRect FDrawnRect;
+  // The extent of a time-area entry's text as the renderer last measured it; (0, 0) before.
+  TPoint FTextExtent;
   // The icons drawn before the text.
   TArrayScheduleIcon FIcons;
   // Null: the part's default attributes.

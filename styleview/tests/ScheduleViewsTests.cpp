@@ -562,6 +562,43 @@ TEST_F(ScheduleViewTest, TheCaptionEditorsKeys) {
   }
 }
 
+// A short block of the time area is thinner than its caption: the editor takes the caption's
+// extent along the time scale and the block's across it.
+TEST_F(ScheduleViewTest, TheCaptionEditorOfATimeAreaEntryFitsItsText) {
+  Control->SelectStyle("Monthly");
+  Control->SetDate(May13);
+  TScheduleList* book = OpenBook({"2026/5/13 10:00~10:05 \"長い件名の会議\""});
+  for (bool vertical : {true, false}) {
+    SCOPED_TRACE(vertical);
+    EditStyle([&](TScheduleStyle* S) {
+      for (int32_t i = 0; i < S->GetLayoutOptionCount(); ++i)
+        if (auto* o = dynamic_cast<TScheduleOption*>(S->GetLayoutOption(i))) {
+          o->SetTimeAreaVisible(true);
+          o->SetTimeAreaPercent(80);
+          o->SetTimeScaleVertical(vertical);
+        }
+    });
+    TLayoutSchedule* table = View()->GetScheduleLayout();
+    table->Select(May13, NoTime, -2, saAny, -2, rmKeepLine);
+    TTableItem* entry = table->GetSelectedTableItem();
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->FKind, tkTime);
+    const TRect drawn = entry->FDrawnRect;
+    const TPoint text = entry->FTextExtent;
+    ASSERT_LT(vertical ? drawn.Height() : drawn.Width(), vertical ? text.Y : text.X);
+    Control->ExecuteCommand(cmdCaption, 0);
+    ASSERT_TRUE(table->CaptionEditing());
+    TEdit* editor = table->CaptionEditor();
+    EXPECT_EQ(editor->GetLeft(), drawn.Left + View()->GetLeft());
+    EXPECT_EQ(editor->GetTop(), drawn.Top + View()->GetTop() - 1);
+    EXPECT_EQ(editor->GetWidth(), vertical ? drawn.Width() : text.X);
+    EXPECT_EQ(editor->GetHeight(), (vertical ? text.Y : drawn.Height()) + 4);
+    uint16_t key = VK_ESCAPE;
+    editor->KeyDown(key, {});
+    EXPECT_EQ(book->GetItem(0)->Caption(), "長い件名の会議");
+  }
+}
+
 // A click on the selected entry opens the caption editor; a double click on an empty place adds.
 TEST_F(ScheduleViewTest, AClickOnTheSelectedEntryEditsItAndADoubleClickOnAnEmptyPlaceAdds) {
   Control->SelectStyle("Monthly");
