@@ -142,7 +142,8 @@ TEST(GetTempFolder, MakesPrivateFolderAndRefusesForeignOnes) {
     const fs::path base = tmp.Path() / "t";
     TEnvVar env("TMPDIR", base.string());
     fs::create_directory(base);
-    c.Prepare(base / "KivoTemp");
+    const std::string name = "KivoTemp-" + std::to_string(geteuid());
+    c.Prepare(base / name);
     if (!root && std::string(c.Name) == "another user's") continue;
     std::string path;
     GetTempFolder(path);
@@ -150,9 +151,9 @@ TEST(GetTempFolder, MakesPrivateFolderAndRefusesForeignOnes) {
       EXPECT_EQ(path, "") << c.Name;
       continue;
     }
-    EXPECT_EQ(path, SystemFileName(base.string()) + "/KivoTemp/") << c.Name;
+    EXPECT_EQ(path, SystemFileName(base.string()) + "/" + name + "/") << c.Name;
     struct stat st {};
-    ASSERT_EQ(lstat((base / "KivoTemp").c_str(), &st), 0);
+    ASSERT_EQ(lstat((base / name).c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.Name;
     EXPECT_EQ(st.st_mode & 0777, 0700u) << c.Name;
     std::string again;
