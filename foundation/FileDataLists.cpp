@@ -303,7 +303,7 @@ void TFileDataListList::OpenFiles(TStrings* Names, bool Append, const std::strin
   try {
     if (!Append) {
       Clear();
-      FUnopened.clear();
+      ClearUnopened();
     }
     for (int32_t i = 0; Names && i < Names->GetCount(); ++i) {
       std::string reason;

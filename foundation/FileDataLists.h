@@ -161,6 +161,7 @@ public:
   // The reason FileName could not be opened; empty when it is not among the unopened files.
   std::string UnopenedReason(const std::string& FileName);
   void ForgetUnopened(const std::string& FileName);
+  void ClearUnopened() { FUnopened.clear(); }
   // Gives the list a new file name; the caller moves the file.
   void RenameList(const std::string& Title, const std::string& NewFileName);
   void CloseList(const std::string& Title);

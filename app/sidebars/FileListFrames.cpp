@@ -138,6 +138,7 @@ int32_t TFileListFrame::FirstOpenItem() const {
 
 void TFileListFrame::UncheckAll() {
   if (!FBooks) return;
+  FBooks->ClearUnopened();
   for (int32_t i = FBooks->Count() - 1; i >= 0; --i) FBooks->Close(i);
   for (int32_t i = 0; i < CheckListBox->GetCount(); ++i) CheckListBox->SetChecked(i, false);
   FMainIndex = -1;
@@ -157,6 +158,7 @@ bool TFileListFrame::OpenBook(int32_t Index) {
 
 void TFileListFrame::CheckAll() {
   if (!FBooks) return;
+  FBooks->ClearUnopened();
   for (int32_t i = FBooks->Count() - 1; i >= 0; --i) FBooks->Close(i);
   FMainIndex = -1;
   for (int32_t i = 0; i < FFileTitles->GetCount(); ++i) {
@@ -171,6 +173,7 @@ void TFileListFrame::CheckAll() {
 
 void TFileListFrame::SetBooks(TStrings* Titles) {
   if (!Titles || !FBooks) return;
+  FBooks->ClearUnopened();
   for (int32_t i = FBooks->Count() - 1; i >= 0; --i) FBooks->Close(i);
   for (int32_t i = 0; i < FFileTitles->GetCount(); ++i) CheckListBox->SetChecked(i, Titles->IndexOf((*FFileTitles)[i]) >= 0);
   for (int32_t i = 0; i < Titles->GetCount(); ++i) {

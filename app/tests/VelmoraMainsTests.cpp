@@ -335,13 +335,14 @@ TEST_F(MainWindowTest, LaterStartsAreHeardWhileTheBooksOpen) {
     std::string shown;
     int client = -1;
     WorkProgressHandler() = [&](const std::string& Subject) {
-      // Each step of the work takes 0.3 seconds; the message comes once b.vld is being read.
+      // Each step of the work takes 0.3 seconds; the message comes once the dialog shows.
       clock.MSec += 300;
       if (clock.MSec >= 1000) clock.MSec -= 1000, ++clock.Sec;
       SetNowOverride(clock);
-      if (Subject == "b.vld" && client < 0) client = SendRaw(c.Sent);
-      if (VelmoraMain && VelmoraMain->GetBookProgress() && VelmoraMain->GetBookProgress()->GetShowing())
-        shown = VelmoraMain->GetBookProgress()->GetText();
+      TProgressDialog* progress = VelmoraMain ? VelmoraMain->GetBookProgress() : nullptr;
+      if (!progress || !progress->GetShowing()) return;
+      shown = progress->GetText();
+      if (client < 0) client = SendRaw(c.Sent);
     };
     Open();
     WorkProgressHandler() = nullptr;

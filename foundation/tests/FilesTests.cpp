@@ -126,18 +126,7 @@ TEST(SpecialFolders, FollowXdgPlaces) {
 
 TEST(GetTempFolder, MakesPrivateFolderAndRefusesForeignOnes) {
   const bool root = geteuid() == 0;
-  const struct {
-    const char* Name;
-    std::function<void(const fs::path&)> Prepare;
-    bool Accepted;
-  } cases[] = {
-      {"missing", [](const fs::path&) {}, true},
-      {"ours but open", [](const fs::path& P) { fs::create_directory(P), fs::permissions(P, fs::perms(0755)); }, true},
-      {"link elsewhere", [](const fs::path& P) { fs::create_directory(P.parent_path() / "x"), fs::create_directory_symlink("x", P); }, false},
-      {"a file", [](const fs::path& P) { WriteFileBytes(P, ""); }, false},
-      {"another user's", [](const fs::path& P) { fs::create_directory(P), (void)chown(P.c_str(), 65534, 65534); }, !root},
-  };
-  for (const auto& c : cases) {
+  for (const RFolderCase& c : PrivateFolderCases()) {
     TTempDir tmp;
     const fs::path base = tmp.Path() / "t";
     TEnvVar env("TMPDIR", base.string());
@@ -147,7 +136,7 @@ TEST(GetTempFolder, MakesPrivateFolderAndRefusesForeignOnes) {
     if (!root && std::string(c.Name) == "another user's") continue;
     std::string path;
     GetTempFolder(path);
-    if (!c.Accepted) {
+    if (!c.Usable) {
       EXPECT_EQ(path, "") << c.Name;
       continue;
     }

@@ -167,20 +167,8 @@ TEST_F(SingleInstanceTest, ConnectionOfAnotherUserIsRefused) {
 // temporary folder; when that is not safely the user's own, to one in the user's cache folder.
 // Never to no folder at all: then no check would keep a second program off the same data.
 TEST_F(SingleInstanceTest, TheRuntimeFolderIsAlwaysTheUsersOwn) {
-  const bool root = geteuid() == 0;
   const std::string uid = std::to_string(geteuid());
-  const struct {
-    const char* Name;
-    std::function<void(const fs::path&)> Prepare;
-    bool InTemp;
-  } cases[] = {
-      {"missing", [](const fs::path&) {}, true},
-      {"ours but open", [](const fs::path& P) { fs::create_directory(P), fs::permissions(P, fs::perms(0755)); }, true},
-      {"link elsewhere", [](const fs::path& P) { fs::create_directory(P.parent_path() / "x"), fs::create_directory_symlink("x", P); }, false},
-      {"a file", [](const fs::path& P) { WriteFileBytes(P, ""); }, false},
-      {"another user's", [](const fs::path& P) { fs::create_directory(P), (void)chown(P.c_str(), 65534, 65534); }, !root},
-  };
-  for (const auto& c : cases) {
+  for (const RFolderCase& c : PrivateFolderCases()) {
     TTempDir dir;
     TEnvVar tmpdir("TMPDIR", (dir.Path() / "t").string());
     TEnvVar cache("XDG_CACHE_HOME", (dir.Path() / "cache").string());
@@ -188,7 +176,7 @@ TEST_F(SingleInstanceTest, TheRuntimeFolderIsAlwaysTheUsersOwn) {
     fs::create_directory(dir.Path() / "t");
     const fs::path temp = dir.Path() / "t" / ("velmora-" + uid);
     c.Prepare(temp);
-    const fs::path expected = c.InTemp ? temp : dir.Path() / "cache" / ("velmora-" + uid);
+    const fs::path expected = c.Usable ? temp : dir.Path() / "cache" / ("velmora-" + uid);
     EXPECT_EQ(RuntimeFolder(), expected.string()) << c.Name;
     struct stat st {};
     ASSERT_EQ(lstat(expected.c_str(), &st), 0) << c.Name;

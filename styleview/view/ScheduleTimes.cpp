@@ -193,7 +193,7 @@ void TScheduleTime::RaiseAlarm(const RTime& Now) {
   if (time->Alarm()) GetScheduleAlarmForm()->ShowAlarm(Now, piece->DisplayText(false, false, -1), FAlarmFileName);
   if (time->Attach() && piece->FItem && piece->FItem->Attach()) {
     TStringList files;
-    files.Assign(piece->FItem->Attach());
+    files.Assign(*piece->FItem->Attach());
     for (int32_t i = 0; i < files.GetCount(); ++i) OpenAttachedFile(files.Get(i));
   }
 }
