@@ -1,5 +1,6 @@
 #include "FileDataLists.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "Cp932.h"
@@ -274,6 +275,10 @@ bool TFileDataListList::OpenFile(const std::string& Name, bool Append, const std
   const std::string fileName = Name + Ext;
   for (int32_t i = 0; i < Count(); ++i)
     if (GetList(i)->FileName() == fileName) return false;
+  // Nothing at all under the name: a book not made yet, as before. Anything else that cannot be
+  // read (a folder, a link to nowhere, a file without permission) is said.
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(NativeFileName(FPath + fileName), ec))) return false;
   Reason = FileReadProblem(FPath + fileName);
   if (!Reason.empty()) return false;
   if (!Append) Clear();

@@ -149,8 +149,9 @@ public:
   // The list found by title or by file name; null when none.
   TFileDataList* FindList(const std::string& Title);
   // Opens the file Name + Ext of the folder, after closing every open list unless Append is set.
-  // False when the file is already open (Reason empty), or missing or unreadable (Reason says
-  // why, in words for the user); a file that fails leaves no list behind.
+  // False when the file is already open or there is nothing under its name (Reason empty), or
+  // when what is there cannot be read (Reason says why, in words for the user); a file that fails
+  // leaves no list behind.
   bool OpenFile(const std::string& Name, bool Append, const std::string& Ext, std::string& Reason);
   bool OpenFile(const std::string& Name, bool Append, const std::string& Ext);
   // OpenFile of every line of Names, in one batch; the files that fail are kept among the

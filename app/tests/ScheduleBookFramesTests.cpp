@@ -287,6 +287,7 @@ TEST(ScheduleBookFrame, NewAndDeletedBooks) {
 TEST(ScheduleBookFrame, BooksThatCannotBeOpenedAreListedAsMissing) {
   TBookSidebar s(ThreeBooks, {});
   fs::create_directory(s.FilePath("D.vld"));
+  fs::create_symlink("/media/none/Gone.vld", s.FilePath("Gone.vld"));
   TStringList names;
   for (const char* n : {"A.vld", "Gone.vld", "D.vld"}) names.Add(n);
   s.Books->OpenFiles(&names, false, "");
@@ -308,7 +309,7 @@ TEST(ScheduleBookFrame, BooksThatCannotBeOpenedAreListedAsMissing) {
   std::shared_ptr<TShownBox> box = AnswerBox("OK");
   s.Toggle("Gone");
   EXPECT_TRUE(box->Shown);
-  EXPECT_NE(box->Text.find("Gone.vld： 見つかりません"), std::string::npos) << box->Text;
+  EXPECT_NE(box->Text.find("Gone.vld： リンク先が見つかりません"), std::string::npos) << box->Text;
   EXPECT_FALSE(s.Frame->CheckListBox->GetChecked(s.Item("Gone")));
   EXPECT_EQ(s.OpenTitles(), std::vector<std::string>{"A"});
 }

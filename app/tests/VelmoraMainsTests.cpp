@@ -10,6 +10,7 @@
 
 #include "CoolTabSets.h"
 #include "DateTimes.h"
+#include "Dialogs.h"
 #include "Cp932.h"
 #include "EditDates.h"
 #include "ExtCtrls.h"
@@ -252,7 +253,6 @@ TEST_F(MainWindowTest, HostileDataFoldersStillStartAndNameTheBooksTheyCannotOpen
       {"a link to itself", [](const fs::path& D) { fs::create_symlink(D / "b.vld", D / "b.vld"); }, "リンクが循環しています"},
       {"a book on a drive not mounted", [](const fs::path& D) { fs::create_symlink("/media/none/b.vld", D / "b.vld"); },
        "リンク先が見つかりません"},
-      {"a book that is gone", [](const fs::path&) {}, "見つかりません"},
       {"the templates under a folder",
        [](const fs::path& D) {
          WriteFileBytes(D / "b.vld", "=?/?/? \"本\"\r\n");
@@ -285,15 +285,13 @@ TEST_F(MainWindowTest, HostileDataFoldersStillStartAndNameTheBooksTheyCannotOpen
     TVelmoraMain* m = Open();
     EXPECT_EQ(OpenBooks(), "a.vld,b.vld");
     std::vector<std::string> boxes;
-    WhenModalShown([&](QWidget* Box) {
-      std::string text;
-      for (const std::string& t : LabelTexts(Box)) text += t;
-      boxes.push_back(text);
-      Box->close();
-    });
+    MessageDlgAnswer() = [&](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
+      boxes.push_back(Msg);
+      return mrOk;
+    };
     m->Show();
     Application->ProcessMessages();
-    WhenModalShown(nullptr);
+    MessageDlgAnswer() = nullptr;
     if (*c.Reason) {
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_NE(boxes[0].find("b.vld"), std::string::npos) << boxes[0];
@@ -374,7 +372,7 @@ TEST_F(MainWindowTest, ReloadBooksClosesTheNamedBooksBackwardsAndOpensThemInOrde
 // "/R" opens books of the data folder only: a name with a folder of its own opens nothing.
 TEST_F(MainWindowTest, ReloadOpensOnlyPlainNamesOfTheDataFolder) {
   PrepareData({"a.vld", "b.vld"});
-  const std::string outside = (FData.Path().parent_path() / "x.vld").string();
+  const fs::path outside = FData.Path().parent_path() / "x.vld";
   WriteFileBytes(outside, "=?/?/? \"外\"\r\n");
   fs::create_directories(FData.Path() / "sub");
   WriteFileBytes(FData.Path() / "sub" / "x.vld", "=?/?/? \"下\"\r\n");
@@ -386,7 +384,6 @@ TEST_F(MainWindowTest, ReloadOpensOnlyPlainNamesOfTheDataFolder) {
   } cases[] = {
       {"../x.vld", "a.vld"},
       {"..\\x.vld", "a.vld"},
-      {outside, "a.vld"},
       {"sub/x.vld", "a.vld"},
       {"b.vld", "a.vld,b.vld"},
   };

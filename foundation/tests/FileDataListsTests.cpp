@@ -382,8 +382,9 @@ TEST_F(FileDataListListTest, RenameCloseAndFailedOpen) {
   EXPECT_EQ(Names(), (Lines{"b.vld"}));
 }
 
-// Whatever stands under a book's name, opening it fails without an exception, leaves no list
-// behind and keeps the name with the reason until the file opens or is forgotten.
+// Whatever stands under a book's name, opening it fails without an exception and leaves no list
+// behind; what is there but cannot be read is kept with the reason until it opens or is forgotten,
+// a name with nothing under it is not.
 TEST_F(FileDataListListTest, FilesThatCannotBeOpenedAreKeptWithTheirReason) {
   const fs::path data = Dir.Path() / "data";
   struct Case {
@@ -392,7 +393,7 @@ TEST_F(FileDataListListTest, FilesThatCannotBeOpenedAreKeptWithTheirReason) {
     std::string Reason;
   };
   const std::vector<Case> cases = {
-      {"gone", [](const fs::path&) {}, "見つかりません"},
+      {"gone", [](const fs::path&) {}, ""},
       {"folder", [](const fs::path& P) { fs::create_directory(P); }, "ファイルではなくフォルダーです"},
       {"dangling", [&](const fs::path& P) { fs::create_symlink(data / "unmounted/x.vld", P); }, "リンク先が見つかりません"},
       {"loop", [&](const fs::path& P) { fs::create_symlink(P, P); }, "リンクが循環しています"},
@@ -411,12 +412,13 @@ TEST_F(FileDataListListTest, FilesThatCannotBeOpenedAreKeptWithTheirReason) {
   Files->OpenFiles(&names, false, "");
   for (const Case& c : cases) EXPECT_EQ(Files->UnopenedReason(c.Name + ".vld"), c.Reason) << c.Name;
   EXPECT_EQ(Names().front(), "a.vld");
-  EXPECT_EQ(Files->Unopened().front().FileName, "gone.vld");
+  EXPECT_EQ(Files->Unopened().front().FileName, "folder.vld");
 
-  // The file comes back: it opens and is no longer among the unopened ones.
-  WriteFileBytes(data / "gone.vld", "g\r\n1\r\n");
-  EXPECT_TRUE(Files->OpenFile("gone", true, ".vld"));
-  EXPECT_EQ(Files->UnopenedReason("gone.vld"), "");
+  // The drive comes back: the book opens and is no longer among the unopened ones.
+  fs::remove(data / "dangling.vld");
+  WriteFileBytes(data / "dangling.vld", "g\r\n1\r\n");
+  EXPECT_TRUE(Files->OpenFile("dangling", true, ".vld"));
+  EXPECT_EQ(Files->UnopenedReason("dangling.vld"), "");
   Files->ForgetUnopened("folder.vld");
   EXPECT_EQ(Files->UnopenedReason("folder.vld"), "");
   // A fresh set of files starts with nothing unopened.
