@@ -1,5 +1,7 @@
 #include "BaseOptions.h"
 
+#include "Files.h"
+
 #include "SysUtils.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -236,10 +238,17 @@ bool TBaseOption::LoadFromIniFile(TCustomIniFile* IniFile, const std::string& Se
 
 bool TBaseOption::LoadFromFile(const std::string& FileName, const std::string& Section) {
   if (!FileExists(FileName)) return false;
+  // A file that cannot be read leaves the values as they are: the program goes on without them.
+  TOwned<TMemIniFile> ini;
+  try {
+    ini.reset(New<TMemIniFile>(FileName));
+  } catch (const std::exception& e) {
+    ShowFilesMessage(e.what());
+    return false;
+  }
   bool found = false;
   BeginSeting();
   try {
-    TOwned<TMemIniFile> ini(New<TMemIniFile>(FileName));
     found = LoadFromIniFile(ini.get(), Section);
   } catch (...) {
     EndSeting();

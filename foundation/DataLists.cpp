@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "ProgressDialogs.h"
 #include "Strs.h"
 #include "SysUtils.h"
 
@@ -406,7 +407,11 @@ void TDataList::AddStrings(TStrings* Strings) {
   BeginSeting();
   try {
     FItems.reserve(FItems.size() + Strings->GetCount());
-    for (int32_t i = 0; i < Strings->GetCount(); ++i) AddText(Strings->Get(i), i);
+    for (int32_t i = 0; i < Strings->GetCount(); ++i) {
+      // A long list lets the program show that it works and stop when asked.
+      if ((i & 0xFFF) == 0xFFF) ReportWorkProgress("");
+      AddText(Strings->Get(i), i);
+    }
     FItems.shrink_to_fit();
   } catch (...) {
     EndSeting();

@@ -285,6 +285,8 @@ std::string TDateParts::DayText() const {
 }
 
 std::string TDateParts::GetText() const {
+  // The empty pattern reads from the empty text only: "0" would read as the every-code.
+  if (!FIsRelative && FDate == NoDate && FIcmt == NoDate && FStep == NoDate) return std::string();
   std::array<std::string, 3> parts;
   if (FIsRelative) {
     bool first = true;

@@ -1,10 +1,12 @@
 #include "FileDataLists.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "Cp932.h"
 #include "DataListUndos.h"
 #include "Files.h"
+#include "ProgressDialogs.h"
 #include "SysUtils.h"
 
 std::string DataFileExt = ".vld";
@@ -224,6 +226,12 @@ void TFileDataList::SaveAfterChange() {
 // ---------------------------------------------------------------------------------------------
 // TFileDataListList
 
+std::string UnopenedFilesText(const std::vector<RUnopenedFile>& Files) {
+  std::string text = "次のファイルを開けませんでした。\r\n";
+  for (const RUnopenedFile& f : Files) text += "\r\n" + f.FileName + "： " + f.Reason;
+  return text;
+}
+
 TFileDataListList::TFileDataListList(TDataListItemClass DataListItemClass, TDataItemClass DataItemClass)
     : TDataListList(DataListItemClass, DataItemClass), TFileDataFlags(true) {}
 
@@ -262,35 +270,83 @@ TStrings* TFileDataListList::FileTitles() {
 
 TFileDataList* TFileDataListList::FindList(const std::string& Title) { return GetList(Find(Title)); }
 
-bool TFileDataListList::OpenFile(const std::string& Name, bool Append, const std::string& Ext) {
+bool TFileDataListList::OpenFile(const std::string& Name, bool Append, const std::string& Ext, std::string& Reason) {
+  Reason.clear();
   const std::string fileName = Name + Ext;
-  if (!FileExists(FPath + fileName)) return false;
   for (int32_t i = 0; i < Count(); ++i)
     if (GetList(i)->FileName() == fileName) return false;
+  // Nothing at all under the name: a book not made yet, as before. Anything else that cannot be
+  // read (a folder, a link to nowhere, a file without permission) is said.
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(NativeFileName(FPath + fileName), ec))) return false;
+  Reason = FileReadProblem(FPath + fileName);
+  if (!Reason.empty()) return false;
   if (!Append) Clear();
   TFileDataList* list = Add();
   if (!list) return false;
-  bool loaded = false;
   try {
-    loaded = list->LoadFromFile(fileName);
-  } catch (...) {
-    Close(list->GetListNo());
-    throw;
+    ReportWorkProgress(fileName);
+    if (list->LoadFromFile(fileName)) {
+      ForgetUnopened(fileName);
+      return true;
+    }
+    Reason = "見つかりません";
+  } catch (const std::exception& e) {
+    Reason = e.what();
   }
-  if (!loaded) Close(list->GetListNo());
-  return loaded;
+  Close(list->GetListNo());
+  return false;
+}
+
+bool TFileDataListList::OpenFile(const std::string& Name, bool Append, const std::string& Ext) {
+  std::string reason;
+  return OpenFile(Name, Append, Ext, reason);
 }
 
 void TFileDataListList::OpenFiles(TStrings* Names, bool Append, const std::string& Ext) {
   BeginSeting(-1);
   try {
-    if (!Append) Clear();
-    for (int32_t i = 0; Names && i < Names->GetCount(); ++i) OpenFile(Names->Get(i), true, Ext);
+    if (!Append) {
+      Clear();
+      ClearUnopened();
+    }
+    for (int32_t i = 0; Names && i < Names->GetCount(); ++i) {
+      std::string reason;
+      if (!OpenFile(Names->Get(i), true, Ext, reason) && !reason.empty()) KeepUnopened(Names->Get(i) + Ext, reason);
+    }
   } catch (...) {
     EndSeting(-1);
     throw;
   }
   EndSeting(-1);
+}
+
+const std::vector<RUnopenedFile>& TFileDataListList::Unopened() {
+  std::erase_if(FUnopened, [this](const RUnopenedFile& F) {
+    for (int32_t i = 0; i < Count(); ++i)
+      if (GetList(i)->FileName() == F.FileName) return true;
+    return false;
+  });
+  return FUnopened;
+}
+
+std::string TFileDataListList::UnopenedReason(const std::string& FileName) {
+  for (const RUnopenedFile& f : Unopened())
+    if (f.FileName == FileName) return f.Reason;
+  return std::string();
+}
+
+void TFileDataListList::ForgetUnopened(const std::string& FileName) {
+  std::erase_if(FUnopened, [&](const RUnopenedFile& F) { return F.FileName == FileName; });
+}
+
+void TFileDataListList::KeepUnopened(const std::string& FileName, const std::string& Reason) {
+  for (RUnopenedFile& f : FUnopened) {
+    if (f.FileName != FileName) continue;
+    f.Reason = Reason;
+    return;
+  }
+  FUnopened.push_back({FileName, Reason});
 }
 
 void TFileDataListList::RenameList(const std::string& Title, const std::string& NewFileName) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "DataListLists.h"
 
@@ -123,6 +124,15 @@ private:
   bool FAutoSave = false;
 };
 
+// A file that was asked to open but could not be, and why (in words for the user).
+struct RUnopenedFile {
+  std::string FileName;
+  std::string Reason;
+};
+
+// The text of a box that names files that could not be opened, each with its reason.
+std::string UnopenedFilesText(const std::vector<RUnopenedFile>& Files);
+
 // The open files of one folder, opened, found, renamed and closed by name.
 class TFileDataListList : public TDataListList, public TFileDataFlags {
 public:
@@ -139,11 +149,20 @@ public:
   // The list found by title or by file name; null when none.
   TFileDataList* FindList(const std::string& Title);
   // Opens the file Name + Ext of the folder, after closing every open list unless Append is set.
-  // False when the file is missing or already open. A file that cannot be read raises Exception
-  // and leaves no list behind.
+  // False when the file is already open or there is nothing under its name (Reason empty), or
+  // when what is there cannot be read (Reason says why, in words for the user); a file that fails
+  // leaves no list behind.
+  bool OpenFile(const std::string& Name, bool Append, const std::string& Ext, std::string& Reason);
   bool OpenFile(const std::string& Name, bool Append, const std::string& Ext);
-  // OpenFile of every line of Names, in one batch.
+  // OpenFile of every line of Names, in one batch; the files that fail are kept among the
+  // unopened files with the reason. Without Append the unopened files are forgotten first.
   void OpenFiles(TStrings* Names, bool Append, const std::string& Ext);
+  // The files asked for that could not be opened, in the order asked, without those open since.
+  const std::vector<RUnopenedFile>& Unopened();
+  // The reason FileName could not be opened; empty when it is not among the unopened files.
+  std::string UnopenedReason(const std::string& FileName);
+  void ForgetUnopened(const std::string& FileName);
+  void ClearUnopened() { FUnopened.clear(); }
   // Gives the list a new file name; the caller moves the file.
   void RenameList(const std::string& Title, const std::string& NewFileName);
   void CloseList(const std::string& Title);
@@ -160,7 +179,10 @@ protected:
   void RelaySaveErrors(TFileDataList* List);
 
 private:
+  void KeepUnopened(const std::string& FileName, const std::string& Reason);
+
   std::string FPath;
   TOwned<TStringList> FFileNames;
   TOwned<TStringList> FFileTitles;
+  std::vector<RUnopenedFile> FUnopened;
 };

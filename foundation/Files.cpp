@@ -19,6 +19,7 @@
 
 #include "Cp932.h"
 #include "AppPaths.h"
+#include "Dialogs.h"
 #include "Processes.h"
 #include "Shell.h"
 #include "Strs.h"
@@ -158,12 +159,29 @@ bool OpenHelp(const std::string& Target) {
 
 // Shell, help and processes.
 
+namespace {
+
+// An argument list carries blanks as they are: a quoted name loses its quotes.
+std::string UnquotedName(const std::string& FileName) {
+  if (FileName.size() >= 2 && FileName.front() == '"' && FileName.back() == '"') return FileName.substr(1, FileName.size() - 2);
+  return FileName;
+}
+
+}  // namespace
+
 void ShellOpen(const std::string& FileName, const std::string& Params) {
   if (FileName.empty()) return;
-  std::string name = FileName;
-  // An argument list carries blanks as they are: a quoted name loses its quotes.
-  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-  OpenNative(NativeFileName(name), Params);
+  OpenNative(NativeFileName(UnquotedName(FileName)), Params);
+}
+
+bool OpenAttachedFile(const std::string& FileName) {
+  if (FileName.empty()) return false;
+  const std::string name = UnquotedName(FileName);
+  const std::string native = NativeFileName(name);
+  if (StartsProgram(native) && MessageDlg("プログラム \"" + name + "\" を実行しますか？", mtConfirmation, {mbYes, mbNo}) != mrYes)
+    return false;
+  OpenNative(native, "");
+  return true;
 }
 
 std::string HelpFileName() { return ProgramFolder() + "Help/index.html"; }
@@ -213,7 +231,12 @@ bool BuildCopyDataText(const std::vector<std::string>& Args, std::string& Text) 
 TInstanceHandle CheckSingleInstance(const std::string& WindowClassName, bool NotifyOther, bool ShowOther,
                                     const std::string& MutexName) {
   TInstanceHandle mutex = std::make_unique<TInstanceMutex>(MutexName.empty() ? ApplicationTitle() : MutexName);
-  if (mutex->Held() || !NotifyOther || !mutex->Available()) return mutex;
+  if (mutex->Held() || !NotifyOther) return mutex;
+  if (!mutex->Available()) {
+    // Without a private folder no start could tell whether another runs on the same data.
+    ShowFilesMessage("起動中のプログラムを確認するためのフォルダーを用意できません。");
+    return nullptr;
+  }
   TCopyDataMessage message;
   message.dwData = ShowOther ? CopyDataShowWindow : 0;
   if (!BuildCopyDataText(ProgramParams(), message.Data)) {
@@ -257,7 +280,7 @@ void GetTempFolder(std::string& Path) {
   const std::string base = TempFolderBase();
   std::error_code ec;
   fs::create_directories(base, ec);
-  const std::string dir = base + "/KivoTemp";
+  const std::string dir = UserTempFolder("KivoTemp");
   if (PrivateFolder(dir, true)) Path = SystemFileName(dir) + "/";
 }
 

@@ -50,6 +50,10 @@ void ShowFilesMessage(const std::string& Message);
 // Opens a document, folder, URL or program as the desktop does; Params are the arguments of a
 // program. The started process runs in FileName's folder. An empty FileName does nothing.
 void ShellOpen(const std::string& FileName, const std::string& Params);
+// Opens a file attached to an item through ShellOpen. Attachments also arrive in imported books
+// and pasted lines: a name that would start a program is opened only after the user agrees in
+// the box "プログラム "…" を実行しますか？". False when nothing was opened.
+bool OpenAttachedFile(const std::string& FileName);
 // Opens the program's help (HTML pages in "Help/" beside the program, "index.html" first) at the
 // page Topic and Anchor ("style.html", "#key"). False, after telling the user, when the help is
 // missing.
@@ -65,10 +69,11 @@ bool ExecuteAndWait(const std::string& ExeName, const std::string& Params);
 
 // Single instance. The lock of a start: null when another instance took over the start.
 using TInstanceHandle = std::unique_ptr<TInstanceMutex>;
-// Called once at start-up. Returns the lock when this start is to run (without NotifyOther or
-// when no lock can be made at all, whether or not it is held), null when a running instance took the start's arguments (ShowOther: and
-// brought its window to the front) or has no window yet. MutexName defaults to the application
-// title. An argument list too long to hand over is refused with a message.
+// Called once at start-up. Returns the lock when this start is to run (without NotifyOther
+// whether or not it is held), null when a running instance took the start's arguments (ShowOther:
+// and brought its window to the front) or has no window yet. MutexName defaults to the
+// application title. An argument list too long to hand over, or no private folder for the lock,
+// is refused with a message.
 TInstanceHandle CheckSingleInstance(const std::string& WindowClassName, bool NotifyOther, bool ShowOther,
                                     const std::string& MutexName = "");
 // The message text of a start's arguments: each followed by CR LF, or "@" CR LF without any.
@@ -84,8 +89,8 @@ std::string ApplicationTitle();
 void GetSpecialFolderPath(int32_t CSIDL, std::string& Path);
 void GetAppDataFolder(std::string& Path);
 void GetMyDocumentsFolder(std::string& Path);
-// The temporary folder followed by "KivoTemp/", made (mode 0700) when missing. Empty when it
-// cannot be made or is not the user's own private folder.
+// The temporary folder followed by "KivoTemp-" and the user id and "/", made (mode 0700) when
+// missing. Empty when it cannot be made or is not the user's own private folder.
 void GetTempFolder(std::string& Path);
 // The folder browser; True when the user chose a folder, Dir then ends with a delimiter.
 bool SelectFolder(const std::string& Title, std::string& Dir);

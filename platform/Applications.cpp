@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "Dialogs.h"
 #include "Forms.h"
 #include "Graphics.h"
 #include "Processes.h"
@@ -53,6 +54,23 @@ void DrawIcon(QImage& Image) {
   }
 }
 
+// Qt's application with the last word on errors: an exception that leaves an event handler is
+// shown to the user and the program goes on, instead of ending it.
+class TQtApplication : public QApplication {
+public:
+  using QApplication::QApplication;
+  bool notify(QObject* Receiver, QEvent* Event) override {
+    try {
+      return QApplication::notify(Receiver, Event);
+    } catch (const std::exception& e) {
+      MessageDlg(e.what(), mtError, {mbOK});
+    } catch (...) {
+      MessageDlg("予期しないエラーが発生しました。", mtError, {mbOK});
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 TApplication::TApplication() {
@@ -60,7 +78,7 @@ TApplication::TApplication() {
     static int argc = 1;
     static char arg0[] = "Velmora";
     static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);
+    new TQtApplication(argc, argv);
     FOwnsQtApp = true;
   }
   // The loop ends by Terminate or the main form, not when the last window goes (a resident

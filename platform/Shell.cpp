@@ -59,6 +59,12 @@ std::string TempFolderBase() {
   return WithoutTrailingSlash(tmp && *tmp ? tmp : "/tmp");
 }
 
+std::string UserTempFolder(const std::string& Name) { return TempFolderBase() + "/" + Name + "-" + std::to_string(geteuid()); }
+
+std::string UserCacheFolder() {
+  return WithoutTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString());
+}
+
 bool PrivateFolder(const std::string& Dir, bool Create) {
   if (Dir.empty()) return false;
   if (Create && mkdir(Dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
@@ -96,6 +102,12 @@ bool IsProgramFile(const std::string& FileName) {
   for (const char* l : launchers)
     if ("." + ext == l) return true;
   return false;
+}
+
+bool StartsProgram(const std::string& FileName) {
+  if (FileName.empty() || IsUrl(FileName)) return false;
+  std::string program;
+  return FindProgram(FileName, program) || IsProgramFile(FileName);
 }
 
 std::string FileUrl(const std::string& Path, const std::string& Fragment) {

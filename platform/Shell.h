@@ -13,6 +13,11 @@ std::string UserConfigFolder();
 std::string UserDocumentsFolder();
 // The temporary folder ($TMPDIR, else /tmp), without a delimiter at the end.
 std::string TempFolderBase();
+// The folder Name of the temporary folder that belongs to this user: its name ends in "-" and the
+// user id, so that users sharing the temporary folder never meet in it.
+std::string UserTempFolder(const std::string& Name);
+// The user's cache folder ($XDG_CACHE_HOME, else ~/.cache), without a delimiter at the end.
+std::string UserCacheFolder();
 
 // Makes sure Dir is a folder of this user that no one else may enter. With Create, a missing
 // folder is made (mode 0700) and a folder of ours with a wider mode is narrowed to 0700. Returns
@@ -29,6 +34,9 @@ bool ShellExecute(const std::string& FileName, const std::string& Params, const 
 // Whether the desktop would run the file rather than show it: a file with an execute permission,
 // a desktop launcher, or a Windows program or script.
 bool IsProgramFile(const std::string& FileName);
+// Whether ShellExecute of FileName would start a program: a program file, or a bare name that
+// the search path finds.
+bool StartsProgram(const std::string& FileName);
 
 // A file: URL of a local path, with Fragment after "#" when it is not empty.
 std::string FileUrl(const std::string& Path, const std::string& Fragment);

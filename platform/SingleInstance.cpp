@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "Cp932.h"
 #include "Shell.h"
@@ -87,8 +88,15 @@ int Connect(const std::string& Path, bool& Missing) {
 std::string RuntimeFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && *runtime && PrivateFolder(runtime, false)) return runtime;
-  const std::string fallback = TempFolderBase() + "/velmora-" + std::to_string(geteuid());
-  return PrivateFolder(fallback, true) ? fallback : std::string();
+  // A folder of the temporary folder can be taken first by another user: then one in the
+  // user's own cache folder serves.
+  const std::string temp = UserTempFolder("velmora");
+  if (PrivateFolder(temp, true)) return temp;
+  const std::string cache = UserCacheFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(cache, ec);
+  const std::string own = cache + "/velmora-" + std::to_string(geteuid());
+  return PrivateFolder(own, true) ? own : std::string();
 }
 
 std::string InstanceSocketPath(const std::string& WindowClassName) {
@@ -128,7 +136,11 @@ TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyData
 }
 
 TCopyDataReceiver::TCopyDataReceiver(const std::string& WindowClassName, QObject* Parent)
-    : QObject(Parent), FPath(InstanceSocketPath(WindowClassName)) {}
+    : QObject(Parent), FPath(InstanceSocketPath(WindowClassName)), FTimer(New<TTimer>()) {
+  FTimer->SetEnabled(false);
+  FTimer->SetInterval(TickInterval);
+  FTimer->OnTimer = [this](TObject*) { Tick(); };
+}
 
 TCopyDataReceiver::~TCopyDataReceiver() = default;
 
@@ -152,9 +164,30 @@ void TCopyDataReceiver::Accept() {
       socket->deleteLater();
       continue;
     }
+    FPending.push_back({socket, 0});
+    FTimer->SetEnabled(true);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
     if (socket->bytesAvailable() > 0) Read(socket);
   }
+}
+
+void TCopyDataReceiver::Forget(QLocalSocket* Socket) {
+  std::erase_if(FPending, [Socket](const RPending& P) { return P.Socket == Socket || !P.Socket; });
+  if (FPending.empty()) FTimer->SetEnabled(false);
+}
+
+void TCopyDataReceiver::Tick() {
+  // A client that sends part of a message and stops would hold its connection for ever.
+  std::vector<QLocalSocket*> stalled;
+  for (RPending& p : FPending)
+    if (p.Socket && ++p.Ticks >= MessageTicks) stalled.push_back(p.Socket);
+  for (QLocalSocket* socket : stalled) {
+    Forget(socket);
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    socket->abort();
+    socket->deleteLater();
+  }
+  Forget(nullptr);
 }
 
 void TCopyDataReceiver::Read(QLocalSocket* Socket) {
@@ -164,10 +197,12 @@ void TCopyDataReceiver::Read(QLocalSocket* Socket) {
   message.dwData = GetUInt32(header.constData());
   const uint32_t size = GetUInt32(header.constData() + 4);
   if (size > static_cast<uint32_t>(CopyDataBlockSize)) {
+    Forget(Socket);
     Socket->abort();
     return;
   }
   if (Socket->bytesAvailable() < HeaderSize + static_cast<qint64>(size)) return;
+  Forget(Socket);
   Socket->read(HeaderSize);
   const QByteArray block = Socket->read(size);
   message.Data.assign(block.constData(), static_cast<std::string::size_type>(block.size()));

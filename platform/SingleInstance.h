@@ -6,15 +6,18 @@
 // CopyDataBlockSize); the receiver answers with one byte once the message has been handled.
 #pragma once
 
+#include <QLocalSocket>
+#include <QObject>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include <QObject>
+#include "Controls.h"
 
 class QLocalServer;
-class QLocalSocket;
 class QWidget;
 
 constexpr int32_t CopyDataBlockSize = 1025;
@@ -60,20 +63,37 @@ enum class TCopyDataResult { cdNoWindow, cdDelivered, cdFailed };
 TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyDataMessage& Message);
 
 // The receiving window's side: listens on the socket of its window class and hands each message
-// of the same user to OnCopyData. Connections of other users are closed unheard.
+// of the same user to OnCopyData. Connections of other users are closed unheard; a connection
+// whose whole message has not come within about two seconds is closed.
 class TCopyDataReceiver : public QObject {
 public:
+  // The wait for a whole message: this many ticks of the receiver's timer.
+  static constexpr int32_t MessageTicks = 8;
+  static constexpr int32_t TickInterval = 250;
+
   explicit TCopyDataReceiver(const std::string& WindowClassName, QObject* Parent = nullptr);
   ~TCopyDataReceiver() override;
   // Starts listening; false when the socket could not be made.
   bool Listen();
+  // The connections whose message has not come whole yet.
+  int32_t PendingCount() const { return static_cast<int32_t>(FPending.size()); }
+  // Runs while connections wait for the rest of their message.
+  TTimer* GetTimer() const { return FTimer.get(); }
   // The window to bring to the front when a message asks for it; may stay null.
   QWidget* Window = nullptr;
   std::function<void(const TCopyDataMessage& Message)> OnCopyData;
 
 private:
+  struct RPending {
+    QPointer<QLocalSocket> Socket;
+    int32_t Ticks = 0;
+  };
   void Accept();
   void Read(QLocalSocket* Socket);
+  void Tick();
+  void Forget(QLocalSocket* Socket);
   std::string FPath;
   QLocalServer* FServer = nullptr;
+  std::vector<RPending> FPending;
+  std::unique_ptr<TTimer> FTimer;
 };

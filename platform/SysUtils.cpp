@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -217,6 +218,24 @@ bool FileIsReadOnly(const std::string& FileName) {
   const auto status = std::filesystem::status(NativeFileName(FileName), ec);
   if (ec || !std::filesystem::exists(status)) return false;
   return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
+}
+
+std::string FileReadProblem(const std::string& FileName) {
+  const std::string native = NativeFileName(FileName);
+  struct stat link {};
+  if (lstat(native.c_str(), &link) != 0) return "見つかりません";
+  struct stat st {};
+  if (stat(native.c_str(), &st) != 0) {
+    if (errno == ELOOP) return "リンクが循環しています";
+    if (errno == ENOENT) return "リンク先が見つかりません";
+    return "開けません";
+  }
+  if (S_ISDIR(st.st_mode)) return "ファイルではなくフォルダーです";
+  if (!S_ISREG(st.st_mode)) return "ファイルではありません";
+  const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == EACCES ? "読み取りが許可されていません" : "開けません";
+  close(fd);
+  return "";
 }
 
 bool ForceDirectories(const std::string& Dir) {

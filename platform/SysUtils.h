@@ -47,6 +47,8 @@ bool FileExists(const std::string& FileName);
 bool DirectoryExists(const std::string& Dir);
 // The file exists and has none of its write permissions: the read-only attribute.
 bool FileIsReadOnly(const std::string& FileName);
+// Why FileName cannot be read as a file, in words for the user; empty when it can.
+std::string FileReadProblem(const std::string& FileName);
 bool ForceDirectories(const std::string& Dir);
 bool DeleteFile(const std::string& FileName);
 bool RenameFile(const std::string& OldName, const std::string& NewName);

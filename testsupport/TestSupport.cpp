@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -300,3 +301,15 @@ testing::AssertionResult ColorNear(TColor Actual, TColor Expected, int Tolerance
 TAppPrinterSet::TAppPrinterSet(TNkPrinter* Printer) : FSaved(AppPrinter) { AppPrinter = Printer; }
 
 TAppPrinterSet::~TAppPrinterSet() { AppPrinter = FSaved; }
+
+std::vector<RFolderCase> PrivateFolderCases() {
+  namespace fs = std::filesystem;
+  const bool root = geteuid() == 0;
+  return {
+      {"missing", [](const fs::path&) {}, true},
+      {"ours but open", [](const fs::path& P) { fs::create_directory(P), fs::permissions(P, fs::perms(0755)); }, true},
+      {"link elsewhere", [](const fs::path& P) { fs::create_directory(P.parent_path() / "x"), fs::create_directory_symlink("x", P); }, false},
+      {"a file", [](const fs::path& P) { WriteFileBytes(P, ""); }, false},
+      {"another user's", [](const fs::path& P) { fs::create_directory(P), (void)chown(P.c_str(), 65534, 65534); }, !root},
+  };
+}

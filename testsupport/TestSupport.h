@@ -123,6 +123,16 @@ private:
 };
 
 // Reads and writes whole files as bytes.
+// What may stand where a private folder of the user is to be made: nothing, a folder of the user
+// open to others, a link to another folder, a file, another user's folder (made so only for
+// root). Usable: whether the folder can serve as the user's private folder after all.
+struct RFolderCase {
+  const char* Name;
+  std::function<void(const std::filesystem::path& Folder)> Prepare;
+  bool Usable;
+};
+std::vector<RFolderCase> PrivateFolderCases();
+
 std::string ReadFileBytes(const std::filesystem::path& Path);
 void WriteFileBytes(const std::filesystem::path& Path, const std::string& Bytes);
 

@@ -22,6 +22,7 @@
 #include "MessageStatusBars.h"
 #include "PluginCustDialogs.h"
 #include "PluginLaunchers.h"
+#include "ProgressDialogs.h"
 #include "ScheduleEditFrames.h"
 #include "ScheduleFindFrames.h"
 #include "Shell.h"
@@ -212,6 +213,11 @@ void TVelmoraMain::FormCreate() {
   OnBookListChange = [this](TObject*) {
     if (FActions) FActions->BuildBookMenus();
   };
+  // Later starts are heard from the beginning: a "/Q" sent while the books are read ends the
+  // start, and the others are kept until the window is made.
+  FReceiver = std::make_unique<TCopyDataReceiver>(MainWindowClassName);
+  FReceiver->OnCopyData = [this](const TCopyDataMessage& Message) { CopyDataReceived(Message); };
+  FReceiver->Listen();
   FSettingsFolder = VelmoraOption->GetSettingsFolder();
   ForceDirectories(FSettingsFolder);
   VelmoraOption->LoadFromFile(FSettingsFolder + "Velmora.ini", "");
@@ -226,12 +232,42 @@ void TVelmoraMain::FormCreate() {
   FSystemNotices = std::make_unique<TSystemNotices>();
   FSystemNotices->OnSessionEnd = [this] { QueryEndSession(); };
   FSystemNotices->OnResume = [this] { PowerResume(); };
-  FReceiver = std::make_unique<TCopyDataReceiver>(MainWindowClassName);
+  FStarting = false;
   FReceiver->Window = Handle();
-  FReceiver->OnCopyData = [](const TCopyDataMessage& Message) {
-    if (VelmoraOption) VelmoraOption->WMCopyData(Message);
+  std::vector<TCopyDataMessage> early;
+  early.swap(FEarlyMessages);
+  for (const TCopyDataMessage& m : early) CopyDataReceived(m);
+}
+
+void TVelmoraMain::CopyDataReceived(const TCopyDataMessage& Message) {
+  if (!VelmoraOption) return;
+  if (FStarting && !TAppOption::AsksToQuit(Message)) {
+    FEarlyMessages.push_back(Message);
+    return;
+  }
+  VelmoraOption->WMCopyData(Message);
+}
+
+void TVelmoraMain::OpenBooksWatched(const std::function<void()>& Work) {
+  TProgressDialog progress("Velmora", "予定帳を開いています", "終了");
+  TProgressDialog* outer = FBookProgress;
+  FBookProgress = &progress;
+  TWorkProgressHandler saved = WorkProgressHandler();
+  WorkProgressHandler() = [&progress, saved](const std::string& Subject) {
+    if (saved) saved(Subject);
+    progress.Step(Subject);
   };
-  FReceiver->Listen();
+  try {
+    Work();
+  } catch (const EAbort&) {
+  }
+  WorkProgressHandler() = saved;
+  FBookProgress = outer;
+  // The user chose to quit rather than wait: the books not read stay in the settings.
+  if (progress.GetStopped() && Application) {
+    Application->SetShowMainForm(false);
+    Application->Terminate();
+  }
 }
 
 void TVelmoraMain::ApplyOptions() {
@@ -258,7 +294,7 @@ void TVelmoraMain::ApplyOptions() {
     FLastTabIndex = index;
     FSchedule->SelectStyle(tabs.Get(index));
   }
-  FSchedule->OpenBooks(o->GetBooks());
+  OpenBooksWatched([this, o] { FSchedule->OpenBooks(o->GetBooks()); });
 }
 
 void TVelmoraMain::ApplyViewFlags() {
@@ -354,11 +390,19 @@ void TVelmoraMain::CommandReceived(const std::string& Switches, TStrings* Files,
 void TVelmoraMain::ReloadBooks(TStrings* Files) {
   UpdateToday();
   if (Files) {
-    for (int32_t i = Files->GetCount() - 1; i >= 0; --i) FSchedule->CloseBook(Files->Get(i));
-    for (int32_t i = 0; i < Files->GetCount(); ++i) FSchedule->OpenBook(Files->Get(i), true);
+    // Only books of the data folder: a name with a folder of its own is not one.
+    TStringList names;
+    for (int32_t i = 0; i < Files->GetCount(); ++i)
+      if (IsPlainFileName(Files->Get(i))) names.Add(Files->Get(i));
+    for (int32_t i = names.GetCount() - 1; i >= 0; --i) FSchedule->CloseBook(names.Get(i));
+    OpenBooksWatched([&] {
+      for (int32_t i = 0; i < names.GetCount(); ++i) FSchedule->OpenBook(names.Get(i), true);
+    });
   } else {
-    FSchedule->OpenBooks(VelmoraOption->GetBooks());
-    FSchedule->GetAnalyze()->Reanalyze();
+    OpenBooksWatched([this] {
+      FSchedule->OpenBooks(VelmoraOption->GetBooks());
+      FSchedule->GetAnalyze()->Reanalyze();
+    });
   }
   FSchedule->Invalidate();
 }
@@ -427,6 +471,8 @@ void TVelmoraMain::AfterFirstShow() {
   FSchedule->SetTimerEnabled(true);
   const int32_t errors = FSchedule->GetBooks()->ErrorCount();
   if (errors > 0) ShowWarningMessage(ErrorWarningText(errors), true);
+  const std::vector<RUnopenedFile>& unopened = FSchedule->GetBooks()->Unopened();
+  if (!unopened.empty()) ShowWarningMessage(UnopenedFilesText(unopened), true);
 }
 
 bool TVelmoraMain::CloseQuery() {

@@ -5,15 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Forms.h"
+#include "SingleInstance.h"
 
 class TBaseFrame;
 class TBaseStyle;
 class TCoolTabSet;
-class TCopyDataReceiver;
+class TProgressDialog;
 class TFindHost;
 class TScheduleAddFrame;
 class TScheduleBookDialog;
@@ -87,6 +90,15 @@ public:
   void CommandReceived(const std::string& Switches, TStrings* Files, bool FromOther);
   // Reloads the named books (all configured books when Files is null) with today's date renewed.
   void ReloadBooks(TStrings* Files);
+  // Runs Work, which opens books: when it takes a second or more the progress dialog shows the
+  // book being read and lets the user quit the program, which stops the opening.
+  void OpenBooksWatched(const std::function<void()>& Work);
+  // A message of a later start: during the start-up only "/Q" is acted on at once, the others
+  // once the window is made.
+  void CopyDataReceived(const TCopyDataMessage& Message);
+  TCopyDataReceiver* GetReceiver() const { return FReceiver.get(); }
+  // The progress dialog of the books being opened, or null.
+  TProgressDialog* GetBookProgress() const { return FBookProgress; }
   // The session is ending: the window closes even in resident mode.
   void QueryEndSession();
   // The machine woke up from standby.
@@ -200,6 +212,9 @@ private:
   bool FShuttingDown = false;
   bool FUpdatingDate = false;
   int32_t FDeactivateListener = 0;
+  bool FStarting = true;
+  std::vector<TCopyDataMessage> FEarlyMessages;
+  TProgressDialog* FBookProgress = nullptr;
 
   // Sidebars.
   TBaseFrame* MakeSidebar(TSidebarKind Kind);

@@ -181,6 +181,16 @@ void TAppOption::WMCopyData(const TCopyDataMessage& Message) {
   DoCommandLine(true);
 }
 
+bool TAppOption::AsksToQuit(const TCopyDataMessage& Message) {
+  std::string text;
+  ReadCopyDataParams(Message, text);
+  TStringList lines;
+  lines.SetText(text);
+  for (int32_t i = 0; i < lines.GetCount(); ++i)
+    if (IsSwitch(lines.Get(i)) && UpperLetter(lines.Get(i)[1]) == 'Q') return true;
+  return false;
+}
+
 void TAppOption::ShowTrayIcon() {
   if (!FTrayIcon) {
     FTrayIcon.reset(New<TTrayIcon>());

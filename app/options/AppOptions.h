@@ -72,6 +72,8 @@ public:
   // The arguments another start handed over: none shows the main form, others are parsed and
   // reported.
   void WMCopyData(const TCopyDataMessage& Message);
+  // Whether the arguments another start handed over hold the switch "/Q".
+  static bool AsksToQuit(const TCopyDataMessage& Message);
 
   void ShowTrayIcon();
   void HideTrayIcon();

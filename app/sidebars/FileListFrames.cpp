@@ -27,6 +27,8 @@ int32_t FileLineCount(const std::string& FileName) {
 
 }  // namespace
 
+const char TFileListFrame::MissingMark[] = " (開けません)";
+
 TFileListFrame::TFileListFrame(TControl* AOwner)
     : TBaseFrame(AOwner), FFileTitles(New<TStringList>()), FExcludedTitles(New<TStringList>()) {
   SetGradationStartColor(0xD89933);
@@ -91,6 +93,13 @@ void TFileListFrame::RefreshList() {
   }
   std::stable_sort(titles.begin(), titles.end(),
                    [](const std::string& A, const std::string& B) { return CompareStringLocale(A, B, true) < 0; });
+  // Books that could not be opened stay in the list even when nothing of them is left in the
+  // folder (a book on a drive not mounted).
+  for (const RUnopenedFile& f : FBooks->Unopened()) {
+    std::string title;
+    ExtractFileBaseName(f.FileName, title);
+    if (title + Ext() == f.FileName && std::find(titles.begin(), titles.end(), title) == titles.end()) titles.push_back(title);
+  }
   FFileTitles->Clear();
   CheckListBox->Items()->Clear();
   for (const std::string& t : titles) {
@@ -98,7 +107,7 @@ void TFileListFrame::RefreshList() {
     CheckListBox->Items()->Add(t);
   }
   FMainIndex = -1;
-  for (int32_t i = 0; i < FFileTitles->GetCount(); ++i) CheckListBox->SetChecked(i, OpenIndexOf(i) >= 0);
+  for (int32_t i = 0; i < FFileTitles->GetCount(); ++i) CheckListBox->SetChecked(i, OpenIndexOf(i) >= 0 || IsUnopened(i));
   FMainIndex = FirstOpenItem();
   CheckListBox->SetItemIndex(FMainIndex);
   UpdateCountLabel();
@@ -119,6 +128,10 @@ int32_t TFileListFrame::OpenIndexOf(int32_t Index) const {
   return -1;
 }
 
+bool TFileListFrame::IsUnopened(int32_t Index) const {
+  return FBooks && !FBooks->UnopenedReason(GetFileName(Index)).empty();
+}
+
 int32_t TFileListFrame::FirstOpenItem() const {
   if (!FBooks || FBooks->Count() == 0) return -1;
   return FFileTitles->IndexOf(FBooks->Lists(0)->FileTitle());
@@ -126,6 +139,7 @@ int32_t TFileListFrame::FirstOpenItem() const {
 
 void TFileListFrame::UncheckAll() {
   if (!FBooks) return;
+  FBooks->ClearUnopened();
   for (int32_t i = FBooks->Count() - 1; i >= 0; --i) FBooks->Close(i);
   for (int32_t i = 0; i < CheckListBox->GetCount(); ++i) CheckListBox->SetChecked(i, false);
   FMainIndex = -1;
@@ -134,16 +148,18 @@ void TFileListFrame::UncheckAll() {
 }
 
 bool TFileListFrame::OpenBook(int32_t Index) {
-  try {
-    return FBooks->OpenFile((*FFileTitles)[Index], true, Ext());
-  } catch (const std::exception& e) {
-    ShowErrorMessage(e.what(), true);
-    return false;
-  }
+  const std::string& title = (*FFileTitles)[Index];
+  // The user chose again: a book that could not be opened before is no longer kept for later.
+  FBooks->ForgetUnopened(title + Ext());
+  std::string reason;
+  if (FBooks->OpenFile(title, true, Ext(), reason)) return true;
+  if (!reason.empty()) ShowErrorMessage(UnopenedFilesText({{title + Ext(), reason}}), true);
+  return false;
 }
 
 void TFileListFrame::CheckAll() {
   if (!FBooks) return;
+  FBooks->ClearUnopened();
   for (int32_t i = FBooks->Count() - 1; i >= 0; --i) FBooks->Close(i);
   FMainIndex = -1;
   for (int32_t i = 0; i < FFileTitles->GetCount(); ++i) {
@@ -158,6 +174,7 @@ void TFileListFrame::CheckAll() {
 
 void TFileListFrame::SetBooks(TStrings* Titles) {
   if (!Titles || !FBooks) return;
+  FBooks->ClearUnopened();
   for (int32_t i = FBooks->Count() - 1; i >= 0; --i) FBooks->Close(i);
   for (int32_t i = 0; i < FFileTitles->GetCount(); ++i) CheckListBox->SetChecked(i, Titles->IndexOf((*FFileTitles)[i]) >= 0);
   for (int32_t i = 0; i < Titles->GetCount(); ++i) {
@@ -175,6 +192,7 @@ void TFileListFrame::ToggleCheck() {
   const int32_t index = CheckListBox->GetItemIndex();
   if (index < 0 || !FBooks) return;
   if (!CheckListBox->GetChecked(index)) {
+    FBooks->ForgetUnopened(GetFileName(index));
     const int32_t open = OpenIndexOf(index);
     if (open >= 0) FBooks->Close(open);
     if (open == 0) FMainIndex = FirstOpenItem();
@@ -245,10 +263,9 @@ void TFileListFrame::UpdateCountLabel() {
 void TFileListFrame::ReloadBook(int32_t OpenIndex) {
   const std::string title = FBooks->Lists(OpenIndex)->FileTitle();
   FBooks->Close(OpenIndex);
-  try {
-    if (!FBooks->OpenFile(title, true, Ext())) return;
-  } catch (const std::exception& e) {
-    ShowErrorMessage(e.what(), true);
+  std::string reason;
+  if (!FBooks->OpenFile(title, true, Ext(), reason)) {
+    if (!reason.empty()) ShowErrorMessage(UnopenedFilesText({{title + Ext(), reason}}), true);
     return;
   }
   FBooks->Exchange(FBooks->Count() - 1, OpenIndex);
@@ -378,6 +395,11 @@ void TFileListFrame::DrawItem(int32_t Index, const TRect& Rect, TOwnerDrawState 
   c->Font.SetColor(clWindowText);
   if (Index == FMainIndex) c->Font.SetStyle(TFontStyles{fsBold});
   std::string text = Index < FFileTitles->GetCount() ? (*FFileTitles)[Index] : "";
+  // A book to be loaded that could not be read stays listed, marked as missing.
+  if (IsUnopened(Index)) {
+    c->Font.SetColor(clGray);
+    text += MissingMark;
+  }
   const int32_t open = OpenIndexOf(Index);
   DrawItemText(c, Rect, text, open >= 0 ? FBooks->Lists(open) : nullptr);
 }

@@ -76,6 +76,10 @@ protected:
   int32_t OpenIndexOf(int32_t Index) const;
   // The item of the first open file, -1 when none is open.
   int32_t FirstOpenItem() const;
+  // Whether the file of item Index was to be opened but could not be.
+  bool IsUnopened(int32_t Index) const;
+  // Appended to the name of such an item.
+  static const char MissingMark[];
   void UpdateCountLabel();
 
 private:

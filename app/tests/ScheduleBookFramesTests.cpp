@@ -288,3 +288,36 @@ TEST(ScheduleBookFrame, NewAndDeletedBooks) {
   EXPECT_EQ(s.Frame->GetMainIndex(), 0);
   EXPECT_TRUE(s.Log.empty());
 }
+
+// A book to be loaded that could not be read stays listed, ticked and marked as missing, also when
+// nothing of it is left in the folder. Unticking it lets it go; ticking it again tries to open it
+// and says why it cannot.
+TEST(ScheduleBookFrame, BooksThatCannotBeOpenedAreListedAsMissing) {
+  TBookSidebar s(ThreeBooks, {});
+  fs::create_directory(s.FilePath("D.vld"));
+  fs::create_symlink("/media/none/Gone.vld", s.FilePath("Gone.vld"));
+  TStringList names;
+  for (const char* n : {"A.vld", "Gone.vld", "D.vld"}) names.Add(n);
+  s.Books->OpenFiles(&names, false, "");
+  s.Frame->RefreshList();
+  for (const char* t : {"Gone", "D"}) {
+    ASSERT_GE(s.Item(t), 0) << t;
+    EXPECT_TRUE(s.Frame->CheckListBox->GetChecked(s.Item(t))) << t;
+  }
+  s.Frame->Drawn.clear();
+  s.Frame->CheckListBox->Repaint();
+  bool marked = false;
+  for (const auto& d : s.Frame->Drawn) marked = marked || (d.Text == "Gone (開けません)" && d.Color == clGray);
+  EXPECT_TRUE(marked);
+
+  s.Toggle("Gone");
+  EXPECT_EQ(s.Books->UnopenedReason("Gone.vld"), "");
+  EXPECT_EQ(s.Books->UnopenedReason("D.vld"), "ファイルではなくフォルダーです");
+  EXPECT_EQ(s.Log, std::vector<std::string>{"books"});
+  std::shared_ptr<TShownBox> box = AnswerBox("OK");
+  s.Toggle("Gone");
+  EXPECT_TRUE(box->Shown);
+  EXPECT_NE(box->Text.find("Gone.vld： リンク先が見つかりません"), std::string::npos) << box->Text;
+  EXPECT_FALSE(s.Frame->CheckListBox->GetChecked(s.Item("Gone")));
+  EXPECT_EQ(s.OpenTitles(), std::vector<std::string>{"A"});
+}

@@ -2,16 +2,25 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 
 #include "CoolTabSets.h"
+#include "DateTimes.h"
+#include "Dialogs.h"
 #include "Cp932.h"
 #include "EditDates.h"
 #include "MainActions.h"
 #include "ExtCtrls.h"
 #include "HeldToday.h"
 #include "MainFixture.h"
+#include "ProgressDialogs.h"
+#include "SingleInstance.h"
 #include "Schedules.h"
 #include "MessageStatusBars.h"
 #include "ScheduleLists.h"
@@ -60,6 +69,26 @@ protected:
       fs::permissions(FProgram.Path() / "Plugin" / p, fs::perms::owner_all);
     }
     SetProgramFolderOverride(FProgram.SysPath() + "/");
+  }
+
+  // Sends a whole message of a later start with Text over the window's socket, as a second start
+  // would, without waiting for the answer; the connection's descriptor, or -1.
+  static int SendRaw(const std::string& Text) {
+    const std::string path = InstanceSocketPath(MainWindowClassName);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      close(fd);
+      return -1;
+    }
+    const std::string data = Text + "\r\n" + std::string(1, '\0');
+    std::string bytes(8, '\0');
+    bytes[4] = static_cast<char>(data.size());
+    bytes += data;
+    (void)send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    return fd;
   }
 
   TTempDir FData;
@@ -217,6 +246,121 @@ TEST_F(MainWindowTest, TheFirstShowWarnsOnceAboutUnreadableLines) {
   EXPECT_EQ(warnings, std::vector<std::string>{TVelmoraMain::ErrorWarningText(2)});
 }
 
+// Whatever the data folder holds, the window comes up; after the first show one box names every
+// book that could not be opened and why; the settings keep those books, for they may come back.
+TEST_F(MainWindowTest, HostileDataFoldersStillStartAndNameTheBooksTheyCannotOpen) {
+  const struct {
+    const char* Name;
+    std::function<void(const fs::path& Data)> Make;
+    const char* Reason;  // of b.vld; empty when it opens
+  } cases[] = {
+      {"a folder under a book's name", [](const fs::path& D) { fs::create_directory(D / "b.vld"); }, "ファイルではなくフォルダーです"},
+      {"a link to itself", [](const fs::path& D) { fs::create_symlink(D / "b.vld", D / "b.vld"); }, "リンクが循環しています"},
+      {"a book on a drive not mounted", [](const fs::path& D) { fs::create_symlink("/media/none/b.vld", D / "b.vld"); },
+       "リンク先が見つかりません"},
+      {"the templates under a folder",
+       [](const fs::path& D) {
+         WriteFileBytes(D / "b.vld", "=?/?/? \"本\"\r\n");
+         fs::create_directory(D / "AddPropertys.vld");
+       },
+       ""},
+      // Each count within its limit, a hundred million cells in all.
+      {"a start style beyond the grid's bound",
+       [](const fs::path& D) {
+         WriteFileBytes(D / "b.vld", "=?/?/? \"本\"\r\n");
+         fs::create_directories(D / "Style");
+         WriteFileBytes(D / "Style" / "Huge.vls",
+                        "[Style]\r\nName=Huge\r\nDefaultIndex=-1\r\n[Layout00]\r\nDefaultIndex=-1\r\nLayoutKind=0\r\n"
+                        "Cycle=10000\r\nTerm=10000\r\nBlockDivideInfo=0:0:10000:10000\r\n");
+       },
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteBook("a.vld", "=?/?/? \"本\"\r\n5/3 \"予定\"\r\n");
+    WriteIni("DataPath=" + FData.SysPath() + "/\r\nBooks=a.vld,b.vld\r\nStyleTabs=Huge,Daily\r\nStartStyleName=Huge\r\n");
+    c.Make(FData.Path());
+    const auto files = [&] {
+      std::string all;
+      for (const char* f : {"a.vld", "Style/Huge.vls"})
+        if (fs::is_regular_file(FData.Path() / f)) all += ReadFileBytes(FData.Path() / f);
+      return all;
+    };
+    const std::string before = files();
+    TVelmoraMain* m = Open();
+    EXPECT_EQ(OpenBooks(), "a.vld,b.vld");
+    std::vector<std::string> boxes;
+    MessageDlgAnswer() = [&](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
+      boxes.push_back(Msg);
+      return mrOk;
+    };
+    m->Show();
+    Application->ProcessMessages();
+    MessageDlgAnswer() = nullptr;
+    if (*c.Reason) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].find("b.vld"), std::string::npos) << boxes[0];
+      EXPECT_NE(boxes[0].find(c.Reason), std::string::npos) << boxes[0];
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+    Close();
+    EXPECT_EQ(IniValue("Books"), "a.vld,b.vld");
+    // Nothing the user has is written over: the style keeps its counts until the user saves it.
+    EXPECT_EQ(files(), before);
+    std::error_code ec;
+    fs::remove_all(FData.Path(), ec);
+    fs::create_directories(FData.Path());
+  }
+}
+
+// Later starts are heard while the books are read. A book that takes over a second shows the
+// progress dialog with its name; a "/Q" then stops the opening and ends the program, the books not
+// read staying in the settings; any other message is acted on once the window is made.
+TEST_F(MainWindowTest, LaterStartsAreHeardWhileTheBooksOpen) {
+  const struct {
+    const char* Sent;
+    bool Quits;
+    const char* Open;
+  } cases[] = {
+      {"/Q", true, "a.vld,b.vld"},
+      {"/R\r\nc.vld", false, "a.vld,b.vld,c.vld"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Sent);
+    PrepareData({"a.vld", "c.vld"});
+    std::string big = "=?/?/? \"大\"\r\n";
+    for (int i = 0; i < 40000; ++i) big += "5/3 \"予定\"\r\n";
+    WriteBook("b.vld", big);
+    WriteIni("DataPath=" + FData.SysPath() + "/\r\nBooks=a.vld,b.vld\r\n");
+    TDateTime clock{2025, 6, 10, 9, 0, 0, 0};
+    SetNowOverride(clock);
+    std::string shown;
+    int client = -1;
+    WorkProgressHandler() = [&](const std::string& Subject) {
+      // Each step of the work takes 0.3 seconds; the message comes once the dialog shows.
+      clock.MSec += 300;
+      if (clock.MSec >= 1000) clock.MSec -= 1000, ++clock.Sec;
+      SetNowOverride(clock);
+      TProgressDialog* progress = VelmoraMain ? VelmoraMain->GetBookProgress() : nullptr;
+      if (!progress || !progress->GetShowing()) return;
+      shown = progress->GetText();
+      if (client < 0) client = SendRaw(c.Sent);
+    };
+    Open();
+    WorkProgressHandler() = nullptr;
+    SetNowOverride(std::nullopt);
+    EXPECT_EQ(Application->GetTerminated(), c.Quits);
+    EXPECT_NE(shown.find("b.vld"), std::string::npos) << shown;
+    EXPECT_EQ(OpenBooks(), c.Open);
+    Close();
+    EXPECT_EQ(IniValue("Books"), c.Open);
+    if (client >= 0) close(client);
+    App.reset();
+    App.reset(New<TApplication>());
+  }
+}
+
 TEST_F(MainWindowTest, ReloadBooksClosesTheNamedBooksBackwardsAndOpensThemInOrder) {
   PrepareData({"a.vld", "b.vld", "c.vld"});
   WriteBook("d.vld", "=?/?/? \"本\"\r\n");
@@ -228,6 +372,37 @@ TEST_F(MainWindowTest, ReloadBooksClosesTheNamedBooksBackwardsAndOpensThemInOrde
   m->GetSchedule()->CloseBook("c.vld");
   m->PowerResume();
   EXPECT_EQ(OpenBooks(), "a.vld,b.vld,c.vld");
+}
+
+// "/R" opens books of the data folder only: a name with a folder of its own opens nothing.
+TEST_F(MainWindowTest, ReloadOpensOnlyPlainNamesOfTheDataFolder) {
+  PrepareData({"a.vld", "b.vld"});
+  const fs::path outside = FData.Path().parent_path() / "x.vld";
+  WriteFileBytes(outside, "=?/?/? \"外\"\r\n");
+  fs::create_directories(FData.Path() / "sub");
+  WriteFileBytes(FData.Path() / "sub" / "x.vld", "=?/?/? \"下\"\r\n");
+  TVelmoraMain* m = Open();
+  m->GetSchedule()->CloseBook("b.vld");
+  const struct {
+    std::string Name;
+    const char* Open;
+  } cases[] = {
+      {"../x.vld", "a.vld"},
+      {"..\\x.vld", "a.vld"},
+      {"sub/x.vld", "a.vld"},
+      {"b.vld", "a.vld,b.vld"},
+  };
+  for (const auto& c : cases) {
+    TStringList lines;
+    lines.Add("/R");
+    lines.Add(c.Name);
+    VelmoraOption->ParseParams(&lines);
+    VelmoraOption->DoCommandLine(true);
+    EXPECT_EQ(OpenBooks(), c.Open) << c.Name;
+  }
+  std::error_code ec;
+  fs::remove(outside, ec);
+  (void)m;
 }
 
 TEST_F(MainWindowTest, CommandLinesReloadOrAskForTheDataFolder) {

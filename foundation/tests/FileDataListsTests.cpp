@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "DataListUndos.h"
 #include "FileDataLists.h"
@@ -372,6 +375,53 @@ TEST_F(FileDataListListTest, RenameCloseAndFailedOpen) {
   EXPECT_EQ(Names(), (Lines{"b.vld"}));
 
   WriteFileBytes(Dir.Path() / "data/bad.vld", "h\r\n!\r\n");
-  EXPECT_THROW(Files->OpenFile("bad", true, ".vld"), Exception);
+  std::string reason;
+  EXPECT_FALSE(Files->OpenFile("bad", true, ".vld", reason));
+  EXPECT_EQ(reason, "unreadable line");
+  EXPECT_TRUE(Files->Unopened().empty());
   EXPECT_EQ(Names(), (Lines{"b.vld"}));
+}
+
+// Whatever stands under a book's name, opening it fails without an exception and leaves no list
+// behind; what is there but cannot be read is kept with the reason until it opens or is forgotten,
+// a name with nothing under it is not.
+TEST_F(FileDataListListTest, FilesThatCannotBeOpenedAreKeptWithTheirReason) {
+  const fs::path data = Dir.Path() / "data";
+  struct Case {
+    std::string Name;
+    std::function<void(const fs::path&)> Make;
+    std::string Reason;
+  };
+  const std::vector<Case> cases = {
+      {"gone", [](const fs::path&) {}, ""},
+      {"folder", [](const fs::path& P) { fs::create_directory(P); }, "ファイルではなくフォルダーです"},
+      {"dangling", [&](const fs::path& P) { fs::create_symlink(data / "unmounted/x.vld", P); }, "リンク先が見つかりません"},
+      {"loop", [&](const fs::path& P) { fs::create_symlink(P, P); }, "リンクが循環しています"},
+      {"badline", [](const fs::path& P) { WriteFileBytes(P, "h\r\n!\r\n"); }, "unreadable line"},
+      {"locked", [](const fs::path& P) {
+         WriteFileBytes(P, "h\r\n1\r\n");
+         fs::permissions(P, fs::perms::none);
+       }, geteuid() == 0 ? "" : "読み取りが許可されていません"},
+  };
+  TStringList names;
+  names.Add("a.vld");
+  for (const Case& c : cases) {
+    c.Make(data / (c.Name + ".vld"));
+    names.Add(c.Name + ".vld");
+  }
+  Files->OpenFiles(&names, false, "");
+  for (const Case& c : cases) EXPECT_EQ(Files->UnopenedReason(c.Name + ".vld"), c.Reason) << c.Name;
+  EXPECT_EQ(Names().front(), "a.vld");
+  EXPECT_EQ(Files->Unopened().front().FileName, "folder.vld");
+
+  // The drive comes back: the book opens and is no longer among the unopened ones.
+  fs::remove(data / "dangling.vld");
+  WriteFileBytes(data / "dangling.vld", "g\r\n1\r\n");
+  EXPECT_TRUE(Files->OpenFile("dangling", true, ".vld"));
+  EXPECT_EQ(Files->UnopenedReason("dangling.vld"), "");
+  Files->ForgetUnopened("folder.vld");
+  EXPECT_EQ(Files->UnopenedReason("folder.vld"), "");
+  // A fresh set of files starts with nothing unopened.
+  Files->OpenFiles(nullptr, false, "");
+  EXPECT_TRUE(Files->Unopened().empty());
 }

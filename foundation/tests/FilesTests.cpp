@@ -126,33 +126,23 @@ TEST(SpecialFolders, FollowXdgPlaces) {
 
 TEST(GetTempFolder, MakesPrivateFolderAndRefusesForeignOnes) {
   const bool root = geteuid() == 0;
-  const struct {
-    const char* Name;
-    std::function<void(const fs::path&)> Prepare;
-    bool Accepted;
-  } cases[] = {
-      {"missing", [](const fs::path&) {}, true},
-      {"ours but open", [](const fs::path& P) { fs::create_directory(P), fs::permissions(P, fs::perms(0755)); }, true},
-      {"link elsewhere", [](const fs::path& P) { fs::create_directory(P.parent_path() / "x"), fs::create_directory_symlink("x", P); }, false},
-      {"a file", [](const fs::path& P) { WriteFileBytes(P, ""); }, false},
-      {"another user's", [](const fs::path& P) { fs::create_directory(P), (void)chown(P.c_str(), 65534, 65534); }, !root},
-  };
-  for (const auto& c : cases) {
+  for (const RFolderCase& c : PrivateFolderCases()) {
     TTempDir tmp;
     const fs::path base = tmp.Path() / "t";
     TEnvVar env("TMPDIR", base.string());
     fs::create_directory(base);
-    c.Prepare(base / "KivoTemp");
+    const std::string name = "KivoTemp-" + std::to_string(geteuid());
+    c.Prepare(base / name);
     if (!root && std::string(c.Name) == "another user's") continue;
     std::string path;
     GetTempFolder(path);
-    if (!c.Accepted) {
+    if (!c.Usable) {
       EXPECT_EQ(path, "") << c.Name;
       continue;
     }
-    EXPECT_EQ(path, SystemFileName(base.string()) + "/KivoTemp/") << c.Name;
+    EXPECT_EQ(path, SystemFileName(base.string()) + "/" + name + "/") << c.Name;
     struct stat st {};
-    ASSERT_EQ(lstat((base / "KivoTemp").c_str(), &st), 0);
+    ASSERT_EQ(lstat((base / name).c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.Name;
     EXPECT_EQ(st.st_mode & 0777, 0700u) << c.Name;
     std::string again;

@@ -23,6 +23,9 @@ TEST(ScheduleItemLine, ReadAndWrittenBack) {
       {"5/3 &f(1,ＭＳ Ｐゴシック,9,Normal,0,,clBlack,clWhite,clBlack) \"c\"",
        "5/3 &f(1,ＭＳ Ｐゴシック,9,Normal,0,,clBlack,clWhite,clBlack) \"c\""},
       {"5/3 &c(2024/5/3) &k(+1/-1) \"c\"", "5/3 &c(2024/5/3) &k(+1/-1) \"c\""},
+      // An empty copy rule stays empty; "0" is the every-day pattern.
+      {"5/3 &k() \"c\"", "5/3 &k() \"c\""},
+      {"5/3 &k(0) \"c\"", "5/3 &k(0) \"c\""},
       {"5/3 &n(plug) &s(book) &a(ac) &u(12) &q(qd) &o(op) &x(C:\\a.txt|http://x/) &i(i.bmp) \"c\"",
        "5/3 &i(i.bmp) &x(C:\\a.txt|http://x/) &o(op) &q(qd) &u(12) &s(book) &a(ac) &n(plug) \"c\""},
       {"5/3 &x(a|) \"c\"", "5/3 &x(a|) \"c\""},

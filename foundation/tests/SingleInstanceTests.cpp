@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "Cp932.h"
 #include "Files.h"
@@ -160,4 +161,77 @@ TEST_F(SingleInstanceTest, ConnectionOfAnotherUserIsRefused) {
   }
   fs::permissions(run, fs::perms(0700), fs::perm_options::replace);
   EXPECT_TRUE(Received.empty());
+}
+
+// Without a runtime folder of the desktop the lock and the socket go to the user's folder of the
+// temporary folder; when that is not safely the user's own, to one in the user's cache folder.
+// Never to no folder at all: then no check would keep a second program off the same data.
+TEST_F(SingleInstanceTest, TheRuntimeFolderIsAlwaysTheUsersOwn) {
+  const std::string uid = std::to_string(geteuid());
+  for (const RFolderCase& c : PrivateFolderCases()) {
+    TTempDir dir;
+    TEnvVar tmpdir("TMPDIR", (dir.Path() / "t").string());
+    TEnvVar cache("XDG_CACHE_HOME", (dir.Path() / "cache").string());
+    TEnvVar runtime("XDG_RUNTIME_DIR", (dir.Path() / "no-runtime").string());
+    fs::create_directory(dir.Path() / "t");
+    const fs::path temp = dir.Path() / "t" / ("velmora-" + uid);
+    c.Prepare(temp);
+    const fs::path expected = c.Usable ? temp : dir.Path() / "cache" / ("velmora-" + uid);
+    EXPECT_EQ(RuntimeFolder(), expected.string()) << c.Name;
+    struct stat st {};
+    ASSERT_EQ(lstat(expected.c_str(), &st), 0) << c.Name;
+    EXPECT_TRUE(S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 0777) == 0700) << c.Name;
+    const TInstanceHandle first = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
+    ASSERT_TRUE(first) << c.Name;
+    EXPECT_TRUE(first->Held()) << c.Name;
+    // The second start finds the first through the same folder.
+    EXPECT_EQ(SecondStart({"/R"}), 0) << c.Name;
+  }
+}
+
+// A client that sends part of a message and stops is closed after the wait for a whole message;
+// a whole message is answered however slowly its parts came within it.
+TEST_F(SingleInstanceTest, AStalledClientIsClosedAfterTheWait) {
+  StartReceiver();
+  const std::string path = InstanceSocketPath("TVelmoraMain");
+  const std::string whole = std::string("\0\0\0\0\4\0\0\0/Q\r\n", 12);
+  const struct {
+    const char* Name;
+    std::string Sent;
+    bool Answered;
+  } cases[] = {
+      {"part of a header", whole.substr(0, 4), false},
+      {"header without the block", whole.substr(0, 10), false},
+      {"nothing", "", false},
+      {"a whole message", whole, true},
+  };
+  std::vector<int> fds;
+  for (const auto& c : cases) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << c.Name;
+    if (!c.Sent.empty()) ASSERT_EQ(send(fd, c.Sent.data(), c.Sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.Sent.size()));
+    fds.push_back(fd);
+  }
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(Received.size(), 1u);
+  EXPECT_EQ(Receiver->PendingCount(), 3);
+  // Reads what the receiver did with a connection: 1 answered, 0 closed, -1 still open.
+  const auto state = [](int Fd) {
+    char byte = 0;
+    const ssize_t n = recv(Fd, &byte, 1, 0);
+    return n == 1 ? 1 : n == 0 ? 0 : -1;
+  };
+  for (int t = 1; t < TCopyDataReceiver::MessageTicks; ++t) Receiver->GetTimer()->OnTimer(Receiver->GetTimer());
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  for (std::size_t i = 0; i < fds.size(); ++i) EXPECT_EQ(state(fds[i]), cases[i].Answered ? 1 : -1) << cases[i].Name;
+  Receiver->GetTimer()->OnTimer(Receiver->GetTimer());
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  for (std::size_t i = 0; i + 1 < fds.size(); ++i) EXPECT_EQ(state(fds[i]), 0) << cases[i].Name;
+  EXPECT_EQ(Receiver->PendingCount(), 0);
+  EXPECT_FALSE(Receiver->GetTimer()->GetEnabled());
+  EXPECT_EQ(Received.size(), 1u);
+  for (int fd : fds) close(fd);
 }

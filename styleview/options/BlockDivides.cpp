@@ -1,8 +1,8 @@
 #include "BlockDivides.h"
 
-#include "DrawUtils.h"
 #include <algorithm>
 
+#include "DrawUtils.h"
 #include "SysUtils.h"
 
 TPoint TBlockDivideInfo::GetDivide(int32_t Col, int32_t Row) const {
@@ -82,5 +82,13 @@ void DivideBlockRects(const TRect& Rect, int32_t Cols, int32_t Rows, const TBloc
       const TPoint divide = Info.GetDivide(static_cast<int32_t>(i), static_cast<int32_t>(j));
       DivideRect(blocks[i][j], divide.X, divide.Y, Gap, false, Rects[i][j]);
     }
+  }
+}
+
+void TBlockDivideInfo::LimitCells(int64_t MaxCells) {
+  for (RDivideInfo& d : FDivideInfos) {
+    if (static_cast<int64_t>(d.ColCount) * d.RowCount <= MaxCells) continue;
+    d.ColCount = static_cast<int32_t>(std::min<int64_t>(d.ColCount, MaxCells));
+    d.RowCount = static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(d.RowCount, MaxCells / d.ColCount)));
   }
 }

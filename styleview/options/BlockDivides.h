@@ -35,6 +35,13 @@ public:
   // number reads as 0 (Col, Row) or 1 (the counts).
   void SetText(const std::string& Text);
   const TDivideInfos& GetDivideInfos() const { return FDivideInfos; }
+  // Each record keeps at most MaxCells cells: its column count at most MaxCells, its row count
+  // what is left of them.
+  void LimitCells(int64_t MaxCells);
+  // The records from Count on go.
+  void Truncate(std::size_t Count) {
+    if (Count < FDivideInfos.size()) FDivideInfos.resize(Count);
+  }
 
 private:
   TDivideInfos FDivideInfos;

@@ -111,6 +111,12 @@ bool TLayoutStyle::LoadFromIniFile(TCustomIniFile* IniFile, const std::string& S
     FDefaultReflected = false;
   }
   const bool found = TBaseStyle::LoadFromIniFile(IniFile, Section);
+  // Part sections beside a built-in style: the style keeps the built-in parts and its own, as a
+  // style of its own values, so that what is read is what is written.
+  if (FDefaultIndex >= 0 && IniFile->SectionExists(LayoutSection(0))) {
+    ApplyDefaultIndex();
+    SetDefaultIndex(-1);
+  }
   for (int32_t i = 0;; ++i) {
     const std::string section = LayoutSection(i);
     if (!IniFile->SectionExists(section)) break;
@@ -127,7 +133,21 @@ bool TLayoutStyle::LoadFromIniFile(TCustomIniFile* IniFile, const std::string& S
 void TLayoutStyle::SaveToIniFile(TCustomIniFile* IniFile, const std::string& Section) {
   TBaseStyle::SaveToIniFile(IniFile, Section);
   if (FDefaultIndex >= 0) return;
-  for (int32_t i = 0; i < GetLayoutOptionCount(); ++i) GetLayoutOption(i)->SaveToIniFile(IniFile, LayoutSection(i));
+  for (int32_t i = 0; i < GetLayoutOptionCount(); ++i) {
+    TLayoutOption* part = GetLayoutOption(i);
+    if (part->GetDefaultIndex() < 0) {
+      part->SaveToIniFile(IniFile, LayoutSection(i));
+      continue;
+    }
+    // A built-in part in a style of its own values is written with its values: its preset
+    // depends on its place among the parts, which the file does not keep.
+    part->ApplyDefaultIndex();
+    TOwned<TLayoutOptionList> copies(New<TLayoutOptionList>());
+    TLayoutOption* copy = copies->Add(part->GetLayoutOptionClass());
+    copy->Assign(part);
+    copy->SetDefaultIndex(-1);
+    copy->SaveToIniFile(IniFile, LayoutSection(i));
+  }
 }
 
 void TLayoutStyle::PrintViewReady() { FLayoutOptionList->PrintViewReady(); }

@@ -163,6 +163,37 @@ void TScheduleOption::Changed(int32_t ValueNo) {
   TLayoutOptionOf::Changed(ValueNo);
 }
 
+void TScheduleOption::ReadIni(TCustomIniFile* IniFile, const std::string& Section) {
+  TLayoutOptionOf::ReadIni(IniFile, Section);
+  ClampGrid();
+}
+
+void TScheduleOption::ClampGrid() {
+  FBlockDivideInfo.LimitCells(MaxBlockCells);
+  const int64_t cycle = std::max(FCycle, 1);
+  if (cycle * FTerm > MaxTableCells) FTerm = static_cast<int32_t>(std::max<int64_t>(1, MaxTableCells / cycle));
+  // The records count in order, the last of a block replacing what an earlier one gave it.
+  std::map<std::pair<int32_t, int32_t>, int64_t> blocks;
+  int64_t total = cycle * std::max(FTerm, 1);
+  const TDivideInfos& infos = FBlockDivideInfo.GetDivideInfos();
+  for (std::size_t i = 0; i < infos.size(); ++i) {
+    const RDivideInfo& d = infos[i];
+    const int32_t line = FVertical ? d.Row : d.Col;
+    const int32_t position = FVertical ? d.Col : d.Row;
+    if (line < 0 || line >= FTerm || position < 0 || position >= FCycle) continue;
+    const int64_t cells = static_cast<int64_t>(d.ColCount) * d.RowCount;
+    int64_t& block = blocks[{line, position}];
+    const int64_t next = total - (block > 0 ? block - 1 : 0) + (cells - 1);
+    if (next > MaxTableCells) {
+      FBlockDivideInfo.Truncate(i);
+      break;
+    }
+    total = next;
+    block = cells;
+  }
+  UpdateBlockCounts();
+}
+
 // The sum of the blocks of every line is Cycle plus what the divided blocks of the line add;
 // only blocks inside the grid count, each by its last record.
 void TScheduleOption::UpdateBlockCounts() {

@@ -38,6 +38,9 @@ enum TColumnKind : int32_t {
 // The limits of the counts that the geometry divides by.
 constexpr int32_t MaxLineCount = 10000;
 constexpr int32_t MaxGroupDivideCount = 100;
+// The most cells the drawing can bear: in one divided block and in the whole table.
+constexpr int32_t MaxBlockCells = 10000;
+constexpr int32_t MaxTableCells = 100000;
 
 // Makes the display values' program-wide default font that of the schedule tables.
 void SetScheduleDefaultViewFont();
@@ -51,6 +54,8 @@ public:
 
   // Derives the grid and block counts, then notifies.
   void Changed(int32_t ValueNo) override;
+  // Reads the values, then keeps the grid within the cells the drawing can bear.
+  void ReadIni(TCustomIniFile* IniFile, const std::string& Section) override;
   void PrintViewReady() override {}
 
   bool GetVertical() const { return FVertical; }
@@ -434,6 +439,9 @@ protected:
 
 private:
   void UpdateBlockCounts();
+  // A divided block keeps at most MaxBlockCells cells; a table of more than MaxTableCells cells
+  // loses lines, then the divided blocks of the records from the first that goes beyond.
+  void ClampGrid();
   static std::string BlockDivideText(const TScheduleOption& Option) { return Option.FBlockDivideInfo.GetText(); }
   static void SetBlockDivideText(TScheduleOption& Option, const std::string& Text) {
     Option.FBlockDivideInfo.SetText(Text);

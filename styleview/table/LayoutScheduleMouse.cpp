@@ -194,13 +194,7 @@ void TLayoutSchedule::DblClick(TPoint /*Point*/, int32_t Value) {
   }
   if (FDownHit.IconKind == siAttach && item) {
     if (!item->Attach() || item->Attach()->Count() == 0) return;
-    const std::string file = item->Attach()->Get(0);
-    // Attachments also arrive from imported books and pasted lines: a program runs only when the
-    // user agrees.
-    if (IsProgramFile(NativeFileName(file)) &&
-        MessageDlg("プログラム \"" + file + "\" を実行しますか？", mtConfirmation, {mbYes, mbNo}) != mrYes)
-      return;
-    ShellOpen(file, "");
+    OpenAttachedFile(item->Attach()->Get(0));
     return;
   }
   if (FSelectedPiece || FSelectedItem) {

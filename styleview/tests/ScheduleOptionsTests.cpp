@@ -272,6 +272,35 @@ TEST(ScheduleOptions, ReadValuesComeIntoRange) {
   EXPECT_EQ(part->GetGridCount(), (TPoint{1, 1}));
 }
 
+// A grid beyond what the drawing bears is cut on load: a divided block to 10,000 cells, the
+// table to 100,000 by fewer lines, then by the division records from the first that goes beyond.
+TEST(ScheduleOptions, ReadGridIsBoundInCells) {
+  const struct {
+    TKeyValues Values;
+    int32_t Cycle, Term;
+    const char* Divide;
+    int32_t Blocks;
+  } cases[] = {
+      {{{"Cycle", "10000"}, {"Term", "10000"}}, 10000, 10, "", 100000},
+      {{{"Cycle", "7"}, {"Term", "10000"}}, 7, 10000, "", 70000},
+      {{{"Cycle", "7"}, {"Term", "4"}, {"BlockDivideInfo", "0:0:10000:10000"}}, 7, 4, "0:0:10000:1", 28 + 9999},
+      {{{"Cycle", "7"}, {"Term", "4"}, {"BlockDivideInfo", "0:0:20000:3"}}, 7, 4, "0:0:10000:1", 28 + 9999},
+      {{{"Cycle", "100"}, {"Term", "900"}, {"BlockDivideInfo", "0:0:100:100;1:0:100:100;1:1:2:1"}},
+       100, 900, "0:0:100:100", 90000 + 9999},
+      // A later record of the same block replaces the earlier one's cells.
+      {{{"Cycle", "100"}, {"Term", "900"}, {"BlockDivideInfo", "0:0:100:100;0:0:2:1"}}, 100, 900, "0:0:100:100;0:0:2:1", 90001},
+      {{{"Cycle", "7"}, {"Term", "4"}, {"BlockDivideInfo", "9:9:10000:10000"}}, 7, 4, "9:9:10000:1", 28},
+  };
+  for (const auto& c : cases) {
+    auto part = LoadedPart(c.Values);
+    SCOPED_TRACE(part->GetBlockDivideInfo().GetText());
+    EXPECT_EQ(part->GetCycle(), c.Cycle);
+    EXPECT_EQ(part->GetTerm(), c.Term);
+    EXPECT_EQ(part->GetBlockDivideInfo().GetText(), c.Divide);
+    EXPECT_EQ(part->GetBlockCount(), c.Blocks);
+  }
+}
+
 TEST(ScheduleOptions, SettersNotifyOnlyOnChange) {
   auto part = MakePart<TScheduleOption>();
   TNoticeCount notices(part.get());

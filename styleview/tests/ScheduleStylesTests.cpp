@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "CalendarOptions.h"
@@ -450,4 +451,61 @@ TEST(ScheduleStyles, ReloadIntoTheSameStyleKeepsItsParts) {
   EXPECT_EQ(style->GetName(), "Weekly2");
   ASSERT_EQ(style->GetLayoutOptionCount(), 6);
   EXPECT_EQ(TablePart(style.get(), 0)->GetCycle(), 6);
+}
+
+// What a style file holds comes back whole after a save: a built-in part in a style of its own
+// values keeps its section and the parts after it keep theirs; part sections beside a built-in
+// style stay with the built-in parts.
+TEST(ScheduleStyles, StyleFilesRoundTripWithBuiltInParts) {
+  TTempDir dir;
+  const struct {
+    const char* Name;
+    std::function<TStyle()> Make;
+    int32_t Parts;
+  } cases[] = {
+      {"a built-in part in an own style",
+       [] {
+         TStyle style = MakeStyle();
+         style->SetName("own");
+         TLayoutOption* table = style->GetLayoutOptionList()->Add(style->GetOptionClass(lkSchedule));
+         table->SetLayoutKind(lkSchedule);
+         table->SetDefaultIndex(3);
+         TLayoutOption* calendar = style->GetLayoutOptionList()->Add(style->GetOptionClass(lkCalendar));
+         calendar->SetLayoutKind(lkCalendar);
+         calendar->SetLayout(RLayout{10, 20, 30, 40});
+         return style;
+       },
+       2},
+      {"a built-in style with a part section of its own",
+       [&dir] {
+         TStyle builtIn = BuiltIn(0);
+         SavedBytes(builtIn.get(), dir, "b.vls");
+         const std::string extra = "[Layout00]\r\nDefaultIndex=-1\r\nLayoutKind=1\r\nLayoutLeft=1\r\nLayoutTop=2\r\nLayoutWidth=3\r\nLayoutHeight=4\r\n";
+         WriteFileBytes(dir.Path() / "b.vls", ReadFileBytes(dir.Path() / "b.vls") + extra);
+         return LoadedFrom(dir, "b.vls");
+       },
+       13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStyle style = c.Make();
+    ASSERT_EQ(style->GetLayoutOptionCount(), c.Parts);
+    // Each part as drawn: its kind, its place and a table's line length.
+    const auto parts = [](TScheduleStyle* Style) {
+      std::vector<std::string> out;
+      for (int32_t i = 0; i < Style->GetLayoutOptionCount(); ++i) {
+        TLayoutOption* p = Style->GetLayoutOption(i);
+        p->ApplyDefaultIndex();
+        const RLayout l = p->GetLayout();
+        std::string text = std::to_string(p->GetLayoutKind()) + " " + std::to_string(l.Left) + " " + std::to_string(l.Width);
+        if (auto* table = dynamic_cast<TScheduleOption*>(p)) text += " cycle " + std::to_string(table->GetCycle());
+        out.push_back(text);
+      }
+      return out;
+    };
+    const std::string first = SavedBytes(style.get(), dir);
+    TStyle back = LoadedFrom(dir, "s.vls");
+    EXPECT_EQ(parts(back.get()), parts(style.get()));
+    EXPECT_EQ(SavedBytes(back.get(), dir, "t.vls"), first);
+  }
 }

@@ -6,7 +6,9 @@
 
 #include "Classes.h"
 #include "DateTimes.h"
+#include "Dialogs.h"
 #include "MediaPlayers.h"
+#include "Processes.h"
 #include "ScheduleItems.h"
 #include "ScheduleOccurrences.h"
 #include "ScheduleTimes.h"
@@ -178,23 +180,57 @@ TEST_F(ScheduleTimeTest, TheFirstMinuteAfterAnOvernightSleepRings) {
   EXPECT_EQ(Sounds->Played, std::vector<std::string>{AlarmFile});
 }
 
-TEST_F(ScheduleTimeTest, OpenAttachmentsStartsTheFilesWithoutANotice) {
-  TRecordedStarts starts;
-  TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
-  const std::string a = (Dir.Path() / "a.txt").string(), b = (Dir.Path() / "b.txt").string();
-  WriteFileBytes(a, "a");
-  WriteFileBytes(b, "b");
-  TOwned<TStringList> files = MakeOwned<TStringList>();
-  files->Add(a);
-  files->Add(b);
-  item->SetAttach(files.get());
-  Timed(Day, "x9:05", "files", item.get());
-  MinuteAt(Day, 9, 5);
+// An alarm's attachments open at its minute without a notice: documents straight away, a program
+// only after the question a double click asks, and each only once, even when the clock ticks again
+// while the question waits.
+TEST_F(ScheduleTimeTest, OpenAttachmentsAsksBeforeAProgramAndOpensEachOnce) {
+  const std::string doc = (Dir.Path() / "a.txt").string(), program = (Dir.Path() / "run.sh").string();
+  WriteFileBytes(doc, "a");
+  WriteFileBytes(program, "#!/bin/sh\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  const struct {
+    const char* Name;
+    std::vector<std::string> Attach;
+    TModalResult Answer;
+    std::vector<std::string> Started;  // the programs started: "xdg-open" for a document
+    int Questions;
+  } cases[] = {
+      {"a document", {doc}, mrNo, {"xdg-open"}, 0},
+      {"a program answered no", {doc, program}, mrNo, {"xdg-open"}, 1},
+      {"a program answered yes", {program, doc}, mrYes, {program, "xdg-open"}, 1},
+      {"a quoted program", {"\"" + program + "\""}, mrNo, {}, 1},
+      {"a program of the search path", {"sh"}, mrNo, {}, 1},
+  };
+  int32_t minute = 0;
+  std::vector<TOwned<TScheduleItem>> items;
+  for (const auto& c : cases) {
+    TRecordedStarts starts;
+    TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
+    TStringList files;
+    for (const std::string& f : c.Attach) files.Add(f);
+    item->SetAttach(&files);
+    ++minute;
+    const std::string time = "x9:" + std::string(minute < 10 ? "0" : "") + std::to_string(minute);
+    Timed(Day, time.c_str(), "files", item.get());
+    items.push_back(std::move(item));
+    int questions = 0;
+    MessageDlgAnswer() = [&](const std::string& Msg, TMsgDlgType Type, const std::vector<TMsgDlgBtn>&) {
+      ++questions;
+      EXPECT_EQ(Type, mtConfirmation);
+      EXPECT_NE(Msg.find("を実行しますか？"), std::string::npos) << c.Name;
+      // The clock ticks on while the box waits.
+      TickAt(Day, 9, minute, 30);
+      return c.Answer;
+    };
+    MinuteAt(Day, 9, minute);
+    MessageDlgAnswer() = nullptr;
+    EXPECT_EQ(questions, c.Questions) << c.Name;
+    std::vector<std::string> started;
+    for (const TProcessStart& s : starts.Starts) started.push_back(s.Program);
+    EXPECT_EQ(started, c.Started) << c.Name;
+  }
   EXPECT_EQ(ScheduleAlarmForm, nullptr);
   EXPECT_TRUE(Sounds->Played.empty());
-  ASSERT_EQ(starts.Starts.size(), 2u);
-  EXPECT_EQ(starts.Starts[0].Args.back(), a);
-  EXPECT_EQ(starts.Starts[1].Args.back(), b);
 }
 
 TEST_F(ScheduleTimeTest, SunriseAndSunsetNoticesAreSilentAtThePlacesMinute) {

@@ -185,11 +185,16 @@ void TScheduleTime::RaiseAlarm(const RTime& Now) {
   const RTime last = FLastAlarmDate == TodayDate ? FLastAlarmTime : NoTime;
   TSchedulePiece* piece = FPieces->FindAlarm(Now, last);
   if (!piece) return;
+  // The minute counts as looked up before anything is shown or asked: a tick while the user
+  // answers the question of a program rings and opens nothing twice.
+  FLastAlarmTime = Now;
+  FLastAlarmDate = TodayDate;
   const TTimeSet* time = piece->TimeSet();
   if (time->Alarm()) GetScheduleAlarmForm()->ShowAlarm(Now, piece->DisplayText(false, false, -1), FAlarmFileName);
   if (time->Attach() && piece->FItem && piece->FItem->Attach()) {
-    TStrings* files = piece->FItem->Attach();
-    for (int32_t i = 0; i < files->GetCount(); ++i) ShellOpen(files->Get(i), "");
+    TStringList files;
+    files.Assign(*piece->FItem->Attach());
+    for (int32_t i = 0; i < files.GetCount(); ++i) OpenAttachedFile(files.Get(i));
   }
 }
 
@@ -201,6 +206,8 @@ void TScheduleTime::TimerTick() {
   const TDateTime clock = ::Now();
   const RTime now{clock.Hour, clock.Min};
   if (now == FLastTime) return;
+  // A box shown below runs the events: a tick meanwhile finds the minute done.
+  FLastTime = now;
   if (GetToday() != TodayDate) UpdateToday();
 
   if (now.Hour == 0 && now.Min == 0 && OnDayChange) OnDayChange(this);
@@ -218,5 +225,4 @@ void TScheduleTime::TimerTick() {
 
   if (FSunriseEnabled) ShowSunNotice(now, true, "日出");
   if (FSunsetEnabled) ShowSunNotice(now, false, "日没");
-  FLastTime = now;
 }

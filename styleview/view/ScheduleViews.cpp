@@ -15,6 +15,7 @@
 #include "MemoDialogs.h"
 #include "MemoLayouts.h"
 #include "MemoOptions.h"
+#include "MessageBoxes.h"
 #include "PartLayouts.h"
 #include "ScheduleDraws.h"
 #include "ScheduleItems.h"
@@ -104,14 +105,25 @@ void TScheduleView::SetDataPath(const std::string& Path) {
   if (!FAddPropertys) return;
   // The templates belong to the folder: edits saved from now on go to the new folder's file.
   FAddPropertys->SetPath(GetDataPath());
-  if (!FAddPropertys->LoadFromFile(AddPropertysFileName)) {
-    const bool autoSave = FAddPropertys->AutoSave();
-    FAddPropertys->SetAutoSave(false);
-    FAddPropertys->Clear();
-    FAddPropertys->SetFileName(AddPropertysFileName);
-    FAddPropertys->SetModified(false);
-    FAddPropertys->SetAutoSave(autoSave);
+  ReadAddPropertys();
+}
+
+void TScheduleView::ReadAddPropertys() {
+  std::string problem;
+  try {
+    if (FAddPropertys->LoadFromFile(AddPropertysFileName)) return;
+  } catch (const std::exception& e) {
+    problem = e.what();
   }
+  const bool autoSave = FAddPropertys->AutoSave();
+  FAddPropertys->SetAutoSave(false);
+  FAddPropertys->Clear();
+  // A file that is there but cannot be read is the user's: the templates get no file to be saved
+  // over it.
+  FAddPropertys->SetFileName(problem.empty() ? AddPropertysFileName : "");
+  FAddPropertys->SetModified(false);
+  FAddPropertys->SetAutoSave(autoSave);
+  if (!problem.empty()) ShowErrorMessage(UnopenedFilesText({{AddPropertysFileName, problem}}), true);
 }
 
 std::string TScheduleView::GetDataPath() const { return GetBooks()->Path(); }
@@ -124,8 +136,7 @@ void TScheduleView::LoadAddPropertys() {
   if (FAddPropertys) return;
   FAddPropertys.reset(New<TScheduleList>());
   FAddPropertys->SetPath(GetDataPath());
-  FAddPropertys->SetFileName(AddPropertysFileName);
-  FAddPropertys->LoadFromFile(AddPropertysFileName);
+  ReadAddPropertys();
 }
 
 void TScheduleView::AddItemToBook(int32_t BookIndex) {

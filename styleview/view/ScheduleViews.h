@@ -172,6 +172,8 @@ protected:
   void DoEndDrag(TObject* Target, int32_t X, int32_t Y) override;
 
 private:
+  // Reads the data folder's templates into the template list, made before.
+  void ReadAddPropertys();
   void Init();
   void AnalyzeBookChanging(TObject* Sender, int32_t BookIndex);
   void AnalyzeBookChanged(TObject* Sender, int32_t BookIndex);

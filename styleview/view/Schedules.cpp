@@ -60,6 +60,8 @@ void TSchedule::GetBookNames(TStrings* Names) {
   Names->Clear();
   TScheduleLists* books = GetBooks();
   for (int32_t i = 0; i < books->Count(); ++i) Names->Add(books->GetList(i)->FileName());
+  // A book that could not be opened is still one of the user's: it may come back.
+  for (const RUnopenedFile& f : books->Unopened()) Names->Add(f.FileName);
 }
 
 void TSchedule::SetItemPopupMenu(TPopupMenu* Menu) {

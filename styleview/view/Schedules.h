@@ -31,7 +31,7 @@ public:
   void OpenBooks(TStrings* Names) { View()->OpenBooks(Names, false); }
   bool OpenBook(const std::string& FileName, bool Keep) { return View()->OpenBook(FileName, Keep); }
   void CloseBook(const std::string& FileName) { View()->CloseBook(FileName); }
-  // The file names of the open books, in their order.
+  // The file names of the open books, in their order, then those that could not be opened.
   void GetBookNames(TStrings* Names);
 
   void SetDataPath(const std::string& Path) { View()->SetDataPath(Path); }

@@ -1,0 +1,75 @@
+#include "ProgressDialogs.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+
+#include "Applications.h"
+#include "Cp932.h"
+#include "DateTimes.h"
+
+namespace {
+
+// Milliseconds of the program's clock, counted from a fixed day.
+int64_t ClockMs() {
+  const TDateTime t = Now();
+  // Days from the civil date (proleptic Gregorian), so that the count runs on across midnight.
+  const int64_t y = t.Month <= 2 ? t.Year - 1 : t.Year;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (t.Month + (t.Month > 2 ? -3 : 9)) + 2) / 5 + t.Day - 1;
+  const int64_t days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return (((days * 24 + t.Hour) * 60 + t.Min) * 60 + t.Sec) * 1000 + t.MSec;
+}
+
+}  // namespace
+
+TWorkProgressHandler& WorkProgressHandler() {
+  static TWorkProgressHandler handler;
+  return handler;
+}
+
+void ReportWorkProgress(const std::string& Subject) {
+  if (const TWorkProgressHandler& handler = WorkProgressHandler()) handler(Subject);
+}
+
+TProgressDialog::TProgressDialog(const std::string& Caption, const std::string& Prompt, const std::string& Stop)
+    : FPrompt(Prompt), FCaption(Caption), FStopCaption(Stop), FStart(ClockMs()) {}
+
+TProgressDialog::~TProgressDialog() = default;
+
+void TProgressDialog::Step(const std::string& Subject) {
+  if (!Subject.empty() && Subject != FSubject) {
+    FSubject = Subject;
+    if (FDialog) FDialog->setLabelText(Cp932ToQString(GetText()));
+  }
+  const int64_t now = ClockMs();
+  if (!FDialog && now - FStart >= ShowDelay) {
+    FDialog = std::make_unique<QProgressDialog>();
+    FDialog->setWindowTitle(Cp932ToQString(FCaption));
+    FDialog->setLabelText(Cp932ToQString(GetText()));
+    FDialog->setCancelButtonText(Cp932ToQString(FStopCaption));
+    // No steps are counted: the bar only shows that the work goes on.
+    FDialog->setRange(0, 0);
+    FDialog->setMinimumDuration(0);
+    FDialog->setAutoClose(false);
+    FDialog->setAutoReset(false);
+    QObject::connect(FDialog.get(), &QProgressDialog::canceled, [this] { FStopped = true; });
+    FDialog->show();
+    FLastEvents = now - EventInterval;
+  }
+  if (FDialog && now - FLastEvents >= EventInterval) {
+    FLastEvents = now;
+    FDialog->setValue(0);
+    QCoreApplication::processEvents();
+  }
+  if (FStopped || (Application && Application->GetTerminated())) throw EAbort("中止しました");
+}
+
+bool TProgressDialog::GetShowing() const { return FDialog && FDialog->isVisible(); }
+
+std::string TProgressDialog::GetText() const { return FSubject.empty() ? FPrompt : FPrompt + "\n" + FSubject; }
+
+void TProgressDialog::Stop() {
+  if (FDialog) FDialog->cancel();
+  FStopped = true;
+}

@@ -1,0 +1,57 @@
+// Long work that the user watches: the work reports how it gets on, and the desktop's progress
+// dialog shows once the work has taken a while, names what is worked on and lets the user stop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Classes.h"
+
+class QProgressDialog;
+
+// Raised to stop a piece of work that the user, or the end of the program, called off.
+class EAbort : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// Long work calls this now and then; Subject names what it works on from now on (empty: the same
+// as before). The handler may raise EAbort to stop the work.
+using TWorkProgressHandler = std::function<void(const std::string& Subject)>;
+TWorkProgressHandler& WorkProgressHandler();
+void ReportWorkProgress(const std::string& Subject);
+
+// The progress dialog of one piece of work: Prompt and the subject above a busy bar and the
+// button Stop. It shows when a step comes a second or more after the work began; each step then
+// keeps the program's events running. The clock is the program's one clock.
+class TProgressDialog {
+public:
+  TProgressDialog(const std::string& Caption, const std::string& Prompt, const std::string& Stop);
+  ~TProgressDialog();
+  TProgressDialog(const TProgressDialog&) = delete;
+  TProgressDialog& operator=(const TProgressDialog&) = delete;
+
+  // Raises EAbort once the user pressed the button or the application is to end.
+  void Step(const std::string& Subject);
+  bool GetShowing() const;
+  // The text shown: the prompt and the subject on a line of its own.
+  std::string GetText() const;
+  // Presses the button, as the user would.
+  void Stop();
+  bool GetStopped() const { return FStopped; }
+
+  static constexpr int64_t ShowDelay = 1000;
+  static constexpr int64_t EventInterval = 50;
+
+private:
+  std::string FPrompt;
+  std::string FSubject;
+  std::string FCaption;
+  std::string FStopCaption;
+  int64_t FStart = 0;
+  int64_t FLastEvents = 0;
+  bool FStopped = false;
+  std::unique_ptr<QProgressDialog> FDialog;
+};

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "Applications.h"
+#include "DateTimes.h"
+#include "ProgressDialogs.h"
+#include "TestSupport.h"
+
+namespace {
+
+struct THeldClock {
+  THeldClock() { At(0); }
+  ~THeldClock() { SetNowOverride(std::nullopt); }
+  // Holds the clock Ms milliseconds after 23:59:59 of a day, so that the work crosses midnight.
+  void At(int32_t Ms) {
+    const int32_t total = 999 + Ms;
+    SetNowOverride(total < 1000 ? TDateTime{2025, 12, 31, 23, 59, 59, total}
+                                : TDateTime{2026, 1, 1, 0, 0, (total - 1000) / 1000, (total - 1000) % 1000});
+  }
+};
+
+}  // namespace
+
+// The dialog shows only once the work has taken a second, names the subject of the work, and
+// stops the work at the next step once the user pressed its button or the program is to end.
+TEST(ProgressDialog, ShowsAfterASecondAndStopsWhenAsked) {
+  EnsureQtApp();
+  const struct {
+    const char* Name;
+    bool Terminate;
+  } cases[] = {{"the button", false}, {"the end of the program", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TOwned<TApplication> app(New<TApplication>());
+    THeldClock clock;
+    TProgressDialog progress("Velmora", "予定帳を開いています", "終了");
+    progress.Step("a.vld");
+    clock.At(999);
+    progress.Step("");
+    EXPECT_FALSE(progress.GetShowing());
+    clock.At(1000);
+    progress.Step("b.vld");
+    EXPECT_TRUE(progress.GetShowing());
+    EXPECT_EQ(progress.GetText(), "予定帳を開いています\nb.vld");
+    clock.At(1010);
+    progress.Step("");
+    if (c.Terminate)
+      app->Terminate();
+    else
+      progress.Stop();
+    EXPECT_THROW(progress.Step(""), EAbort);
+    EXPECT_EQ(progress.GetStopped(), !c.Terminate);
+  }
+}
