@@ -8,6 +8,8 @@
 //   FreshOpen/N     the same once in a new process of this program, as at the program's start
 //   BookLoad        100,000 items in ten books against a getline scan that keeps every line
 //
+// The opening and loading figures are processor time of the process, page faults included.
+//
 // --memory=N runs no benchmark: it opens and expands N items and prints the peak resident size
 // above the start and the pieces, in a process of its own so that earlier sizes do not count;
 // with --books_only=1 it opens the books alone. The two differ by what the pieces take.
@@ -18,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +34,7 @@
 #include "Cp932.h"
 #include "RepeatingBooks.h"
 #include "ScheduleAnalyzes.h"
+#include "ScheduleLists.h"
 #include "ScheduleOptions.h"
 #include "ScheduleTables.h"
 
@@ -128,14 +131,22 @@ void Analysis(benchmark::State& State) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The processor time of this process (user and system: page faults count), in milliseconds. The
+// opening figures are taken in it, so that other work on the machine does not stretch them.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Load and expansion in this process, as the program does at its start.
 double OpenAndExpandMs(const TBookFolder& Folder) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = CpuMs();
   TOwned<TScheduleAnalyze> a = Folder.Open();
   a->SetRange(Year, 1, true);
-  const auto end = std::chrono::steady_clock::now();
+  const double end = CpuMs();
   benchmark::DoNotOptimize(a->GetCount());
-  return std::chrono::duration<double, std::milli>(end - start).count();
+  return end - start;
 }
 
 void WarmOpen(benchmark::State& State) {
@@ -188,28 +199,34 @@ void BookLoad(benchmark::State& State) {
   std::vector<std::string> files;
   for (const std::string& name : RepeatingBookNames(folder.Books()))
     files.push_back((folder.Path() / (name + ".vld")).string());
-  double loadSeconds = 0;
-  double scanSeconds = 0;
+  double loadMs = 0;
+  double scanMs = 0;
   for (auto _ : State) {
-    auto t0 = std::chrono::steady_clock::now();
+    const double t0 = CpuMs();
     {
-      TOwned<TScheduleAnalyze> a = folder.Open();
-      if (a->Books()->ItemCount() != Items) State.SkipWithError("the books did not load whole");
+      TOwned<TScheduleLists> books(New<TScheduleLists>());
+      books->SetPath(SystemFileName(folder.Path().string()) + "/");
+      TStringList names;
+      for (const std::string& name : RepeatingBookNames(folder.Books())) names.Add(name);
+      books->OpenFiles(&names, true, DataFileExt);
+      if (books->ItemCount() != Items) State.SkipWithError("the books did not load whole");
     }
-    auto t1 = std::chrono::steady_clock::now();
-    std::vector<std::string> lines;
-    for (const std::string& file : files) {
-      std::ifstream in(file, std::ios::binary);
-      for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const double t1 = CpuMs();
+    {
+      std::vector<std::string> lines;
+      for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+      }
+      benchmark::DoNotOptimize(lines.data());
     }
-    benchmark::DoNotOptimize(lines.data());
-    auto t2 = std::chrono::steady_clock::now();
-    loadSeconds += std::chrono::duration<double>(t1 - t0).count();
-    scanSeconds += std::chrono::duration<double>(t2 - t1).count();
-    State.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    const double t2 = CpuMs();
+    loadMs += t1 - t0;
+    scanMs += t2 - t1;
+    State.SetIterationTime((t1 - t0) / 1000);
   }
-  State.counters["scan_ms"] = scanSeconds * 1000 / static_cast<double>(State.iterations());
-  State.counters["load_per_scan"] = scanSeconds > 0 ? loadSeconds / scanSeconds : 0;
+  State.counters["scan_ms"] = scanMs / static_cast<double>(State.iterations());
+  State.counters["load_per_scan"] = scanMs > 0 ? loadMs / scanMs : 0;
 }
 
 // The resident sizes of this process in bytes: now, and the peak since the last reset.
@@ -247,15 +264,14 @@ int MeasureMemory(int Items, bool BooksOnly) {
 }
 
 int FirstOpen(const std::string& Path, int Items) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = CpuMs();
   TOwned<TScheduleAnalyze> a(New<TScheduleAnalyze>());
   a->Books()->SetPath(SystemFileName(Path) + "/");
   TStringList names;
   for (const std::string& name : RepeatingBookNames(Shape(Items))) names.Add(name);
   a->Books()->OpenFiles(&names, true, DataFileExt);
   a->SetRange(Year, 1, true);
-  const auto end = std::chrono::steady_clock::now();
-  std::printf("%f\n", std::chrono::duration<double, std::milli>(end - start).count());
+  std::printf("%f\n", CpuMs() - start);
   std::fflush(stdout);
   // The process ends here, as a program would be closed much later: its teardown is not timed.
   std::_Exit(a->GetCount() > 0 ? 0 : 1);
