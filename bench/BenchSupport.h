@@ -5,6 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "BenchGenerator.h"
 #include "Dates.h"
@@ -21,6 +25,23 @@ inline int RunGuiBenchmarks(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+// Runs the benchmarks; the option Keep ("--keep_book=") is taken out of the arguments, and its
+// value (a path the generated data is written to as well) goes into KeptPath.
+inline int RunBenchmarksKeeping(int argc, char** argv, const char* Keep, std::string& KeptPath) {
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], Keep, std::strlen(Keep)) == 0)
+      KeptPath = argv[i] + std::strlen(Keep);
+    else
+      args.push_back(argv[i]);
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -125,18 +125,4 @@ BENCHMARK(ExpandOneYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(RebuildOneItem)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RebuildAll)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  std::vector<char*> args;
-  const char* keep = "--keep_book=";
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], keep, std::strlen(keep)) == 0)
-      KeptBookPath() = argv[i] + std::strlen(keep);
-    else
-      args.push_back(argv[i]);
-  }
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksKeeping(argc, argv, "--keep_book=", KeptBookPath()); }

@@ -44,16 +44,21 @@ function(velmora_tests name lib)
                        PROPERTIES TIMEOUT 300)
 endfunction()
 
-# The runnable program folder of a build: the main program with its companions beside it, and the
-# plug-in programs in Plugin/ (the main program finds them there, as they find one another).
+# The runnable program folder of a build: the main program with its companions beside it, the
+# plug-in programs in Plugin/ (the main program finds them there, as they find one another) and
+# the program's own helper programs, which no menu lists, in Helper/.
 set(VELMORA_PROGRAM_DIR "${CMAKE_BINARY_DIR}/Velmora")
 set(VELMORA_PLUGIN_DIR "${VELMORA_PROGRAM_DIR}/Plugin")
+set(VELMORA_HELPER_DIR "${VELMORA_PROGRAM_DIR}/Helper")
 
-# velmora_plugin_program(NAME SOURCES... LIBS libs...): a plug-in program built into Plugin/ of the
-# program folder.
+# velmora_plugin_program(NAME SOURCES... LIBS libs... [DIR folder]): a plug-in program built into
+# Plugin/ of the program folder, or into DIR.
 function(velmora_plugin_program name)
-  cmake_parse_arguments(_p "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(_p "" "DIR" "SOURCES;LIBS" ${ARGN})
+  if(NOT _p_DIR)
+    set(_p_DIR "${VELMORA_PLUGIN_DIR}")
+  endif()
   add_executable(${name} ${_p_SOURCES})
   target_link_libraries(${name} PRIVATE ${_p_LIBS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VELMORA_PLUGIN_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${_p_DIR}")
 endfunction()

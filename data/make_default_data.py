@@ -172,6 +172,10 @@ ITEM_ICONS = {
                     "yyyyyyyyyyyyyyyy", ".yyyyyyyyyyyyyy.", "...yyyyyyyyyy...", "....yyyyyyyy....",
                     "...yyyy..yyyy...", "..yyy......yyy..", ".yy..........yy.", "................"],
                    {"y": (240, 190, 20)}),
+    "誕生日.bmp": glyph(["................", ".....rr..rr.....", "....r..rr..r....", ".....rrrrrr.....",
+                       "..bbbbbrrbbbbb..", "..bbbbbrrbbbbb..", "..rrrrrrrrrrrr..", "...bbbbrrbbbb...",
+                       "...bbbbrrbbbb...", "...bbbbrrbbbb...", "...bbbbrrbbbb...", "...bbbbrrbbbb..."],
+                      {"r": (220, 40, 60), "b": (60, 120, 220)}),
     "ハート.bmp": glyph(["................", "..rrr.....rrr...", ".rrrrr...rrrrr..", "rrrrrrr.rrrrrrr.",
                        "rrrrrrrrrrrrrrr.", ".rrrrrrrrrrrrr..", "..rrrrrrrrrrr...", "...rrrrrrrrr....",
                        ".....rrrrr......", "......rrr.......", ".......r........", "................"],
@@ -405,7 +409,9 @@ def main():
     write_wav(os.path.join(SOURCE, "Sound", "Chime.wav"), [(784, 0.35), (659, 0.35), (523, 0.6)])
     write_wav(os.path.join(SOURCE, "Sound", "Alarm.wav"), [(880, 0.15), (0.001, 0.05), (880, 0.15), (0.001, 0.05),
                                                            (880, 0.3)])
-    write_jpeg(os.path.join(SOURCE, "Image", "Velmora.jpg"), 160, 120, landscape)
+    # The picture of the "印刷用カレンダー" style, whose image part shows the picture named after
+    # the style.
+    write_jpeg(os.path.join(SOURCE, "Image", "印刷用カレンダー.jpg"), 160, 120, landscape)
     write_text(os.path.join(HERE, "Readme.txt"), README.rstrip("\n").split("\n"))
 
 

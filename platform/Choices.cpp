@@ -206,6 +206,11 @@ void TRadioGroup::Arrange() {
   }
 }
 
+TPoint TRadioGroup::GetPreferredSize() const {
+  const QSize size = FBox->sizeHint().expandedTo(FBox->minimumSizeHint());
+  return {std::max(0, size.width()), std::max(0, size.height())};
+}
+
 int32_t TRadioGroup::Count() const { return static_cast<int32_t>(FButtons->buttons().size()); }
 
 int32_t TRadioGroup::GetItemIndex() const { return FButtons->checkedId(); }

@@ -114,6 +114,8 @@ public:
   void Choose(int32_t Index);
   int32_t GetColumns() const { return FColumns; }
   void SetColumns(int32_t Value);
+  // The size the caption and the entries need, measured with the group's font.
+  TPoint GetPreferredSize() const;
 
 protected:
   void CaptionChanged() override;

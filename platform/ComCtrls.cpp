@@ -1,6 +1,8 @@
 // The up-down button pair, tool bars and image lists.
 #include "ComCtrls.h"
 
+#include "ImageLists.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QImage>
@@ -214,7 +216,7 @@ void TToolBar::SetDropdownMenu(TToolButton* Button, TPopupMenu* Menu) {
 void TToolBar::ShowImage(TToolButton* Button) {
   TBitmap* image = FImages ? FImages->GetBitmap(Button->FImageIndex) : nullptr;
   QAction* action = Button->FItem->GetQAction();
-  action->setIcon(image ? QIcon(QPixmap::fromImage(image->Image())) : QIcon());
+  action->setIcon(image ? QIcon(QPixmap::fromImage(KeyedImage(*image, FImages->TransparentColor))) : QIcon());
   // The caption shows as the button's tip.
   action->setToolTip(action->text());
 }

@@ -102,6 +102,8 @@ public:
   int32_t GetCount() const { return static_cast<int32_t>(FImages.size()); }
   // Adds a copy of Image, brought to the list's size; returns its index.
   int32_t Add(TBitmap& Image);
+  // Pixels of this colour are left out when the pictures are shown (clNone: none).
+  TColor TransparentColor = clNone;
   // The picture at Index; null outside the list.
   TBitmap* GetBitmap(int32_t Index) const;
   void Draw(TCanvas* Canvas, int32_t X, int32_t Y, int32_t Index) const;

@@ -52,6 +52,15 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, in
   TGraphicControl::MouseUp(Button, Shift, X, Y);
 }
 
+void TSpeedButton::SetGlyph(TBitmap& Glyph) {
+  FGlyph = std::make_unique<TCustomImageList>(Glyph.GetWidth(), Glyph.GetHeight());
+  FGlyph->TransparentColor = clFuchsia;
+  FGlyph->Add(Glyph);
+  Images = FGlyph.get();
+  ImageIndex = 0;
+  Invalidate();
+}
+
 void TSpeedButton::SetDown(bool Value) {
   if (FDown == Value) return;
   FDown = Value;
@@ -68,7 +77,7 @@ void TSpeedButton::Paint() {
     c->DrawEdge(r, FDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
   }
   const int32_t shift = FDown ? 1 : 0;
-  if (Images && ImageIndex >= 0 && ImageIndex < Images->GetCount())
+  if (HasPicture())
     Images->Draw(c, (r.Width() - Images->GetWidth()) / 2 + shift, (r.Height() - Images->GetHeight()) / 2 + shift,
                  ImageIndex, GetEnabled());
   c->Font.Assign(Font);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Controls.h"
@@ -46,6 +47,11 @@ public:
   // The picture drawn in the middle, before the caption (not owned; ImageIndex -1: none).
   TCustomImageList* Images = nullptr;
   int32_t ImageIndex = -1;
+  // Gives the button a picture of its own: a copy of Glyph, whose clFuchsia pixels are left out.
+  // It takes the place of Images.
+  void SetGlyph(TBitmap& Glyph);
+  // Whether the button shows a picture.
+  bool HasPicture() const { return Images && ImageIndex >= 0 && ImageIndex < Images->GetCount(); }
 
   void MouseEnter() override;
   void MouseLeave() override;
@@ -59,6 +65,7 @@ protected:
 private:
   bool FMouseIn = false;
   bool FDown = false;
+  std::unique_ptr<TCustomImageList> FGlyph;
 };
 
 // A bar docked beside a control on its left: dragging it widens or narrows that control.

@@ -1,6 +1,21 @@
 // Image lists.
 #include "ImageLists.h"
 
+#include <QImage>
+
+QImage KeyedImage(TBitmap& Bitmap, TColor Key) {
+  QImage image = Bitmap.Image().convertToFormat(QImage::Format_ARGB32);
+  if (Key == clNone) return image;
+  const TColor c = ColorToRGB(Key);
+  const QRgb clear = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) & 0xFFFFFF;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((row[x] & 0xFFFFFF) == clear) row[x] = 0;
+  }
+  return image;
+}
+
 TColor ImageListColor(TColor Color) {
   if (Color == clNone) return CLR_NONE;
   if (Color == clDefault) return CLR_DEFAULT;

@@ -12,6 +12,12 @@ enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
 constexpr TColor CLR_NONE = static_cast<TColor>(0xFFFFFFFF);
 constexpr TColor CLR_DEFAULT = static_cast<TColor>(0xFF000000);
 
+class QImage;
+
+// A copy of Bitmap's pixels with an alpha channel in which the pixels of Key are clear (clNone:
+// none are), for Qt's own widgets.
+QImage KeyedImage(TBitmap& Bitmap, TColor Key);
+
 // The image list form of a colour: clNone becomes CLR_NONE, clDefault CLR_DEFAULT, any other
 // colour its plain value.
 TColor ImageListColor(TColor Color);

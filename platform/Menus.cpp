@@ -262,7 +262,8 @@ QMenu* TMenuItem::GetQMenu() {
 
 void TMenuItem::UpdateQAction() {
   if (!FQAction) return;
-  FQAction->setText(Cp932ToQString(FCaption));
+  // A separator line carries no text: the desktop's style would draw the text before the line.
+  FQAction->setText(IsLine() ? QString() : Cp932ToQString(FCaption));
   FQAction->setSeparator(IsLine());
   FQAction->setVisible(FVisible);
   FQAction->setEnabled(FEnabled);
@@ -277,16 +278,7 @@ void TMenuItem::ApplyImages(TCustomImageList* Images) {
     if (!bitmap) {
       action->setIcon(QIcon());
     } else {
-      QImage image = bitmap->Image().convertToFormat(QImage::Format_ARGB32);
-      if (Images->TransparentColor != clNone) {
-        const TColor c = Images->TransparentColor;
-        const QRgb clear = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-        for (int y = 0; y < image.height(); ++y) {
-          auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-          for (int x = 0; x < image.width(); ++x)
-            if ((row[x] & 0xFFFFFF) == (clear & 0xFFFFFF)) row[x] = 0;
-        }
-      }
+      const QImage image = KeyedImage(*bitmap, Images->TransparentColor);
       action->setIcon(QIcon(QPixmap::fromImage(image)));
     }
     if (!item->FItems.empty()) item->ApplyImages(Images);

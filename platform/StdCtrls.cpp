@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOption>
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <QPushButton>
@@ -19,7 +22,26 @@
 #include "Cp932.h"
 #include "Forms.h"
 
-TLabel::TLabel(TWinControl* Parent) : TWinControl(Parent, new QLabel()) {
+namespace {
+
+// A label that shows its accelerator mark underlined also without a buddy, where Qt's own label
+// would show the "&".
+class TLabelWidget : public QLabel {
+protected:
+  void paintEvent(QPaintEvent* E) override {
+    if (buddy() || wordWrap() || !text().contains(u'&')) return QLabel::paintEvent(E);
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    int flags = static_cast<int>(alignment()) | Qt::TextShowMnemonic;
+    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)) flags |= Qt::TextHideMnemonic;
+    style()->drawItemText(&painter, contentsRect(), flags, option.palette, isEnabled(), text(), foregroundRole());
+  }
+};
+
+}  // namespace
+
+TLabel::TLabel(TWinControl* Parent) : TWinControl(Parent, new TLabelWidget()) {
   FLabel = static_cast<QLabel*>(Handle());
   SetParent(Parent);
   FLabel->setTextFormat(Qt::PlainText);
@@ -39,18 +61,36 @@ void TLabel::CaptionChanged() {
   AdjustSize();
 }
 
+void TLabel::SetFocusControl(TWinControl* Value) {
+  FFocusControl = Value;
+  FLabel->setBuddy(Value ? Value->Handle() : nullptr);
+}
+
 void TLabel::FontChanged() {
   TWinControl::FontChanged();
   AdjustSize();
 }
 
-void TLabel::AdjustSize() {
-  if (!AutoSize) return;
+TPoint TLabel::TextSize() const {
   const QFontMetrics fm(FontToQFont(Font));
-  const QSize size = fm.size(0, FLabel->text());
-  SetBounds(GetLeft(), GetTop(), size.width(), std::max(size.height(), fm.height()));
+  const QSize size = fm.size(Qt::TextShowMnemonic, FLabel->text());
+  return {size.width(), std::max(size.height(), fm.height())};
 }
 
+void TLabel::AdjustSize() {
+  if (!AutoSize) return;
+  const TPoint size = TextSize();
+  TWinControl::SetBounds(GetLeft(), GetTop(), size.X, size.Y);
+}
+
+void TLabel::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  if (AutoSize) {
+    const TPoint size = TextSize();
+    AWidth = std::max(AWidth, size.X);
+    AHeight = std::max(AHeight, size.Y);
+  }
+  TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
 // The line edit of a TEdit: keys, characters, pasting and the focus go through the control.
 class TEditWidget : public QLineEdit {
 public:

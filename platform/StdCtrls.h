@@ -12,10 +12,17 @@ class QPushButton;
 class QPlainTextEdit;
 
 // A line of text. With AutoSize (the default) its width follows the caption in its font.
+// "&" in the caption underlines the next character, the label's accelerator key ("&&" shows "&");
+// Alt with that key focuses the focus control.
 class TLabel : public TWinControl {
 public:
   explicit TLabel(TWinControl* Parent);
+  // The label is never smaller than its caption needs in its font; bounds given larger stay.
   bool AutoSize = true;
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
+  // The control that the accelerator key focuses (not owned; none by default).
+  TWinControl* GetFocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* Value);
 
 protected:
   void CaptionChanged() override;
@@ -23,7 +30,10 @@ protected:
 
 private:
   void AdjustSize();
+  // The room the caption needs in the label's font.
+  TPoint TextSize() const;
   QLabel* FLabel;
+  TWinControl* FFocusControl = nullptr;
 };
 
 // A label on Parent (which owns it) reading Caption, at Left, Top.

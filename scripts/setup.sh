@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev
   libjpeg62-turbo-dev libicu-dev
   libcurl4-openssl-dev libical-dev
-  fonts-ipafont fonts-ipaexfont
+  fonts-ipafont fonts-ipaexfont tango-icon-theme
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils ccache
   openssl

@@ -8,15 +8,16 @@
 #include "MenuUtils.h"
 #include "MessageBoxes.h"
 #include "Strs.h"
+#include "StockGlyphs.h"
 #include "SysUtils.h"
 
 namespace {
 
-TSpeedButton* MakeSpeedButton(TForm* Form, const std::string& Caption, const std::string& Hint, int32_t Left,
-                              int32_t Top, TNotifyEvent OnClick) {
+TSpeedButton* MakeSpeedButton(TForm* Form, TStockGlyph Glyph, const std::string& Hint, int32_t Left, int32_t Top,
+                              TNotifyEvent OnClick) {
   auto* b = New<TSpeedButton>(Form);
   b->SetParent(Form);
-  b->SetCaption(Caption);
+  SetStockGlyph(*b, Glyph);
   b->SetHint(Hint);
   b->SetShowHint(true);
   b->SetBounds(Left, Top, 23, 22);
@@ -46,14 +47,16 @@ TScheduleBookDialog::TScheduleBookDialog() {
   LabelTitle = MakeLabel(this, "タイトル(&T):", 8, 8);
   LabeledEditTitle = New<TEdit>(this);
   LabeledEditTitle->SetBounds(8, 24, 528, 21);
+  LabelTitle->SetFocusControl(LabeledEditTitle);
   LabeledEditTitle->OnChange = [this](TObject* Sender) { LabeledEditTitleChange(Sender); };
   LabelBookProperty = MakeLabel(this, "プロパティ(&P):", 8, 52);
   LabeledEditBookProperty = New<TEdit>(this);
   LabeledEditBookProperty->Font.SetName("ＭＳ ゴシック");
   LabeledEditBookProperty->Font.SetHeight(-12);
   LabeledEditBookProperty->SetBounds(8, 68, 500, 21);
+  LabelBookProperty->SetFocusControl(LabeledEditBookProperty);
   LabeledEditBookProperty->OnChange = [this](TObject* Sender) { LabeledEditBookPropertyChange(Sender); };
-  SpeedButtonProperty = MakeSpeedButton(this, "...", "予定帳のプロパティをダイアログで編集する", 513, 67,
+  SpeedButtonProperty = MakeSpeedButton(this, TStockGlyph::Properties, "予定帳のプロパティをダイアログで編集する", 513, 67,
                                         [this](TObject* Sender) { SpeedButtonPropertyClick(Sender); });
   LabelBookPropertyStatus = MakeLabel(this, "Good!", 8, 94);
   NameValueListBox = New<TNameValueListBox>(this);
@@ -63,11 +66,11 @@ TScheduleBookDialog::TScheduleBookDialog() {
   NameValueListBox->ReadOnly = true;
   NameValueListBox->SetBounds(8, 114, 528, 90);
   Label2 = MakeLabel(this, "予定一覧(&C):", 8, 212);
-  SpeedButtonAdd = MakeSpeedButton(this, "+", "予定を追加する", 421, 208, [this](TObject* S) { MenuAddClick(S); });
-  SpeedButtonDel = MakeSpeedButton(this, "-", "選択した予定を削除する", 444, 208, [this](TObject* S) { MenuDelClick(S); });
+  SpeedButtonAdd = MakeSpeedButton(this, TStockGlyph::Add, "予定を追加する", 421, 208, [this](TObject* S) { MenuAddClick(S); });
+  SpeedButtonDel = MakeSpeedButton(this, TStockGlyph::Remove, "選択した予定を削除する", 444, 208, [this](TObject* S) { MenuDelClick(S); });
   SpeedButtonEdit =
-      MakeSpeedButton(this, "...", "選択した予定をダイアログで編集する", 467, 208, [this](TObject* S) { MenuEditClick(S); });
-  SpeedButtonDuplicate = MakeSpeedButton(this, "++", "選択した予定の複製を作成する", 490, 208,
+      MakeSpeedButton(this, TStockGlyph::More, "選択した予定をダイアログで編集する", 467, 208, [this](TObject* S) { MenuEditClick(S); });
+  SpeedButtonDuplicate = MakeSpeedButton(this, TStockGlyph::Duplicate, "選択した予定の複製を作成する", 490, 208,
                                          [this](TObject* S) { MenuDuplicateClick(S); });
   PopupMenu = New<TPopupMenu>();
   PopupMenu->OnPopup = [this](TObject* Sender) { PopupMenuPopup(Sender); };
@@ -80,6 +83,7 @@ TScheduleBookDialog::TScheduleBookDialog() {
   ListBox->SetStyle(lbOwnerDrawFixed);
   ListBox->SetItemHeight(16);
   ListBox->SetBounds(8, 234, 177, 290);
+  Label2->SetFocusControl(ListBox);
   ListBox->PopupMenu = PopupMenu;
   ListBox->OnDrawItem = [this](TObject*, int32_t Index, const TRect& Rect, TOwnerDrawState State) {
     ListBoxDrawItem(Index, Rect, State);

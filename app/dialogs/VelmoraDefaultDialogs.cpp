@@ -1,5 +1,8 @@
 #include "VelmoraDefaultDialogs.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "AppPaths.h"
 #include "Files.h"
 #include "Fonts.h"
@@ -14,6 +17,8 @@ namespace {
 
 constexpr int32_t DialogWidth = 560;
 constexpr int32_t DialogHeight = 560;
+// The room of a check box and its gap before an entry of the list of kinds.
+constexpr int32_t KindIndicatorWidth = 32;
 
 // What one kind of default data copies: the sub-folder of Source/ and of the data folder, and
 // the file names or masks.
@@ -115,6 +120,7 @@ TVelmoraDefaultDialog::TVelmoraDefaultDialog()
   label1->SetBounds(12, 126, half, 18);
   FCheckListBoxFiles = New<TCheckListBox>(copyGroup);
   FCheckListBoxFiles->SetBounds(12, 146, half, 170);
+  label1->SetFocusControl(FCheckListBoxFiles);
   std::vector<std::string> captions;
   for (const RDefaultKind& kind : DefaultKinds()) captions.push_back(kind.Caption);
   FCheckListBoxFiles->SetItems(captions);
@@ -145,6 +151,28 @@ TVelmoraDefaultDialog::TVelmoraDefaultDialog()
   FCancelBtn->Cancel = true;
   FCancelBtn->ModalResult = mrCancel;
   FCancelBtn->SetBounds(DialogWidth - 88, DialogHeight - 38, 80, 28);
+
+  // Every text gets the room its font needs: the copy methods take the width their longest entry
+  // needs, the kinds keep theirs, and the dialog grows when the two do not fit side by side.
+  const int32_t inner = copyGroup->GetWidth() - 36;
+  const int32_t radioWidth = std::max(half, FRadioGroupOverWrite->GetPreferredSize().X);
+  TBitmap measure;
+  measure.Canvas()->Font.Assign(FCheckListBoxFiles->Font);
+  int32_t kindsWidth = 0;
+  for (const std::string& caption : captions) kindsWidth = std::max(kindsWidth, measure.Canvas()->TextWidth(caption));
+  const int32_t listWidth = std::max(inner - radioWidth, kindsWidth + KindIndicatorWidth);
+  const int32_t grow = std::max(0, listWidth + radioWidth - inner);
+  if (grow > 0) {
+    SetWidth(GetWidth() + grow);
+    for (TControl* c : std::initializer_list<TControl*>{folderGroup, copyGroup, FMemoLabel, FMemoLabel1, FEdit})
+      c->SetWidth(c->GetWidth() + grow);
+    for (TControl* c : std::initializer_list<TControl*>{FButtonReference, FOKBtn, FCancelBtn})
+      c->SetLeft(c->GetLeft() + grow);
+  }
+  label1->SetWidth(listWidth);
+  FCheckListBoxFiles->SetWidth(listWidth);
+  for (TControl* c : std::initializer_list<TControl*>{FRadioGroupOverWrite, label2, FListBoxFiles})
+    c->SetBounds(24 + listWidth, c->GetTop(), radioWidth, c->GetHeight());
 
   if (Font.GetName() != "メイリオ") FMemoLabel->SetLineSpace(6);
   FEdit->SetText(DefaultFolder());

@@ -1,5 +1,7 @@
 #include "VelmoraOptionDialogs.h"
 
+#include <algorithm>
+
 #include "AppEvents.h"
 #include "Files.h"
 #include "Fonts.h"
@@ -38,16 +40,21 @@ TVelmoraOptionDialog::TVelmoraOptionDialog() {
 
   const int32_t w = DialogWidth - 48;
   FCheckBoxChimeEnabled = Make<TCheckBox>(notice, "時報を鳴らす(&C)", 8, 8, w, 20);
-  Make<TLabel>(notice, "時報ファイル名(&F):", 8, 34, 140, 16);
-  FComboBoxChime = Make<TComboBox>(notice, "", 150, 30, w - 142, 22);
+  TLabel* labelChime = Make<TLabel>(notice, "時報ファイル名(&F):", 8, 34, 140, 16);
+  TLabel* labelAlarm = Make<TLabel>(notice, "アラームファイル名(&A):", 8, 62, 140, 16);
+  TLabel* labelArea = Make<TLabel>(notice, "日出没地(&S):", 8, 146, 140, 16);
+  // The boxes start right of the widest of their labels.
+  const int32_t boxLeft = 10 + std::max({labelChime->GetWidth(), labelAlarm->GetWidth(), labelArea->GetWidth()});
+  FComboBoxChime = Make<TComboBox>(notice, "", boxLeft, 30, w - boxLeft + 8, 22);
   FComboBoxChime->SetEditable(true);
-  Make<TLabel>(notice, "アラームファイル名(&A):", 8, 62, 140, 16);
-  FComboBoxAlarm = Make<TComboBox>(notice, "", 150, 58, w - 142, 22);
+  FComboBoxAlarm = Make<TComboBox>(notice, "", boxLeft, 58, w - boxLeft + 8, 22);
   FComboBoxAlarm->SetEditable(true);
   FCheckBoxSunriseEnabled = Make<TCheckBox>(notice, "日の出を知らせる(&U)", 8, 92, w, 20);
   FCheckBoxSunsetEnabled = Make<TCheckBox>(notice, "日没を知らせる(&Z)", 8, 116, w, 20);
-  Make<TLabel>(notice, "日出没地(&S):", 8, 146, 140, 16);
-  FComboBoxSunriseAreaNo = Make<TComboBox>(notice, "", 150, 142, w - 142, 22);
+  FComboBoxSunriseAreaNo = Make<TComboBox>(notice, "", boxLeft, 142, w - boxLeft + 8, 22);
+  labelChime->SetFocusControl(FComboBoxChime);
+  labelAlarm->SetFocusControl(FComboBoxAlarm);
+  labelArea->SetFocusControl(FComboBoxSunriseAreaNo);
   std::vector<std::string> places;
   for (const RSunrisePlace& p : SunrisePlaces) places.push_back(p.Name);
   FComboBoxSunriseAreaNo->SetItems(places);

@@ -2,6 +2,7 @@
 #include "TimeSetEditors.h"
 
 #include "Fonts.h"
+#include "StockGlyphs.h"
 #include "Times.h"
 
 namespace {
@@ -172,6 +173,7 @@ TTimeSetDialog::TTimeSetDialog() : FTimeSet(New<TTimeSet>()) {
   SpeedButtonStartNowTime->SetParent(TabSheet1);
   SpeedButtonStartNowTime->SetBounds(264, 6, 24, 22);
   SpeedButtonStartNowTime->SetHint("現在時刻を入力する");
+  SetStockGlyph(*SpeedButtonStartNowTime, TStockGlyph::Clock);
   SpeedButtonStartNowTime->SetShowHint(true);
   SpeedButtonStartNowTime->OnClick = [this](TObject*) { StartTimePartsFrame->SetNow(); };
   EndTimePartsFrame = New<TTimePartsFrame>(TabSheet2);
@@ -181,6 +183,7 @@ TTimeSetDialog::TTimeSetDialog() : FTimeSet(New<TTimeSet>()) {
   SpeedButtonEndNowTime->SetParent(TabSheet2);
   SpeedButtonEndNowTime->SetBounds(264, 6, 24, 22);
   SpeedButtonEndNowTime->SetHint("現在時刻を入力する");
+  SetStockGlyph(*SpeedButtonEndNowTime, TStockGlyph::Clock);
   SpeedButtonEndNowTime->SetShowHint(true);
   SpeedButtonEndNowTime->OnClick = [this](TObject*) { EndTimePartsFrame->SetNow(); };
   CheckBoxEndTime = New<TCheckBox>(this);

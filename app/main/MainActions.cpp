@@ -1,5 +1,6 @@
 #include "MainActions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AppPaths.h"
@@ -19,6 +20,7 @@
 #include "ReadmeDialogs.h"
 #include "ScheduleItems.h"
 #include "Schedules.h"
+#include "StockGlyphs.h"
 #include "SysUtils.h"
 #include "VelmoraMains.h"
 #include "VelmoraOptions.h"
@@ -34,16 +36,16 @@ struct TSidebarAction {
   int32_t Image;
   TSidebar Kind;
   // The picture of its toolbar button.
-  const char* Glyph;
+  TStockGlyph Glyph;
 };
 
 constexpr TSidebarAction SidebarActions[6] = {
-    {"ActionSidebarBook", "予定帳バー", 'B', 11, TSidebar::Book, "帳"},
-    {"ActionSidebarAdd", "予定追加バー", 'I', 16, TSidebar::Add, "追"},
-    {"ActionSidebarEdit", "予定編集バー", 'E', 10, TSidebar::Edit, "編"},
-    {"ActionSidebarFind", "検索バー", 'F', 18, TSidebar::Find, "検"},
-    {"ActionSidebarStyleList", "スタイル一覧バー", 'S', 15, TSidebar::StyleList, "覧"},
-    {"ActionSidebarStyleCust", "スタイル設定バー", 'K', 14, TSidebar::StyleCust, "設"},
+    {"ActionSidebarBook", "予定帳バー", 'B', 11, TSidebar::Book, TStockGlyph::Books},
+    {"ActionSidebarAdd", "予定追加バー", 'I', 16, TSidebar::Add, TStockGlyph::NewItem},
+    {"ActionSidebarEdit", "予定編集バー", 'E', 10, TSidebar::Edit, TStockGlyph::EditItem},
+    {"ActionSidebarFind", "検索バー", 'F', 18, TSidebar::Find, TStockGlyph::Find},
+    {"ActionSidebarStyleList", "スタイル一覧バー", 'S', 15, TSidebar::StyleList, TStockGlyph::StyleList},
+    {"ActionSidebarStyleCust", "スタイル設定バー", 'K', 14, TSidebar::StyleCust, TStockGlyph::StyleSettings},
 };
 
 struct TCommandAction {
@@ -116,6 +118,9 @@ constexpr TColor VersionStartColor = 9678442;
 constexpr TColor VersionEndColor = 3425822;
 
 constexpr int32_t ToolButtonSize = 26;
+// What the window keeps beside the first tab (the strip's more button) and for the schedule view.
+constexpr int32_t MinimumTabRoom = 24;
+constexpr int32_t MinimumViewHeight = 160;
 constexpr int32_t ImageCount = 19;
 
 }  // namespace
@@ -277,23 +282,16 @@ void TMainActions::RatioUpdate(TAction* Action) {
 void TMainActions::CreateImages() {
   FImages = std::make_unique<TCoolImageList>(16, 16);
   FImages->TransparentColor = clFuchsia;
-  // The toolbar's pictures: a coloured tile with the sidebar's sign; the other places stay empty.
+  // The toolbar's pictures; the other places stay empty.
   TOwned<TBitmap> bitmap(New<TBitmap>());
   for (int32_t i = 0; i < ImageCount; ++i) {
     bitmap->SetSize(16, 16);
     TCanvas* c = bitmap->Canvas();
     c->Brush = {clFuchsia, bsSolid};
     c->FillRect({0, 0, 16, 16});
-    for (const TSidebarAction& s : SidebarActions) {
-      if (s.Image != i) continue;
-      c->Brush = {TColor(0x00A05A28), bsSolid};
-      c->FillRect({1, 1, 15, 15});
-      c->Font.SetName("IPAexGothic");
-      c->Font.SetHeight(13);
-      c->Font.SetColor(clWhite);
-      c->Brush.Style = bsClear;
-      c->TextOut(2, 1, s.Glyph);
-    }
+    c->Release();
+    for (const TSidebarAction& s : SidebarActions)
+      if (s.Image == i) LoadStockGlyph(*bitmap, s.Glyph);
     FImages->Add(*bitmap);
   }
 }
@@ -347,11 +345,29 @@ void TMainActions::BindWindow() {
   FMain->GetTriangleButton(2)->OnClick = [this](TObject*) { ExecuteAction(Action("ActionNext")); };
   FMain->GetSpeedButtonMenu()->SetHint(Action("ActionMainMenu")->Hint);
   FMain->GetSpeedButtonMenu()->SetShowHint(true);
+  SetStockGlyph(*FMain->GetSpeedButtonMenu(), TStockGlyph::Menu);
   FMain->GetSpeedButtonMenu()->OnClick = [this](TObject*) { MainMenuClick(); };
+  FitMinimumSize();
   TPluginLauncher* plugins = FMain->GetPlugins();
   plugins->OnAddPlugin = [this](const std::string& ProgramName) {
     if (TLayoutSchedule* layout = FMain->GetSchedule()->View()->GetScheduleLayout()) layout->AddItemByPlugin(ProgramName);
   };
+}
+
+void TMainActions::FitMinimumSize() {
+  // The bottom bar: the toolbar left of the centred triangle buttons, and the date box right of
+  // them (the window's resize places them so).
+  const int32_t triangle = FMain->GetTriangleButton(1)->GetWidth();
+  const int32_t toolBarRight = FToolBar->GetLeft() + FToolBar->GetWidth();
+  const int32_t dateWidth = FMain->GetEditDate()->GetWidth();
+  const int32_t bottom = std::max(2 * (toolBarRight + triangle) + triangle, 2 * (2 * triangle + dateWidth) + triangle);
+  // The top bar: the menu button and the first tab.
+  TCoolTabSet* tabs = FMain->GetCoolTabSet();
+  const int32_t top = FMain->GetSpeedButtonMenu()->GetWidth() + tabs->TabWidth(0) + 2 * tabs->GetEdgeWidth() +
+                      2 * tabs->GetWidthMargin() + MinimumTabRoom;
+  const int32_t height = FMain->GetPanelTop()->GetHeight() + FMain->GetPanelBottom()->GetHeight() +
+                         FMain->GetMessageStatusBar()->GetHeight() + MinimumViewHeight;
+  FMain->SetMinSize(std::max(bottom, top), height);
 }
 
 void TMainActions::ActionAddBookNoExecute(int32_t Index) { FMain->GetSchedule()->View()->AddItemToBook(Index); }

@@ -89,6 +89,8 @@ private:
   void CreateToolBar();
   void CreateMenus();
   void BindWindow();
+  // The least client size at which the bars still show the first tab, the buttons and the date box.
+  void FitMinimumSize();
   TAction* Add(const std::string& Name, const std::string& Caption, const std::string& Category, intptr_t Tag,
                uint16_t ShortCut);
   void AddCommand(const std::string& Name, const std::string& Caption, int32_t Command, uint16_t ShortCut,

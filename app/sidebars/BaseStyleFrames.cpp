@@ -154,7 +154,9 @@ TBaseStyleFrame::TBaseStyleFrame(TControl* AOwner, TStyleClass StyleClass) : TBa
   CloseButton->SetXColor(clGray);
 
   ImageList = New<TImageList>();
+  ImageList->TransparentColor = clFuchsia;
   ToolBar = New<TToolBar>(this);
+  ToolBar->SetImages(ImageList);
   ToolBar->SetTop(PanelTop->GetHeight());
   ToolBar->SetAlign(alTop);
   auto action = &TBaseStyleFrame::MakeButtonAction;
@@ -162,10 +164,10 @@ TBaseStyleFrame::TBaseStyleFrame(TControl* AOwner, TStyleClass StyleClass) : TBa
   ActionUndo = action("元に戻す", [this](TObject* Sender) { ToolButtonUndoClick(Sender); });
   ActionPrintStyle = action("印刷に適したスタイル", [this](TObject* Sender) { ToolButtonPrintStyleClick(Sender); });
   ActionHelp = action("ヘルプ", [this](TObject* Sender) { ToolButtonHelpClick(Sender); });
-  ToolButton1 = ToolBar->AddButton(ActionDefault, -1);
-  ToolButtonUndo = ToolBar->AddButton(ActionUndo, -1);
-  ToolButtonPrintStyle = ToolBar->AddButton(ActionPrintStyle, -1);
-  ToolButtonHelp = ToolBar->AddButton(ActionHelp, -1);
+  ToolButton1 = ToolBar->AddButton(ActionDefault, AddButtonImage(TStockGlyph::Template));
+  ToolButtonUndo = ToolBar->AddButton(ActionUndo, AddButtonImage(TStockGlyph::Undo));
+  ToolButtonPrintStyle = ToolBar->AddButton(ActionPrintStyle, AddButtonImage(TStockGlyph::Print));
+  ToolButtonHelp = ToolBar->AddButton(ActionHelp, AddButtonImage(TStockGlyph::Help));
   PopupMenuDefault = New<TPopupMenu>();
   PopupMenuDefault->OnPopup = [this](TObject* Sender) { PopupMenuDefaultPopup(Sender); };
   ToolBar->SetDropdownMenu(ToolButton1, PopupMenuDefault);
@@ -195,6 +197,12 @@ TBaseStyleFrame::TBaseStyleFrame(TControl* AOwner, TStyleClass StyleClass) : TBa
 
   SetValueCount(BaseStyleValueIDCount);
   FSelectGroupIndex = -1;
+}
+
+int32_t TBaseStyleFrame::AddButtonImage(TStockGlyph Glyph) {
+  TBitmap bitmap;
+  LoadStockGlyph(bitmap, Glyph, ImageList->GetWidth());
+  return ImageList->Add(bitmap);
 }
 
 TAction* TBaseStyleFrame::MakeButtonAction(const std::string& Hint, TNotifyEvent OnExecute) {

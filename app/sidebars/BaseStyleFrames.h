@@ -6,6 +6,8 @@
 // and store hooks below.
 #pragma once
 
+#include "StockGlyphs.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -120,6 +122,8 @@ protected:
   void FireStyleChanging();
   // A tool button's command with Hint as its hint and caption; the caller frees it.
   static TAction* MakeButtonAction(const std::string& Hint, TNotifyEvent OnExecute);
+  // Adds the picture of Glyph to ImageList; returns its index.
+  int32_t AddButtonImage(TStockGlyph Glyph);
   void FireStyleChange();
   // Sets DefaultIndex of Option to -1 without a change notice.
   static void ClearDefaultIndexQuietly(TBaseOption* Option);

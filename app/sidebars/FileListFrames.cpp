@@ -63,7 +63,8 @@ TFileListFrame::TFileListFrame(TControl* AOwner)
   LabelItemCount = New<TLabel>(this);
   LabelItemCount->Font.SetName("MS UI Gothic");
   LabelItemCount->Font.SetHeight(-12);
-  LabelItemCount->Font.SetColor(0xCC7833);
+  LabelItemCount->Font.SetColor(0x3378CC);
+  LabelItemCount->SetAnchors(akRight | akBottom);
   LabelItemCount->SetCaption("件数");
   UpdateCountLabel();
   LabelItemCount->SetCaption("件数");
@@ -236,8 +237,9 @@ void TFileListFrame::UpdateCountLabel() {
            IntToText(std::max(0, FileLineCount(path) - 1), 0, 0, false, true, false) + " 件";
   }
   LabelItemCount->SetCaption(text);
+  // Its own place under the list, at the right.
   LabelItemCount->SetLeft(GetWidth() - 8 - LabelItemCount->GetWidth());
-  LabelItemCount->SetTop(GetHeight() - 20);
+  LabelItemCount->SetTop(CheckListBox->GetTop() + CheckListBox->GetHeight() + 4);
 }
 
 void TFileListFrame::ReloadBook(int32_t OpenIndex) {

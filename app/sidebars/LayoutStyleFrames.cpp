@@ -66,11 +66,11 @@ TLayoutStyleFrame::TLayoutStyleFrame(TControl* AOwner, TStyleClass StyleClass) :
   ActionDuplicate->SetEnabled(false);
   ActionUp->SetEnabled(false);
   ActionDown->SetEnabled(false);
-  ToolButtonAdd = ToolBar->AddButton(ActionAdd, -1);
-  ToolButtonDel = ToolBar->AddButton(ActionDel, -1);
-  ToolButtonDuplicate = ToolBar->AddButton(ActionDuplicate, -1);
-  ToolButtonUp = ToolBar->AddButton(ActionUp, -1);
-  ToolButtonDown = ToolBar->AddButton(ActionDown, -1);
+  ToolButtonAdd = ToolBar->AddButton(ActionAdd, AddButtonImage(TStockGlyph::Add));
+  ToolButtonDel = ToolBar->AddButton(ActionDel, AddButtonImage(TStockGlyph::Remove));
+  ToolButtonDuplicate = ToolBar->AddButton(ActionDuplicate, AddButtonImage(TStockGlyph::Duplicate));
+  ToolButtonUp = ToolBar->AddButton(ActionUp, AddButtonImage(TStockGlyph::Up));
+  ToolButtonDown = ToolBar->AddButton(ActionDown, AddButtonImage(TStockGlyph::Down));
 
   PopupMenuParts = New<TPopupMenu>();
   PopupMenuLayout = New<TPopupMenu>();

@@ -5,6 +5,7 @@
 #include "Nls.h"
 #include "ScheduleLists.h"
 #include "Strs.h"
+#include "StockGlyphs.h"
 #include "SysUtils.h"
 
 namespace {
@@ -31,7 +32,7 @@ TScheduleBookFrame::TScheduleBookFrame(TControl* AOwner) : TFileListFrame(AOwner
   ComboBoxBooksCombination->OnChange = [this](TObject* Sender) { ComboBoxBooksCombinationChange(Sender); };
   SpeedButtonPlus = New<TSpeedButton>(this);
   SpeedButtonPlus->SetParent(this);
-  SpeedButtonPlus->SetCaption("+");
+  SetStockGlyph(*SpeedButtonPlus, TStockGlyph::Add);
   SpeedButtonPlus->SetHint("予定帳の組み合せを追加");
   SpeedButtonPlus->SetShowHint(true);
   SpeedButtonPlus->SetBounds(GetWidth() - 46, 24, 19, 22);
@@ -39,7 +40,7 @@ TScheduleBookFrame::TScheduleBookFrame(TControl* AOwner) : TFileListFrame(AOwner
   SpeedButtonPlus->OnClick = [this](TObject* Sender) { SpeedButtonPlusClick(Sender); };
   SpeedButtonMinus = New<TSpeedButton>(this);
   SpeedButtonMinus->SetParent(this);
-  SpeedButtonMinus->SetCaption("-");
+  SetStockGlyph(*SpeedButtonMinus, TStockGlyph::Remove);
   SpeedButtonMinus->SetHint("予定帳の組み合せを削除");
   SpeedButtonMinus->SetShowHint(true);
   SpeedButtonMinus->SetBounds(GetWidth() - 27, 24, 19, 22);

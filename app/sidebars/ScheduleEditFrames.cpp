@@ -10,6 +10,7 @@
 #include "Fonts.h"
 #include "ScheduleIcons.h"
 #include "ScheduleItemDialogs.h"
+#include "StockGlyphs.h"
 #include "SysUtils.h"
 #include "TimeSetEditors.h"
 
@@ -77,6 +78,7 @@ TScheduleEditFrame::TScheduleEditFrame(TControl* AOwner) : TBaseFrame(AOwner) {
   ToolButtonSaveFormat->OnClick = [this](TObject* Sender) { ToolButtonSaveFormatClick(Sender); };
   EditCaption = New<TEdit>(PanelCaption);
   EditCaption->SetBounds(PageLeft, 22, PageWidth, 22);
+  LabelCaption->SetFocusControl(EditCaption);
   EditCaption->OnExit = [this](TObject* Sender) { EditCaptionExit(Sender); };
   EditCaption->OnKeyDown = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) {
     EditCaptionKeyDown(Sender, Key, Shift);
@@ -117,24 +119,26 @@ TAction* TScheduleEditFrame::AddAction(const char* Caption, std::function<bool()
 
 THintListBox* TScheduleEditFrame::AddList(TWinControl* Page, const char* Caption, int32_t Top, int32_t Height,
                                           int32_t TagValue, RListButtons Actions) {
-  NewLabel(Page, Caption, PageLeft, Top + 4);
+  TLabel* label = NewLabel(Page, Caption, PageLeft, Top + 4);
   auto* list = New<THintListBox>(Page);
   list->SetParent(Page);
+  label->SetFocusControl(list);
   list->SetBounds(PageLeft, Top + 22, PageWidth, Height);
   Tag(list, TagValue);
   auto* menu = New<TPopupMenu>();
   FPopupMenus.push_back(menu);
   int32_t left = PageLeft + PageWidth;
-  // The buttons show only their faces; the action captions are their hints.
-  const std::pair<TAction*, const char*> buttons[3] = {{Actions.Delete, "－"}, {Actions.Add, "＋"}, {Actions.Edit, "…"}};
-  for (const auto& [action, face] : buttons) {
+  // The buttons show only their pictures; the action captions are their hints.
+  const std::pair<TAction*, TStockGlyph> buttons[3] = {
+      {Actions.Delete, TStockGlyph::Remove}, {Actions.Add, TStockGlyph::Add}, {Actions.Edit, TStockGlyph::More}};
+  for (const auto& [action, glyph] : buttons) {
     if (!action) continue;
     left -= 22;
     auto* button = New<TSpeedButton>(Page);
     button->SetParent(Page);
     button->SetBounds(left, Top, 22, 20);
-    button->SetCaption(face);
     ActionList.Bind(button, action);
+    SetStockGlyph(*button, glyph);
   }
   for (TAction* action : {Actions.Add, Actions.Delete, Actions.Edit}) {
     if (!action) continue;
@@ -153,18 +157,20 @@ THintListBox* TScheduleEditFrame::AddList(TWinControl* Page, const char* Caption
 
 TComboBox* TScheduleEditFrame::AddCombo(TWinControl* Parent, const char* Caption, int32_t Top, const char* Items,
                                         int32_t TagValue) {
-  NewLabel(Parent, Caption, PageLeft, Top + 4);
+  TLabel* label = NewLabel(Parent, Caption, PageLeft, Top + 4);
   auto* combo = New<TComboBox>(Parent);
   combo->SetBounds(PageLeft, Top + 20, PageWidth, 22);
+  label->SetFocusControl(combo);
   if (Items) combo->SetItemsText(Items);
   Tag(combo, TagValue);
   return combo;
 }
 
 TEdit* TScheduleEditFrame::AddEdit(TWinControl* Parent, const char* Caption, int32_t Top, int32_t TagValue) {
-  NewLabel(Parent, Caption, PageLeft, Top + 4);
+  TLabel* label = NewLabel(Parent, Caption, PageLeft, Top + 4);
   auto* edit = New<TEdit>(Parent);
   edit->SetBounds(PageLeft, Top + 20, PageWidth, 22);
+  label->SetFocusControl(edit);
   Tag(edit, TagValue);
   return edit;
 }
@@ -363,8 +369,9 @@ void TScheduleEditFrame::MakePages() {
   ViewInfoFrame->ColorItem(3)->SetVisible(false);
   ViewInfoFrame->OnChange = [this](TObject* Sender, int32_t ValueNo) { ViewInfoFrameChange(Sender, ValueNo); };
   Tag(ViewInfoFrame, 11);
-  NewLabel(TabSheet4, "アイコン(&I):", PageLeft, 260);
+  TLabel* labelIcon = NewLabel(TabSheet4, "アイコン(&I):", PageLeft, 260);
   ComboBoxIcon = New<TOwnerDrawComboBox>(TabSheet4);
+  labelIcon->SetFocusControl(ComboBoxIcon);
   ComboBoxIcon->SetBounds(PageLeft, 276, PageWidth, 22);
   ComboBoxIcon->ItemHeight = 18;
   ComboBoxIcon->OnChange = [this](TObject* Sender) { ComboBoxIconChange(Sender); };
@@ -397,12 +404,14 @@ void TScheduleEditFrame::MakePages() {
   ComboBoxBook->SetBounds(PageLeft, 90, PageWidth, 22);
   ComboBoxBook->OnChange = [this](TObject* Sender) { ComboBoxBookChange(Sender); };
   Tag(ComboBoxBook, 17);
+  LabelBook->SetFocusControl(ComboBoxBook);
   EditNum = AddEdit(TabSheet5, "数値(&N):", 114, 19);
   EditNum->OnExit = [this](TObject* Sender) { EditNumExit(Sender); };
   ListBoxAttach = AddList(TabSheet5, "関連(&A):", 158, 50, 20, {nullptr, ActionAttachAdd, ActionAttachDelete});
   ListBoxAttach->OnClick = listClick;
-  NewLabel(TabSheet5, "メモ(&M):", PageLeft, 234);
+  TLabel* labelMemo = NewLabel(TabSheet5, "メモ(&M):", PageLeft, 234);
   Memo = New<TMemo>(TabSheet5);
+  labelMemo->SetFocusControl(Memo);
   Memo->SetBounds(PageLeft, 250, PageWidth, 120);
   Memo->SetScrollBars(ssVertical);
   Memo->OnExit = [this](TObject* Sender) { MemoExit(Sender); };

@@ -243,12 +243,12 @@ TEST_F(MainActionsTest, AddTemplatesAreSortedIntoTheVarietyMenusWithTheDateFille
 
   // Images: the user icons after the eleven item icons; to-do, rank A, alarm and memo marks.
   TStringList* names = Actions()->GetIconNames();
-  EXPECT_EQ(names->GetCount(), 5);
+  EXPECT_EQ(names->GetCount(), 6);
   EXPECT_NE(names->IndexOf("壊れ"), -1);
   const int32_t item = Actions()->GetFirstItemIcon();
   const int32_t user = Actions()->GetFirstUserIcon();
   EXPECT_EQ(user, item + 11);
-  EXPECT_EQ(Actions()->GetImages()->GetCount(), user + 5);
+  EXPECT_EQ(Actions()->GetImages()->GetCount(), user + 6);
   EXPECT_EQ(Actions()->GetVarietyMenu(vmIcon)->GetItem(0)->ImageIndex, user + names->IndexOf("ケーキ"));
   EXPECT_EQ(Actions()->GetVarietyMenu(vmTodo)->GetItem(0)->ImageIndex, item + 2);
   EXPECT_EQ(Actions()->GetVarietyMenu(vmTodo)->GetItem(1)->ImageIndex, item + 2);
@@ -266,7 +266,7 @@ TEST_F(MainActionsTest, TheItemMenuFollowsTheSelectedItem) {
   EXPECT_FALSE(Actions()->GetMenuEditItem()->GetEnabled());
   EXPECT_FALSE(Actions()->GetMenuEditItem()->GetVisible());
   TMenuItem* icons = Actions()->GetMenuEditItemIcon();
-  EXPECT_EQ(Captions(icons), (std::vector<std::string>{"ケーキ", "ハート", "星", "電話", "-", "アイコン無し"}));
+  EXPECT_EQ(Captions(icons), (std::vector<std::string>{"ケーキ", "ハート", "星", "誕生日", "電話", "-", "アイコン無し"}));
   EXPECT_FALSE(icons->GetItem(0)->GetEnabled());
 
   TScheduleItem* selected = m->GetSchedule()->GetBooks()->GetList(1)->Items(0);
@@ -276,18 +276,18 @@ TEST_F(MainActionsTest, TheItemMenuFollowsTheSelectedItem) {
   Actions()->MenuPopup(popup);
   EXPECT_TRUE(Actions()->GetMenuEditItem()->GetVisible());
   std::vector<bool> checks;
-  for (int32_t i = 0; i < 4; ++i) {
+  for (int32_t i = 0; i < 5; ++i) {
     EXPECT_TRUE(icons->GetItem(i)->GetEnabled());
     EXPECT_EQ(icons->GetItem(i)->ImageIndex, Actions()->GetFirstUserIcon() + i);
     checks.push_back(icons->GetItem(i)->GetChecked());
   }
-  EXPECT_EQ(checks, (std::vector<bool>{false, false, true, false}));
+  EXPECT_EQ(checks, (std::vector<bool>{false, false, true, false, false}));
   TMenuItem* books = Actions()->GetMenuEditItemSaveBook();
   EXPECT_FALSE(books->GetItem(0)->GetChecked());
   EXPECT_TRUE(books->GetItem(1)->GetChecked());
 
   // Choosing an icon gives the item that picture.
-  Actions()->SetItemIconClick(icons->GetItem(3));
+  Actions()->SetItemIconClick(icons->GetItem(4));
   EXPECT_EQ(selected->IconFileName(), "電話.bmp");
 }
 

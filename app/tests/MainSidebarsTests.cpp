@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "BaseFrames.h"
+#include "ComCtrls.h"
 #include "CoolTabSets.h"
 #include "Cp932.h"
 #include "EditDates.h"
@@ -25,8 +26,10 @@
 #include "ScheduleStyles.h"
 #include "Schedules.h"
 #include "SidebarTestSupport.h"
+#include "StockGlyphs.h"
 #include "StyleListFrames.h"
 #include "SysUtils.h"
+#include "TimeSetEditors.h"
 #include "VelmoraMains.h"
 #include "VelmoraOptionDialogs.h"
 
@@ -479,3 +482,53 @@ TEST_F(MainSidebarsTest, TheOptionDialogsInputMethodSettingReachesTheShownEditSi
 }
 
 }  // namespace
+
+namespace {
+
+// Every speed button and tool-bar button inside Control: each shows a picture with something
+// visible on it, or a caption of its own; none is an empty face.
+void ExpectNoEmptyButton(TWinControl* Control, const std::string& Where, int32_t& Pictures) {
+  for (int32_t i = 0; i < Control->ControlCount(); ++i) {
+    TControl* c = Control->GetControl(i);
+    if (auto* b = dynamic_cast<TSpeedButton*>(c)) {
+      if (b->HasPicture()) {
+        ++Pictures;
+        EXPECT_TRUE(HasVisiblePixels(*b->Images->GetImage(b->ImageIndex))) << Where << " " << b->GetHint();
+      } else {
+        EXPECT_FALSE(b->GetCaption().empty()) << Where << ": an empty button, hint " << Cp932ToUtf8(b->GetHint());
+      }
+    }
+    if (auto* bar = dynamic_cast<TToolBar*>(c)) {
+      for (int32_t j = 0; j < bar->ButtonCount(); ++j) {
+        TBitmap* image = bar->GetImages() ? bar->GetImages()->GetBitmap(bar->GetButton(j)->GetImageIndex()) : nullptr;
+        EXPECT_TRUE(image && HasVisiblePixels(*image)) << Where << ": " << Cp932ToUtf8(bar->GetButton(j)->GetCaption());
+        Pictures += image != nullptr;
+      }
+    }
+    if (auto* w = dynamic_cast<TWinControl*>(c)) ExpectNoEmptyButton(w, Where, Pictures);
+  }
+}
+
+}  // namespace
+
+// The buttons the window, its sidebars and the editors give a picture show one: the menu button,
+// the sidebar toolbar, the editors' list buttons, the style settings tools and the book buttons.
+TEST_F(MainSidebarsTest, EveryButtonShowsAPictureOrItsOwnCaption) {
+  TVelmoraMain* m = Open();
+  for (Kind k : {Kind::Book, Kind::Add, Kind::Edit, Kind::Find, Kind::StyleList, Kind::StyleCust}) m->ToggleSidebar(k);
+  EXPECT_TRUE(m->GetSpeedButtonMenu()->HasPicture());
+  int32_t pictures = 0;
+  ExpectNoEmptyButton(m, "main window", pictures);
+  // The menu button, six sidebar buttons, two combination buttons, the edit sidebar's list
+  // buttons (three at most a list) and the style settings tools.
+  EXPECT_GE(pictures, 1 + 6 + 2 + 19 + 9);
+
+  TOwned<TScheduleBookDialog> book(New<TScheduleBookDialog>());
+  int32_t bookPictures = 0;
+  ExpectNoEmptyButton(book.get(), "book dialog", bookPictures);
+  EXPECT_EQ(bookPictures, 5);
+  TOwned<TTimeSetDialog> times(New<TTimeSetDialog>());
+  int32_t timePictures = 0;
+  ExpectNoEmptyButton(times.get(), "time dialog", timePictures);
+  EXPECT_EQ(timePictures, 2);
+}

@@ -197,6 +197,14 @@ TEST(ScheduleBookFrame, TheCountLabelShowsSizeAndItems) {
   TBookSidebar s({{"A", bytes}}, {});
   s.Select("A");
   EXPECT_EQ(s.Frame->LabelItemCount->GetCaption(), "1,234 bytes / 10 件");
+  // It keeps its own place under the list, at the right, also when the sidebar grows.
+  for (int32_t height : {s.Frame->GetHeight(), s.Frame->GetHeight() + 200}) {
+    s.Frame->SetHeight(height);
+    const TControl* list = s.Frame->CheckListBox;
+    EXPECT_GE(s.Frame->LabelItemCount->GetTop(), list->GetTop() + list->GetHeight()) << height;
+    EXPECT_LE(s.Frame->LabelItemCount->GetTop() + s.Frame->LabelItemCount->GetHeight(), height) << height;
+    EXPECT_EQ(s.Frame->LabelItemCount->GetLeft() + s.Frame->LabelItemCount->GetWidth(), s.Frame->GetWidth() - 8);
+  }
   fs::remove(s.FilePath("A.vld"));
   s.Select("A");
   EXPECT_EQ(s.Frame->LabelItemCount->GetCaption(), "");

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "Choices.h"
 #include "Cp932.h"
 #include "Files.h"
 #include "MessageBoxes.h"
@@ -67,7 +68,7 @@ TEST_F(DefaultDialogTest, AFirstRunTicksEveryKindCopiesEverythingAndShowsNoSumma
                            "Ａさんのスケジュール.vld", "Ｂさんのスケジュール.vld", "Ｃさんのスケジュール.vld",
                            "サンプルスケジュール.vld", "今日の出来事.vld", "有名人の誕生日.vld", "Style/BlockMonthly.vls",
                            "Style/サンプル.vls", "Icon/None.bmp", "Icon/Original.bmp", "Icon/Weather/晴れ.bmp",
-                           "Image/Velmora.jpg", "Sound/Chime.wav", "Sound/Alarm.wav"})
+                           "Image/印刷用カレンダー.jpg", "Sound/Chime.wav", "Sound/Alarm.wav"})
     EXPECT_TRUE(InData(file)) << file;
   EXPECT_FALSE(InData("週間天気.vld"));
   // The built-in styles are written but not listed among the copied files.
@@ -118,9 +119,9 @@ TEST_F(DefaultDialogTest, TheListShowsWhatTheHighlightedKindWouldCopy) {
   for (int32_t i = 0; i < shown->GetCount(); ++i) EXPECT_EQ(ExtractFileExt(shown->Get(i)), ".vls");
   EXPECT_GE(shown->IndexOf("BlockMonthly.vls"), 0);
   kinds->ClickItem(ddIcons);
-  EXPECT_GE(shown->IndexOf("雪.bmp"), 11 + 4);
-  EXPECT_GE(shown->IndexOf("晴れ.bmp"), 11 + 4);
-  EXPECT_EQ(shown->GetCount(), 11 + 4 + 4);
+  EXPECT_GE(shown->IndexOf("雪.bmp"), 11 + 5);
+  EXPECT_GE(shown->IndexOf("晴れ.bmp"), 11 + 5);
+  EXPECT_EQ(shown->GetCount(), 11 + 5 + 4);
   kinds->ClickItem(ddSampleBooks);
   EXPECT_EQ(shown->GetCommaText(), "サンプルスケジュール.vld,今日の出来事.vld,有名人の誕生日.vld");
 }
@@ -142,6 +143,21 @@ TEST_F(DefaultDialogTest, TheFolderEditKeepsADelimiterAndFallsBackToTheDocuments
   EXPECT_EQ(d->GetEdit()->GetText(), "/x/y/");
   d->GetEdit()->SetText("/x/z");
   EXPECT_EQ(d->GetDataPath(), "/x/z/");
+}
+
+// Every text has the room its font needs: the copy methods' entries fit their group, which sits
+// right of the list of kinds, and everything stays inside the dialog.
+TEST_F(DefaultDialogTest, TheCopyMethodsGetTheRoomTheirTextsNeed) {
+  TVelmoraDefaultDialog* d = Dialog();
+  TRadioGroup* radio = d->GetRadioGroupOverWrite();
+  EXPECT_GE(radio->GetWidth(), radio->GetPreferredSize().X);
+  TCheckListBox* kinds = d->GetCheckListBoxFiles();
+  EXPECT_LE(kinds->GetLeft() + kinds->GetWidth(), radio->GetLeft());
+  EXPECT_EQ(d->GetListBoxFiles()->GetLeft(), radio->GetLeft());
+  const TWinControl* group = radio->GetParent();
+  EXPECT_LE(radio->GetLeft() + radio->GetWidth(), group->GetWidth() - 8);
+  EXPECT_LE(group->GetLeft() + group->GetWidth(), d->GetClientWidth());
+  EXPECT_LE(d->GetOKBtn()->GetLeft() + d->GetOKBtn()->GetWidth(), d->GetClientWidth());
 }
 
 // The shipped books and templates read without a faulty line and are written back unchanged;
@@ -171,7 +187,7 @@ TEST(DefaultData, BooksReadCleanlyAndPicturesDecode) {
   }
   EXPECT_EQ(books, 11);
   TBitmap picture;
-  picture.LoadFromJpegFile(SystemFileName((source / "Image" / "Velmora.jpg").string()));
+  picture.LoadFromJpegFile(SystemFileName((source / "Image").string()) + "/印刷用カレンダー.jpg");
   EXPECT_EQ(picture.GetWidth(), 160);
   EXPECT_EQ(picture.GetHeight(), 120);
 }

@@ -6,6 +6,7 @@
 #include "CoolTabSets.h"
 #include "Cp932.h"
 #include "EditDates.h"
+#include "MainActions.h"
 #include "ExtCtrls.h"
 #include "MainFixture.h"
 #include "Schedules.h"
@@ -255,7 +256,7 @@ TEST_F(MainWindowTest, TheBottomBarCentresTheTodayButtonAndKeepsTheDateEditRight
     int32_t TodayLeft;
   };
   const int32_t edit = m->GetEditDate()->GetWidth();
-  for (const TWidthCase& c : {TWidthCase{800, 387}, TWidthCase{301, 138}, TWidthCase{200, 87}}) {
+  for (const TWidthCase& c : {TWidthCase{800, 387}, TWidthCase{601, 288}, TWidthCase{600, 287}}) {
     SCOPED_TRACE(c.Width);
     m->SetBounds(0, 0, c.Width, 400);
     m->LayoutBars();
@@ -265,6 +266,22 @@ TEST_F(MainWindowTest, TheBottomBarCentresTheTodayButtonAndKeepsTheDateEditRight
     EXPECT_EQ(m->GetEditDate()->GetLeft(), std::max(c.TodayLeft + 50, c.Width - edit - 32));
     EXPECT_EQ(m->GetCoolTabSet()->GetWidth(), c.Width - 28);
   }
+}
+
+// Shrunk as far as it goes, the window still shows the first tab, the toolbar, the three buttons
+// and the whole date box side by side, and room for the view.
+TEST_F(MainWindowTest, AShrunkWindowKeepsTheBarsWhole) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  m->SetBounds(0, 0, 150, 100);
+  m->LayoutBars();
+  const TCustomControl* toolBar = m->GetActions()->GetActionToolBar();
+  EXPECT_LE(toolBar->GetLeft() + toolBar->GetWidth(), m->GetTriangleButton(0)->GetLeft());
+  const TTriangleButton* next = m->GetTriangleButton(2);
+  EXPECT_LE(next->GetLeft() + next->GetWidth(), m->GetEditDate()->GetLeft());
+  EXPECT_LE(m->GetEditDate()->GetLeft() + m->GetEditDate()->GetWidth(), m->GetClientWidth());
+  EXPECT_GE(m->GetCoolTabSet()->GetWidth(), m->GetCoolTabSet()->TabWidth(0));
+  EXPECT_GE(m->GetClientHeight(), m->GetPanelTop()->GetHeight() + m->GetPanelBottom()->GetHeight() + 100);
 }
 
 TEST_F(MainWindowTest, TheReanalysisMessageNamesTheBookAndTheNewItem) {

@@ -40,6 +40,8 @@ TEST(MenusTest, TheQtMenuFollowsTheEntries) {
   TMenuItem* line = New<TMenuItem>();
   line->SetCaption("-");
   menu->Insert(1, line);
+  // The desktop's style would draw a separator's text before its line.
+  EXPECT_TRUE(line->GetQAction()->text().isEmpty());
   TMenuItem* last = AddEntry(menu.get(), "Close");
   last->SetEnabled(false);
   menu->GetItem(0)->SetVisible(false);

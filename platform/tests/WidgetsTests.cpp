@@ -16,6 +16,10 @@
 #include "StdCtrls.h"
 #include "TestSupport.h"
 
+// Qt's own entry for key presses that may be shortcuts, as its test library uses it.
+bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                  const QString& text = QString(), bool autorep = false, ushort count = 1);
+
 TEST(FocusRect, InvertsEveryOtherFramePixelAndTheSecondDrawingTakesItAway) {
   TOwned<TBitmap> bmp = MakeTestBitmap(8, 6);
   TCanvas* c = bmp->GetCanvas();
@@ -143,4 +147,37 @@ TEST(ToolBars, ButtonsFollowTheirActionAndShowTheImageListPictures) {
   EXPECT_TRUE(button->GetEnabled());
   button->Click();
   EXPECT_EQ(runs, 1);
+}
+
+// A label shows its accelerator mark the desktop's way: the "&" takes no room ("&&" one "&"), and
+// Alt with the marked key focuses its focus control.
+TEST(Labels, AcceleratorMarksTakeNoRoomAndAltWithTheKeyFocusesThePartner) {
+  EnsureQtApp();
+  TOwned<TForm> form(New<TForm>());
+  form->SetBounds(0, 0, 300, 120);
+  TLabel* marked = NewLabel(form.get(), "件名(&C):", 8, 8);
+  TLabel* plain = NewLabel(form.get(), "件名(C):", 8, 30);
+  TLabel* doubled = NewLabel(form.get(), "A&&B", 8, 52);
+  TLabel* single = NewLabel(form.get(), "A&B", 8, 74);
+  EXPECT_EQ(marked->GetWidth(), plain->GetWidth());
+  QFontMetrics metrics(doubled->Handle()->font());
+  EXPECT_EQ(doubled->GetWidth(), metrics.horizontalAdvance("A&B"));
+  EXPECT_EQ(single->GetWidth(), metrics.horizontalAdvance("AB"));
+
+  auto* edit = New<TEdit>(form.get());
+  edit->SetBounds(100, 8, 100, 22);
+  auto* other = New<TEdit>(form.get());
+  other->SetBounds(100, 40, 100, 22);
+  marked->SetFocusControl(edit);
+  EXPECT_EQ(marked->GetFocusControl(), edit);
+  form->Show();
+  form->Handle()->activateWindow();
+  QApplication::processEvents();
+  other->SetFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(other->Focused());
+  // Alt+C as the window system hands it over: through the application's shortcuts first.
+  EXPECT_TRUE(qt_sendShortcutOverrideEvent(other->Handle(), 0, Qt::Key_C, Qt::AltModifier, "c"));
+  QApplication::processEvents();
+  EXPECT_TRUE(edit->Focused());
 }

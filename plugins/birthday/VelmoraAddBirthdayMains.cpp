@@ -13,17 +13,19 @@
 #include "Choices.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
+#include "StockGlyphs.h"
 #include "SysUtils.h"
 #include "VelmoraAddBirthdayDialogs.h"
 #include "VelmoraPlugins.h"
 #include "VerInfos.h"
+
+const char BirthdayIcon[] = "誕生日.bmp";
 
 namespace {
 
 const char PluginName[] = "VelmoraAddBirthday";
 const char SaveFileNameKey[] = "FSaveFileName";
 const char DefaultSaveFileName[] = "誕生日";
-const char BirthdayIcon[] = "誕生日.bmp";
 const char OptionPlain[] = "* %b2 %z";
 const char OptionDetails[] = "* %b2 %z %k %p";
 const char AnniversaryLine[] = "?^/?/?~>/>/> &&(?/?/?~>/>/>) &o(* %c) 名前";
@@ -139,6 +141,7 @@ void TVelmoraAddBirthdayMain::CreateControls() {
   SpeedButtonFormat->SetParent(this);
   SpeedButtonFormat->SetBounds(12, 322, 24, 24);
   SpeedButtonFormat->SetShowHint(true);
+  SetStockGlyph(*SpeedButtonFormat, TStockGlyph::Properties);
   SpeedButtonFormat->OnClick = [this](TObject*) { ActionFormatExecute(); };
   OKBtn = new TButton(this);
   OKBtn->SetCaption("OK");

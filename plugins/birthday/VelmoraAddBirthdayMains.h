@@ -20,6 +20,9 @@ class TMemIniFile;
 class TMemoLabel;
 class TSpeedButton;
 
+// The icon file of the items the plug-in writes (the default data's Icon/ holds it).
+extern const char BirthdayIcon[];
+
 class TVelmoraAddBirthdayMain : public TForm {
 public:
   explicit TVelmoraAddBirthdayMain(const std::vector<std::string>& Args);

@@ -71,6 +71,122 @@ TEST_F(CalendarImportTest, OnlyICalendarTextIsImported) {
   EXPECT_TRUE(lines.empty());
 }
 
+namespace {
+
+std::string Calendar(const std::string& Body) { return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + Body + "END:VCALENDAR\r\n"; }
+
+std::string Event(const std::string& Props) { return "BEGIN:VEVENT\r\n" + Props + "END:VEVENT\r\n"; }
+
+// A zone of one fixed offset.
+std::string FixedZone(const std::string& Id, const std::string& Offset) {
+  return "BEGIN:VTIMEZONE\r\nTZID:" + Id + "\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:" + Offset +
+         "\r\nTZOFFSETTO:" + Offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+}
+
+struct RFeedCase {
+  const char* Name;
+  std::string Text;
+  std::vector<std::string> Lines;
+  std::string Errors = "";  // what the import says on the error output
+};
+
+}  // namespace
+
+// Feeds of many generators, in Tokyo, imported on 2026-06-15 (window 2025-06-15 to 2028-06-15).
+TEST_F(CalendarImportTest, FeedsOfEveryGeneratorLandInTheirPlace) {
+  const RFeedCase cases[] = {
+      {"a start named twice and a date excluding its whole day",
+       Calendar(Event("UID:a\r\nDTSTART:20260701T100000Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\nRDATE:20260702T100000Z\r\n"
+                      "RDATE:20260710T100000Z\r\nEXDATE;VALUE=DATE:20260703\r\nSUMMARY:A\r\n")),
+       {"2026/7/1 19:00 \"A\"", "2026/7/2 19:00 \"A\"", "2026/7/10 19:00 \"A\""}},
+      {"start and end in different zones",
+       Calendar(Event("UID:a\r\nDTSTART;TZID=Asia/Tokyo:20260115T100000\r\n"
+                      "DTEND;TZID=America/Los_Angeles:20260115T080000\r\nSUMMARY:A\r\n") +
+                Event("UID:b\r\nDTSTART;TZID=Asia/Tokyo:20260116T100000\r\nDTEND:20260116T020000Z\r\nSUMMARY:B\r\n") +
+                Event("UID:c\r\nDTSTART;TZID=America/New_York:20260117T080000\r\n"
+                      "DTEND;TZID=America/Los_Angeles:20260117T080000\r\nSUMMARY:C\r\n")),
+       {"2026/1/15~2026/1/16 10:00~01:00 \"A\"", "2026/1/16 10:00~11:00 \"B\"",
+        "2026/1/17~2026/1/18 22:00~01:00 \"C\""}},
+      {"zone names with blanks, prefixes, Windows names and unknown names",
+       Calendar(FixedZone("1", "+0100") +
+                Event("UID:a\r\nDTSTART;TZID= 1:20260115T100000\r\nSUMMARY:A\r\n") +
+                Event("UID:b\r\nDTSTART;TZID=/mozilla.org/20050126_1/America/New_York:20260116T080000\r\nSUMMARY:B\r\n") +
+                Event("UID:c\r\nDTSTART;TZID=/freeassociation.sourceforge.net/Tzfile/Europe/London:20260117T090000\r\n"
+                      "SUMMARY:C\r\n") +
+                Event("UID:d\r\nDTSTART;TZID=W. Europe Standard Time:20260118T100000\r\nSUMMARY:D\r\n") +
+                Event("UID:e\r\nDTSTART;TZID=\"(UTC+10:00) Canberra, Melbourne, Sydney\":20260119T100000\r\n"
+                      "SUMMARY:E\r\n") +
+                Event("UID:f\r\nDTSTART;TZID=\"(UTC-05:00) Eastern Time (US & Canada)\":20260120T080000\r\nSUMMARY:F\r\n") +
+                Event("UID:g\r\nDTSTART;TZID=Mars/Olympus:20260121T100000\r\nSUMMARY:G\r\n") +
+                Event("UID:h\r\nDTSTART;TZID=Mars/Olympus:20260122T100000\r\nSUMMARY:H\r\n")),
+       {"2026/1/15 18:00 \"A\"", "2026/1/16 22:00 \"B\"", "2026/1/17 18:00 \"C\"", "2026/1/18 18:00 \"D\"",
+        "2026/1/19 08:00 \"E\"", "2026/1/20 22:00 \"F\"", "2026/1/21 10:00 \"G\"", "2026/1/22 10:00 \"H\""},
+       "VelmoraImport: unknown time zone \"Mars/Olympus\", read as local time\n"},
+      {"blank lines and spaces before the calendar",
+       "\r\n \r\n  " + Calendar(Event("UID:a\r\nDTSTART;VALUE=DATE:20260701\r\nSUMMARY:A\r\n")),
+       {"2026/7/1 \"A\""}},
+      {"an hourly rule whose step does not divide a day",
+       Calendar(Event("UID:a\r\nDTSTART:20250101T000000\r\nRRULE:FREQ=HOURLY;INTERVAL=7;UNTIL=20250616T120000\r\n"
+                      "SUMMARY:A\r\n")),
+       {"2025/6/15 02:00 \"A\"", "2025/6/15 09:00 \"A\"", "2025/6/15 16:00 \"A\"", "2025/6/15 23:00 \"A\"",
+        "2025/6/16 06:00 \"A\""}},
+      {"spans to the last date a book holds",
+       Calendar(Event("UID:a\r\nDTSTART;VALUE=DATE:20270101\r\nDTEND;VALUE=DATE:99991231\r\nSUMMARY:A\r\n") +
+                Event("UID:b\r\nDTSTART:20270102T000000Z\r\nDTEND:99991231T235900Z\r\nSUMMARY:B\r\n") +
+                Event("UID:c\r\nDTSTART:20270103T000000Z\r\nDTEND:21000101T000000Z\r\nSUMMARY:C\r\n")),
+       {"2027/1/1~9999/12/30 \"A\"", "2027/1/2~9999/12/31 09:00~23:59 \"B\"", "2027/1/3~2100/1/1 09:00~09:00 \"C\""}},
+      {"moved instances keep to the window of their series",
+       Calendar(Event("UID:a\r\nDTSTART;VALUE=DATE:20200701\r\nRRULE:FREQ=YEARLY;COUNT=10\r\nSUMMARY:A\r\n") +
+                Event("UID:a\r\nRECURRENCE-ID;VALUE=DATE:20210701\r\nDTSTART;VALUE=DATE:20210702\r\nSUMMARY:old\r\n") +
+                Event("UID:a\r\nRECURRENCE-ID;VALUE=DATE:20260701\r\nDTSTART;VALUE=DATE:20260702\r\nSUMMARY:B\r\n")),
+       {"2025/7/1 \"A\"", "2026/7/2 \"B\"", "2027/7/1 \"A\""}},
+      {"a higher sequence replaces the older version",
+       Calendar(Event("UID:a\r\nSEQUENCE:0\r\nDTSTART;VALUE=DATE:20260701\r\nSUMMARY:old A\r\n") +
+                Event("UID:a\r\nSEQUENCE:2\r\nDTSTART;VALUE=DATE:20260703\r\nSUMMARY:A\r\n") +
+                Event("UID:b\r\nSEQUENCE:1\r\nDTSTART;VALUE=DATE:20260705\r\nSUMMARY:B\r\n") +
+                Event("UID:b\r\nDTSTART;VALUE=DATE:20260704\r\nSUMMARY:old B\r\n")),
+       {"2026/7/3 \"A\"", "2026/7/5 \"B\""}},
+      {"a zone whose first observance comes after the event",
+       Calendar("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+                "BEGIN:STANDARD\r\nDTSTART:20261025T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n"
+                "BEGIN:DAYLIGHT\r\nDTSTART:20270328T020000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\n"
+                "END:VTIMEZONE\r\n" +
+                Event("UID:a\r\nDTSTART;TZID=Europe/Berlin:20260115T100000\r\nSUMMARY:A\r\n") +
+                Event("UID:b\r\nDTSTART;TZID=Europe/Berlin:20260701T100000\r\nSUMMARY:B\r\n") +
+                Event("UID:c\r\nDTSTART;TZID=Europe/Berlin:20261201T100000\r\nSUMMARY:C\r\n")),
+       {"2026/1/15 18:00 \"A\"", "2026/7/1 17:00 \"B\"", "2026/12/1 18:00 \"C\""}},
+      {"each event read apart from its alarms, the other components and the other calendars of the file",
+       Calendar(Event("UID:lo\r\n ng\r\nDTSTART;VALUE=DATE:20260701\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\nSUMMARY:A\r\n"
+                      "BEGIN:VALARM\r\nUID:alarm\r\nSEQUENCE:9\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n") +
+                "BEGIN:VTODO\r\nUID:long\r\nSEQUENCE:5\r\nDTSTART;VALUE=DATE:20260702\r\nSUMMARY:todo\r\nEND:VTODO\r\n" +
+                Event("UID:long\r\nRECURRENCE-ID;VALUE=DATE:20260708\r\nDTSTART;VALUE=DATE:20260709\r\nSUMMARY:B\r\n")) +
+           Calendar(Event("UID:long\r\nDTSTART;VALUE=DATE:20260710\r\nSUMMARY:C\r\n")),
+       {"2026/7/1 \"A\"", "2026/7/9 \"B\"", "2026/7/10 \"C\""}},
+  };
+  for (const RFeedCase& c : cases) {
+    std::vector<std::string> lines;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ImportCalendarLines(c.Text, MakeDate(2026, 6, 15), lines)) << c.Name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.Errors) << c.Name;
+    EXPECT_EQ(lines, c.Lines) << c.Name;
+  }
+}
+
+// Rules by the hour that never end, or end only after a huge count, write one line for every hour
+// of the window's 1,097 days.
+TEST_F(CalendarImportTest, HourlyRulesWithoutAnEndFillTheWindowOnce) {
+  for (const char* rule : {"FREQ=HOURLY", "FREQ=HOURLY;COUNT=100000000"}) {
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ImportCalendarLines(
+        Calendar(Event("UID:h\r\nDTSTART;TZID=Asia/Tokyo:20250101T000000\r\nRRULE:" + std::string(rule) +
+                       "\r\nSUMMARY:H\r\n")),
+        MakeDate(2026, 6, 15), lines));
+    ASSERT_EQ(lines.size(), 1097u * 24) << rule;
+    EXPECT_EQ(lines.front(), "2025/6/15 00:00 \"H\"") << rule;
+    EXPECT_EQ(lines.back(), "2028/6/15 23:00 \"H\"") << rule;
+  }
+}
+
 TEST(CalendarImportNames, OnlyPlainBookNamesAreWritten) {
   for (const char* name : {"予定.vld", "表.vld", "a..b.VLD", "film.example.jp.vld"})
     EXPECT_TRUE(IsPlainBookFileName(name)) << name;
@@ -93,7 +209,7 @@ struct ImportProgramTest : testing::Test {
 TEST_F(ImportProgramTest, WritesTheWholeBookAndKeepsThePreviousOne) {
   TMainSettings settings;
   WriteFileBytes(settings.DataFile("予定.vld"), "=?/?/? \"前の\"\r\n2020/1/1 \"old\"\r\n");
-  ASSERT_EQ(RunPlugin("VelmoraImport", {"/s", Feed(), "予定.vld"}), 0);
+  ASSERT_EQ(RunHelper("VelmoraImport", {"/s", Feed(), "予定.vld"}), 0);
   const std::vector<std::string> lines = SplitLines(ReadFileBytes(settings.DataFile("予定.vld")));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "=?/?/? \"予定\"");
@@ -106,7 +222,7 @@ TEST_F(ImportProgramTest, AnEmptyCalendarGivesTheHeaderAlone) {
   TMainSettings settings;
   const std::string file = Downloads.File("empty.ics");
   WriteFileBytes(NativeFileName(file), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n");
-  ASSERT_EQ(RunPlugin("VelmoraImport", {"/S", file, "空.vld"}), 0);
+  ASSERT_EQ(RunHelper("VelmoraImport", {"/S", file, "空.vld"}), 0);
   EXPECT_EQ(ReadFileBytes(settings.DataFile("空.vld")), "=?/?/? \"空\"\r\n");
 }
 
@@ -129,10 +245,10 @@ TEST_F(ImportProgramTest, WritesNothingOnWrongStarts) {
       {{"/s", html, "x.vld"}, irNotCalendar},
       {{"/s", Downloads.File("missing.ics"), "x.vld"}, irNotCalendar},
   };
-  for (const Case& c : cases) EXPECT_EQ(RunPlugin("VelmoraImport", c.Args), c.Code) << c.Args.size();
+  for (const Case& c : cases) EXPECT_EQ(RunHelper("VelmoraImport", c.Args), c.Code) << c.Args.size();
   EXPECT_TRUE(fs::is_empty(settings.Data.Path()));
   EXPECT_FALSE(fs::exists(settings.Data.Path().parent_path() / "x.vld"));
 
   TMainSettings noData(std::string(), false);
-  EXPECT_EQ(RunPlugin("VelmoraImport", {"/s", feed, "x.vld"}), irNoDataFolder);
+  EXPECT_EQ(RunHelper("VelmoraImport", {"/s", feed, "x.vld"}), irNoDataFolder);
 }

@@ -220,7 +220,7 @@ struct DownloadFeedsTest : testing::Test {
   TMainSettings Settings;
   TTempDir Temp;
   RDownloadPlaces Places() const {
-    return {Settings.DataPath(), std::string(VELMORA_PLUGIN_DIR) + "/VelmoraImport", Temp.File("download.ics")};
+    return {Settings.DataPath(), std::string(VELMORA_HELPER_DIR) + "/VelmoraImport", Temp.File("download.ics")};
   }
   std::string Entry(const std::string& Enabled, const std::string& Title, const std::string& Path,
                     const std::string& Rest) const {
@@ -268,8 +268,8 @@ TEST_F(DownloadFeedsTest, EachFeedBecomesItsBookAndAFailedOneLeavesItsBookAlone)
 struct DownloadProgramTest : DownloadFeedsTest {
   void SetUp() override {
     DownloadFeedsTest::SetUp();
-    fs::create_directories(Program.Path() / "Plugin");
-    fs::create_symlink(fs::path(VELMORA_PLUGIN_DIR) / "VelmoraImport", Program.Path() / "Plugin" / "VelmoraImport");
+    fs::create_directories(Program.Path() / "Helper");
+    fs::create_symlink(fs::path(VELMORA_HELPER_DIR) / "VelmoraImport", Program.Path() / "Helper" / "VelmoraImport");
     fs::create_directory(Runtime.Path() / "run");
     fs::permissions(Runtime.Path() / "run", fs::perms::owner_all, fs::perm_options::replace);
   }

@@ -95,13 +95,22 @@ inline std::vector<RReadItem> ReadItems(const std::vector<std::string>& Lines, s
 
 // Runs the plug-in program Name of the program folder with Args (code page 932); its exit code,
 // -1 when it did not end normally.
-inline int RunPlugin(const std::string& Name, const std::vector<std::string>& Args) {
+inline int RunProgram(const std::string& Folder, const std::string& Name, const std::vector<std::string>& Args) {
   TProcessStart start;
-  start.Program = std::string(VELMORA_PLUGIN_DIR) + "/" + Name;
+  start.Program = Folder + "/" + Name;
   for (const std::string& a : Args) start.Args.push_back(Cp932ToUtf8(a));
   int code = -1;
   if (!RunProcessAndWait(start, &code)) return -2;
   return code;
+}
+
+inline int RunPlugin(const std::string& Name, const std::vector<std::string>& Args) {
+  return RunProgram(VELMORA_PLUGIN_DIR, Name, Args);
+}
+
+// A helper program of the program folder's Helper/.
+inline int RunHelper(const std::string& Name, const std::vector<std::string>& Args) {
+  return RunProgram(VELMORA_HELPER_DIR, Name, Args);
 }
 
 // The fixture's occurrences in Tokyo time, for the year Y.

@@ -1,0 +1,125 @@
+// Importing a downloaded calendar feed of 100,000 events into book lines, and a feed of 20 rules
+// that repeat every hour without an end.
+//
+// The feed comes from the fixed-seed generator; --keep_feed=PATH writes it to PATH as well, so that
+// the importer program can be measured on the same file.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "CalendarImports.h"
+
+namespace {
+
+constexpr int EventCount = 100000;
+constexpr int HourlyCount = 20;
+const RDate ImportDay{2026, 6, 15};
+
+std::string& KeptFeedPath() {
+  static std::string path;
+  return path;
+}
+
+std::string Two(int N) { return (N < 10 ? "0" : "") + Num(N); }
+
+const char* const Header =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Velmora bench//JA\r\nCALSCALE:GREGORIAN\r\n"
+    "X-WR-CALNAME:Events\r\nX-WR-TIMEZONE:Europe/Berlin\r\n"
+    "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+    "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nTZNAME:CEST\r\nDTSTART:19810329T020000\r\n"
+    "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\n"
+    "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nTZNAME:CET\r\nDTSTART:19961027T030000\r\n"
+    "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+
+// The events of a busy public feed: timed events in the feed's zone and in UTC, all-day spans,
+// weekly series with an exception and a moved instance, daily series to a last day; each with the
+// stamps, texts and links such feeds carry.
+std::string Feed() {
+  TGenerator g;
+  std::string text = Header;
+  text.reserve(static_cast<size_t>(EventCount) * 600);
+  for (int n = 0; n < EventCount; ++n) {
+    const int year = 2024 + g.Below(5);
+    const int month = 1 + g.Below(12);
+    const int day = 1 + g.Below(20);
+    const int hour = 8 + g.Below(12);
+    const std::string date = Num(year) + Two(month) + Two(day);
+    const std::string uid = "event-" + Num(n) + "@bench.velmora.test";
+    text += "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T090000Z\r\nCREATED:20250101T090000Z\r\n"
+            "LAST-MODIFIED:20251201T090000Z\r\nSEQUENCE:0\r\nSTATUS:CONFIRMED\r\nTRANSP:OPAQUE\r\n";
+    const int kind = g.Below(10);
+    if (kind < 5) {
+      text += "DTSTART;TZID=Europe/Berlin:" + date + "T" + Two(hour) + "0000\r\n";
+      text += "DTEND;TZID=Europe/Berlin:" + date + "T" + Two(hour + 1 + g.Below(3)) + "3000\r\n";
+    } else if (kind < 7) {
+      text += "DTSTART;VALUE=DATE:" + date + "\r\nDTEND;VALUE=DATE:" + Num(year) + Two(month) + Two(day + 1 + g.Below(3)) +
+              "\r\n";
+    } else if (kind == 7) {
+      text += "DTSTART:" + date + "T" + Two(hour) + "1500Z\r\nDURATION:PT1H30M\r\n";
+    } else if (kind == 8) {
+      text += "DTSTART;TZID=Europe/Berlin:" + date + "T190000\r\nDTEND;TZID=Europe/Berlin:" + date + "T203000\r\n";
+      text += "RRULE:FREQ=WEEKLY;COUNT=10\r\nEXDATE;TZID=Europe/Berlin:" + date + "T190000\r\n";
+    } else {
+      text += "DTSTART;VALUE=DATE:" + date + "\r\nRRULE:FREQ=DAILY;INTERVAL=2;UNTIL=" + Num(year) + Two(month) +
+              "28T235959Z\r\n";
+    }
+    text += "SUMMARY:Community meeting " + Num(n) + " – 定例会\r\n";
+    text += "DESCRIPTION:Agenda: reports\\, plans and questions.\\nPlease bring your notes\\; "
+            "doors open 30 minutes early.\\n詳しくは案内をご覧ください。\r\n";
+    text += "LOCATION:Hall " + Num(g.Below(40)) + "\\, Main Street " + Num(g.Below(200)) + "\r\n";
+    text += "URL:https://events.example.org/e/" + Num(n) + "\r\nCATEGORIES:Meeting,Public\r\nEND:VEVENT\r\n";
+    if (kind == 8) {
+      // The second week an hour later.
+      const std::string moved = Num(year) + Two(month) + Two(day + 7);
+      text += "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20260101T090000Z\r\nSEQUENCE:1\r\n";
+      text += "RECURRENCE-ID;TZID=Europe/Berlin:" + moved + "T190000\r\n";
+      text += "DTSTART;TZID=Europe/Berlin:" + moved + "T200000\r\nDTEND;TZID=Europe/Berlin:" + moved + "T210000\r\n";
+      text += "SUMMARY:Community meeting " + Num(n) + " (moved)\r\nEND:VEVENT\r\n";
+      ++n;
+    }
+  }
+  text += "END:VCALENDAR\r\n";
+  return text;
+}
+
+// Rules by the hour from years before the window, with no end.
+std::string HourlyFeed() {
+  std::string text = Header;
+  for (int n = 0; n < HourlyCount; ++n)
+    text += "BEGIN:VEVENT\r\nUID:hourly-" + Num(n) + "\r\nDTSTART;TZID=Europe/Berlin:20200101T" + Two(n % 24) +
+            "0000\r\nDURATION:PT15M\r\nRRULE:FREQ=HOURLY;INTERVAL=" + Num(1 + n % 3) + "\r\nSUMMARY:Ping " + Num(n) +
+            "\r\nEND:VEVENT\r\n";
+  return text + "END:VCALENDAR\r\n";
+}
+
+void Import(benchmark::State& State, const std::string& Text) {
+  setenv("TZ", "Asia/Tokyo", 1);
+  tzset();
+  std::vector<std::string> lines;
+  for (auto _ : State) {
+    if (!ImportCalendarLines(Text, ImportDay, lines)) State.SkipWithError("the feed was not read");
+  }
+  State.counters["lines"] = static_cast<double>(lines.size());
+  State.counters["feed_MB"] = static_cast<double>(Text.size()) / 1e6;
+}
+
+void ImportFeed(benchmark::State& State) {
+  const std::string text = Feed();
+  if (!KeptFeedPath().empty()) std::ofstream(KeptFeedPath(), std::ios::binary) << text;
+  Import(State, text);
+  State.SetItemsProcessed(State.iterations() * EventCount);
+}
+
+void ImportHourlyRules(benchmark::State& State) { Import(State, HourlyFeed()); }
+
+}  // namespace
+
+BENCHMARK(ImportFeed)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ImportHourlyRules)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) { return RunBenchmarksKeeping(argc, argv, "--keep_feed=", KeptFeedPath()); }
