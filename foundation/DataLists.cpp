@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "CommaTexts.h"
 #include "ProgressDialogs.h"
 #include "Strs.h"
 #include "SysUtils.h"
@@ -370,16 +371,13 @@ void TDataList::SetText(const std::string& S) {
   BeginSeting();
   try {
     Clear();
-    if (!S.empty()) {
-      TStringList entries;
-      entries.SetCommaText(S);
-      for (int32_t i = 0; i < entries.GetCount(); ++i) {
-        try {
-          Add(entries.Get(i));
-        } catch (Exception& e) {
-          if (GetCount() > 1) e.SetHelpContext(i + 1);
-          throw;
-        }
+    const std::vector<std::string> entries = CommaEntries(S);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      try {
+        Add(entries[i]);
+      } catch (Exception& e) {
+        if (GetCount() > 1) e.SetHelpContext(static_cast<int32_t>(i) + 1);
+        throw;
       }
     }
   } catch (...) {

@@ -1,6 +1,7 @@
 #include "DateSetLists.h"
 
 #include "Classes.h"
+#include "CommaTexts.h"
 #include "SysUtils.h"
 
 namespace {
@@ -125,9 +126,17 @@ void TDateSet::ReadText(const std::string& S) {
   std::string end = ranged ? S.substr(tilde + 1) : std::string();
   if (ranged && start.empty()) start = "0";
   if (ranged && end.empty()) end = "0";
-  const std::string position = ListPositionText(this);
-  WithMessagePrefix(position + (ranged ? "開始" : ""), [&] { FStartDateParts->SetText(start); });
-  if (ranged) WithMessagePrefix(position + "終了", [&] { CreateEndDateParts()->SetText(end); });
+  // The words of the set's position go in front of an error only: most texts read cleanly.
+  auto read = [this](TDateParts* Parts, const std::string& Text, const char* Which) {
+    try {
+      Parts->SetText(Text);
+    } catch (Exception& e) {
+      e.SetMessage(ListPositionText(this) + Which + e.Message());
+      throw;
+    }
+  };
+  read(FStartDateParts.get(), start, ranged ? "開始" : "");
+  if (ranged) read(CreateEndDateParts(), end, "終了");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -141,12 +150,12 @@ TDateSet* TDateSetList::Add(const std::string& S) { return static_cast<TDateSet*
 
 void TDateSetList::SetText(const std::string& S) {
   if (!S.empty()) {
-    TStringList entries;
-    entries.SetCommaText(S);
-    if (entries.GetCount() == 0) throw EConvertError("日付 \"" + S + "\" が間違っています。");
-    for (int32_t i = 0; i < entries.GetCount(); ++i)
-      if (entries.Get(i).empty())
-        throw EConvertError((entries.GetCount() > 1 ? IntToStr(i + 1) + "番目の" : std::string()) + "日付 \"\" が間違っています。");
+    const std::vector<std::string> entries = CommaEntries(S);
+    if (entries.empty()) throw EConvertError("日付 \"" + S + "\" が間違っています。");
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].empty())
+        throw EConvertError((entries.size() > 1 ? IntToStr(static_cast<int64_t>(i) + 1) + "番目の" : std::string()) +
+                            "日付 \"\" が間違っています。");
   }
   TDataList::SetText(S);
 }

@@ -114,9 +114,19 @@ void TScheduleItem::Clear() {
   FSaveFileName.clear();
   FInputCaption.clear();
   FInputDialog.clear();
-  FDate.reset(Connect(New<TDateSetList>()));
+  // The item keeps its date list: cleared, it is as a new list with one new empty set.
+  if (!FDate) FDate.reset(Connect(New<TDateSetList>()));
   FDate->SetCanReflectChange(false);
-  FDate->Add(std::string());
+  FDate->SetCondition(true);
+  FDate->SetShiftDays(0);
+  FDate->SetShiftRepeat(0);
+  FDate->SetStyle(0);
+  if (FDate->GetCount() == 1) {
+    FDate->Items(0)->Clear();
+  } else {
+    FDate->Clear();
+    FDate->Add(std::string());
+  }
   FDate->SetCanReflectChange(true);
   FBlockColor = clDefault;
   FCheckDate = NoDate;

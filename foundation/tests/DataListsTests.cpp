@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "CommaTexts.h"
 #include "DataLists.h"
 
 namespace {
@@ -219,6 +220,20 @@ TEST(DataList, CommaTextRoundTrip) {
   ASSERT_EQ(back->Count(), static_cast<int32_t>(values.size()));
   for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(back->GetItem(i)->GetText(), values[i]);
   EXPECT_TRUE(back->Equals(list.get()));
+}
+
+// Plain texts are split at their commas without a string list: they must come out as the comma
+// text of a string list gives them, blanks, quotes and double-byte characters included.
+TEST(DataList, CommaEntriesAreThoseOfTheCommaText) {
+  const std::vector<std::string> texts = {"",      "1",     "1,2",  "5/3,Mo2,Fr_", "a,",    ",a",  "a,,b",
+                                          ",",     ",,",    "a b,c", "\"x,y\",z",   " a, b ", "表,ソ", "2026/1/1~2026/1/3"};
+  for (const std::string& text : texts) {
+    TStringList list;
+    list.SetCommaText(text);
+    std::vector<std::string> expected;
+    for (int32_t i = 0; i < list.GetCount(); ++i) expected.push_back(list.Get(i));
+    EXPECT_EQ(CommaEntries(text), expected) << text;
+  }
 }
 
 TEST(DataList, SetTextNumbersTheFailingEntry) {

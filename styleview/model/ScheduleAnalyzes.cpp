@@ -176,6 +176,24 @@ std::string PlaceholderValue(char Letter, TSchedulePiece* Piece, int32_t Style) 
 
 }  // namespace
 
+namespace {
+
+// Tells the pieces from First on where their item stands in its book.
+void HintItemPositions(const TScheduleAnalyze& A, int32_t First, int32_t Position) {
+  for (int32_t i = First; i < A.GetCount(); ++i) A.GetItem(i)->HintItemPosition(Position);
+}
+
+// Appends the pieces of every item of Book for the analysis window, each told its item's position.
+void AnalyzeBookItems(TScheduleAnalyze& A, TScheduleList* Book) {
+  for (int32_t i = 0; i < Book->GetCount(); ++i) {
+    const int32_t first = A.GetCount();
+    A.AnalyzeItem(Book->Items(i), A.FirstYear() - 1, A.LastYear() + 1);
+    HintItemPositions(A, first, i);
+  }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Life and change handling
 
@@ -249,9 +267,11 @@ void TScheduleAnalyze::ReanalyzeItemAs(TScheduleItem* OldItem, TScheduleItem* Ne
   const int32_t first = GetCount();
   if (NewItem) {
     AnalyzeItem(NewItem, FFirstYear - 1, LastYear() + 1);
+    HintItemPositions(*this, first, NewItem->GetIndex());
     LinkPiecesFrom(first, -1, NewItem);
   }
   AddContinuations(first);
+  HintListPositions();
   DoAnalyzed(-1, OldItem, NewItem);
   ShowConditionErrors();
 }
@@ -292,9 +312,10 @@ void TScheduleAnalyze::ReanalyzeBook(int32_t BookIndex) {
   DoAnalyzing(BookIndex, nullptr, nullptr);
   if (TScheduleList* book = BookIndex >= 0 ? FBooks->GetList(BookIndex) : nullptr) {
     const int32_t first = GetCount();
-    for (int32_t i = 0; i < book->GetCount(); ++i) AnalyzeItem(book->Items(i), FFirstYear - 1, LastYear() + 1);
+    AnalyzeBookItems(*this, book);
     LinkPieces(BookIndex, nullptr);
     AddContinuations(first);
+    HintListPositions();
   }
   DoAnalyzed(BookIndex, nullptr, nullptr);
   ShowConditionErrors();
@@ -315,13 +336,11 @@ void TScheduleAnalyze::SetRange(int32_t FirstYear, int32_t YearCount, bool Force
     GlobalHoliday->Analyze(FFirstYear - 1, LastYear() + 1, true);
   }
   Clear();
-  for (int32_t b = 0; b < FBooks->Count(); ++b) {
-    TScheduleList* book = FBooks->GetList(b);
-    for (int32_t i = 0; i < book->GetCount(); ++i) AnalyzeItem(book->Items(i), FFirstYear - 1, LastYear() + 1);
-  }
+  for (int32_t b = 0; b < FBooks->Count(); ++b) AnalyzeBookItems(*this, FBooks->GetList(b));
   LinkPieces(-1, nullptr);
   AddAlmanacPieces();
   AddContinuations(0);
+  HintListPositions();
   DoAnalyzed(-1, nullptr, nullptr);
   ShowConditionErrors();
 }
@@ -496,6 +515,10 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
   TTimeSetList* times = Item->Time();
   TTimeSetList* noticeTimes = Item->DispTime();
   TDateSetList* notices = Item->Disp();
+  // The pieces of one time of the item share one copy of it.
+  std::vector<std::shared_ptr<TTimeSet>> sharedTimes;
+  for (int32_t t = 0; times && t < times->GetCount() && GetCount() > n0; ++t)
+    sharedTimes.push_back(TSchedulePiece::SharedCopy(times->Items(t)));
   // Walked from the last: copies go in right after their piece and notice-time pieces at the
   // end, so the pieces still to be walked keep their places, and the new ones are not walked.
   for (int32_t i = GetCount() - 1; i >= n0; --i) {
@@ -507,10 +530,10 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
     piece->FTitle = ExpandPlaceholders(title, piece);
 
     if (times && times->GetCount() > 0 && !piece->NoticeRange()) {
-      piece->SetTimeSet(times->Items(0));
+      piece->ShareTimeSet(sharedTimes[0]);
       for (int32_t t = 1; t < times->GetCount(); ++t) {
         TSchedulePiece* copy = InsertCopy(i + t, piece);
-        copy->SetTimeSet(times->Items(t));
+        copy->ShareTimeSet(sharedTimes[t]);
         copy->FItem = Item;
       }
     }
@@ -526,10 +549,10 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
           notice->SetTimeSet(set);
         } else if (piece->TimeSet()) {
           notice->SetStartTime(AddTime(piece->StartTime(), set->StartTimeParts()->Time()));
-          notice->TimeSet()->SetAlarm(set->Alarm());
-          notice->TimeSet()->SetAttach(set->Attach());
+          notice->OwnTimeSet()->SetAlarm(set->Alarm());
+          notice->OwnTimeSet()->SetAttach(set->Attach());
         }
-        if (notice->TimeSet() && notice->TimeSet()->EndTimeParts()) notice->TimeSet()->DestroyEndTimeParts();
+        if (notice->TimeSet() && notice->TimeSet()->EndTimeParts()) notice->OwnTimeSet()->DestroyEndTimeParts();
         notice->FTitle += piece->TimeSet()
                               ? " " + TimeDistanceToStr(notice->StartTime(), notice->FNoticeTime, noticeTimes->Style())
                               : std::string("は本日です。");
@@ -691,7 +714,7 @@ void TScheduleAnalyze::ExpandDateSet(TDateSet* Set, int32_t FromYear, const TDat
             d = ResolveDate(RDate{ClampInt(y), ClampInt(m), code}, RDate{ClampInt(y), 1, 1}, RefRange);
             if (d.Day <= 0 || d.Day > DaysInMonthOf(d.Year, d.Month)) continue;
           }
-          d = AddDays(d, sIcmt.Day);
+          if (sIcmt.Day != 0) d = AddDays(d, sIcmt.Day);
           if (sd == 1 || sd == -1) {
             bool ok = true;
             for (int32_t c = 0; ok && Conds && c < Conds->Count(); ++c)
@@ -721,7 +744,10 @@ void TScheduleAnalyze::ExpandDateSet(TDateSet* Set, int32_t FromYear, const TDat
             if (r.Year < a - 1) r.Year = ClampInt(a - 1);
           }
           const int64_t v = DayNumber(d);
-          const int64_t w = DayNumber(r);
+          const int64_t w = r == d ? v : DayNumber(r);
+          // The first day of the visit is d itself when d is a real day of the calendar.
+          const bool dIsDay = d.Year >= 0 && d.Month >= 1 && d.Month <= 12 && d.Day >= 1 &&
+                              d.Day <= DaysInMonthOf(d.Year, d.Month);
           if (w < v && sd > 0) sd = -sd;
           if (sd == MaxDateStep) sd = w - v;
 
@@ -734,7 +760,7 @@ void TScheduleAnalyze::ExpandDateSet(TDateSet* Set, int32_t FromYear, const TDat
           if (sd < 0 && c > high) c -= (c - high) / -sd * -sd;
           for (;;) {
             if (sd > 0 ? (c > w || c > high) : sd < 0 ? (c < w || c < low) : false) break;
-            RDate x = DateOfDayNumber(c);
+            RDate x = c == v && dIsDay ? d : DateOfDayNumber(c);
             bool ok = true;
             bool moved = false;
             for (int32_t k = 0; ok && Conds && k < Conds->Count(); ++k) {
@@ -743,7 +769,8 @@ void TScheduleAnalyze::ExpandDateSet(TDateSet* Set, int32_t FromYear, const TDat
               ok = CheckCondition(x, list, FromYear, ToYear);
               if (ok && list->ShiftDays() != 0) moved = true;
             }
-            const int64_t xn = DayNumber(x);
+            // Only a condition that moves the day gives it a new number.
+            const int64_t xn = moved ? DayNumber(x) : c;
             if (ok && xn >= windowStart && xn <= windowEnd && !(RefRange && xn >= refStart && xn <= refEnd) &&
                 (moved || (xn >= v && xn <= w))) {
               RDraft draft;

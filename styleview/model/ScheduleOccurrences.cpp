@@ -7,16 +7,6 @@
 
 namespace {
 
-void CopyRange(TOwned<TDateRange>& Own, const TDateRange* Range) {
-  if (!Range) {
-    Own.reset();
-    return;
-  }
-  if (Range == Own.get()) return;
-  if (!Own) Own.reset(New<TDateRange>());
-  Own->Assign(Range);
-}
-
 const RDate& EarlierDate(const RDate& A, const RDate& B) { return CompareDates(A, B) <= 0 ? A : B; }
 const RDate& LaterDate(const RDate& A, const RDate& B) { return CompareDates(A, B) <= 0 ? B : A; }
 
@@ -39,6 +29,14 @@ bool HasEndTime(const TSchedulePiece* Piece) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// TInlineRange
+
+void TInlineRange::Set(const TDateRange* Range) {
+  FSet = Range != nullptr;
+  if (Range && Range != &FRange) FRange.Assign(Range);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TSchedulePiece
 
 TSchedulePiece::TSchedulePiece(TDataList* DataList) : TFindDataItem(DataList) {}
@@ -50,10 +48,10 @@ void TSchedulePiece::AssignData(TDataItem* Source) {
   auto* src = dynamic_cast<TSchedulePiece*>(Source);
   if (!src || src == this) return;
   FDate = src->FDate;
-  SetTimeSet(src->FTimeSet.get());
-  SetOriginRange(src->FOriginRange.get());
-  SetRunRange(src->FRunRange.get());
-  SetNoticeRange(src->FNoticeRange.get());
+  FTimeSet = src->FTimeSet;
+  FOriginRange = src->FOriginRange;
+  FRunRange = src->FRunRange;
+  FNoticeRange = src->FNoticeRange;
   FNoticeTime = src->FNoticeTime;
   FYearSpan = src->FYearSpan;
   FTitle = src->FTitle;
@@ -64,6 +62,7 @@ void TSchedulePiece::AssignData(TDataItem* Source) {
   FFirstPiece = src->FFirstPiece;
   FNextPiece = src->FNextPiece;
   FIsHoliday = src->FIsHoliday;
+  FItemPosition = src->FItemPosition;
 }
 
 std::string TSchedulePiece::GetDisplayName() { return DisplayText(true, false, -1); }
@@ -81,11 +80,23 @@ std::string TSchedulePiece::DisplayText(bool WithTime, bool WithDayNo, int32_t T
 }
 
 std::string TSchedulePiece::RunText() {
-  if (FIsSingle || FIsNotice || !FRunRange) return std::string();
-  const RDate& start = FRunRange->StartDate;
-  const RDate& end = FRunRange->EndDate;
+  const TDateRange* run = RunRange();
+  if (FIsSingle || FIsNotice || !run) return std::string();
+  const RDate& start = run->StartDate;
+  const RDate& end = run->EndDate;
   return GetDisplayName() + "\r\n" + DateToStrStyle(start, 0) + " から " + DateToStrStyle(end, 0) + " までの " +
          PeriodToStr(start, end, 1, 0) + "間\r\n" + IntToStr(DayNo()) + "日目";
+}
+
+std::shared_ptr<TTimeSet> TSchedulePiece::SharedCopy(TTimeSet* Value) {
+  std::shared_ptr<TTimeSet> copy(New<TTimeSet>(nullptr), [](TTimeSet* Set) { Set->Free(); });
+  copy->Assign(Value);
+  return copy;
+}
+
+TTimeSet* TSchedulePiece::OwnTimeSet() {
+  if (FTimeSet && FTimeSet.use_count() > 1) FTimeSet = SharedCopy(FTimeSet.get());
+  return FTimeSet.get();
 }
 
 void TSchedulePiece::SetTimeSet(TTimeSet* Value) {
@@ -94,39 +105,45 @@ void TSchedulePiece::SetTimeSet(TTimeSet* Value) {
     return;
   }
   if (Value == FTimeSet.get()) return;
-  if (!FTimeSet) FTimeSet.reset(New<TTimeSet>(nullptr));
-  FTimeSet->Assign(Value);
+  if (!FTimeSet || FTimeSet.use_count() > 1)
+    FTimeSet = SharedCopy(Value);
+  else
+    FTimeSet->Assign(Value);
 }
 
 void TSchedulePiece::SetStartTime(const RTime& Time) {
-  if (FTimeSet) FTimeSet->StartTimeParts()->SetTime(Time);
+  if (FTimeSet) OwnTimeSet()->StartTimeParts()->SetTime(Time);
 }
 
 void TSchedulePiece::SetEndTime(const RTime& Time) {
   if (!FTimeSet || !FTimeSet->EndTimeParts()) return;
-  FTimeSet->EndTimeParts()->SetTime(Time);
-  FTimeSet->EndTimeParts()->SetIsRelative(false);
+  TTimeSet* own = OwnTimeSet();
+  own->EndTimeParts()->SetTime(Time);
+  own->EndTimeParts()->SetIsRelative(false);
 }
 
-void TSchedulePiece::SetOriginRange(const TDateRange* Range) { CopyRange(FOriginRange, Range); }
+void TSchedulePiece::SetOriginRange(const TDateRange* Range) { FOriginRange.Set(Range); }
 
-void TSchedulePiece::SetRunRange(const TDateRange* Range) { CopyRange(FRunRange, Range); }
+void TSchedulePiece::SetRunRange(const TDateRange* Range) { FRunRange.Set(Range); }
 
-void TSchedulePiece::SetNoticeRange(const TDateRange* Range) { CopyRange(FNoticeRange, Range); }
+void TSchedulePiece::SetNoticeRange(const TDateRange* Range) { FNoticeRange.Set(Range); }
 
 int32_t TSchedulePiece::DayNo() const {
-  if (!FRunRange) return 1;
+  const TDateRange* run = RunRange();
+  if (!run) return 1;
   // A run walked backwards still counts its days from the chronologically first one.
-  if (CompareDates(FRunRange->StartDate, FRunRange->EndDate) < 0) return FDayNo;
+  if (CompareDates(run->StartDate, run->EndDate) < 0) return FDayNo;
   return FDayCount - FDayNo + 1;
 }
 
 bool TSchedulePiece::IsFirstDay() const {
-  return FRunRange && FDate == EarlierDate(FRunRange->StartDate, FRunRange->EndDate);
+  const TDateRange* run = RunRange();
+  return run && FDate == EarlierDate(run->StartDate, run->EndDate);
 }
 
 bool TSchedulePiece::IsLastDay() const {
-  return FRunRange && FDate == LaterDate(FRunRange->StartDate, FRunRange->EndDate);
+  const TDateRange* run = RunRange();
+  return run && FDate == LaterDate(run->StartDate, run->EndDate);
 }
 
 int32_t TSchedulePiece::DayKind() const {
@@ -189,8 +206,8 @@ std::string TSchedulePiece::GetFieldText(int32_t FieldNo) {
     if (FieldNo >= 0 && FieldNo < static_cast<int32_t>(list->FFieldOrder.size())) FieldNo = list->FFieldOrder[FieldNo];
   }
   switch (FieldNo) {
-    case 0: return DateToStrStyle(FIsNotice && FNoticeRange ? FNoticeRange->StartDate : FDate, -2);
-    case 1: return DateToStrStyle(FIsNotice && FNoticeRange ? FNoticeRange->EndDate : LastPiece()->FDate, -2);
+    case 0: return DateToStrStyle(FIsNotice && NoticeRange() ? NoticeRange()->StartDate : FDate, -2);
+    case 1: return DateToStrStyle(FIsNotice && NoticeRange() ? NoticeRange()->EndDate : LastPiece()->FDate, -2);
     case 2: return FieldTime(FIsNotice ? FNoticeTime : StartTime());
     case 3:
       return !FIsNotice && HasEndTime(this) ? FieldTime(FTimeSet->EndTimeParts()->Time()) : std::string();
@@ -233,44 +250,72 @@ bool TSchedulePiece::Finded(const std::string& S) {
 // ---------------------------------------------------------------------------------------------
 // Piece order
 
+RPieceOrder PieceOrderOf(TSchedulePiece* Piece) {
+  RPieceOrder o;
+  o.Piece = Piece;
+  o.List = dynamic_cast<const TSchedulePieceList*>(Piece->GetDataList());
+  if (const TScheduleItem* item = Piece->FItem) {
+    o.HasItem = true;
+    o.Editing = item->Editing();
+    o.Rank = item->Rank();
+    o.Todo = item->Todo();
+    o.Checked = item->GetChecked();
+    o.FileNo = item->GetFileNo();
+  }
+  o.Holiday = Piece->FAlmanacKind == 7 || Piece->FAlmanacKind == 8;
+  o.Late = Piece->FAlmanacKind >= 9;
+  o.Notice = Piece->FIsNotice;
+  if (const TDateRange* range = Piece->NoticeRange()) {
+    o.HasNoticeRange = true;
+    o.NoticeStart = range->StartDate;
+  }
+  o.HasTime = Piece->TimeSet() != nullptr;
+  if (o.HasTime) {
+    o.Start = Piece->StartTime();
+    o.HasEnd = HasEndTime(Piece);
+  }
+  return o;
+}
+
+int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B) {
+  if (A.Piece == B.Piece) return 0;
+  const bool items = A.HasItem && B.HasItem;
+  int r = 0;
+  if (items && (r = FirstWhen(A.Editing, B.Editing))) return r;
+  if ((r = FirstWhen(A.Holiday, B.Holiday))) return r;
+  if ((r = -FirstWhen(A.Late, B.Late))) return r;
+  if (items && (r = Sign(static_cast<int64_t>(A.Rank) - B.Rank))) return r;
+  if ((r = -FirstWhen(A.Notice, B.Notice))) return r;
+  const bool notices = A.Notice && B.Notice;
+  if (items) {
+    r = -FirstWhen(A.Todo, B.Todo);
+    if (notices) r = -r;
+    if (r) return r;
+    if (A.Todo && B.Todo && (r = -FirstWhen(A.Checked, B.Checked))) return r;
+  }
+  if (notices) {
+    if ((r = -FirstWhen(A.HasNoticeRange, B.HasNoticeRange))) return r;
+    if (A.HasNoticeRange && (r = CompareDates(A.NoticeStart, B.NoticeStart))) return r;
+  }
+  if ((r = -FirstWhen(A.HasTime, B.HasTime))) return r;
+  if (A.HasTime) {
+    if ((r = CompareTimes(A.Start, B.Start))) return r;
+    if ((r = -FirstWhen(A.HasEnd, B.HasEnd))) return r;
+  }
+  if (items) {
+    if ((r = Sign(static_cast<int64_t>(A.FileNo) - B.FileNo))) return r;
+    if ((r = Sign(static_cast<int64_t>(A.Piece->ItemPosition()) - B.Piece->ItemPosition()))) return r;
+  }
+  // Inside a sort the positions are in motion; the stable sort keeps the old order instead.
+  if (A.List && A.List->FSorting) return 0;
+  return Sign(static_cast<int64_t>(A.Piece->ListPosition()) - B.Piece->ListPosition());
+}
+
 int PieceCompare(TDataItem* Item1, TDataItem* Item2) {
   auto* a = dynamic_cast<TSchedulePiece*>(Item1);
   auto* b = dynamic_cast<TSchedulePiece*>(Item2);
   if (!a || !b || a == b) return 0;
-  const bool items = a->FItem && b->FItem;
-  int r = 0;
-  if (items && (r = FirstWhen(a->FItem->Editing(), b->FItem->Editing()))) return r;
-  auto holiday = [](const TSchedulePiece* P) { return P->FAlmanacKind == 7 || P->FAlmanacKind == 8; };
-  if ((r = FirstWhen(holiday(a), holiday(b)))) return r;
-  auto late = [](const TSchedulePiece* P) { return P->FAlmanacKind >= 9; };
-  if ((r = -FirstWhen(late(a), late(b)))) return r;
-  if (items && (r = Sign(a->FItem->Rank() - b->FItem->Rank()))) return r;
-  if ((r = -FirstWhen(a->FIsNotice, b->FIsNotice))) return r;
-  const bool notices = a->FIsNotice && b->FIsNotice;
-  if (items) {
-    r = -FirstWhen(a->FItem->Todo(), b->FItem->Todo());
-    if (notices) r = -r;
-    if (r) return r;
-    if (a->FItem->Todo() && b->FItem->Todo() && (r = -FirstWhen(a->FItem->GetChecked(), b->FItem->GetChecked())))
-      return r;
-  }
-  if (notices) {
-    if ((r = -FirstWhen(a->NoticeRange(), b->NoticeRange()))) return r;
-    if (a->NoticeRange() && (r = CompareDates(a->NoticeRange()->StartDate, b->NoticeRange()->StartDate))) return r;
-  }
-  if ((r = -FirstWhen(a->TimeSet(), b->TimeSet()))) return r;
-  if (a->TimeSet()) {
-    if ((r = CompareTimes(a->StartTime(), b->StartTime()))) return r;
-    if ((r = -FirstWhen(HasEndTime(a), HasEndTime(b)))) return r;
-  }
-  if (items) {
-    if ((r = Sign(static_cast<int64_t>(a->FItem->GetFileNo()) - b->FItem->GetFileNo()))) return r;
-    if ((r = Sign(static_cast<int64_t>(a->ItemPosition()) - b->ItemPosition()))) return r;
-  }
-  // Inside a sort the positions are in motion; the stable sort keeps the old order instead.
-  const auto* list = dynamic_cast<const TSchedulePieceList*>(a->GetDataList());
-  if (list && list->FSorting) return 0;
-  return Sign(static_cast<int64_t>(a->ListPosition()) - b->ListPosition());
+  return ComparePieceOrders(PieceOrderOf(a), PieceOrderOf(b));
 }
 
 namespace {
@@ -298,15 +343,24 @@ TSchedulePieceList::TSchedulePieceList() : TFindDataList(TDataItemClass::Of<TSch
 }
 
 TSchedulePiece* TSchedulePieceList::Add(const std::string& S) {
-  return dynamic_cast<TSchedulePiece*>(TFindDataList::Add(S));
+  return static_cast<TSchedulePiece*>(TFindDataList::Add(S));
 }
 
 TSchedulePiece* TSchedulePieceList::Insert(int32_t Index, const std::string& S) {
-  return dynamic_cast<TSchedulePiece*>(TFindDataList::Insert(Index, S));
+  return static_cast<TSchedulePiece*>(TFindDataList::Insert(Index, S));
 }
 
 TSchedulePiece* TSchedulePieceList::GetItem(int32_t Index) const {
-  return dynamic_cast<TSchedulePiece*>(TDataList::GetItem(Index));
+  return static_cast<TSchedulePiece*>(TDataList::GetItem(Index));
+}
+
+void TSchedulePieceList::AttachItem(TDataItem* Item) {
+  if (dynamic_cast<TSchedulePiece*>(Item)) TFindDataList::AttachItem(Item);
+}
+
+void TSchedulePieceList::HintListPositions() const {
+  for (size_t i = 0; i < FItems.size(); ++i)
+    static_cast<const TSchedulePiece*>(FItems[i])->HintListPosition(static_cast<int32_t>(i));
 }
 
 void TSchedulePieceList::Sort() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,22 @@
 
 class TSchedulePieceList;
 
+// A date range held inside its owner, absent until set: no allocation of its own.
+class TInlineRange {
+public:
+  TDateRange* Get() const { return FSet ? &FRange : nullptr; }
+  // Null makes it absent; otherwise it takes both dates.
+  void Set(const TDateRange* Range);
+
+private:
+  mutable TDateRange FRange;
+  bool FSet = false;
+};
+
 // The plain fields are public: the analysis fills them, and the day tables, the drawing, hints
-// and drags read them. The owned time set and ranges go through their setters, which copy.
+// and drags read them. The ranges go through their setters, which copy. The time set is shared
+// among the pieces made from one time of an item; whatever changes it goes through OwnTimeSet,
+// which gives the piece a copy of its own first.
 class TSchedulePiece : public TFindDataItem {
 public:
   explicit TSchedulePiece(TDataList* DataList = nullptr);
@@ -40,17 +55,23 @@ public:
   // the day number; empty for single and notice pieces.
   std::string RunText();
 
-  // Null for a piece without time.
+  // Null for a piece without time. Read it only: other pieces may share it.
   TTimeSet* TimeSet() const { return FTimeSet.get(); }
+  // The time set to change: the piece's own, copied first when it is shared; null without time.
+  TTimeSet* OwnTimeSet();
   // Null removes the time; otherwise the piece's own time set takes a copy.
   void SetTimeSet(TTimeSet* Value);
+  // The piece takes Value, shared with whoever else holds it.
+  void ShareTimeSet(const std::shared_ptr<TTimeSet>& Value) { FTimeSet = Value; }
+  // A time set that pieces share: a copy of Value.
+  static std::shared_ptr<TTimeSet> SharedCopy(TTimeSet* Value);
   // Without a time set nothing happens.
   void SetStartTime(const RTime& Time);
   // Without a time set or an end nothing happens; the end becomes an absolute time.
   void SetEndTime(const RTime& Time);
-  TDateRange* OriginRange() const { return FOriginRange.get(); }
-  TDateRange* RunRange() const { return FRunRange.get(); }
-  TDateRange* NoticeRange() const { return FNoticeRange.get(); }
+  TDateRange* OriginRange() const { return FOriginRange.Get(); }
+  TDateRange* RunRange() const { return FRunRange.Get(); }
+  TDateRange* NoticeRange() const { return FNoticeRange.Get(); }
   // Null removes the range; otherwise the piece's own range takes both dates.
   void SetOriginRange(const TDateRange* Range);
   void SetRunRange(const TDateRange* Range);
@@ -112,6 +133,10 @@ public:
   // without searching the lists.
   int32_t ListPosition() const;
   int32_t ItemPosition() const;
+  // Where the piece and its item are believed to be; a wrong belief only costs the search it was
+  // to save.
+  void HintListPosition(int32_t Position) const { FListPosition = Position; }
+  void HintItemPosition(int32_t Position) const { FItemPosition = Position; }
 
 protected:
   // Copies the piece's data, except the notice flag, the previous link, the almanac kind and the
@@ -124,10 +149,10 @@ private:
   bool HasOwnIcon() const;
   bool PassesFilters(const TSchedulePieceList& List) const;
 
-  TOwned<TTimeSet> FTimeSet;
-  TOwned<TDateRange> FOriginRange;
-  TOwned<TDateRange> FRunRange;
-  TOwned<TDateRange> FNoticeRange;
+  std::shared_ptr<TTimeSet> FTimeSet;
+  TInlineRange FOriginRange;
+  TInlineRange FRunRange;
+  TInlineRange FNoticeRange;
   mutable int32_t FListPosition = -1;
   mutable int32_t FItemPosition = -1;
 };
@@ -135,6 +160,33 @@ private:
 // The order of pieces in a day: editing items first, holidays first, other almanac texts last,
 // then rank, notices after the rest, to-dos, notice ranges, times, book and item, list position.
 int PieceCompare(TDataItem* Item1, TDataItem* Item2);
+
+// What the order of pieces in a day reads of one piece, taken once so that a sort of many pieces
+// compares plain values. The positions of the piece and its item are read only where the order
+// comes down to them.
+struct RPieceOrder {
+  TSchedulePiece* Piece = nullptr;
+  // The list that holds the piece, when it is a list of pieces.
+  const TSchedulePieceList* List = nullptr;
+  int32_t FileNo = -1;
+  int32_t Rank = 0;
+  RDate NoticeStart = NoDate;
+  RTime Start = NoTime;
+  bool HasItem = false;
+  bool Editing = false;
+  bool Holiday = false;
+  bool Late = false;
+  bool Notice = false;
+  bool Todo = false;
+  bool Checked = false;
+  bool HasNoticeRange = false;
+  bool HasTime = false;
+  bool HasEnd = false;
+};
+
+RPieceOrder PieceOrderOf(TSchedulePiece* Piece);
+// PieceCompare of the two pieces.
+int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B);
 
 class TSchedulePieceList : public TFindDataList {
 public:
@@ -148,6 +200,9 @@ public:
   // Sorts by the compare function; pieces that only their list positions tell apart keep their
   // order. The list never sorts itself.
   void Sort() override;
+  // Tells every piece its position in the list, so that the order of pieces in a day finds it
+  // without a search.
+  void HintListPositions() const;
 
   // The first piece in list order whose alarm or attachments are due at Now today: its start
   // time is Now, and Now is later than LastTime (any Now when LastTime is NoTime).
@@ -170,8 +225,12 @@ public:
   bool FShowNotice = true;
   bool FShowPHoliday = true;
 
+protected:
+  // Only pieces join the list.
+  void AttachItem(TDataItem* Item) override;
+
 private:
-  friend int PieceCompare(TDataItem* Item1, TDataItem* Item2);
+  friend int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B);
   // While Sort runs the list positions are in motion and do not take part in the order.
   bool FSorting = false;
 };

@@ -287,7 +287,7 @@ void TLayoutSchedule::PreviewOneDay(TObject* Source) {
       time->StartTimeParts()->SetTime(target);
       preview->SetTimeSet(time.get());
     }
-    TTimeSet* time = preview->TimeSet();
+    TTimeSet* time = preview->OwnTimeSet();
     const RTime first{o->GetTimeScaleStartHour(), 0};
     const RTime last{o->GetTimeScaleEndHour(), 0};
     if (FDragMode == 7) {

@@ -11,15 +11,30 @@ namespace {
 
 int CompareInts(int32_t A, int32_t B) { return A < B ? -1 : (A > B ? 1 : 0); }
 
+// What the order of entries reads of one entry, taken once for a sort.
+struct REntryOrder {
+  TTableItem* Entry;
+  RPieceOrder Piece;
+};
+
+REntryOrder EntryOrderOf(TTableItem* Entry) {
+  return REntryOrder{Entry, Entry->FPiece ? PieceOrderOf(Entry->FPiece) : RPieceOrder{}};
+}
+
 // Lane, kind, slot, then the order of pieces in a day.
-int CompareTableItems(TDataItem* Item1, TDataItem* Item2) {
-  auto* a = static_cast<TTableItem*>(Item1);
-  auto* b = static_cast<TTableItem*>(Item2);
+int CompareEntryOrders(const REntryOrder& A, const REntryOrder& B) {
+  const TTableItem* a = A.Entry;
+  const TTableItem* b = B.Entry;
   if (int r = CompareInts(a->FLane, b->FLane)) return r;
   if (int r = CompareInts(a->FKind, b->FKind)) return r;
   if (int r = CompareInts(a->FOrder, b->FOrder)) return r;
   if (!a->FPiece || !b->FPiece) return CompareInts(a->FPiece != nullptr, b->FPiece != nullptr);
-  return PieceCompare(a->FPiece, b->FPiece);
+  return ComparePieceOrders(A.Piece, B.Piece);
+}
+
+int CompareTableItems(TDataItem* Item1, TDataItem* Item2) {
+  return CompareEntryOrders(EntryOrderOf(static_cast<TTableItem*>(Item1)),
+                            EntryOrderOf(static_cast<TTableItem*>(Item2)));
 }
 
 bool HasItem(const TTableItem* Entry) { return Entry->FPiece && Entry->FPiece->FItem; }
@@ -99,7 +114,16 @@ TTableList::TTableList() : TDataList(TDataItemClass::Of<TTableItem>()) { Compare
 TTableItem* TTableList::GetItem(int32_t Index) const { return static_cast<TTableItem*>(TDataList::GetItem(Index)); }
 
 void TTableList::Sort() {
-  TDataList::Sort();
+  // The same order as CompareTableItems, with what it reads of each entry taken once.
+  if (GetCount() >= 2) {
+    std::vector<REntryOrder> orders;
+    orders.reserve(FItems.size());
+    for (TDataItem* item : FItems) orders.push_back(EntryOrderOf(static_cast<TTableItem*>(item)));
+    std::stable_sort(orders.begin(), orders.end(),
+                     [](const REntryOrder& A, const REntryOrder& B) { return CompareEntryOrders(A, B) < 0; });
+    for (size_t i = 0; i < orders.size(); ++i) FItems[i] = orders[i].Entry;
+    if (OnSorted) OnSorted(this);
+  }
   FChanged = false;
 }
 

@@ -338,7 +338,6 @@ TEST_F(SchedulePiecesTest, AssignCopiesTheDataAndLeavesTheTargetsOwnFlags) {
   EXPECT_EQ(copy->FTitle, "源");
   EXPECT_EQ(copy->FItem, item);
   ASSERT_NE(copy->TimeSet(), nullptr);
-  EXPECT_NE(copy->TimeSet(), source->TimeSet());
   EXPECT_EQ(copy->TimeSet()->GetText(), "a09:00~10:00");
   ASSERT_NE(copy->OriginRange(), nullptr);
   EXPECT_EQ(copy->OriginRange()->StartDate, (RDate{2000, 5, 2}));
@@ -362,6 +361,17 @@ TEST_F(SchedulePiecesTest, AssignCopiesTheDataAndLeavesTheTargetsOwnFlags) {
   EXPECT_EQ(copy->FAlmanacKind, 0);
   EXPECT_FALSE(copy->FIsContinued);
   EXPECT_FALSE(copy->FIsStartClipped);
+
+  // The time may be shared; a change of one piece's time leaves the other's as it was.
+  copy->SetStartTime(MakeTime(8, 0));
+  copy->SetEndTime(MakeTime(8, 30));
+  copy->OwnTimeSet()->SetAlarm(false);
+  EXPECT_EQ(source->TimeSet()->GetText(), "a09:00~10:00");
+  EXPECT_EQ(copy->TimeSet()->GetText(), "08:00~08:30");
+  TSchedulePiece* second = Piece(NoDate, "");
+  second->Assign(source);
+  source->SetStartTime(MakeTime(9, 30));
+  EXPECT_EQ(second->StartTime(), MakeTime(9, 0));
 
   // A source without time and ranges takes them away.
   copy->Assign(Piece(May3, "bare"));

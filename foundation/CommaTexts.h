@@ -1,0 +1,8 @@
+// The entries of a comma text (TStrings::SetCommaText), found without a string list for the plain
+// texts that dates and lists of numbers are.
+#pragma once
+
+#include <string>
+#include <vector>
+
+std::vector<std::string> CommaEntries(const std::string& S);

@@ -1,0 +1,222 @@
+// The analysis and the day tables give the same results whatever way they compute them: a digest of
+// every piece (date, item, times, texts, links), of every day table's entries in order and of the
+// books as saved, for generated books of repeating items and for the default data, against digests
+// recorded in fixtures/AnalysisDigests.txt.
+//
+// With VELMORA_DIGEST_DUMP set to a folder, the texts behind the digests are written there, so that
+// two builds can be compared line by line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Cp932.h"
+#include "HeldToday.h"
+#include "RepeatingBooks.h"
+#include "ScheduleAnalyzes.h"
+#include "ScheduleOptions.h"
+#include "ScheduleTables.h"
+#include "TestSupport.h"
+#include "ViewInfos.h"
+
+namespace {
+
+constexpr int Year = 2026;
+
+std::string DateText(const RDate& D) { return Num(D.Year) + "/" + Num(D.Month) + "/" + Num(D.Day); }
+
+std::string TimeText(const RTime& T) { return Num(T.Hour) + ":" + Num(T.Min); }
+
+std::string RangeText(const TDateRange* R) { return R ? DateText(R->StartDate) + "~" + DateText(R->EndDate) : "-"; }
+
+// 64-bit FNV-1a, printed as 16 hex digits.
+std::string Digest(const std::string& Text) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : Text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  std::ostringstream out;
+  out << std::hex;
+  out.width(16);
+  out.fill('0');
+  out << h;
+  return out.str();
+}
+
+class TDigests {
+public:
+  explicit TDigests(TScheduleAnalyze& A) : FA(A) {}
+
+  std::string Pieces() {
+    std::unordered_map<const TSchedulePiece*, int32_t> index;
+    for (int32_t i = 0; i < FA.GetCount(); ++i) index[FA.Items(i)] = i;
+    auto at = [&](const TSchedulePiece* P) {
+      if (!P) return std::string("-");
+      auto it = index.find(P);
+      return it == index.end() ? std::string("?") : Num(it->second);
+    };
+    std::string out;
+    for (int32_t i = 0; i < FA.GetCount(); ++i) {
+      TSchedulePiece* p = FA.Items(i);
+      std::string line = Num(i) + " " + DateText(p->FDate) + " item=" + ItemText(p->FItem) + " title=" + p->FTitle;
+      line += " time=" + (p->TimeSet() ? p->TimeSet()->GetText() : std::string("-"));
+      line += " start=" + TimeText(p->StartTime()) + " end=" + TimeText(p->EndTime());
+      line += " notice=" + TimeText(p->FNoticeTime) + " span=" + Num(p->FYearSpan);
+      line += " day=" + Num(p->FDayNo) + "/" + Num(p->FDayCount) + "/" + Num(p->DayNo()) + "/" + Num(p->DayKind());
+      line += " flags=" + Num(p->FIsSingle) + Num(p->FIsNotice) + Num(p->FIsHoliday) + Num(p->FIsContinued) +
+              Num(p->FIsStartClipped) + " alm=" + Num(p->FAlmanacKind);
+      line += " origin=" + RangeText(p->OriginRange()) + " run=" + RangeText(p->RunRange()) +
+              " noticerange=" + RangeText(p->NoticeRange());
+      line += " links=" + at(p->FFirstPiece) + "," + at(p->FPrevPiece) + "," + at(p->FNextPiece);
+      line += " text=" + p->GetText() + " shown=" + p->DisplayText(true, true, -1) + " run=" + p->RunText();
+      line += " fields=";
+      for (int32_t f = 0; f <= 10; ++f) line += p->GetFieldText(f) + "|";
+      out += line + "\n";
+    }
+    return out;
+  }
+
+  std::string Tables(TScheduleTable& Table) {
+    std::unordered_map<const TSchedulePiece*, int32_t> index;
+    for (int32_t i = 0; i < FA.GetCount(); ++i) index[FA.Items(i)] = i;
+    std::string out;
+    for (int32_t s = 0; s < Table.ListCount(); ++s) {
+      const TTableList* list = Table.GetList(s);
+      if (list->GetCount() == 0) continue;
+      out += "day " + Num(s) + "\n";
+      for (int32_t i = 0; i < list->GetCount(); ++i) {
+        TTableItem* e = list->GetItem(i);
+        std::string line = " " + DateText(e->FDate) + " piece=" + (e->FPiece ? Num(index.at(e->FPiece)) : "-");
+        line += " lane=" + Num(e->FLane) + " kind=" + Num(e->FKind) + " order=" + Num(e->FOrder) + " icons=";
+        for (TScheduleIcon icon : e->FIcons) line += Num(static_cast<int>(icon)) + ",";
+        line += " view=" + (e->FViewInfo ? e->FViewInfo->GetText() : std::string("-"));
+        out += line + "\n";
+      }
+    }
+    return out;
+  }
+
+  // The bytes of every book as a save writes them.
+  std::string SavedBooks() {
+    std::string out;
+    for (int32_t b = 0; b < FA.Books()->Count(); ++b) {
+      TScheduleList* book = FA.Books()->GetList(b);
+      EXPECT_TRUE(book->SaveToFile(""));
+      out += "book " + Num(b) + "\n" + ReadFileBytes(NativeFileName(book->FileNameWithPath())) + "\n";
+    }
+    return out;
+  }
+
+private:
+  static std::string ItemText(const TScheduleItem* Item) {
+    if (!Item) return "-";
+    return Num(Item->GetFileNo()) + ":" + Num(Item->GetIndex());
+  }
+
+  TScheduleAnalyze& FA;
+};
+
+std::map<std::string, std::string> RecordedDigests() {
+  std::map<std::string, std::string> digests;
+  std::ifstream in(std::filesystem::path(VELMORA_STYLEVIEW_TESTS_DIR) / "fixtures" / "AnalysisDigests.txt");
+  std::string name, digest;
+  while (in >> name >> digest) digests[name] = digest;
+  return digests;
+}
+
+// Compares the digest of Text with the one recorded as Name; dumps Text when asked to.
+void ExpectDigest(const std::string& Name, const std::string& Text) {
+  if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP"))
+    std::ofstream(std::filesystem::path(dump) / (Name + ".txt"), std::ios::binary) << Text;
+  static const std::map<std::string, std::string> recorded = RecordedDigests();
+  auto it = recorded.find(Name);
+  ASSERT_NE(it, recorded.end()) << "no digest recorded for " << Name << ": " << Digest(Text);
+  EXPECT_EQ(it->second, Digest(Text)) << Name;
+}
+
+struct RTableShape {
+  const char* Name;
+  int32_t Lanes;
+  bool TimeArea;
+  bool Arrows;
+};
+
+constexpr RTableShape TableShapes[] = {
+    {"lanes3", 3, false, true},
+    {"timearea", 1, true, true},
+    {"noarrows", 2, false, false},
+};
+
+// Every digest of the books open in A: the pieces, the day tables of each shape, then one item
+// rebuilt and filled in again, and last the books saved.
+void ExpectAllDigests(const std::string& Name, TScheduleAnalyze& A) {
+  TDigests d(A);
+  A.SetRange(Year, 1, true);
+  ASSERT_GT(A.GetCount(), 0);
+  ExpectDigest(Name + "-pieces", d.Pieces());
+  for (const RTableShape& shape : TableShapes) {
+    TOwned<TScheduleOption> option(New<TScheduleOption>(nullptr));
+    option->SetGroupDivideCount(shape.Lanes);
+    option->SetTimeAreaVisible(shape.TimeArea);
+    option->SetArrowAreaVisible(shape.Arrows);
+    TScheduleTable table;
+    table.FAnalyze = &A;
+    table.FOption = option.get();
+    table.Rebuild();
+    ExpectDigest(Name + "-table-" + shape.Name, d.Tables(table));
+    // One item of the middle of the first book rebuilt as after an edit: its entries leave the
+    // tables, its pieces are made again and filled in.
+    TScheduleList* book = A.Books()->GetList(0);
+    TScheduleItem* item = book->Items(book->GetCount() / 2);
+    table.RemoveItem(item);
+    A.ReanalyzeItem(item, item);
+    table.Fill(-1, item);
+    ExpectDigest(Name + "-refill-" + shape.Name, d.Pieces() + d.Tables(table));
+    table.ClearAll();
+    A.Reanalyze();
+  }
+  ExpectDigest(Name + "-saved", d.SavedBooks());
+}
+
+TEST(AnalysisDigest, GeneratedBooksOfRepeatingItems) {
+  TToday today(RDate{Year, 5, 1});
+  TTempDir folder;
+  const RRepeatingBooks shape{3, 150, Year, true};
+  WriteRepeatingBooks(folder.Path(), shape);
+  TOwned<TScheduleAnalyze> a(New<TScheduleAnalyze>());
+  a->Books()->SetPath(folder.SysPath() + "/");
+  for (const std::string& name : RepeatingBookNames(shape)) ASSERT_TRUE(a->Books()->OpenFile(name, true, DataFileExt));
+  ASSERT_EQ(a->Books()->ItemCount(), shape.BookCount * shape.ItemsPerBook);
+  ExpectAllDigests("generated", *a);
+}
+
+TEST(AnalysisDigest, DefaultDataWithAlmanac) {
+  TToday today(RDate{Year, 5, 1});
+  TTempDir folder;
+  const std::filesystem::path source = std::filesystem::path(VELMORA_DATA_DIR) / "Source";
+  std::filesystem::copy(source, folder.Path(), std::filesystem::copy_options::recursive);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    const std::string name = Utf8ToCp932(entry.path().filename().string());
+    if (entry.is_regular_file() && entry.path().extension() == ".vld" && name != "AddPropertys.vld")
+      names.push_back(name.substr(0, name.size() - 4));
+  }
+  std::sort(names.begin(), names.end());
+  ASSERT_GE(names.size(), 5u);
+  TOwned<TScheduleAnalyze> a(New<TScheduleAnalyze>());
+  a->Books()->SetPath(folder.SysPath() + "/");
+  for (const std::string& name : names) ASSERT_TRUE(a->Books()->OpenFile(name, true, DataFileExt)) << name;
+  for (int kind = 1; kind <= 17; ++kind) a->FAlmanacFilter.set(kind);
+  ExpectAllDigests("default", *a);
+}
+
+}  // namespace
