@@ -375,6 +375,7 @@ void DrawCells(const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block) 
       }
     }
   }
+  TRects own(1);
   for (size_t x = 0; x < Block.FRects.size() && x < Block.FDates.size(); ++x) {
     for (size_t y = 0; y < Block.FRects[x].size() && y < Block.FDates[x].size(); ++y) {
       const auto& cells = Block.FRects[x][y];
@@ -382,9 +383,11 @@ void DrawCells(const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block) 
       for (size_t i = 0; i < cells.size() && i < dates.size(); ++i) {
         for (size_t j = 0; j < cells[i].size() && j < dates[i].size(); ++j) {
           const int32_t position = static_cast<int32_t>(vertical ? x : y);
+          // Bars run along the lines from a block's first cell; any other cell holds its own.
+          // Both are passed by reference: a copy of the lines at every block is quadratic.
           const bool first = i == 0 && j == 0;
-          DrawDayCell(cells[i][j], Clip, dates[i][j], Block, position, first ? lineRects : TRects{cells[i][j]},
-                      Block.FBaseMonth);
+          if (!first) own[0] = cells[i][j];
+          DrawDayCell(cells[i][j], Clip, dates[i][j], Block, position, first ? lineRects : own, Block.FBaseMonth);
         }
       }
     }
