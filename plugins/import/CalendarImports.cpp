@@ -190,7 +190,8 @@ std::string ToSystemText(const char* Utf8) {
   if (!Utf8) return std::string();
   const std::string_view utf8(Utf8);
   const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
-  const std::string s = ascii ? std::string(utf8) : Utf8ToCp932(std::string(utf8));
+  std::string s = ascii ? std::string(utf8) : Utf8ToCp932(std::string(utf8));
+  if (s.find_first_of("\r\n") == std::string::npos) return s;
   std::string r;
   r.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
