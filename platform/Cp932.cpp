@@ -3,43 +3,55 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <optional>
 #include <QString>
 
 namespace {
 
 enum TDirection { dToUtf8, dToCp932 };
 
-// A conversion handle of glibc iconv. Opening one costs far more than converting a line, so each
-// thread keeps one per direction for its life; a handle holds conversion state and is never shared
-// between threads.
+// A conversion handle of glibc iconv.
 class TConverter {
 public:
   explicit TConverter(TDirection Direction)
       : FHandle(Direction == dToUtf8 ? iconv_open("UTF-8", "CP932") : iconv_open("CP932", "UTF-8")) {}
   ~TConverter() {
-    if (IsOpen()) iconv_close(FHandle);
+    if (FHandle != reinterpret_cast<iconv_t>(-1)) iconv_close(FHandle);
   }
   TConverter(const TConverter&) = delete;
   TConverter& operator=(const TConverter&) = delete;
 
-  bool IsOpen() const { return FHandle != reinterpret_cast<iconv_t>(-1); }
   iconv_t Handle() const { return FHandle; }
 
 private:
   iconv_t FHandle;
 };
 
-iconv_t ThreadHandle(TDirection Direction) {
-  thread_local TConverter toUtf8(dToUtf8);
-  thread_local TConverter toCp932(dToCp932);
-  const TConverter& converter = Direction == dToUtf8 ? toUtf8 : toCp932;
-  return converter.IsOpen() ? converter.Handle() : reinterpret_cast<iconv_t>(-1);
+// Set once the thread's own handles are closed, at its end; a plain flag stays readable until the
+// thread is gone.
+thread_local bool ThreadConvertersGone = false;
+
+// Opening a handle costs far more than converting a line, so each thread keeps one per direction
+// for its life; a handle holds conversion state and is never shared between threads.
+struct TThreadConverters {
+  TConverter ToUtf8{dToUtf8};
+  TConverter ToCp932{dToCp932};
+  ~TThreadConverters() { ThreadConvertersGone = true; }
+};
+
+// The thread's handle for Direction; conversions still asked for after the thread's handles are
+// closed (by destructors run at the thread's or the program's end) get one of their own in Own.
+iconv_t HandleFor(TDirection Direction, std::optional<TConverter>& Own) {
+  if (ThreadConvertersGone) return Own.emplace(Direction).Handle();
+  thread_local TThreadConverters converters;
+  return (Direction == dToUtf8 ? converters.ToUtf8 : converters.ToCp932).Handle();
 }
 
 // Runs iconv over the whole input. Lenient mode replaces each unconvertible unit with "?".
 bool Convert(TDirection Direction, const std::string& in, std::string& out, bool lenient) {
   out.clear();
-  iconv_t cd = ThreadHandle(Direction);
+  std::optional<TConverter> own;
+  iconv_t cd = HandleFor(Direction, own);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   // A handle left in the middle of a sequence by an earlier failure starts afresh.
   iconv(cd, nullptr, nullptr, nullptr, nullptr);

@@ -123,8 +123,8 @@ TEST(StringList, TextKeepsNulBytes) {
   EXPECT_EQ(list.GetText(), text + "\r\n");
 }
 
-// Each thread converts with handles of its own, and a conversion that stopped in the middle of a
-// sequence leaves nothing behind for the next one.
+// Each thread converts with handles of its own, also at its very end, and a conversion that
+// stopped in the middle of a sequence leaves nothing behind for the next one.
 TEST(Cp932, ConvertsOnSeveralThreadsAndAfterFailures) {
   const std::string sjis = "表ソア予定abc｢ｱｲ｣①";
   const std::string utf8 = Cp932ToUtf8(sjis);
@@ -140,8 +140,19 @@ TEST(Cp932, ConvertsOnSeveralThreadsAndAfterFailures) {
         if (!Cp932ToUtf8(mine, out) || !Utf8ToCp932(out, back) || back != mine) ++wrong;
       }
     });
+  // A destructor at the thread's end converts after the thread's own handles are closed.
+  std::string atEnd;
+  threads.emplace_back([&] {
+    struct TConvertsAtEnd {
+      std::string& Out;
+      ~TConvertsAtEnd() { Out = Cp932ToUtf8("表"); }
+    };
+    thread_local TConvertsAtEnd convertsAtEnd{atEnd};
+    if (Cp932ToUtf8(sjis) != utf8) ++wrong;
+  });
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(atEnd, Cp932ToUtf8("表"));
   std::string out;
   EXPECT_FALSE(Utf8ToCp932(utf8 + "\xe8\xa1", out));
   EXPECT_EQ(out, sjis);
