@@ -252,8 +252,8 @@ std::string_view WithoutLineEnd(std::string_view Line) {
 
 // Whether Line is a line of the property Name (names are case-insensitive).
 bool IsProperty(std::string_view Line, std::string_view Name) {
-  return Line.size() > Name.size() && strncasecmp(Line.data(), Name.data(), Name.size()) == 0 &&
-         (Line[Name.size()] == ':' || Line[Name.size()] == ';');
+  return Line.size() > Name.size() && (Line[Name.size()] == ':' || Line[Name.size()] == ';') &&
+         strncasecmp(Line.data(), Name.data(), Name.size()) == 0;
 }
 
 // The value of a property line: the text after the first colon outside quotes.
