@@ -100,7 +100,7 @@ void TFindDataList::ItemRemoved(TDataItem* Item) {
 // ---------------------------------------------------------------------------------------------
 // TDataListItemItem
 
-TDataListItem* TDataListItemItem::OwnList() const { return dynamic_cast<TDataListItem*>(DataList()); }
+TDataListItem* TDataListItemItem::OwnList() const { return DataList() ? DataList()->AsListItem() : nullptr; }
 
 int32_t TDataListItemItem::GetListNo() const {
   TDataListItem* list = OwnList();

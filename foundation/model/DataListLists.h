@@ -100,6 +100,8 @@ public:
   explicit TDataListItem(TDataItemClass DataItemClass);
   TDataListItem();
 
+  TDataListItem* AsListItem() override { return this; }
+
   virtual bool SameTitle(const std::string& S);
   virtual std::string GetTitle();
   virtual void SetTitle(const std::string& S);

@@ -15,6 +15,7 @@
 
 class TDataItem;
 class TDataList;
+class TDataListItem;
 
 // Fired before and after a change; ValueNo names the value, -1 the whole item.
 using TDataItemChangeEvent = std::function<void(TDataItem* Sender, int32_t ValueNo)>;
@@ -179,6 +180,9 @@ public:
   void BeforeDestruction() override;
 
   TDataItemClass DataItemClass() const { return FDataItemClass; }
+  // The list as a member of a list of lists, null for any other list: what an item asks of its
+  // list many times over, without a cast through the class tree.
+  virtual TDataListItem* AsListItem() { return nullptr; }
   // A new free-standing item of the list's class; the caller owns it.
   TDataItem* CreateItem();
 
