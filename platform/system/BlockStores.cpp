@@ -12,6 +12,9 @@ constexpr size_t Alignment = alignof(std::max_align_t);
 
 size_t RoundUp(size_t N) { return (N + Alignment - 1) / Alignment * Alignment; }
 
+// The size of a huge page, and the size from which a large room is made of them.
+constexpr size_t HugePage = size_t{2} << 20;
+
 }  // namespace
 
 TBlockStore::TBlockStore(size_t SlotSize)
@@ -61,4 +64,21 @@ void TBlockStore::Give(void* Slot) {
     return;
   }
   FFree.push_back(Slot);
+}
+
+void* TakeLargeRoom(size_t Bytes) {
+  if (Bytes < HugePage) return ::operator new(Bytes);
+  const size_t rounded = (Bytes + HugePage - 1) / HugePage * HugePage;
+  void* room = std::aligned_alloc(HugePage, rounded);
+  if (!room) throw std::bad_alloc();
+  madvise(room, rounded, MADV_HUGEPAGE);
+  return room;
+}
+
+void GiveLargeRoom(void* Room, size_t Bytes) {
+  if (!Room) return;
+  if (Bytes < HugePage)
+    ::operator delete(Room);
+  else
+    std::free(Room);
 }

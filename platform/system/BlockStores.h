@@ -39,3 +39,23 @@ private:
   std::vector<void*> FFree;
   size_t FLive = 0;
 };
+
+// Room for one large array (a vector's) that the system is asked to back with huge pages where it
+// is two megabytes or more, so that filling it first takes a page fault per two megabytes; smaller
+// arrays come from the heap as usual.
+void* TakeLargeRoom(size_t Bytes);
+void GiveLargeRoom(void* Room, size_t Bytes);
+
+template <class T>
+struct THugePageAllocator {
+  using value_type = T;
+  THugePageAllocator() = default;
+  template <class U>
+  THugePageAllocator(const THugePageAllocator<U>& /*Other*/) {}
+  T* allocate(size_t Count) { return static_cast<T*>(TakeLargeRoom(Count * sizeof(T))); }
+  void deallocate(T* Room, size_t Count) { GiveLargeRoom(Room, Count * sizeof(T)); }
+  template <class U>
+  bool operator==(const THugePageAllocator<U>& /*Other*/) const {
+    return true;
+  }
+};

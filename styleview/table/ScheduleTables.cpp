@@ -141,7 +141,7 @@ TTableItem* TTableList::GetItem(int32_t Index) const { return static_cast<TTable
 
 void TTableList::Sort() { SortTaken(nullptr); }
 
-void TTableList::SortTaken(const std::vector<RPieceOrder>* Taken) {
+void TTableList::SortTaken(const RPieceOrder* Taken) {
   // The same order as CompareTableItems, with what it reads of each entry taken once.
   if (GetCount() < 2) {
     for (TDataItem* item : FItems) static_cast<TTableItem*>(item)->FTakenOrder = -1;
@@ -153,7 +153,7 @@ void TTableList::SortTaken(const std::vector<RPieceOrder>* Taken) {
     for (TDataItem* item : FItems) {
       auto* e = static_cast<TTableItem*>(item);
       if (Taken && e->FTakenOrder >= 0)
-        read.push_back((*Taken)[static_cast<size_t>(e->FTakenOrder)]);
+        read.push_back(Taken[e->FTakenOrder]);
       else if (e->FPiece)
         read.push_back(PieceOrderOfEntry(e));
     }
@@ -433,11 +433,11 @@ RDate TScheduleTable::DateOfSlot(int32_t Slot) const {
   return RDate{FFirstYear + Slot / SlotsPerYear, Slot % SlotsPerYear / 31 + 1, Slot % 31 + 1};
 }
 
-void TScheduleTable::NumberAndSort(const std::vector<RPieceOrder>& Taken) {
+void TScheduleTable::NumberAndSort(const RPieceOrder* Taken) {
   for (auto& list : FLists) {
     if (!list->Changed()) continue;
     list->NumberBars();
-    list->SortTaken(&Taken);
+    list->SortTaken(Taken);
   }
 }
 
@@ -449,7 +449,7 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
   // sorted and made together, so that a day's entries lie side by side.
   TFillDays* days = FileNo < 0 && !Item && FEntryStore.Live() == 0 ? &FFillDays : nullptr;
   // What orders each new entry's piece, taken while the piece is at hand; the sort reads it.
-  std::vector<RPieceOrder>& taken = FTaken;
+  auto& taken = FTaken;
   taken.clear();
   if (days) {
     taken.reserve(static_cast<size_t>(FAnalyze->GetCount()));
@@ -495,7 +495,7 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
     }
   }
   if (!days) {
-    NumberAndSort(taken);
+    NumberAndSort(taken.data());
     return;
   }
   std::vector<RPieceOrder> orders;

@@ -128,7 +128,7 @@ private:
   friend class TScheduleTable;
   // Sort, with the piece orders a fill took for its entries (Taken, by FTakenOrder) instead of
   // reading them again; the entries forget them.
-  void SortTaken(const std::vector<RPieceOrder>* Taken);
+  void SortTaken(const RPieceOrder* Taken);
   void Reserve(size_t Count) { FItems.reserve(Count); }
 
   bool FChanged = false;
@@ -200,7 +200,7 @@ private:
   // Pads every day of the run that ends at Last so that its bar sits at slot MaxRank: the day
   // lists, or the gathered days of a fill of empty lists.
   void PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank, TBarCounts& Bars, TFillDays* Days);
-  void NumberAndSort(const std::vector<RPieceOrder>& Taken);
+  void NumberAndSort(const RPieceOrder* Taken);
   // Makes the entries of the day at Slot from its gathered entries, in their final order.
   void MakeDay(int32_t Slot, std::vector<RFillEntry>& Day, std::vector<RPieceOrder>& Orders);
   // The date of a slot that has a list.
@@ -212,6 +212,6 @@ private:
   std::vector<TOwned<TTableList>> FLists;
   // Kept between fills so that their room is not taken anew each time: the piece orders a fill
   // took, and the entries a fill of empty lists gathers for each day.
-  std::vector<RPieceOrder> FTaken;
+  std::vector<RPieceOrder, THugePageAllocator<RPieceOrder>> FTaken;
   TFillDays FFillDays;
 };
