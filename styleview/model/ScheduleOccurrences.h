@@ -99,7 +99,10 @@ public:
   // The last piece of the chain of FNextPiece that starts here.
   TSchedulePiece* LastPiece();
   // The icons to draw for this piece, of the kinds in Flags, in drawing order.
-  std::vector<TScheduleIcon> Icons(TScheduleIcons Flags) const;
+  std::vector<TScheduleIcon> Icons(TScheduleIcons Flags) const { return IconsInOrder(IconSet(Flags)); }
+  // The same as a set, and a set in drawing order.
+  TScheduleIcons IconSet(TScheduleIcons Flags) const;
+  static std::vector<TScheduleIcon> IconsInOrder(TScheduleIcons Set);
   // A piece of an item takes its colour from the caption, so equal captions share a colour; a
   // piece without item takes a random one of the first eight.
   TColor BlockColor() const;
@@ -197,8 +200,12 @@ struct RPieceOrder {
 };
 
 RPieceOrder PieceOrderOf(TSchedulePiece* Piece);
+// The same for a piece that List holds (or that no list of pieces holds: List null), where the
+// caller knows it.
+RPieceOrder PieceOrderIn(TSchedulePiece* Piece, const TSchedulePieceList* List);
 // The same with the positions taken at once, for a sort that compares each piece many times.
 RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece);
+RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece, const TSchedulePieceList* List);
 // PieceCompare of the two pieces.
 int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B);
 
