@@ -61,6 +61,9 @@ function(velmora_tests name lib)
   endif()
   # A fixture in an unnamed namespace is no fault in a source that another source includes.
   target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  # The test sources only drive the code under test, which keeps the build's optimisation; in the
+  # test build they compile unoptimised, which costs a third less compile time.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
   # Published reference data the tests compare against (shared/ beside the repository).
   set(VELMORA_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/../shared/reference" CACHE PATH "Reference data of the tests")
   target_compile_definitions(${name} PRIVATE VELMORA_REFERENCE_DIR="${VELMORA_REFERENCE_DIR}")
