@@ -10,18 +10,6 @@ namespace {
 const char* const UndoArrow = "←";
 const char* const RedoArrow = "→";
 
-// Holds the view's update bracket for the run of a step, also when the step raises an error.
-class TViewUpdate {
-public:
-  explicit TViewUpdate(TEditorUndoView* View) : FView(View) { FView->BeginUpdate(); }
-  ~TViewUpdate() { FView->EndUpdate(true); }
-  TViewUpdate(const TViewUpdate&) = delete;
-  TViewUpdate& operator=(const TViewUpdate&) = delete;
-
-private:
-  TEditorUndoView* FView;
-};
-
 // A text as a caption shows it: its first 20 bytes, line breaks as \n, in double quotes.
 std::string QuotedPart(const std::string& Text) { return "\"" + EscapeLineBreaks(CutText(Text, 20, false)) + "\""; }
 
@@ -56,7 +44,7 @@ void TTaskJump::Restore(const TPoint& Offset, const TPoint& Caret, bool Selected
                         const TPoint& SelectEnd) {
   TEditorUndoView* view = View();
   if (!view) return;
-  TViewUpdate update(view);
+  TUpdateHold<TEditorUndoView> update(view);
   view->SetSelecting(false);
   view->SetOffset(Offset);
   view->SetCaretPos(Caret);
@@ -88,7 +76,7 @@ std::string TTaskEdit::GetRedoCaption() { return Caption(RedoArrow); }
 void TTaskEdit::ExecuteUndo() {
   TEditorUndoView* view = View();
   if (!view) return;
-  TViewUpdate update(view);
+  TUpdateHold<TEditorUndoView> update(view);
   TPoint removeEnd = FInsertEnd;
   if (FBoxInsert) {
     for (auto row = FBoxCarets.rbegin(); row != FBoxCarets.rend(); ++row) view->DeleteRange((*row)[0], (*row)[1]);
@@ -105,7 +93,7 @@ void TTaskEdit::ExecuteUndo() {
 void TTaskEdit::ExecuteRedo() {
   TEditorUndoView* view = View();
   if (!view) return;
-  TViewUpdate update(view);
+  TUpdateHold<TEditorUndoView> update(view);
   view->ReplaceText(FFrom, FTo, ekOther, FBoxInsert, FBoxDelete, false, false, FSelectedAfter, FInsertedText,
                     FCaretAfter, FCaretBefore, FInsertPos);
   view->SetOffset(FOffsetAfter);
@@ -145,7 +133,7 @@ void TTaskRestore::UndoSplit(TEditorUndoView* View) {
 void TTaskRestore::ExecuteUndo() {
   TEditorUndoView* view = View();
   if (!view) return;
-  TViewUpdate update(view);
+  TUpdateHold<TEditorUndoView> update(view);
   if (FWidth != 0) {
     UndoSplit(view);
   } else {
@@ -159,7 +147,7 @@ void TTaskRestore::ExecuteUndo() {
 void TTaskRestore::ExecuteRedo() {
   TEditorUndoView* view = View();
   if (!view) return;
-  TViewUpdate update(view);
+  TUpdateHold<TEditorUndoView> update(view);
   view->ReformatRange(FFrom, FTo, 0, nullptr, FWidth);
   view->SetOffset(FOffsetAfter);
   view->SelectRange(FFrom, FTo, false);

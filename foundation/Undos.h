@@ -91,17 +91,24 @@ private:
   bool FDontAddUndo = false;
 };
 
-// Holds a history's lock (BeginUpdate to EndUpdate) for a scope, also when it raises an error.
-class TUndoLock {
+// Holds an update bracket (BeginUpdate to EndUpdate) for a scope, also when the scope raises an
+// error: a history's lock, or a view's, whose EndUpdate redraws once what the scope changed.
+template <class T>
+class TUpdateHold {
 public:
-  explicit TUndoLock(TUndo* Undo) : FUndo(Undo) { FUndo->BeginUpdate(); }
-  ~TUndoLock() { FUndo->EndUpdate(); }
-  TUndoLock(const TUndoLock&) = delete;
-  TUndoLock& operator=(const TUndoLock&) = delete;
+  explicit TUpdateHold(T* Object) : FObject(Object) { FObject->BeginUpdate(); }
+  ~TUpdateHold() {
+    if constexpr (requires { FObject->EndUpdate(true); }) FObject->EndUpdate(true);
+    else FObject->EndUpdate();
+  }
+  TUpdateHold(const TUpdateHold&) = delete;
+  TUpdateHold& operator=(const TUpdateHold&) = delete;
 
 private:
-  TUndo* FUndo;
+  T* FObject;
 };
+
+using TUndoLock = TUpdateHold<TUndo>;
 
 // A class reference for histories, so that the owner of a history chooses the class to make.
 struct TUndoClass {

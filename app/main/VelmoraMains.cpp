@@ -465,6 +465,9 @@ void TVelmoraMain::LayoutBars() {
 
 void TVelmoraMain::AfterFirstShow() {
   Repaint();
+  // What happened before the window showed is taken first: the desktop's late word that the
+  // program lost the focus when the first-start dialog closed must not close the new balloon.
+  if (Application) Application->ProcessMessages();
   FSchedule->ShowTodayBalloon();
   FPlugins->RunKind(VelmoraOption->GetPluginExecs(), pekStart);
   // From now on the minute events, the alarms and the chime run.

@@ -145,3 +145,23 @@ TEST(Balloons, TheOutlineAndTheTextAreDrawnInTheInfoColours) {
   CloseBalloon();
   Settle();
 }
+
+TEST(Balloons, TheWholeTextFitsTheBoxMadeForIt) {
+  EnsureQtApp();
+  // The greeting ends in a full stop that may not start a line: broken inside its own box, its
+  // last two characters would fall below the box and never show.
+  ShowBalloon(300, 300, "今日は 2026年12月14日(月)です。", bpBelowRight, 0);
+  ASSERT_NE(BalloonForm, nullptr);
+  TBalloonForm* b = BalloonForm;
+  TCanvas* c = b->GetCanvas();
+  const TRect t = b->GetTextRect();
+  const int32_t cell = c->TextHeight("0");
+  ASSERT_GE(t.Height(), cell);
+  EXPECT_LT(t.Height(), 2 * cell) << "one line";
+  bool inked = false;  // the full stop, in the last character's room of the line
+  for (int32_t x = t.Right - cell; x < t.Right && !inked; ++x)
+    for (int32_t y = t.Top; y < t.Bottom && !inked; ++y) inked = ColorToRGB(c->GetPixel(x, y)) == ColorToRGB(clInfoText);
+  EXPECT_TRUE(inked);
+  CloseBalloon();
+  Settle();
+}

@@ -21,18 +21,6 @@ bool IsViewCommand(int32_t CommandNo) {
 
 bool ItemHasTimes(const TScheduleItem* Item) { return Item && Item->Time() && Item->Time()->GetCount() > 0; }
 
-// Holds a view's painting for its lifetime; the whole view is repainted when it ends.
-class TPaintHold {
-public:
-  explicit TPaintHold(TBaseView* View) : FView(View) { FView->BeginUpdate(); }
-  ~TPaintHold() { FView->EndUpdate(true); }
-  TPaintHold(const TPaintHold&) = delete;
-  TPaintHold& operator=(const TPaintHold&) = delete;
-
-private:
-  TBaseView* FView;
-};
-
 }  // namespace
 
 void TScheduleView::EditItemMemo() {
@@ -57,7 +45,7 @@ bool TScheduleView::ExecuteCommand(int32_t CommandNo, int32_t Param) {
     // parts (and a turn of the year's new analysis) would repaint on the way is left to that one
     // paint.
     {
-      TPaintHold hold(this);
+      TUpdateHold<TBaseView> hold(this);
       if (FScheduleLayout)
         FScheduleLayout->Navigate(CommandNo - cmdToday);
       else if (FCalendarLayout)
