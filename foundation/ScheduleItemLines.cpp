@@ -4,8 +4,9 @@
 // A line whose texts or command values hold something the plain form cannot carry (a double
 // quote, a "|" in the caption or memo, a typed "\n", a lone CR or LF, ") " in a value, an empty
 // caption) is written in the escaped form instead: its first command is "&e(1)", and then every
-// text and command value is escaped with "\" (see EscapeLineText). Every other line keeps the
+// text and command value is escaped with "\" (see AppendEscaped). Every other line keeps the
 // plain form, so plain lines written before stay readable as they always were.
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -76,10 +77,8 @@ bool CopyDoubleByte(const std::string& S, size_t& I, std::string& R) {
   return true;
 }
 
-std::string EscapeLineText(const std::string& S) {
+void AppendEscaped(std::string& r, const std::string& S) {
   static const char Hex[] = "0123456789ABCDEF";
-  std::string r;
-  r.reserve(S.size());
   for (size_t i = 0; i < S.size(); ++i) {
     if (CopyDoubleByte(S, i, r)) continue;
     const char c = S[i];
@@ -108,7 +107,6 @@ std::string EscapeLineText(const std::string& S) {
       default: r += c;
     }
   }
-  return r;
 }
 
 std::string UnescapeLineText(const std::string& S) {
@@ -147,17 +145,37 @@ std::string UnescapeLineText(const std::string& S) {
   return r;
 }
 
-// The plain-form text: line breaks as "\n", nothing else changed.
-std::string PlainText(const std::string& S) { return ReplaceLineBreaks(S, "\\n"); }
+// The plain-form text: line breaks as "\n", nothing else changed. A CR is never the second byte
+// of a double-byte character, so every CR LF is a line break.
+void AppendPlain(std::string& R, const std::string& S) {
+  size_t from = 0;
+  for (size_t at = S.find("\r\n"); at != std::string::npos; at = S.find("\r\n", from)) {
+    R.append(S, from, at - from);
+    R += "\\n";
+    from = at + 2;
+  }
+  R.append(S, from, std::string::npos);
+}
+
+std::string PlainText(const std::string& S) {
+  std::string r;
+  AppendPlain(r, S);
+  return r;
+}
 
 // Caption, memo and comment joined the way the reader splits them: the comment is always the
 // third part.
-std::string JoinTexts(const std::string& Caption, const std::string& Memo, const std::string& Comment,
-                      std::string (*Form)(const std::string&)) {
-  std::string s = Form(Caption);
-  if (!Memo.empty()) s += "|" + Form(Memo);
-  if (!Comment.empty()) s += (Memo.empty() ? "||" : "|") + Form(Comment);
-  return s;
+void AppendJoinedTexts(std::string& R, const std::string& Caption, const std::string& Memo, const std::string& Comment,
+                       void (*Append)(std::string&, const std::string&)) {
+  Append(R, Caption);
+  if (!Memo.empty()) {
+    R += '|';
+    Append(R, Memo);
+  }
+  if (!Comment.empty()) {
+    R += Memo.empty() ? "||" : "|";
+    Append(R, Comment);
+  }
 }
 
 void SplitTexts(const std::string& S, std::string& Caption, std::string& Memo, std::string& Comment,
@@ -185,8 +203,14 @@ bool PlainValueFits(const std::string& S) {
          S.find('\n') == std::string::npos && S.find(") ") == std::string::npos;
 }
 
-std::string Command(char Tag, const std::string& Modifier, const std::string& Value, bool Escaped) {
-  return std::string("&") + Tag + Modifier + "(" + (Escaped ? EscapeLineText(Value) : Value) + ") ";
+void AppendCommand(std::string& R, char Tag, const std::string& Modifier, const std::string& Value, bool Escaped) {
+  R += '&';
+  R += Tag;
+  R += Modifier;
+  R += '(';
+  if (Escaped) AppendEscaped(R, Value);
+  else R += Value;
+  R += ") ";
 }
 
 std::string ConditionModifier(const TDateSetList* List) {
@@ -205,15 +229,63 @@ std::string ConditionModifier(const TDateSetList* List) {
 
 std::string StyleModifier(int32_t Style) { return Style >= 1 ? IntToStr(Style) : std::string(); }
 
-std::string AttachValue(const TStrings* Attach, bool Escaped) {
-  if (!Escaped) return JoinText(Attach, "|");
-  std::string s;
-  for (int32_t i = 0; i < Attach->GetCount(); ++i) {
-    if (i > 0) s += "|";
-    const std::string& entry = Attach->Get(i);
-    s += entry.empty() ? "\\e" : EscapeLineText(entry);
+void AppendAttach(std::string& R, const TStrings* Attach, bool Escaped) {
+  R += "&x(";
+  if (!Escaped) {
+    R += JoinText(Attach, "|");
+  } else {
+    for (int32_t i = 0; i < Attach->GetCount(); ++i) {
+      if (i > 0) R += '|';
+      const std::string& entry = Attach->Get(i);
+      if (entry.empty()) R += "\\e";
+      else AppendEscaped(R, entry);
+    }
   }
-  return s;
+  R += ") ";
+}
+
+// How a caption, memo or comment stands to the plain form.
+enum TPlainFit {
+  pfPlain,   // whole double-byte characters, no quote, bar or backslash, no line break
+  pfBreaks,  // the same with line breaks, each a CR LF
+  pfCheck,   // anything else: only the round trip through the reader tells
+};
+
+TPlainFit PlainFit(const std::string& S) {
+  TPlainFit fit = pfPlain;
+  for (size_t i = 0; i < S.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(S[i]);
+    if (IsCp932LeadByte(c)) {
+      // A second byte that looks like "\" or "|" is left to the round trip as well.
+      if (Cp932CharSize(S, i) != 2 || S[i + 1] == '\\' || S[i + 1] == '|') return pfCheck;
+      ++i;
+    } else if (c == '"' || c == '|' || c == '\\' || c == '\n') {
+      return pfCheck;
+    } else if (c == '\r') {
+      if (i + 1 == S.size() || S[i + 1] != '\n') return pfCheck;
+      fit = pfBreaks;
+      ++i;
+    }
+  }
+  return fit;
+}
+
+// Whether the texts need the escaped form: a quote or a lone CR or LF, or texts that the reader
+// would not split and unescape back as they are.
+bool TextsNeedEscapes(const std::string& Caption, const std::string& Memo, const std::string& Comment) {
+  const TPlainFit fits[] = {PlainFit(Caption), PlainFit(Memo), PlainFit(Comment)};
+  if (std::none_of(std::begin(fits), std::end(fits), [](TPlainFit F) { return F == pfCheck; }))
+    // The plain form carries such texts, except line breaks in a caption alone: the reader
+    // unescapes a caption only when a memo or comment follows it.
+    return fits[0] == pfBreaks && Memo.empty() && Comment.empty();
+  for (const std::string* text : {&Caption, &Memo, &Comment}) {
+    const std::string plain = PlainText(*text);
+    if (plain.find_first_of("\"\r\n") != std::string::npos) return true;
+  }
+  std::string joined, caption, memo, comment;
+  AppendJoinedTexts(joined, Caption, Memo, Comment, AppendPlain);
+  SplitTexts(joined, caption, memo, comment, UnescapeLineBreaks, false);
+  return caption != Caption || memo != Memo || comment != Comment;
 }
 
 }  // namespace
@@ -221,14 +293,7 @@ std::string AttachValue(const TStrings* Attach, bool Escaped) {
 // Writing
 
 bool TScheduleItem::NeedsEscapedLine() {
-  if (FCaption.empty()) return true;
-  for (const std::string* text : {&FCaption, &FMemo, &FComment}) {
-    const std::string plain = PlainText(*text);
-    if (plain.find_first_of("\"\r\n") != std::string::npos) return true;
-  }
-  std::string caption, memo, comment;
-  SplitTexts(JoinTexts(FCaption, FMemo, FComment, PlainText), caption, memo, comment, UnescapeLineBreaks, false);
-  if (caption != FCaption || memo != FMemo || comment != FComment) return true;
+  if (FCaption.empty() || TextsNeedEscapes(FCaption, FMemo, FComment)) return true;
   for (const std::string* value : {&FIconFileName, &FOption, &FOptionDeath, &FNumStr, &FSaveFileName,
                                    &FInputCaption, &FInputDialog})
     if (!PlainValueFits(*value)) return true;
@@ -247,54 +312,73 @@ bool TScheduleItem::NeedsEscapedLine() {
   return false;
 }
 
-std::string TScheduleItem::CommandsText(bool Escaped) {
-  std::string s;
-  if (Escaped) s += Command(ScheduleCommandTags[EscapedLineTag - 1], std::string(), "1", false);
+void TScheduleItem::AppendCommands(std::string& S, bool Escaped) {
+  if (Escaped) AppendCommand(S, ScheduleCommandTags[EscapedLineTag - 1], std::string(), "1", false);
   if (FCond) {
     for (int32_t i = 0; i < FCond->Count(); ++i) {
       TDateSetList* list = FCond->Items(i);
-      s += Command(list->Condition() ? '&' : '!', ConditionModifier(list), list->GetText(), Escaped);
+      AppendCommand(S, list->Condition() ? '&' : '!', ConditionModifier(list), list->GetText(), Escaped);
     }
   }
-  if (FDisp && FDisp->GetCount() > 0) s += Command('d', StyleModifier(FDisp->Style()), FDisp->GetText(), Escaped);
+  if (FDisp && FDisp->GetCount() > 0) AppendCommand(S, 'd', StyleModifier(FDisp->Style()), FDisp->GetText(), Escaped);
   if (FDispTime && FDispTime->GetCount() > 0)
-    s += Command('d', StyleModifier(FDispTime->Style()), FDispTime->GetText(), Escaped);
-  if (FViewInfo) s += Command('f', std::string(), FViewInfo->GetNoQuoteText(), Escaped);
+    AppendCommand(S, 'd', StyleModifier(FDispTime->Style()), FDispTime->GetText(), Escaped);
+  if (FViewInfo) AppendCommand(S, 'f', std::string(), FViewInfo->GetNoQuoteText(), Escaped);
   // Plain numbers, so that a check date made of codes reads back as well.
   if (GetChecked())
-    s += Command('c', std::string(),
-                 IntToStr(FCheckDate.Year) + "/" + IntToStr(FCheckDate.Month) + "/" + IntToStr(FCheckDate.Day),
-                 Escaped);
-  if (FCheckMakeDate) s += Command('k', std::string(), FCheckMakeDate->GetText(), Escaped);
-  if (!FIconFileName.empty()) s += Command('i', std::string(), FIconFileName, Escaped);
-  if (FAttach) s += "&x(" + AttachValue(FAttach.get(), Escaped) + ") ";
+    AppendCommand(S, 'c', std::string(),
+                  IntToStr(FCheckDate.Year) + "/" + IntToStr(FCheckDate.Month) + "/" + IntToStr(FCheckDate.Day),
+                  Escaped);
+  if (FCheckMakeDate) AppendCommand(S, 'k', std::string(), FCheckMakeDate->GetText(), Escaped);
+  if (!FIconFileName.empty()) AppendCommand(S, 'i', std::string(), FIconFileName, Escaped);
+  if (FAttach) AppendAttach(S, FAttach.get(), Escaped);
   const std::pair<char, const std::string*> texts[] = {{'o', &FOption},       {'q', &FOptionDeath},
                                                        {'u', &FNumStr},       {'s', &FSaveFileName},
                                                        {'a', &FInputCaption}, {'n', &FInputDialog}};
   for (const auto& [tag, text] : texts)
-    if (!text->empty()) s += Command(tag, std::string(), *text, Escaped);
-  return s;
+    if (!text->empty()) AppendCommand(S, tag, std::string(), *text, Escaped);
 }
 
-std::string TScheduleItem::TextsText(bool Escaped) {
-  return "\"" + JoinTexts(FCaption, FMemo, FComment, Escaped ? EscapeLineText : PlainText) + "\"";
+void TScheduleItem::AppendTexts(std::string& S, bool Escaped) {
+  S += '"';
+  AppendJoinedTexts(S, FCaption, FMemo, FComment, Escaped ? AppendEscaped : AppendPlain);
+  S += '"';
 }
 
 std::string TScheduleItem::GetText() {
   if (GetIsError()) return FCaption;
   if (FCaption.empty() && IsBlank()) return std::string();
   const bool escaped = NeedsEscapedLine();
-  std::string s;
-  if (FIsFileProperty) s += "=";
-  if (FTodo) s += "#";
-  if (FPHoliday) s += "@";
-  if (FRank != 1) s += std::string(1, static_cast<char>('A' + FRank)) + ":";
-  if (FDate->GetCount() > 0) s += FDate->GetText() + " ";
+  const bool hasDates = FDate->GetCount() > 0;
+  const std::string dates = hasDates ? FDate->GetText() : std::string();
   const bool hasTimes = FTime && FTime->GetCount() > 0;
-  if (hasTimes && !FIsTimeTailOfData) s += FTime->GetText() + " ";
-  s += CommandsText(escaped);
-  s += TextsText(escaped);
-  if (hasTimes && FIsTimeTailOfData) s += " " + FTime->GetText();
+  const std::string times = hasTimes ? FTime->GetText() : std::string();
+  // Room for the whole line without commands (markers, blanks, quotes and bars in the 12), so
+  // that a book of many lines holds no spare room; escapes take a little more.
+  const size_t texts = FCaption.size() + FMemo.size() + FComment.size();
+  std::string s;
+  s.reserve(12 + dates.size() + times.size() + (escaped ? texts + texts / 4 + 16 : texts));
+  if (FIsFileProperty) s += '=';
+  if (FTodo) s += '#';
+  if (FPHoliday) s += '@';
+  if (FRank != 1) {
+    s += static_cast<char>('A' + FRank);
+    s += ':';
+  }
+  if (hasDates) {
+    s += dates;
+    s += ' ';
+  }
+  if (hasTimes && !FIsTimeTailOfData) {
+    s += times;
+    s += ' ';
+  }
+  AppendCommands(s, escaped);
+  AppendTexts(s, escaped);
+  if (hasTimes && FIsTimeTailOfData) {
+    s += ' ';
+    s += times;
+  }
   return s;
 }
 

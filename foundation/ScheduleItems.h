@@ -214,8 +214,8 @@ private:
   void ReadLine(const std::string& S);
   void ApplyCommand(int32_t Tag, const std::string& Value, int32_t Number, int32_t Count, bool Escaped);
   bool NeedsEscapedLine();
-  std::string CommandsText(bool Escaped);
-  std::string TextsText(bool Escaped);
+  void AppendCommands(std::string& S, bool Escaped);
+  void AppendTexts(std::string& S, bool Escaped);
 
   int32_t FQuietCount = 0;
   std::string FErrorMessage;

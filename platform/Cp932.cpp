@@ -3,36 +3,86 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <optional>
 #include <QString>
 
 namespace {
 
+enum TDirection { dToUtf8, dToCp932 };
+
+// A conversion handle of glibc iconv.
+class TConverter {
+public:
+  explicit TConverter(TDirection Direction)
+      : FHandle(Direction == dToUtf8 ? iconv_open("UTF-8", "CP932") : iconv_open("CP932", "UTF-8")) {}
+  ~TConverter() {
+    if (FHandle != reinterpret_cast<iconv_t>(-1)) iconv_close(FHandle);
+  }
+  TConverter(const TConverter&) = delete;
+  TConverter& operator=(const TConverter&) = delete;
+
+  iconv_t Handle() const { return FHandle; }
+
+private:
+  iconv_t FHandle;
+};
+
+// Set once the thread's own handles are closed, at its end; a plain flag stays readable until the
+// thread is gone.
+thread_local bool ThreadConvertersGone = false;
+
+// Opening a handle costs far more than converting a line, so each thread keeps one per direction
+// for its life; a handle holds conversion state and is never shared between threads.
+struct TThreadConverters {
+  TConverter ToUtf8{dToUtf8};
+  TConverter ToCp932{dToCp932};
+  ~TThreadConverters() { ThreadConvertersGone = true; }
+};
+
+// The thread's handle for Direction; conversions still asked for after the thread's handles are
+// closed (by destructors run at the thread's or the program's end) get one of their own in Own.
+iconv_t HandleFor(TDirection Direction, std::optional<TConverter>& Own) {
+  if (ThreadConvertersGone) return Own.emplace(Direction).Handle();
+  thread_local TThreadConverters converters;
+  return (Direction == dToUtf8 ? converters.ToUtf8 : converters.ToCp932).Handle();
+}
+
 // Runs iconv over the whole input. Lenient mode replaces each unconvertible unit with "?".
-bool Convert(const char* to, const char* from, const std::string& in, std::string& out, bool lenient) {
+bool Convert(TDirection Direction, const std::string& in, std::string& out, bool lenient) {
   out.clear();
-  iconv_t cd = iconv_open(to, from);
+  std::optional<TConverter> own;
+  iconv_t cd = HandleFor(Direction, own);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  out.reserve(in.size() * 3 / 2 + 4);
+  // A handle left in the middle of a sequence by an earlier failure starts afresh.
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  // Code page 932 never takes more bytes than UTF-8 for the same text; UTF-8 mostly takes one
+  // and a half times the bytes (three for a double-byte character), and the room doubles when it
+  // runs short.
+  out.resize(Direction == dToCp932 ? in.size() + 4 : in.size() * 3 / 2 + 4);
+  size_t used = 0;
   char* src = const_cast<char*>(in.data());
   size_t srcLeft = in.size();
-  char buf[1024];
   bool ok = true;
   while (srcLeft > 0) {
-    char* dst = buf;
-    size_t dstLeft = sizeof buf;
+    char* dst = out.data() + used;
+    size_t dstLeft = out.size() - used;
     const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    out.append(buf, static_cast<size_t>(dst - buf));
+    used = static_cast<size_t>(dst - out.data());
     if (r != static_cast<size_t>(-1)) continue;
-    if (errno == E2BIG) continue;
+    if (errno == E2BIG) {
+      out.resize(out.size() * 2);
+      continue;
+    }
     // EILSEQ or EINVAL: an invalid or incomplete sequence at src.
     ok = false;
     if (!lenient) break;
-    out += '?';
+    if (used == out.size()) out.resize(out.size() * 2);
+    out[used++] = '?';
     // Skip one character of the source: a code page 932 lead byte with its trail, or one UTF-8
     // sequence.
     size_t skip = 1;
     const unsigned char c = static_cast<unsigned char>(*src);
-    if (std::string(from) == "UTF-8") {
+    if (Direction == dToCp932) {
       if (c >= 0xC0) {
         while (skip < srcLeft && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
       }
@@ -43,25 +93,25 @@ bool Convert(const char* to, const char* from, const std::string& in, std::strin
     srcLeft -= skip;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  iconv_close(cd);
+  out.resize(used);
   return ok;
 }
 
 }  // namespace
 
-bool Cp932ToUtf8(const std::string& In, std::string& Out) { return Convert("UTF-8", "CP932", In, Out, false); }
+bool Cp932ToUtf8(const std::string& In, std::string& Out) { return Convert(dToUtf8, In, Out, false); }
 
-bool Utf8ToCp932(const std::string& In, std::string& Out) { return Convert("CP932", "UTF-8", In, Out, false); }
+bool Utf8ToCp932(const std::string& In, std::string& Out) { return Convert(dToCp932, In, Out, false); }
 
 std::string Cp932ToUtf8(const std::string& In) {
   std::string out;
-  Convert("UTF-8", "CP932", In, out, true);
+  Convert(dToUtf8, In, out, true);
   return out;
 }
 
 std::string Utf8ToCp932(const std::string& In) {
   std::string out;
-  Convert("CP932", "UTF-8", In, out, true);
+  Convert(dToCp932, In, out, true);
   return out;
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "Classes.h"
 #include "Cp932.h"
 #include "Nls.h"
@@ -117,4 +121,40 @@ TEST(StringList, TextKeepsNulBytes) {
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(list.Get(0), std::string("a\0b", 3));
   EXPECT_EQ(list.GetText(), text + "\r\n");
+}
+
+// Each thread converts with handles of its own, also at its very end, and a conversion that
+// stopped in the middle of a sequence leaves nothing behind for the next one.
+TEST(Cp932, ConvertsOnSeveralThreadsAndAfterFailures) {
+  const std::string sjis = "表ソア予定abc｢ｱｲ｣①";
+  const std::string utf8 = Cp932ToUtf8(sjis);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      const std::string mine = sjis + std::string(static_cast<size_t>(t) * 300, 'x');
+      for (int i = 0; i < 300; ++i) {
+        std::string out, back;
+        // An incomplete UTF-8 sequence and a lone lead byte at the end stop a strict conversion.
+        if (Utf8ToCp932(std::string("\xe8\xa1"), out) || Cp932ToUtf8(std::string("a\x81"), out)) ++wrong;
+        if (!Cp932ToUtf8(mine, out) || !Utf8ToCp932(out, back) || back != mine) ++wrong;
+      }
+    });
+  // A destructor at the thread's end converts after the thread's own handles are closed.
+  std::string atEnd;
+  threads.emplace_back([&] {
+    struct TConvertsAtEnd {
+      std::string& Out;
+      ~TConvertsAtEnd() { Out = Cp932ToUtf8("表"); }
+    };
+    thread_local TConvertsAtEnd convertsAtEnd{atEnd};
+    if (Cp932ToUtf8(sjis) != utf8) ++wrong;
+  });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(atEnd, Cp932ToUtf8("表"));
+  std::string out;
+  EXPECT_FALSE(Utf8ToCp932(utf8 + "\xe8\xa1", out));
+  EXPECT_EQ(out, sjis);
+  EXPECT_EQ(Utf8ToCp932(std::string("\xe8\xa1") + utf8), "?" + sjis);
 }

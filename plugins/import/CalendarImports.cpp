@@ -190,7 +190,8 @@ std::string ToSystemText(const char* Utf8) {
   if (!Utf8) return std::string();
   const std::string_view utf8(Utf8);
   const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
-  const std::string s = ascii ? std::string(utf8) : Utf8ToCp932(std::string(utf8));
+  std::string s = ascii ? std::string(utf8) : Utf8ToCp932(std::string(utf8));
+  if (s.find_first_of("\r\n") == std::string::npos) return s;
   std::string r;
   r.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
@@ -211,19 +212,19 @@ std::string TimeText(int32_t Min) {
   return IntToStr(Min / 60) + ":" + (minutes.size() < 2 ? "0" : "") + minutes;
 }
 
-std::string OccurrenceLine(const ROccurrence& O, const std::string& Caption, const std::string& Memo) {
-  TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
+// The line of an occurrence, written by Item, which holds the texts of the occurrence's event.
+std::string OccurrenceLine(const ROccurrence& O, TScheduleItem* Item) {
   std::string dates = BookDateText(O.StartDate);
   if (CompareDates(O.EndDate, O.StartDate) > 0) dates += "~" + BookDateText(O.EndDate);
-  item->Date()->SetText(dates);
+  Item->Date()->SetText(dates);
   if (O.Timed) {
     std::string times = TimeText(O.StartMin);
     if (O.EndMin != O.StartMin || CompareDates(O.EndDate, O.StartDate) > 0) times += "~" + TimeText(O.EndMin);
-    item->CreateTime()->SetText(times);
+    Item->CreateTime()->SetText(times);
+  } else if (Item->Time()) {
+    Item->Time()->Clear();
   }
-  item->SetCaption(Caption);
-  item->SetMemo(Memo);
-  return item->GetText();
+  return Item->GetText();
 }
 
 // One event of a calendar as text, with the lines that tell its versions apart (its own UID,
@@ -243,10 +244,16 @@ struct RCalendarText {
   std::deque<std::string> Unfolded;  // the values of the events that run over several lines
 };
 
+// Line without its CR and LF.
+std::string_view WithoutLineEnd(std::string_view Line) {
+  while (!Line.empty() && (Line.back() == '\n' || Line.back() == '\r')) Line.remove_suffix(1);
+  return Line;
+}
+
 // Whether Line is a line of the property Name (names are case-insensitive).
 bool IsProperty(std::string_view Line, std::string_view Name) {
-  return Line.size() > Name.size() && strncasecmp(Line.data(), Name.data(), Name.size()) == 0 &&
-         (Line[Name.size()] == ':' || Line[Name.size()] == ';');
+  return Line.size() > Name.size() && (Line[Name.size()] == ':' || Line[Name.size()] == ';') &&
+         strncasecmp(Line.data(), Name.data(), Name.size()) == 0;
 }
 
 // The value of a property line: the text after the first colon outside quotes.
@@ -274,8 +281,7 @@ std::deque<RCalendarText> SplitCalendars(std::string_view Text) {
     const size_t lineStart = pos;
     const size_t newline = Text.find('\n', pos);
     pos = newline == std::string_view::npos ? Text.size() : newline + 1;
-    std::string_view line = Text.substr(lineStart, pos - lineStart);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    const std::string_view line = WithoutLineEnd(Text.substr(lineStart, pos - lineStart));
     const bool continuation = !line.empty() && (line[0] == ' ' || line[0] == '\t');
     if (continuation) {
       if (unfolding) {
@@ -347,6 +353,11 @@ std::string LeanEvent(std::string_view Text) {
     keep = depth == 1 && (begin || end || std::any_of(std::begin(Read), std::end(Read), [&](std::string_view Name) {
                             return IsProperty(line, Name);
                           }));
+    // Of the states only a cancellation counts; the parser takes long over the others.
+    if (keep && IsProperty(line, "STATUS")) {
+      const std::string_view status = WithoutLineEnd(PropertyValue(line));
+      keep = status != "CONFIRMED" && status != "TENTATIVE";
+    }
     if (end) --depth;
     if (keep) lean += line;
   }
@@ -499,8 +510,8 @@ private:
     if (!startProp) return;
     const icaltimetype start = WithZone(icalproperty_get_dtstart(startProp), startProp);
     if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start)) return;
-    FCaption = ToSystemText(icalcomponent_get_summary(Event));
-    FMemo = ToSystemText(icalcomponent_get_description(Event));
+    FItem->SetCaption(ToSystemText(icalcomponent_get_summary(Event)));
+    FItem->SetMemo(ToSystemText(icalcomponent_get_description(Event)));
     SetDuration(Event, start);
 
     // A moved instance stands in for an occurrence of its series and keeps to the same window.
@@ -627,7 +638,7 @@ private:
     }
     if (CheckDate(o.EndDate) != 0) return;
     FOut.push_back({o.StartDate, o.StartMin, static_cast<int32_t>(FOut.size()), o.Timed,
-                    OccurrenceLine(o, FCaption, FMemo)});
+                    OccurrenceLine(o, FItem.get())});
   }
 
   icalcomponent* FCalendar;
@@ -637,8 +648,7 @@ private:
   std::vector<RBookLine>& FOut;
   std::map<std::string, std::vector<icaltimetype>, std::less<>> FReplaced;
   std::map<std::string, RZone> FZones;
-  std::string FCaption;
-  std::string FMemo;
+  TOwned<TScheduleItem> FItem = MakeOwned<TScheduleItem>(nullptr);  // writes the lines of the current event
   bool FExactEnd = false;
   int64_t FSeconds = 0;
   icaldurationtype FDuration{};

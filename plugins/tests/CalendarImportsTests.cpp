@@ -252,3 +252,59 @@ TEST_F(ImportProgramTest, WritesNothingOnWrongStarts) {
   TMainSettings noData(std::string(), false);
   EXPECT_EQ(RunHelper("VelmoraImport", {"/s", feed, "x.vld"}), irNoDataFolder);
 }
+
+namespace {
+
+// Texts of every form a book line writes them in: plain with line breaks, escaped for quotes,
+// bars, typed "\n" and empty captions, double-byte characters whose second byte is "\" or "|",
+// and characters code page 932 lacks.
+std::string TextsFeed() {
+  // Japanese texts as UTF-8 from the code page 932 literals; the rest in escapes: an emoji, a byte
+  // that is no UTF-8, half-width katakana, a circled one, a full-width tilde, a wave dash and a
+  // minus sign.
+  return Cp932ToUtf8(Calendar(
+             Event("UID:t1\r\nDTSTART;VALUE=DATE:20260701\r\nSUMMARY:定例会 - 報告\r\n"
+                   "DESCRIPTION:Agenda: reports\\, plans.\\nPlease bring notes\\; doors open early.\\n"
+                   "詳しくは案内をご覧ください。\r\n") +
+             Event("UID:t2\r\nDTSTART:20260702T100000Z\r\nDTEND:20260702T113000Z\r\n"
+                   "SUMMARY:Say \"hi\" | bye (x) back\\\\slash\r\nDESCRIPTION:a|b\r\n") +
+             Event("UID:t3\r\nDTSTART;VALUE=DATE:20260703\r\nDTEND;VALUE=DATE:20260706\r\nSUMMARY:表ソ能\r\n"
+                   "DESCRIPTION:ポ十\r\n") +
+             Event("UID:t4\r\nDTSTART;VALUE=DATE:20260704\r\nSUMMARY:C:\\\\new\r\nDESCRIPTION:m\r\n") +
+             Event("UID:t5\r\nDTSTART;VALUE=DATE:20260705\r\nSUMMARY:C:\\\\new\r\n") +
+             Event("UID:t6\r\nDTSTART;VALUE=DATE:20260706\r\nDESCRIPTION:only a memo\r\n") +
+             Event("UID:t8\r\nDTSTART:20260708T090000\r\nSUMMARY:one\\ntwo\r\n") +
+             Event("UID:t9\r\nDTSTART:20260709T090000\r\nDURATION:PT0S\r\nSUMMARY:\"\r\nDESCRIPTION:\\n\r\n"))) +
+         Calendar(Event("UID:t7\r\nDTSTART:20260707T230000\r\nDTEND:20260708T010000\r\n"
+                        "SUMMARY:emoji \xF0\x9F\x8E\x89 and \xFF bad\r\n"
+                        "DESCRIPTION:\xEF\xBD\xB6\xE2\x91\xA0\xEF\xBD\x9E\xE3\x80\x9C\xE2\x88\x92\r\n"));
+}
+}  // namespace
+
+// The exact lines, byte for byte: the same feed always writes the same book.
+TEST_F(CalendarImportTest, FeedsWriteTheseExactLines) {
+  const struct {
+    std::string Text;
+    std::vector<std::string> Lines;
+  } cases[] = {
+      {FixtureCalendar(2026),
+       {"2026/5/3 \"憲法記念日の集まり\"", "2026/6/2 09:00~10:30 \"英会話\"", "2026/6/17 08:00~09:30 \"英会話（振替）\"",
+        "2026/6/23 09:00~10:30 \"英会話\"", "2026/7/20~2026/7/22 \"夏合宿|持ち物: 水筒, 帽子\\n集合は駅前\"",
+        "2026/9/10 10:30~12:00 &e(1) \"Call \\qquoted\\q \\b piped (paren\\p back\\\\slash|first line\\nsecond, with "
+        "comma\"",
+        "2026/11/3 \"文化の日\"", "2026/12/24 18:00~20:00 \"折り返された長い件名のクリスマス会?\"", "2027/11/5 \"文化の日\""}},
+      {TextsFeed(),
+       {"2026/7/1 \"定例会 - 報告|Agenda: reports, plans.\\nPlease bring notes; doors open early.\\n"
+        "詳しくは案内をご覧ください。\"",
+        "2026/7/2 19:00~20:30 &e(1) \"Say \\qhi\\q \\b bye (x\\p back\\\\slash|a\\bb\"",
+        "2026/7/3~2026/7/5 \"表ソ能|ポ十\"", "2026/7/4 &e(1) \"C:\\\\new|m\"", "2026/7/5 \"C:\\new\"",
+        "2026/7/6 &e(1) \"|only a memo\"",
+        "2026/7/7~2026/7/8 23:00~01:00 \"emoji ? and ? bad|\xB6" "①～～－\"", "2026/7/8 09:00 &e(1) \"one\\ntwo\"",
+        "2026/7/9 09:00 &e(1) \"\\q|\\n\""}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ImportCalendarLines(c.Text, MakeDate(2026, 6, 15), lines));
+    EXPECT_EQ(lines, c.Lines);
+  }
+}
