@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes foundation/KyurekiTables.inc, the old-calendar month tables, from a list of the first
+"""Writes foundation/calendar/KyurekiTables.inc, the old-calendar month tables, from a list of the first
 days of the old months (date<TAB>month<TAB>leap, one month a line, '#' lines are comments).
 
-Usage: make-kyureki-tables.py MONTH-STARTS.tsv > foundation/KyurekiTables.inc
+Usage: make-kyureki-tables.py MONTH-STARTS.tsv > foundation/calendar/KyurekiTables.inc
 
 The regular months must run 1..12 in turn from month 1 on; a leap month follows the regular month
 it repeats.

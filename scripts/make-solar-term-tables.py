@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes foundation/SolarTermTables.inc, the dates of the 24 solar terms of a span of years, from
+"""Writes foundation/calendar/SolarTermTables.inc, the dates of the 24 solar terms of a span of years, from
 a list of the terms (year<TAB>k<TAB>name<TAB>date<TAB>moment, one term a line, '#' lines are
 comments; k 0 is the term of early January, dates in Japan Standard Time).
 
-Usage: make-solar-term-tables.py SOLAR-TERMS.tsv > foundation/SolarTermTables.inc
+Usage: make-solar-term-tables.py SOLAR-TERMS.tsv > foundation/calendar/SolarTermTables.inc
 
 Every year of the span must list all 24 terms, and term k must fall in month k div 2 + 1: the
 table keeps only the day of the month.

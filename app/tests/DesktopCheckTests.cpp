@@ -185,6 +185,19 @@ TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
     ASSERT_TRUE(FDesktop->Key({"Escape"}));
     WaitForPopupsGone();
   }
+
+  // The sidebars beside the page: the book list and the item edit sidebar, from the first and
+  // third buttons at the left end of the bottom bar.
+  for (const auto& [name, x] : {std::pair{"book-list", 17}, {"item-edit-sidebar", 68}}) {
+    SCOPED_TRACE(name);
+    const TRect side = Bounds(FMain.Rect.Left, FMain.Rect.Top + 40, 180, 260);
+    const QImage before = FDesktop->SettledScreen(side);
+    ASSERT_TRUE(FDesktop->Click({FMain.Rect.Left + x, FMain.Rect.Bottom - 21}));
+    // The new sidebar has replaced what showed there before.
+    TDesktopSession::WaitUntil([&] { return TDesktopSession::DifferentPixels(before, FDesktop->CaptureScreen(side)) > 0; }, 10000);
+    FDesktop->SettledScreen(side);
+    ExpectShown(FMain, name);
+  }
 }
 
 // Grown far beyond the screen and shrunk again at once, the window is laid out for its new size:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -281,6 +282,23 @@ TEST_F(ItemSidebar, PageTabsHaveOneWidth) {
     for (int32_t i = 0; i < pages->PageCount(); ++i) {
       EXPECT_EQ(pages->TabRect(i).Width(), width) << pages->Page(i)->GetCaption();
       if (i > 0) EXPECT_EQ(pages->TabRect(i).Left, pages->TabRect(i - 1).Right);
+    }
+    // Every caption shows whole in its narrow tab: its ink runs the width of its text.
+    const QImage strip = pages->Handle()->grab().toImage();
+    const QFontMetrics metrics(pages->Handle()->font());
+    for (int32_t i = 0; i < pages->PageCount(); ++i) {
+      const TRect tab = pages->TabRect(i);
+      int32_t first = -1, last = -1;
+      for (int32_t x = tab.Left; x < tab.Right && x < strip.width(); ++x)
+        for (int32_t y = tab.Top + 3; y < tab.Bottom - 2; ++y)
+          if (qGray(strip.pixel(x, y)) < 96) {
+            if (first < 0) first = x;
+            last = x;
+            break;
+          }
+      const std::string caption = pages->Page(i)->GetCaption();
+      // The first and last glyphs keep a pixel or two of their own room clear.
+      EXPECT_GE(last - first + 1 + 4, metrics.horizontalAdvance(Cp932ToQString(caption))) << caption;
     }
   }
 }

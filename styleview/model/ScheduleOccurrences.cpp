@@ -277,6 +277,26 @@ RPieceOrder PieceOrderOf(TSchedulePiece* Piece) {
   return o;
 }
 
+RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece) {
+  RPieceOrder o = PieceOrderOf(Piece);
+  o.ItemPosition = Piece->ItemPosition();
+  o.ListPosition = Piece->ListPosition();
+  return o;
+}
+
+namespace {
+
+// A position not taken (or taken as none, which reads as none again) is read from the piece.
+int32_t ItemPositionOf(const RPieceOrder& O) {
+  return O.ItemPosition >= 0 ? O.ItemPosition : O.Piece->ItemPosition();
+}
+
+int32_t ListPositionOf(const RPieceOrder& O) {
+  return O.ListPosition >= 0 ? O.ListPosition : O.Piece->ListPosition();
+}
+
+}  // namespace
+
 int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B) {
   if (A.Piece == B.Piece) return 0;
   const bool items = A.HasItem && B.HasItem;
@@ -304,11 +324,11 @@ int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B) {
   }
   if (items) {
     if ((r = Sign(static_cast<int64_t>(A.FileNo) - B.FileNo))) return r;
-    if ((r = Sign(static_cast<int64_t>(A.Piece->ItemPosition()) - B.Piece->ItemPosition()))) return r;
+    if ((r = Sign(static_cast<int64_t>(ItemPositionOf(A)) - ItemPositionOf(B)))) return r;
   }
   // Inside a sort the positions are in motion; the stable sort keeps the old order instead.
   if (A.List && A.List->FSorting) return 0;
-  return Sign(static_cast<int64_t>(A.Piece->ListPosition()) - B.Piece->ListPosition());
+  return Sign(static_cast<int64_t>(ListPositionOf(A)) - ListPositionOf(B));
 }
 
 int PieceCompare(TDataItem* Item1, TDataItem* Item2) {

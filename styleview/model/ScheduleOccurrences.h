@@ -182,9 +182,15 @@ struct RPieceOrder {
   bool HasNoticeRange = false;
   bool HasTime = false;
   bool HasEnd = false;
+  // The piece's position in its list and its item's in its book, when taken with the rest; -1
+  // reads them where the order comes down to them.
+  int32_t ListPosition = -1;
+  int32_t ItemPosition = -1;
 };
 
 RPieceOrder PieceOrderOf(TSchedulePiece* Piece);
+// The same with the positions taken at once, for a sort that compares each piece many times.
+RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece);
 // PieceCompare of the two pieces.
 int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B);
 

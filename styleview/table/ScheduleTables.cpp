@@ -11,30 +11,39 @@ namespace {
 
 int CompareInts(int32_t A, int32_t B) { return A < B ? -1 : (A > B ? 1 : 0); }
 
-// What the order of entries reads of one entry, taken once for a sort.
+// What the order of entries reads of one entry, taken once for a sort; the piece's order is kept
+// beside it (none for a filler).
 struct REntryOrder {
   TTableItem* Entry;
-  RPieceOrder Piece;
+  const RPieceOrder* Piece;
+  int32_t Lane;
+  int32_t Order;
+  uint8_t Kind;
 };
 
-REntryOrder EntryOrderOf(TTableItem* Entry) {
-  return REntryOrder{Entry, Entry->FPiece ? PieceOrderOf(Entry->FPiece) : RPieceOrder{}};
+REntryOrder EntryOrderOf(TTableItem* Entry, const RPieceOrder* Piece) {
+  return REntryOrder{Entry, Entry->FPiece ? Piece : nullptr, Entry->FLane, Entry->FOrder, Entry->FKind};
+}
+
+RPieceOrder PieceOrderOfEntry(const TTableItem* Entry) {
+  return Entry->FPiece ? PieceOrderWithPositions(Entry->FPiece) : RPieceOrder{};
 }
 
 // Lane, kind, slot, then the order of pieces in a day.
 int CompareEntryOrders(const REntryOrder& A, const REntryOrder& B) {
-  const TTableItem* a = A.Entry;
-  const TTableItem* b = B.Entry;
-  if (int r = CompareInts(a->FLane, b->FLane)) return r;
-  if (int r = CompareInts(a->FKind, b->FKind)) return r;
-  if (int r = CompareInts(a->FOrder, b->FOrder)) return r;
-  if (!a->FPiece || !b->FPiece) return CompareInts(a->FPiece != nullptr, b->FPiece != nullptr);
-  return ComparePieceOrders(A.Piece, B.Piece);
+  if (int r = CompareInts(A.Lane, B.Lane)) return r;
+  if (int r = CompareInts(A.Kind, B.Kind)) return r;
+  if (int r = CompareInts(A.Order, B.Order)) return r;
+  if (!A.Piece || !B.Piece) return CompareInts(A.Piece != nullptr, B.Piece != nullptr);
+  return ComparePieceOrders(*A.Piece, *B.Piece);
 }
 
 int CompareTableItems(TDataItem* Item1, TDataItem* Item2) {
-  return CompareEntryOrders(EntryOrderOf(static_cast<TTableItem*>(Item1)),
-                            EntryOrderOf(static_cast<TTableItem*>(Item2)));
+  auto* a = static_cast<TTableItem*>(Item1);
+  auto* b = static_cast<TTableItem*>(Item2);
+  const RPieceOrder pa = PieceOrderOfEntry(a);
+  const RPieceOrder pb = PieceOrderOfEntry(b);
+  return CompareEntryOrders(EntryOrderOf(a, &pa), EntryOrderOf(b, &pb));
 }
 
 bool HasItem(const TTableItem* Entry) { return Entry->FPiece && Entry->FPiece->FItem; }
@@ -113,12 +122,32 @@ TTableList::TTableList() : TDataList(TDataItemClass::Of<TTableItem>()) { Compare
 
 TTableItem* TTableList::GetItem(int32_t Index) const { return static_cast<TTableItem*>(TDataList::GetItem(Index)); }
 
-void TTableList::Sort() {
+void TTableList::Sort() { SortTaken(nullptr); }
+
+void TTableList::SortTaken(const std::vector<RPieceOrder>* Taken) {
   // The same order as CompareTableItems, with what it reads of each entry taken once.
-  if (GetCount() >= 2) {
+  if (GetCount() < 2) {
+    for (TDataItem* item : FItems) static_cast<TTableItem*>(item)->FTakenOrder = -1;
+  } else {
+    // The piece orders not taken by a fill, read now.
+    std::vector<RPieceOrder> read;
+    for (TDataItem* item : FItems) {
+      auto* e = static_cast<TTableItem*>(item);
+      if (!(Taken && e->FTakenOrder >= 0) && e->FPiece) read.push_back(PieceOrderOfEntry(e));
+    }
     std::vector<REntryOrder> orders;
     orders.reserve(FItems.size());
-    for (TDataItem* item : FItems) orders.push_back(EntryOrderOf(static_cast<TTableItem*>(item)));
+    size_t r = 0;
+    for (TDataItem* item : FItems) {
+      auto* e = static_cast<TTableItem*>(item);
+      const RPieceOrder* piece = nullptr;
+      if (Taken && e->FTakenOrder >= 0)
+        piece = &(*Taken)[static_cast<size_t>(e->FTakenOrder)];
+      else if (e->FPiece)
+        piece = &read[r++];
+      orders.push_back(EntryOrderOf(e, piece));
+      e->FTakenOrder = -1;
+    }
     std::stable_sort(orders.begin(), orders.end(),
                      [](const REntryOrder& A, const REntryOrder& B) { return CompareEntryOrders(A, B) < 0; });
     for (size_t i = 0; i < orders.size(); ++i) FItems[i] = orders[i].Entry;
@@ -260,11 +289,32 @@ TTableList* TScheduleTable::GetList(int32_t Slot) const {
   return FLists[Slot].get();
 }
 
-TTableList* TScheduleTable::GetDayList(const RDate& Date) const {
-  if (Date.Year < FFirstYear || Date.Year > FLastYear) return nullptr;
-  if (Date.Month < 1 || Date.Month > 12 || Date.Day < 1 || Date.Day > 31) return nullptr;
-  return GetList((Date.Year - FFirstYear) * SlotsPerYear + (Date.Month - 1) * 31 + (Date.Day - 1));
+int32_t TScheduleTable::SlotOf(const RDate& Date) const {
+  if (Date.Year < FFirstYear || Date.Year > FLastYear) return -1;
+  if (Date.Month < 1 || Date.Month > 12 || Date.Day < 1 || Date.Day > 31) return -1;
+  const int32_t slot = (Date.Year - FFirstYear) * SlotsPerYear + (Date.Month - 1) * 31 + (Date.Day - 1);
+  return slot < ListCount() ? slot : -1;
 }
+
+TTableList* TScheduleTable::GetDayList(const RDate& Date) const { return GetList(SlotOf(Date)); }
+
+// The bar entries of each lane of each day while a fill runs, counted once at a day's first bar
+// and then kept up as bars and fillers are added, so that a bar's slot needs no count of its day.
+class TScheduleTable::TBarCounts {
+public:
+  TBarCounts(int32_t Slots, int32_t Lanes)
+      : FLanes(Lanes), FCounts(static_cast<size_t>(Slots) * static_cast<size_t>(Lanes), -1) {}
+  // The bars of Lane in List (at Slot) now.
+  int32_t& Of(const TTableList& List, int32_t Slot, int32_t Lane) {
+    int32_t& n = FCounts[static_cast<size_t>(Slot) * static_cast<size_t>(FLanes) + static_cast<size_t>(Lane)];
+    if (n < 0) n = List.CountInLane(Lane, tkBar);
+    return n;
+  }
+
+private:
+  int32_t FLanes;
+  std::vector<int32_t> FCounts;
+};
 
 int32_t TScheduleTable::LaneCount() const { return FOption ? std::max(1, FOption->GetGroupDivideCount()) : 1; }
 
@@ -313,23 +363,24 @@ int32_t TScheduleTable::LaneOf(const TSchedulePiece* Piece) const {
   return std::clamp(Piece->FItem->GetFileNo(), 0, LaneCount() - 1);
 }
 
-void TScheduleTable::PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank) {
+void TScheduleTable::PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank, TBarCounts& Bars) {
   int32_t guard = FAnalyze->GetCount();
   for (TSchedulePiece* p = Last->FFirstPiece; p && guard-- > 0; p = p->FNextPiece) {
-    TTableList* list = GetDayList(p->FDate);
+    const int32_t slot = SlotOf(p->FDate);
+    TTableList* list = GetList(slot);
     if (!list || list->GetCount() == 0) continue;
-    const int32_t c = list->CountInLane(Lane, tkBar);
+    int32_t& c = Bars.Of(*list, slot, Lane);
     if (MaxRank >= c)
-      for (int32_t n = MaxRank - c + 1; n > 0; --n) list->InsertFiller(p->FDate, Lane, list->GetCount() - 1);
+      for (; c <= MaxRank; ++c) list->InsertFiller(p->FDate, Lane, list->GetCount() - 1);
     if (p == Last) break;
   }
 }
 
-void TScheduleTable::NumberAndSort() {
+void TScheduleTable::NumberAndSort(const std::vector<RPieceOrder>& Taken) {
   for (auto& list : FLists) {
     if (!list->Changed()) continue;
     list->NumberBars();
-    list->Sort();
+    list->SortTaken(&Taken);
   }
 }
 
@@ -337,6 +388,9 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
   if (!FAnalyze) return;
   const bool arrows = !FOption || FOption->GetArrowAreaVisible();
   const bool timeArea = FOption && FOption->GetTimeAreaVisible();
+  // What orders each new entry's piece, taken while the piece is at hand; the sort reads it.
+  std::vector<RPieceOrder> taken;
+  TBarCounts bars(ListCount(), LaneCount());
   int32_t maxRank = 0;
   for (int32_t i = 0; i < FAnalyze->GetCount(); ++i) {
     TSchedulePiece* piece = FAnalyze->GetItem(i);
@@ -344,11 +398,14 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
     if (FileNo >= 0 && piece->FItem->GetFileNo() != FileNo) continue;
     if (Item && piece->FItem != Item) continue;
     if (FOption && !PassesFilters(piece)) continue;
-    TTableList* list = GetDayList(piece->FDate);
+    const int32_t slot = SlotOf(piece->FDate);
+    TTableList* list = GetList(slot);
     if (!list) continue;
     const int32_t lane = LaneOf(piece);
     TTableItem* entry = nullptr;
+    int32_t* laneBars = nullptr;
     if (arrows && piece->DayKind() != 0 && !piece->FIsNotice) {
+      laneBars = &bars.Of(*list, slot, lane);
       entry = list->AddEntry();
       entry->FKind = tkBar;
     } else if (timeArea && HasTime(piece)) {
@@ -363,14 +420,18 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
     entry->FPiece = piece;
     entry->FLane = lane;
     SetEntryView(entry);
-    if (entry->FKind != tkBar) continue;
-    maxRank = std::max(maxRank, entry->RankInLane());
+    piece->HintListPosition(i);
+    entry->FTakenOrder = static_cast<int32_t>(taken.size());
+    taken.push_back(PieceOrderWithPositions(piece));
+    if (!laneBars) continue;
+    // The entry is the last of its list: its slot is the number of bars of its lane before it.
+    maxRank = std::max(maxRank, (*laneBars)++);
     if (piece->DayKind() == 3 && piece->FFirstPiece && maxRank > 0) {
-      PadRun(piece, lane, maxRank);
+      PadRun(piece, lane, maxRank, bars);
       maxRank = 0;
     }
   }
-  NumberAndSort();
+  NumberAndSort(taken);
 }
 
 void TScheduleTable::RemoveItem(TScheduleItem* Item) {

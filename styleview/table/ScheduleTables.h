@@ -17,6 +17,7 @@ class TScheduleOption;
 class TSchedulePiece;
 class TTableList;
 class TViewInfo;
+struct RPieceOrder;
 
 using TArrayScheduleIcon = std::vector<TScheduleIcon>;
 
@@ -71,6 +72,12 @@ public:
   TViewInfo* FViewInfo = nullptr;
   // The slot of a bar entry.
   int32_t FOrder = 0;
+
+private:
+  friend class TScheduleTable;
+  friend class TTableList;
+  // While a fill runs: where the order of the entry's piece was taken, -1 none.
+  int32_t FTakenOrder = -1;
 };
 
 // The entries of one day, sorted by lane, kind, slot and then the order of pieces in a day.
@@ -112,6 +119,11 @@ protected:
   void ItemRemoved(TDataItem* Item) override;
 
 private:
+  friend class TScheduleTable;
+  // Sort, with the piece orders a fill took for its entries (Taken, by FTakenOrder) instead of
+  // reading them again; the entries forget them.
+  void SortTaken(const std::vector<RPieceOrder>* Taken);
+
   bool FChanged = false;
 };
 
@@ -161,13 +173,17 @@ public:
   int32_t FLastYear = -1;
 
 private:
+  class TBarCounts;
+
+  // The slot of Date's list; -1 where GetDayList gives null.
+  int32_t SlotOf(const RDate& Date) const;
   // GroupDivideCount of the option, at least 1 (1 without option).
   int32_t LaneCount() const;
   bool PassesFilters(const TSchedulePiece* Piece) const;
   int32_t LaneOf(const TSchedulePiece* Piece) const;
   // Pads every day of the run that ends at Last so that its bar sits at slot MaxRank.
-  void PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank);
-  void NumberAndSort();
+  void PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank, TBarCounts& Bars);
+  void NumberAndSort(const std::vector<RPieceOrder>& Taken);
 
   std::vector<TOwned<TTableList>> FLists;
 };

@@ -1,4 +1,4 @@
-// Controls over Qt widgets, the screen cursor and the hint window.
+// Controls over Qt widgets, the screen cursor, the timer and the state of keys and buttons.
 #include "Controls.h"
 
 #include <QApplication>
@@ -16,12 +16,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
-#include <QPolygon>
-#include <QRegion>
 #include <QScreen>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
 #include <QThread>
@@ -53,7 +49,6 @@ TDragInfo Drag;
 std::array<bool, 256> KeysDown{};
 // Mouse buttons pressed on the program's controls so far.
 int64_t MouseButtonCount = 0;
-int32_t HintPause = 500;
 // The control whose hint is shown and the client rectangle the hint stays for.
 TControl* HintControl = nullptr;
 // The control the mouse is over (for its enter and leave notices).
@@ -1109,100 +1104,6 @@ void TWinControl::DoExit() {
   if (OnExit) OnExit(this);
 }
 // ---------------------------------------------------------------------------------------------
-// TScrollBar
-
-TScrollBar::TScrollBar(TControl* AOwner) : TWinControl(AOwner, new QScrollBar(Qt::Horizontal)) {
-  FWidth = 121;
-  FHeight = ScrollBarThickness();
-  QScrollBar* bar = Bar();
-  bar->setFocusPolicy(Qt::NoFocus);
-  ApplyRange();
-  QObject::connect(bar, &QAbstractSlider::actionTriggered, [this](int Action) {
-    TScrollCode code;
-    switch (Action) {
-      case QAbstractSlider::SliderSingleStepAdd: code = scLineDown; break;
-      case QAbstractSlider::SliderSingleStepSub: code = scLineUp; break;
-      case QAbstractSlider::SliderPageStepAdd: code = scPageDown; break;
-      case QAbstractSlider::SliderPageStepSub: code = scPageUp; break;
-      case QAbstractSlider::SliderToMinimum: code = scTop; break;
-      case QAbstractSlider::SliderToMaximum: code = scBottom; break;
-      case QAbstractSlider::SliderMove: code = scTrack; break;
-      default: return;
-    }
-    if (FInScroll) return;
-    int32_t pos = Bar()->sliderPosition();
-    FInScroll = true;
-    if (OnScroll) OnScroll(this, code, pos);
-    FInScroll = false;
-    Bar()->setSliderPosition(pos);
-  });
-  QObject::connect(bar, &QAbstractSlider::sliderReleased, [this]() {
-    int32_t pos = Bar()->sliderPosition();
-    if (OnScroll) OnScroll(this, scPosition, pos);
-    if (OnScroll) OnScroll(this, scEndScroll, pos);
-  });
-}
-
-QScrollBar* TScrollBar::Bar() const { return static_cast<QScrollBar*>(Handle()); }
-
-void TScrollBar::SetKind(TScrollBarKind Value) {
-  if (Value == FKind) return;
-  FKind = Value;
-  Bar()->setOrientation(Value == sbVertical ? Qt::Vertical : Qt::Horizontal);
-  SetBounds(FLeft, FTop, FHeight, FWidth);
-}
-
-void TScrollBar::ApplyRange() {
-  QScrollBar* bar = Bar();
-  const int32_t top = FPageSize > 0 ? std::max(FMin, FMax - FPageSize + 1) : FMax;
-  bar->setRange(FMin, top);
-  bar->setPageStep(FPageSize > 0 ? FPageSize : FLargeChange);
-  bar->setSingleStep(FSmallChange);
-}
-
-void TScrollBar::SetMax(int32_t Value) {
-  FMax = std::max(FMin, Value);
-  ApplyRange();
-}
-
-void TScrollBar::SetPageSize(int32_t Value) {
-  FPageSize = std::max(0, Value);
-  ApplyRange();
-}
-
-void TScrollBar::SetSmallChange(int32_t Value) {
-  FSmallChange = Value;
-  ApplyRange();
-}
-
-void TScrollBar::SetLargeChange(int32_t Value) {
-  FLargeChange = Value;
-  ApplyRange();
-}
-
-int32_t TScrollBar::GetPosition() const { return Bar()->value(); }
-
-void TScrollBar::SetPosition(int32_t Value) { Bar()->setValue(Value); }
-
-void TScrollBar::Scroll(TScrollCode Code, int32_t Pos) {
-  QScrollBar* bar = Bar();
-  switch (Code) {
-    case scLineUp: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case scLineDown: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case scPageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
-    case scPageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
-    case scTop: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;
-    case scBottom: bar->triggerAction(QAbstractSlider::SliderToMaximum); break;
-    case scTrack: bar->setSliderDown(true); bar->setSliderPosition(Pos); bar->setSliderDown(false); break;
-    default: {
-      int32_t pos = Pos;
-      if (OnScroll) OnScroll(this, Code, pos);
-      break;
-    }
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
 // TTimer
 
 TTimer::TTimer() : FTimer(std::make_unique<QTimer>()) {
@@ -1278,146 +1179,3 @@ void ScrollDC(TCanvas* Canvas, int32_t DX, int32_t DY, const TRect& Scroll, cons
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(QPoint(source.Left + DX, source.Top + DY), moved);
 }
-
-// ---------------------------------------------------------------------------------------------
-// THintWindow
-
-THintWindow::THintWindow() : TCustomControl(nullptr, new TControlWidget(Qt::ToolTip | Qt::FramelessWindowHint)) {
-  Handle()->setAttribute(Qt::WA_ShowWithoutActivating);
-  Color = clInfoBk;
-}
-
-void THintWindow::AfterConstruction() {
-  TCustomControl::AfterConstruction();
-  CreateParams(FParams);
-}
-
-void THintWindow::CreateParams(TCreateParams& Params) { Params.Style = WS_POPUP | WS_BORDER; }
-
-TRect THintWindow::CalcHintRect(int32_t MaxWidth, const std::string& Hint, void*) {
-  TCanvas* c = GetCanvas();
-  c->Font.Assign(Font);
-  TPoint size = c->TextExtent(Hint);
-  if (MaxWidth > 0) size.X = std::min(size.X, MaxWidth);
-  return Rect(0, 0, size.X + 6, size.Y + 4);
-}
-
-void THintWindow::ActivateHint(const TRect& Rect, const std::string& Hint) {
-  SetCaption(Hint);
-  SetBounds(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
-  Show();
-  Handle()->raise();
-  Invalidate();
-}
-
-void THintWindow::ReleaseHandle() { Handle()->hide(); }
-
-void THintWindow::SetWindowRegion(const TRect& Rect, int32_t CornerW, int32_t CornerH, const std::vector<TPoint>& Tail) {
-  QPainterPath path;
-  path.addRoundedRect(QRectF(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()), CornerW / 2.0, CornerH / 2.0);
-  QRegion region(path.toFillPolygon().toPolygon());
-  if (Tail.size() >= 3) {
-    QPolygon tail;
-    for (const TPoint& p : Tail) tail << QPoint(p.X, p.Y);
-    region += QRegion(tail);
-  }
-  FHasRegion = true;
-  FRegionRects.clear();
-  for (const QRect& r : region) FRegionRects.push_back(Bounds(r.x(), r.y(), r.width(), r.height()));
-  Handle()->setMask(region);
-}
-
-void THintWindow::ClearWindowRegion() {
-  FHasRegion = false;
-  FRegionRects.clear();
-  Handle()->clearMask();
-}
-
-bool THintWindow::WindowRegionContains(TPoint P) const {
-  if (!FHasRegion) return Contains(GetClientRect(), P);
-  return std::any_of(FRegionRects.begin(), FRegionRects.end(), [P](const TRect& R) { return Contains(R, P); });
-}
-
-void THintWindow::FrameWindowRegion() {
-  if (!FHasRegion || FRegionRects.empty()) return;
-  TRect box = FRegionRects.front();
-  for (const TRect& r : FRegionRects) box = UnionRect(box, r);
-  TCanvas* c = GetCanvas();
-  const TColor color = c->Brush.Color;
-  for (int32_t y = box.Top; y < box.Bottom; ++y) {
-    for (int32_t x = box.Left; x < box.Right; ++x) {
-      if (!WindowRegionContains({x, y})) continue;
-      if (WindowRegionContains({x - 1, y}) && WindowRegionContains({x + 1, y}) && WindowRegionContains({x, y - 1}) &&
-          WindowRegionContains({x, y + 1}))
-        continue;
-      c->SetPixel(x, y, color);
-    }
-  }
-}
-
-void THintWindow::Paint() {
-  TCanvas* c = GetCanvas();
-  c->Font.Assign(Font);
-  c->Brush.Style = bsClear;
-  c->TextOut(3, 2, GetCaption());
-}
-
-void THintWindow::PaintFrame() {
-  if (!(FParams.Style & WS_BORDER)) return;
-  GetCanvas()->Brush = {clWindowFrame, bsSolid};
-  GetCanvas()->FrameRect(GetClientRect());
-}
-
-// ---------------------------------------------------------------------------------------------
-// Showing hints
-
-namespace {
-
-struct THintState {
-  TOwned<THintWindow> Window;
-  QPointer<QTimer> HideTimer;
-};
-
-THintState& HintState() {
-  static THintState state;
-  return state;
-}
-
-}  // namespace
-
-THintWindow* ShowHintWindow(const THintInfo& Info) {
-  THintState& s = HintState();
-  HideHintWindow(true);
-  s.Window = Info.HintWindowClass ? Info.HintWindowClass() : TOwned<THintWindow>(New<THintWindow>());
-  s.Window->Color = Info.HintColor;
-  TRect r = s.Window->CalcHintRect(Info.HintMaxWidth, Info.HintStr, Info.HintData);
-  r = {r.Left + Info.HintPos.X, r.Top + Info.HintPos.Y, r.Right + Info.HintPos.X, r.Bottom + Info.HintPos.Y};
-  const TRect work = Screen().GetWorkAreaRect();
-  if (work.Width() > 0 && work.Height() > 0) {
-    const int32_t dx = r.Right > work.Right ? work.Right - r.Right : 0;
-    const int32_t dy = r.Bottom > work.Bottom ? work.Bottom - r.Bottom : 0;
-    r = {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
-  }
-  s.Window->ActivateHint(r, Info.HintStr);
-  if (Info.HideTimeout > 0) {
-    s.HideTimer = new QTimer(s.Window->Handle());
-    s.HideTimer->setSingleShot(true);
-    QObject::connect(s.HideTimer, &QTimer::timeout, [] { HideHintWindow(false); });
-    s.HideTimer->start(Info.HideTimeout);
-  }
-  return s.Window.get();
-}
-
-void HideHintWindow(bool Force) {
-  THintState& s = HintState();
-  if (!s.Window) return;
-  if (!Force && !s.Window->ShouldHideHint()) return;
-  s.Window->ReleaseHandle();
-  if (Force) s.Window.reset();
-}
-
-THintWindow* CurrentHintWindow() { return HintState().Window.get(); }
-
-int32_t GetHintPause() { return HintPause; }
-
-void SetHintPause(int32_t Value) { HintPause = Value; }

@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabBar>
@@ -192,12 +194,32 @@ protected:
 
 namespace {
 
+// The desktop style of tabs of one given width: the caption keeps the room of a narrow tab, where
+// the application style's wide padding would leave the middle of two characters.
+class TFixedTabStyle : public QProxyStyle {
+public:
+  int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override {
+    if (Metric == PM_TabBarTabHSpace) return 6;
+    return QProxyStyle::pixelMetric(Metric, Option, Widget);
+  }
+};
+
+QStyle* FixedTabStyle() {
+  static QPointer<TFixedTabStyle> style;
+  if (!style) {
+    style = new TFixedTabStyle();
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
+}
+
 void SetBarTabWidth(TTabBarWidget* Bar, int32_t Value) {
   Value = std::max(0, Value);
   if (Bar->TabWidth == Value) return;
   Bar->TabWidth = Value;
   // Tabs of one width are not stretched over the strip.
   Bar->setExpanding(Value == 0);
+  Bar->setStyle(Value > 0 ? FixedTabStyle() : nullptr);
   // A font change makes the bar measure its tabs again.
   QEvent change(QEvent::FontChange);
   QCoreApplication::sendEvent(Bar, &change);
