@@ -32,6 +32,7 @@ function(velmora_library name)
   target_include_directories(${name} PUBLIC ${_dirs})
   target_link_libraries(${name} PUBLIC ${ARGN})
   target_precompile_headers(${name} PRIVATE ${VELMORA_COMMON_HEADERS})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
 # velmora_tests(NAME LIB [BATCHED] [ALONE FILES...]): one GoogleTest program of every .cpp in
