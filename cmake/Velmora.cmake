@@ -8,7 +8,9 @@ set(VELMORA_TEST_HEADERS <gtest/gtest.h> <QApplication> <QImage> <QKeyEvent> <QM
 
 # velmora_library(NAME DEPS...): a static library of every .cpp in the calling folder and in its
 # sub-folders (a subsystem grouped by concern), tests/, tools/ and program/ excepted. Every folder that holds
-# headers is an include folder, so a module is included by its bare name wherever it lives.
+# headers is an include folder, so a module is included by its bare name wherever it lives. The sources
+# compile in batches of eight, one translation unit each, so that the headers they share are read
+# once a batch: a helper in a source's unnamed namespace must not take a name another source uses.
 function(velmora_library name)
   file(GLOB_RECURSE _all CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
