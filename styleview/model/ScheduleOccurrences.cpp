@@ -40,6 +40,16 @@ void TInlineRange::Set(const TDateRange* Range) {
 
 TSchedulePiece::TSchedulePiece(TDataList* DataList) : TFindDataItem(DataList) {}
 
+void TSchedulePiece::operator delete(TSchedulePiece* Piece, std::destroying_delete_t) {
+  const bool stored = Piece->FStored;
+  TBlockStore* store = stored ? TBlockStore::Of(Piece) : nullptr;
+  Piece->~TSchedulePiece();
+  if (stored)
+    store->Give(Piece);
+  else
+    ::operator delete(Piece);
+}
+
 TSchedulePieceList* TSchedulePiece::PieceList() const { return dynamic_cast<TSchedulePieceList*>(GetDataList()); }
 
 void TSchedulePiece::AssignData(TDataItem* Source) {
@@ -171,14 +181,14 @@ TSchedulePiece* TSchedulePiece::LastPiece() {
   return piece;
 }
 
-std::vector<TScheduleIcon> TSchedulePiece::Icons(TScheduleIcons Flags) const {
-  std::vector<TScheduleIcon> icons;
+TScheduleIcons TSchedulePiece::IconSet(TScheduleIcons Flags) const {
+  TScheduleIcons icons;
   if (!FItem) return icons;
   const bool ownIcon = HasOwnIcon();
   const bool memo = !FItem->Memo().empty();
   const TStrings* attach = FItem->Attach();
   auto add = [&](TScheduleIcon Icon, bool Condition) {
-    if (Condition && Flags.Contains(Icon)) icons.push_back(Icon);
+    if (Condition && Flags.Contains(Icon)) icons.Include(Icon);
   };
   add(siTodo, FItem->Todo() && !FItem->GetChecked());
   add(siChecked, FItem->GetChecked() && !FIsNotice);
@@ -188,6 +198,16 @@ std::vector<TScheduleIcon> TSchedulePiece::Icons(TScheduleIcons Flags) const {
   add(siMemo, memo && !ownIcon && !FIsNotice);
   add(siAttach, attach && (memo || !ownIcon || attach->GetCount() >= 2) && !FIsNotice);
   add(siAlarm, FTimeSet && FTimeSet->Alarm());
+  return icons;
+}
+
+std::vector<TScheduleIcon> TSchedulePiece::IconsInOrder(TScheduleIcons Set) {
+  static constexpr TScheduleIcon Order[] = {siTodo,  siChecked, siOriginal, siRankA, siRankB,
+                                            siRankC, siRankD,   siMemo,     siAttach, siAlarm};
+  std::vector<TScheduleIcon> icons;
+  if (Set.Empty()) return icons;
+  for (TScheduleIcon icon : Order)
+    if (Set.Contains(icon)) icons.push_back(icon);
   return icons;
 }
 
@@ -250,9 +270,13 @@ bool TSchedulePiece::Finded(const std::string& S) {
 // Piece order
 
 RPieceOrder PieceOrderOf(TSchedulePiece* Piece) {
+  return PieceOrderIn(Piece, dynamic_cast<const TSchedulePieceList*>(Piece->GetDataList()));
+}
+
+RPieceOrder PieceOrderIn(TSchedulePiece* Piece, const TSchedulePieceList* List) {
   RPieceOrder o;
   o.Piece = Piece;
-  o.List = dynamic_cast<const TSchedulePieceList*>(Piece->GetDataList());
+  o.List = List;
   if (const TScheduleItem* item = Piece->FItem) {
     o.HasItem = true;
     o.Editing = item->Editing();
@@ -276,11 +300,20 @@ RPieceOrder PieceOrderOf(TSchedulePiece* Piece) {
   return o;
 }
 
-RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece) {
-  RPieceOrder o = PieceOrderOf(Piece);
-  o.ItemPosition = Piece->ItemPosition();
-  o.ListPosition = Piece->ListPosition();
-  return o;
+namespace {
+
+RPieceOrder WithPositions(RPieceOrder O) {
+  O.ItemPosition = O.Piece->ItemPosition();
+  O.ListPosition = O.Piece->ListPosition();
+  return O;
+}
+
+}  // namespace
+
+RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece) { return WithPositions(PieceOrderOf(Piece)); }
+
+RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece, const TSchedulePieceList* List) {
+  return WithPositions(PieceOrderIn(Piece, List));
 }
 
 namespace {
@@ -357,8 +390,32 @@ int32_t TSchedulePiece::ItemPosition() const {
 // ---------------------------------------------------------------------------------------------
 // TSchedulePieceList
 
-TSchedulePieceList::TSchedulePieceList() : TFindDataList(TDataItemClass::Of<TSchedulePiece>()) {
-  CompareDataItem = PieceCompare;
+TSchedulePieceList::TSchedulePieceList() : TFindDataList(PieceClass()) { CompareDataItem = PieceCompare; }
+
+TSchedulePieceList::~TSchedulePieceList() {
+  // The pieces go before the store that holds them.
+  FCanReflectChange = false;
+  FreeItems();
+}
+
+TDataItemClass TSchedulePieceList::PieceClass() {
+  TDataItemClass c = TDataItemClass::Of<TSchedulePiece>();
+  c.Create = [](TDataList* List) -> TDataItem* {
+    return List ? static_cast<TSchedulePieceList*>(List)->NewStoredPiece() : New<TSchedulePiece>(nullptr);
+  };
+  return c;
+}
+
+TSchedulePiece* TSchedulePieceList::NewStoredPiece() {
+  auto* piece = ::new (FStore.Take()) TSchedulePiece(this);
+  piece->FStored = true;
+  try {
+    static_cast<TObject*>(piece)->AfterConstruction();
+  } catch (...) {
+    delete piece;
+    throw;
+  }
+  return piece;
 }
 
 TSchedulePiece* TSchedulePieceList::Add(const std::string& S) {

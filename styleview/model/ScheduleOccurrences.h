@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "BlockStores.h"
 #include "DataListLists.h"
 #include "Dates.h"
 #include "ScheduleIcons.h"
@@ -39,6 +41,8 @@ private:
 class TSchedulePiece : public TFindDataItem {
 public:
   explicit TSchedulePiece(TDataList* DataList = nullptr);
+  // A piece made in the store of its list goes back there; any other to the heap.
+  static void operator delete(TSchedulePiece* Piece, std::destroying_delete_t);
 
   // The display text with the time, without the day number, the time in its own form.
   std::string GetDisplayName() override;
@@ -98,7 +102,10 @@ public:
   // The last piece of the chain of FNextPiece that starts here.
   TSchedulePiece* LastPiece();
   // The icons to draw for this piece, of the kinds in Flags, in drawing order.
-  std::vector<TScheduleIcon> Icons(TScheduleIcons Flags) const;
+  std::vector<TScheduleIcon> Icons(TScheduleIcons Flags) const { return IconsInOrder(IconSet(Flags)); }
+  // The same as a set, and a set in drawing order.
+  TScheduleIcons IconSet(TScheduleIcons Flags) const;
+  static std::vector<TScheduleIcon> IconsInOrder(TScheduleIcons Set);
   // A piece of an item takes its colour from the caption, so equal captions share a colour; a
   // piece without item takes a random one of the first eight.
   TColor BlockColor() const;
@@ -158,6 +165,10 @@ private:
   TInlineRange FNoticeRange;
   mutable int32_t FListPosition = -1;
   mutable int32_t FItemPosition = -1;
+  // Made in the store of a list of pieces.
+  bool FStored = false;
+
+  friend class TSchedulePieceList;
 };
 
 // The order of pieces in a day: editing items first, holidays first, other almanac texts last,
@@ -192,14 +203,19 @@ struct RPieceOrder {
 };
 
 RPieceOrder PieceOrderOf(TSchedulePiece* Piece);
+// The same for a piece that List holds (or that no list of pieces holds: List null), where the
+// caller knows it.
+RPieceOrder PieceOrderIn(TSchedulePiece* Piece, const TSchedulePieceList* List);
 // The same with the positions taken at once, for a sort that compares each piece many times.
 RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece);
+RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece, const TSchedulePieceList* List);
 // PieceCompare of the two pieces.
 int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B);
 
 class TSchedulePieceList : public TFindDataList {
 public:
   TSchedulePieceList();
+  ~TSchedulePieceList() override;
 
   TSchedulePiece* Add(const std::string& S) override;
   TSchedulePiece* Insert(int32_t Index, const std::string& S) override;
@@ -240,6 +256,12 @@ protected:
 
 private:
   friend int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B);
+  // The class of the pieces: those the list makes come from its store.
+  static TDataItemClass PieceClass();
+  TSchedulePiece* NewStoredPiece();
+
+  // The room of the list's pieces, hundreds of thousands of them in an analysis.
+  TBlockStore FStore{sizeof(TSchedulePiece)};
   // While Sort runs the list positions are in motion and do not take part in the order.
   bool FSorting = false;
 };

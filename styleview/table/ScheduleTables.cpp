@@ -19,11 +19,14 @@ struct REntryOrder {
   int32_t Lane;
   int32_t Order;
   uint8_t Kind;
+  // Where a fill of empty lists gathered the entry in its day.
+  size_t Gathered = 0;
 };
 
 REntryOrder EntryOrderOf(TTableItem* Entry, const RPieceOrder* Piece) {
   return REntryOrder{Entry, Entry->FPiece ? Piece : nullptr, Entry->FLane, Entry->FOrder, Entry->FKind};
 }
+
 
 RPieceOrder PieceOrderOfEntry(const TTableItem* Entry) {
   return Entry->FPiece ? PieceOrderWithPositions(Entry->FPiece) : RPieceOrder{};
@@ -36,6 +39,11 @@ int CompareEntryOrders(const REntryOrder& A, const REntryOrder& B) {
   if (int r = CompareInts(A.Order, B.Order)) return r;
   if (!A.Piece || !B.Piece) return CompareInts(A.Piece != nullptr, B.Piece != nullptr);
   return ComparePieceOrders(*A.Piece, *B.Piece);
+}
+
+void StableSortEntryOrders(std::vector<REntryOrder>& Orders) {
+  std::stable_sort(Orders.begin(), Orders.end(),
+                   [](const REntryOrder& A, const REntryOrder& B) { return CompareEntryOrders(A, B) < 0; });
 }
 
 int CompareTableItems(TDataItem* Item1, TDataItem* Item2) {
@@ -59,6 +67,15 @@ constexpr int32_t LowRank = 3;
 // TTableItem
 
 TTableItem::TTableItem(TDataList* DataList) : TDataItem(DataList) {}
+
+void TTableItem::operator delete(TTableItem* Entry, std::destroying_delete_t) {
+  TBlockStore* store = Entry->FStored ? TBlockStore::Of(Entry) : nullptr;
+  Entry->~TTableItem();
+  if (store)
+    store->Give(Entry);
+  else
+    ::operator delete(Entry);
+}
 
 void TTableItem::Clear() {
   FDate = NoDate;
@@ -129,27 +146,27 @@ void TTableList::SortTaken(const std::vector<RPieceOrder>* Taken) {
   if (GetCount() < 2) {
     for (TDataItem* item : FItems) static_cast<TTableItem*>(item)->FTakenOrder = -1;
   } else {
-    // The piece orders not taken by a fill, read now.
+    // The piece orders side by side, as a fill took them or read now, so that the many
+    // comparisons of the sort stay in a small piece of memory.
     std::vector<RPieceOrder> read;
+    read.reserve(FItems.size());
     for (TDataItem* item : FItems) {
       auto* e = static_cast<TTableItem*>(item);
-      if (!(Taken && e->FTakenOrder >= 0) && e->FPiece) read.push_back(PieceOrderOfEntry(e));
+      if (Taken && e->FTakenOrder >= 0)
+        read.push_back((*Taken)[static_cast<size_t>(e->FTakenOrder)]);
+      else if (e->FPiece)
+        read.push_back(PieceOrderOfEntry(e));
     }
     std::vector<REntryOrder> orders;
     orders.reserve(FItems.size());
     size_t r = 0;
     for (TDataItem* item : FItems) {
       auto* e = static_cast<TTableItem*>(item);
-      const RPieceOrder* piece = nullptr;
-      if (Taken && e->FTakenOrder >= 0)
-        piece = &(*Taken)[static_cast<size_t>(e->FTakenOrder)];
-      else if (e->FPiece)
-        piece = &read[r++];
-      orders.push_back(EntryOrderOf(e, piece));
+      const bool taken = Taken && e->FTakenOrder >= 0;
+      orders.push_back(EntryOrderOf(e, taken || e->FPiece ? &read[r++] : nullptr));
       e->FTakenOrder = -1;
     }
-    std::stable_sort(orders.begin(), orders.end(),
-                     [](const REntryOrder& A, const REntryOrder& B) { return CompareEntryOrders(A, B) < 0; });
+    StableSortEntryOrders(orders);
     for (size_t i = 0; i < orders.size(); ++i) FItems[i] = orders[i].Entry;
     if (OnSorted) OnSorted(this);
   }
@@ -160,7 +177,18 @@ void TTableList::ItemAdded(TDataItem* /*Item*/) { FChanged = true; }
 
 void TTableList::ItemRemoved(TDataItem* /*Item*/) { FChanged = true; }
 
-TTableItem* TTableList::AddEntry() { return New<TTableItem>(this); }
+TTableItem* TTableList::AddEntry() {
+  if (!FStore) return New<TTableItem>(this);
+  auto* entry = ::new (FStore->Take()) TTableItem(this);
+  entry->FStored = true;
+  try {
+    static_cast<TObject*>(entry)->AfterConstruction();
+  } catch (...) {
+    delete entry;
+    throw;
+  }
+  return entry;
+}
 
 TTableItem* TTableList::InsertEntry(int32_t Index) {
   TTableItem* entry = AddEntry();
@@ -302,8 +330,9 @@ TTableList* TScheduleTable::GetDayList(const RDate& Date) const { return GetList
 // and then kept up as bars and fillers are added, so that a bar's slot needs no count of its day.
 class TScheduleTable::TBarCounts {
 public:
-  TBarCounts(int32_t Slots, int32_t Lanes)
-      : FLanes(Lanes), FCounts(static_cast<size_t>(Slots) * static_cast<size_t>(Lanes), -1) {}
+  // Empty: every list is empty, so that every count starts at 0.
+  TBarCounts(int32_t Slots, int32_t Lanes, bool Empty)
+      : FLanes(Lanes), FCounts(static_cast<size_t>(Slots) * static_cast<size_t>(Lanes), Empty ? 0 : -1) {}
   // The bars of Lane in List (at Slot) now.
   int32_t& Of(const TTableList& List, int32_t Slot, int32_t Lane) {
     int32_t& n = FCounts[static_cast<size_t>(Slot) * static_cast<size_t>(FLanes) + static_cast<size_t>(Lane)];
@@ -334,6 +363,7 @@ void TScheduleTable::Rebuild() {
   while (FLists.size() < count) {
     FLists.push_back(MakeOwned<TTableList>());
     FLists.back()->FLaneCount = lanes;
+    FLists.back()->FStore = &FEntryStore;
   }
   Fill(-1, nullptr);
 }
@@ -363,17 +393,44 @@ int32_t TScheduleTable::LaneOf(const TSchedulePiece* Piece) const {
   return std::clamp(Piece->FItem->GetFileNo(), 0, LaneCount() - 1);
 }
 
-void TScheduleTable::PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank, TBarCounts& Bars) {
+struct TScheduleTable::RFillEntry {
+  // The piece's order in FTaken; -1 a filler.
+  int32_t Taken;
+  int32_t Lane;
+  int32_t Order;
+  uint8_t Kind;
+  // What SetEntryView gives the entry, taken while its piece is at hand.
+  TScheduleIcons Icons;
+  TViewInfo* View;
+};
+
+void TScheduleTable::PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank, TBarCounts& Bars, TFillDays* Days) {
   int32_t guard = FAnalyze->GetCount();
   for (TSchedulePiece* p = Last->FFirstPiece; p && guard-- > 0; p = p->FNextPiece) {
     const int32_t slot = SlotOf(p->FDate);
     TTableList* list = GetList(slot);
-    if (!list || list->GetCount() == 0) continue;
+    std::vector<RFillEntry>* day = list && Days ? &(*Days)[static_cast<size_t>(slot)] : nullptr;
+    if (!list || (day ? day->empty() : list->GetCount() == 0)) continue;
     int32_t& c = Bars.Of(*list, slot, Lane);
-    if (MaxRank >= c)
-      for (; c <= MaxRank; ++c) list->InsertFiller(p->FDate, Lane, list->GetCount() - 1);
+    for (; c <= MaxRank; ++c) {
+      if (day)
+        day->insert(day->end() - 1, RFillEntry{-1, Lane, 0, tkBar, {}, nullptr});
+      else
+        list->InsertFiller(p->FDate, Lane, list->GetCount() - 1);
+    }
     if (p == Last) break;
   }
+}
+
+uint8_t TScheduleTable::EntryKind(const TSchedulePiece* Piece, bool Arrows, bool TimeArea) const {
+  if (Arrows && Piece->DayKind() != 0 && !Piece->FIsNotice) return tkBar;
+  if (TimeArea && HasTime(Piece)) return tkTime;
+  if (Piece->FIsNotice && HasTime(Piece) && Piece->FDate == TodayDate) return 0;
+  return tkList;
+}
+
+RDate TScheduleTable::DateOfSlot(int32_t Slot) const {
+  return RDate{FFirstYear + Slot / SlotsPerYear, Slot % SlotsPerYear / 31 + 1, Slot % 31 + 1};
 }
 
 void TScheduleTable::NumberAndSort(const std::vector<RPieceOrder>& Taken) {
@@ -388,9 +445,18 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
   if (!FAnalyze) return;
   const bool arrows = !FOption || FOption->GetArrowAreaVisible();
   const bool timeArea = FOption && FOption->GetTimeAreaVisible();
+  // Every piece into empty lists: the entries of each day are gathered first, then numbered,
+  // sorted and made together, so that a day's entries lie side by side.
+  TFillDays* days = FileNo < 0 && !Item && FEntryStore.Live() == 0 ? &FFillDays : nullptr;
   // What orders each new entry's piece, taken while the piece is at hand; the sort reads it.
-  std::vector<RPieceOrder> taken;
-  TBarCounts bars(ListCount(), LaneCount());
+  std::vector<RPieceOrder>& taken = FTaken;
+  taken.clear();
+  if (days) {
+    taken.reserve(static_cast<size_t>(FAnalyze->GetCount()));
+    days->resize(FLists.size());
+    for (std::vector<RFillEntry>& day : *days) day.clear();
+  }
+  TBarCounts bars(ListCount(), LaneCount(), days != nullptr);
   int32_t maxRank = 0;
   for (int32_t i = 0; i < FAnalyze->GetCount(); ++i) {
     TSchedulePiece* piece = FAnalyze->GetItem(i);
@@ -402,36 +468,76 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
     TTableList* list = GetList(slot);
     if (!list) continue;
     const int32_t lane = LaneOf(piece);
-    TTableItem* entry = nullptr;
-    int32_t* laneBars = nullptr;
-    if (arrows && piece->DayKind() != 0 && !piece->FIsNotice) {
-      laneBars = &bars.Of(*list, slot, lane);
-      entry = list->AddEntry();
-      entry->FKind = tkBar;
-    } else if (timeArea && HasTime(piece)) {
-      entry = list->AddEntry();
-      entry->FKind = tkTime;
-    } else if (piece->FIsNotice && HasTime(piece) && piece->FDate == TodayDate) {
-      continue;
-    } else {
-      entry = list->AddEntry();
-    }
-    entry->FDate = piece->FDate;
-    entry->FPiece = piece;
-    entry->FLane = lane;
-    SetEntryView(entry);
-    piece->HintListPosition(i);
-    entry->FTakenOrder = static_cast<int32_t>(taken.size());
-    taken.push_back(PieceOrderWithPositions(piece));
-    if (!laneBars) continue;
+    const uint8_t kind = EntryKind(piece, arrows, timeArea);
+    if (kind == 0) continue;
     // The entry is the last of its list: its slot is the number of bars of its lane before it.
+    int32_t* laneBars = kind == tkBar ? &bars.Of(*list, slot, lane) : nullptr;
+    piece->HintListPosition(i);
+    const auto order = static_cast<int32_t>(taken.size());
+    taken.push_back(PieceOrderWithPositions(piece, FAnalyze));
+    if (days) {
+      const TScheduleIcons icons = FOption ? piece->IconSet(FOption->GetIconVisibles()) : TScheduleIcons();
+      (*days)[static_cast<size_t>(slot)].push_back(RFillEntry{order, lane, 0, kind, icons, ViewInfoOf(piece, kind)});
+    } else {
+      TTableItem* entry = list->AddEntry();
+      entry->FKind = kind;
+      entry->FDate = piece->FDate;
+      entry->FPiece = piece;
+      entry->FLane = lane;
+      SetEntryView(entry);
+      entry->FTakenOrder = order;
+    }
+    if (!laneBars) continue;
     maxRank = std::max(maxRank, (*laneBars)++);
     if (piece->DayKind() == 3 && piece->FFirstPiece && maxRank > 0) {
-      PadRun(piece, lane, maxRank, bars);
+      PadRun(piece, lane, maxRank, bars, days);
       maxRank = 0;
     }
   }
-  NumberAndSort(taken);
+  if (!days) {
+    NumberAndSort(taken);
+    return;
+  }
+  std::vector<RPieceOrder> orders;
+  for (int32_t slot = 0; slot < ListCount(); ++slot) MakeDay(slot, (*days)[static_cast<size_t>(slot)], orders);
+}
+
+void TScheduleTable::MakeDay(int32_t Slot, std::vector<RFillEntry>& Day, std::vector<RPieceOrder>& Orders) {
+  TTableList& list = *FLists[static_cast<size_t>(Slot)];
+  if (!Day.empty()) {
+    // The slots of the bars in the order they came (as NumberBars gives them), then the order of
+    // the list's sort, on the piece orders of the day side by side.
+    int32_t bar = 0;
+    Orders.clear();
+    for (RFillEntry& e : Day) {
+      if (e.Kind == tkBar) e.Order = bar++;
+      if (e.Taken >= 0) Orders.push_back(FTaken[static_cast<size_t>(e.Taken)]);
+    }
+    std::vector<REntryOrder> sorted;
+    sorted.reserve(Day.size());
+    size_t r = 0;
+    for (size_t i = 0; i < Day.size(); ++i) {
+      const RFillEntry& e = Day[i];
+      sorted.push_back(REntryOrder{nullptr, e.Taken >= 0 ? &Orders[r++] : nullptr, e.Lane, e.Order, e.Kind, i});
+    }
+    if (sorted.size() >= 2) StableSortEntryOrders(sorted);
+    const RDate date = DateOfSlot(Slot);
+    list.Reserve(sorted.size());
+    for (const REntryOrder& o : sorted) {
+      TTableItem* entry = list.AddEntry();
+      entry->FDate = date;
+      entry->FPiece = o.Piece ? o.Piece->Piece : nullptr;
+      entry->FLane = o.Lane;
+      entry->FKind = o.Kind;
+      entry->FOrder = o.Order;
+      entry->FIcons = TSchedulePiece::IconsInOrder(Day[o.Gathered].Icons);
+      entry->FViewInfo = Day[o.Gathered].View;
+    }
+  }
+  // As SortTaken ends.
+  if (!list.Changed()) return;
+  if (list.GetCount() >= 2 && list.OnSorted) list.OnSorted(&list);
+  list.FChanged = false;
 }
 
 void TScheduleTable::RemoveItem(TScheduleItem* Item) {
@@ -485,26 +591,21 @@ void TScheduleTable::SetEntryView(TTableItem* Entry) const {
   const TSchedulePiece* piece = Entry->FPiece;
   if (!piece) return;
   if (FOption) Entry->FIcons = piece->Icons(FOption->GetIconVisibles());
-  const TScheduleItem* item = piece->FItem;
+  Entry->FViewInfo = ViewInfoOf(piece, Entry->FKind);
+}
+
+TViewInfo* TScheduleTable::ViewInfoOf(const TSchedulePiece* Piece, uint8_t Kind) const {
+  const TScheduleItem* item = Piece->FItem;
   TViewInfo* own = item ? item->ViewInfo() : nullptr;
-  if (own && (!piece->FIsNotice || own->GetStatus() == 2)) {
-    Entry->FViewInfo = own;
-    return;
-  }
-  if (!FOption) return;
+  if (own && (!Piece->FIsNotice || own->GetStatus() == 2)) return own;
+  if (!FOption) return nullptr;
   const TScheduleOption& o = *FOption;
-  if (piece->FIsHoliday)
-    Entry->FViewInfo = o.GetScheduleHolidayInfo();
-  else if (piece->IsPHoliday())
-    Entry->FViewInfo = o.GetSchedulePHolidayInfo();
-  else if (!item)
-    Entry->FViewInfo = o.GetScheduleAlmanacInfo();
-  else if (piece->FIsNotice)
-    Entry->FViewInfo = o.GetScheduleDispInfo();
-  else if (item->Rank() == 0)
-    Entry->FViewInfo = o.GetScheduleRankAInfo();
-  else if (item->Rank() >= 2)
-    Entry->FViewInfo = o.GetScheduleRankCInfo();
-  else if (Entry->FKind == tkTime)
-    Entry->FViewInfo = o.GetTimeScheduleInfo();
+  if (Piece->FIsHoliday) return o.GetScheduleHolidayInfo();
+  if (Piece->IsPHoliday()) return o.GetSchedulePHolidayInfo();
+  if (!item) return o.GetScheduleAlmanacInfo();
+  if (Piece->FIsNotice) return o.GetScheduleDispInfo();
+  if (item->Rank() == 0) return o.GetScheduleRankAInfo();
+  if (item->Rank() >= 2) return o.GetScheduleRankCInfo();
+  if (Kind == tkTime) return o.GetTimeScheduleInfo();
+  return nullptr;
 }

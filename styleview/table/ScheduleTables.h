@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
+#include "BlockStores.h"
 #include "DataLists.h"
 #include "Dates.h"
 #include "ScheduleIcons.h"
@@ -43,6 +45,8 @@ inline constexpr int32_t fiLast = -3;
 class TTableItem : public TDataItem {
 public:
   explicit TTableItem(TDataList* DataList = nullptr);
+  // An entry made in the store of its table goes back there; any other to the heap.
+  static void operator delete(TTableItem* Entry, std::destroying_delete_t);
 
   void Clear() override;
 
@@ -78,6 +82,8 @@ private:
   friend class TTableList;
   // While a fill runs: where the order of the entry's piece was taken, -1 none.
   int32_t FTakenOrder = -1;
+  // Made in the store of a table.
+  bool FStored = false;
 };
 
 // The entries of one day, sorted by lane, kind, slot and then the order of pieces in a day.
@@ -123,8 +129,11 @@ private:
   // Sort, with the piece orders a fill took for its entries (Taken, by FTakenOrder) instead of
   // reading them again; the entries forget them.
   void SortTaken(const std::vector<RPieceOrder>* Taken);
+  void Reserve(size_t Count) { FItems.reserve(Count); }
 
   bool FChanged = false;
+  // Where the list makes its entries: its table's store; null for the heap.
+  TBlockStore* FStore = nullptr;
 };
 
 // The day tables of one part: one list per day slot, 372 slots a year (12 months of 31 days;
@@ -162,6 +171,8 @@ public:
   TTableItem* PlacePiece(TSchedulePiece* Piece, const RDate& Date, int32_t Lane, int32_t Kind);
   // The icons and the view info of an entry, from its piece and the option.
   void SetEntryView(TTableItem* Entry) const;
+  // The view info of an entry of Kind for Piece; null for the part's default attributes.
+  TViewInfo* ViewInfoOf(const TSchedulePiece* Piece, uint8_t Kind) const;
 
   int32_t ListCount() const { return static_cast<int32_t>(FLists.size()); }
   TTableList* GetList(int32_t Slot) const;
@@ -174,6 +185,9 @@ public:
 
 private:
   class TBarCounts;
+  // An entry of a day while a fill of empty lists gathers them before it makes them.
+  struct RFillEntry;
+  using TFillDays = std::vector<std::vector<RFillEntry>>;
 
   // The slot of Date's list; -1 where GetDayList gives null.
   int32_t SlotOf(const RDate& Date) const;
@@ -181,9 +195,23 @@ private:
   int32_t LaneCount() const;
   bool PassesFilters(const TSchedulePiece* Piece) const;
   int32_t LaneOf(const TSchedulePiece* Piece) const;
-  // Pads every day of the run that ends at Last so that its bar sits at slot MaxRank.
-  void PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank, TBarCounts& Bars);
+  // The kind of Piece's entry (tk*), 0 when the piece gets none.
+  uint8_t EntryKind(const TSchedulePiece* Piece, bool Arrows, bool TimeArea) const;
+  // Pads every day of the run that ends at Last so that its bar sits at slot MaxRank: the day
+  // lists, or the gathered days of a fill of empty lists.
+  void PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank, TBarCounts& Bars, TFillDays* Days);
   void NumberAndSort(const std::vector<RPieceOrder>& Taken);
+  // Makes the entries of the day at Slot from its gathered entries, in their final order.
+  void MakeDay(int32_t Slot, std::vector<RFillEntry>& Day, std::vector<RPieceOrder>& Orders);
+  // The date of a slot that has a list.
+  RDate DateOfSlot(int32_t Slot) const;
 
+  // The room of the entries of every day list, which a rebuild empties and fills again in order;
+  // declared before the lists, which free their entries into it.
+  TBlockStore FEntryStore{sizeof(TTableItem)};
   std::vector<TOwned<TTableList>> FLists;
+  // Kept between fills so that their room is not taken anew each time: the piece orders a fill
+  // took, and the entries a fill of empty lists gathers for each day.
+  std::vector<RPieceOrder> FTaken;
+  TFillDays FFillDays;
 };
