@@ -2,9 +2,13 @@
 // changes to their owning list and its listeners, and have text forms; lists own their items.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Classes.h"
@@ -16,6 +20,50 @@ class TDataList;
 using TDataItemChangeEvent = std::function<void(TDataItem* Sender, int32_t ValueNo)>;
 // Negative, zero or positive, as Item1 sorts before, with or after Item2.
 using TListSortCompare = std::function<int(TDataItem* Item1, TDataItem* Item2)>;
+
+// An event of a data item: the callback is held only while one is set, so that the many items
+// that never get one (pieces, table entries) keep one pointer for it instead of a whole
+// std::function. It is set, tested and called like the std::function F it holds.
+template <class F>
+class TItemEvent {
+public:
+  TItemEvent() = default;
+  TItemEvent(std::nullptr_t) {}
+  TItemEvent(const TItemEvent& Other) : FCallback(Copy(Other)) {}
+  TItemEvent(TItemEvent&&) noexcept = default;
+  TItemEvent& operator=(const TItemEvent& Other) {
+    if (this != &Other) FCallback = Copy(Other);
+    return *this;
+  }
+  TItemEvent& operator=(TItemEvent&&) noexcept = default;
+  TItemEvent& operator=(std::nullptr_t) {
+    FCallback.reset();
+    return *this;
+  }
+  template <class C, class = std::enable_if_t<!std::is_same_v<std::decay_t<C>, TItemEvent> &&
+                                              !std::is_same_v<std::decay_t<C>, std::nullptr_t>>>
+  TItemEvent& operator=(C&& Callback) {
+    F f(std::forward<C>(Callback));
+    if (f)
+      FCallback = std::make_unique<F>(std::move(f));
+    else
+      FCallback.reset();
+    return *this;
+  }
+
+  explicit operator bool() const { return FCallback != nullptr; }
+  template <class... A>
+  decltype(auto) operator()(A&&... Args) const {
+    return (*FCallback)(std::forward<A>(Args)...);
+  }
+
+private:
+  static std::unique_ptr<F> Copy(const TItemEvent& Other) {
+    return Other.FCallback ? std::make_unique<F>(*Other.FCallback) : nullptr;
+  }
+
+  std::unique_ptr<F> FCallback;
+};
 
 // The class of the items a list creates and accepts.
 struct TDataItemClass {
@@ -79,9 +127,9 @@ public:
   // A new string list whose changes are changes of this item; the caller owns it.
   TStringList* CreateLinkedStrings();
 
-  TDataItemChangeEvent OnChanging;
-  TDataItemChangeEvent OnChange;
-  TNotifyEvent OnSetingDone;
+  TItemEvent<TDataItemChangeEvent> OnChanging;
+  TItemEvent<TDataItemChangeEvent> OnChange;
+  TItemEvent<TNotifyEvent> OnSetingDone;
 
 protected:
   virtual void CreateObjects() {}

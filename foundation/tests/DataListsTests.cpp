@@ -99,6 +99,26 @@ TEST(DataItem, SingleChangeNotifiesItemThenList) {
   EXPECT_EQ(log.Lines, (Lines{"item changing 0", "list changing item", "item changed 0", "list changed item"}));
 }
 
+TEST(DataItem, EventsAreSetCopiedAndClearedLikeFunctions) {
+  TOwned<TTextItem> item(New<TTextItem>());
+  EXPECT_FALSE(item->OnChange);
+  int calls = 0;
+  item->OnChange = [&calls](TDataItem*, int32_t ValueNo) { calls += 1 + ValueNo; };
+  ASSERT_TRUE(item->OnChange);
+  // A copy calls the same callback and lives on when the original is cleared.
+  const auto copy = item->OnChange;
+  item->OnChange = nullptr;
+  EXPECT_FALSE(item->OnChange);
+  copy(item.get(), 2);
+  EXPECT_EQ(calls, 3);
+  // An empty function sets no event.
+  item->OnChange = TDataItemChangeEvent();
+  EXPECT_FALSE(item->OnChange);
+  item->OnChange = copy;
+  item->SetValue("z");
+  EXPECT_EQ(calls, 4);
+}
+
 TEST(DataItem, UpdateAndSetingBracketsReportOneChange) {
   TOwned<TTextList> list(New<TTextList>());
   auto* item = static_cast<TTextItem*>(list->Add("a"));

@@ -41,6 +41,16 @@ void TInlineRange::Set(const TDateRange* Range) {
 
 TSchedulePiece::TSchedulePiece(TDataList* DataList) : TFindDataItem(DataList) {}
 
+void TSchedulePiece::operator delete(TSchedulePiece* Piece, std::destroying_delete_t) {
+  const bool stored = Piece->FStored;
+  TBlockStore* store = stored ? TBlockStore::Of(Piece) : nullptr;
+  Piece->~TSchedulePiece();
+  if (stored)
+    store->Give(Piece);
+  else
+    ::operator delete(Piece);
+}
+
 TSchedulePieceList* TSchedulePiece::PieceList() const { return dynamic_cast<TSchedulePieceList*>(GetDataList()); }
 
 void TSchedulePiece::AssignData(TDataItem* Source) {
@@ -358,8 +368,32 @@ int32_t TSchedulePiece::ItemPosition() const {
 // ---------------------------------------------------------------------------------------------
 // TSchedulePieceList
 
-TSchedulePieceList::TSchedulePieceList() : TFindDataList(TDataItemClass::Of<TSchedulePiece>()) {
-  CompareDataItem = PieceCompare;
+TSchedulePieceList::TSchedulePieceList() : TFindDataList(PieceClass()) { CompareDataItem = PieceCompare; }
+
+TSchedulePieceList::~TSchedulePieceList() {
+  // The pieces go before the store that holds them.
+  FCanReflectChange = false;
+  FreeItems();
+}
+
+TDataItemClass TSchedulePieceList::PieceClass() {
+  TDataItemClass c = TDataItemClass::Of<TSchedulePiece>();
+  c.Create = [](TDataList* List) -> TDataItem* {
+    return List ? static_cast<TSchedulePieceList*>(List)->NewStoredPiece() : New<TSchedulePiece>(nullptr);
+  };
+  return c;
+}
+
+TSchedulePiece* TSchedulePieceList::NewStoredPiece() {
+  auto* piece = ::new (FStore.Take()) TSchedulePiece(this);
+  piece->FStored = true;
+  try {
+    static_cast<TObject*>(piece)->AfterConstruction();
+  } catch (...) {
+    delete piece;
+    throw;
+  }
+  return piece;
 }
 
 TSchedulePiece* TSchedulePieceList::Add(const std::string& S) {

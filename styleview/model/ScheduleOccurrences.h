@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "BlockStores.h"
 #include "DataListLists.h"
 #include "Dates.h"
 #include "ScheduleIcons.h"
@@ -36,6 +38,8 @@ private:
 class TSchedulePiece : public TFindDataItem {
 public:
   explicit TSchedulePiece(TDataList* DataList = nullptr);
+  // A piece made in the store of its list goes back there; any other to the heap.
+  static void operator delete(TSchedulePiece* Piece, std::destroying_delete_t);
 
   // The display text with the time, without the day number, the time in its own form.
   std::string GetDisplayName() override;
@@ -155,6 +159,10 @@ private:
   TInlineRange FNoticeRange;
   mutable int32_t FListPosition = -1;
   mutable int32_t FItemPosition = -1;
+  // Made in the store of a list of pieces.
+  bool FStored = false;
+
+  friend class TSchedulePieceList;
 };
 
 // The order of pieces in a day: editing items first, holidays first, other almanac texts last,
@@ -197,6 +205,7 @@ int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B);
 class TSchedulePieceList : public TFindDataList {
 public:
   TSchedulePieceList();
+  ~TSchedulePieceList() override;
 
   TSchedulePiece* Add(const std::string& S) override;
   TSchedulePiece* Insert(int32_t Index, const std::string& S) override;
@@ -237,6 +246,12 @@ protected:
 
 private:
   friend int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B);
+  // The class of the pieces: those the list makes come from its store.
+  static TDataItemClass PieceClass();
+  TSchedulePiece* NewStoredPiece();
+
+  // The room of the list's pieces, hundreds of thousands of them in an analysis.
+  TBlockStore FStore{sizeof(TSchedulePiece)};
   // While Sort runs the list positions are in motion and do not take part in the order.
   bool FSorting = false;
 };

@@ -60,6 +60,15 @@ constexpr int32_t LowRank = 3;
 
 TTableItem::TTableItem(TDataList* DataList) : TDataItem(DataList) {}
 
+void TTableItem::operator delete(TTableItem* Entry, std::destroying_delete_t) {
+  TBlockStore* store = Entry->FStored ? TBlockStore::Of(Entry) : nullptr;
+  Entry->~TTableItem();
+  if (store)
+    store->Give(Entry);
+  else
+    ::operator delete(Entry);
+}
+
 void TTableItem::Clear() {
   FDate = NoDate;
   FPiece = nullptr;
@@ -160,7 +169,18 @@ void TTableList::ItemAdded(TDataItem* /*Item*/) { FChanged = true; }
 
 void TTableList::ItemRemoved(TDataItem* /*Item*/) { FChanged = true; }
 
-TTableItem* TTableList::AddEntry() { return New<TTableItem>(this); }
+TTableItem* TTableList::AddEntry() {
+  if (!FStore) return New<TTableItem>(this);
+  auto* entry = ::new (FStore->Take()) TTableItem(this);
+  entry->FStored = true;
+  try {
+    static_cast<TObject*>(entry)->AfterConstruction();
+  } catch (...) {
+    delete entry;
+    throw;
+  }
+  return entry;
+}
 
 TTableItem* TTableList::InsertEntry(int32_t Index) {
   TTableItem* entry = AddEntry();
@@ -334,6 +354,7 @@ void TScheduleTable::Rebuild() {
   while (FLists.size() < count) {
     FLists.push_back(MakeOwned<TTableList>());
     FLists.back()->FLaneCount = lanes;
+    FLists.back()->FStore = &FEntryStore;
   }
   Fill(-1, nullptr);
 }
@@ -390,6 +411,7 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
   const bool timeArea = FOption && FOption->GetTimeAreaVisible();
   // What orders each new entry's piece, taken while the piece is at hand; the sort reads it.
   std::vector<RPieceOrder> taken;
+  if (FileNo < 0 && !Item) taken.reserve(static_cast<size_t>(FAnalyze->GetCount()));
   TBarCounts bars(ListCount(), LaneCount());
   int32_t maxRank = 0;
   for (int32_t i = 0; i < FAnalyze->GetCount(); ++i) {

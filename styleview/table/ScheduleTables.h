@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
+#include "BlockStores.h"
 #include "DataLists.h"
 #include "Dates.h"
 #include "ScheduleIcons.h"
@@ -43,6 +45,8 @@ inline constexpr int32_t fiLast = -3;
 class TTableItem : public TDataItem {
 public:
   explicit TTableItem(TDataList* DataList = nullptr);
+  // An entry made in the store of its table goes back there; any other to the heap.
+  static void operator delete(TTableItem* Entry, std::destroying_delete_t);
 
   void Clear() override;
 
@@ -78,6 +82,8 @@ private:
   friend class TTableList;
   // While a fill runs: where the order of the entry's piece was taken, -1 none.
   int32_t FTakenOrder = -1;
+  // Made in the store of a table.
+  bool FStored = false;
 };
 
 // The entries of one day, sorted by lane, kind, slot and then the order of pieces in a day.
@@ -125,6 +131,8 @@ private:
   void SortTaken(const std::vector<RPieceOrder>* Taken);
 
   bool FChanged = false;
+  // Where the list makes its entries: its table's store; null for the heap.
+  TBlockStore* FStore = nullptr;
 };
 
 // The day tables of one part: one list per day slot, 372 slots a year (12 months of 31 days;
@@ -185,5 +193,8 @@ private:
   void PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank, TBarCounts& Bars);
   void NumberAndSort(const std::vector<RPieceOrder>& Taken);
 
+  // The room of the entries of every day list, which a rebuild empties and fills again in order;
+  // declared before the lists, which free their entries into it.
+  TBlockStore FEntryStore{sizeof(TTableItem)};
   std::vector<TOwned<TTableList>> FLists;
 };
