@@ -2,7 +2,12 @@
 // window of a first start with the default data, 1000 x 700, today held on a fixed day, on each
 // month style twelve PageDown from today's page and twelve PageUp back, over and over (so the
 // steps that cross into another year are among them). Besides the mean step, the counters give
-// the slowest step and what one step paints.
+// the slowest step and what one step paints. The steps across the year time only the step from the
+// last page of a year into the next (PageDown) or from the first page back into the previous one
+// (PageUp), each time from a window whose analysis still holds only today's year, as holding the
+// key down meets it; "moved" is the share of those steps that moved the analysed years. The
+// window is offscreen unless QT_QPA_PLATFORM names another platform (xcb under xvfb-run gives the
+// real window).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -151,15 +156,55 @@ void PageStep(benchmark::State& State, const char* Style) {
   if (p.Counter.Paints == paints) State.SkipWithError("nothing was painted");
 }
 
+// The step out of today's year, forward from December (Forward) or back from January.
+void PageStepAcrossYear(benchmark::State& State, const char* Style, bool Forward) {
+  TProgram& p = *Program;
+  TSchedule* schedule = p.Main->GetSchedule();
+  schedule->SelectStyle(Style);
+  p.Settle();
+  CloseBalloon();
+  if (schedule->GetStyleName() != Style) State.SkipWithError("the style is missing");
+  const RDate edge{Today.Year, Forward ? 12 : 1, Forward ? 20 : 10};
+  double worst = 0;
+  int64_t changed = 0, moved = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    // Today's page first, so that the analysis holds today's year alone again.
+    schedule->SetDate(Today);
+    p.Settle();
+    schedule->SetDate(edge);
+    p.Settle();
+    TScheduleAnalyze* analyze = schedule->GetAnalyze();
+    const int32_t first = analyze->FirstYear(), last = analyze->LastYear();
+    State.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    p.Press(Forward ? Qt::Key_PageDown : Qt::Key_PageUp);
+    worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (schedule->GetDate().Year != Today.Year) ++changed;
+    if (analyze->FirstYear() != first || analyze->LastYear() != last) ++moved;
+  }
+  State.counters["worst_ms"] = worst;
+  State.counters["moved"] = static_cast<double>(moved) / static_cast<double>(State.iterations());
+  if (changed != State.iterations()) State.SkipWithError("a step stayed in the year");
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(PageStep, BlockMonthly, "BlockMonthly")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PageStep, Monthly, "Monthly")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PageStep, 2Monthly, "2Monthly")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PageStep, Yearly, "Yearly")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PageStepAcrossYear, BlockMonthlyForward, "BlockMonthly", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PageStepAcrossYear, BlockMonthlyBack, "BlockMonthly", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PageStepAcrossYear, MonthlyForward, "Monthly", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PageStepAcrossYear, MonthlyBack, "Monthly", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PageStepAcrossYear, 2MonthlyForward, "2Monthly", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PageStepAcrossYear, 2MonthlyBack, "2Monthly", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PageStepAcrossYear, YearlyForward, "Yearly", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PageStepAcrossYear, YearlyBack, "Yearly", false)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   benchmark::Initialize(&argc, argv);
   {
     TProgram program;

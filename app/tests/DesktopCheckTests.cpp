@@ -34,8 +34,10 @@ protected:
   }
 
   // The desktop at ScreenWidth x ScreenHeight and the program's first start on it, the data folder
-  // dialog answered with Enter (the default data is copied). TZ, when given, is the program's zone.
-  void StartProgram(int32_t ScreenWidth, int32_t ScreenHeight, const std::optional<std::string>& TZ = std::nullopt) {
+  // dialog answered with Enter (the default data is copied). The program's zone puts its next full
+  // hour FullHourInSeconds ahead: by default far enough that the hourly chime's notice does not
+  // cover what a check compares.
+  void StartProgram(int32_t ScreenWidth, int32_t ScreenHeight, int32_t FullHourInSeconds = 40 * 60) {
     EnsureQtApp();
     FDesktop = std::make_unique<TDesktopSession>(ScreenWidth, ScreenHeight);
     if (!FDesktop->Failure().empty()) GTEST_SKIP() << FDesktop->Failure();
@@ -47,7 +49,7 @@ protected:
     env.insert("XDG_DATA_HOME", Path("data"));
     env.insert("XDG_RUNTIME_DIR", Path("run"));
     env.insert("TMPDIR", Path("tmp"));
-    if (TZ) env.insert("TZ", QString::fromStdString(*TZ));
+    env.insert("TZ", ZoneWithFullHourIn(FullHourInSeconds));
     FProgram = std::make_unique<QProcess>();
     FProgram->setProcessEnvironment(env);
     FProgram->setWorkingDirectory(Path("tmp"));
@@ -62,10 +64,25 @@ protected:
     ASSERT_TRUE(dialog) << "no window of the program";
     ExpectShown(*dialog, "data-folder-dialog");
     ASSERT_TRUE(FDesktop->Key({"Return"}));
+    // The today balloon carries the program's name too and may show first: the main window is the
+    // one the window manager manages as a normal window.
     const std::optional<TDesktopWindow> main = FDesktop->WaitForWindow(
-        FPid, [&](const TDesktopWindow& W) { return W.Id != dialog->Id && W.Title == "Velmora"; }, StartTimeoutMs);
+        FPid,
+        [&](const TDesktopWindow& W) {
+          return W.Id != dialog->Id && W.Title == "Velmora" && W.Type == "normal" && !W.OverrideRedirect;
+        },
+        StartTimeoutMs);
     ASSERT_TRUE(main) << "no main window";
     FMain = *main;
+  }
+
+  // A zone whose next full hour comes Seconds from now.
+  static QString ZoneWithFullHourIn(int32_t Seconds) {
+    const std::time_t now = std::time(nullptr);
+    const int32_t ahead = static_cast<int32_t>((3600 - Seconds - now % 3600 + 7200) % 3600);
+    char zone[32];
+    std::snprintf(zone, sizeof zone, "VLM-%02d:%02d:%02d", ahead / 3600, ahead / 60 % 60, ahead % 60);
+    return QString::fromLatin1(zone);
   }
 
   QString Path(const char* Sub) const { return QString::fromStdString((FRoot.Path() / Sub).string()); }
@@ -87,7 +104,12 @@ protected:
   // Waits until only the main window of the program shows (the today balloon stays 7 seconds).
   void WaitForPopupsGone() {
     TDesktopSession::WaitUntil([&] { return FDesktop->Windows(FPid).size() <= 1; }, 30000);
-    EXPECT_LE(FDesktop->Windows(FPid).size(), 1u);
+    const std::vector<TDesktopWindow> shown = FDesktop->Windows(FPid);
+    std::string listed;
+    for (const TDesktopWindow& w : shown)
+      listed += " " + w.Type + " \"" + w.Title + "\" " + std::to_string(w.Rect.Width()) + "x" + std::to_string(w.Rect.Height()) +
+                "+" + std::to_string(w.Rect.Left) + "+" + std::to_string(w.Rect.Top) + ";";
+    EXPECT_LE(shown.size(), 1u) << "windows left:" << listed;
   }
 
   // Sizes the main window's client area through the window manager and waits until it has that size.
@@ -139,7 +161,7 @@ protected:
 
 // At the first start the window shows at 800 x 600, and the today balloon over it. The main menu
 // shows its entries, from the Applications key and from the menu button, and so do the dialogs
-// opened from it.
+// opened from it, the sidebars and the item edit sidebar's date dialog.
 TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
   ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900));
   EXPECT_EQ(FMain.Rect.Width(), 800);
@@ -198,13 +220,30 @@ TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
     FDesktop->SettledScreen(side);
     ExpectShown(FMain, name);
   }
+
+  // The date dialog of the item edit sidebar, from its date list's edit button once an item is
+  // chosen: the weekly meeting of the default data, on the Monday of the page's second week.
+  const TRect side = Bounds(FMain.Rect.Left, FMain.Rect.Top + 40, 180, 120);
+  const QImage empty = FDesktop->SettledScreen(side);
+  ASSERT_TRUE(FDesktop->Click({FMain.Rect.Left + 239, FMain.Rect.Top + 260}));
+  TDesktopSession::WaitUntil([&] { return TDesktopSession::DifferentPixels(empty, FDesktop->CaptureScreen(side)) > 0; }, 10000);
+  FDesktop->SettledScreen(side);
+  ASSERT_TRUE(FDesktop->Click({FMain.Rect.Left + 117, FMain.Rect.Top + 126}));
+  const std::optional<TDesktopWindow> dialog = FDesktop->WaitForWindow(
+      FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id && !W.OverrideRedirect; });
+  ASSERT_TRUE(dialog) << "no date dialog";
+  // The desktop has the title in UTF-8.
+  EXPECT_EQ(dialog->Title, reinterpret_cast<const char*>(u8"日付の編集"));
+  ExpectShown(*dialog, "date-dialog");
+  ASSERT_TRUE(FDesktop->Key({"Escape"}));
+  WaitForPopupsGone();
 }
 
 // Grown far beyond the screen and shrunk again at once, the window is laid out for its new size:
-// its bars show what they showed at that size before it grew.
-// Off until the rest of the fault is found: on a loaded machine a shrink still ends laid out for
-// the size before it now and then (the layout of one size lost while another runs).
-TEST_F(DesktopCheck, DISABLED_AWindowGrownVeryLargeAndShrunkAgainIsLaidOutAnew) {
+// its bars show what they showed at that size before it grew. The page lets events through while
+// it lays itself out for the large size, the shrink among them; no half laid-out window may reach
+// the screen meanwhile (a slow layout would leave it there long enough to look settled).
+TEST_F(DesktopCheck, AWindowGrownVeryLargeAndShrunkAgainIsLaidOutAnew) {
   ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900));
   ASSERT_NO_FATAL_FAILURE(Resize(1000, 700));
   const QImage before = SettledBars("main-1000");
@@ -219,11 +258,7 @@ TEST_F(DesktopCheck, DISABLED_AWindowGrownVeryLargeAndShrunkAgainIsLaidOutAnew) 
 // running. A start that takes longer meets the full hour's minute at its first check, which chimes
 // too.
 TEST_F(DesktopCheck, AFullHourWithoutASoundDeviceLeavesTheProgramRunning) {
-  const std::time_t now = std::time(nullptr);
-  const int32_t ahead = static_cast<int32_t>((3600 - 30 - now % 3600 + 3600) % 3600);
-  char zone[32];
-  std::snprintf(zone, sizeof zone, "VLM-%02d:%02d:%02d", ahead / 3600, ahead / 60 % 60, ahead % 60);
-  ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900, std::string(zone)));
+  ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900, 30));
   // The chime's notice: a frameless strip 61 pixels high at the top left of the desktop.
   const std::optional<TDesktopWindow> notice = FDesktop->WaitForWindow(
       FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id && W.Rect.Left < 50 && W.Rect.Height() == 61; },

@@ -341,7 +341,15 @@ void TControlWidget::moveEvent(QMoveEvent*) {
   if (isWindow()) WindowMoved();
 }
 
-void TControlWidget::resizeEvent(QResizeEvent*) { WindowMoved(); }
+void TControlWidget::resizeEvent(QResizeEvent*) {
+  // A window shows nothing of a layout for a new size until the whole of it is done: the layout
+  // may let events through, a paint among them, while part of the window is placed for the old
+  // size and part for the new; the window is painted anew once it is laid out.
+  const bool hold = isWindow() && updatesEnabled();
+  if (hold) setUpdatesEnabled(false);
+  WindowMoved();
+  if (hold) setUpdatesEnabled(true);
+}
 
 void TControlWidget::WindowMoved() {
   if (!FControl) return;

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QWidget>
 
+#include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "TestSupport.h"
@@ -107,6 +108,43 @@ TEST(FormsTest, AResizeArrivingWhileTheLastIsLaidOutIsLaidOutAfterIt) {
   EXPECT_TRUE(shrunk);
   EXPECT_EQ(form->GetClientWidth(), 1000);
   EXPECT_EQ(page->GetBoundsRect(), Bounds(0, 0, 1000, 700));
+}
+
+// A layout for a new size that lets events through (a page that lays itself out does) shows
+// nothing of the window until it is whole: a paint in between would show the bottom bar where
+// the old size had it, outside the window, and the page over its place.
+TEST(FormsTest, AWindowIsPaintedOnlyOnceItIsLaidOutForItsNewSize) {
+  EnsureQtApp();
+  TOwned<TForm> form(New<TForm>());
+  form->SetBounds(0, 0, 300, 200);
+  TPaintBox* bar = New<TPaintBox>(form.get());
+  bar->SetParent(form.get());
+  bar->SetHeight(20);
+  bar->SetAlign(alBottom);
+  TCustomControl* page = New<TCustomControl>(form.get());
+  page->SetParent(form.get());
+  page->SetAlign(alClient);
+  form->Show();
+  QCoreApplication::processEvents();
+  bool layingOut = false;
+  std::vector<TRect> paintedDuringLayout;
+  int32_t paints = 0;
+  bar->OnPaint = [&](TObject*) {
+    ++paints;
+    if (layingOut) paintedDuringLayout.push_back(bar->GetBoundsRect());
+  };
+  page->OnResize = [&](TObject*) {
+    bar->Invalidate();
+    QCoreApplication::processEvents();
+  };
+  layingOut = true;
+  form->Handle()->resize(500, 400);
+  layingOut = false;
+  EXPECT_TRUE(paintedDuringLayout.empty()) << "the bar painted at " << paintedDuringLayout.front().Top;
+  paints = 0;
+  QCoreApplication::processEvents();
+  EXPECT_GT(paints, 0);
+  EXPECT_EQ(bar->GetBoundsRect(), Bounds(0, 380, 500, 20));
 }
 
 TEST(FormsTest, ControlsTakeTheFormsFontUntilTheyHaveTheirOwn) {
