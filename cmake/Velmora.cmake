@@ -8,7 +8,9 @@ set(VELMORA_TEST_HEADERS <gtest/gtest.h> <QApplication> <QImage> <QKeyEvent> <QM
 
 # velmora_library(NAME DEPS...): a static library of every .cpp in the calling folder and in its
 # sub-folders (a subsystem grouped by concern), tests/, tools/ and program/ excepted. Every folder that holds
-# headers is an include folder, so a module is included by its bare name wherever it lives.
+# headers is an include folder, so a module is included by its bare name wherever it lives. The sources
+# compile in batches of eight, one translation unit each, so that the headers they share are read
+# once a batch: a helper in a source's unnamed namespace must not take a name another source uses.
 function(velmora_library name)
   file(GLOB_RECURSE _all CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -32,6 +34,7 @@ function(velmora_library name)
   target_include_directories(${name} PUBLIC ${_dirs})
   target_link_libraries(${name} PUBLIC ${ARGN})
   target_precompile_headers(${name} PRIVATE ${VELMORA_COMMON_HEADERS})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
 # velmora_tests(NAME LIB [BATCHED] [ALONE FILES...]): one GoogleTest program of every .cpp in
@@ -61,6 +64,9 @@ function(velmora_tests name lib)
   endif()
   # A fixture in an unnamed namespace is no fault in a source that another source includes.
   target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  # The test sources only drive the code under test, which keeps the build's optimisation; in the
+  # test build they compile unoptimised, which costs a third less compile time.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
   # Published reference data the tests compare against (shared/ beside the repository).
   set(VELMORA_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/../shared/reference" CACHE PATH "Reference data of the tests")
   target_compile_definitions(${name} PRIVATE VELMORA_REFERENCE_DIR="${VELMORA_REFERENCE_DIR}")

@@ -24,9 +24,6 @@ std::function<void(const std::string& Message)> OnEditListError;
 namespace {
 
 constexpr int32_t EstimateParagraph = 10000;
-const char* const CrLf = "\r\n";
-
-int32_t Len(const std::string& S) { return static_cast<int32_t>(S.size()); }
 
 // Count bytes of S from the 1-based Index; empty for Count < 1, Index below 1 counts as 1.
 std::string Copy(const std::string& S, int32_t Index, int32_t Count) {

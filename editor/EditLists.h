@@ -27,6 +27,11 @@ extern std::function<void(const std::string& Message)> OnEditListError;
 // Progress of Reformat: Status 0 start, 1 progress, 3 estimate (the handler may cancel), 4 done.
 using TWorkingInfoEvent = std::function<void(TObject* Sender, int32_t Status, int32_t Index, bool& Cancel)>;
 
+// The line break of the editor's texts.
+inline constexpr const char* CrLf = "\r\n";
+// A text's length in bytes, as the editor's positions count.
+inline int32_t Len(const std::string& S) { return static_cast<int32_t>(S.size()); }
+
 // What a text change tells the view.
 struct REditResult {
   int32_t CaretX = 0, CaretY = 0;

@@ -10,10 +10,7 @@
 
 namespace {
 
-const char* const CrLf = "\r\n";
 const char* const FullWidthBlank = "　";
-
-int32_t Len(const std::string& S) { return static_cast<int32_t>(S.size()); }
 
 std::string Head(const std::string& S, int32_t Pos) { return S.substr(0, static_cast<std::size_t>(std::clamp(Pos - 1, 0, Len(S)))); }
 

@@ -35,7 +35,7 @@ enum : int32_t {
 };
 
 // The kinds of a hit.
-enum : int32_t { hkNone = 0, hkLineInfo, hkText, hkUrl, hkMail, hkFootNoteMark, hkSelection };
+enum : int32_t { hkNoHit = 0, hkLineInfo, hkText, hkUrl, hkMail, hkFootNoteMark, hkSelection };
 
 // The entries of the application's cursor table the view fills.
 constexpr TCursor crVerticalIBeam = 1;
@@ -44,7 +44,7 @@ constexpr TCursor crReverseArrow = 2;
 // ---------------------------------------------------------------------------------------------
 // Mouse, drag and drop, hints, links and commands: the hit record kept from a mouse press.
 struct REditorHit {
-  int32_t Kind = hkNone;
+  int32_t Kind = hkNoHit;
   TRect Rect;
   int32_t Char = 0;
   int32_t Line = -1;
@@ -503,7 +503,7 @@ private:
   TPoints FBookmarks;
   bool FRollBackward = false;
 
-  int32_t FHitKind = hkNone;
+  int32_t FHitKind = hkNoHit;
   TRect FHitRect;
   int32_t FHitChar = 0;
   int32_t FHitLine = -1;

@@ -12,11 +12,8 @@
 
 namespace {
 
-const char* const CrLf = "\r\n";
 const char* const CopyFailedMessage = "クリップボードバグの発生。作者にお知らせください。3";
 const char* const PasteFailedMessage = "クリップボードバグの発生。作者にお知らせください。4";
-
-int32_t Len(const std::string& S) { return static_cast<int32_t>(S.size()); }
 
 int32_t CountBreaks(const std::string& Text) { return static_cast<int32_t>(PosAll(CrLf, Text, 0).size()); }
 

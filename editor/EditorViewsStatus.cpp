@@ -345,7 +345,7 @@ void TEditorView::GetImeCaretPoint(TPoint& Point) {
 }
 
 void TEditorView::HitTest(TPoint Point) {
-  FHitKind = hkNone;
+  FHitKind = hkNoHit;
   TBaseView::HitTest(Point);
   if (!FHitParts.count(hpPageClient)) return;
   int32_t pageNo = 0, columnNo = 0;

@@ -37,6 +37,9 @@ std::vector<std::string> ButtonTexts(QWidget* Window);
 // Every text Window's labels show (code page 932).
 std::vector<std::string> LabelTexts(QWidget* Window);
 
+// The middle of a rectangle (halves rounded down), where a click or a probe lands.
+inline TPoint Middle(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+
 // A fresh folder below the test run's temporary folder, removed with the object.
 class TTempDir {
 public:

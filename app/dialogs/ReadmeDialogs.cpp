@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int32_t DialogWidth = 514;
-constexpr int32_t DialogHeight = 477;
+constexpr int32_t ReadmeDialogWidth = 514;
+constexpr int32_t ReadmeDialogHeight = 477;
 // The panel's distance to the dialog's sides, left, top, right and bottom.
 constexpr int32_t MarginLeft = 8, MarginTop = 8, MarginRight = 8, MarginBottom = 44;
 // The bevel and the white border inside the panel.
@@ -19,13 +19,13 @@ TReadmeDialog* ReadmeDialog = nullptr;
 
 TReadmeDialog::TReadmeDialog() {
   Position = poScreenCenter;
-  SetBounds(0, 0, DialogWidth, DialogHeight);
+  SetBounds(0, 0, ReadmeDialogWidth, ReadmeDialogHeight);
 
   FOKBtn = New<TButton>(this);
   FOKBtn->SetCaption("閉じる");
   FOKBtn->Default = true;
   FOKBtn->ModalResult = mrOk;
-  FOKBtn->SetBounds(DialogWidth - MarginRight - 75, DialogHeight - MarginBottom + (MarginBottom - 25) / 2, 75, 25);
+  FOKBtn->SetBounds(ReadmeDialogWidth - MarginRight - 75, ReadmeDialogHeight - MarginBottom + (MarginBottom - 25) / 2, 75, 25);
   FOKBtn->SetAnchors(akRight | akBottom);
 
   FEditor = New<TEditor>(this);

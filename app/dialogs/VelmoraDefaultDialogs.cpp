@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int32_t DialogWidth = 560;
-constexpr int32_t DialogHeight = 560;
+constexpr int32_t DefaultDataDialogWidth = 560;
+constexpr int32_t DefaultDataDialogHeight = 560;
 // The room of a check box and its gap before an entry of the list of kinds.
 constexpr int32_t KindIndicatorWidth = 32;
 
@@ -78,7 +78,7 @@ TGroupBox* MakeGroup(TWinControl* Parent, const std::string& Caption, int32_t To
   auto* group = New<TGroupBox>(Parent);
   group->SetParent(Parent);
   group->SetCaption(Caption);
-  group->SetBounds(8, Top, DialogWidth - 16, Height);
+  group->SetBounds(8, Top, DefaultDataDialogWidth - 16, Height);
   return group;
 }
 
@@ -91,7 +91,7 @@ TVelmoraDefaultDialog::TVelmoraDefaultDialog()
   SetCaption("データの場所とデフォルトデータ");
   SetBorderStyle(bsDialog);
   Position = poScreenCenter;
-  SetBounds(0, 0, DialogWidth, DialogHeight);
+  SetBounds(0, 0, DefaultDataDialogWidth, DefaultDataDialogHeight);
   if (AppFont) Font.Assign(*AppFont);
 
   auto* folderGroup = MakeGroup(this, "データフォルダの設定", 8, 170);
@@ -99,12 +99,12 @@ TVelmoraDefaultDialog::TVelmoraDefaultDialog()
                              "予定帳（スケジュールデータを保存するファイル）やスタイルファイルなどを保存する場所（データ"
                              "フォルダ）を入力してください。よくわからない場合は、初期値のままOKボタンをクリックしてくだ"
                              "さい。標準的な場所（マイドキュメント）に予定帳などのデータを保管します。",
-                             {12, 22, DialogWidth - 28, 118});
+                             {12, 22, DefaultDataDialogWidth - 28, 118});
   FEdit = New<TEdit>(folderGroup);
-  FEdit->SetBounds(12, 130, DialogWidth - 140, 25);
+  FEdit->SetBounds(12, 130, DefaultDataDialogWidth - 140, 25);
   FButtonReference = New<TButton>(folderGroup);
   FButtonReference->SetCaption("参照(&R)...");
-  FButtonReference->SetBounds(DialogWidth - 120, 130, 92, 25);
+  FButtonReference->SetBounds(DefaultDataDialogWidth - 120, 130, 92, 25);
   FButtonReference->OnClick = [this](TObject*) { ButtonReferenceClick(); };
 
   auto* copyGroup = MakeGroup(this, "デフォルトデータのコピー", 186, 326);
@@ -113,8 +113,8 @@ TVelmoraDefaultDialog::TVelmoraDefaultDialog()
                               "チェックを入れてください。コピー方法で「強制的に上書きコピーする」を選択すると、同名のファ"
                               "イルは消失しますのでご注意ください。上書きコピーする場合はあらかじめデータをバックアップし"
                               "ておくことをお薦めします。",
-                              {12, 22, DialogWidth - 28, 120});
-  const int32_t half = (DialogWidth - 16 - 36) / 2;
+                              {12, 22, DefaultDataDialogWidth - 28, 120});
+  const int32_t half = (DefaultDataDialogWidth - 16 - 36) / 2;
   auto* label1 = New<TLabel>(copyGroup);
   label1->SetCaption("ファイルの選択(&F):");
   label1->SetBounds(12, 126, half, 18);
@@ -144,13 +144,13 @@ TVelmoraDefaultDialog::TVelmoraDefaultDialog()
   FOKBtn->SetCaption("OK");
   FOKBtn->Default = true;
   FOKBtn->ModalResult = mrOk;
-  FOKBtn->SetBounds(DialogWidth - 176, DialogHeight - 38, 80, 28);
+  FOKBtn->SetBounds(DefaultDataDialogWidth - 176, DefaultDataDialogHeight - 38, 80, 28);
   FOKBtn->OnClick = [this](TObject*) { OKBtnClick(); };
   FCancelBtn = New<TButton>(this);
   FCancelBtn->SetCaption("キャンセル");
   FCancelBtn->Cancel = true;
   FCancelBtn->ModalResult = mrCancel;
-  FCancelBtn->SetBounds(DialogWidth - 88, DialogHeight - 38, 80, 28);
+  FCancelBtn->SetBounds(DefaultDataDialogWidth - 88, DefaultDataDialogHeight - 38, 80, 28);
 
   // Every text gets the room its font needs: the copy methods take the width their longest entry
   // needs, the kinds keep theirs, and the dialog grows when the two do not fit side by side.

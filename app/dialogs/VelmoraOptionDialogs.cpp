@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int32_t DialogWidth = 380;
-constexpr int32_t DialogHeight = 300;
+constexpr int32_t OptionDialogWidth = 380;
+constexpr int32_t OptionDialogHeight = 300;
 
 TVelmoraOptionDialog* OptionDialog = nullptr;
 
@@ -29,16 +29,16 @@ TVelmoraOptionDialog::TVelmoraOptionDialog() {
   SetCaption("オプションの設定");
   SetBorderStyle(bsDialog);
   Position = poScreenCenter;
-  SetBounds(0, 0, DialogWidth, DialogHeight);
+  SetBounds(0, 0, OptionDialogWidth, OptionDialogHeight);
   if (AppFont) Font.Assign(*AppFont);
 
-  FPageControl = Make<TPageControl>(this, "", 8, 8, DialogWidth - 16, DialogHeight - 8 - 12 - 25 - 8);
+  FPageControl = Make<TPageControl>(this, "", 8, 8, OptionDialogWidth - 16, OptionDialogHeight - 8 - 12 - 25 - 8);
   auto* notice = New<TTabSheet>(FPageControl);
   notice->SetCaption("通知");
   auto* other = New<TTabSheet>(FPageControl);
   other->SetCaption("その他");
 
-  const int32_t w = DialogWidth - 48;
+  const int32_t w = OptionDialogWidth - 48;
   FCheckBoxChimeEnabled = Make<TCheckBox>(notice, "時報を鳴らす(&C)", 8, 8, w, 20);
   TLabel* labelChime = Make<TLabel>(notice, "時報ファイル名(&F):", 8, 34, 140, 16);
   TLabel* labelAlarm = Make<TLabel>(notice, "アラームファイル名(&A):", 8, 62, 140, 16);
@@ -67,10 +67,10 @@ TVelmoraOptionDialog::TVelmoraOptionDialog() {
   FCheckBoxLeftClickCursorShow = Make<TCheckBox>(other, "左クリックで日付カーソル表示(&C)", 8, 80, w, 20);
   FPageControl->SetActivePageIndex(0);
 
-  FOKBtn = Make<TButton>(this, "OK", DialogWidth - 12 - 160, DialogHeight - 12 - 25, 75, 25);
+  FOKBtn = Make<TButton>(this, "OK", OptionDialogWidth - 12 - 160, OptionDialogHeight - 12 - 25, 75, 25);
   FOKBtn->Default = true;
   FOKBtn->ModalResult = mrOk;
-  FCancelBtn = Make<TButton>(this, "キャンセル", DialogWidth - 12 - 75, DialogHeight - 12 - 25, 75, 25);
+  FCancelBtn = Make<TButton>(this, "キャンセル", OptionDialogWidth - 12 - 75, OptionDialogHeight - 12 - 25, 75, 25);
   FCancelBtn->Cancel = true;
   FCancelBtn->ModalResult = mrCancel;
 }

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int32_t DialogWidth = 340;
-constexpr int32_t DialogHeight = 218;
+constexpr int32_t VersionDialogWidth = 340;
+constexpr int32_t VersionDialogHeight = 218;
 constexpr TColor DesignStartColor = 15458520;
 constexpr TColor DesignEndColor = 5126183;
 constexpr TColor DesignTitleColor = 3644148;
@@ -59,24 +59,24 @@ TVersionDialog::TVersionDialog() {
   SetCaption("バージョン情報");
   SetBorderStyle(bsDialog);
   Position = poScreenCenter;
-  SetBounds(0, 0, DialogWidth, DialogHeight);
+  SetBounds(0, 0, VersionDialogWidth, VersionDialogHeight);
   if (AppFont) Font.Assign(*AppFont);
 
   FGradBox = New<TVersionBox>(this);
   FGradBox->SetParent(this);
-  FGradBox->SetBounds(0, 0, DialogWidth, DialogHeight);
+  FGradBox->SetBounds(0, 0, VersionDialogWidth, VersionDialogHeight);
   FGradBox->SetAnchors(akLeft | akTop | akRight | akBottom);
 
-  const int32_t right = DialogWidth - 16;
+  const int32_t right = VersionDialogWidth - 16;
   LabelComment = {"", Bounds(16, 16, right - 16, 20), true, LabelFontName, 12, clBtnFace};
   LabelTitle = {"", Bounds(16, 38, right - 16, 26), true, LabelFontName, 16, DesignTitleColor};
   LabelOs = {"", Bounds(16, 72, right - 16, 18), true, "", 0, clBtnFace};
   LabelVersion = {"", Bounds(16, 92, right - 16, 18), true, "", 0, clBtnFace};
-  LabelRights = {"", Bounds(12, DialogHeight - 26, 230, 16), false, LabelFontName, 9, clBtnFace};
+  LabelRights = {"", Bounds(12, VersionDialogHeight - 26, 230, 16), false, LabelFontName, 9, clBtnFace};
 
   FButtonClose = New<TButton>(this);
   FButtonClose->SetCaption("OK");
-  FButtonClose->SetBounds(DialogWidth - 12 - 75, DialogHeight - 12 - 25, 75, 25);
+  FButtonClose->SetBounds(VersionDialogWidth - 12 - 75, VersionDialogHeight - 12 - 25, 75, 25);
   FButtonClose->OnClick = [this](TObject*) { CloseDialog(); };
 
   // Turning to another window closes the dialog.

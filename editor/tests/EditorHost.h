@@ -7,6 +7,9 @@
 #include "EditorViews.h"
 #include "TestSupport.h"
 
+// Shows or hides the part of the editor that ValueID names.
+inline void Show(TEditorStyle* Style, int32_t ValueID, bool Shown) { Style->Info(ValueID)->SetStatus(Shown ? 1 : 0); }
+
 struct TEditorHost {
   TEditorHost(int32_t Width, int32_t Height) {
     EnsureQtApp();

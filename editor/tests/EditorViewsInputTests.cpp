@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Show(TEditorStyle* Style, int32_t ValueID, bool Shown) { Style->Info(ValueID)->SetStatus(Shown ? 1 : 0); }
-
 // A point inside the cell of a text position.
 TPoint CellPoint(TEditorView* V, TPoint Pos) {
   TPoint p;

@@ -4,8 +4,6 @@
 
 namespace {
 
-void Show(TEditorStyle* Style, int32_t ValueID, bool Shown) { Style->Info(ValueID)->SetStatus(Shown ? 1 : 0); }
-
 // The runs of columns that carry Flag, as "line:first-last" separated by blanks.
 std::string FlaggedRuns(TEditorView* View, int32_t Flag) {
   std::string runs;

@@ -8,8 +8,6 @@
 
 namespace {
 
-void Show(TEditorStyle* Style, int32_t ValueID, bool Shown) { Style->Info(ValueID)->SetStatus(Shown ? 1 : 0); }
-
 // A line of N full-width characters.
 std::string Wide(int32_t N) {
   std::string s;

@@ -74,8 +74,6 @@ bool IsFieldCode(int32_t Value) { return Value >= -7 && Value <= -1; }
 
 std::string FieldCodeWord(int32_t Value) { return DateCodeWords[static_cast<size_t>(-Value - 1)]; }
 
-std::string TwoDigits(int64_t Number) { return IntToText(Number, 2, 1, false, false, false); }
-
 std::string BlankPadded(int64_t Number) { return IntToText(Number, 2, 0, false, false, false); }
 
 // A decimal integer with an optional sign and nothing around it.

@@ -9,8 +9,6 @@ namespace {
 
 int64_t Minutes(const RTime& T) { return static_cast<int64_t>(T.Hour) * 60 + T.Min; }
 
-std::string TwoDigits(int64_t N) { return IntToText(N, 2, 1, false, false, false); }
-
 // The hour on a twelve-hour clock: 12 stays 12, 0:15 gives 0 and 13:00 gives 1.
 int32_t TwelveHour(int32_t Hour) { return Hour == 12 ? 12 : Hour % 12; }
 

@@ -243,10 +243,6 @@ bool PointInRect(const TPoint& P, const TRect& R) {
   return R.Left <= P.X && P.X <= R.Right && R.Top <= P.Y && P.Y <= R.Bottom;
 }
 
-bool PtInRect(const TRect& R, const TPoint& P) {
-  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
-}
-
 bool IsRectValid(const TRect& R) { return R.Right >= R.Left && R.Bottom >= R.Top; }
 
 bool IsZeroRect(const TRect& R) { return R.Left == 0 && R.Top == 0 && R.Right == 0 && R.Bottom == 0; }

@@ -31,8 +31,6 @@ bool RectsOverlap(const TRect& A, const TRect& B);
 bool RectInside(const TRect& Inner, const TRect& Outer);
 // Edges included.
 bool PointInRect(const TPoint& P, const TRect& R);
-// Left and top edges inside, right and bottom edges outside (as a pixel rectangle covers).
-bool PtInRect(const TRect& R, const TPoint& P);
 bool IsRectValid(const TRect& R);
 bool IsZeroRect(const TRect& R);
 bool SameRect(const TRect& A, const TRect& B);

@@ -52,8 +52,6 @@ bool ReadDayCode(const std::string& Upper, int32_t& Code) {
   return false;
 }
 
-std::string Signed(int32_t N) { return IntToText(N, 0, 0, false, false, true); }
-
 std::string StepText(int32_t Step) {
   const std::string s = "^";
   if (Step == MaxDateStep) return s + "_";

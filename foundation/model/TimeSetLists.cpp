@@ -6,10 +6,6 @@
 
 namespace {
 
-std::string TwoDigits(int32_t N) { return IntToText(N, 2, 1, false, false, false); }
-
-std::string Signed(int32_t N) { return IntToText(N, 0, 0, false, false, true); }
-
 // An hour or a minute: "?" is -1, anything else must be an integer.
 bool ReadTimeField(const std::string& Text, int32_t& Value) {
   if (Text == "?") return Value = -1, true;

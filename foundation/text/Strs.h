@@ -98,6 +98,10 @@ std::string UnscrambleText(const std::string& Text);
 // Width with blanks (FillKind 0) or zeros (FillKind 1), in front or, with PadRight, behind; with
 // Plus a non-negative number gets a "+" in front.
 std::string IntToText(int64_t Number, int32_t Width, int32_t FillKind, bool PadRight, bool Thousands, bool Plus);
+// Two digits at least, zero-filled ("07").
+inline std::string TwoDigits(int64_t Number) { return IntToText(Number, 2, 1, false, false, false); }
+// A "+" before a non-negative number ("+3", "-2").
+inline std::string Signed(int64_t Number) { return IntToText(Number, 0, 0, false, false, true); }
 // Full-width digits ("１２").
 std::string IntToZenkaku(int64_t Number);
 // Kanji numeral ("二万十"); empty for 0 and for negative numbers.

@@ -65,19 +65,11 @@ TRect HintCursorRect;
 
 bool HasGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
-TRect UnionRect(const TRect& A, const TRect& B) {
-  if (A.Width() <= 0 || A.Height() <= 0) return B;
-  if (B.Width() <= 0 || B.Height() <= 0) return A;
-  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
-}
-
 TRect Intersect(const TRect& A, const TRect& B) {
   return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
 }
 
 bool IsEmpty(const TRect& R) { return R.Width() <= 0 || R.Height() <= 0; }
-
-bool Contains(const TRect& R, TPoint P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 Qt::CursorShape CursorShape(TCursor Cursor) {
   switch (Cursor) {
@@ -215,7 +207,7 @@ bool SendDragOver(TControl* Target, TPoint Screen, TDragState State) {
 
 // Hides the hint of the controls when the mouse is no longer on Control inside the hint's rectangle.
 void HideControlHint(TControl* Control, TPoint ClientPos) {
-  if (!HintControl || (HintControl == Control && Contains(HintCursorRect, ClientPos))) return;
+  if (!HintControl || (HintControl == Control && PtInRect(HintCursorRect, ClientPos))) return;
   HintControl = nullptr;
   HideHintWindow(false);
 }
@@ -454,7 +446,7 @@ void TControlWidget::mouseReleaseEvent(QMouseEvent* E) {
   const TPoint local{p.X - Offset(target).X, p.Y - Offset(target).Y};
   if (FClicked && button == mbLeft) {
     FClicked = false;
-    if (Contains(target->GetClientRect(), local)) target->Click();
+    if (PtInRect(target->GetClientRect(), local)) target->Click();
   }
   target->MouseUp(button, ShiftOf(E->modifiers(), E->buttons()), local.X, local.Y);
   if (button == mbRight && target->PopupMenu) {
@@ -986,7 +978,7 @@ TControl* TWinControl::ControlAtPos(TPoint P) const {
   for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
     TControl* c = *it;
     if (c->FHandle || !c->GetVisible() || !c->GetEnabled()) continue;
-    if (Contains(c->GetBoundsRect(), P)) return c;
+    if (PtInRect(c->GetBoundsRect(), P)) return c;
   }
   return nullptr;
 }

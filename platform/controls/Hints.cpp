@@ -72,19 +72,18 @@ void THintWindow::ClearWindowRegion() {
 }
 
 bool THintWindow::WindowRegionContains(TPoint P) const {
-  const QPoint p(P.X, P.Y);
-  if (!FHasRegion) return ToQRect(GetClientRect()).contains(p);
-  return std::any_of(FRegionRects.begin(), FRegionRects.end(), [p](const TRect& R) { return ToQRect(R).contains(p); });
+  if (!FHasRegion) return PtInRect(GetClientRect(), P);
+  return std::any_of(FRegionRects.begin(), FRegionRects.end(), [P](const TRect& R) { return PtInRect(R, P); });
 }
 
 void THintWindow::FrameWindowRegion() {
   if (!FHasRegion || FRegionRects.empty()) return;
-  QRect box;
-  for (const TRect& r : FRegionRects) box |= ToQRect(r);
+  TRect box;
+  for (const TRect& r : FRegionRects) box = UnionRect(box, r);
   TCanvas* c = GetCanvas();
   const TColor color = c->Brush.Color;
-  for (int32_t y = box.top(); y <= box.bottom(); ++y) {
-    for (int32_t x = box.left(); x <= box.right(); ++x) {
+  for (int32_t y = box.Top; y < box.Bottom; ++y) {
+    for (int32_t x = box.Left; x < box.Right; ++x) {
       if (!WindowRegionContains({x, y})) continue;
       if (WindowRegionContains({x - 1, y}) && WindowRegionContains({x + 1, y}) && WindowRegionContains({x, y - 1}) &&
           WindowRegionContains({x, y + 1}))

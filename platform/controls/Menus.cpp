@@ -16,9 +16,7 @@
 
 namespace {
 
-bool IsLead(unsigned char C) { return (C >= 0x81 && C <= 0x9F) || (C >= 0xE0 && C <= 0xFC); }
-
-size_t CharLen(const std::string& S, size_t I) { return IsLead(static_cast<unsigned char>(S[I])) && I + 1 < S.size() ? 2 : 1; }
+size_t CharLen(const std::string& S, size_t I) { return IsCp932LeadByte(static_cast<unsigned char>(S[I])) && I + 1 < S.size() ? 2 : 1; }
 
 std::string KeyOf(const std::string& Text) {
   std::string k = Text;

@@ -26,10 +26,8 @@ QColor ToQColor(TColor Color) {
   return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-bool IsLead(char C) { return IsCp932LeadByte(static_cast<unsigned char>(C)); }
-
 // Byte length of the character at I.
-size_t CharLenAt(const std::string& S, size_t I) { return IsLead(S[I]) && I + 1 < S.size() ? 2 : 1; }
+size_t CharLenAt(const std::string& S, size_t I) { return IsCp932LeadByte(static_cast<unsigned char>(S[I])) && I + 1 < S.size() ? 2 : 1; }
 
 // Lengths of the on and off runs of a cosmetic pen, in pixels; empty for a solid pen.
 std::vector<int32_t> PenPattern(TPenStyle Style) {

@@ -35,6 +35,18 @@ inline TRect Bounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
   return {Left, Top, Left + Width, Top + Height};
 }
 
+// Left and top edges inside, right and bottom edges outside (as a pixel rectangle covers).
+inline bool PtInRect(const TRect& R, const TPoint& P) {
+  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
+// The smallest rectangle holding both; an empty one adds nothing.
+inline TRect UnionRect(const TRect& A, const TRect& B) {
+  if (A.Width() <= 0 || A.Height() <= 0) return B;
+  if (B.Width() <= 0 || B.Height() <= 0) return A;
+  return {A.Left < B.Left ? A.Left : B.Left, A.Top < B.Top ? A.Top : B.Top, A.Right > B.Right ? A.Right : B.Right,
+          A.Bottom > B.Bottom ? A.Bottom : B.Bottom};
+}
+
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 inline int32_t RoundEven(double X) { return static_cast<int32_t>(std::nearbyint(X)); }
 

@@ -49,8 +49,6 @@ int CompareStringLocale(const std::string& A, const std::string& B, bool IgnoreC
 
 namespace {
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // Runs one character through cd; false when it has no counterpart.
 bool ConvertOne(iconv_t cd, const char* in, size_t inLen, char* out, size_t& outLen) {
   char* src = const_cast<char*>(in);
@@ -90,7 +88,7 @@ private:
   void Fill(iconv_t toU, iconv_t fromU) {
     for (unsigned code = 1; code < 0x10000; ++code) {
       const bool single = code < 0x100;
-      if (single ? IsLead(static_cast<unsigned char>(code)) : !IsLead(static_cast<unsigned char>(code >> 8)))
+      if (single ? IsCp932LeadByte(static_cast<unsigned char>(code)) : !IsCp932LeadByte(static_cast<unsigned char>(code >> 8)))
         continue;
       const char bytes[2] = {static_cast<char>(single ? code : code >> 8), static_cast<char>(code & 0xFF)};
       char32_t u = 0;
@@ -194,7 +192,7 @@ std::u32string MapCodePoint(char32_t c, char32_t next, TLocaleMap map, int& used
 // Byte length of the character at i and its code point (0 when it is no code page 932 character).
 size_t CharAt(const std::string& text, size_t i, char32_t& u) {
   const unsigned char c = static_cast<unsigned char>(text[i]);
-  const bool pair = IsLead(c) && i + 1 < text.size();
+  const bool pair = IsCp932LeadByte(c) && i + 1 < text.size();
   const unsigned code = pair ? c << 8 | static_cast<unsigned char>(text[i + 1]) : c;
   u = code == 0 ? 0 : Cp932Table().ToUnicode(code);
   return pair ? 2 : 1;

@@ -17,14 +17,12 @@
 
 namespace {
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // 0-based index of the last delimiter on a character boundary, or npos.
 std::string::size_type LastDelimiter(const std::string& s, bool dotToo) {
   std::string::size_type last = std::string::npos;
   for (std::string::size_type i = 0; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (IsLead(c)) {
+    if (IsCp932LeadByte(c)) {
       ++i;
     } else if (c == '/' || c == '\\' || (dotToo && c == '.')) {
       last = i;
@@ -52,7 +50,7 @@ std::string TrimRight(const std::string& S) {
 std::string UpperCase(const std::string& S) {
   std::string r = S;
   for (std::string::size_type i = 0; i < r.size(); ++i) {
-    if (IsLead(static_cast<unsigned char>(r[i]))) ++i;
+    if (IsCp932LeadByte(static_cast<unsigned char>(r[i]))) ++i;
     else if (r[i] >= 'a' && r[i] <= 'z') r[i] = static_cast<char>(r[i] - 32);
   }
   return r;
@@ -61,7 +59,7 @@ std::string UpperCase(const std::string& S) {
 std::string LowerCase(const std::string& S) {
   std::string r = S;
   for (std::string::size_type i = 0; i < r.size(); ++i) {
-    if (IsLead(static_cast<unsigned char>(r[i]))) ++i;
+    if (IsCp932LeadByte(static_cast<unsigned char>(r[i]))) ++i;
     else if (r[i] >= 'A' && r[i] <= 'Z') r[i] = static_cast<char>(r[i] + 32);
   }
   return r;

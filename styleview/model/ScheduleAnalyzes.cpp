@@ -92,7 +92,6 @@ int64_t NoticeReach(const TDateSet* Set) {
   return reach(start) + (end ? reach(end) : 0);
 }
 
-int64_t Sign(int64_t Value) { return Value < 0 ? -1 : Value > 0 ? 1 : 0; }
 
 bool YearIn(const RDate& Date, int32_t FromYear, int32_t ToYear) {
   return Date.Year >= FromYear && Date.Year <= ToYear;

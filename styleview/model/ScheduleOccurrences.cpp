@@ -20,7 +20,6 @@ std::string BoolText(bool Value) { return Value ? "True" : "False"; }
 // 1, 0 or -1 as only A, neither or both, or only B holds: the one that holds goes first.
 int FirstWhen(bool A, bool B) { return static_cast<int>(B) - static_cast<int>(A); }
 
-int Sign(int64_t Value) { return Value < 0 ? -1 : Value > 0 ? 1 : 0; }
 
 bool HasEndTime(const TSchedulePiece* Piece) {
   return Piece->TimeSet() && Piece->TimeSet()->EndTimeParts() != nullptr;

@@ -19,6 +19,9 @@
 
 class TSchedulePieceList;
 
+// -1, 0 or 1 as Value is negative, zero or positive.
+inline int Sign(int64_t Value) { return Value < 0 ? -1 : Value > 0 ? 1 : 0; }
+
 // A date range held inside its owner, absent until set: no allocation of its own.
 class TInlineRange {
 public:

@@ -158,9 +158,11 @@ TEST(Balloons, TheWholeTextFitsTheBoxMadeForIt) {
   const int32_t cell = c->TextHeight("0");
   ASSERT_GE(t.Height(), cell);
   EXPECT_LT(t.Height(), 2 * cell) << "one line";
-  bool inked = false;  // the full stop, in the last character's room of the line
+  // The full stop, in the last character's room of the line (smoothed text blends its edges
+  // into the background, so any pixel apart from the background is ink).
+  bool inked = false;
   for (int32_t x = t.Right - cell; x < t.Right && !inked; ++x)
-    for (int32_t y = t.Top; y < t.Bottom && !inked; ++y) inked = ColorToRGB(c->GetPixel(x, y)) == ColorToRGB(clInfoText);
+    for (int32_t y = t.Top; y < t.Bottom && !inked; ++y) inked = ColorToRGB(c->GetPixel(x, y)) != ColorToRGB(clInfoBk);
   EXPECT_TRUE(inked);
   CloseBalloon();
   Settle();

@@ -4,20 +4,15 @@
 #include "HeldToday.h"
 #include "Holidays.h"
 #include "PartTestSupport.h"
+#include "ScheduleTestSupport.h"
 
 namespace {
-
-std::string Text(const RDate& D) {
-  return std::to_string(D.Year) + "-" + std::to_string(D.Month) + "-" + std::to_string(D.Day);
-}
 
 const RDayInfo* DayAt(const TDayInfos& Days, const RDate& D) {
   for (const RDayInfo& day : Days)
     if (day.Year == D.Year && day.Month == D.Month && day.Day == D.Day) return &day;
   return nullptr;
 }
-
-TPoint Middle(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
 
 }  // namespace
 

@@ -23,8 +23,6 @@ std::string PdfBody(const std::string& Path) {
   return std::regex_replace(s.str(), std::regex("/CreationDate \\([^)]*\\)|/ID \\[[^\\]]*\\]"), "");
 }
 
-TPoint Middle(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------

@@ -27,8 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-RDate D(int32_t Y, int32_t M, int32_t Dd) { return {Y, M, Dd}; }
-
 // A monthly part of two lanes over a temporary data folder, with a program folder of its own whose
 // "Plugin/" holds stand-in add plug-ins; every message box is recorded and answered with OK.
 class LayoutScheduleAddsTest : public testing::Test, protected TTablePartPage {

@@ -29,10 +29,6 @@
 
 namespace {
 
-RDate D(int32_t Y, int32_t M, int32_t Dd) { return {Y, M, Dd}; }
-
-TPoint Centre(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
-
 struct RTableShape {
   int32_t Lanes = 1;
   bool Arrows = true;
@@ -110,11 +106,11 @@ protected:
 
   // Points of the table in the view.
   TRect Lane(const RDate& Date, int32_t L = 0) const { return Table()->Block().GetLaneRect(Date, L); }
-  TPoint Header(const RDate& Date) const { return Centre(Table()->Block().GetDateHeaderRect(Date)); }
+  TPoint Header(const RDate& Date) const { return Middle(Table()->Block().GetDateHeaderRect(Date)); }
   // A point of the lane above its time area.
   TPoint ListPoint(const RDate& Date, int32_t L = 0) const {
     const TRect lane = Lane(Date, L);
-    if (!Table()->GetOption()->GetTimeAreaVisible()) return Centre(lane);
+    if (!Table()->GetOption()->GetTimeAreaVisible()) return Middle(lane);
     const TRect time = Table()->Block().GetTimeArea(lane);
     return {(lane.Left + lane.Right) / 2, (lane.Top + time.Top) / 2};
   }
@@ -134,7 +130,7 @@ protected:
       const TSchedulePiece* piece = p->FTableItem ? p->FTableItem->FPiece : nullptr;
       if (!piece || !piece->FItem || piece->FItem->Caption() != Caption || p->FIcon != siNone) continue;
       if ((Kind && p->FKind != Kind) || (!(Date == NoDate) && !(piece->FDate == Date))) continue;
-      return Centre(p->FVisibleRect);
+      return Middle(p->FVisibleRect);
     }
     ADD_FAILURE() << "no element of " << Caption << " among " << list->Count();
     return {};

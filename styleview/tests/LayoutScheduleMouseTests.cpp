@@ -24,10 +24,6 @@
 
 namespace {
 
-RDate D(int32_t Y, int32_t M, int32_t Dd) { return {Y, M, Dd}; }
-
-TPoint Centre(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
-
 // A weekly part of one lane with a vertical time area from 8:00 to 20:00, drawn on a bitmap so
 // that the positions of the entries are measured; today 2026-05-13.
 class LayoutScheduleMouseTest : public testing::Test, protected TTablePartPage {
@@ -100,11 +96,11 @@ TEST_F(LayoutScheduleMouseTest, HitTestTellsTheAreaDateLaneAndTimeInQuarterHours
   };
   const TCase cases[] = {
       {"outside the table", {-5, -5}, 0, NoDate, NoTime},
-      {"date header", Centre(header), 1, day, NoTime},
-      {"start of the scale", {Centre(area).X, area.Top}, 3, day, {8, 0}},
+      {"date header", Middle(header), 1, day, NoTime},
+      {"start of the scale", {Middle(area).X, area.Top}, 3, day, {8, 0}},
       {"middle of the scale", TimePoint(day, 6 * 60 + 5), 3, day, {14, 0}},
       {"minutes rounded down to a quarter", TimePoint(day, 6 * 60 + 40), 3, day, {14, 30}},
-      {"past minute 54 of the last hour", {Centre(area).X, area.Bottom - 1}, 3, day, {20, 0}},
+      {"past minute 54 of the last hour", {Middle(area).X, area.Bottom - 1}, 3, day, {20, 0}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -165,15 +161,15 @@ TEST_F(LayoutScheduleMouseTest, APressInsideARunKeepsItAndShiftExtendsFromThePre
   Show();
   TScheduleBlock& b = Part->Block();
   Part->SelectDateRange(D(2026, 5, 12), D(2026, 5, 14), 0);
-  Part->MouseDown(mbLeft, {}, Centre(b.GetDateHeaderRect(D(2026, 5, 13))));
+  Part->MouseDown(mbLeft, {}, Middle(b.GetDateHeaderRect(D(2026, 5, 13))));
   EXPECT_EQ(Part->GetSelectedDates().size(), 3u);
   EXPECT_EQ(MouseDowns, 0);
 
-  Part->MouseDown(mbLeft, {}, Centre(b.GetDateHeaderRect(D(2026, 5, 11))));
+  Part->MouseDown(mbLeft, {}, Middle(b.GetDateHeaderRect(D(2026, 5, 11))));
   EXPECT_TRUE(Part->GetSelectedDates().empty());
   EXPECT_EQ(Part->GetDate(), D(2026, 5, 11));
   EXPECT_EQ(MouseDowns, 1);
-  Part->MouseDown(mbLeft, {ssShift}, Centre(b.GetDateHeaderRect(D(2026, 5, 15))));
+  Part->MouseDown(mbLeft, {ssShift}, Middle(b.GetDateHeaderRect(D(2026, 5, 15))));
   EXPECT_EQ(Part->GetSelectedDates(),
             (TDates{D(2026, 5, 11), D(2026, 5, 12), D(2026, 5, 13), D(2026, 5, 14), D(2026, 5, 15)}));
 }
@@ -207,7 +203,7 @@ TEST_F(LayoutScheduleMouseTest, HintsOfTheMarks) {
     TRect rect;
     ROtherHintInfo settings;
     TPoint pos;
-    Part->GetHint(Centre(r), text, rect, settings, pos);
+    Part->GetHint(Middle(r), text, rect, settings, pos);
     EXPECT_EQ(text, c.Text);
     EXPECT_EQ(settings.LimitWidth, c.Limited);
     if (c.Limited) {
@@ -240,13 +236,13 @@ TEST_F(LayoutScheduleMouseTest, APreviewShowsTheWholeTextOfAnEntry) {
     TRect rect;
     ROtherHintInfo settings;
     TPoint pos{-1, -1};
-    Part->GetHint(Centre(r), text, rect, settings, pos);
+    Part->GetHint(Middle(r), text, rect, settings, pos);
     if (!c.Preview) {
       EXPECT_EQ(text, "");
       EXPECT_FALSE(settings.OnPaint);
       continue;
     }
-    const TRect element = Part->HitTest(Centre(r)).ElementRect;
+    const TRect element = Part->HitTest(Middle(r)).ElementRect;
     EXPECT_EQ(text.size(), 100u);
     EXPECT_EQ(rect, element);
     EXPECT_EQ(pos, (TPoint{element.Left, element.Top}));
@@ -299,9 +295,9 @@ TEST_F(LayoutScheduleMouseTest, ADayPreviewEnlargesTheCellOfADayWithEntries) {
     bool Preview;
   };
   const TCase cases[] = {
-      {"on the day number", {header.Left + 1, Centre(header).Y}, true},
-      {"further along the band", {header.Right - 2, Centre(header).Y}, false},
-      {"a day without entries", Centre(b.GetDateHeaderRect(D(2026, 5, 15))), false},
+      {"on the day number", {header.Left + 1, Middle(header).Y}, true},
+      {"further along the band", {header.Right - 2, Middle(header).Y}, false},
+      {"a day without entries", Middle(b.GetDateHeaderRect(D(2026, 5, 15))), false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -339,7 +335,7 @@ TEST_F(LayoutScheduleMouseTest, ADayPreviewEnlargesTheCellOfADayWithEntries) {
 TEST_F(LayoutScheduleMouseTest, APreviewGoesWithTheEntriesItShows) {
   Open({"2026/5/14 10:00~12:00 \"Time\""});
   Show();
-  const TPoint p = Centre(PositionOf("Time", pkTime, siNone));
+  const TPoint p = Middle(PositionOf("Time", pkTime, siNone));
   auto hint = [&] {
     std::string text;
     TRect rect;
@@ -391,7 +387,7 @@ TEST_F(LayoutScheduleMouseTest, DoubleClicksOnMarksEditTheMemoOrOpenTheAttachmen
     return answer;
   };
   auto dblClick = [&](const char* Caption, uint8_t Icon) {
-    const TPoint p = Centre(PositionOf(Caption, pkList, Icon));
+    const TPoint p = Middle(PositionOf(Caption, pkList, Icon));
     Part->MouseDown(mbLeft, {}, p);
     Part->MouseUp(mbLeft, {}, p);
     Part->DblClick(p, 7);
@@ -429,8 +425,8 @@ TEST_F(LayoutScheduleMouseTest, AClickOnATodoMarkChecksItUnlessTheBookIsReadOnly
     boxes.push_back(Msg);
     return mrOk;
   };
-  const TPoint lockedMark = Centre(PositionOf("Locked", pkList, siTodo));
-  const TPoint openMark = Centre(PositionOf("Open", pkList, siTodo));
+  const TPoint lockedMark = Middle(PositionOf("Locked", pkList, siTodo));
+  const TPoint openMark = Middle(PositionOf("Open", pkList, siTodo));
   Part->MouseDown(mbLeft, {}, lockedMark);
   Part->Click();
   EXPECT_FALSE(locked->Items(0)->GetChecked());

@@ -25,12 +25,6 @@
 
 namespace {
 
-RDate D(int32_t Y, int32_t M, int32_t Dd) { return {Y, M, Dd}; }
-
-std::string Text(const RDate& Date) {
-  return std::to_string(Date.Year) + "-" + std::to_string(Date.Month) + "-" + std::to_string(Date.Day);
-}
-
 struct TShape {
   const char* Name;
   RShape Shape;

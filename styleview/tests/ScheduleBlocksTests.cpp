@@ -17,12 +17,6 @@ TOwned<TScheduleOption> MakeOption(const RShape& S) {
   return o;
 }
 
-RDate D(int32_t Y, int32_t M, int32_t Dd) { return {Y, M, Dd}; }
-
-std::string Text(const RDate& Date) {
-  return std::to_string(Date.Year) + "-" + std::to_string(Date.Month) + "-" + std::to_string(Date.Day);
-}
-
 }  // namespace
 
 // Where the grid starts for each shape, and the dates at a few cells [x][y][sub x][sub y].

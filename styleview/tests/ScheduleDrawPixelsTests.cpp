@@ -48,6 +48,7 @@ protected:
     DrawPrinting = DrawPrintView = DrawMeasureOnly = false;
     DrawPositions = nullptr;
     DrawLineWidth = 1;
+    FSmoothing = GetTextSmoothing();
     SetTextSmoothing(false);
     DrawEntryCallback = [this](void*, const RDate& Date, int32_t, bool& Selected, int32_t Index, int32_t Kind) {
       const auto found = Days.find({Date.Year, Date.Month, Date.Day, Kind});
@@ -65,9 +66,10 @@ protected:
     DrawPositions = nullptr;
     DrawPrinting = DrawPrintView = DrawMeasureOnly = false;
     DrawBooks = nullptr;
-    SetTextSmoothing(true);
+    SetTextSmoothing(FSmoothing);
     FreeScheduleDraws();
   }
+  bool FSmoothing = false;
 
   TColor Pixel(int32_t X, int32_t Y) { return ColorToRGB(DrawCanvas->GetPixel(X, Y)); }
 

@@ -12,6 +12,13 @@
 #include "ScheduleOptions.h"
 #include "TestSupport.h"
 
+// A date, short for the tables of cases.
+inline RDate D(int32_t Y, int32_t M, int32_t Dd) { return {Y, M, Dd}; }
+// A date as year-month-day, for the messages of a failed check.
+inline std::string Text(const RDate& Date) {
+  return std::to_string(Date.Year) + "-" + std::to_string(Date.Month) + "-" + std::to_string(Date.Day);
+}
+
 // The shape of a schedule table's option.
 struct RShape {
   int32_t Cycle = 7;
