@@ -46,8 +46,12 @@ TEST(SaveInterruption, BookIsWholeOldOrNewAtEveryStep) {
         EXPECT_TRUE(now == OldBook || now == NewBook) << now;
         EXPECT_TRUE(kept == OlderBook || kept == OldBook) << kept;
         // Once the new content is in place, the backup holds the old one.
-        if (now == NewBook) EXPECT_EQ(kept, OldBook);
-        if (StoppedAfter.empty()) EXPECT_EQ(now, NewBook);
+        if (now == NewBook) {
+          EXPECT_EQ(kept, OldBook);
+        }
+        if (StoppedAfter.empty()) {
+          EXPECT_EQ(now, NewBook);
+        }
         // The next start reads the book and saves it again over whatever the stop left behind.
         book = open();
         ASSERT_EQ(book->Count(), 2);

@@ -192,7 +192,9 @@ TEST(ColorHls, ConvertsOnThe240Scale) {
     EXPECT_EQ(h, c.h);
     EXPECT_EQ(l, c.l);
     EXPECT_EQ(s, c.s);
-    if (c.color != RGB(128, 128, 128)) EXPECT_EQ(ColorHLSToRGB(h, l, s), c.color);
+    if (c.color != RGB(128, 128, 128)) {
+      EXPECT_EQ(ColorHLSToRGB(h, l, s), c.color);
+    }
   }
   EXPECT_EQ(ColorHLSToRGB(160, 120, 0), RGB(127, 127, 127));
   uint16_t h, l, s;

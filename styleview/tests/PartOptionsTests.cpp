@@ -247,8 +247,9 @@ TEST(PartOptions, BuiltInPartsTakeTheirRectanglesAndJustNameChangesNothing) {
     auto list = BuildDefaultStyleParts(n);
     for (int32_t p = 0; p < list->Count(); ++p) {
       TLayoutOption* part = list->Items(p);
-      if (style.PartKind(p) != lkSchedule)
+      if (style.PartKind(p) != lkSchedule) {
         EXPECT_TRUE(SameFloatRect(part->GetLayout(), style.Parts[p].Layout)) << p;
+      }
       part->SetDefaultIndex(-1);
       const TKeyValues before = WrittenValues(part);
       TNoticeCount notices(part);
