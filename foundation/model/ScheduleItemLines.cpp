@@ -222,7 +222,7 @@ std::string ConditionModifier(const TDateSetList* List) {
     // more digits of the shift.
     if (List->ShiftRepeat() >= 2) s += IntToStr(List->ShiftRepeat());
   } else if (days != 0) {
-    s = IntToText(days, 0, 0, false, false, true);
+    s = Signed(days);
   }
   return s;
 }

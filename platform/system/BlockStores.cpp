@@ -12,8 +12,13 @@ constexpr size_t Alignment = alignof(std::max_align_t);
 
 size_t RoundUp(size_t N) { return (N + Alignment - 1) / Alignment * Alignment; }
 
-// The size of a huge page, and the size from which a large room is made of them.
-constexpr size_t HugePage = size_t{2} << 20;
+// Bytes (a whole number of huge pages) on their own size, with the system asked for huge pages.
+char* HugePageRoom(size_t Bytes) {
+  auto* room = static_cast<char*>(std::aligned_alloc(HugePageSize, Bytes));
+  if (!room) throw std::bad_alloc();
+  madvise(room, Bytes, MADV_HUGEPAGE);
+  return room;
+}
 
 }  // namespace
 
@@ -39,9 +44,7 @@ void* TBlockStore::Take() {
       if (FOffset != 0) ++FBlock;
       if (FBlock == FBlocks.size()) {
         // Blocks lie on their own size, so that a slot finds the head of its block.
-        char* block = static_cast<char*>(std::aligned_alloc(BlockSize, BlockSize));
-        if (!block) throw std::bad_alloc();
-        madvise(block, BlockSize, MADV_HUGEPAGE);
+        char* block = HugePageRoom(BlockSize);
         *reinterpret_cast<TBlockStore**>(block) = this;
         FBlocks.push_back(block);
       }
@@ -67,17 +70,13 @@ void TBlockStore::Give(void* Slot) {
 }
 
 void* TakeLargeRoom(size_t Bytes) {
-  if (Bytes < HugePage) return ::operator new(Bytes);
-  const size_t rounded = (Bytes + HugePage - 1) / HugePage * HugePage;
-  void* room = std::aligned_alloc(HugePage, rounded);
-  if (!room) throw std::bad_alloc();
-  madvise(room, rounded, MADV_HUGEPAGE);
-  return room;
+  if (Bytes < HugePageSize) return ::operator new(Bytes);
+  return HugePageRoom((Bytes + HugePageSize - 1) / HugePageSize * HugePageSize);
 }
 
 void GiveLargeRoom(void* Room, size_t Bytes) {
   if (!Room) return;
-  if (Bytes < HugePage)
+  if (Bytes < HugePageSize)
     ::operator delete(Room);
   else
     std::free(Room);

@@ -4,7 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+#include <utility>
 #include <vector>
+
+#include "Classes.h"
+
+// The size of a huge page: a store's block, and the size from which a large room is made of them.
+inline constexpr size_t HugePageSize = size_t{2} << 20;
 
 class TBlockStore {
 public:
@@ -27,7 +34,7 @@ public:
   size_t Live() const { return FLive; }
 
 private:
-  static constexpr size_t BlockSize = size_t{2} << 20;
+  static constexpr size_t BlockSize = HugePageSize;
 
   size_t FSlotSize;
   // Slots after the block head.
@@ -59,3 +66,40 @@ struct THugePageAllocator {
     return true;
   }
 };
+
+// Objects that may live in a store: their class keeps a flag of its own that says so, and its
+// destroying operator delete calls DeleteStoredOrHeap with it.
+//
+// A T made in a slot of Store the way New<T> makes one on the heap (the constructor, then
+// AfterConstruction). Stored names the class's flag; it is set before AfterConstruction runs, so
+// that a failure there gives the slot back through the class's operator delete.
+template <class T, class... A>
+T* NewStored(TBlockStore& Store, bool T::*Stored, A&&... Args) {
+  void* slot = Store.Take();
+  T* object;
+  try {
+    object = ::new (slot) T(std::forward<A>(Args)...);
+  } catch (...) {
+    Store.Give(slot);
+    throw;
+  }
+  object->*Stored = true;
+  try {
+    static_cast<TObject*>(object)->AfterConstruction();
+  } catch (...) {
+    delete object;
+    throw;
+  }
+  return object;
+}
+
+// Destroys Object and gives its room back to the store it came from (Stored) or the heap.
+template <class T>
+void DeleteStoredOrHeap(T* Object, bool Stored) {
+  TBlockStore* store = Stored ? TBlockStore::Of(Object) : nullptr;
+  Object->~T();
+  if (store)
+    store->Give(Object);
+  else
+    ::operator delete(Object);
+}

@@ -20,7 +20,6 @@ std::string BoolText(bool Value) { return Value ? "True" : "False"; }
 // 1, 0 or -1 as only A, neither or both, or only B holds: the one that holds goes first.
 int FirstWhen(bool A, bool B) { return static_cast<int>(B) - static_cast<int>(A); }
 
-
 bool HasEndTime(const TSchedulePiece* Piece) {
   return Piece->TimeSet() && Piece->TimeSet()->EndTimeParts() != nullptr;
 }
@@ -41,13 +40,7 @@ void TInlineRange::Set(const TDateRange* Range) {
 TSchedulePiece::TSchedulePiece(TDataList* DataList) : TFindDataItem(DataList) {}
 
 void TSchedulePiece::operator delete(TSchedulePiece* Piece, std::destroying_delete_t) {
-  const bool stored = Piece->FStored;
-  TBlockStore* store = stored ? TBlockStore::Of(Piece) : nullptr;
-  Piece->~TSchedulePiece();
-  if (stored)
-    store->Give(Piece);
-  else
-    ::operator delete(Piece);
+  DeleteStoredOrHeap(Piece, Piece->FStored);
 }
 
 TSchedulePieceList* TSchedulePiece::PieceList() const { return dynamic_cast<TSchedulePieceList*>(GetDataList()); }
@@ -406,17 +399,7 @@ TDataItemClass TSchedulePieceList::PieceClass() {
   return c;
 }
 
-TSchedulePiece* TSchedulePieceList::NewStoredPiece() {
-  auto* piece = ::new (FStore.Take()) TSchedulePiece(this);
-  piece->FStored = true;
-  try {
-    static_cast<TObject*>(piece)->AfterConstruction();
-  } catch (...) {
-    delete piece;
-    throw;
-  }
-  return piece;
-}
+TSchedulePiece* TSchedulePieceList::NewStoredPiece() { return NewStored(FStore, &TSchedulePiece::FStored, this); }
 
 TSchedulePiece* TSchedulePieceList::Add(const std::string& S) {
   return static_cast<TSchedulePiece*>(TFindDataList::Add(S));

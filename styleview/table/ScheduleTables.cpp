@@ -27,7 +27,6 @@ REntryOrder EntryOrderOf(TTableItem* Entry, const RPieceOrder* Piece) {
   return REntryOrder{Entry, Entry->FPiece ? Piece : nullptr, Entry->FLane, Entry->FOrder, Entry->FKind};
 }
 
-
 RPieceOrder PieceOrderOfEntry(const TTableItem* Entry) {
   return Entry->FPiece ? PieceOrderWithPositions(Entry->FPiece) : RPieceOrder{};
 }
@@ -69,12 +68,7 @@ constexpr int32_t LowRank = 3;
 TTableItem::TTableItem(TDataList* DataList) : TDataItem(DataList) {}
 
 void TTableItem::operator delete(TTableItem* Entry, std::destroying_delete_t) {
-  TBlockStore* store = Entry->FStored ? TBlockStore::Of(Entry) : nullptr;
-  Entry->~TTableItem();
-  if (store)
-    store->Give(Entry);
-  else
-    ::operator delete(Entry);
+  DeleteStoredOrHeap(Entry, Entry->FStored);
 }
 
 void TTableItem::Clear() {
@@ -168,8 +162,12 @@ void TTableList::SortTaken(const RPieceOrder* Taken) {
     }
     StableSortEntryOrders(orders);
     for (size_t i = 0; i < orders.size(); ++i) FItems[i] = orders[i].Entry;
-    if (OnSorted) OnSorted(this);
   }
+  Sorted();
+}
+
+void TTableList::Sorted() {
+  if (GetCount() >= 2 && OnSorted) OnSorted(this);
   FChanged = false;
 }
 
@@ -178,16 +176,7 @@ void TTableList::ItemAdded(TDataItem* /*Item*/) { FChanged = true; }
 void TTableList::ItemRemoved(TDataItem* /*Item*/) { FChanged = true; }
 
 TTableItem* TTableList::AddEntry() {
-  if (!FStore) return New<TTableItem>(this);
-  auto* entry = ::new (FStore->Take()) TTableItem(this);
-  entry->FStored = true;
-  try {
-    static_cast<TObject*>(entry)->AfterConstruction();
-  } catch (...) {
-    delete entry;
-    throw;
-  }
-  return entry;
+  return FStore ? NewStored(*FStore, &TTableItem::FStored, this) : New<TTableItem>(this);
 }
 
 TTableItem* TTableList::InsertEntry(int32_t Index) {
@@ -534,10 +523,7 @@ void TScheduleTable::MakeDay(int32_t Slot, std::vector<RFillEntry>& Day, std::ve
       entry->FViewInfo = Day[o.Gathered].View;
     }
   }
-  // As SortTaken ends.
-  if (!list.Changed()) return;
-  if (list.GetCount() >= 2 && list.OnSorted) list.OnSorted(&list);
-  list.FChanged = false;
+  if (list.Changed()) list.Sorted();
 }
 
 void TScheduleTable::RemoveItem(TScheduleItem* Item) {

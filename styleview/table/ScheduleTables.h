@@ -129,6 +129,8 @@ private:
   // Sort, with the piece orders a fill took for its entries (Taken, by FTakenOrder) instead of
   // reading them again; the entries forget them.
   void SortTaken(const RPieceOrder* Taken);
+  // The end of a sort: the list tells it is sorted and holds no change any more.
+  void Sorted();
   void Reserve(size_t Count) { FItems.reserve(Count); }
 
   bool FChanged = false;
