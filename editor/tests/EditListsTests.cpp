@@ -511,11 +511,15 @@ TEST_F(EditListTest, SaveStoppedAtAnyStepLeavesTheDocumentWhole) {
         [&](const std::string& StoppedAfter) {
           const std::string now = ReadFileBytes(doc);
           EXPECT_TRUE(now == "old\r\ntext" || now == "new\r\ntext") << now;
-          if (StoppedAfter.empty()) EXPECT_EQ(now, "new\r\ntext");
+          if (StoppedAfter.empty()) {
+            EXPECT_EQ(now, "new\r\ntext");
+          }
           if (c.Backup.empty()) return;
           const std::string kept = ReadFileBytes(c.Backup);
           EXPECT_TRUE(kept == "older" || kept == "old\r\ntext") << kept;
-          if (now == "new\r\ntext") EXPECT_EQ(kept, "old\r\ntext");
+          if (now == "new\r\ntext") {
+            EXPECT_EQ(kept, "old\r\ntext");
+          }
         });
   }
   // A save that ran through leaves no private folder of the recycle-bin backup behind.
