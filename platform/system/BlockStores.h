@@ -84,13 +84,7 @@ T* NewStored(TBlockStore& Store, bool T::*Stored, A&&... Args) {
     throw;
   }
   object->*Stored = true;
-  try {
-    static_cast<TObject*>(object)->AfterConstruction();
-  } catch (...) {
-    delete object;
-    throw;
-  }
-  return object;
+  return AfterConstructed(object);
 }
 
 // Destroys Object and gives its room back to the store it came from (Stored) or the heap.

@@ -26,9 +26,9 @@ protected:
   TObject& operator=(const TObject&) = default;
 };
 
-template <class T, class... A>
-T* New(A&&... args) {
-  T* obj = new T(std::forward<A>(args)...);
+// The second step of making an object: AfterConstruction, with the object deleted should it fail.
+template <class T>
+T* AfterConstructed(T* obj) {
   try {
     static_cast<TObject*>(obj)->AfterConstruction();
   } catch (...) {
@@ -36,6 +36,11 @@ T* New(A&&... args) {
     throw;
   }
   return obj;
+}
+
+template <class T, class... A>
+T* New(A&&... args) {
+  return AfterConstructed(new T(std::forward<A>(args)...));
 }
 
 template <class T>
