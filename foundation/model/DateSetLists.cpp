@@ -1,5 +1,7 @@
 #include "DateSetLists.h"
 
+#include <algorithm>
+
 #include "Classes.h"
 #include "CommaTexts.h"
 #include "SysUtils.h"
@@ -8,6 +10,15 @@ namespace {
 
 // A pattern without offset and step.
 bool IsPlainPattern(const TDateParts* Parts) { return !Parts->GetIsIcmt() && !Parts->GetIsStep(); }
+
+// A text of one entry without quotes, blanks or double-byte characters: CommaEntries gives it
+// back as it is.
+bool IsSingleDateEntry(const std::string& S) {
+  return !S.empty() && std::all_of(S.begin(), S.end(), [](char C) {
+    const auto c = static_cast<unsigned char>(C);
+    return c > ' ' && c < 0x80 && c != '"' && c != ',';
+  });
+}
 
 }  // namespace
 
@@ -149,6 +160,19 @@ TDateSetList::TDateSetList() : TDateSetList(TDataItemClass::Of<TDateSet>()) {}
 TDateSet* TDateSetList::Add(const std::string& S) { return static_cast<TDateSet*>(TDataList::Add(S)); }
 
 void TDateSetList::SetText(const std::string& S) {
+  // One entry into a list of one set, as every item reads its dates: the set reads it in place
+  // instead of a new one. Nothing else differs: with one set there is no position to name.
+  if (GetCount() == 1 && IsSingleDateEntry(S)) {
+    BeginSeting();
+    try {
+      GetItem(0)->SetText(S);
+    } catch (...) {
+      EndSeting();
+      throw;
+    }
+    EndSeting();
+    return;
+  }
   if (!S.empty()) {
     const std::vector<std::string> entries = CommaEntries(S);
     if (entries.empty()) throw EConvertError("日付 \"" + S + "\" が間違っています。");
