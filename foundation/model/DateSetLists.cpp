@@ -1,7 +1,5 @@
 #include "DateSetLists.h"
 
-#include <algorithm>
-
 #include "Classes.h"
 #include "CommaTexts.h"
 #include "SysUtils.h"
@@ -10,15 +8,6 @@ namespace {
 
 // A pattern without offset and step.
 bool IsPlainPattern(const TDateParts* Parts) { return !Parts->GetIsIcmt() && !Parts->GetIsStep(); }
-
-// A text of one entry without quotes, blanks or double-byte characters: CommaEntries gives it
-// back as it is.
-bool IsSingleDateEntry(const std::string& S) {
-  return !S.empty() && std::all_of(S.begin(), S.end(), [](char C) {
-    const auto c = static_cast<unsigned char>(C);
-    return c > ' ' && c < 0x80 && c != '"' && c != ',';
-  });
-}
 
 }  // namespace
 
@@ -162,7 +151,7 @@ TDateSet* TDateSetList::Add(const std::string& S) { return static_cast<TDateSet*
 void TDateSetList::SetText(const std::string& S) {
   // One entry into a list of one set, as every item reads its dates: the set reads it in place
   // instead of a new one. Nothing else differs: with one set there is no position to name.
-  if (GetCount() == 1 && IsSingleDateEntry(S)) {
+  if (GetCount() == 1 && IsSingleCommaEntry(S)) {
     BeginSeting();
     try {
       GetItem(0)->SetText(S);

@@ -106,6 +106,7 @@ public:
   TTimeSetList();
 
   TTimeSet* Add(const std::string& S) override;
+  void SetText(const std::string& S) override;
   TTimeSet* GetItem(int32_t Index) const;
   TTimeSet* Items(int32_t Index) const { return GetItem(Index); }
 

@@ -43,7 +43,8 @@ private:
   // The next slot never taken since the last start: its block and its offset there.
   size_t FBlock = 0;
   size_t FOffset = 0;
-  std::vector<void*> FFree;
+  // The slots given back, each holding the one given back before it.
+  void* FFree = nullptr;
   size_t FLive = 0;
 };
 
