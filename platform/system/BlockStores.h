@@ -112,15 +112,13 @@ inline constexpr bool ClassStoresInUse = true;
 // books and waits in undo steps): the class's own operator new and delete call Take and Give.
 // Objects of a derived class of another size come from the heap. The store is never destroyed, so
 // that an object may still be freed while the process ends; its blocks are used again from the
-// start whenever every object is gone.
-template <class T>
+// start whenever every object is gone. (InUse is for the tests of the store itself.)
+template <class T, bool InUse = ClassStoresInUse>
 class TClassStore {
 public:
-  static void* Take(size_t Size) {
-    return ClassStoresInUse && Size == sizeof(T) ? Store().Take() : ::operator new(Size);
-  }
+  static void* Take(size_t Size) { return InUse && Size == sizeof(T) ? Store().Take() : ::operator new(Size); }
   static void Give(void* Object, size_t Size) {
-    if (ClassStoresInUse && Size == sizeof(T))
+    if (InUse && Size == sizeof(T))
       Store().Give(Object);
     else
       ::operator delete(Object);
