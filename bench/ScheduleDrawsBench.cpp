@@ -54,7 +54,7 @@ struct TMonthPage {
       Add(date, tkList, p);
     }
     for (int32_t n = 0; n < 12; ++n) {
-      TOwned<TDateRange> range = MakeOwned<TDateRange>();
+      auto range = std::make_unique<TDateRange>();
       range->StartDate = IncDateEx({2026, 4, 26}, 0, 0, g.Below(38));
       range->EndDate = IncDateEx(range->StartDate, 0, 0, 3);
       for (int32_t d = 0; d < 4; ++d) {

@@ -146,10 +146,10 @@ TViewInfoFrame::TViewInfoFrame(TControl* AOwner) : TFrame(AOwner), FViewInfo(New
   GetFontNames(&names, 0, 0, 0, true);
   for (int32_t i = 0; i < names.Count(); ++i) FFontNames.push_back(names[i]);
 
-  FViewInfo->OnChanging = [this](TObject*, int32_t ValueNo) {
+  FViewInfo->Events().OnChanging = [this](TObject*, int32_t ValueNo) {
     if (OnChanging) OnChanging(FViewInfo.get(), ValueNo);
   };
-  FViewInfo->OnChange = [this](TObject*, int32_t ValueNo) {
+  FViewInfo->Events().OnChange = [this](TObject*, int32_t ValueNo) {
     if (OnChange) OnChange(FViewInfo.get(), ValueNo);
     PaintBoxSample->Invalidate();
   };

@@ -126,7 +126,7 @@ TBaseStyleFrame::TBaseStyleFrame(TControl* AOwner, TStyleClass StyleClass) : TBa
   SetBounds(0, 0, 180, 600);
   FEditedStyle = dynamic_cast<TBaseStyle*>(StyleClass.Create(nullptr));
   FUndoStyle = dynamic_cast<TBaseStyle*>(StyleClass.Create(nullptr));
-  FEditedStyle->OnSetingDone = [this](TObject*) { Refresh(); };
+  FEditedStyle->Events().OnSetingDone = [this](TObject*) { Refresh(); };
 
   PanelTop = New<TFrame>(this);
   PanelTop->SetParent(this);
@@ -218,7 +218,7 @@ TBaseStyleFrame::~TBaseStyleFrame() {
   TreeView->OnChange = nullptr;
   TreeView->Clear();
   FNodeData.clear();
-  FEditedStyle->OnSetingDone = nullptr;
+  FEditedStyle->Events().OnSetingDone = nullptr;
   FEditedStyle->Free();
   FUndoStyle->Free();
   if (FPaperNames) FPaperNames->Free();

@@ -271,7 +271,7 @@ TEST(StyleSettings, UserStoreMakesStyleAndPartsOwnValuesQuietly) {
   ASSERT_GT(style->GetLayoutOptionCount(), 0);
   s.Frame->SetStyle(style.get());
   int32_t notices = 0;
-  s.Frame->GetEditedStyle()->OnChange = [&](TDataItem*, int32_t) { ++notices; };
+  s.Frame->GetEditedStyle()->Events().OnChange = [&](TDataItem*, int32_t) { ++notices; };
   TScheduleStyle* e = Edited(s);
   s.Select("印刷", "倍率");
   EXPECT_EQ(e->GetDefaultIndex(), 3);  // loading keeps it
@@ -282,7 +282,7 @@ TEST(StyleSettings, UserStoreMakesStyleAndPartsOwnValuesQuietly) {
   EXPECT_EQ(e->GetLayoutOptionCount(), style->GetLayoutOptionCount());
   EXPECT_EQ(notices, 1);  // the zoom; clearing the index told nobody
   EXPECT_EQ(s.Log, "<>");
-  e->OnChange = nullptr;
+  e->Events().OnChange = nullptr;
 
   // The drop-down of the default-style button offers the names the sidebar gives, anew each time.
   QMenu* menu = s.Frame->PopupMenuDefault->Items()->GetQMenu();

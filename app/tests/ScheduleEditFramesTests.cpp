@@ -32,7 +32,7 @@ struct ItemSidebar : testing::Test {
     item->SetText(Line);
     EXPECT_FALSE(item->IsError()) << item->ErrorMessage();
     item->SetCanReflectChange(true);
-    item->OnChange = [this](TDataItem*, int32_t) { ++ItemChanges; };
+    item->Events().OnChange = [this](TDataItem*, int32_t) { ++ItemChanges; };
     return item;
   }
   TToday Today{{2024, 5, 1}};

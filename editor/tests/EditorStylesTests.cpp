@@ -132,7 +132,7 @@ TEST(EditorStyle, NormalTakesFallbacksWhenReadEmpty) {
 TEST(EditorStyle, LinkedListsReportChanges) {
   auto s = MakeStyle();
   int changes = 0;
-  s->OnChange = [&](TDataItem*, int32_t) { ++changes; };
+  s->Events().OnChange = [&](TDataItem*, int32_t) { ++changes; };
   s->GetExts()->Add("txt");
   EXPECT_EQ(changes, 0);
   s->GetHeadingStrs()->Add("＃");

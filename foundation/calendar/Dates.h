@@ -52,10 +52,11 @@ extern int32_t TodayMJD;
 // First day of the week (0 = Sunday) for week numbers and moves within a week.
 extern int32_t WeekStartDay;
 
-// A span of dates; starts as today .. no date.
-class TDateRange : public TObject {
+// A span of dates; starts as today .. no date. A plain value: whoever needs one holds it.
+class TDateRange {
 public:
   TDateRange();
+  TDateRange(const RDate& Start, const RDate& End) : StartDate(Start), EndDate(End) {}
   void Assign(const TDateRange* Source);
 
   RDate StartDate;

@@ -13,14 +13,23 @@ int32_t LastDataItemID = 0;
 // ---------------------------------------------------------------------------------------------
 // TDataItem
 
-TDataItem::TDataItem(TDataList* DataList) : FCreateList(DataList) { FID = ++LastDataItemID; }
+TDataItem::TDataItem(TDataList* DataList) : FDataList(DataList), FJoinPending(DataList != nullptr) {
+  FID = ++LastDataItemID;
+}
+
+void TDataItem::DropPendingList() {
+  if (!FJoinPending) return;
+  FJoinPending = false;
+  FDataList = nullptr;
+}
 
 void TDataItem::AfterConstruction() {
   CreateObjects();
   Clear();
+  TDataList* list = FJoinPending ? FDataList : nullptr;
+  DropPendingList();
   // The flag is still false here, so joining fires the list's notifications but not the item's.
-  SetDataList(FCreateList);
-  FCreateList = nullptr;
+  SetDataList(list);
   AfterCreate();
   FCanReflectChange = true;
 }
@@ -32,7 +41,7 @@ void TDataItem::BeforeDestruction() {
 
 TDataItem::~TDataItem() {
   // Deleted without Free: leave the list without notifications rather than dangle in it.
-  if (FDataList) FDataList->RemoveSilently(this);
+  if (TDataList* list = GetDataList()) list->RemoveSilently(this);
 }
 
 long double TDataItem::GetSortValue() { return 0; }
@@ -89,22 +98,26 @@ void TDataItem::Assign(TDataItem* Source) {
 }
 
 int32_t TDataItem::GetIndex() const {
-  if (!FDataList) return -1;
-  const auto& items = FDataList->FItems;
+  const TDataList* list = GetDataList();
+  if (!list) return -1;
+  const auto& items = list->FItems;
   const auto it = std::find(items.begin(), items.end(), this);
   return it == items.end() ? -1 : static_cast<int32_t>(it - items.begin());
 }
 
 void TDataItem::SetIndex(int32_t NewIndex) {
-  if (!FDataList || FDataList->GetCount() < 2) return;
+  TDataList* list = GetDataList();
+  if (!list || list->GetCount() < 2) return;
   const int32_t cur = GetIndex();
-  if (cur < 0 || NewIndex == cur || NewIndex < 0 || NewIndex >= FDataList->GetCount()) return;
-  auto& items = FDataList->FItems;
+  if (cur < 0 || NewIndex == cur || NewIndex < 0 || NewIndex >= list->GetCount()) return;
+  auto& items = list->FItems;
   items.erase(items.begin() + cur);
   items.insert(items.begin() + NewIndex, this);
 }
 
 void TDataItem::SetDataList(TDataList* List) {
+  // Set while it is being made, the item no longer waits to join the constructor's list.
+  DropPendingList();
   if (List == FDataList) return;
   if (FDataList) FDataList->DetachItem(this);
   if (List) List->AttachItem(this);
@@ -117,13 +130,13 @@ bool TDataItem::GetCanReflectChange() const {
 
 void TDataItem::Changing(int32_t ValueNo) {
   if (!GetCanReflectChange()) return;
-  if (OnChanging) OnChanging(this, ValueNo);
+  if (FEvents && FEvents->OnChanging) FEvents->OnChanging(this, ValueNo);
   if (FDataList) FDataList->ItemChanging(this);
 }
 
 void TDataItem::Changed(int32_t ValueNo) {
   if (!GetCanReflectChange()) return;
-  if (OnChange) OnChange(this, ValueNo);
+  if (FEvents && FEvents->OnChange) FEvents->OnChange(this, ValueNo);
   if (FDataList) FDataList->ItemChanged(this);
 }
 
@@ -146,8 +159,13 @@ void TDataItem::EndSeting() {
   --FSetingCount;
   if (FSetingCount == 0 && FCanReflectChange && (!FDataList || FDataList->GetCanReflectChange())) {
     EndUpdate();
-    if (OnSetingDone) OnSetingDone(this);
+    if (FEvents && FEvents->OnSetingDone) FEvents->OnSetingDone(this);
   }
+}
+
+TDataItemEvents& TDataItem::Events() {
+  if (!FEvents) FEvents = std::make_unique<TDataItemEvents>();
+  return *FEvents;
 }
 
 void TDataItem::DoChangingAll(TObject* /*Sender*/) { Changing(-1); }

@@ -2,13 +2,10 @@
 // changes to their owning list and its listeners, and have text forms; lists own their items.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "Classes.h"
@@ -22,48 +19,12 @@ using TDataItemChangeEvent = std::function<void(TDataItem* Sender, int32_t Value
 // Negative, zero or positive, as Item1 sorts before, with or after Item2.
 using TListSortCompare = std::function<int(TDataItem* Item1, TDataItem* Item2)>;
 
-// An event of a data item: the callback is held only while one is set, so that the many items
-// that never get one (pieces, table entries) keep one pointer for it instead of a whole
-// std::function. It is set, tested and called like the std::function F it holds.
-template <class F>
-class TItemEvent {
-public:
-  TItemEvent() = default;
-  TItemEvent(std::nullptr_t) {}
-  TItemEvent(const TItemEvent& Other) : FCallback(Copy(Other)) {}
-  TItemEvent(TItemEvent&&) noexcept = default;
-  TItemEvent& operator=(const TItemEvent& Other) {
-    if (this != &Other) FCallback = Copy(Other);
-    return *this;
-  }
-  TItemEvent& operator=(TItemEvent&&) noexcept = default;
-  TItemEvent& operator=(std::nullptr_t) {
-    FCallback.reset();
-    return *this;
-  }
-  template <class C, class = std::enable_if_t<!std::is_same_v<std::decay_t<C>, TItemEvent> &&
-                                              !std::is_same_v<std::decay_t<C>, std::nullptr_t>>>
-  TItemEvent& operator=(C&& Callback) {
-    F f(std::forward<C>(Callback));
-    if (f)
-      FCallback = std::make_unique<F>(std::move(f));
-    else
-      FCallback.reset();
-    return *this;
-  }
-
-  explicit operator bool() const { return FCallback != nullptr; }
-  template <class... A>
-  decltype(auto) operator()(A&&... Args) const {
-    return (*FCallback)(std::forward<A>(Args)...);
-  }
-
-private:
-  static std::unique_ptr<F> Copy(const TItemEvent& Other) {
-    return Other.FCallback ? std::make_unique<F>(*Other.FCallback) : nullptr;
-  }
-
-  std::unique_ptr<F> FCallback;
+// The events of a data item, in one block that the item makes when one of them is first set: the
+// many items that never get one (pieces, table entries) keep a single pointer for all three.
+struct TDataItemEvents {
+  TDataItemChangeEvent OnChanging;
+  TDataItemChangeEvent OnChange;
+  TNotifyEvent OnSetingDone;
 };
 
 // The class of the items a list creates and accepts.
@@ -113,8 +74,9 @@ public:
   std::string GetCommaText();
   void Assign(TDataItem* Source);
   int32_t GetIndex() const;
-  TDataList* GetDataList() const { return FDataList; }
-  TDataList* DataList() const { return FDataList; }
+  // Null until the item has joined the list given to its constructor.
+  TDataList* GetDataList() const { return FJoinPending ? nullptr : FDataList; }
+  TDataList* DataList() const { return GetDataList(); }
   int32_t GetID() const { return FID; }
   int32_t ID() const { return FID; }
   void SetID(int32_t Value) { FID = Value; }
@@ -128,9 +90,10 @@ public:
   // A new string list whose changes are changes of this item; the caller owns it.
   TStringList* CreateLinkedStrings();
 
-  TItemEvent<TDataItemChangeEvent> OnChanging;
-  TItemEvent<TDataItemChangeEvent> OnChange;
-  TItemEvent<TNotifyEvent> OnSetingDone;
+  // The item's events to set: the block is made on the first call.
+  TDataItemEvents& Events();
+  // The events as set, null while none ever was.
+  const TDataItemEvents* EventsIfAny() const { return FEvents.get(); }
 
 protected:
   virtual void CreateObjects() {}
@@ -141,12 +104,18 @@ protected:
 
 private:
   friend class TDataList;
+  // Leaves the list given to the constructor before joining it: the item is not there yet.
+  void DropPendingList();
+
+  // The list the item belongs to; from the constructor until AfterConstruction (FJoinPending)
+  // the list it is to join, whose member it is not yet.
   TDataList* FDataList = nullptr;
-  TDataList* FCreateList = nullptr;  // the list given to the constructor, joined after construction
+  std::unique_ptr<TDataItemEvents> FEvents;
   int32_t FID = 0;
   int32_t FUpdateCount = 0;
   int32_t FSetingCount = 0;
   bool FCanReflectChange = false;
+  bool FJoinPending = false;
 };
 
 template <class T>

@@ -107,8 +107,8 @@ TOwned<TTestOption> MakeOption() {
 // Records the change notifications of an option as "<ValueNo" and ">ValueNo".
 struct TChangeLog {
   explicit TChangeLog(TDataItem* Item) {
-    Item->OnChanging = [this](TDataItem*, int32_t n) { Events.push_back("<" + std::to_string(n)); };
-    Item->OnChange = [this](TDataItem*, int32_t n) { Events.push_back(">" + std::to_string(n)); };
+    Item->Events().OnChanging = [this](TDataItem*, int32_t n) { Events.push_back("<" + std::to_string(n)); };
+    Item->Events().OnChange = [this](TDataItem*, int32_t n) { Events.push_back(">" + std::to_string(n)); };
   }
   std::vector<std::string> Events;
 };

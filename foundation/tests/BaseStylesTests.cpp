@@ -199,7 +199,7 @@ TEST(BaseStyle, BackupAndPrintView) {
 
   s->SetPaperVisible(true);
   int changes = 0;
-  s->OnChange = [&](TDataItem*, int32_t) { ++changes; };
+  s->Events().OnChange = [&](TDataItem*, int32_t) { ++changes; };
   s->SetupPrintView();
   EXPECT_EQ(changes, 0);
 }

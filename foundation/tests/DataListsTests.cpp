@@ -64,9 +64,9 @@ struct TEventLog {
     list->OnSetingDone = [this](TObject*) { Lines.push_back("list seting done"); };
   }
   void Watch(TDataItem* item) {
-    item->OnChanging = [this](TDataItem*, int32_t v) { Lines.push_back("item changing " + std::to_string(v)); };
-    item->OnChange = [this](TDataItem*, int32_t v) { Lines.push_back("item changed " + std::to_string(v)); };
-    item->OnSetingDone = [this](TObject*) { Lines.push_back("item seting done"); };
+    item->Events().OnChanging = [this](TDataItem*, int32_t v) { Lines.push_back("item changing " + std::to_string(v)); };
+    item->Events().OnChange = [this](TDataItem*, int32_t v) { Lines.push_back("item changed " + std::to_string(v)); };
+    item->Events().OnSetingDone = [this](TObject*) { Lines.push_back("item seting done"); };
   }
 };
 
@@ -99,24 +99,47 @@ TEST(DataItem, SingleChangeNotifiesItemThenList) {
   EXPECT_EQ(log.Lines, (Lines{"item changing 0", "list changing item", "item changed 0", "list changed item"}));
 }
 
-TEST(DataItem, EventsAreSetCopiedAndClearedLikeFunctions) {
-  TOwned<TTextItem> item(New<TTextItem>());
-  EXPECT_FALSE(item->OnChange);
+TEST(DataItem, EventsAreHeldOnlyOnceSetAndFireUntilCleared) {
+  TOwned<TTextList> list(New<TTextList>());
+  auto* item = static_cast<TTextItem*>(list->Add("a"));
+  item->SetValue("b");
+  EXPECT_EQ(item->EventsIfAny(), nullptr);
   int calls = 0;
-  item->OnChange = [&calls](TDataItem*, int32_t ValueNo) { calls += 1 + ValueNo; };
-  ASSERT_TRUE(item->OnChange);
-  // A copy calls the same callback and lives on when the original is cleared.
-  const auto copy = item->OnChange;
-  item->OnChange = nullptr;
-  EXPECT_FALSE(item->OnChange);
-  copy(item.get(), 2);
-  EXPECT_EQ(calls, 3);
-  // An empty function sets no event.
-  item->OnChange = TDataItemChangeEvent();
-  EXPECT_FALSE(item->OnChange);
-  item->OnChange = copy;
-  item->SetValue("z");
-  EXPECT_EQ(calls, 4);
+  item->Events().OnChange = [&calls](TDataItem*, int32_t ValueNo) { calls += 1 + ValueNo; };
+  item->SetValue("c");
+  EXPECT_EQ(calls, 1);
+  ASSERT_NE(item->EventsIfAny(), nullptr);
+  item->Events().OnChange = nullptr;
+  item->SetValue("d");
+  EXPECT_EQ(calls, 1);
+}
+
+namespace {
+
+// An item that records the list it sees while it is being made.
+class TWatchingItem : public TDataItem {
+public:
+  explicit TWatchingItem(TDataList* List) : TDataItem(List) { Seen.push_back(DataList()); }
+  std::vector<TDataList*> Seen;
+
+protected:
+  void CreateObjects() override { Seen.push_back(DataList()); }
+  void AfterCreate() override { Seen.push_back(DataList()); }
+};
+
+}  // namespace
+
+TEST(DataItem, JoinsTheConstructorsListOnlyOnceMadeWhole) {
+  TOwned<TTextList> list(New<TTextList>());
+  TWatchingItem* item = New<TWatchingItem>(list.get());
+  EXPECT_EQ(item->Seen, (std::vector<TDataList*>{nullptr, nullptr, list.get()}));
+  EXPECT_EQ(item->GetIndex(), 0);
+  EXPECT_EQ(list->Log, (std::vector<std::string>{"added "}));
+  // Deleted without Free it leaves the list, and an item deleted before it joins leaves it alone.
+  delete item;
+  EXPECT_EQ(list->GetCount(), 0);
+  delete new TWatchingItem(list.get());
+  EXPECT_EQ(list->GetCount(), 0);
 }
 
 TEST(DataItem, UpdateAndSetingBracketsReportOneChange) {

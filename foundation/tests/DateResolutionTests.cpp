@@ -39,7 +39,7 @@ int32_t Wd(int32_t Ordinal, int32_t Weekday) { return EncodeWeekdayCode(Ordinal,
 }  // namespace
 
 TEST_F(ResolveTest, DayCodes) {
-  TOwned<TDateRange> range = MakeOwned<TDateRange>();
+  auto range = std::make_unique<TDateRange>();
   range->StartDate = {2001, 1, 5};
   range->EndDate = {2001, 3, 20};
   struct Case { RDate pattern, reference; bool withRange; RDate result; };

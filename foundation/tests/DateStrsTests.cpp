@@ -247,7 +247,7 @@ TEST(DateStrs, DistancesOffsetsAndAnniversaries) {
   };
   for (const UntilCase& c : untils) EXPECT_TEXT(UntilDateToStr(c.from, c.to), c.text) << Cp932ToUtf8(c.text);
 
-  TOwned<TDateRange> range = MakeOwned<TDateRange>();
+  auto range = std::make_unique<TDateRange>();
   range->StartDate = {2000, 5, 10};
   range->EndDate = {2000, 5, 20};
   struct RangeCase { RDate date; int32_t style; const char* text; };

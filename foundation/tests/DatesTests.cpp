@@ -210,13 +210,13 @@ TEST_F(DatesTodayTest, Today) {
   EXPECT_TRUE(IsToday({2026, 12, 13}));
   EXPECT_FALSE(IsToday({2026, 12, 14}));
 
-  TOwned<TDateRange> range = MakeOwned<TDateRange>();
+  auto range = std::make_unique<TDateRange>();
   EXPECT_EQ(range->StartDate, (RDate{2026, 12, 13}));
   EXPECT_EQ(range->EndDate, NoDate);
   range->StartDate = {2001, 1, 1};
   range->Assign(nullptr);
   EXPECT_EQ(range->StartDate, (RDate{2001, 1, 1}));
-  TOwned<TDateRange> other = MakeOwned<TDateRange>();
+  auto other = std::make_unique<TDateRange>();
   other->EndDate = {2002, 2, 2};
   range->Assign(other.get());
   EXPECT_EQ(range->StartDate, (RDate{2026, 12, 13}));

@@ -100,7 +100,7 @@ TEST(ScheduleItem, SettersReportTheirValueNumbers) {
     SCOPED_TRACE(c.what);
     TOwned<TScheduleItem> item = ReadLine("2024/5/3 \"c\"");
     std::vector<int32_t> changed;
-    item->OnChange = [&changed](TDataItem*, int32_t n) { changed.push_back(n); };
+    item->Events().OnChange = [&changed](TDataItem*, int32_t n) { changed.push_back(n); };
     c.change(item.get());
     EXPECT_EQ(changed, std::vector<int32_t>{c.valueNo});
     if (!c.compared) continue;
@@ -177,8 +177,8 @@ TEST(ScheduleItem, MergeAndStripReportNothing) {
   TOwned<TScheduleItem> header = ReadLine("=#?/?/? 10:00 \"Book\"");
   TOwned<TScheduleItem> item = ReadLine("2024/5/3 \"c\"");
   int events = 0;
-  item->OnChanging = [&events](TDataItem*, int32_t) { ++events; };
-  item->OnChange = [&events](TDataItem*, int32_t) { ++events; };
+  item->Events().OnChanging = [&events](TDataItem*, int32_t) { ++events; };
+  item->Events().OnChange = [&events](TDataItem*, int32_t) { ++events; };
   item->Merge(header.get());
   item->DisMerge(header.get());
   item->Merge(nullptr);
@@ -221,7 +221,7 @@ TEST_F(ScheduleItemCheckTest, CheckingAToDoWithACopyRuleLeavesTheNextOne) {
   rule->SetIcmt({0, 1, 0});
   item->SetCheckMakeDate(rule.get());
   int changes = 0;
-  item->OnChange = [&changes](TDataItem*, int32_t) { ++changes; };
+  item->Events().OnChange = [&changes](TDataItem*, int32_t) { ++changes; };
   item->SetChecked(true);
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(item->CheckDate(), (RDate{2024, 5, 20}));

@@ -88,8 +88,8 @@ TEST(ViewInfo, ReadingRules) {
 TEST(ViewInfo, SettersNotifyOnRealChangesOnly) {
   auto v = MakeViewInfo();
   std::vector<int32_t> changing, changed;
-  v->OnChanging = [&](TDataItem*, int32_t n) { changing.push_back(n); };
-  v->OnChange = [&](TDataItem*, int32_t n) { changed.push_back(n); };
+  v->Events().OnChanging = [&](TDataItem*, int32_t n) { changing.push_back(n); };
+  v->Events().OnChange = [&](TDataItem*, int32_t n) { changed.push_back(n); };
   v->SetStatus(1);
   v->SetFontSize(9);
   v->SetStatus(0);

@@ -26,8 +26,8 @@ TBaseControl::TBaseControl(TControl* AOwner, TDataItemClass StyleClass, TBaseVie
   for (uint16_t key = VK_LEFT; key <= VK_DOWN; ++key) FAccelKeys.set(key);
 
   FStyle = static_cast<TBaseStyle*>(StyleClass.Create(nullptr));
-  FStyle->OnChanging = [this](TDataItem* Sender, int32_t ValueNo) { StyleChanging(Sender, ValueNo); };
-  FStyle->OnChange = [this](TDataItem* Sender, int32_t ValueNo) { StyleChanged(Sender, ValueNo); };
+  FStyle->Events().OnChanging = [this](TDataItem* Sender, int32_t ValueNo) { StyleChanging(Sender, ValueNo); };
+  FStyle->Events().OnChange = [this](TDataItem* Sender, int32_t ValueNo) { StyleChanged(Sender, ValueNo); };
   FView = ViewClass(this, StyleClass, FStyle);
   FView->SetParent(this);
   FView->OnOffsetChange = [this](TObject*) { UpdateScrollPos(); };
@@ -46,8 +46,8 @@ TBaseControl::TBaseControl(TControl* AOwner)
 
 TBaseControl::~TBaseControl() {
   FResizeLockCount = 1;
-  FStyle->OnChanging = nullptr;
-  FStyle->OnChange = nullptr;
+  FStyle->Events().OnChanging = nullptr;
+  FStyle->Events().OnChange = nullptr;
   // The view lets go of the style before it goes.
   FView->Free();
   FView = nullptr;

@@ -80,8 +80,8 @@ void TBaseOption::AssignData(TDataItem* Source) {
 
 TViewInfo* TBaseOption::CreateViewInfo() {
   TViewInfo* v = New<TViewInfo>(nullptr);
-  v->OnChanging = [this](TDataItem* sender, int32_t valueNo) { ViewInfoChanging(sender, valueNo); };
-  v->OnChange = [this](TDataItem* sender, int32_t valueNo) { ViewInfoChange(sender, valueNo); };
+  v->Events().OnChanging = [this](TDataItem* sender, int32_t valueNo) { ViewInfoChanging(sender, valueNo); };
+  v->Events().OnChange = [this](TDataItem* sender, int32_t valueNo) { ViewInfoChange(sender, valueNo); };
   return v;
 }
 

@@ -62,8 +62,8 @@ TBaseView::TBaseView(TControl* AOwner, TDataItemClass StyleClass, TBaseStyle* St
     return;
   }
   FStyle = static_cast<TBaseStyle*>(StyleClass.Create(nullptr));
-  FStyle->OnChanging = [this](TDataItem* Sender, int32_t ValueNo) { StyleChanging(Sender, ValueNo); };
-  FStyle->OnChange = [this](TDataItem* Sender, int32_t ValueNo) { StyleChange(Sender, ValueNo); };
+  FStyle->Events().OnChanging = [this](TDataItem* Sender, int32_t ValueNo) { StyleChanging(Sender, ValueNo); };
+  FStyle->Events().OnChange = [this](TDataItem* Sender, int32_t ValueNo) { StyleChange(Sender, ValueNo); };
   FOwnStyle = true;
 }
 
@@ -73,8 +73,8 @@ TBaseView::~TBaseView() {
   FResizeLockCount = 1;
   FTimer.reset();
   if (FOwnStyle && FStyle) {
-    FStyle->OnChanging = nullptr;
-    FStyle->OnChange = nullptr;
+    FStyle->Events().OnChanging = nullptr;
+    FStyle->Events().OnChange = nullptr;
     FStyle->Free();
   }
   FStyle = nullptr;

@@ -469,16 +469,16 @@ void TScheduleAnalyze::AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_
         const int64_t reach = NoticeReach(set);
         for (const auto& range : ranges) {
           // A notice that cannot reach the years wanted from this run need not be looked for.
-          const int64_t first = std::min(range->StartDate.Year, range->EndDate.Year);
-          const int64_t last = std::max(range->StartDate.Year, range->EndDate.Year);
+          const int64_t first = std::min(range.StartDate.Year, range.EndDate.Year);
+          const int64_t last = std::max(range.StartDate.Year, range.EndDate.Year);
           if (reach >= 0 && (last + reach < FromYear || first - reach > ToYear)) continue;
-          ExpandDateSet(set, FromYear, range.get(), nullptr, nullptr, ToYear, drafts);
+          ExpandDateSet(set, FromYear, &range, nullptr, nullptr, ToYear, drafts);
         }
       } else {
         ExpandDateSet(set, FromYear, nullptr, nullptr, nullptr, ToYear, drafts);
         for (size_t k = from; k < drafts.size(); ++k) {
           const int32_t nearest = NearestRange(drafts[k].Date, ranges);
-          drafts[k].NoticeRange = nearest >= 0 ? ranges[nearest].get() : nullptr;
+          drafts[k].NoticeRange = nearest >= 0 ? &ranges[nearest] : nullptr;
         }
       }
       for (size_t k = from; k < drafts.size(); ++k) drafts[k].IsNotice = true;
@@ -489,17 +489,14 @@ void TScheduleAnalyze::AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_
 
 void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts, int32_t FromYear, int32_t ToYear) {
   const int32_t n0 = GetCount();
-  TOwned<TDateRange> range = MakeOwned<TDateRange>();
   for (const RDraft& draft : Drafts) {
     if (!YearIn(draft.Date, FromYear, ToYear)) continue;
     TSchedulePiece* piece = Add("");
     piece->FDate = draft.Date;
-    range->StartDate = draft.OriginStart;
-    range->EndDate = draft.OriginEnd;
-    piece->SetOriginRange(range.get());
-    range->StartDate = draft.RunStart;
-    range->EndDate = draft.RunEnd;
-    piece->SetRunRange(range.get());
+    const TDateRange origin(draft.OriginStart, draft.OriginEnd);
+    piece->SetOriginRange(&origin);
+    const TDateRange run(draft.RunStart, draft.RunEnd);
+    piece->SetRunRange(&run);
     piece->SetNoticeRange(draft.NoticeRange);
     piece->FDayNo = draft.DayNo;
     piece->FDayCount = draft.DayCount;
@@ -636,7 +633,7 @@ void TScheduleAnalyze::ExpandDateSet(TDateSet* Set, int32_t FromYear, const TDat
   if (!(yf >= a || backwards)) return;
   if (yf >= a && sy == 0 && sm == 0 && sd == 1) y0 = std::max(a, y0);
 
-  const TOwned<TDateRange> origin = DateSetRange(Set, FromYear);
+  const TDateRange origin = DateSetRange(Set, FromYear);
   const int64_t windowStart = DayNumber(a, 1, 1);
   const int64_t windowEnd = DayNumber(b, 12, 31);
   const int64_t refStart = RefRange ? DayNumber(RefRange->StartDate) : 0;
@@ -752,7 +749,8 @@ void TScheduleAnalyze::ExpandDateSet(TDateSet* Set, int32_t FromYear, const TDat
 
           // Days of the run; days that cannot reach the window are not tried.
           const size_t runFirst = Drafts.size();
-          TDateRange* noticeRange = nullptr;
+          // The notice range of the run, when one is collected: its place in NoticeRanges.
+          size_t noticeRange = SIZE_MAX;
           int32_t made = 0;
           int64_t c = v;
           if (sd > 0 && c < low) c += (low - c) / sd * sd;
@@ -778,13 +776,12 @@ void TScheduleAnalyze::ExpandDateSet(TDateSet* Set, int32_t FromYear, const TDat
               draft.DayNo = ++made;
               draft.IsSingle = sd != 1;
               draft.NoticeRange = RefRange;
-              draft.OriginStart = origin->StartDate;
-              draft.OriginEnd = origin->EndDate;
+              draft.OriginStart = origin.StartDate;
+              draft.OriginEnd = origin.EndDate;
               Drafts.push_back(draft);
               if (made == 1 && NoticeRanges) {
-                NoticeRanges->push_back(MakeOwned<TDateRange>());
-                noticeRange = NoticeRanges->back().get();
-                noticeRange->StartDate = x;
+                noticeRange = NoticeRanges->size();
+                NoticeRanges->push_back(TDateRange(x, NoDate));
               }
             }
             if (sd == 0) break;
@@ -797,7 +794,7 @@ void TScheduleAnalyze::ExpandDateSet(TDateSet* Set, int32_t FromYear, const TDat
               Drafts[k].DayCount = made;
             }
             if (sd < 0) std::reverse(Drafts.begin() + static_cast<std::ptrdiff_t>(runFirst), Drafts.end());
-            if (noticeRange) noticeRange->EndDate = last;
+            if (noticeRange != SIZE_MAX) (*NoticeRanges)[noticeRange].EndDate = last;
             // Days outside the years kept would be freed at once: once the run is counted, they go.
             Drafts.erase(std::remove_if(Drafts.begin() + static_cast<std::ptrdiff_t>(runFirst), Drafts.end(),
                                         [&](const RDraft& D) { return !YearIn(D.Date, FKeepFrom, FKeepTo); }),
@@ -897,8 +894,8 @@ bool TScheduleAnalyze::CheckCondition(RDate& X, TDateSetList* List, int32_t From
   return YearIn(X, FromYear, ToYear);
 }
 
-TOwned<TDateRange> TScheduleAnalyze::DateSetRange(TDateSet* Set, int32_t Year) {
-  TOwned<TDateRange> range = MakeOwned<TDateRange>();
+TDateRange TScheduleAnalyze::DateSetRange(TDateSet* Set, int32_t Year) {
+  TDateRange range;
   const RDate reference{Year, 1, 1};
   auto resolve = [&](const TDateParts* Parts) {
     const RDate date = Parts->Date();
@@ -908,18 +905,18 @@ TOwned<TDateRange> TScheduleAnalyze::DateSetRange(TDateSet* Set, int32_t Year) {
                  ClampInt(static_cast<int64_t>(ResolveDate(date, reference, nullptr).Day) + icmt.Day)};
   };
   if (!Set) return range;
-  range->StartDate = resolve(Set->StartDateParts());
-  range->EndDate = Set->EndDateParts() ? resolve(Set->EndDateParts()) : range->StartDate;
+  range.StartDate = resolve(Set->StartDateParts());
+  range.EndDate = Set->EndDateParts() ? resolve(Set->EndDateParts()) : range.StartDate;
   return range;
 }
 
-int32_t TScheduleAnalyze::NearestRange(const RDate& Date, const std::vector<TOwned<TDateRange>>& Ranges) {
+int32_t TScheduleAnalyze::NearestRange(const RDate& Date, const std::vector<TDateRange>& Ranges) {
   const int64_t day = DayNumber(Date);
   int32_t best = -1;
   int64_t bestDistance = 0;
   for (size_t i = 0; i < Ranges.size(); ++i) {
-    const int64_t start = DayNumber(Ranges[i]->StartDate);
-    const int64_t end = DayNumber(Ranges[i]->EndDate);
+    const int64_t start = DayNumber(Ranges[i].StartDate);
+    const int64_t end = DayNumber(Ranges[i].EndDate);
     if (day >= std::min(start, end) && day <= std::max(start, end)) continue;
     const int64_t distance = start > day ? start - day : day - start;
     if (best < 0 || distance < bestDistance) {

@@ -53,9 +53,9 @@ public:
   // Whether X lies in one of the date sets of List (relative sets end the test with false).
   static bool DateInList(const RDate& X, TDateSetList* List);
   // The first and last date of a date set resolved against 1 January of Year.
-  static TOwned<TDateRange> DateSetRange(TDateSet* Set, int32_t Year);
+  static TDateRange DateSetRange(TDateSet* Set, int32_t Year);
   // Among the ranges that do not hold Date, the one whose start lies nearest; -1 when none.
-  static int32_t NearestRange(const RDate& Date, const std::vector<TOwned<TDateRange>>& Ranges);
+  static int32_t NearestRange(const RDate& Date, const std::vector<TDateRange>& Ranges);
   // Chains the days of each run; BookIndex >= 0 keeps to the pieces of that book, Item to those
   // of that item.
   void LinkPieces(int32_t BookIndex, TScheduleItem* Item);
@@ -87,7 +87,7 @@ protected:
     RDate OriginEnd;
   };
   using TDrafts = std::vector<RDraft>;
-  using TRanges = std::vector<TOwned<TDateRange>>;
+  using TRanges = std::vector<TDateRange>;
 
   // The days of one date set over FromYear..ToYear, appended to Drafts; with NoticeRanges one
   // range per run is collected there.

@@ -27,14 +27,6 @@ bool HasEndTime(const TSchedulePiece* Piece) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// TInlineRange
-
-void TInlineRange::Set(const TDateRange* Range) {
-  FSet = Range != nullptr;
-  if (Range && Range != &FRange) FRange.Assign(Range);
-}
-
-// ---------------------------------------------------------------------------------------------
 // TSchedulePiece
 
 TSchedulePiece::TSchedulePiece(TDataList* DataList) : TFindDataItem(DataList) {}
@@ -51,9 +43,9 @@ void TSchedulePiece::AssignData(TDataItem* Source) {
   if (!src || src == this) return;
   FDate = src->FDate;
   FTimeSet = src->FTimeSet;
-  FOriginRange = src->FOriginRange;
-  FRunRange = src->FRunRange;
-  FNoticeRange = src->FNoticeRange;
+  SetOriginRange(src->OriginRange());
+  SetRunRange(src->RunRange());
+  SetNoticeRange(src->NoticeRange());
   FNoticeTime = src->FNoticeTime;
   FYearSpan = src->FYearSpan;
   FTitle = src->FTitle;
@@ -124,11 +116,28 @@ void TSchedulePiece::SetEndTime(const RTime& Time) {
   own->EndTimeParts()->SetIsRelative(false);
 }
 
-void TSchedulePiece::SetOriginRange(const TDateRange* Range) { FOriginRange.Set(Range); }
+namespace {
 
-void TSchedulePiece::SetRunRange(const TDateRange* Range) { FRunRange.Set(Range); }
+// Makes Held the dates of Range (absent for null), with Has telling which.
+void SetHeldRange(TDateRange& Held, bool& Has, const TDateRange* Range) {
+  Has = Range != nullptr;
+  if (Range) Held = *Range;
+}
 
-void TSchedulePiece::SetNoticeRange(const TDateRange* Range) { FNoticeRange.Set(Range); }
+}  // namespace
+
+void TSchedulePiece::SetOriginRange(const TDateRange* Range) { SetHeldRange(FOriginRange, FHasOriginRange, Range); }
+
+void TSchedulePiece::SetRunRange(const TDateRange* Range) { SetHeldRange(FRunRange, FHasRunRange, Range); }
+
+void TSchedulePiece::SetNoticeRange(const TDateRange* Range) {
+  if (!Range)
+    FNoticeRange.reset();
+  else if (FNoticeRange)
+    *FNoticeRange = *Range;
+  else
+    FNoticeRange = std::make_unique<TDateRange>(*Range);
+}
 
 int32_t TSchedulePiece::DayNo() const {
   const TDateRange* run = RunRange();

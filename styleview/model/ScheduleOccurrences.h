@@ -22,18 +22,6 @@ class TSchedulePieceList;
 // -1, 0 or 1 as Value is negative, zero or positive.
 inline int Sign(int64_t Value) { return Value < 0 ? -1 : Value > 0 ? 1 : 0; }
 
-// A date range held inside its owner, absent until set: no allocation of its own.
-class TInlineRange {
-public:
-  TDateRange* Get() const { return FSet ? &FRange : nullptr; }
-  // Null makes it absent; otherwise it takes both dates.
-  void Set(const TDateRange* Range);
-
-private:
-  mutable TDateRange FRange;
-  bool FSet = false;
-};
-
 // The plain fields are public: the analysis fills them, and the day tables, the drawing, hints
 // and drags read them. The ranges go through their setters, which copy. The time set is shared
 // among the pieces made from one time of an item; whatever changes it goes through OwnTimeSet,
@@ -76,9 +64,9 @@ public:
   void SetStartTime(const RTime& Time);
   // Without a time set or an end nothing happens; the end becomes an absolute time.
   void SetEndTime(const RTime& Time);
-  TDateRange* OriginRange() const { return FOriginRange.Get(); }
-  TDateRange* RunRange() const { return FRunRange.Get(); }
-  TDateRange* NoticeRange() const { return FNoticeRange.Get(); }
+  TDateRange* OriginRange() const { return FHasOriginRange ? &FOriginRange : nullptr; }
+  TDateRange* RunRange() const { return FHasRunRange ? &FRunRange : nullptr; }
+  TDateRange* NoticeRange() const { return FNoticeRange.get(); }
   // Null removes the range; otherwise the piece's own range takes both dates.
   void SetOriginRange(const TDateRange* Range);
   void SetRunRange(const TDateRange* Range);
@@ -110,6 +98,28 @@ public:
   // piece without item takes a random one of the first eight.
   TColor BlockColor() const;
 
+  // The flags come first: they fill the end of the item base, and the fields after them need no
+  // padding (pieces are made by the hundred thousand).
+  // Not part of a forward day-by-day run.
+  bool FIsSingle = true;
+  // Advance notice (予告).
+  bool FIsNotice = false;
+  // Almanac piece of a national holiday.
+  bool FIsHoliday = false;
+  // 0 item pieces; 1..17 the calendar item kind of an almanac piece; 8 personal holidays.
+  uint8_t FAlmanacKind = 0;
+  // The part after midnight of a piece ending past 24:00, and whether its start was moved to 0:00.
+  bool FIsContinued = false;
+  bool FIsStartClipped = false;
+
+private:
+  // Made in the store of a list of pieces.
+  bool FStored = false;
+  // Whether the origin and the run range are set.
+  bool FHasOriginRange = false;
+  bool FHasRunRange = false;
+
+public:
   // The day of this piece.
   RDate FDate = NoDate;
   // For a notice made from a notice time: the start time of the announced occurrence.
@@ -124,19 +134,8 @@ public:
   int32_t FDayCount = 0;
   // Links within a run (not owned).
   TSchedulePiece* FFirstPiece = nullptr;
-  // Not part of a forward day-by-day run.
-  bool FIsSingle = true;
-  // Advance notice (予告).
-  bool FIsNotice = false;
   TSchedulePiece* FPrevPiece = nullptr;
   TSchedulePiece* FNextPiece = nullptr;
-  // Almanac piece of a national holiday.
-  bool FIsHoliday = false;
-  // 0 item pieces; 1..17 the calendar item kind of an almanac piece; 8 personal holidays.
-  uint8_t FAlmanacKind = 0;
-  // The part after midnight of a piece ending past 24:00, and whether its start was moved to 0:00.
-  bool FIsContinued = false;
-  bool FIsStartClipped = false;
 
   // The piece's position in its list and its item's position in the item's book, as GetIndex
   // gives them; a position seen before is only checked, so the order of pieces in a day compares
@@ -160,13 +159,13 @@ private:
   bool PassesFilters(const TSchedulePieceList& List) const;
 
   std::shared_ptr<TTimeSet> FTimeSet;
-  TInlineRange FOriginRange;
-  TInlineRange FRunRange;
-  TInlineRange FNoticeRange;
+  // Held inside the piece while set (FHasOriginRange, FHasRunRange); the notice range, which few
+  // pieces have, apart.
+  mutable TDateRange FOriginRange{NoDate, NoDate};
+  mutable TDateRange FRunRange{NoDate, NoDate};
+  std::unique_ptr<TDateRange> FNoticeRange;
   mutable int32_t FListPosition = -1;
   mutable int32_t FItemPosition = -1;
-  // Made in the store of a list of pieces.
-  bool FStored = false;
 
   friend class TSchedulePieceList;
 };

@@ -29,7 +29,7 @@ TLayoutSchedule::TLayoutSchedule(TLayoutOptionClass OptionClass, TDataList* List
   FTable.FOption = option;
   DrawStyle = option;
   if (option) {
-    option->OnChange = [this](TDataItem*, int32_t) { OptionChanged(); };
+    option->Events().OnChange = [this](TDataItem*, int32_t) { OptionChanged(); };
     option->SetDefaultIndex(DefaultScheduleIndex);
     FBlock.SetOption(option);
     FBlock.SetDate(FDate, rmCentre);
@@ -39,7 +39,7 @@ TLayoutSchedule::TLayoutSchedule(TLayoutOptionClass OptionClass, TDataList* List
 TLayoutSchedule::~TLayoutSchedule() {
   FreeCaptionEditor();
   DropHint();
-  if (TScheduleOption* option = GetOption()) option->OnChange = nullptr;
+  if (TScheduleOption* option = GetOption()) option->Events().OnChange = nullptr;
   // The renderer's state must not outlive the part it points into.
   if (DrawStyle == GetOption()) DrawStyle = nullptr;
   if (DrawPositions == FPositionInfos.get()) DrawPositions = nullptr;

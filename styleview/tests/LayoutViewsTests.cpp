@@ -204,8 +204,8 @@ TEST(LayoutViewDesign, TheDropUpdatesPartAndStyleAndLeavesAFreshImage) {
   std::vector<std::pair<int32_t, RLayout>> moves;
   h.View->OnLayoutMove = [&moves](int32_t I, const RLayout& P) { moves.push_back({I, P}); };
   int styleChanges = 0;
-  const auto listen = h.Style()->OnChange;
-  h.Style()->OnChange = [&styleChanges, listen](TDataItem* S, int32_t V) {
+  const auto listen = h.Style()->Events().OnChange;
+  h.Style()->Events().OnChange = [&styleChanges, listen](TDataItem* S, int32_t V) {
     ++styleChanges;
     listen(S, V);
   };

@@ -10,7 +10,7 @@
 // caption, linked as the analysis links them.
 inline std::vector<TSchedulePiece*> AddRun(TSchedulePieceList& List, const RDate& Start, int32_t Days,
                                            TScheduleItem* Item) {
-  TOwned<TDateRange> range = MakeOwned<TDateRange>();
+  auto range = std::make_unique<TDateRange>();
   range->StartDate = Start;
   range->EndDate = IncDateEx(Start, 0, 0, Days - 1);
   std::vector<TSchedulePiece*> run;

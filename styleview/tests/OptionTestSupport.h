@@ -58,8 +58,8 @@ inline std::vector<std::string> WrittenKeys(TBaseOption* Option) {
 // Counts the change notices of an item.
 struct TNoticeCount {
   explicit TNoticeCount(TDataItem* Item) {
-    Item->OnChanging = [this](TDataItem*, int32_t) { ++Changing; };
-    Item->OnChange = [this](TDataItem*, int32_t) { ++Changed; };
+    Item->Events().OnChanging = [this](TDataItem*, int32_t) { ++Changing; };
+    Item->Events().OnChange = [this](TDataItem*, int32_t) { ++Changed; };
   }
   int Changing = 0;
   int Changed = 0;

@@ -219,7 +219,7 @@ TEST_F(ScheduleAnalyzesTest, PlaceholdersTakeTheirValuesFromThePiece) {
   TOwned<TScheduleAnalyze> list = MakeOwned<TScheduleAnalyze>();
   TSchedulePiece* p = list->Add("");
   auto range = [](const RDate& Start, const RDate& End) {
-    TOwned<TDateRange> r = MakeOwned<TDateRange>();
+    auto r = std::make_unique<TDateRange>();
     r->StartDate = Start;
     r->EndDate = End;
     return r;

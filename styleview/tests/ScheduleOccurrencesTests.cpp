@@ -13,8 +13,8 @@
 
 namespace {
 
-TOwned<TDateRange> Range(const RDate& Start, const RDate& End) {
-  TOwned<TDateRange> r = MakeOwned<TDateRange>();
+std::unique_ptr<TDateRange> Range(const RDate& Start, const RDate& End) {
+  auto r = std::make_unique<TDateRange>();
   r->StartDate = Start;
   r->EndDate = End;
   return r;

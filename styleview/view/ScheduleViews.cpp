@@ -76,7 +76,7 @@ void TScheduleView::Init() {
 
 TScheduleView::~TScheduleView() {
   CloseTodayBalloon();
-  if (FSelectedItem) FSelectedItem->OnChange = nullptr;
+  if (FSelectedItem) FSelectedItem->Events().OnChange = nullptr;
   // The parts go before the analysis that their day tables point into.
   GetLayouts()->Clear();
   FScheduleLayout = nullptr;
@@ -252,7 +252,7 @@ void TScheduleView::StyleChanging(TDataItem* Sender, int32_t ValueNo) {
 }
 
 void TScheduleView::UpdateStyle() {
-  if (FSelectedItem) FSelectedItem->OnChange = nullptr;
+  if (FSelectedItem) FSelectedItem->Events().OnChange = nullptr;
   FSelectedItem = nullptr;
   FScheduleLayout = nullptr;
   FCalendarLayout = nullptr;
@@ -373,7 +373,7 @@ void TScheduleView::ShowItemTime(TScheduleItem* Item, bool AnalogOnly) {
 
 void TScheduleView::LayoutItemSelect(TLayout* Sender, TScheduleItem* Item) {
   if (FDateChanging) return;
-  if (FSelectedItem) FSelectedItem->OnChange = nullptr;
+  if (FSelectedItem) FSelectedItem->Events().OnChange = nullptr;
   FSelectedItem = Item;
   ShowItemTime(Item, false);
   if (dynamic_cast<TLayoutSchedule*>(Sender)) {
@@ -394,7 +394,7 @@ void TScheduleView::LayoutItemSelect(TLayout* Sender, TScheduleItem* Item) {
       }
     }
   }
-  if (Item) Item->OnChange = [this](TDataItem* S, int32_t ValueNo) { SelectedItemChange(S, ValueNo); };
+  if (Item) Item->Events().OnChange = [this](TDataItem* S, int32_t ValueNo) { SelectedItemChange(S, ValueNo); };
   if (OnItemSelect) OnItemSelect(Item);
 }
 
@@ -508,7 +508,7 @@ void TScheduleView::MemoLayoutChange(TLayoutMemo* Memo) {
 void TScheduleView::AnalyzeBookChanging(TObject*, int32_t BookIndex) {
   // The items of a book being closed or read again are freed: the selected one is let go first.
   if (FSelectedItem && (BookIndex < 0 || FSelectedItem->GetFileNo() == BookIndex)) {
-    FSelectedItem->OnChange = nullptr;
+    FSelectedItem->Events().OnChange = nullptr;
     FSelectedItem = nullptr;
   }
   if (BookIndex < 0) return;
