@@ -119,8 +119,9 @@ bool IsMemorialYear(int64_t N) {
 
 // The value of placeholder Letter for Piece.
 std::string PlaceholderValue(char Letter, TSchedulePiece* Piece, int32_t Style) {
-  const RDate origin = Piece->OriginRange() ? Piece->OriginRange()->StartDate : Piece->FDate;
-  const TDateRange* run = Piece->RunRange();
+  const std::optional<TDateRange> originRange = Piece->OriginRange();
+  const RDate origin = originRange ? originRange->StartDate : Piece->FDate;
+  const std::optional<TDateRange> run = Piece->RunRange();
   const RDate runStart = run ? run->StartDate : Piece->FDate;
   const RDate runEnd = run ? run->EndDate : Piece->FDate;
   const int64_t n = static_cast<int64_t>(Piece->FDate.Year) - origin.Year;
@@ -539,7 +540,8 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
         TTimeSet* set = noticeTimes->Items(t);
         TSchedulePiece* notice = InsertCopy(GetCount(), piece);
         notice->FIsNotice = true;
-        notice->SetNoticeRange(piece->RunRange());
+        const std::optional<TDateRange> run = piece->RunRange();
+        notice->SetNoticeRange(run ? &*run : nullptr);
         if (piece->TimeSet()) notice->FNoticeTime = piece->StartTime();
         if (!set->StartTimeParts()->IsRelative()) {
           notice->SetTimeSet(set);
@@ -556,7 +558,9 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
     }
 
     if (piece->FIsNotice) {
-      const std::string distance = RangeDistanceToStr(piece->FDate, piece->NoticeRange(), notices ? notices->Style() : 0);
+      const std::optional<TDateRange> range = piece->NoticeRange();
+      const std::string distance =
+          RangeDistanceToStr(piece->FDate, range ? &*range : nullptr, notices ? notices->Style() : 0);
       if (distance.empty()) {
         piece->Free();
         continue;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,44 @@ class TSchedulePieceList;
 // -1, 0 or 1 as Value is negative, zero or positive.
 inline int Sign(int64_t Value) { return Value < 0 ? -1 : Value > 0 ? 1 : 0; }
 
+// A date range as a piece holds it, in eight bytes: both dates packed where their fields fit (a
+// year of 16 bits, a month and a day of 8), else a range of its own on the heap. Whether it holds
+// one, and in which form, its owner keeps (a TKind), so that several ranges share a byte of flags.
+class TPieceRange {
+public:
+  enum TKind : uint8_t { rkNone = 0, rkPacked = 1, rkHeap = 2 };
+
+  TPieceRange() : FHeap(nullptr) {}
+  TPieceRange(const TPieceRange&) = delete;
+  TPieceRange& operator=(const TPieceRange&) = delete;
+
+  std::optional<TDateRange> Get(TKind Kind) const {
+    if (Kind == rkPacked)
+      return TDateRange(RDate{FPacked.StartYear, FPacked.StartMonth, FPacked.StartDay},
+                        RDate{FPacked.EndYear, FPacked.EndMonth, FPacked.EndDay});
+    if (Kind == rkHeap) return *FHeap;
+    return std::nullopt;
+  }
+  // Takes the dates of Range (none for null) in place of what Kind says is held; the kind now held.
+  TKind Set(TKind Kind, const TDateRange* Range);
+  // Gives back a range of its own; the owner's kind becomes rkNone.
+  void Free(TKind Kind);
+
+private:
+  struct RPacked {
+    int16_t StartYear;
+    int8_t StartMonth;
+    int8_t StartDay;
+    int16_t EndYear;
+    int8_t EndMonth;
+    int8_t EndDay;
+  };
+  union {
+    RPacked FPacked;
+    TDateRange* FHeap;
+  };
+};
+
 // The plain fields are public: the analysis fills them, and the day tables, the drawing, hints
 // and drags read them. The ranges go through their setters, which copy. The time set is shared
 // among the pieces made from one time of an item; whatever changes it goes through OwnTimeSet,
@@ -29,6 +68,7 @@ inline int Sign(int64_t Value) { return Value < 0 ? -1 : Value > 0 ? 1 : 0; }
 class TSchedulePiece : public TFindDataItem {
 public:
   explicit TSchedulePiece(TDataList* DataList = nullptr);
+  ~TSchedulePiece() override;
   // A piece made in the store of its list goes back there; any other to the heap.
   static void operator delete(TSchedulePiece* Piece, std::destroying_delete_t);
 
@@ -64,9 +104,10 @@ public:
   void SetStartTime(const RTime& Time);
   // Without a time set or an end nothing happens; the end becomes an absolute time.
   void SetEndTime(const RTime& Time);
-  TDateRange* OriginRange() const { return FHasOriginRange ? &FOriginRange : nullptr; }
-  TDateRange* RunRange() const { return FHasRunRange ? &FRunRange : nullptr; }
-  TDateRange* NoticeRange() const { return FNoticeRange.get(); }
+  // The ranges as copies; none when not set.
+  std::optional<TDateRange> OriginRange() const { return FOriginRange.Get(TPieceRange::TKind(FOriginKind)); }
+  std::optional<TDateRange> RunRange() const { return FRunRange.Get(TPieceRange::TKind(FRunKind)); }
+  std::optional<TDateRange> NoticeRange() const { return FNoticeRange.Get(TPieceRange::TKind(FNoticeKind)); }
   // Null removes the range; otherwise the piece's own range takes both dates.
   void SetOriginRange(const TDateRange* Range);
   void SetRunRange(const TDateRange* Range);
@@ -115,9 +156,10 @@ public:
 private:
   // Made in the store of a list of pieces.
   bool FStored = false;
-  // Whether the origin and the run range are set.
-  bool FHasOriginRange = false;
-  bool FHasRunRange = false;
+  // What the three ranges hold (TPieceRange::TKind).
+  uint8_t FOriginKind : 2 = TPieceRange::rkNone;
+  uint8_t FRunKind : 2 = TPieceRange::rkNone;
+  uint8_t FNoticeKind : 2 = TPieceRange::rkNone;
 
 public:
   // The day of this piece.
@@ -159,11 +201,9 @@ private:
   bool PassesFilters(const TSchedulePieceList& List) const;
 
   std::shared_ptr<TTimeSet> FTimeSet;
-  // Held inside the piece while set (FHasOriginRange, FHasRunRange); the notice range, which few
-  // pieces have, apart.
-  mutable TDateRange FOriginRange{NoDate, NoDate};
-  mutable TDateRange FRunRange{NoDate, NoDate};
-  std::unique_ptr<TDateRange> FNoticeRange;
+  TPieceRange FOriginRange;
+  TPieceRange FRunRange;
+  TPieceRange FNoticeRange;
   mutable int32_t FListPosition = -1;
   mutable int32_t FItemPosition = -1;
 

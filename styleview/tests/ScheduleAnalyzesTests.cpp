@@ -184,7 +184,7 @@ TEST_F(ScheduleAnalyzesTest, TimesNoticesAndContinuations) {
 TEST_F(ScheduleAnalyzesTest, AdvanceNoticesAnnounceTheirOccurrence) {
   Expand({"2026/5/10 10:00 &d(-7) &d(-0:-30) \"A\""});
   std::vector<std::string> texts = Texts(2026);
-  const TDateRange* run = nullptr;
+  std::optional<TDateRange> run;
   TSchedulePiece* notice = nullptr;
   TSchedulePiece* timeNotice = nullptr;
   for (int32_t i = 0; i < A->GetCount(); ++i) {
@@ -194,7 +194,7 @@ TEST_F(ScheduleAnalyzesTest, AdvanceNoticesAnnounceTheirOccurrence) {
     if (!p->FIsNotice) run = p->RunRange();
   }
   ASSERT_TRUE(notice && timeNotice && run);
-  EXPECT_EQ(notice->FTitle, "A" + RangeDistanceToStr(RDate{2026, 5, 3}, run, 0));
+  EXPECT_EQ(notice->FTitle, "A" + RangeDistanceToStr(RDate{2026, 5, 3}, &*run, 0));
   EXPECT_NE(notice->FTitle.find("まであと"), std::string::npos);
   EXPECT_EQ(notice->NoticeRange()->StartDate, (RDate{2026, 5, 10}));
   EXPECT_EQ(timeNotice->StartTime(), MakeTime(9, 30));
