@@ -513,9 +513,11 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
   TTimeSetList* noticeTimes = Item->DispTime();
   TDateSetList* notices = Item->Disp();
   // The pieces of one time of the item share one copy of it.
-  std::vector<std::shared_ptr<TTimeSet>> sharedTimes;
+  std::vector<TShared<TTimeSet>> sharedTimes;
   for (int32_t t = 0; times && t < times->GetCount() && GetCount() > n0; ++t)
     sharedTimes.push_back(TSchedulePiece::SharedCopy(times->Items(t)));
+  // The title of the piece walked before: the next one shares it when it reads the same.
+  TSharedText lastTitle;
   // Walked from the last: copies go in right after their piece and notice-time pieces at the
   // end, so the pieces still to be walked keep their places, and the new ones are not walked.
   for (int32_t i = GetCount() - 1; i >= n0; --i) {
@@ -524,7 +526,13 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
     const std::string& option = piece->IsYearSpanPiece() || deathWithoutOption ? Item->OptionDeath() : Item->Option();
     const std::string title =
         option.find('*') != std::string::npos ? ReplaceAll(option, "*", Item->Caption()) : Item->Caption() + option;
-    piece->FTitle = ExpandPlaceholders(title, piece);
+    std::string expanded = ExpandPlaceholders(title, piece);
+    if (expanded == lastTitle.Text()) {
+      piece->FTitle = lastTitle;
+    } else {
+      piece->FTitle = std::move(expanded);
+      lastTitle = piece->FTitle;
+    }
 
     if (times && times->GetCount() > 0 && !piece->NoticeRange()) {
       piece->ShareTimeSet(sharedTimes[0]);

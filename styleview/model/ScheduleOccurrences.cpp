@@ -29,6 +29,33 @@ bool HasEndTime(const TSchedulePiece* Piece) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// TSharedText
+
+TSharedText& TSharedText::operator=(std::string S) {
+  if (S.empty())
+    FText.reset();
+  else if (FText.use_count() == 1)
+    *FText.get() = std::move(S);
+  else
+    FText = TShared<std::string>::Make(std::move(S));
+  return *this;
+}
+
+TSharedText& TSharedText::operator+=(const std::string& S) {
+  if (S.empty()) return *this;
+  if (FText.use_count() == 1)
+    *FText.get() += S;
+  else
+    FText = TShared<std::string>::Make(Text() + S);
+  return *this;
+}
+
+const std::string& TSharedText::Text() const {
+  static const std::string Empty;
+  return FText ? *FText.get() : Empty;
+}
+
+// ---------------------------------------------------------------------------------------------
 // TPieceRange
 
 namespace {
@@ -131,9 +158,9 @@ std::string TSchedulePiece::RunText() {
          PeriodToStr(start, end, 1, 0) + "間\r\n" + IntToStr(DayNo()) + "日目";
 }
 
-std::shared_ptr<TTimeSet> TSchedulePiece::SharedCopy(TTimeSet* Value) {
-  std::shared_ptr<TTimeSet> copy(New<TTimeSet>(nullptr), [](TTimeSet* Set) { Set->Free(); });
-  copy->Assign(Value);
+TShared<TTimeSet> TSchedulePiece::SharedCopy(TTimeSet* Value) {
+  TShared<TTimeSet> copy = TShared<TTimeSet>::Make(nullptr);
+  copy.get()->Assign(Value);
   return copy;
 }
 
@@ -276,7 +303,7 @@ std::string TSchedulePiece::GetFieldText(int32_t FieldNo) {
     case 2: return FieldTime(FIsNotice ? FNoticeTime : StartTime());
     case 3:
       return !FIsNotice && HasEndTime(this) ? FieldTime(FTimeSet->EndTimeParts()->Time()) : std::string();
-    case 4: return BoolText(FTimeSet != nullptr);
+    case 4: return BoolText(static_cast<bool>(FTimeSet));
     case 5: return BoolText(FIsNotice);
     case 6: return FIsNotice ? DateToStrStyle(FDate, -2) : std::string();
     case 7: return FIsNotice ? FieldTime(StartTime()) : std::string();

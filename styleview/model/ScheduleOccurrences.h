@@ -8,6 +8,8 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "BlockStores.h"
@@ -22,6 +24,80 @@ class TSchedulePieceList;
 
 // -1, 0 or 1 as Value is negative, zero or positive.
 inline int Sign(int64_t Value) { return Value < 0 ? -1 : Value > 0 ? 1 : 0; }
+
+// A value that copies of the handle share, its count in the same allocation: eight bytes where a
+// std::shared_ptr takes 16. The value goes with the last handle; a system object (TObject) gets
+// its hooks after construction and before destruction as New and Free give them. Pieces live in
+// the main thread only: the count is plain.
+template <class T>
+class TShared {
+public:
+  TShared() = default;
+  template <class... A>
+  static TShared Make(A&&... Args) {
+    TShared shared;
+    shared.FBlock = new RBlock(std::forward<A>(Args)...);
+    if constexpr (std::is_base_of_v<TObject, T>) {
+      try {
+        shared.FBlock->Value.AfterConstruction();
+      } catch (...) {
+        delete std::exchange(shared.FBlock, nullptr);
+        throw;
+      }
+    }
+    return shared;
+  }
+  TShared(const TShared& Other) : FBlock(Other.FBlock) {
+    if (FBlock) ++FBlock->Count;
+  }
+  TShared(TShared&& Other) noexcept : FBlock(std::exchange(Other.FBlock, nullptr)) {}
+  TShared& operator=(TShared Other) noexcept {
+    std::swap(FBlock, Other.FBlock);
+    return *this;
+  }
+  ~TShared() { reset(); }
+
+  void reset() {
+    RBlock* block = std::exchange(FBlock, nullptr);
+    if (!block || --block->Count > 0) return;
+    if constexpr (std::is_base_of_v<TObject, T>) block->Value.BeforeDestruction();
+    delete block;
+  }
+  T* get() const { return FBlock ? &FBlock->Value : nullptr; }
+  T* operator->() const { return get(); }
+  int32_t use_count() const { return FBlock ? FBlock->Count : 0; }
+  explicit operator bool() const { return FBlock != nullptr; }
+
+private:
+  struct RBlock {
+    template <class... A>
+    explicit RBlock(A&&... Args) : Value(std::forward<A>(Args)...) {}
+    int32_t Count = 1;
+    T Value;
+  };
+  RBlock* FBlock = nullptr;
+};
+
+// A text that copies share until a holder changes its own (copy on write), nothing held for an
+// empty text: one buffer for all the pieces of an item that have the same title.
+class TSharedText {
+public:
+  TSharedText() = default;
+  TSharedText(std::string S) { *this = std::move(S); }
+  TSharedText(const char* S) : TSharedText(std::string(S)) {}
+  TSharedText& operator=(std::string S);
+  TSharedText& operator=(const char* S) { return *this = std::string(S); }
+  TSharedText& operator+=(const std::string& S);
+
+  const std::string& Text() const;
+  operator const std::string&() const { return Text(); }
+  bool empty() const { return !FText; }
+  friend bool operator==(const TSharedText& A, const std::string& B) { return A.Text() == B; }
+  friend bool operator==(const TSharedText& A, const char* B) { return A.Text() == B; }
+
+private:
+  TShared<std::string> FText;
+};
 
 // A date range as a piece holds it, in eight bytes: both dates packed where their fields fit (a
 // year of 16 bits, a month and a day of 8), else a range of its own on the heap. Whether it holds
@@ -97,9 +173,9 @@ public:
   // Null removes the time; otherwise the piece's own time set takes a copy.
   void SetTimeSet(TTimeSet* Value);
   // The piece takes Value, shared with whoever else holds it.
-  void ShareTimeSet(const std::shared_ptr<TTimeSet>& Value) { FTimeSet = Value; }
+  void ShareTimeSet(const TShared<TTimeSet>& Value) { FTimeSet = Value; }
   // A time set that pieces share: a copy of Value.
-  static std::shared_ptr<TTimeSet> SharedCopy(TTimeSet* Value);
+  static TShared<TTimeSet> SharedCopy(TTimeSet* Value);
   // Without a time set nothing happens.
   void SetStartTime(const RTime& Time);
   // Without a time set or an end nothing happens; the end becomes an absolute time.
@@ -168,7 +244,7 @@ public:
   RTime FNoticeTime = NoTime;
   // Pieces of the stepped end of a range: end year minus start year of the pattern; -1 none.
   int32_t FYearSpan = -1;
-  std::string FTitle;
+  TSharedText FTitle;
   // Not owned; null for almanac pieces.
   TScheduleItem* FItem = nullptr;
   // 1-based number of the piece in the order its run was produced, and the run's length.
@@ -200,7 +276,7 @@ private:
   bool HasOwnIcon() const;
   bool PassesFilters(const TSchedulePieceList& List) const;
 
-  std::shared_ptr<TTimeSet> FTimeSet;
+  TShared<TTimeSet> FTimeSet;
   TPieceRange FOriginRange;
   TPieceRange FRunRange;
   TPieceRange FNoticeRange;

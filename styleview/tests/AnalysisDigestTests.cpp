@@ -70,7 +70,7 @@ public:
     std::string out;
     for (int32_t i = 0; i < FA.GetCount(); ++i) {
       TSchedulePiece* p = FA.Items(i);
-      std::string line = Num(i) + " " + DateText(p->FDate) + " item=" + ItemText(p->FItem) + " title=" + p->FTitle;
+      std::string line = Num(i) + " " + DateText(p->FDate) + " item=" + ItemText(p->FItem) + " title=" + p->FTitle.Text();
       line += " time=" + (p->TimeSet() ? p->TimeSet()->GetText() : std::string("-"));
       line += " start=" + TimeText(p->StartTime()) + " end=" + TimeText(p->EndTime());
       line += " notice=" + TimeText(p->FNoticeTime) + " span=" + Num(p->FYearSpan);

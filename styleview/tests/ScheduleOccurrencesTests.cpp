@@ -382,6 +382,24 @@ TEST_F(SchedulePiecesTest, AssignCopiesTheDataAndLeavesTheTargetsOwnFlags) {
   EXPECT_FALSE(copy->NoticeRange().has_value());
 }
 
+TEST(SharedText, CopiesShareOneTextUntilOneChanges) {
+  TSharedText a("会議");
+  TSharedText b = a;
+  EXPECT_EQ(&a.Text(), &b.Text());
+  b += "（延期）";
+  EXPECT_EQ(a, "会議");
+  EXPECT_EQ(b, "会議（延期）");
+  a += "";
+  a = std::string();
+  EXPECT_TRUE(a.empty());
+  EXPECT_EQ(a.Text(), "");
+  b = a;
+  EXPECT_TRUE(b.empty());
+  b += "x";
+  EXPECT_EQ(b, "x");
+  EXPECT_TRUE(a.empty());
+}
+
 // A piece packs the dates of its ranges where their fields are small and holds any other range
 // apart: every range reads back as set, on the piece and on a copy, through changes of form.
 TEST_F(SchedulePiecesTest, RangesReadBackExactlyWhateverTheirDates) {
