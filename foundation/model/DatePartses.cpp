@@ -46,9 +46,22 @@ bool ReadCode(const std::string& Upper, int32_t& Code) {
   return false;
 }
 
+// The texts of Texts in capitals, made once.
+template <size_t N>
+std::array<std::string, N> UpperTexts(const std::array<const char*, N>& Texts) {
+  std::array<std::string, N> upper;
+  for (size_t i = 0; i < N; ++i) upper[i] = UpperCase(Texts[i]);
+  return upper;
+}
+
 bool ReadDayCode(const std::string& Upper, int32_t& Code) {
-  for (const RCodeText& c : DayCodeTexts)
-    if (Upper == UpperCase(c.Text)) return Code = c.Code, true;
+  static const std::array<std::string, DayCodeTexts.size()> upper = [] {
+    std::array<const char*, DayCodeTexts.size()> texts{};
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = DayCodeTexts[i].Text;
+    return UpperTexts(texts);
+  }();
+  for (size_t i = 0; i < upper.size(); ++i)
+    if (Upper == upper[i]) return Code = DayCodeTexts[i].Code, true;
   return false;
 }
 
@@ -370,8 +383,10 @@ void TDateParts::ReadDay(const std::string& Base, const std::string& FieldText) 
     FDate.Day = day;
     return;
   }
+  static const std::array<std::string, WeekdayLetters.size()> upperWeekdays = UpperTexts(WeekdayLetters);
+  const std::string head = upper.substr(0, 2);
   int32_t weekday = 0;
-  while (weekday < 7 && UpperCase(WeekdayLetters[static_cast<size_t>(weekday)]) != upper.substr(0, 2)) ++weekday;
+  while (weekday < 7 && upperWeekdays[static_cast<size_t>(weekday)] != head) ++weekday;
   if (weekday == 7) RaiseFieldError(FieldHead(2), FieldText, "(2)");
   const std::string rest = Base.substr(std::min<size_t>(2, Base.size()));
   int32_t ordinal = woEveryWeek;

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "BlockStores.h"
 #include "Classes.h"
 #include "Dates.h"
 
 // The largest step, written "_".
 inline constexpr int32_t MaxDateStep = 2147483647;
 
-class TDateParts : public TObject {
+class TDateParts : public TObject, public TMadeInClassStore<TDateParts> {
 public:
   TDateParts();
 

@@ -149,6 +149,19 @@ TDateSetList::TDateSetList() : TDateSetList(TDataItemClass::Of<TDateSet>()) {}
 TDateSet* TDateSetList::Add(const std::string& S) { return static_cast<TDateSet*>(TDataList::Add(S)); }
 
 void TDateSetList::SetText(const std::string& S) {
+  // One entry into a list of one set, as every item reads its dates: the set reads it in place
+  // instead of a new one. Nothing else differs: with one set there is no position to name.
+  if (GetCount() == 1 && IsSingleCommaEntry(S)) {
+    BeginSeting();
+    try {
+      GetItem(0)->SetText(S);
+    } catch (...) {
+      EndSeting();
+      throw;
+    }
+    EndSeting();
+    return;
+  }
   if (!S.empty()) {
     const std::vector<std::string> entries = CommaEntries(S);
     if (entries.empty()) throw EConvertError("日付 \"" + S + "\" が間違っています。");

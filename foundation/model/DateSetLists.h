@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "BlockStores.h"
 #include "DataLists.h"
 #include "DatePartses.h"
 
-class TDateSet : public TDataItem {
+class TDateSet : public TDataItem, public TMadeInClassStore<TDateSet> {
 public:
   explicit TDateSet(TDataList* DataList = nullptr);
 
@@ -51,7 +52,7 @@ private:
   TOwned<TDateParts> FEndDateParts;
 };
 
-class TDateSetList : public TDataList {
+class TDateSetList : public TDataList, public TMadeInClassStore<TDateSetList> {
 public:
   // The items are date sets, whatever class is passed.
   explicit TDateSetList(TDataItemClass DataItemClass);

@@ -93,8 +93,7 @@ TStrings* TFileDataList::GetCommaTexts() {
 bool TFileDataList::LoadFromFile(const std::string& FileName) {
   if (FileName.empty() || !FileExists(FPath + FileName)) return false;
   // Read first: a file that cannot be read leaves the list untouched.
-  TStringList lines;
-  lines.LoadFromFile(FPath + FileName);
+  const std::string text = LoadFileText(FPath + FileName);
   const bool readOnly = FileIsReadOnly(FPath + FileName);
   FFileStatus = fsLoading;
   const std::string oldName = FFileName;
@@ -112,8 +111,8 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
   BeginSeting();
   try {
     // A file without lines has no header line either: the list's own empty header stands in.
-    if (FUseHeader && lines.GetCount() == 0) SetHeader(std::string());
-    SetTexts(&lines);
+    if (FUseHeader && text.empty()) SetHeader(std::string());
+    SetLines(text);
   } catch (...) {
     FreeItems();
     FItems.swap(previous);
@@ -133,6 +132,30 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
   FFileStatus = fsNone;
   if (owner) owner->EndSeting(listNo);
   return true;
+}
+
+void TFileDataList::SetLines(const std::string& Text) {
+  BeginSeting();
+  try {
+    Clear();
+    size_t count = 0;
+    ForEachLine(Text, [&count](const char*, size_t) { ++count; });
+    FItems.reserve(count);
+    // One line at a time through the same buffer: no copy of the whole file as lines.
+    std::string line;
+    int32_t index = 0;
+    ForEachLine(Text, [&](const char* Line, size_t Length) {
+      // A long file lets the program show that it works and stop when asked.
+      if ((index & 0xFFF) == 0xFFF) ReportWorkProgress("");
+      line.assign(Line, Length);
+      AddText(line, index++);
+    });
+    FItems.shrink_to_fit();
+  } catch (...) {
+    EndSeting();
+    throw;
+  }
+  EndSeting();
 }
 
 bool TFileDataList::SaveToFile(const std::string& FileName) {

@@ -112,6 +112,8 @@ protected:
 
 private:
   bool RecordsUndo() const { return FUseUndo && !GetSeting(); }
+  // The items read from the lines of Text, in place of the ones there, as SetTexts does.
+  void SetLines(const std::string& Text);
   void SaveAfterChange();
 
   std::string FPath;

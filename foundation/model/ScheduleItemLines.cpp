@@ -293,9 +293,10 @@ bool TextsNeedEscapes(const std::string& Caption, const std::string& Memo, const
 // Writing
 
 bool TScheduleItem::NeedsEscapedLine() {
-  if (FCaption.empty() || TextsNeedEscapes(FCaption, FMemo, FComment)) return true;
-  for (const std::string* value : {&FIconFileName, &FOption, &FOptionDeath, &FNumStr, &FSaveFileName,
-                                   &FInputCaption, &FInputDialog})
+  const RRareTexts& rare = Rare();
+  if (FCaption.empty() || TextsNeedEscapes(FCaption, FMemo, rare.Comment)) return true;
+  for (const std::string* value : {&rare.IconFileName, &rare.Option, &rare.OptionDeath, &rare.NumStr,
+                                   &rare.SaveFileName, &rare.InputCaption, &rare.InputDialog})
     if (!PlainValueFits(*value)) return true;
   if (FViewInfo && !PlainValueFits(FViewInfo->GetNoQuoteText())) return true;
   if (FAttach) {
@@ -330,18 +331,19 @@ void TScheduleItem::AppendCommands(std::string& S, bool Escaped) {
                   IntToStr(FCheckDate.Year) + "/" + IntToStr(FCheckDate.Month) + "/" + IntToStr(FCheckDate.Day),
                   Escaped);
   if (FCheckMakeDate) AppendCommand(S, 'k', std::string(), FCheckMakeDate->GetText(), Escaped);
-  if (!FIconFileName.empty()) AppendCommand(S, 'i', std::string(), FIconFileName, Escaped);
+  const RRareTexts& rare = Rare();
+  if (!rare.IconFileName.empty()) AppendCommand(S, 'i', std::string(), rare.IconFileName, Escaped);
   if (FAttach) AppendAttach(S, FAttach.get(), Escaped);
-  const std::pair<char, const std::string*> texts[] = {{'o', &FOption},       {'q', &FOptionDeath},
-                                                       {'u', &FNumStr},       {'s', &FSaveFileName},
-                                                       {'a', &FInputCaption}, {'n', &FInputDialog}};
+  const std::pair<char, const std::string*> texts[] = {{'o', &rare.Option},       {'q', &rare.OptionDeath},
+                                                       {'u', &rare.NumStr},       {'s', &rare.SaveFileName},
+                                                       {'a', &rare.InputCaption}, {'n', &rare.InputDialog}};
   for (const auto& [tag, text] : texts)
     if (!text->empty()) AppendCommand(S, tag, std::string(), *text, Escaped);
 }
 
 void TScheduleItem::AppendTexts(std::string& S, bool Escaped) {
   S += '"';
-  AppendJoinedTexts(S, FCaption, FMemo, FComment, Escaped ? AppendEscaped : AppendPlain);
+  AppendJoinedTexts(S, FCaption, FMemo, Comment(), Escaped ? AppendEscaped : AppendPlain);
   S += '"';
 }
 
@@ -355,7 +357,7 @@ std::string TScheduleItem::GetText() {
   const std::string times = hasTimes ? FTime->GetText() : std::string();
   // Room for the whole line without commands (markers, blanks, quotes and bars in the 12), so
   // that a book of many lines holds no spare room; escapes take a little more.
-  const size_t texts = FCaption.size() + FMemo.size() + FComment.size();
+  const size_t texts = FCaption.size() + FMemo.size() + Comment().size();
   std::string s;
   s.reserve(12 + dates.size() + times.size() + (escaped ? texts + texts / 4 + 16 : texts));
   if (FIsFileProperty) s += '=';
@@ -479,12 +481,12 @@ void TScheduleItem::ApplyCommand(int32_t Tag, const std::string& RawValue, int32
       }
       break;
     }
-    case TagOption: FOption = value; break;
-    case TagOptionDeath: FOptionDeath = value; break;
-    case TagNumStr: FNumStr = value; break;
-    case TagSaveFileName: FSaveFileName = value; break;
-    case TagInputCaption: FInputCaption = value; break;
-    case TagInputDialog: FInputDialog = value; break;
+    case TagOption: SetRare(&RRareTexts::Option, value); break;
+    case TagOptionDeath: SetRare(&RRareTexts::OptionDeath, value); break;
+    case TagNumStr: SetRare(&RRareTexts::NumStr, value); break;
+    case TagSaveFileName: SetRare(&RRareTexts::SaveFileName, value); break;
+    case TagInputCaption: SetRare(&RRareTexts::InputCaption, value); break;
+    case TagInputDialog: SetRare(&RRareTexts::InputDialog, value); break;
     default: break;
   }
 }
@@ -498,7 +500,7 @@ void TScheduleItem::ReadText(const std::string& S) {
     ReadLine(S);
   } catch (const Exception& e) {
     Clear();
-    FErrorMessage = e.Message().empty() ? std::string(NoDataMessage) : e.Message();
+    SetRare(&RRareTexts::ErrorMessage, e.Message().empty() ? std::string(NoDataMessage) : e.Message());
     FCaption = S;
   }
 }
@@ -577,16 +579,19 @@ void TScheduleItem::ReadLine(const std::string& S) {
     }
   }
 
+  // The comment stays apart from the item while it is empty, as it mostly is.
+  std::string comment;
   if (hasQuoted) {
-    if (escaped) SplitTexts(quoted, FCaption, FMemo, FComment, UnescapeLineText, true);
-    else SplitScheduleText(quoted, FCaption, FMemo, FComment);
+    if (escaped) SplitTexts(quoted, FCaption, FMemo, comment, UnescapeLineText, true);
+    else SplitScheduleText(quoted, FCaption, FMemo, comment);
   }
   line = Trim(line);
   if (!line.empty()) {
     if (hasQuoted && (escaped || !FCaption.empty()))
       Fail(" \"\" で囲まれていないスケジュール内容が存在します。→ " + line);
-    SplitScheduleText(line, FCaption, FMemo, FComment);
+    SplitScheduleText(line, FCaption, FMemo, comment);
   }
+  SetRare(&RRareTexts::Comment, comment);
   // An escaped line may carry an empty caption on purpose.
   if (FCaption.empty() && !(escaped && hasQuoted)) Fail(NoCaptionMessage);
 }

@@ -106,14 +106,7 @@ void TScheduleItem::Clear() {
   FIsFileProperty = false;
   FCaption.clear();
   FMemo.clear();
-  FComment.clear();
-  FIconFileName.clear();
-  FOption.clear();
-  FOptionDeath.clear();
-  FNumStr.clear();
-  FSaveFileName.clear();
-  FInputCaption.clear();
-  FInputDialog.clear();
+  FRare.reset();
   // The item keeps its date list: cleared, it is as a new list with one new empty set.
   if (!FDate) FDate.reset(Connect(New<TDateSetList>()));
   FDate->SetCanReflectChange(false);
@@ -133,9 +126,22 @@ void TScheduleItem::Clear() {
   FTodo = false;
   FPHoliday = false;
   FRank = 1;
-  FErrorMessage.clear();
   FIsTimeTailOfData = false;
   FIsEmptyLine = false;
+}
+
+const TScheduleItem::RRareTexts& TScheduleItem::Rare() const {
+  static const RRareTexts none;
+  return FRare ? *FRare : none;
+}
+
+TScheduleItem::RRareTexts& TScheduleItem::OwnRare() {
+  if (!FRare) FRare = std::make_unique<RRareTexts>();
+  return *FRare;
+}
+
+void TScheduleItem::SetRare(TRareText Text, const std::string& Value) {
+  if (FRare || !Value.empty()) OwnRare().*Text = Value;
 }
 
 void TScheduleItem::MakeEmptyLine() {
@@ -175,22 +181,33 @@ void TScheduleItem::SetValue(T& Field, const T& Value, int32_t ValueNo) {
 
 void TScheduleItem::SetCaption(const std::string& Value) { SetValue(FCaption, Value, svCaption); }
 void TScheduleItem::SetMemo(const std::string& Value) { SetValue(FMemo, Value, svMemo); }
-void TScheduleItem::SetComment(const std::string& Value) { SetValue(FComment, Value, svComment); }
-void TScheduleItem::SetOption(const std::string& Value) { SetValue(FOption, Value, svOption); }
-void TScheduleItem::SetOptionDeath(const std::string& Value) { SetValue(FOptionDeath, Value, svOptionDeath); }
-void TScheduleItem::SetNumStr(const std::string& Value) { SetValue(FNumStr, Value, svNumStr); }
-void TScheduleItem::SetSaveFileName(const std::string& Value) { SetValue(FSaveFileName, Value, svSaveFileName); }
-void TScheduleItem::SetInputDialog(const std::string& Value) { SetValue(FInputDialog, Value, svInputDialog); }
+void TScheduleItem::SetRareValue(TRareText Text, const std::string& Value, int32_t ValueNo) {
+  if (Rare().*Text == Value) return;
+  ChangeValue(ValueNo, [&] { SetRare(Text, Value); });
+}
+
+void TScheduleItem::SetComment(const std::string& Value) { SetRareValue(&RRareTexts::Comment, Value, svComment); }
+void TScheduleItem::SetOption(const std::string& Value) { SetRareValue(&RRareTexts::Option, Value, svOption); }
+void TScheduleItem::SetOptionDeath(const std::string& Value) {
+  SetRareValue(&RRareTexts::OptionDeath, Value, svOptionDeath);
+}
+void TScheduleItem::SetNumStr(const std::string& Value) { SetRareValue(&RRareTexts::NumStr, Value, svNumStr); }
+void TScheduleItem::SetSaveFileName(const std::string& Value) {
+  SetRareValue(&RRareTexts::SaveFileName, Value, svSaveFileName);
+}
+void TScheduleItem::SetInputDialog(const std::string& Value) {
+  SetRareValue(&RRareTexts::InputDialog, Value, svInputDialog);
+}
 void TScheduleItem::SetRank(int32_t Value) { SetValue(FRank, Value, svRank); }
 void TScheduleItem::SetTodo(bool Value) { SetValue(FTodo, Value, svTodo); }
 void TScheduleItem::SetPHoliday(bool Value) { SetValue(FPHoliday, Value, svPHoliday); }
 void TScheduleItem::SetCheckDate(const RDate& Value) { SetValue(FCheckDate, Value, -1); }
 
 void TScheduleItem::SetIconFileName(const std::string& Value) {
-  if (FIconFileName == Value) return;
+  if (IconFileName() == Value) return;
   ChangeValue(svIconFileName, [&] {
-    FIconFileName = Value;
-    if (!FIconFileName.empty()) LoadIcon();
+    SetRare(&RRareTexts::IconFileName, Value);
+    if (!Value.empty()) LoadIcon();
     else FOriginalIcon.reset();
   });
 }
@@ -279,14 +296,8 @@ void TScheduleItem::AssignData(TDataItem* Source) {
   if (!src || src == this) return;
   FCaption = src->FCaption;
   FMemo = src->FMemo;
-  FComment = src->FComment;
-  FOption = src->FOption;
-  FOptionDeath = src->FOptionDeath;
-  FNumStr = src->FNumStr;
-  FSaveFileName = src->FSaveFileName;
-  FInputCaption = src->FInputCaption;
-  FInputDialog = src->FInputDialog;
-  FIconFileName = src->FIconFileName;
+  if (src->FRare) OwnRare() = *src->FRare;
+  else FRare.reset();
   SetDate(src->FDate.get());
   SetTime(src->FTime.get());
   SetCond(src->FCond.get());
@@ -303,17 +314,13 @@ void TScheduleItem::AssignData(TDataItem* Source) {
   FBlockColor = src->FBlockColor;
   FIsFileProperty = src->FIsFileProperty;
   FIsTimeTailOfData = src->FIsTimeTailOfData;
-  FErrorMessage = src->FErrorMessage;
 }
 
 bool TScheduleItem::Equals(TDataItem* Value) {
   auto* v = dynamic_cast<TScheduleItem*>(Value);
   if (!v) return false;
-  return FErrorMessage == v->FErrorMessage && FIsFileProperty == v->FIsFileProperty && FCaption == v->FCaption &&
-         FMemo == v->FMemo && FComment == v->FComment && FOption == v->FOption &&
-         FOptionDeath == v->FOptionDeath && FNumStr == v->FNumStr && FSaveFileName == v->FSaveFileName &&
-         FInputCaption == v->FInputCaption && FInputDialog == v->FInputDialog &&
-         FIconFileName == v->FIconFileName && FCheckDate == v->FCheckDate && FTodo == v->FTodo &&
+  return Rare() == v->Rare() && FIsFileProperty == v->FIsFileProperty && FCaption == v->FCaption &&
+         FMemo == v->FMemo && FCheckDate == v->FCheckDate && FTodo == v->FTodo &&
          FPHoliday == v->FPHoliday && FRank == v->FRank && FBlockColor == v->FBlockColor &&
          SameDateSets(FDate.get(), v->FDate.get()) && SameTimeSets(FTime.get(), v->FTime.get()) &&
          SameConds(FCond.get(), v->FCond.get()) && SameDateSets(FDisp.get(), v->FDisp.get()) &&
@@ -400,12 +407,13 @@ void TScheduleItem::MakeTransparent(TBitmap* Bitmap) {
 
 void TScheduleItem::LoadIcon() {
   // The name comes from the book line: only a plain name inside the icon folder is looked up.
-  if (!IsBareFileName(FIconFileName)) return;
+  const std::string& name = IconFileName();
+  if (!IsBareFileName(name)) return;
   const std::string folder = IconPath();
-  if (folder.empty() || !FileExists(folder + FIconFileName)) return;
+  if (folder.empty() || !FileExists(folder + name)) return;
   TOwned<TBitmap> icon = MakeOwned<TBitmap>();
   try {
-    icon->LoadFromFile(folder + FIconFileName);
+    icon->LoadFromFile(folder + name);
   } catch (const Exception&) {
     return;  // an unreadable picture counts as a missing one
   }
@@ -441,17 +449,17 @@ void TScheduleItem::Merge(TScheduleItem* Value) {
   if (!FDispTime && Value->FDispTime) SetDispTime(Value->FDispTime.get());
   if (!FViewInfo && Value->FViewInfo) SetViewInfo(Value->FViewInfo.get());
   if (!FCheckMakeDate && Value->FCheckMakeDate) SetCheckMakeDate(Value->FCheckMakeDate.get());
-  if (FIconFileName.empty()) SetIconFileName(Value->FIconFileName);
-  auto take = [](std::string& Own, const std::string& Default) {
-    if (Own.empty()) Own = Default;
+  if (IconFileName().empty()) SetIconFileName(Value->IconFileName());
+  auto take = [this, Value](TRareText Text) {
+    if ((Rare().*Text).empty()) SetRare(Text, Value->Rare().*Text);
   };
-  take(FOption, Value->FOption);
-  take(FOptionDeath, Value->FOptionDeath);
+  take(&RRareTexts::Option);
+  take(&RRareTexts::OptionDeath);
   if (!FAttach && Value->FAttach) CreateAttach()->Assign(*Value->FAttach);
-  take(FSaveFileName, Value->FSaveFileName);
-  take(FInputDialog, Value->FInputDialog);
-  take(FMemo, Value->FMemo);
-  take(FComment, Value->FComment);
+  take(&RRareTexts::SaveFileName);
+  take(&RRareTexts::InputDialog);
+  if (FMemo.empty()) FMemo = Value->FMemo;
+  take(&RRareTexts::Comment);
   if (FCheckDate == NoDate) FCheckDate = Value->FCheckDate;
   if (FBlockColor == clDefault) FBlockColor = Value->FBlockColor;
   FTodo = FTodo || Value->FTodo;
@@ -472,19 +480,19 @@ void TScheduleItem::DisMerge(TScheduleItem* Value) {
     FViewInfo.reset();
   if (FCheckMakeDate && SameParts(FCheckMakeDate.get(), Value->FCheckMakeDate.get())) FCheckMakeDate.reset();
   if (FAttach && SameStrings(FAttach.get(), Value->FAttach.get())) FAttach.reset();
-  auto strip = [](std::string& Own, const std::string& Default) {
-    if (!Own.empty() && Own == Default) Own.clear();
+  auto strip = [this, Value](TRareText Text) {
+    if (!(Rare().*Text).empty() && Rare().*Text == Value->Rare().*Text) (OwnRare().*Text).clear();
   };
-  if (!FIconFileName.empty() && FIconFileName == Value->FIconFileName) {
-    FIconFileName.clear();
+  if (!IconFileName().empty() && IconFileName() == Value->IconFileName()) {
+    OwnRare().IconFileName.clear();
     FOriginalIcon.reset();
   }
-  strip(FOption, Value->FOption);
-  strip(FOptionDeath, Value->FOptionDeath);
-  strip(FSaveFileName, Value->FSaveFileName);
-  strip(FInputDialog, Value->FInputDialog);
-  strip(FMemo, Value->FMemo);
-  strip(FComment, Value->FComment);
+  strip(&RRareTexts::Option);
+  strip(&RRareTexts::OptionDeath);
+  strip(&RRareTexts::SaveFileName);
+  strip(&RRareTexts::InputDialog);
+  if (!FMemo.empty() && FMemo == Value->FMemo) FMemo.clear();
+  strip(&RRareTexts::Comment);
   if (!(FCheckDate == NoDate) && FCheckDate == Value->FCheckDate) FCheckDate = NoDate;
   if (FBlockColor == Value->FBlockColor) FBlockColor = clDefault;
   if (FTodo && Value->FTodo) FTodo = false;

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "BlockStores.h"
 #include "DatePartses.h"
 #include "DateSetLists.h"
 #include "FileDataLists.h"
@@ -58,7 +60,7 @@ enum TScheduleValueNo : int32_t {
 inline constexpr char ScheduleCommandTags[] = "!&dfckixoqusane";
 inline constexpr int32_t EscapedLineTag = 15;
 
-class TScheduleItem : public TFileDataItem {
+class TScheduleItem : public TFileDataItem, public TMadeInClassStore<TScheduleItem> {
 public:
   explicit TScheduleItem(TDataList* DataList = nullptr);
 
@@ -74,8 +76,8 @@ public:
   void Clear() override;
 
   // Reading errors: the message, with Caption holding the whole line as read.
-  const std::string& ErrorMessage() const { return FErrorMessage; }
-  bool GetIsError() const { return !FErrorMessage.empty(); }
+  const std::string& ErrorMessage() const { return Rare().ErrorMessage; }
+  bool GetIsError() const { return FRare && !FRare->ErrorMessage.empty(); }
   bool IsError() const { return GetIsError(); }
   // The times are written after the quoted texts.
   bool IsTimeTailOfData() const { return FIsTimeTailOfData; }
@@ -92,20 +94,20 @@ public:
   void SetCaption(const std::string& Value);
   const std::string& Memo() const { return FMemo; }
   void SetMemo(const std::string& Value);
-  const std::string& Comment() const { return FComment; }
+  const std::string& Comment() const { return Rare().Comment; }
   void SetComment(const std::string& Value);
-  const std::string& Option() const { return FOption; }
+  const std::string& Option() const { return Rare().Option; }
   void SetOption(const std::string& Value);
-  const std::string& OptionDeath() const { return FOptionDeath; }
+  const std::string& OptionDeath() const { return Rare().OptionDeath; }
   void SetOptionDeath(const std::string& Value);
-  const std::string& NumStr() const { return FNumStr; }
+  const std::string& NumStr() const { return Rare().NumStr; }
   void SetNumStr(const std::string& Value);
-  const std::string& SaveFileName() const { return FSaveFileName; }
+  const std::string& SaveFileName() const { return Rare().SaveFileName; }
   void SetSaveFileName(const std::string& Value);
-  const std::string& InputCaption() const { return FInputCaption; }
-  const std::string& InputDialog() const { return FInputDialog; }
+  const std::string& InputCaption() const { return Rare().InputCaption; }
+  const std::string& InputDialog() const { return Rare().InputDialog; }
   void SetInputDialog(const std::string& Value);
-  const std::string& IconFileName() const { return FIconFileName; }
+  const std::string& IconFileName() const { return Rare().IconFileName; }
   void SetIconFileName(const std::string& Value);
 
   // Never null.
@@ -217,36 +219,50 @@ private:
   void AppendCommands(std::string& S, bool Escaped);
   void AppendTexts(std::string& S, bool Escaped);
 
-  int32_t FQuietCount = 0;
-  std::string FErrorMessage;
-  bool FIsTimeTailOfData = false;
-  bool FIsEmptyLine = false;
-  TOwned<TBitmap> FOriginalIcon;
-  bool FIsFileProperty = false;
+  // The texts that few items have, with the reading error; kept apart while all are empty.
+  struct RRareTexts {
+    std::string ErrorMessage;
+    std::string Comment;
+    std::string IconFileName;
+    std::string Option;
+    std::string OptionDeath;
+    std::string NumStr;
+    std::string SaveFileName;
+    std::string InputCaption;
+    std::string InputDialog;
+    bool operator==(const RRareTexts&) const = default;
+  };
+  using TRareText = std::string RRareTexts::*;
+  // The rare texts; all empty when the item has none.
+  const RRareTexts& Rare() const;
+  // The rare texts, made when missing, to be written.
+  RRareTexts& OwnRare();
+  // Sets one rare text, without making them for an empty one.
+  void SetRare(TRareText Text, const std::string& Value);
+  void SetRareValue(TRareText Text, const std::string& Value, int32_t ValueNo);
+
   std::string FCaption;
   std::string FMemo;
+  std::unique_ptr<RRareTexts> FRare;
   TOwned<TDateSetList> FDate;
   TOwned<TTimeSetList> FTime;
   TOwned<TDateSetListList> FCond;
   TOwned<TDateSetList> FDisp;
   TOwned<TTimeSetList> FDispTime;
   TOwned<TViewInfo> FViewInfo;
-  TColor FBlockColor = clDefault;
-  RDate FCheckDate = NoDate;
   TOwned<TDateParts> FCheckMakeDate;
+  TOwned<TStringList> FAttach;
+  TOwned<TBitmap> FOriginalIcon;
+  RDate FCheckDate = NoDate;
+  TColor FBlockColor = clDefault;
+  int32_t FRank = 1;
+  int32_t FQuietCount = 0;
   bool FTodo = false;
   bool FPHoliday = false;
-  int32_t FRank = 1;
-  std::string FIconFileName;
-  TOwned<TStringList> FAttach;
-  std::string FOption;
-  std::string FOptionDeath;
-  std::string FNumStr;
-  std::string FSaveFileName;
-  std::string FInputCaption;
-  std::string FInputDialog;
+  bool FIsTimeTailOfData = false;
+  bool FIsEmptyLine = false;
+  bool FIsFileProperty = false;
   bool FEditing = false;
-  std::string FComment;
 };
 
 // The order of a schedule book: to-dos last, then rank, first start date, having times, first

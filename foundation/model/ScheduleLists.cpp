@@ -30,6 +30,9 @@ TScheduleItem* TScheduleList::Add(const std::string& S) {
 
 void TScheduleList::ItemAdded(TDataItem* Item) {
   TFileDataList::ItemAdded(Item);
+  // A line read from the file takes the defaults once it is read (AddText): what it took on
+  // joining, still empty, would go again when the line is read.
+  if (FileStatus() == fsLoading) return;
   if (auto* item = dynamic_cast<TScheduleItem*>(Item)) item->Merge(FFileProperty.get());
 }
 

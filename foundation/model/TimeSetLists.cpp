@@ -1,5 +1,6 @@
 #include "TimeSetLists.h"
 
+#include "CommaTexts.h"
 #include "Strs.h"
 #include "SysUtils.h"
 #include "TimeStrs.h"
@@ -239,6 +240,23 @@ TTimeSetList::TTimeSetList(TDataItemClass /*DataItemClass*/) : TDataList(TDataIt
 TTimeSetList::TTimeSetList() : TTimeSetList(TDataItemClass::Of<TTimeSet>()) {}
 
 TTimeSet* TTimeSetList::Add(const std::string& S) { return static_cast<TTimeSet*>(TDataList::Add(S)); }
+
+void TTimeSetList::SetText(const std::string& S) {
+  // One entry into an empty list, as an item reads its times: the set is added as it is, without
+  // the clearing and the split of the whole text that find nothing to do.
+  if (GetCount() > 0 || !IsSingleCommaEntry(S)) {
+    TDataList::SetText(S);
+    return;
+  }
+  BeginSeting();
+  try {
+    Add(S);
+  } catch (...) {
+    EndSeting();
+    throw;
+  }
+  EndSeting();
+}
 
 TTimeSet* TTimeSetList::GetItem(int32_t Index) const { return static_cast<TTimeSet*>(TDataList::GetItem(Index)); }
 

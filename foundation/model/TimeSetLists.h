@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "BlockStores.h"
 #include "Classes.h"
 #include "DataLists.h"
 #include "Times.h"
 
-class TTimeParts : public TObject {
+class TTimeParts : public TObject, public TMadeInClassStore<TTimeParts> {
 public:
   TTimeParts();
 
@@ -47,7 +48,7 @@ private:
   bool FIsRelative = false;
 };
 
-class TTimeSet : public TDataItem {
+class TTimeSet : public TDataItem, public TMadeInClassStore<TTimeSet> {
 public:
   explicit TTimeSet(TDataList* DataList = nullptr);
 
@@ -98,13 +99,14 @@ private:
   bool FAttach = false;
 };
 
-class TTimeSetList : public TDataList {
+class TTimeSetList : public TDataList, public TMadeInClassStore<TTimeSetList> {
 public:
   // The items are time sets, whatever class is passed.
   explicit TTimeSetList(TDataItemClass DataItemClass);
   TTimeSetList();
 
   TTimeSet* Add(const std::string& S) override;
+  void SetText(const std::string& S) override;
   TTimeSet* GetItem(int32_t Index) const;
   TTimeSet* Items(int32_t Index) const { return GetItem(Index); }
 

@@ -4,12 +4,22 @@
 
 #include "Classes.h"
 
+namespace {
+
+bool IsPlainCommaChar(char C) {
+  const auto c = static_cast<unsigned char>(C);
+  return c > ' ' && c < 0x80 && c != '"';
+}
+
+}  // namespace
+
+bool IsSingleCommaEntry(const std::string& S) {
+  return !S.empty() && std::all_of(S.begin(), S.end(), [](char C) { return C != ',' && IsPlainCommaChar(C); });
+}
+
 std::vector<std::string> CommaEntries(const std::string& S) {
   std::vector<std::string> entries;
-  const bool plain = std::all_of(S.begin(), S.end(), [](char C) {
-    const auto c = static_cast<unsigned char>(C);
-    return c > ' ' && c < 0x80 && c != '"';
-  });
+  const bool plain = std::all_of(S.begin(), S.end(), IsPlainCommaChar);
   if (!plain) {
     TStringList list;
     list.SetCommaText(S);

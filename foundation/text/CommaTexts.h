@@ -6,3 +6,6 @@
 #include <vector>
 
 std::vector<std::string> CommaEntries(const std::string& S);
+// A text that CommaEntries gives back whole as its one entry: not empty, without commas, quotes,
+// blanks or double-byte characters.
+bool IsSingleCommaEntry(const std::string& S);

@@ -36,9 +36,9 @@ TBlockStore* TBlockStore::Of(const void* Slot) {
 
 void* TBlockStore::Take() {
   void* slot = nullptr;
-  if (!FFree.empty()) {
-    slot = FFree.back();
-    FFree.pop_back();
+  if (FFree) {
+    slot = FFree;
+    FFree = *static_cast<void**>(slot);
   } else {
     if (FOffset == 0 || FOffset + FSlotSize > BlockSize) {
       if (FOffset != 0) ++FBlock;
@@ -61,12 +61,13 @@ void TBlockStore::Give(void* Slot) {
   if (!Slot) return;
   --FLive;
   if (FLive == 0) {
-    FFree.clear();
+    FFree = nullptr;
     FBlock = 0;
     FOffset = 0;
     return;
   }
-  FFree.push_back(Slot);
+  *static_cast<void**>(Slot) = FFree;
+  FFree = Slot;
 }
 
 void* TakeLargeRoom(size_t Bytes) {

@@ -43,7 +43,8 @@ private:
   // The next slot never taken since the last start: its block and its offset there.
   size_t FBlock = 0;
   size_t FOffset = 0;
-  std::vector<void*> FFree;
+  // The slots given back, each holding the one given back before it.
+  void* FFree = nullptr;
   size_t FLive = 0;
 };
 
@@ -97,3 +98,44 @@ void DeleteStoredOrHeap(T* Object, bool Stored) {
   else
     ::operator delete(Object);
 }
+
+// Whether the class stores below hand out slots: under AddressSanitizer every object comes from
+// the heap instead, so that a use after free or a leak of one is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool ClassStoresInUse = false;
+#else
+inline constexpr bool ClassStoresInUse = true;
+#endif
+
+// One store for the objects of class T in the whole process, for a class whose objects are made
+// and freed in great numbers and may outlive whatever made them (a schedule item moves between
+// books and waits in undo steps): the class's own operator new and delete call Take and Give.
+// Objects of a derived class of another size come from the heap. The store is never destroyed, so
+// that an object may still be freed while the process ends; its blocks are used again from the
+// start whenever every object is gone. (InUse is for the tests of the store itself.)
+template <class T, bool InUse = ClassStoresInUse>
+class TClassStore {
+public:
+  static void* Take(size_t Size) { return InUse && Size == sizeof(T) ? Store().Take() : ::operator new(Size); }
+  static void Give(void* Object, size_t Size) {
+    if (InUse && Size == sizeof(T))
+      Store().Give(Object);
+    else
+      ::operator delete(Object);
+  }
+
+private:
+  static TBlockStore& Store() {
+    static TBlockStore* store = new TBlockStore(sizeof(T));
+    return *store;
+  }
+};
+
+// The base that makes a class's objects in its class store: class T : public TBase,
+// public TMadeInClassStore<T>.
+template <class T>
+class TMadeInClassStore {
+public:
+  static void* operator new(size_t Size) { return TClassStore<T>::Take(Size); }
+  static void operator delete(void* Object, size_t Size) { TClassStore<T>::Give(Object, Size); }
+};

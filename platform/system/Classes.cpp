@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "Cp932.h"
 #include "Nls.h"
@@ -184,24 +183,9 @@ std::string TStrings::GetText() const {
 }
 
 namespace {
-// Splits at CR LF, CR or LF; a final line break adds no empty line. A NUL byte is kept as an
-// ordinary character, so a file holding one loses nothing when it is read and written back.
 std::vector<std::string> SplitLines(const std::string& S) {
   std::vector<std::string> lines;
-  std::string::size_type start = 0;
-  const std::string::size_type n = S.size();
-  std::string::size_type i = 0;
-  while (i < n) {
-    const char c = S[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(S.substr(start, i - start));
-      if (c == '\r' && i + 1 < n && S[i + 1] == '\n') ++i;
-      start = ++i;
-    } else {
-      ++i;
-    }
-  }
-  if (start < i) lines.push_back(S.substr(start, i - start));
+  ForEachLine(S, [&lines](const char* Line, size_t Length) { lines.emplace_back(Line, Length); });
   return lines;
 }
 
@@ -335,13 +319,16 @@ void TStrings::EndUpdate() {
   if (FUpdateCount > 0 && --FUpdateCount == 0) SetUpdateState(false);
 }
 
-void TStrings::LoadFromFile(const std::string& FileName) {
+std::string LoadFileText(const std::string& FileName) {
   std::ifstream in(NativeFileName(FileName), std::ios::binary);
   if (!in) throw Exception("ファイル \"" + FileName + "\" を開けません");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  SetText(ss.str());
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<size_t>(in.gcount()));
+  return text;
 }
+
+void TStrings::LoadFromFile(const std::string& FileName) { SetText(LoadFileText(FileName)); }
 
 void TStrings::SaveToFile(const std::string& FileName) const {
   std::ofstream out(NativeFileName(FileName), std::ios::binary | std::ios::trunc);

@@ -96,6 +96,30 @@ public:
 
 enum class TDuplicates { dupIgnore, dupAccept, dupError };
 
+// Calls Line(start, length) for every line of S: lines end at CR LF, CR or LF, and a final line
+// break adds no empty line. A NUL byte is kept as an ordinary character, so a file holding one
+// loses nothing when it is read and written back.
+template <class F>
+void ForEachLine(const std::string& S, F&& Line) {
+  const size_t n = S.size();
+  size_t start = 0;
+  size_t i = 0;
+  while (i < n) {
+    const char c = S[i];
+    if (c == '\r' || c == '\n') {
+      Line(S.data() + start, i - start);
+      if (c == '\r' && i + 1 < n && S[i + 1] == '\n') ++i;
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < i) Line(S.data() + start, i - start);
+}
+
+// The whole content of a file; raises Exception when it cannot be opened.
+std::string LoadFileText(const std::string& FileName);
+
 // A list of code page 932 strings with an optional object per string.
 class TStrings : public TObject {
 public:

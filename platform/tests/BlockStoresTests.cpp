@@ -40,6 +40,11 @@ TEST(BlockStore, AGivenSlotIsTakenAgainAndAnEmptyStoreStartsOver) {
   void* third = store.Take();
   store.Give(second);
   EXPECT_EQ(store.Take(), second);
+  // Slots given back are taken again, the last given first.
+  store.Give(first);
+  store.Give(third);
+  EXPECT_EQ(store.Take(), third);
+  EXPECT_EQ(store.Take(), first);
   store.Give(first);
   store.Give(second);
   store.Give(third);
@@ -49,6 +54,28 @@ TEST(BlockStore, AGivenSlotIsTakenAgainAndAnEmptyStoreStartsOver) {
   EXPECT_EQ(store.Take(), second);
   store.Give(first);
   store.Give(second);
+}
+
+namespace {
+struct RStoredThing {
+  char Bytes[40];
+};
+}  // namespace
+
+TEST(BlockStore, AClassStoreHoldsObjectsOfItsClassSizeAndLeavesOthersToTheHeap) {
+  using TStore = TClassStore<RStoredThing, true>;
+  void* a = TStore::Take(sizeof(RStoredThing));
+  void* b = TStore::Take(sizeof(RStoredThing));
+  EXPECT_NE(a, b);
+  EXPECT_EQ(TBlockStore::Of(a), TBlockStore::Of(b));
+  // An object of a derived class of another size comes from the heap and goes back there (the
+  // heap checks of the test build would see it given to the wrong one).
+  void* derived = TStore::Take(sizeof(RStoredThing) + 16);
+  TStore::Give(derived, sizeof(RStoredThing) + 16);
+  TStore::Give(b, sizeof(RStoredThing));
+  EXPECT_EQ(TStore::Take(sizeof(RStoredThing)), b);
+  TStore::Give(a, sizeof(RStoredThing));
+  TStore::Give(b, sizeof(RStoredThing));
 }
 
 TEST(BlockStore, LargeArraysLieOnHugePagesAndSmallOnesOnTheHeap) {
