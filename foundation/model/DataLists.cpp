@@ -295,6 +295,18 @@ void TDataList::FreeItems() {
   FItems.clear();
 }
 
+void TDataList::FreeItemsAtOnce() {
+  std::vector<TDataItem*> items;
+  items.swap(FItems);
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    (*it)->FDataList = nullptr;
+    (*it)->Free();
+  }
+  // The room stays for the next items.
+  items.clear();
+  FItems.swap(items);
+}
+
 void TDataList::Exchange(int32_t Index1, int32_t Index2) {
   TDataItem* a = GetItem(Index1);
   TDataItem* b = GetItem(Index2);

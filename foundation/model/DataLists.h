@@ -211,6 +211,10 @@ public:
 
 protected:
   virtual void FreeItems();
+  // Frees every item, from the last, with the list empty at once: no item leaves it one by one,
+  // so DetachItem, ItemRemoved and the change notices are not called for them. Only for a list
+  // that needs none of them for its items (a list that keeps nothing about them).
+  void FreeItemsAtOnce();
   virtual void SetingDone() {}
   virtual void ItemAdded(TDataItem* /*Item*/) {}
   virtual void ItemRemoved(TDataItem* /*Item*/) {}

@@ -346,30 +346,42 @@ RPieceOrder PieceOrderOf(TSchedulePiece* Piece) {
   return PieceOrderIn(Piece, dynamic_cast<const TSchedulePieceList*>(Piece->GetDataList()));
 }
 
+namespace {
+
+// What the order reads of the item: the same for every piece of it.
+void TakeItemOrder(const TScheduleItem& Item, RPieceOrder& O) {
+  O.HasItem = true;
+  O.Editing = Item.Editing();
+  O.Rank = Item.Rank();
+  O.Todo = Item.Todo();
+  O.Checked = Item.GetChecked();
+  O.FileNo = Item.GetFileNo();
+}
+
+// What the order reads of the piece itself.
+void TakeOwnOrder(const TSchedulePiece& Piece, RPieceOrder& O) {
+  O.Holiday = Piece.FAlmanacKind == 7 || Piece.FAlmanacKind == 8;
+  O.Late = Piece.FAlmanacKind >= 9;
+  O.Notice = Piece.FIsNotice;
+  if (const std::optional<TDateRange> range = Piece.NoticeRange()) {
+    O.HasNoticeRange = true;
+    O.NoticeStart = range->StartDate;
+  }
+  O.HasTime = Piece.TimeSet() != nullptr;
+  if (O.HasTime) {
+    O.Start = Piece.StartTime();
+    O.HasEnd = HasEndTime(&Piece);
+  }
+}
+
+}  // namespace
+
 RPieceOrder PieceOrderIn(TSchedulePiece* Piece, const TSchedulePieceList* List) {
   RPieceOrder o;
   o.Piece = Piece;
   o.List = List;
-  if (const TScheduleItem* item = Piece->FItem) {
-    o.HasItem = true;
-    o.Editing = item->Editing();
-    o.Rank = item->Rank();
-    o.Todo = item->Todo();
-    o.Checked = item->GetChecked();
-    o.FileNo = item->GetFileNo();
-  }
-  o.Holiday = Piece->FAlmanacKind == 7 || Piece->FAlmanacKind == 8;
-  o.Late = Piece->FAlmanacKind >= 9;
-  o.Notice = Piece->FIsNotice;
-  if (const std::optional<TDateRange> range = Piece->NoticeRange()) {
-    o.HasNoticeRange = true;
-    o.NoticeStart = range->StartDate;
-  }
-  o.HasTime = Piece->TimeSet() != nullptr;
-  if (o.HasTime) {
-    o.Start = Piece->StartTime();
-    o.HasEnd = HasEndTime(Piece);
-  }
+  if (const TScheduleItem* item = Piece->FItem) TakeItemOrder(*item, o);
+  TakeOwnOrder(*Piece, o);
   return o;
 }
 
@@ -387,6 +399,24 @@ RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece) { return WithPosition
 
 RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece, const TSchedulePieceList* List) {
   return WithPositions(PieceOrderIn(Piece, List));
+}
+
+RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece, const TSchedulePieceList* List, const RPieceOrder& Known) {
+  if (!Known.Piece || !Piece->FItem || Piece->FItem != Known.Piece->FItem) return PieceOrderWithPositions(Piece, List);
+  RPieceOrder o;
+  o.Piece = Piece;
+  o.List = List;
+  o.HasItem = true;
+  o.Editing = Known.Editing;
+  o.Rank = Known.Rank;
+  o.Todo = Known.Todo;
+  o.Checked = Known.Checked;
+  o.FileNo = Known.FileNo;
+  o.ItemPosition = Known.ItemPosition;
+  Piece->HintItemPosition(Known.ItemPosition);
+  TakeOwnOrder(*Piece, o);
+  o.ListPosition = Piece->ListPosition();
+  return o;
 }
 
 namespace {
@@ -434,6 +464,45 @@ int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B) {
   // Inside a sort the positions are in motion; the stable sort keeps the old order instead.
   if (A.List && A.List->FSorting) return 0;
   return Sign(static_cast<int64_t>(ListPositionOf(A)) - ListPositionOf(B));
+}
+
+namespace {
+
+// Value in Bits bits at the bottom of Field, shifted up by Shift; false when it does not fit.
+bool PutBits(uint64_t& Field, int64_t Value, int Bits, int Shift) {
+  if (Value < 0 || Value >= (int64_t{1} << Bits)) return false;
+  Field |= static_cast<uint64_t>(Value) << Shift;
+  return true;
+}
+
+}  // namespace
+
+bool PieceKeyOf(const RPieceOrder& O, RPieceKey& Key) {
+  // The steps of ComparePieceOrders from the top bit of High down; a step that a pair of pieces
+  // skips (the item's values without items, the notice range without notices, the start without
+  // time) holds 0. From the top: editing, holiday, late, rank (4 bits), notice, to-do, checked,
+  // notice range, its start (year 14, month 4, day 5 bits), time, start (hour 8, minute 6 bits),
+  // end, book (14 bits); Low: the item's position, then the piece's. The book and the item's
+  // position count from 1, so that an item of no book (-1) has its place too.
+  if (O.List && O.List->FSorting) return false;
+  uint64_t high = 0;
+  uint64_t low = 0;
+  const bool todo = O.HasItem && O.Todo;
+  const bool range = O.Notice && O.HasNoticeRange;
+  const bool fits = PutBits(high, O.HasItem && !O.Editing, 1, 63) && PutBits(high, !O.Holiday, 1, 62) &&
+              PutBits(high, O.Late, 1, 61) && PutBits(high, O.HasItem ? O.Rank : 0, 4, 57) &&
+              PutBits(high, O.Notice, 1, 56) && PutBits(high, O.HasItem && (O.Notice ? !O.Todo : O.Todo), 1, 55) &&
+              PutBits(high, todo && O.Checked, 1, 54) && PutBits(high, O.Notice && O.HasNoticeRange, 1, 53) &&
+              PutBits(high, range ? O.NoticeStart.Year : 0, 14, 39) &&
+              PutBits(high, range ? O.NoticeStart.Month : 0, 4, 35) &&
+              PutBits(high, range ? O.NoticeStart.Day : 0, 5, 30) && PutBits(high, O.HasTime, 1, 29) &&
+              PutBits(high, O.HasTime ? O.Start.Hour : 0, 8, 21) && PutBits(high, O.HasTime ? O.Start.Min : 0, 6, 15) &&
+              PutBits(high, O.HasTime && O.HasEnd, 1, 14) && PutBits(high, O.HasItem ? int64_t{O.FileNo} + 1 : 0, 14, 0) &&
+              PutBits(low, O.HasItem ? int64_t{ItemPositionOf(O)} + 1 : 0, 32, 32) &&
+              PutBits(low, ListPositionOf(O), 32, 0);
+  if (!fits) return false;
+  Key = RPieceKey{high, low};
+  return true;
 }
 
 int PieceCompare(TDataItem* Item1, TDataItem* Item2) {

@@ -324,8 +324,23 @@ RPieceOrder PieceOrderIn(TSchedulePiece* Piece, const TSchedulePieceList* List);
 // The same with the positions taken at once, for a sort that compares each piece many times.
 RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece);
 RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece, const TSchedulePieceList* List);
+// The same for a piece of the item of Known, an order taken with its positions: what the item
+// gives is copied from Known, for the many pieces of one item in a row.
+RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece, const TSchedulePieceList* List, const RPieceOrder& Known);
 // PieceCompare of the two pieces.
 int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B);
+
+// The order of pieces in a day as two numbers, High first: among pieces of one list that all have
+// an item, or all have none, keys compare as ComparePieceOrders does, and no two pieces share a key.
+struct RPieceKey {
+  uint64_t High = 0;
+  uint64_t Low = 0;
+  auto operator<=>(const RPieceKey&) const = default;
+};
+// False where a value lies beyond what a key holds (a rank outside 0..15, a book number above
+// 16382, a notice start outside the years 0..16383, a start hour outside 0..255, a piece in no
+// list) or the list is sorting: such pieces compare by ComparePieceOrders only.
+bool PieceKeyOf(const RPieceOrder& O, RPieceKey& Key);
 
 class TSchedulePieceList : public TFindDataList {
 public:
@@ -371,6 +386,7 @@ protected:
 
 private:
   friend int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B);
+  friend bool PieceKeyOf(const RPieceOrder& O, RPieceKey& Key);
   // The class of the pieces: those the list makes come from its store.
   static TDataItemClass PieceClass();
   TSchedulePiece* NewStoredPiece();

@@ -171,6 +171,13 @@ void TTableList::Sorted() {
   FChanged = false;
 }
 
+void TTableList::Clear() {
+  BeginSeting();
+  if (!FItems.empty()) FChanged = true;
+  FreeItemsAtOnce();
+  EndSeting();
+}
+
 void TTableList::ItemAdded(TDataItem* /*Item*/) { FChanged = true; }
 
 void TTableList::ItemRemoved(TDataItem* /*Item*/) { FChanged = true; }
@@ -297,10 +304,6 @@ void TTableList::RemoveFillers() {
 // ---------------------------------------------------------------------------------------------
 // TScheduleTable
 
-TScheduleTable::TScheduleTable() = default;
-
-TScheduleTable::~TScheduleTable() = default;
-
 TTableList* TScheduleTable::GetList(int32_t Slot) const {
   if (Slot < 0 || Slot >= ListCount()) return nullptr;
   return FLists[Slot].get();
@@ -383,27 +386,101 @@ int32_t TScheduleTable::LaneOf(const TSchedulePiece* Piece) const {
 }
 
 struct TScheduleTable::RFillEntry {
-  // The piece's order in FTaken; -1 a filler.
-  int32_t Taken;
+  // The order of the piece in its day, where Keyed.
+  RPieceKey Key;
+  // Null for a filler.
+  TSchedulePiece* Piece;
+  // What SetEntryView gives the entry, taken while its piece is at hand.
+  TViewInfo* View;
+  int32_t Slot;
+  // The entry that this one was inserted before in its day; -1 when it was appended.
+  int32_t Before;
   int32_t Lane;
   int32_t Order;
   uint8_t Kind;
-  // What SetEntryView gives the entry, taken while its piece is at hand.
+  bool Keyed;
+  bool HasItem;
   TScheduleIcons Icons;
-  TViewInfo* View;
 };
 
-void TScheduleTable::PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank, TBarCounts& Bars, TFillDays* Days) {
+// The entries of a fill of empty lists, gathered in the order they come into one array, then
+// grouped by day in the order each day's list holds them before its sort.
+class TScheduleTable::TGathered {
+public:
+  void Start(size_t Slots, size_t Expected) {
+    FEntries.clear();
+    FEntries.reserve(Expected);
+    FLast.assign(Slots, -1);
+    FPadded.assign(Slots, false);
+  }
+  bool Empty(int32_t Slot) const { return FLast[static_cast<size_t>(Slot)] < 0; }
+  void Append(RFillEntry Entry) {
+    Entry.Before = -1;
+    FLast[static_cast<size_t>(Entry.Slot)] = static_cast<int32_t>(FEntries.size());
+    FEntries.push_back(Entry);
+  }
+  // Into a day that is not empty, before its last entry.
+  void InsertBeforeLast(RFillEntry Entry) {
+    Entry.Before = FLast[static_cast<size_t>(Entry.Slot)];
+    FPadded[static_cast<size_t>(Entry.Slot)] = true;
+    FEntries.push_back(Entry);
+  }
+  // The entries of each day in a run of their own, in the order they came.
+  void Group() {
+    const size_t slots = FLast.size();
+    FStarts.assign(slots + 1, 0);
+    for (const RFillEntry& e : FEntries) ++FStarts[static_cast<size_t>(e.Slot) + 1];
+    for (size_t i = 0; i < slots; ++i) FStarts[i + 1] += FStarts[i];
+    FNext.assign(FStarts.begin(), FStarts.end() - 1);
+    FGrouped.resize(FEntries.size());
+    for (size_t i = 0; i < FEntries.size(); ++i) FGrouped[FNext[static_cast<size_t>(FEntries[i].Slot)]++] = static_cast<uint32_t>(i);
+  }
+  // The gathered entries of the day at Slot (indices into the array), in the order of the day:
+  // an inserted entry stands before the one it was inserted before.
+  std::pair<const uint32_t*, size_t> Day(int32_t Slot) {
+    const uint32_t* first = FGrouped.data() + FStarts[static_cast<size_t>(Slot)];
+    const size_t count = FStarts[static_cast<size_t>(Slot) + 1] - FStarts[static_cast<size_t>(Slot)];
+    if (!FPadded[static_cast<size_t>(Slot)]) return {first, count};
+    FDay.clear();
+    for (size_t k = 0; k < count; ++k) {
+      const int32_t before = FEntries[first[k]].Before;
+      auto at = FDay.end();
+      if (before >= 0) {
+        const auto found = std::find(FDay.rbegin(), FDay.rend(), static_cast<uint32_t>(before));
+        if (found != FDay.rend()) at = std::prev(found.base());
+      }
+      FDay.insert(at, first[k]);
+    }
+    return {FDay.data(), FDay.size()};
+  }
+  RFillEntry& operator[](uint32_t Index) { return FEntries[Index]; }
+
+private:
+  std::vector<RFillEntry, THugePageAllocator<RFillEntry>> FEntries;
+  // For each day: its last appended entry (-1 none), and whether entries were inserted.
+  std::vector<int32_t> FLast;
+  std::vector<bool> FPadded;
+  // The indices of the entries grouped by day; a day's run starts at FStarts[Slot].
+  std::vector<uint32_t, THugePageAllocator<uint32_t>> FGrouped;
+  std::vector<uint32_t> FStarts;
+  std::vector<uint32_t> FNext;
+  std::vector<uint32_t> FDay;
+};
+
+TScheduleTable::TScheduleTable() : FGathered(std::make_unique<TGathered>()) {}
+
+TScheduleTable::~TScheduleTable() = default;
+
+void TScheduleTable::PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank, TBarCounts& Bars, bool Gathering) {
   int32_t guard = FAnalyze->GetCount();
   for (TSchedulePiece* p = Last->FFirstPiece; p && guard-- > 0; p = p->FNextPiece) {
     const int32_t slot = SlotOf(p->FDate);
     TTableList* list = GetList(slot);
-    std::vector<RFillEntry>* day = list && Days ? &(*Days)[static_cast<size_t>(slot)] : nullptr;
-    if (!list || (day ? day->empty() : list->GetCount() == 0)) continue;
+    if (!list || (Gathering ? FGathered->Empty(slot) : list->GetCount() == 0)) continue;
     int32_t& c = Bars.Of(*list, slot, Lane);
     for (; c <= MaxRank; ++c) {
-      if (day)
-        day->insert(day->end() - 1, RFillEntry{-1, Lane, 0, tkBar, {}, nullptr});
+      if (Gathering)
+        FGathered->InsertBeforeLast(RFillEntry{{}, nullptr, nullptr, slot, -1, Lane, 0, tkBar, false, false, {}});
       else
         list->InsertFiller(p->FDate, Lane, list->GetCount() - 1);
     }
@@ -434,19 +511,18 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
   if (!FAnalyze) return;
   const bool arrows = !FOption || FOption->GetArrowAreaVisible();
   const bool timeArea = FOption && FOption->GetTimeAreaVisible();
-  // Every piece into empty lists: the entries of each day are gathered first, then numbered,
+  // Every piece into empty lists: the entries are gathered first, then each day's are numbered,
   // sorted and made together, so that a day's entries lie side by side.
-  TFillDays* days = FileNo < 0 && !Item && FEntryStore.Live() == 0 ? &FFillDays : nullptr;
-  // What orders each new entry's piece, taken while the piece is at hand; the sort reads it.
+  const bool gathering = FileNo < 0 && !Item && FEntryStore.Live() == 0;
+  // What orders each new entry's piece, taken while the piece is at hand; the sort of a day list
+  // that had entries before reads it.
   auto& taken = FTaken;
   taken.clear();
-  if (days) {
-    taken.reserve(static_cast<size_t>(FAnalyze->GetCount()));
-    days->resize(FLists.size());
-    for (std::vector<RFillEntry>& day : *days) day.clear();
-  }
-  TBarCounts bars(ListCount(), LaneCount(), days != nullptr);
+  if (gathering) FGathered->Start(FLists.size(), static_cast<size_t>(FAnalyze->GetCount()));
+  TBarCounts bars(ListCount(), LaneCount(), gathering);
   int32_t maxRank = 0;
+  // The order of the last piece taken: the next piece of the same item takes the item's part.
+  RPieceOrder known;
   for (int32_t i = 0; i < FAnalyze->GetCount(); ++i) {
     TSchedulePiece* piece = FAnalyze->GetItem(i);
     if ((FileNo >= 0 || Item) && !piece->FItem) continue;
@@ -462,11 +538,15 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
     // The entry is the last of its list: its slot is the number of bars of its lane before it.
     int32_t* laneBars = kind == tkBar ? &bars.Of(*list, slot, lane) : nullptr;
     piece->HintListPosition(i);
-    const auto order = static_cast<int32_t>(taken.size());
-    taken.push_back(PieceOrderWithPositions(piece, FAnalyze));
-    if (days) {
+    if (gathering) {
       const TScheduleIcons icons = FOption ? piece->IconSet(FOption->GetIconVisibles()) : TScheduleIcons();
-      (*days)[static_cast<size_t>(slot)].push_back(RFillEntry{order, lane, 0, kind, icons, ViewInfoOf(piece, kind)});
+      RFillEntry e{{}, piece, ViewInfoOf(piece, kind), slot, -1, lane, 0, kind, false, piece->FItem != nullptr, icons};
+      // A bar's slot alone places it in its day.
+      if (kind != tkBar) {
+        known = PieceOrderWithPositions(piece, FAnalyze, known);
+        e.Keyed = PieceKeyOf(known, e.Key);
+      }
+      FGathered->Append(e);
     } else {
       TTableItem* entry = list->AddEntry();
       entry->FKind = kind;
@@ -474,53 +554,102 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
       entry->FPiece = piece;
       entry->FLane = lane;
       SetEntryView(entry);
-      entry->FTakenOrder = order;
+      entry->FTakenOrder = static_cast<int32_t>(taken.size());
+      known = PieceOrderWithPositions(piece, FAnalyze, known);
+      taken.push_back(known);
     }
     if (!laneBars) continue;
     maxRank = std::max(maxRank, (*laneBars)++);
     if (piece->DayKind() == 3 && piece->FFirstPiece && maxRank > 0) {
-      PadRun(piece, lane, maxRank, bars, days);
+      PadRun(piece, lane, maxRank, bars, gathering);
       maxRank = 0;
     }
   }
-  if (!days) {
+  if (!gathering) {
     NumberAndSort(taken.data());
     return;
   }
-  std::vector<RPieceOrder> orders;
-  for (int32_t slot = 0; slot < ListCount(); ++slot) MakeDay(slot, (*days)[static_cast<size_t>(slot)], orders);
+  FGathered->Group();
+  for (int32_t slot = 0; slot < ListCount(); ++slot) MakeDay(slot);
 }
 
-void TScheduleTable::MakeDay(int32_t Slot, std::vector<RFillEntry>& Day, std::vector<RPieceOrder>& Orders) {
+// A gathered entry of a day in the order of its day list: lane, kind and slot in Prefix, then
+// the order of its piece.
+struct TScheduleTable::RDayOrder {
+  uint64_t Prefix;
+  RPieceKey Key;
+  // Where the entry was gathered.
+  uint32_t Gathered;
+  bool HasItem;
+  bool operator<(const RDayOrder& Other) const {
+    if (Prefix != Other.Prefix) return Prefix < Other.Prefix;
+    return Key < Other.Key;
+  }
+};
+
+bool TScheduleTable::OrderByKeys(const uint32_t* Day, size_t Count) {
+  auto& sorted = FDayOrders;
+  sorted.clear();
+  for (size_t k = 0; k < Count; ++k) {
+    const RFillEntry& e = (*FGathered)[Day[k]];
+    // Bars and fillers stand apart by their slots; every other entry needs its key.
+    if (e.Lane < 0 || e.Lane > 0xFFFF || e.Order < 0 || (e.Kind != tkBar && !e.Keyed)) return false;
+    const uint64_t prefix = static_cast<uint64_t>(e.Lane) << 48 | static_cast<uint64_t>(e.Kind) << 40 |
+                            static_cast<uint64_t>(e.Order);
+    sorted.push_back(RDayOrder{prefix, e.Kind == tkBar ? RPieceKey{} : e.Key, Day[k], e.HasItem});
+  }
+  std::sort(sorted.begin(), sorted.end());
+  // The keys order pieces as the day list does only among pieces that all have an item or all
+  // have none; a lane and kind that mixes them is left to the list's own order.
+  for (size_t i = 1; i < sorted.size(); ++i) {
+    const RDayOrder& a = sorted[i - 1];
+    const RDayOrder& b = sorted[i];
+    if (a.Prefix == b.Prefix && a.HasItem != b.HasItem) return false;
+  }
+  return true;
+}
+
+void TScheduleTable::OrderByPieces(const uint32_t* Day, size_t Count) {
+  std::vector<RPieceOrder> orders;
+  orders.reserve(Count);
+  for (size_t k = 0; k < Count; ++k)
+    if (TSchedulePiece* piece = (*FGathered)[Day[k]].Piece) orders.push_back(PieceOrderWithPositions(piece, FAnalyze));
+  std::vector<REntryOrder> sorted;
+  sorted.reserve(Count);
+  size_t r = 0;
+  for (size_t k = 0; k < Count; ++k) {
+    const RFillEntry& e = (*FGathered)[Day[k]];
+    sorted.push_back(REntryOrder{nullptr, e.Piece ? &orders[r++] : nullptr, e.Lane, e.Order, e.Kind, Day[k]});
+  }
+  if (sorted.size() >= 2) StableSortEntryOrders(sorted);
+  FDayOrders.clear();
+  for (const REntryOrder& o : sorted) FDayOrders.push_back(RDayOrder{0, {}, static_cast<uint32_t>(o.Gathered), false});
+}
+
+void TScheduleTable::MakeDay(int32_t Slot) {
   TTableList& list = *FLists[static_cast<size_t>(Slot)];
-  if (!Day.empty()) {
+  const auto [day, count] = FGathered->Day(Slot);
+  if (count > 0) {
     // The slots of the bars in the order they came (as NumberBars gives them), then the order of
-    // the list's sort, on the piece orders of the day side by side.
+    // the list's sort.
     int32_t bar = 0;
-    Orders.clear();
-    for (RFillEntry& e : Day) {
+    for (size_t k = 0; k < count; ++k) {
+      RFillEntry& e = (*FGathered)[day[k]];
       if (e.Kind == tkBar) e.Order = bar++;
-      if (e.Taken >= 0) Orders.push_back(FTaken[static_cast<size_t>(e.Taken)]);
     }
-    std::vector<REntryOrder> sorted;
-    sorted.reserve(Day.size());
-    size_t r = 0;
-    for (size_t i = 0; i < Day.size(); ++i) {
-      const RFillEntry& e = Day[i];
-      sorted.push_back(REntryOrder{nullptr, e.Taken >= 0 ? &Orders[r++] : nullptr, e.Lane, e.Order, e.Kind, i});
-    }
-    if (sorted.size() >= 2) StableSortEntryOrders(sorted);
+    if (!OrderByKeys(day, count)) OrderByPieces(day, count);
     const RDate date = DateOfSlot(Slot);
-    list.Reserve(sorted.size());
-    for (const REntryOrder& o : sorted) {
+    list.Reserve(count);
+    for (const RDayOrder& o : FDayOrders) {
+      const RFillEntry& e = (*FGathered)[o.Gathered];
       TTableItem* entry = list.AddEntry();
       entry->FDate = date;
-      entry->FPiece = o.Piece ? o.Piece->Piece : nullptr;
-      entry->FLane = o.Lane;
-      entry->FKind = o.Kind;
-      entry->FOrder = o.Order;
-      entry->FIcons = TSchedulePiece::IconsInOrder(Day[o.Gathered].Icons);
-      entry->FViewInfo = Day[o.Gathered].View;
+      entry->FPiece = e.Piece;
+      entry->FLane = e.Lane;
+      entry->FKind = e.Kind;
+      entry->FOrder = e.Order;
+      entry->FIcons = TSchedulePiece::IconsInOrder(e.Icons);
+      entry->FViewInfo = e.View;
     }
   }
   if (list.Changed()) list.Sorted();

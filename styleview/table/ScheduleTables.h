@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -114,6 +115,8 @@ public:
   TTableItem* GetItem(int32_t Index) const;
   TTableItem* Items(int32_t Index) const { return GetItem(Index); }
   void Sort() override;
+  // Frees every entry at once: the list keeps nothing about its entries but that they changed.
+  void Clear() override;
   // Entries came or went since the last sort.
   bool Changed() const { return FChanged; }
 
@@ -187,9 +190,11 @@ public:
 
 private:
   class TBarCounts;
-  // An entry of a day while a fill of empty lists gathers them before it makes them.
+  // A fill of empty lists gathers the entries of every day (RFillEntry) in one store
+  // (TGathered) before it makes them; RDayOrder is a gathered entry's place in its day.
   struct RFillEntry;
-  using TFillDays = std::vector<std::vector<RFillEntry>>;
+  class TGathered;
+  struct RDayOrder;
 
   // The slot of Date's list; -1 where GetDayList gives null.
   int32_t SlotOf(const RDate& Date) const;
@@ -201,10 +206,14 @@ private:
   uint8_t EntryKind(const TSchedulePiece* Piece, bool Arrows, bool TimeArea) const;
   // Pads every day of the run that ends at Last so that its bar sits at slot MaxRank: the day
   // lists, or the gathered days of a fill of empty lists.
-  void PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank, TBarCounts& Bars, TFillDays* Days);
+  void PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank, TBarCounts& Bars, bool Gathering);
   void NumberAndSort(const RPieceOrder* Taken);
   // Makes the entries of the day at Slot from its gathered entries, in their final order.
-  void MakeDay(int32_t Slot, std::vector<RFillEntry>& Day, std::vector<RPieceOrder>& Orders);
+  void MakeDay(int32_t Slot);
+  // The order of a day's gathered entries (Day: their indices) into FDayOrders: by the keys of
+  // their pieces, where they tell it (false where not), or by the orders of the pieces.
+  bool OrderByKeys(const uint32_t* Day, size_t Count);
+  void OrderByPieces(const uint32_t* Day, size_t Count);
   // The date of a slot that has a list.
   RDate DateOfSlot(int32_t Slot) const;
 
@@ -213,7 +222,8 @@ private:
   TBlockStore FEntryStore{sizeof(TTableItem)};
   std::vector<TOwned<TTableList>> FLists;
   // Kept between fills so that their room is not taken anew each time: the piece orders a fill
-  // took, and the entries a fill of empty lists gathers for each day.
+  // into lists with entries took, the entries a fill of empty lists gathers, and a day's order.
   std::vector<RPieceOrder, THugePageAllocator<RPieceOrder>> FTaken;
-  TFillDays FFillDays;
+  std::unique_ptr<TGathered> FGathered;
+  std::vector<RDayOrder> FDayOrders;
 };

@@ -64,7 +64,8 @@ const RDate May3{2024, 5, 3};
 }  // namespace
 
 // Each row sets up a pair that the named step decides, with the later steps pulling the other
-// way where they can; A must come first, and B after A.
+// way where they can; A must come first, and B after A. The keys of the two pieces tell the same
+// where both have an item or neither has.
 TEST_F(SchedulePiecesTest, ComparisonDecidesEachStepInTurn) {
   TOwned<TScheduleLists> books = MakeOwned<TScheduleLists>();
   TScheduleList* book0 = books->Add();
@@ -190,7 +191,55 @@ TEST_F(SchedulePiecesTest, ComparisonDecidesEachStepInTurn) {
     const auto [a, b] = row.Make();
     EXPECT_LT(PieceCompare(a, b), 0);
     EXPECT_GT(PieceCompare(b, a), 0);
+    if ((a->FItem != nullptr) != (b->FItem != nullptr)) continue;
+    RPieceKey ka, kb;
+    ASSERT_TRUE(PieceKeyOf(PieceOrderWithPositions(a), ka));
+    ASSERT_TRUE(PieceKeyOf(PieceOrderWithPositions(b), kb));
+    EXPECT_LT(ka, kb);
   }
+}
+
+// Values beyond what a key holds leave the piece to the comparison alone; the order of a piece
+// taken with the item's part of another piece of the same item is the piece's own.
+TEST_F(SchedulePiecesTest, KeysHoldTheUsualRangesAndAnItemsPartIsShared) {
+  TScheduleItem* item = NewItem("i");
+  TSchedulePiece* a = Piece(May1, "a", item);
+  TSchedulePiece* b = Piece(May2, "b", item);
+  b->FIsNotice = true;
+  b->SetTimeSet(Time("9:00~10:00").get());
+  b->SetNoticeRange(Range(May2, May3).get());
+  const RPieceOrder known = PieceOrderWithPositions(a);
+  const RPieceOrder shared = PieceOrderWithPositions(b, List.get(), known);
+  const RPieceOrder own = PieceOrderWithPositions(b, List.get());
+  RPieceKey ks, ko;
+  ASSERT_TRUE(PieceKeyOf(shared, ks));
+  ASSERT_TRUE(PieceKeyOf(own, ko));
+  EXPECT_EQ(ks, ko);
+  EXPECT_EQ(ComparePieceOrders(shared, own), 0);
+  EXPECT_EQ(shared.ItemPosition, own.ItemPosition);
+
+  struct TCase {
+    const char* Name;
+    std::function<void(RPieceOrder&)> Change;
+  };
+  const std::vector<TCase> beyond = {
+      {"rank 16", [](RPieceOrder& O) { O.Rank = 16; }},
+      {"rank -1", [](RPieceOrder& O) { O.Rank = -1; }},
+      {"book 16383", [](RPieceOrder& O) { O.FileNo = 16383; }},
+      {"hour 256", [](RPieceOrder& O) { O.Start.Hour = 256; }},
+      {"minute 64", [](RPieceOrder& O) { O.Start.Min = 64; }},
+      {"notice year 16384", [](RPieceOrder& O) { O.NoticeStart.Year = 16384; }},
+  };
+  for (const TCase& c : beyond) {
+    SCOPED_TRACE(c.Name);
+    RPieceOrder o = own;
+    c.Change(o);
+    RPieceKey k;
+    EXPECT_FALSE(PieceKeyOf(o, k));
+  }
+  TOwned<TSchedulePiece> loose = MakeOwned<TSchedulePiece>(nullptr);
+  RPieceKey k;
+  EXPECT_FALSE(PieceKeyOf(PieceOrderWithPositions(loose.get()), k));
 }
 
 TEST_F(SchedulePiecesTest, SortOrdersByTheComparisonAndKeepsEqualPiecesInOrder) {

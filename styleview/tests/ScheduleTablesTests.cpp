@@ -251,6 +251,33 @@ TEST_F(ScheduleTablesTest, ARunIsPaddedToOneSlotOverAllItsDays) {
   EXPECT_EQ(day->GetItem(0)->RankInLane(), 0);
 }
 
+// The fill of empty lists orders every day as the list's own sort: by the keys of the pieces in a
+// lane that only items share, by the pieces' order where almanac texts share the lane.
+TEST_F(ScheduleTablesTest, AFillOrdersEveryDayAsTheListsOwnSort) {
+  Open("b0", {"2026/5/3 \"Plain\"", "A:2026/5/3 \"RankA\"", "C:2026/5/3 9:00 \"RankC\"", "#2026/5/3 \"Todo\"",
+              "2026/5/3 8:00~9:00 \"Early\"", "2026/5/3 8:00 \"EarlyNoEnd\"", "2026/5/2~2026/5/4 \"Run\"",
+              "2026/5/6 &d(-3) \"Soon\"", "2026/5/7 &d(-4) 7:00 \"SoonTimed\""});
+  Open("b1", {"2026/5/3 \"B1\"", "2026/5/3 7:30 \"B1Timed\"", "B:2026/5/4 \"B1Later\"", "A:2026/5/4 \"B1First\""});
+  A->FAlmanacFilter.set(7);
+  A->FAlmanacFilter.set(10);
+  Option->GetAlmanacFilter().reset();
+  Option->SetDispOnlyToday(false);
+  Option->SetGroupDivideCount(2);
+  Analyze();
+  // 3 May: a holiday and a rokuyo text in lane 0 beside the items of the first book.
+  const TTexts may3 = Day({2026, 5, 3});
+  EXPECT_EQ(may3.front(), "L0 K1 O0 Run");
+  EXPECT_NE(std::find(may3.begin(), may3.end(), "L0 K2 O0 憲法記念日"), may3.end());
+  for (int32_t slot = 0; slot < Table.ListCount(); ++slot) {
+    TTableList* list = Table.GetList(slot);
+    if (list->GetCount() < 2) continue;
+    std::vector<TTableItem*> filled;
+    for (int32_t i = 0; i < list->GetCount(); ++i) filled.push_back(list->GetItem(i));
+    list->Sort();
+    for (int32_t i = 0; i < list->GetCount(); ++i) EXPECT_EQ(list->GetItem(i), filled[i]) << slot << " " << i;
+  }
+}
+
 TEST_F(ScheduleTablesTest, DayListsCoverTheAnalysedYearsWithOneOnEachSide) {
   EXPECT_EQ(Table.GetDayList({2026, 5, 1}), nullptr);
   Open("b0", {"2/28 \"A\""});
