@@ -119,8 +119,9 @@ bool IsMemorialYear(int64_t N) {
 
 // The value of placeholder Letter for Piece.
 std::string PlaceholderValue(char Letter, TSchedulePiece* Piece, int32_t Style) {
-  const RDate origin = Piece->OriginRange() ? Piece->OriginRange()->StartDate : Piece->FDate;
-  const TDateRange* run = Piece->RunRange();
+  const std::optional<TDateRange> originRange = Piece->OriginRange();
+  const RDate origin = originRange ? originRange->StartDate : Piece->FDate;
+  const std::optional<TDateRange> run = Piece->RunRange();
   const RDate runStart = run ? run->StartDate : Piece->FDate;
   const RDate runEnd = run ? run->EndDate : Piece->FDate;
   const int64_t n = static_cast<int64_t>(Piece->FDate.Year) - origin.Year;
@@ -512,9 +513,11 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
   TTimeSetList* noticeTimes = Item->DispTime();
   TDateSetList* notices = Item->Disp();
   // The pieces of one time of the item share one copy of it.
-  std::vector<std::shared_ptr<TTimeSet>> sharedTimes;
+  std::vector<TShared<TTimeSet>> sharedTimes;
   for (int32_t t = 0; times && t < times->GetCount() && GetCount() > n0; ++t)
     sharedTimes.push_back(TSchedulePiece::SharedCopy(times->Items(t)));
+  // The title of the piece walked before: the next one shares it when it reads the same.
+  TSharedText lastTitle;
   // Walked from the last: copies go in right after their piece and notice-time pieces at the
   // end, so the pieces still to be walked keep their places, and the new ones are not walked.
   for (int32_t i = GetCount() - 1; i >= n0; --i) {
@@ -523,7 +526,13 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
     const std::string& option = piece->IsYearSpanPiece() || deathWithoutOption ? Item->OptionDeath() : Item->Option();
     const std::string title =
         option.find('*') != std::string::npos ? ReplaceAll(option, "*", Item->Caption()) : Item->Caption() + option;
-    piece->FTitle = ExpandPlaceholders(title, piece);
+    std::string expanded = ExpandPlaceholders(title, piece);
+    if (expanded == lastTitle.Text()) {
+      piece->FTitle = lastTitle;
+    } else {
+      piece->FTitle = std::move(expanded);
+      lastTitle = piece->FTitle;
+    }
 
     if (times && times->GetCount() > 0 && !piece->NoticeRange()) {
       piece->ShareTimeSet(sharedTimes[0]);
@@ -539,7 +548,8 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
         TTimeSet* set = noticeTimes->Items(t);
         TSchedulePiece* notice = InsertCopy(GetCount(), piece);
         notice->FIsNotice = true;
-        notice->SetNoticeRange(piece->RunRange());
+        const std::optional<TDateRange> run = piece->RunRange();
+        notice->SetNoticeRange(run ? &*run : nullptr);
         if (piece->TimeSet()) notice->FNoticeTime = piece->StartTime();
         if (!set->StartTimeParts()->IsRelative()) {
           notice->SetTimeSet(set);
@@ -556,7 +566,9 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
     }
 
     if (piece->FIsNotice) {
-      const std::string distance = RangeDistanceToStr(piece->FDate, piece->NoticeRange(), notices ? notices->Style() : 0);
+      const std::optional<TDateRange> range = piece->NoticeRange();
+      const std::string distance =
+          RangeDistanceToStr(piece->FDate, range ? &*range : nullptr, notices ? notices->Style() : 0);
       if (distance.empty()) {
         piece->Free();
         continue;

@@ -1,5 +1,7 @@
 #include "ScheduleOccurrences.h"
 
+#include <limits>
+
 #include "DateStrs.h"
 #include "Strs.h"
 #include "SysUtils.h"
@@ -27,9 +29,80 @@ bool HasEndTime(const TSchedulePiece* Piece) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// TSharedText
+
+TSharedText& TSharedText::operator=(std::string S) {
+  if (S.empty())
+    FText.reset();
+  else if (FText.use_count() == 1)
+    *FText.get() = std::move(S);
+  else
+    FText = TShared<std::string>::Make(std::move(S));
+  return *this;
+}
+
+TSharedText& TSharedText::operator+=(const std::string& S) {
+  if (S.empty()) return *this;
+  if (FText.use_count() == 1)
+    *FText.get() += S;
+  else
+    FText = TShared<std::string>::Make(Text() + S);
+  return *this;
+}
+
+const std::string& TSharedText::Text() const {
+  static const std::string Empty;
+  return FText ? *FText.get() : Empty;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPieceRange
+
+namespace {
+
+template <class T>
+bool Fits(int32_t Value) {
+  return Value >= std::numeric_limits<T>::min() && Value <= std::numeric_limits<T>::max();
+}
+
+bool FitsPacked(const RDate& Date) {
+  return Fits<int16_t>(Date.Year) && Fits<int8_t>(Date.Month) && Fits<int8_t>(Date.Day);
+}
+
+}  // namespace
+
+TPieceRange::TKind TPieceRange::Set(TKind Kind, const TDateRange* Range) {
+  if (Range && Kind == rkHeap) {
+    *FHeap = *Range;
+    return rkHeap;
+  }
+  Free(Kind);
+  if (!Range) return rkNone;
+  if (FitsPacked(Range->StartDate) && FitsPacked(Range->EndDate)) {
+    FPacked = RPacked{static_cast<int16_t>(Range->StartDate.Year), static_cast<int8_t>(Range->StartDate.Month),
+                      static_cast<int8_t>(Range->StartDate.Day),  static_cast<int16_t>(Range->EndDate.Year),
+                      static_cast<int8_t>(Range->EndDate.Month),  static_cast<int8_t>(Range->EndDate.Day)};
+    return rkPacked;
+  }
+  FHeap = new TDateRange(*Range);
+  return rkHeap;
+}
+
+void TPieceRange::Free(TKind Kind) {
+  if (Kind == rkHeap) delete FHeap;
+  FHeap = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
 // TSchedulePiece
 
 TSchedulePiece::TSchedulePiece(TDataList* DataList) : TFindDataItem(DataList) {}
+
+TSchedulePiece::~TSchedulePiece() {
+  FOriginRange.Free(TPieceRange::TKind(FOriginKind));
+  FRunRange.Free(TPieceRange::TKind(FRunKind));
+  FNoticeRange.Free(TPieceRange::TKind(FNoticeKind));
+}
 
 void TSchedulePiece::operator delete(TSchedulePiece* Piece, std::destroying_delete_t) {
   DeleteStoredOrHeap(Piece, Piece->FStored);
@@ -43,9 +116,12 @@ void TSchedulePiece::AssignData(TDataItem* Source) {
   if (!src || src == this) return;
   FDate = src->FDate;
   FTimeSet = src->FTimeSet;
-  SetOriginRange(src->OriginRange());
-  SetRunRange(src->RunRange());
-  SetNoticeRange(src->NoticeRange());
+  const std::optional<TDateRange> origin = src->OriginRange();
+  const std::optional<TDateRange> run = src->RunRange();
+  const std::optional<TDateRange> notice = src->NoticeRange();
+  SetOriginRange(origin ? &*origin : nullptr);
+  SetRunRange(run ? &*run : nullptr);
+  SetNoticeRange(notice ? &*notice : nullptr);
   FNoticeTime = src->FNoticeTime;
   FYearSpan = src->FYearSpan;
   FTitle = src->FTitle;
@@ -74,7 +150,7 @@ std::string TSchedulePiece::DisplayText(bool WithTime, bool WithDayNo, int32_t T
 }
 
 std::string TSchedulePiece::RunText() {
-  const TDateRange* run = RunRange();
+  const std::optional<TDateRange> run = RunRange();
   if (FIsSingle || FIsNotice || !run) return std::string();
   const RDate& start = run->StartDate;
   const RDate& end = run->EndDate;
@@ -82,9 +158,9 @@ std::string TSchedulePiece::RunText() {
          PeriodToStr(start, end, 1, 0) + "間\r\n" + IntToStr(DayNo()) + "日目";
 }
 
-std::shared_ptr<TTimeSet> TSchedulePiece::SharedCopy(TTimeSet* Value) {
-  std::shared_ptr<TTimeSet> copy(New<TTimeSet>(nullptr), [](TTimeSet* Set) { Set->Free(); });
-  copy->Assign(Value);
+TShared<TTimeSet> TSchedulePiece::SharedCopy(TTimeSet* Value) {
+  TShared<TTimeSet> copy = TShared<TTimeSet>::Make(nullptr);
+  copy.get()->Assign(Value);
   return copy;
 }
 
@@ -116,31 +192,20 @@ void TSchedulePiece::SetEndTime(const RTime& Time) {
   own->EndTimeParts()->SetIsRelative(false);
 }
 
-namespace {
-
-// Makes Held the dates of Range (absent for null), with Has telling which.
-void SetHeldRange(TDateRange& Held, bool& Has, const TDateRange* Range) {
-  Has = Range != nullptr;
-  if (Range) Held = *Range;
+void TSchedulePiece::SetOriginRange(const TDateRange* Range) {
+  FOriginKind = FOriginRange.Set(TPieceRange::TKind(FOriginKind), Range);
 }
 
-}  // namespace
-
-void TSchedulePiece::SetOriginRange(const TDateRange* Range) { SetHeldRange(FOriginRange, FHasOriginRange, Range); }
-
-void TSchedulePiece::SetRunRange(const TDateRange* Range) { SetHeldRange(FRunRange, FHasRunRange, Range); }
+void TSchedulePiece::SetRunRange(const TDateRange* Range) {
+  FRunKind = FRunRange.Set(TPieceRange::TKind(FRunKind), Range);
+}
 
 void TSchedulePiece::SetNoticeRange(const TDateRange* Range) {
-  if (!Range)
-    FNoticeRange.reset();
-  else if (FNoticeRange)
-    *FNoticeRange = *Range;
-  else
-    FNoticeRange = std::make_unique<TDateRange>(*Range);
+  FNoticeKind = FNoticeRange.Set(TPieceRange::TKind(FNoticeKind), Range);
 }
 
 int32_t TSchedulePiece::DayNo() const {
-  const TDateRange* run = RunRange();
+  const std::optional<TDateRange> run = RunRange();
   if (!run) return 1;
   // A run walked backwards still counts its days from the chronologically first one.
   if (CompareDates(run->StartDate, run->EndDate) < 0) return FDayNo;
@@ -148,12 +213,12 @@ int32_t TSchedulePiece::DayNo() const {
 }
 
 bool TSchedulePiece::IsFirstDay() const {
-  const TDateRange* run = RunRange();
+  const std::optional<TDateRange> run = RunRange();
   return run && FDate == EarlierDate(run->StartDate, run->EndDate);
 }
 
 bool TSchedulePiece::IsLastDay() const {
-  const TDateRange* run = RunRange();
+  const std::optional<TDateRange> run = RunRange();
   return run && FDate == LaterDate(run->StartDate, run->EndDate);
 }
 
@@ -227,12 +292,18 @@ std::string TSchedulePiece::GetFieldText(int32_t FieldNo) {
     if (FieldNo >= 0 && FieldNo < static_cast<int32_t>(list->FFieldOrder.size())) FieldNo = list->FFieldOrder[FieldNo];
   }
   switch (FieldNo) {
-    case 0: return DateToStrStyle(FIsNotice && NoticeRange() ? NoticeRange()->StartDate : FDate, -2);
-    case 1: return DateToStrStyle(FIsNotice && NoticeRange() ? NoticeRange()->EndDate : LastPiece()->FDate, -2);
+    case 0: {
+      const std::optional<TDateRange> notice = NoticeRange();
+      return DateToStrStyle(FIsNotice && notice ? notice->StartDate : FDate, -2);
+    }
+    case 1: {
+      const std::optional<TDateRange> notice = NoticeRange();
+      return DateToStrStyle(FIsNotice && notice ? notice->EndDate : LastPiece()->FDate, -2);
+    }
     case 2: return FieldTime(FIsNotice ? FNoticeTime : StartTime());
     case 3:
       return !FIsNotice && HasEndTime(this) ? FieldTime(FTimeSet->EndTimeParts()->Time()) : std::string();
-    case 4: return BoolText(FTimeSet != nullptr);
+    case 4: return BoolText(static_cast<bool>(FTimeSet));
     case 5: return BoolText(FIsNotice);
     case 6: return FIsNotice ? DateToStrStyle(FDate, -2) : std::string();
     case 7: return FIsNotice ? FieldTime(StartTime()) : std::string();
@@ -292,7 +363,7 @@ void TakeOwnOrder(const TSchedulePiece& Piece, RPieceOrder& O) {
   O.Holiday = Piece.FAlmanacKind == 7 || Piece.FAlmanacKind == 8;
   O.Late = Piece.FAlmanacKind >= 9;
   O.Notice = Piece.FIsNotice;
-  if (const TDateRange* range = Piece.NoticeRange()) {
+  if (const std::optional<TDateRange> range = Piece.NoticeRange()) {
     O.HasNoticeRange = true;
     O.NoticeStart = range->StartDate;
   }

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "BlockStores.h"
@@ -22,6 +25,118 @@ class TSchedulePieceList;
 // -1, 0 or 1 as Value is negative, zero or positive.
 inline int Sign(int64_t Value) { return Value < 0 ? -1 : Value > 0 ? 1 : 0; }
 
+// A value that copies of the handle share, its count in the same allocation: eight bytes where a
+// std::shared_ptr takes 16. The value goes with the last handle; a system object (TObject) gets
+// its hooks after construction and before destruction as New and Free give them. Pieces live in
+// the main thread only: the count is plain.
+template <class T>
+class TShared {
+public:
+  TShared() = default;
+  template <class... A>
+  static TShared Make(A&&... Args) {
+    TShared shared;
+    shared.FBlock = new RBlock(std::forward<A>(Args)...);
+    if constexpr (std::is_base_of_v<TObject, T>) {
+      try {
+        shared.FBlock->Value.AfterConstruction();
+      } catch (...) {
+        delete std::exchange(shared.FBlock, nullptr);
+        throw;
+      }
+    }
+    return shared;
+  }
+  TShared(const TShared& Other) : FBlock(Other.FBlock) {
+    if (FBlock) ++FBlock->Count;
+  }
+  TShared(TShared&& Other) noexcept : FBlock(std::exchange(Other.FBlock, nullptr)) {}
+  TShared& operator=(TShared Other) noexcept {
+    std::swap(FBlock, Other.FBlock);
+    return *this;
+  }
+  ~TShared() { reset(); }
+
+  void reset() {
+    RBlock* block = std::exchange(FBlock, nullptr);
+    if (!block || --block->Count > 0) return;
+    if constexpr (std::is_base_of_v<TObject, T>) block->Value.BeforeDestruction();
+    delete block;
+  }
+  T* get() const { return FBlock ? &FBlock->Value : nullptr; }
+  T* operator->() const { return get(); }
+  int32_t use_count() const { return FBlock ? FBlock->Count : 0; }
+  explicit operator bool() const { return FBlock != nullptr; }
+
+private:
+  struct RBlock {
+    template <class... A>
+    explicit RBlock(A&&... Args) : Value(std::forward<A>(Args)...) {}
+    int32_t Count = 1;
+    T Value;
+  };
+  RBlock* FBlock = nullptr;
+};
+
+// A text that copies share until a holder changes its own (copy on write), nothing held for an
+// empty text: one buffer for all the pieces of an item that have the same title.
+class TSharedText {
+public:
+  TSharedText() = default;
+  TSharedText(std::string S) { *this = std::move(S); }
+  TSharedText(const char* S) : TSharedText(std::string(S)) {}
+  TSharedText& operator=(std::string S);
+  TSharedText& operator=(const char* S) { return *this = std::string(S); }
+  TSharedText& operator+=(const std::string& S);
+
+  const std::string& Text() const;
+  operator const std::string&() const { return Text(); }
+  bool empty() const { return !FText; }
+  friend bool operator==(const TSharedText& A, const std::string& B) { return A.Text() == B; }
+  friend bool operator==(const TSharedText& A, const char* B) { return A.Text() == B; }
+
+private:
+  TShared<std::string> FText;
+};
+
+// A date range as a piece holds it, in eight bytes: both dates packed where their fields fit (a
+// year of 16 bits, a month and a day of 8), else a range of its own on the heap. Whether it holds
+// one, and in which form, its owner keeps (a TKind), so that several ranges share a byte of flags.
+class TPieceRange {
+public:
+  enum TKind : uint8_t { rkNone = 0, rkPacked = 1, rkHeap = 2 };
+
+  TPieceRange() : FHeap(nullptr) {}
+  TPieceRange(const TPieceRange&) = delete;
+  TPieceRange& operator=(const TPieceRange&) = delete;
+
+  std::optional<TDateRange> Get(TKind Kind) const {
+    if (Kind == rkPacked)
+      return TDateRange(RDate{FPacked.StartYear, FPacked.StartMonth, FPacked.StartDay},
+                        RDate{FPacked.EndYear, FPacked.EndMonth, FPacked.EndDay});
+    if (Kind == rkHeap) return *FHeap;
+    return std::nullopt;
+  }
+  // Takes the dates of Range (none for null) in place of what Kind says is held; the kind now held.
+  TKind Set(TKind Kind, const TDateRange* Range);
+  // Gives back a range of its own; the owner's kind becomes rkNone.
+  void Free(TKind Kind);
+
+private:
+  struct RPacked {
+    int16_t StartYear;
+    int8_t StartMonth;
+    int8_t StartDay;
+    int16_t EndYear;
+    int8_t EndMonth;
+    int8_t EndDay;
+  };
+  union {
+    RPacked FPacked;
+    TDateRange* FHeap;
+  };
+};
+
 // The plain fields are public: the analysis fills them, and the day tables, the drawing, hints
 // and drags read them. The ranges go through their setters, which copy. The time set is shared
 // among the pieces made from one time of an item; whatever changes it goes through OwnTimeSet,
@@ -29,6 +144,7 @@ inline int Sign(int64_t Value) { return Value < 0 ? -1 : Value > 0 ? 1 : 0; }
 class TSchedulePiece : public TFindDataItem {
 public:
   explicit TSchedulePiece(TDataList* DataList = nullptr);
+  ~TSchedulePiece() override;
   // A piece made in the store of its list goes back there; any other to the heap.
   static void operator delete(TSchedulePiece* Piece, std::destroying_delete_t);
 
@@ -57,16 +173,17 @@ public:
   // Null removes the time; otherwise the piece's own time set takes a copy.
   void SetTimeSet(TTimeSet* Value);
   // The piece takes Value, shared with whoever else holds it.
-  void ShareTimeSet(const std::shared_ptr<TTimeSet>& Value) { FTimeSet = Value; }
+  void ShareTimeSet(const TShared<TTimeSet>& Value) { FTimeSet = Value; }
   // A time set that pieces share: a copy of Value.
-  static std::shared_ptr<TTimeSet> SharedCopy(TTimeSet* Value);
+  static TShared<TTimeSet> SharedCopy(TTimeSet* Value);
   // Without a time set nothing happens.
   void SetStartTime(const RTime& Time);
   // Without a time set or an end nothing happens; the end becomes an absolute time.
   void SetEndTime(const RTime& Time);
-  TDateRange* OriginRange() const { return FHasOriginRange ? &FOriginRange : nullptr; }
-  TDateRange* RunRange() const { return FHasRunRange ? &FRunRange : nullptr; }
-  TDateRange* NoticeRange() const { return FNoticeRange.get(); }
+  // The ranges as copies; none when not set.
+  std::optional<TDateRange> OriginRange() const { return FOriginRange.Get(TPieceRange::TKind(FOriginKind)); }
+  std::optional<TDateRange> RunRange() const { return FRunRange.Get(TPieceRange::TKind(FRunKind)); }
+  std::optional<TDateRange> NoticeRange() const { return FNoticeRange.Get(TPieceRange::TKind(FNoticeKind)); }
   // Null removes the range; otherwise the piece's own range takes both dates.
   void SetOriginRange(const TDateRange* Range);
   void SetRunRange(const TDateRange* Range);
@@ -115,9 +232,10 @@ public:
 private:
   // Made in the store of a list of pieces.
   bool FStored = false;
-  // Whether the origin and the run range are set.
-  bool FHasOriginRange = false;
-  bool FHasRunRange = false;
+  // What the three ranges hold (TPieceRange::TKind).
+  uint8_t FOriginKind : 2 = TPieceRange::rkNone;
+  uint8_t FRunKind : 2 = TPieceRange::rkNone;
+  uint8_t FNoticeKind : 2 = TPieceRange::rkNone;
 
 public:
   // The day of this piece.
@@ -126,7 +244,7 @@ public:
   RTime FNoticeTime = NoTime;
   // Pieces of the stepped end of a range: end year minus start year of the pattern; -1 none.
   int32_t FYearSpan = -1;
-  std::string FTitle;
+  TSharedText FTitle;
   // Not owned; null for almanac pieces.
   TScheduleItem* FItem = nullptr;
   // 1-based number of the piece in the order its run was produced, and the run's length.
@@ -158,12 +276,10 @@ private:
   bool HasOwnIcon() const;
   bool PassesFilters(const TSchedulePieceList& List) const;
 
-  std::shared_ptr<TTimeSet> FTimeSet;
-  // Held inside the piece while set (FHasOriginRange, FHasRunRange); the notice range, which few
-  // pieces have, apart.
-  mutable TDateRange FOriginRange{NoDate, NoDate};
-  mutable TDateRange FRunRange{NoDate, NoDate};
-  std::unique_ptr<TDateRange> FNoticeRange;
+  TShared<TTimeSet> FTimeSet;
+  TPieceRange FOriginRange;
+  TPieceRange FRunRange;
+  TPieceRange FNoticeRange;
   mutable int32_t FListPosition = -1;
   mutable int32_t FItemPosition = -1;
 

@@ -31,7 +31,7 @@ bool DiffersFrom(const RScheduleHitInfo& A, const RScheduleHitInfo& B) {
 // The first and last day of the run a piece belongs to, and its length.
 void RunOf(const TSchedulePiece* Piece, RDate& First, RDate& Last, int32_t& Length) {
   First = Last = Piece->FDate;
-  if (const TDateRange* r = Piece->RunRange()) {
+  if (const std::optional<TDateRange> r = Piece->RunRange()) {
     First = r->StartDate;
     Last = r->EndDate;
     if (DateToMJD(First) > DateToMJD(Last)) std::swap(First, Last);

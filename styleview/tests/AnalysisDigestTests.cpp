@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -35,7 +36,9 @@ std::string DateText(const RDate& D) { return Num(D.Year) + "/" + Num(D.Month) +
 
 std::string TimeText(const RTime& T) { return Num(T.Hour) + ":" + Num(T.Min); }
 
-std::string RangeText(const TDateRange* R) { return R ? DateText(R->StartDate) + "~" + DateText(R->EndDate) : "-"; }
+std::string RangeText(const std::optional<TDateRange>& R) {
+  return R ? DateText(R->StartDate) + "~" + DateText(R->EndDate) : "-";
+}
 
 // 64-bit FNV-1a, printed as 16 hex digits.
 std::string Digest(const std::string& Text) {
@@ -67,7 +70,7 @@ public:
     std::string out;
     for (int32_t i = 0; i < FA.GetCount(); ++i) {
       TSchedulePiece* p = FA.Items(i);
-      std::string line = Num(i) + " " + DateText(p->FDate) + " item=" + ItemText(p->FItem) + " title=" + p->FTitle;
+      std::string line = Num(i) + " " + DateText(p->FDate) + " item=" + ItemText(p->FItem) + " title=" + p->FTitle.Text();
       line += " time=" + (p->TimeSet() ? p->TimeSet()->GetText() : std::string("-"));
       line += " start=" + TimeText(p->StartTime()) + " end=" + TimeText(p->EndTime());
       line += " notice=" + TimeText(p->FNoticeTime) + " span=" + Num(p->FYearSpan);

@@ -177,7 +177,7 @@ protected:
         const TSchedulePiece* p = e->FPiece;
         out.push_back(std::to_string(d.Day) + " lane " + std::to_string(e->FLane) + " kind " + std::to_string(e->FKind) +
                       " slot " + std::to_string(e->FOrder) + " " +
-                      (p ? (p->FItem ? p->FItem->Caption() : p->FTitle) + " " + std::to_string(p->DayNo()) : "-"));
+                      (p ? (p->FItem ? p->FItem->Caption() : p->FTitle.Text()) + " " + std::to_string(p->DayNo()) : "-"));
       }
     }
     return out;

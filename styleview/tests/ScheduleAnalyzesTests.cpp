@@ -25,7 +25,7 @@ std::string DateText(const RDate& Date) { return DatePartsToStr(Date, "/", 0, 0,
 
 // A piece in one line: its date, title, time and run, and what marks it.
 std::string Describe(TSchedulePiece* P) {
-  std::string s = DateText(P->FDate) + " " + P->FTitle;
+  std::string s = DateText(P->FDate) + " " + P->FTitle.Text();
   if (P->TimeSet()) s += " @" + P->TimeSet()->GetDisplayName();
   if (!P->FIsSingle) s += " [" + IntToStr(P->DayNo()) + "/" + IntToStr(P->FDayCount) + "]";
   if (P->FIsNotice) s += " notice";
@@ -181,10 +181,30 @@ TEST_F(ScheduleAnalyzesTest, TimesNoticesAndContinuations) {
   }
 }
 
+// The pieces of an item with the same title keep one text; a notice's longer title is its own.
+TEST_F(ScheduleAnalyzesTest, PiecesOfAnItemShareTheirTitle) {
+  Expand({"2026/5/10~2026/5/12 &d(-2) \"長い題の予定です\""});
+  std::vector<TSchedulePiece*> plain;
+  TSchedulePiece* notice = nullptr;
+  for (int32_t i = 0; i < A->GetCount(); ++i) {
+    TSchedulePiece* p = A->Items(i);
+    if (p->FIsNotice)
+      notice = p;
+    else
+      plain.push_back(p);
+  }
+  ASSERT_EQ(plain.size(), 3u);
+  ASSERT_NE(notice, nullptr);
+  for (TSchedulePiece* p : plain) EXPECT_EQ(&p->FTitle.Text(), &plain[0]->FTitle.Text());
+  EXPECT_EQ(plain[0]->FTitle, "長い題の予定です");
+  EXPECT_NE(notice->FTitle.Text(), "長い題の予定です");
+  EXPECT_EQ(notice->FTitle.Text().rfind("長い題の予定です", 0), 0u);
+}
+
 TEST_F(ScheduleAnalyzesTest, AdvanceNoticesAnnounceTheirOccurrence) {
   Expand({"2026/5/10 10:00 &d(-7) &d(-0:-30) \"A\""});
   std::vector<std::string> texts = Texts(2026);
-  const TDateRange* run = nullptr;
+  std::optional<TDateRange> run;
   TSchedulePiece* notice = nullptr;
   TSchedulePiece* timeNotice = nullptr;
   for (int32_t i = 0; i < A->GetCount(); ++i) {
@@ -194,8 +214,8 @@ TEST_F(ScheduleAnalyzesTest, AdvanceNoticesAnnounceTheirOccurrence) {
     if (!p->FIsNotice) run = p->RunRange();
   }
   ASSERT_TRUE(notice && timeNotice && run);
-  EXPECT_EQ(notice->FTitle, "A" + RangeDistanceToStr(RDate{2026, 5, 3}, run, 0));
-  EXPECT_NE(notice->FTitle.find("まであと"), std::string::npos);
+  EXPECT_EQ(notice->FTitle, "A" + RangeDistanceToStr(RDate{2026, 5, 3}, &*run, 0));
+  EXPECT_NE(notice->FTitle.Text().find("まであと"), std::string::npos);
   EXPECT_EQ(notice->NoticeRange()->StartDate, (RDate{2026, 5, 10}));
   EXPECT_EQ(timeNotice->StartTime(), MakeTime(9, 30));
   EXPECT_EQ(timeNotice->FNoticeTime, MakeTime(10, 0));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "HeldToday.h"
@@ -394,12 +396,11 @@ TEST_F(SchedulePiecesTest, AssignCopiesTheDataAndLeavesTheTargetsOwnFlags) {
   EXPECT_EQ(copy->FItem, item);
   ASSERT_NE(copy->TimeSet(), nullptr);
   EXPECT_EQ(copy->TimeSet()->GetText(), "a09:00~10:00");
-  ASSERT_NE(copy->OriginRange(), nullptr);
+  ASSERT_TRUE(copy->OriginRange().has_value());
   EXPECT_EQ(copy->OriginRange()->StartDate, (RDate{2000, 5, 2}));
-  ASSERT_NE(copy->RunRange(), nullptr);
-  EXPECT_NE(copy->RunRange(), source->RunRange());
+  ASSERT_TRUE(copy->RunRange().has_value());
   EXPECT_EQ(copy->RunRange()->EndDate, May3);
-  ASSERT_NE(copy->NoticeRange(), nullptr);
+  ASSERT_TRUE(copy->NoticeRange().has_value());
   EXPECT_EQ(copy->NoticeRange()->StartDate, May3);
   EXPECT_EQ(copy->FNoticeTime, MakeTime(7, 15));
   EXPECT_EQ(copy->FYearSpan, 24);
@@ -431,9 +432,60 @@ TEST_F(SchedulePiecesTest, AssignCopiesTheDataAndLeavesTheTargetsOwnFlags) {
   // A source without time and ranges takes them away.
   copy->Assign(Piece(May3, "bare"));
   EXPECT_EQ(copy->TimeSet(), nullptr);
-  EXPECT_EQ(copy->OriginRange(), nullptr);
-  EXPECT_EQ(copy->RunRange(), nullptr);
-  EXPECT_EQ(copy->NoticeRange(), nullptr);
+  EXPECT_FALSE(copy->OriginRange().has_value());
+  EXPECT_FALSE(copy->RunRange().has_value());
+  EXPECT_FALSE(copy->NoticeRange().has_value());
+}
+
+TEST(SharedText, CopiesShareOneTextUntilOneChanges) {
+  TSharedText a("会議");
+  TSharedText b = a;
+  EXPECT_EQ(&a.Text(), &b.Text());
+  b += "（延期）";
+  EXPECT_EQ(a, "会議");
+  EXPECT_EQ(b, "会議（延期）");
+  a += "";
+  a = std::string();
+  EXPECT_TRUE(a.empty());
+  EXPECT_EQ(a.Text(), "");
+  b = a;
+  EXPECT_TRUE(b.empty());
+  b += "x";
+  EXPECT_EQ(b, "x");
+  EXPECT_TRUE(a.empty());
+}
+
+// A piece packs the dates of its ranges where their fields are small and holds any other range
+// apart: every range reads back as set, on the piece and on a copy, through changes of form.
+TEST_F(SchedulePiecesTest, RangesReadBackExactlyWhateverTheirDates) {
+  const TDateRange cases[] = {
+      {May1, May3},
+      {NoDate, NoDate},
+      {RDate{-32768, -128, 127}, RDate{32767, 127, -128}},
+      {RDate{32768, 1, 1}, May1},
+      {May1, RDate{2026, 200, 1}},
+      {RDate{INT32_MIN, INT32_MAX, -129}, RDate{2026, 5, 128}},
+      {May2, May3},
+  };
+  TSchedulePiece* piece = Piece(May1, "p");
+  for (const TDateRange& c : cases) {
+    piece->SetOriginRange(&c);
+    piece->SetRunRange(&c);
+    piece->SetNoticeRange(&c);
+    TSchedulePiece* copy = Piece(NoDate, "");
+    copy->Assign(piece);
+    for (const TSchedulePiece* p : {piece, copy}) {
+      for (const std::optional<TDateRange>& r : {p->OriginRange(), p->RunRange(), p->NoticeRange()}) {
+        ASSERT_TRUE(r.has_value()) << c.StartDate.Year;
+        EXPECT_EQ(r->StartDate, c.StartDate);
+        EXPECT_EQ(r->EndDate, c.EndDate);
+      }
+    }
+  }
+  piece->SetRunRange(&cases[3]);
+  piece->SetRunRange(nullptr);
+  EXPECT_FALSE(piece->RunRange().has_value());
+  EXPECT_EQ(piece->OriginRange()->EndDate, May3);
 }
 
 TEST_F(SchedulePiecesTest, IconsFollowTheItemStateAndTheFlags) {

@@ -21,7 +21,7 @@ namespace {
 
 using TTexts = std::vector<std::string>;
 
-std::string Caption(const TSchedulePiece* P) { return P->FItem ? P->FItem->Caption() : P->FTitle; }
+std::string Caption(const TSchedulePiece* P) { return P->FItem ? P->FItem->Caption() : P->FTitle.Text(); }
 
 // An entry in one line: lane, kind, slot and what it shows ("-" for a filler).
 std::string Describe(const TTableItem* E) {
@@ -477,7 +477,7 @@ TEST_F(TableListTest, BarsAreNumberedOverAllLanesAndSortedByLaneKindAndSlot) {
   for (int32_t i = 0; i < list->GetCount(); ++i) {
     const TTableItem* e = list->GetItem(i);
     sorted.push_back("L" + IntToStr(e->FLane) + " K" + IntToStr(e->FKind) + " O" + IntToStr(e->FOrder) + " " +
-                     (e->FPiece ? e->FPiece->FTitle : "-"));
+                     (e->FPiece ? e->FPiece->FTitle.Text() : "-"));
   }
   EXPECT_EQ(sorted, (TTexts{"L0 K1 O2 -", "L0 K1 O3 a", "L0 K2 O0 b", "L0 K2 O0 c", "L0 K3 O0 d", "L1 K1 O0 e",
                             "L1 K1 O1 -", "L1 K2 O0 h"}));
