@@ -160,9 +160,10 @@ TDataListItem* TDataListList::Add() {
   TDataListItem* list = FDataListItemClass.Create();
   FList.push_back(list);
   list->FList = this;
-  list->OnSetingDone = [this](TObject* sender) { ListSetingDone(sender); };
-  list->OnChanging = [this](TObject* sender) { ListChanging(sender); };
-  list->OnChange = [this](TObject* sender) { ListChange(sender); };
+  TDataListEvents& events = list->Events();
+  events.OnSetingDone = [this](TObject* sender) { ListSetingDone(sender); };
+  events.OnChanging = [this](TObject* sender) { ListChanging(sender); };
+  events.OnChange = [this](TObject* sender) { ListChange(sender); };
   return list;
 }
 

@@ -450,11 +450,16 @@ void TDataList::AddStrings(TStrings* Strings) {
 
 TDataItem* TDataList::AddText(const std::string& S, int32_t /*LineIndex*/) { return Add(S); }
 
+TDataListEvents& TDataList::Events() {
+  if (!FEvents) FEvents = std::make_unique<TDataListEvents>();
+  return *FEvents;
+}
+
 void TDataList::Sort() {
   if (!CompareDataItem || GetCount() < 2) return;
   std::stable_sort(FItems.begin(), FItems.end(),
                    [this](TDataItem* a, TDataItem* b) { return CompareDataItem(a, b) < 0; });
-  if (OnSorted) OnSorted(this);
+  if (FEvents && FEvents->OnSorted) FEvents->OnSorted(this);
 }
 
 void TDataList::BeginSeting() { ++FSetingCount; }
@@ -463,7 +468,7 @@ void TDataList::EndSeting() {
   --FSetingCount;
   if (FSetingCount == 0) {
     SetingDone();
-    if (OnSetingDone) OnSetingDone(this);
+    if (FEvents && FEvents->OnSetingDone) FEvents->OnSetingDone(this);
   }
 }
 
@@ -480,11 +485,15 @@ void TDataList::EndUpdate(TDataItem* Item) {
 }
 
 void TDataList::ItemChanging(TDataItem* Item) {
-  if (GetCanReflectChange() && OnChanging) OnChanging(Item);
+  if (!GetCanReflectChange()) return;
+  if (FOwnerItem) FOwnerItem->DoChangingAll(Item);
+  if (FEvents && FEvents->OnChanging) FEvents->OnChanging(Item);
 }
 
 void TDataList::ItemChanged(TDataItem* Item) {
-  if (GetCanReflectChange() && OnChange) OnChange(Item);
+  if (!GetCanReflectChange()) return;
+  if (FOwnerItem) FOwnerItem->DoChangedAll(Item);
+  if (FEvents && FEvents->OnChange) FEvents->OnChange(Item);
 }
 
 void TDataList::AttachItem(TDataItem* Item) {

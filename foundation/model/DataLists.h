@@ -27,6 +27,15 @@ struct TDataItemEvents {
   TNotifyEvent OnSetingDone;
 };
 
+// The events of a data list, in one block that the list makes when one of them is first set: the
+// many lists that never get one (every item's date and time sets) keep a single pointer for all four.
+struct TDataListEvents {
+  TNotifyEvent OnChanging;
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSetingDone;
+  TNotifyEvent OnSorted;
+};
+
 // The class of the items a list creates and accepts.
 struct TDataItemClass {
   TDataItem* (*Create)(TDataList* DataList) = nullptr;
@@ -206,11 +215,15 @@ public:
   void ClearTexts();
   TDataListStatus Status() const { return FStatus; }
 
+  // The item that owns the list as a value of its own: a change in the list is a change of that
+  // item, told to it without an event block (every item's date and time sets).
+  void SetOwnerItem(TDataItem* Item) { FOwnerItem = Item; }
+  // The list's events to set: the block is made on the first call.
+  TDataListEvents& Events();
+  // The events as set, null while none ever was.
+  const TDataListEvents* EventsIfAny() const { return FEvents.get(); }
+
   TListSortCompare CompareDataItem;
-  TNotifyEvent OnChanging;
-  TNotifyEvent OnChange;
-  TNotifyEvent OnSetingDone;
-  TNotifyEvent OnSorted;
 
 protected:
   virtual void FreeItems();
@@ -237,4 +250,6 @@ private:
   // Takes Item out of FItems without any notification (an item deleted without Free).
   void RemoveSilently(TDataItem* Item);
   TOwned<TStringList> FTexts;
+  TDataItem* FOwnerItem = nullptr;
+  std::unique_ptr<TDataListEvents> FEvents;
 };

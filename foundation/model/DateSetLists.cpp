@@ -231,8 +231,10 @@ TDateSetListList::~TDateSetListList() { Clear(); }
 TDateSetList* TDateSetListList::Add(const std::string& S) {
   if (OnChanging) OnChanging(nullptr);
   TOwned<TDateSetList> list = MakeOwned<TDateSetList>();
-  list->OnChanging = OnChanging;
-  list->OnChange = OnChange;
+  if (OnChanging || OnChange) {
+    list->Events().OnChanging = OnChanging;
+    list->Events().OnChange = OnChange;
+  }
   if (!S.empty()) list->SetText(S);
   FItems.push_back(list.release());
   if (OnChange) OnChange(FItems.back());

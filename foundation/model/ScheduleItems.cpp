@@ -1,6 +1,7 @@
 #include "ScheduleItems.h"
 
 #include <cctype>
+#include <type_traits>
 
 #include "DateStrs.h"
 #include "Strs.h"
@@ -85,8 +86,12 @@ void TScheduleItem::DestroyObjects() {
 
 template <class T>
 T* TScheduleItem::Connect(T* Object) {
-  Object->OnChanging = [this](TObject* Sender) { DoChangingAll(Sender); };
-  Object->OnChange = [this](TObject* Sender) { DoChangedAll(Sender); };
+  if constexpr (std::is_base_of_v<TDataList, T>) {
+    Object->SetOwnerItem(this);
+  } else {
+    Object->OnChanging = [this](TObject* Sender) { DoChangingAll(Sender); };
+    Object->OnChange = [this](TObject* Sender) { DoChangedAll(Sender); };
+  }
   return Object;
 }
 

@@ -10,7 +10,7 @@ namespace {
 class TBook : public TDataList {
 public:
   TBook() : TDataList(TDataItemClass::Of<TValueItem>()) {
-    OnChange = [this](TObject*) { ++Changes; };
+    Events().OnChange = [this](TObject*) { ++Changes; };
   }
   void BeforeDestruction() override {
     TUndoListDestruction destruction(this);

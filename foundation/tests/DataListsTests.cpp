@@ -59,9 +59,9 @@ protected:
 struct TEventLog {
   std::vector<std::string> Lines;
   void Watch(TDataList* list) {
-    list->OnChanging = [this](TObject* s) { Lines.push_back(std::string("list changing ") + (s ? "item" : "null")); };
-    list->OnChange = [this](TObject* s) { Lines.push_back(std::string("list changed ") + (s ? "item" : "null")); };
-    list->OnSetingDone = [this](TObject*) { Lines.push_back("list seting done"); };
+    list->Events().OnChanging = [this](TObject* s) { Lines.push_back(std::string("list changing ") + (s ? "item" : "null")); };
+    list->Events().OnChange = [this](TObject* s) { Lines.push_back(std::string("list changed ") + (s ? "item" : "null")); };
+    list->Events().OnSetingDone = [this](TObject*) { Lines.push_back("list seting done"); };
   }
   void Watch(TDataItem* item) {
     item->Events().OnChanging = [this](TDataItem*, int32_t v) { Lines.push_back("item changing " + std::to_string(v)); };
@@ -296,7 +296,7 @@ TEST(DataList, SortKeepsCreationOrderForEqualKeys) {
   for (const char* s : {"b", "a", "b", "a"}) list->Add(s);
   const int32_t firstB = list->GetItem(0)->ID(), secondB = list->GetItem(2)->ID();
   int sorted = 0;
-  list->OnSorted = [&](TObject*) { ++sorted; };
+  list->Events().OnSorted = [&](TObject*) { ++sorted; };
   list->Sort();
   EXPECT_EQ(sorted, 1);
   EXPECT_EQ(list->GetItem(2)->ID(), firstB);
@@ -307,7 +307,7 @@ TEST(DataList, SortKeepsCreationOrderForEqualKeys) {
 
   TOwned<TTextList> one(New<TTextList>());
   one->Add("x");
-  one->OnSorted = [&](TObject*) { ++sorted; };
+  one->Events().OnSorted = [&](TObject*) { ++sorted; };
   one->Sort();
   EXPECT_EQ(sorted, 2);
 }

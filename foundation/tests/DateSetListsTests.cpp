@@ -151,8 +151,8 @@ TEST_F(DateSetTest, ChangesReachTheList) {
   TOwned<TDateSetList> list = ReadList("5/3~5/5");
   int changing = 0;
   int changed = 0;
-  list->OnChanging = [&changing](TObject*) { ++changing; };
-  list->OnChange = [&changed](TObject*) { ++changed; };
+  list->Events().OnChanging = [&changing](TObject*) { ++changing; };
+  list->Events().OnChange = [&changed](TObject*) { ++changed; };
   list->Items(0)->EndDateParts()->SetDate({-1, 5, 6});
   EXPECT_EQ(changed, 1);
   list->Items(0)->SetText("6/1");

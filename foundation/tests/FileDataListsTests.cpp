@@ -143,7 +143,7 @@ TEST_F(FileDataListTest, AutoSaveWritesBeforeListenersHear) {
   Load("h\r\na\r\n");
   List->SetAutoSave(true);
   Lines seen;
-  List->OnChange = [&](TObject*) { seen.push_back(Bytes("a.vld")); };
+  List->Events().OnChange = [&](TObject*) { seen.push_back(Bytes("a.vld")); };
 
   List->Item(0)->SetValue("b");
   List->Add("c\r\nd");  // several lines, one save at the end
@@ -247,7 +247,7 @@ TEST_F(FileDataListTest, FailedSaveKeepsFileAndBackup) {
     Lines errors;
     int changes = 0;
     List->OnSaveError = [&](TObject*, const std::string& message) { errors.push_back(message); };
-    List->OnChange = [&](TObject*) { ++changes; };
+    List->Events().OnChange = [&](TObject*) { ++changes; };
     List->Item(0)->SetValue("c");
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(changes, 1);
@@ -262,7 +262,7 @@ TEST_F(FileDataListTest, FailedSaveKeepsFileAndBackup) {
     EXPECT_FALSE(List->Modified());
     List->SetAutoSave(false);
     List->OnSaveError = nullptr;
-    List->OnChange = nullptr;
+    List->Events().OnChange = nullptr;
   }
 }
 
@@ -282,7 +282,7 @@ TEST_F(FileDataListTest, FailedLoadLeavesTheListAsItWas) {
 
   // The next change goes to the list's own file; the unreadable one stays as it is.
   int changes = 0;
-  List->OnChange = [&](TObject*) { ++changes; };
+  List->Events().OnChange = [&](TObject*) { ++changes; };
   List->Add("x");
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(Bytes("a.vld"), "h\r\na\r\nx\r\n");

@@ -99,6 +99,7 @@ TEST(ScheduleItem, SettersReportTheirValueNumbers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TOwned<TScheduleItem> item = ReadLine("2024/5/3 \"c\"");
+    ASSERT_EQ(item->Date()->EventsIfAny(), nullptr) << "the item hears its lists without an event block";
     std::vector<int32_t> changed;
     item->Events().OnChange = [&changed](TDataItem*, int32_t n) { changed.push_back(n); };
     c.change(item.get());

@@ -195,7 +195,7 @@ TEST(TimeSets, CopiesAndChanges) {
   EXPECT_EQ(list->Items(0)->EndTimeParts(), nullptr);
 
   int changed = 0;
-  list->OnChange = [&changed](TObject*) { ++changed; };
+  list->Events().OnChange = [&changed](TObject*) { ++changed; };
   TTimeSet* set = list->Items(0);
   // Making the end takes the start's time and form without a change.
   set->StartTimeParts()->SetIsAmPm(true);

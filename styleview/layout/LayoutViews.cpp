@@ -42,14 +42,14 @@ TLayoutView::TLayoutView(TControl* AOwner, TDataItemClass StyleClass, TBaseStyle
   FLayouts->SetCanvas(GetDrawCanvas());
   FLayouts->SetView(this);
   FLayouts->OnCanPaint = [this] { return CanRedraw(); };
-  FLayouts->OnChange = [this](TObject* Sender) {
+  FLayouts->Events().OnChange = [this](TObject* Sender) {
     if (auto* layout = dynamic_cast<TLayout*>(Sender)) PaintRect(layout->FrameRect());
   };
   FAcceptDrag = true;
 }
 
 TLayoutView::~TLayoutView() {
-  FLayouts->OnChange = nullptr;
+  FLayouts->Events().OnChange = nullptr;
   FLayouts->Free();
 }
 

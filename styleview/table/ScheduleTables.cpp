@@ -167,7 +167,8 @@ void TTableList::SortTaken(const RPieceOrder* Taken) {
 }
 
 void TTableList::Sorted() {
-  if (GetCount() >= 2 && OnSorted) OnSorted(this);
+  const TDataListEvents* events = EventsIfAny();
+  if (GetCount() >= 2 && events && events->OnSorted) events->OnSorted(this);
   FChanged = false;
 }
 
