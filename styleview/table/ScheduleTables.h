@@ -214,6 +214,11 @@ private:
   // pieces, where they tell it (false where not), or by the orders of the pieces.
   bool OrderByKeys(int32_t Slot);
   void OrderByPieces(int32_t Slot);
+  // Sorts a run of a day's order (pieces of one lane and kind, in the order they came) by keys;
+  // SortRunByHighs puts it in the order of the keys' high numbers alone (false where it does not
+  // pay).
+  void SortRun(RDayOrder* Run, size_t Count);
+  bool SortRunByHighs(RDayOrder* Run, size_t Count);
   // The date of a slot that has a list.
   RDate DateOfSlot(int32_t Slot) const;
 
@@ -231,4 +236,12 @@ private:
   std::vector<uint32_t> FRunStarts;
   std::vector<uint32_t> FRunNext;
   std::vector<uint32_t> FRunItems;
+  // For SortRunByHighs: the table of distinct high numbers, the values, each piece's value, the
+  // values in order, where each value's pieces start, and the run in its new order.
+  std::vector<int32_t> FHighSlots;
+  std::vector<uint64_t> FHighs;
+  std::vector<uint32_t> FHighIds;
+  std::vector<uint32_t> FHighOrder;
+  std::vector<uint32_t> FHighStarts;
+  std::vector<RDayOrder> FRunMoved;
 };
