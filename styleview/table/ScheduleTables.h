@@ -61,12 +61,20 @@ public:
   // other directions and when none is found.
   TTableItem* Neighbour(int32_t Direction) const;
 
-  RDate FDate = NoDate;
-  // Null for a filler.
-  TSchedulePiece* FPiece = nullptr;
-  int32_t FLane = 0;
+  // The kind and the store flag come first, in the room the data item leaves free at its end, and
+  // the lane beside the date: an entry then takes 128 bytes, and years of items make millions.
   // tkBar, tkList or tkTime.
   uint8_t FKind = tkList;
+
+private:
+  // Made in the store of a table.
+  bool FStored = false;
+
+public:
+  RDate FDate = NoDate;
+  int32_t FLane = 0;
+  // Null for a filler.
+  TSchedulePiece* FPiece = nullptr;
   // Where the entry was last laid out; the renderer writes it.
   TRect FDrawnRect;
   // The extent of a time-area entry's text as the renderer last measured it; (0, 0) before.
@@ -83,8 +91,6 @@ private:
   friend class TTableList;
   // While a fill runs: where the order of the entry's piece was taken, -1 none.
   int32_t FTakenOrder = -1;
-  // Made in the store of a table.
-  bool FStored = false;
 };
 
 // The entries of one day, sorted by lane, kind, slot and then the order of pieces in a day.
