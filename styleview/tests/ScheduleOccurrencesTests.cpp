@@ -422,6 +422,11 @@ TEST_F(SchedulePiecesTest, AssignCopiesTheDataAndLeavesTheTargetsOwnFlags) {
   second->Assign(source);
   source->SetStartTime(MakeTime(9, 30));
   EXPECT_EQ(second->StartTime(), MakeTime(9, 0));
+  // The notice data is the copy's own too.
+  source->SetNoticeRange(Range(May1, May1).get());
+  source->SetNoticeTime(MakeTime(6, 0));
+  EXPECT_EQ(second->NoticeRange()->StartDate, May3);
+  EXPECT_EQ(second->NoticeTime(), MakeTime(7, 15));
 
   // A source without time and ranges takes them away.
   copy->Assign(Piece(May3, "bare"));
@@ -429,6 +434,7 @@ TEST_F(SchedulePiecesTest, AssignCopiesTheDataAndLeavesTheTargetsOwnFlags) {
   EXPECT_FALSE(copy->OriginRange().has_value());
   EXPECT_FALSE(copy->RunRange().has_value());
   EXPECT_FALSE(copy->NoticeRange().has_value());
+  EXPECT_EQ(copy->NoticeTime(), NoTime);
 }
 
 TEST(SharedText, CopiesShareOneTextUntilOneChanges) {
