@@ -411,21 +411,19 @@ RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece, const TSchedulePieceL
   return WithPositions(PieceOrderIn(Piece, List));
 }
 
-RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece, const TSchedulePieceList* List, const RPieceOrder& Known) {
-  if (!Known.Piece || !Piece->FItem || Piece->FItem != Known.Piece->FItem) return PieceOrderWithPositions(Piece, List);
-  RPieceOrder o;
-  o.Piece = Piece;
-  o.List = List;
-  o.HasItem = true;
-  o.Editing = Known.Editing;
-  o.Rank = Known.Rank;
-  o.Todo = Known.Todo;
-  o.Checked = Known.Checked;
-  o.FileNo = Known.FileNo;
-  o.ItemPosition = Known.ItemPosition;
-  TakeOwnOrder(*Piece, o);
-  o.ListPosition = Piece->ListPosition();
-  return o;
+void TakePieceOrderWithPositions(TSchedulePiece* Piece, const TSchedulePieceList* List, RPieceOrder& Order) {
+  if (!Order.Piece || !Piece->FItem || Piece->FItem != Order.Piece->FItem) {
+    Order = PieceOrderWithPositions(Piece, List);
+    return;
+  }
+  Order.Piece = Piece;
+  Order.List = List;
+  Order.NoticeStart = NoDate;
+  Order.Start = NoTime;
+  Order.HasNoticeRange = false;
+  Order.HasEnd = false;
+  TakeOwnOrder(*Piece, Order);
+  Order.ListPosition = Piece->ListPosition();
 }
 
 namespace {

@@ -337,9 +337,9 @@ RPieceOrder PieceOrderIn(TSchedulePiece* Piece, const TSchedulePieceList* List);
 // The same with the positions taken at once, for a sort that compares each piece many times.
 RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece);
 RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece, const TSchedulePieceList* List);
-// The same for a piece of the item of Known, an order taken with its positions: what the item
-// gives is copied from Known, for the many pieces of one item in a row.
-RPieceOrder PieceOrderWithPositions(TSchedulePiece* Piece, const TSchedulePieceList* List, const RPieceOrder& Known);
+// The same into Order, an order taken before with its positions: when Piece is of the same item,
+// what the item gives stays as it is, for the many pieces of one item in a row.
+void TakePieceOrderWithPositions(TSchedulePiece* Piece, const TSchedulePieceList* List, RPieceOrder& Order);
 // PieceCompare of the two pieces.
 int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B);
 

@@ -392,9 +392,6 @@ struct TScheduleTable::RFillEntry {
   TSchedulePiece* Piece;
   // What SetEntryView gives the entry, taken while its piece is at hand.
   TViewInfo* View;
-  int32_t Slot;
-  // The entry that this one was inserted before in its day; -1 when it was appended.
-  int32_t Before;
   int32_t Lane;
   int32_t Order;
   uint8_t Kind;
@@ -403,68 +400,52 @@ struct TScheduleTable::RFillEntry {
   TScheduleIcons Icons;
 };
 
-// The entries of a fill of empty lists, gathered in the order they come into one array, then
-// grouped by day in the order each day's list holds them before its sort.
+// The entries of a fill of empty lists, each day's in chunks of their own in one array, so that
+// a day's entries lie together when the day is made.
 class TScheduleTable::TGathered {
 public:
   void Start(size_t Slots, size_t Expected) {
     FEntries.clear();
-    FEntries.reserve(Expected);
-    FLast.assign(Slots, -1);
-    FPadded.assign(Slots, false);
-  }
-  bool Empty(int32_t Slot) const { return FLast[static_cast<size_t>(Slot)] < 0; }
-  void Append(RFillEntry Entry) {
-    Entry.Before = -1;
-    FLast[static_cast<size_t>(Entry.Slot)] = static_cast<int32_t>(FEntries.size());
-    FEntries.push_back(Entry);
-  }
-  // Into a day that is not empty, before its last entry.
-  void InsertBeforeLast(RFillEntry Entry) {
-    Entry.Before = FLast[static_cast<size_t>(Entry.Slot)];
-    FPadded[static_cast<size_t>(Entry.Slot)] = true;
-    FEntries.push_back(Entry);
-  }
-  // The entries of each day in a run of their own, in the order they came.
-  void Group() {
-    const size_t slots = FLast.size();
-    FStarts.assign(slots + 1, 0);
-    for (const RFillEntry& e : FEntries) ++FStarts[static_cast<size_t>(e.Slot) + 1];
-    for (size_t i = 0; i < slots; ++i) FStarts[i + 1] += FStarts[i];
-    FNext.assign(FStarts.begin(), FStarts.end() - 1);
-    FGrouped.resize(FEntries.size());
-    for (size_t i = 0; i < FEntries.size(); ++i) FGrouped[FNext[static_cast<size_t>(FEntries[i].Slot)]++] = static_cast<uint32_t>(i);
-  }
-  // The gathered entries of the day at Slot (indices into the array), in the order of the day:
-  // an inserted entry stands before the one it was inserted before.
-  std::pair<const uint32_t*, size_t> Day(int32_t Slot) {
-    const uint32_t* first = FGrouped.data() + FStarts[static_cast<size_t>(Slot)];
-    const size_t count = FStarts[static_cast<size_t>(Slot) + 1] - FStarts[static_cast<size_t>(Slot)];
-    if (!FPadded[static_cast<size_t>(Slot)]) return {first, count};
-    FDay.clear();
-    for (size_t k = 0; k < count; ++k) {
-      const int32_t before = FEntries[first[k]].Before;
-      auto at = FDay.end();
-      if (before >= 0) {
-        const auto found = std::find(FDay.rbegin(), FDay.rend(), static_cast<uint32_t>(before));
-        if (found != FDay.rend()) at = std::prev(found.base());
-      }
-      FDay.insert(at, first[k]);
+    // Room for every piece and a partly filled chunk a day, so that the array stays where it is.
+    FEntries.reserve(Expected + Slots * ChunkSize);
+    FDays.resize(Slots);
+    for (RDay& day : FDays) {
+      day.Chunks.clear();
+      day.Count = 0;
     }
-    return {FDay.data(), FDay.size()};
   }
-  RFillEntry& operator[](uint32_t Index) { return FEntries[Index]; }
+  uint32_t Count(int32_t Slot) const { return FDays[static_cast<size_t>(Slot)].Count; }
+  // The entry at Position in the day at Slot.
+  RFillEntry& At(int32_t Slot, uint32_t Position) {
+    const RDay& day = FDays[static_cast<size_t>(Slot)];
+    return FEntries[static_cast<size_t>(day.Chunks[Position / ChunkSize]) * ChunkSize + Position % ChunkSize];
+  }
+  void Append(int32_t Slot, const RFillEntry& Entry) {
+    RDay& day = FDays[static_cast<size_t>(Slot)];
+    if (day.Count % ChunkSize == 0) {
+      day.Chunks.push_back(static_cast<uint32_t>(FEntries.size() / ChunkSize));
+      FEntries.resize(FEntries.size() + ChunkSize);
+    }
+    ++day.Count;
+    At(Slot, day.Count - 1) = Entry;
+  }
+  // Into a day that is not empty, before its last entry: the last moves one on.
+  void InsertBeforeLast(int32_t Slot, const RFillEntry& Entry) {
+    RFillEntry& last = At(Slot, Count(Slot) - 1);
+    const RFillEntry moved = last;
+    last = Entry;
+    Append(Slot, moved);
+  }
 
 private:
+  static constexpr uint32_t ChunkSize = 64;
+  struct RDay {
+    // Where the chunks of the day are, in ChunkSize entries.
+    std::vector<uint32_t> Chunks;
+    uint32_t Count = 0;
+  };
   std::vector<RFillEntry, THugePageAllocator<RFillEntry>> FEntries;
-  // For each day: its last appended entry (-1 none), and whether entries were inserted.
-  std::vector<int32_t> FLast;
-  std::vector<bool> FPadded;
-  // The indices of the entries grouped by day; a day's run starts at FStarts[Slot].
-  std::vector<uint32_t, THugePageAllocator<uint32_t>> FGrouped;
-  std::vector<uint32_t> FStarts;
-  std::vector<uint32_t> FNext;
-  std::vector<uint32_t> FDay;
+  std::vector<RDay> FDays;
 };
 
 TScheduleTable::TScheduleTable() : FGathered(std::make_unique<TGathered>()) {}
@@ -476,11 +457,11 @@ void TScheduleTable::PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank,
   for (TSchedulePiece* p = Last->FFirstPiece; p && guard-- > 0; p = p->FNextPiece) {
     const int32_t slot = SlotOf(p->FDate);
     TTableList* list = GetList(slot);
-    if (!list || (Gathering ? FGathered->Empty(slot) : list->GetCount() == 0)) continue;
+    if (!list || (Gathering ? FGathered->Count(slot) == 0 : list->GetCount() == 0)) continue;
     int32_t& c = Bars.Of(*list, slot, Lane);
     for (; c <= MaxRank; ++c) {
       if (Gathering)
-        FGathered->InsertBeforeLast(RFillEntry{{}, nullptr, nullptr, slot, -1, Lane, 0, tkBar, false, false, {}});
+        FGathered->InsertBeforeLast(slot, RFillEntry{{}, nullptr, nullptr, Lane, 0, tkBar, false, false, {}});
       else
         list->InsertFiller(p->FDate, Lane, list->GetCount() - 1);
     }
@@ -540,13 +521,13 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
     piece->HintListPosition(i);
     if (gathering) {
       const TScheduleIcons icons = FOption ? piece->IconSet(FOption->GetIconVisibles()) : TScheduleIcons();
-      RFillEntry e{{}, piece, ViewInfoOf(piece, kind), slot, -1, lane, 0, kind, false, piece->FItem != nullptr, icons};
+      RFillEntry e{{}, piece, ViewInfoOf(piece, kind), lane, 0, kind, false, piece->FItem != nullptr, icons};
       // A bar's slot alone places it in its day.
       if (kind != tkBar) {
-        known = PieceOrderWithPositions(piece, FAnalyze, known);
+        TakePieceOrderWithPositions(piece, FAnalyze, known);
         e.Keyed = PieceKeyOf(known, e.Key);
       }
-      FGathered->Append(e);
+      FGathered->Append(slot, e);
     } else {
       TTableItem* entry = list->AddEntry();
       entry->FKind = kind;
@@ -555,7 +536,7 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
       entry->FLane = lane;
       SetEntryView(entry);
       entry->FTakenOrder = static_cast<int32_t>(taken.size());
-      known = PieceOrderWithPositions(piece, FAnalyze, known);
+      TakePieceOrderWithPositions(piece, FAnalyze, known);
       taken.push_back(known);
     }
     if (!laneBars) continue;
@@ -569,79 +550,94 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
     NumberAndSort(taken.data());
     return;
   }
-  FGathered->Group();
   for (int32_t slot = 0; slot < ListCount(); ++slot) MakeDay(slot);
 }
 
-// A gathered entry of a day in the order of its day list: lane, kind and slot in Prefix, then
-// the order of its piece.
+// A gathered entry of a day in the order of its day list: after the lane and the kind, the
+// order of its piece.
 struct TScheduleTable::RDayOrder {
-  uint64_t Prefix;
   RPieceKey Key;
-  // Where the entry was gathered.
+  // Where the entry was gathered in its day.
   uint32_t Gathered;
-  bool HasItem;
-  bool operator<(const RDayOrder& Other) const {
-    if (Prefix != Other.Prefix) return Prefix < Other.Prefix;
-    return Key < Other.Key;
-  }
+  bool operator<(const RDayOrder& Other) const { return Key < Other.Key; }
 };
 
-bool TScheduleTable::OrderByKeys(const uint32_t* Day, size_t Count) {
-  auto& sorted = FDayOrders;
-  sorted.clear();
-  for (size_t k = 0; k < Count; ++k) {
-    const RFillEntry& e = (*FGathered)[Day[k]];
-    // Bars and fillers stand apart by their slots; every other entry needs its key.
-    if (e.Lane < 0 || e.Lane > 0xFFFF || e.Order < 0 || (e.Kind != tkBar && !e.Keyed)) return false;
-    const uint64_t prefix = static_cast<uint64_t>(e.Lane) << 48 | static_cast<uint64_t>(e.Kind) << 40 |
-                            static_cast<uint64_t>(e.Order);
-    sorted.push_back(RDayOrder{prefix, e.Kind == tkBar ? RPieceKey{} : e.Key, Day[k], e.HasItem});
+bool TScheduleTable::OrderByKeys(int32_t Slot) {
+  // The entries go by lane and kind into runs of their own (in the order they came), and each run
+  // of pieces that are not bars is sorted by the keys of the pieces. Bars and fillers keep the
+  // order they came in: their slots were numbered in it.
+  const uint32_t count = FGathered->Count(Slot);
+  int32_t lanes = 0;
+  for (uint32_t k = 0; k < count; ++k) {
+    const RFillEntry& e = FGathered->At(Slot, k);
+    if (e.Lane < 0 || e.Lane > 0xFFFF || (e.Kind != tkBar && !e.Keyed) || e.Kind < tkBar || e.Kind > tkTime) return false;
+    lanes = std::max(lanes, e.Lane + 1);
   }
-  std::sort(sorted.begin(), sorted.end());
+  auto runOf = [](const RFillEntry& E) { return static_cast<size_t>(E.Lane) * 3 + (E.Kind - tkBar); };
+  // Per run: where it starts in FDayOrders (one more than the runs for the end), and how many of
+  // its pieces have an item.
+  auto& starts = FRunStarts;
+  auto& items = FRunItems;
+  starts.assign(static_cast<size_t>(lanes) * 3 + 1, 0);
+  items.assign(static_cast<size_t>(lanes) * 3, 0);
+  for (uint32_t k = 0; k < count; ++k) {
+    const RFillEntry& e = FGathered->At(Slot, k);
+    ++starts[runOf(e) + 1];
+    if (e.HasItem) ++items[runOf(e)];
+  }
   // The keys order pieces as the day list does only among pieces that all have an item or all
   // have none; a lane and kind that mixes them is left to the list's own order.
-  for (size_t i = 1; i < sorted.size(); ++i) {
-    const RDayOrder& a = sorted[i - 1];
-    const RDayOrder& b = sorted[i];
-    if (a.Prefix == b.Prefix && a.HasItem != b.HasItem) return false;
+  for (size_t r = 0; r < items.size(); ++r) {
+    const uint32_t n = starts[r + 1];
+    if (r % 3 != 0 && items[r] != 0 && items[r] != n) return false;
   }
+  for (size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
+  FRunNext.assign(starts.begin(), starts.end() - 1);
+  FDayOrders.resize(count);
+  for (uint32_t k = 0; k < count; ++k) {
+    const RFillEntry& e = FGathered->At(Slot, k);
+    FDayOrders[FRunNext[runOf(e)]++] = RDayOrder{e.Key, k};
+  }
+  for (size_t r = 0; r + 1 < starts.size(); ++r)
+    if (r % 3 != 0 && starts[r + 1] - starts[r] >= 2)
+      std::sort(FDayOrders.begin() + starts[r], FDayOrders.begin() + starts[r + 1]);
   return true;
 }
 
-void TScheduleTable::OrderByPieces(const uint32_t* Day, size_t Count) {
+void TScheduleTable::OrderByPieces(int32_t Slot) {
+  const uint32_t count = FGathered->Count(Slot);
   std::vector<RPieceOrder> orders;
-  orders.reserve(Count);
-  for (size_t k = 0; k < Count; ++k)
-    if (TSchedulePiece* piece = (*FGathered)[Day[k]].Piece) orders.push_back(PieceOrderWithPositions(piece, FAnalyze));
+  orders.reserve(count);
+  for (uint32_t k = 0; k < count; ++k)
+    if (TSchedulePiece* piece = FGathered->At(Slot, k).Piece) orders.push_back(PieceOrderWithPositions(piece, FAnalyze));
   std::vector<REntryOrder> sorted;
-  sorted.reserve(Count);
+  sorted.reserve(count);
   size_t r = 0;
-  for (size_t k = 0; k < Count; ++k) {
-    const RFillEntry& e = (*FGathered)[Day[k]];
-    sorted.push_back(REntryOrder{nullptr, e.Piece ? &orders[r++] : nullptr, e.Lane, e.Order, e.Kind, Day[k]});
+  for (uint32_t k = 0; k < count; ++k) {
+    const RFillEntry& e = FGathered->At(Slot, k);
+    sorted.push_back(REntryOrder{nullptr, e.Piece ? &orders[r++] : nullptr, e.Lane, e.Order, e.Kind, k});
   }
   if (sorted.size() >= 2) StableSortEntryOrders(sorted);
   FDayOrders.clear();
-  for (const REntryOrder& o : sorted) FDayOrders.push_back(RDayOrder{0, {}, static_cast<uint32_t>(o.Gathered), false});
+  for (const REntryOrder& o : sorted) FDayOrders.push_back(RDayOrder{{}, static_cast<uint32_t>(o.Gathered)});
 }
 
 void TScheduleTable::MakeDay(int32_t Slot) {
   TTableList& list = *FLists[static_cast<size_t>(Slot)];
-  const auto [day, count] = FGathered->Day(Slot);
+  const uint32_t count = FGathered->Count(Slot);
   if (count > 0) {
     // The slots of the bars in the order they came (as NumberBars gives them), then the order of
     // the list's sort.
     int32_t bar = 0;
-    for (size_t k = 0; k < count; ++k) {
-      RFillEntry& e = (*FGathered)[day[k]];
+    for (uint32_t k = 0; k < count; ++k) {
+      RFillEntry& e = FGathered->At(Slot, k);
       if (e.Kind == tkBar) e.Order = bar++;
     }
-    if (!OrderByKeys(day, count)) OrderByPieces(day, count);
+    if (!OrderByKeys(Slot)) OrderByPieces(Slot);
     const RDate date = DateOfSlot(Slot);
     list.Reserve(count);
     for (const RDayOrder& o : FDayOrders) {
-      const RFillEntry& e = (*FGathered)[o.Gathered];
+      const RFillEntry& e = FGathered->At(Slot, o.Gathered);
       TTableItem* entry = list.AddEntry();
       entry->FDate = date;
       entry->FPiece = e.Piece;

@@ -210,10 +210,10 @@ private:
   void NumberAndSort(const RPieceOrder* Taken);
   // Makes the entries of the day at Slot from its gathered entries, in their final order.
   void MakeDay(int32_t Slot);
-  // The order of a day's gathered entries (Day: their indices) into FDayOrders: by the keys of
-  // their pieces, where they tell it (false where not), or by the orders of the pieces.
-  bool OrderByKeys(const uint32_t* Day, size_t Count);
-  void OrderByPieces(const uint32_t* Day, size_t Count);
+  // The order of the gathered entries of the day at Slot into FDayOrders: by the keys of their
+  // pieces, where they tell it (false where not), or by the orders of the pieces.
+  bool OrderByKeys(int32_t Slot);
+  void OrderByPieces(int32_t Slot);
   // The date of a slot that has a list.
   RDate DateOfSlot(int32_t Slot) const;
 
@@ -226,4 +226,9 @@ private:
   std::vector<RPieceOrder, THugePageAllocator<RPieceOrder>> FTaken;
   std::unique_ptr<TGathered> FGathered;
   std::vector<RDayOrder> FDayOrders;
+  // Where each run of one lane and kind starts in a day's order, the next place in it, and how
+  // many of its pieces have an item.
+  std::vector<uint32_t> FRunStarts;
+  std::vector<uint32_t> FRunNext;
+  std::vector<uint32_t> FRunItems;
 };

@@ -208,8 +208,8 @@ TEST_F(SchedulePiecesTest, KeysHoldTheUsualRangesAndAnItemsPartIsShared) {
   b->FIsNotice = true;
   b->SetTimeSet(Time("9:00~10:00").get());
   b->SetNoticeRange(Range(May2, May3).get());
-  const RPieceOrder known = PieceOrderWithPositions(a);
-  const RPieceOrder shared = PieceOrderWithPositions(b, List.get(), known);
+  RPieceOrder shared = PieceOrderWithPositions(a);
+  TakePieceOrderWithPositions(b, List.get(), shared);
   const RPieceOrder own = PieceOrderWithPositions(b, List.get());
   RPieceKey ks, ko;
   ASSERT_TRUE(PieceKeyOf(shared, ks));
@@ -217,6 +217,12 @@ TEST_F(SchedulePiecesTest, KeysHoldTheUsualRangesAndAnItemsPartIsShared) {
   EXPECT_EQ(ks, ko);
   EXPECT_EQ(ComparePieceOrders(shared, own), 0);
   EXPECT_EQ(shared.ItemPosition, own.ItemPosition);
+  // Back to a piece without notice range or time: nothing of b stays.
+  TakePieceOrderWithPositions(a, List.get(), shared);
+  RPieceKey ka, kown;
+  ASSERT_TRUE(PieceKeyOf(shared, ka));
+  ASSERT_TRUE(PieceKeyOf(PieceOrderWithPositions(a, List.get()), kown));
+  EXPECT_EQ(ka, kown);
 
   struct TCase {
     const char* Name;
