@@ -522,6 +522,15 @@ std::string ListPositionText(const TDataItem* Item) {
   return IntToStr(Item->GetIndex() + 1) + "番目の";
 }
 
+void WithPositionPrefix(const TDataItem* Item, const char* Which, const std::function<void()>& Action) {
+  try {
+    Action();
+  } catch (Exception& e) {
+    e.SetMessage(ListPositionText(Item) + Which + e.Message());
+    throw;
+  }
+}
+
 void WithMessagePrefix(const std::string& Prefix, const std::function<void()>& Action) {
   try {
     Action();

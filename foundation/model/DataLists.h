@@ -133,6 +133,9 @@ TDataItemClass TDataItemClass::Of() {
 std::string ListPositionText(const TDataItem* Item);
 // Runs Action; an error it raises gets Prefix in front of its message.
 void WithMessagePrefix(const std::string& Prefix, const std::function<void()>& Action);
+// Runs Action; an error it raises gets Item's position (ListPositionText) and Which in front of its
+// message. The position is looked up for an error only: most texts read cleanly.
+void WithPositionPrefix(const TDataItem* Item, const char* Which, const std::function<void()>& Action);
 // Two optional sub-objects are equal when both are missing or both are there and equal.
 template <class T>
 bool EqualOrBothMissing(const T* A, const T* B) {

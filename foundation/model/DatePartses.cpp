@@ -1,5 +1,6 @@
 #include "DatePartses.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -40,9 +41,14 @@ const char* CodeText(int32_t Code) {
   return nullptr;
 }
 
+// Every shared code is one character.
+static_assert(std::all_of(CommonCodeTexts.begin(), CommonCodeTexts.end(),
+                          [](const RCodeText& C) { return C.Text[0] != 0 && C.Text[1] == 0; }));
+
 bool ReadCode(const std::string& Upper, int32_t& Code) {
+  if (Upper.size() != 1) return false;
   for (const RCodeText& c : CommonCodeTexts)
-    if (Upper == c.Text) return Code = c.Code, true;
+    if (Upper[0] == c.Text[0]) return Code = c.Code, true;
   return false;
 }
 
@@ -330,11 +336,9 @@ void TDateParts::SetText(const std::string& S) {
   for (int f = 0; f < 3; ++f)
     if (!CutStep(texts[f], FieldOf(FStep, f)))
       RaiseFieldError(std::string("隔") + DateUnitNames[f], fieldTexts[f]);
-  for (int f = 0; f < 3; ++f) {
-    const std::string withoutStep = texts[f];
-    if (!CutOffset(texts[f], FieldOf(FIcmt, f)))
-      RaiseFieldError(std::string("加減") + DateUnitNames[f], withoutStep);
-  }
+  // A text whose offset cannot be read is left as it was, for the message.
+  for (int f = 0; f < 3; ++f)
+    if (!CutOffset(texts[f], FieldOf(FIcmt, f))) RaiseFieldError(std::string("加減") + DateUnitNames[f], texts[f]);
   ReadYear(texts[0], fieldTexts[0]);
   ReadMonth(texts[1], fieldTexts[1]);
   ReadDay(texts[2], fieldTexts[2]);

@@ -14,8 +14,8 @@ bool IsPlainPattern(const TDateParts* Parts) { return !Parts->GetIsIcmt() && !Pa
 // ---------------------------------------------------------------------------------------------
 // TDateSet
 
-TDateSet::TDateSet(TDataList* DataList) : TDataItem(DataList), FStartDateParts(New<TDateParts>()) {
-  Wire(FStartDateParts.get());
+TDateSet::TDateSet(TDataList* DataList) : TDataItem(DataList) {
+  Wire(&FStartDateParts);
 }
 
 void TDateSet::Wire(TDateParts* Parts) {
@@ -27,26 +27,26 @@ void TDateSet::DatePartsChange(TObject* /*Sender*/) { Changed(-1); }
 std::string TDateSet::GetDisplayName() { return GetText(); }
 
 std::string TDateSet::GetText() {
-  std::string s = FStartDateParts->GetText();
+  std::string s = FStartDateParts.GetText();
   if (!FEndDateParts) return s;
   // A range is every day of it anyway: a start's day step of 1 goes without its "^".
-  if (FStartDateParts->Step() == RDate{0, 0, 1} && !s.empty() && s.back() == '^') s.pop_back();
+  if (FStartDateParts.Step() == RDate{0, 0, 1} && !s.empty() && s.back() == '^') s.pop_back();
   return s + "~" + FEndDateParts->GetText();
 }
 
 bool TDateSet::Equals(TDataItem* Value) {
   const auto* other = dynamic_cast<const TDateSet*>(Value);
-  return other && FStartDateParts->Equals(other->FStartDateParts.get()) &&
+  return other && FStartDateParts.Equals(&other->FStartDateParts) &&
          EqualOrBothMissing(FEndDateParts.get(), other->FEndDateParts.get());
 }
 
 void TDateSet::Clear() {
-  FStartDateParts->Clear();
+  FStartDateParts.Clear();
   DestroyEndDateParts();
 }
 
 void TDateSet::SetStartDateParts(const TDateParts* Parts) {
-  if (Parts) FStartDateParts->Assign(Parts);
+  if (Parts) FStartDateParts.Assign(Parts);
 }
 
 void TDateSet::SetEndDateParts(const TDateParts* Parts) {
@@ -54,7 +54,7 @@ void TDateSet::SetEndDateParts(const TDateParts* Parts) {
 }
 
 TDateParts* TDateSet::GetDateParts(int32_t Index) const {
-  if (Index == 0) return FStartDateParts.get();
+  if (Index == 0) return &FStartDateParts;
   if (Index == 1) return FEndDateParts.get();
   return nullptr;
 }
@@ -68,7 +68,7 @@ TDateParts* TDateSet::CreateEndDateParts() {
   if (FEndDateParts) return FEndDateParts.get();
   FEndDateParts.reset(New<TDateParts>());
   FEndDateParts->SetIsEnd(true);
-  const RDate start = FStartDateParts->Date();
+  const RDate start = FStartDateParts.Date();
   FEndDateParts->SetDate(IsPlainDate(start) ? start : EveryDate);
   Wire(FEndDateParts.get());
   return FEndDateParts.get();
@@ -80,14 +80,14 @@ void TDateSet::AssignData(TDataItem* Source) {
   TDataItem::AssignData(Source);
   const auto* other = dynamic_cast<const TDateSet*>(Source);
   if (!other) return;
-  FStartDateParts->Assign(other->FStartDateParts.get());
+  FStartDateParts.Assign(&other->FStartDateParts);
   if (other->FEndDateParts) CreateEndDateParts()->Assign(other->FEndDateParts.get());
   else DestroyEndDateParts();
 }
 
 void TDateSet::Merge(const TDateSet* Value) {
   if (!Value) return;
-  FStartDateParts->Merge(Value->FStartDateParts.get());
+  FStartDateParts.Merge(&Value->FStartDateParts);
   if (!Value->FEndDateParts) return;
   if (FEndDateParts) FEndDateParts->Merge(Value->FEndDateParts.get());
   else CreateEndDateParts()->Assign(Value->FEndDateParts.get());
@@ -95,25 +95,25 @@ void TDateSet::Merge(const TDateSet* Value) {
 
 void TDateSet::DisMerge(const TDateSet* Value) {
   if (!Value) return;
-  FStartDateParts->DisMerge(Value->FStartDateParts.get());
+  FStartDateParts.DisMerge(&Value->FStartDateParts);
   if (!FEndDateParts || !Value->FEndDateParts) return;
   if (FEndDateParts->Equals(Value->FEndDateParts.get())) DestroyEndDateParts();
   else FEndDateParts->DisMerge(Value->FEndDateParts.get());
 }
 
 bool TDateSet::EqualDate(const RDate& Date, int32_t DayCount) const {
-  if (!(FStartDateParts->Date() == Date) || !IsPlainPattern(FStartDateParts.get())) return false;
+  if (!(FStartDateParts.Date() == Date) || !IsPlainPattern(&FStartDateParts)) return false;
   if (!FEndDateParts) return DayCount == 1;
   if (DayCount <= 1 || !IsPlainPattern(FEndDateParts.get())) return false;
   RDate end = FEndDateParts->Date();
   if (FEndDateParts->IsRelative()) return end == RDate{0, 0, DayCount - 1};
-  if (end.Year == dcEvery) end.Year = FStartDateParts->Date().Year;
-  if (end.Month == dcEvery) end.Month = FStartDateParts->Date().Month;
+  if (end.Year == dcEvery) end.Year = FStartDateParts.Date().Year;
+  if (end.Month == dcEvery) end.Month = FStartDateParts.Date().Month;
   return end == IncDateEx(Date, 0, 0, DayCount - 1);
 }
 
 void TDateSet::ReflectCustDate(const RDate& CustDate) {
-  FStartDateParts->ReflectCustDate(CustDate);
+  FStartDateParts.ReflectCustDate(CustDate);
   if (FEndDateParts) FEndDateParts->ReflectCustDate(CustDate);
 }
 
@@ -126,17 +126,8 @@ void TDateSet::ReadText(const std::string& S) {
   std::string end = ranged ? S.substr(tilde + 1) : std::string();
   if (ranged && start.empty()) start = "0";
   if (ranged && end.empty()) end = "0";
-  // The words of the set's position go in front of an error only: most texts read cleanly.
-  auto read = [this](TDateParts* Parts, const std::string& Text, const char* Which) {
-    try {
-      Parts->SetText(Text);
-    } catch (Exception& e) {
-      e.SetMessage(ListPositionText(this) + Which + e.Message());
-      throw;
-    }
-  };
-  read(FStartDateParts.get(), start, ranged ? "開始" : "");
-  if (ranged) read(CreateEndDateParts(), end, "終了");
+  WithPositionPrefix(this, ranged ? "開始" : "", [&] { FStartDateParts.SetText(start); });
+  if (ranged) WithPositionPrefix(this, "終了", [&] { CreateEndDateParts()->SetText(end); });
 }
 
 // ---------------------------------------------------------------------------------------------

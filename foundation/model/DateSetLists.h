@@ -20,7 +20,7 @@ public:
   // Clears the start pattern and drops the end pattern.
   void Clear() override;
 
-  TDateParts* StartDateParts() const { return FStartDateParts.get(); }
+  TDateParts* StartDateParts() const { return &FStartDateParts; }
   void SetStartDateParts(const TDateParts* Parts);
   // Null for a single date.
   TDateParts* EndDateParts() const { return FEndDateParts.get(); }
@@ -48,7 +48,9 @@ private:
   void DatePartsChange(TObject* Sender);
   void Wire(TDateParts* Parts);
 
-  TOwned<TDateParts> FStartDateParts;
+  // Held in the set itself: every set has its start pattern. (The getter hands it out from a
+  // const set, as it hands out the end pattern.)
+  mutable TDateParts FStartDateParts;
   TOwned<TDateParts> FEndDateParts;
 };
 

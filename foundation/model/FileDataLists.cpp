@@ -138,9 +138,6 @@ void TFileDataList::SetLines(const std::string& Text) {
   BeginSeting();
   try {
     Clear();
-    size_t count = 0;
-    ForEachLine(Text, [&count](const char*, size_t) { ++count; });
-    FItems.reserve(count);
     // One line at a time through the same buffer: no copy of the whole file as lines.
     std::string line;
     int32_t index = 0;

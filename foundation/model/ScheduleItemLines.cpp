@@ -49,10 +49,7 @@ std::string QuotedError(const std::string& What, const std::string& Text) {
 
 bool StartsWith(const std::string& S, char C) { return !S.empty() && S[0] == C; }
 
-std::string TrimLeftBlanks(const std::string& S) {
-  const size_t first = S.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : S.substr(first);
-}
+void TrimLeftBlanks(std::string& S) { S.erase(0, S.find_first_not_of(' ')); }
 
 // An optional sign followed by digits.
 bool IsDecimal(const std::string& S) {
@@ -508,13 +505,14 @@ void TScheduleItem::ReadText(const std::string& S) {
 void TScheduleItem::ReadLine(const std::string& S) {
   std::string line = StartsWith(S, '\\') ? UnscrambleText(S.substr(1)) : S;
 
-  // The quoted texts come out first, so that nothing in them disturbs the rest.
+  // The quoted texts come out first, so that nothing in them disturbs the rest. A quote, a colon
+  // or a blank is never a byte of a double-byte character: a plain search finds them.
   std::string quoted;
   bool hasQuoted = false;
-  if (const int32_t open = PosText("\"", line); open > 0) {
-    if (const int32_t close = PosText("\"", line.substr(open)); close > 0) {
-      quoted = line.substr(open, close - 1);
-      line.erase(open - 1, close + 1);
+  if (const size_t open = line.find('"'); open != std::string::npos) {
+    if (const size_t close = line.find('"', open + 1); close != std::string::npos) {
+      quoted.assign(line, open + 1, close - open - 1);
+      line.erase(open, close - open + 1);
       hasQuoted = true;
     }
   }
@@ -555,22 +553,25 @@ void TScheduleItem::ReadLine(const std::string& S) {
   bool escaped = false;
   std::string value;
   int32_t number = 0, count = 0, tag = 0;
-  while (CutCommand(line, value, number, count, tag)) {
-    if (tag == EscapedLineTag) escaped = true;
-    else ApplyCommand(tag, value, number, count, escaped);
+  // Without "&" there is no command to cut.
+  if (line.find('&') != std::string::npos) {
+    while (CutCommand(line, value, number, count, tag)) {
+      if (tag == EscapedLineTag) escaped = true;
+      else ApplyCommand(tag, value, number, count, escaped);
+    }
   }
 
-  line = TrimLeftBlanks(line);
+  TrimLeftBlanks(line);
   const size_t blank = line.find(' ');
   if (blank == std::string::npos) Fail(NoDateSeparatorMessage);
   const std::string dateText = line.substr(0, blank);
   WithMessagePrefix("日付の", [&] { FDate->SetText(dateText); });
   line.erase(0, blank + 1);
 
-  if (const int32_t colon = PosText(":", line); colon > 0) {
-    const size_t before = line.rfind(' ', static_cast<size_t>(colon - 1));
+  if (const size_t colon = line.find(':'); colon != std::string::npos) {
+    const size_t before = line.rfind(' ', colon);
     const size_t start = before == std::string::npos ? 0 : before + 1;
-    const size_t end = line.find(' ', static_cast<size_t>(colon - 1));
+    const size_t end = line.find(' ', colon);
     const std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (IsTimeText(word)) {
       WithMessagePrefix("時間の", [&] { CreateTime()->SetText(word); });

@@ -117,8 +117,8 @@ void TTimeParts::SetText(const std::string& S) {
 // ---------------------------------------------------------------------------------------------
 // TTimeSet
 
-TTimeSet::TTimeSet(TDataList* DataList) : TDataItem(DataList), FStartTimeParts(New<TTimeParts>()) {
-  Wire(FStartTimeParts.get());
+TTimeSet::TTimeSet(TDataList* DataList) : TDataItem(DataList) {
+  Wire(&FStartTimeParts);
 }
 
 void TTimeSet::Wire(TTimeParts* Parts) {
@@ -130,7 +130,7 @@ void TTimeSet::TimePartsChange(TObject* /*Sender*/) { Changed(-1); }
 std::string TTimeSet::GetDisplayName() { return DisplayNameStyle(-1); }
 
 std::string TTimeSet::GetText() {
-  std::string s = std::string(FAlarm ? "a" : "") + (FAttach ? "x" : "") + FStartTimeParts->GetText();
+  std::string s = std::string(FAlarm ? "a" : "") + (FAttach ? "x" : "") + FStartTimeParts.GetText();
   if (FEndTimeParts) s += "~" + FEndTimeParts->GetText();
   return s;
 }
@@ -138,19 +138,19 @@ std::string TTimeSet::GetText() {
 bool TTimeSet::Equals(TDataItem* Value) {
   const auto* other = dynamic_cast<const TTimeSet*>(Value);
   return other && FAlarm == other->FAlarm && FAttach == other->FAttach &&
-         FStartTimeParts->Equals(other->FStartTimeParts.get()) &&
+         FStartTimeParts.Equals(&other->FStartTimeParts) &&
          EqualOrBothMissing(FEndTimeParts.get(), other->FEndTimeParts.get());
 }
 
 void TTimeSet::Clear() {
-  FStartTimeParts->Clear();
+  FStartTimeParts.Clear();
   DestroyEndTimeParts();
   FAlarm = false;
   FAttach = false;
 }
 
 void TTimeSet::SetStartTimeParts(const TTimeParts* Parts) {
-  if (Parts) FStartTimeParts->Assign(Parts);
+  if (Parts) FStartTimeParts.Assign(Parts);
 }
 
 void TTimeSet::SetEndTimeParts(const TTimeParts* Parts) {
@@ -161,8 +161,8 @@ void TTimeSet::SetEndTimeParts(const TTimeParts* Parts) {
 TTimeParts* TTimeSet::CreateEndTimeParts() {
   if (FEndTimeParts) return FEndTimeParts.get();
   FEndTimeParts.reset(New<TTimeParts>());
-  FEndTimeParts->SetTime(FStartTimeParts->Time());
-  FEndTimeParts->SetIsAmPm(FStartTimeParts->IsAmPm());
+  FEndTimeParts->SetTime(FStartTimeParts.Time());
+  FEndTimeParts->SetIsAmPm(FStartTimeParts.IsAmPm());
   Wire(FEndTimeParts.get());
   return FEndTimeParts.get();
 }
@@ -173,7 +173,7 @@ void TTimeSet::AssignData(TDataItem* Source) {
   TDataItem::AssignData(Source);
   const auto* other = dynamic_cast<const TTimeSet*>(Source);
   if (!other) return;
-  FStartTimeParts->Assign(other->FStartTimeParts.get());
+  FStartTimeParts.Assign(&other->FStartTimeParts);
   SetEndTimeParts(other->FEndTimeParts.get());
   FAlarm = other->FAlarm;
   FAttach = other->FAttach;
@@ -194,19 +194,18 @@ void TTimeSet::SetText(const std::string& S) {
   const size_t tilde = text.find('~');
   const std::string start = text.substr(0, tilde);
   const std::string end = tilde == std::string::npos ? std::string() : text.substr(tilde + 1);
-  const std::string position = ListPositionText(this);
-  WithMessagePrefix(position + (end.empty() ? "" : "開始"), [&] { FStartTimeParts->SetText(start); });
-  if (!end.empty()) WithMessagePrefix(position + "終了", [&] { CreateEndTimeParts()->SetText(end); });
+  WithPositionPrefix(this, end.empty() ? "" : "開始", [&] { FStartTimeParts.SetText(start); });
+  if (!end.empty()) WithPositionPrefix(this, "終了", [&] { CreateEndTimeParts()->SetText(end); });
 }
 
 void TTimeSet::ReflectCustTime(const RTime& CustStartTime, const RTime& CustEndTime) {
-  FStartTimeParts->ReflectCustTime(CustStartTime);
+  FStartTimeParts.ReflectCustTime(CustStartTime);
   if (!IsNoTime(CustEndTime)) CreateEndTimeParts()->ReflectCustTime(CustEndTime);
 }
 
 std::string TTimeSet::DisplayNameStyle(int32_t Style) {
-  const RTime start = FStartTimeParts->Time();
-  std::string s = TimeToStrStyle(start, OwnStyle(Style, FStartTimeParts.get()));
+  const RTime start = FStartTimeParts.Time();
+  std::string s = TimeToStrStyle(start, OwnStyle(Style, &FStartTimeParts));
   if (!FEndTimeParts) return s;
   const RTime end = FEndTimeParts->IsRelative() ? AddTime(start, FEndTimeParts->Time()) : FEndTimeParts->Time();
   return s + "-" + TimeToStrStyle(end, OwnStyle(Style, FEndTimeParts.get()));
@@ -223,12 +222,12 @@ std::string TTimeSet::DisplayNameWith() {
 RTime TTimeSet::TimeRange() const {
   if (!FEndTimeParts) return ZeroTime;
   if (FEndTimeParts->IsRelative()) return FEndTimeParts->Time();
-  return TimeDiff(FStartTimeParts->Time(), FEndTimeParts->Time());
+  return TimeDiff(FStartTimeParts.Time(), FEndTimeParts->Time());
 }
 
 void TTimeSet::DragTime(const RTime& NewTime) {
   const RTime length = TimeRange();
-  FStartTimeParts->SetTime(NewTime);
+  FStartTimeParts.SetTime(NewTime);
   if (FEndTimeParts && !FEndTimeParts->IsRelative()) FEndTimeParts->SetTime(AddTime(NewTime, length));
 }
 

@@ -61,7 +61,7 @@ public:
   bool Equals(TDataItem* Value) override;
   void Clear() override;
 
-  TTimeParts* StartTimeParts() const { return FStartTimeParts.get(); }
+  TTimeParts* StartTimeParts() const { return &FStartTimeParts; }
   void SetStartTimeParts(const TTimeParts* Parts);
   // Null for a single time.
   TTimeParts* EndTimeParts() const { return FEndTimeParts.get(); }
@@ -91,7 +91,8 @@ private:
   void TimePartsChange(TObject* Sender);
   void Wire(TTimeParts* Parts);
 
-  TOwned<TTimeParts> FStartTimeParts;
+  // Held in the set itself: every set has its start pattern.
+  mutable TTimeParts FStartTimeParts;
   TOwned<TTimeParts> FEndTimeParts;
   // The alarm sounds at the start ("a").
   bool FAlarm = false;
