@@ -121,8 +121,10 @@ private:
   TDataList* FDataList = nullptr;
   std::unique_ptr<TDataItemEvents> FEvents;
   int32_t FID = 0;
-  int32_t FUpdateCount = 0;
-  int32_t FSetingCount = 0;
+  // Nesting depths of BeginUpdate and BeginSeting: two bytes each, as items are made by the
+  // hundred thousand.
+  int16_t FUpdateCount = 0;
+  int16_t FSetingCount = 0;
   bool FCanReflectChange = false;
   bool FJoinPending = false;
 };

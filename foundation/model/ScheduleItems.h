@@ -144,6 +144,9 @@ public:
   void SetRank(int32_t Value);
   bool Editing() const { return FEditing; }
   void SetEditing(bool Value) { FEditing = Value; }
+  // Where the item is believed to stand in its book, kept for the order of its pieces in a day;
+  // whoever reads it checks it first, so a wrong belief only costs a search. -1 none.
+  int32_t& PositionHint() const { return FPositionHint; }
 
   RTime GetMainTime() const;
   void SetMainTime(const RTime& Time);
@@ -257,6 +260,7 @@ private:
   TColor FBlockColor = clDefault;
   int32_t FRank = 1;
   int32_t FQuietCount = 0;
+  mutable int32_t FPositionHint = -1;
   bool FTodo = false;
   bool FPHoliday = false;
   bool FIsTimeTailOfData = false;

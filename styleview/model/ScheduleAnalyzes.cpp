@@ -178,17 +178,11 @@ std::string PlaceholderValue(char Letter, TSchedulePiece* Piece, int32_t Style) 
 
 namespace {
 
-// Tells the pieces from First on where their item stands in its book.
-void HintItemPositions(const TScheduleAnalyze& A, int32_t First, int32_t Position) {
-  for (int32_t i = First; i < A.GetCount(); ++i) A.GetItem(i)->HintItemPosition(Position);
-}
-
-// Appends the pieces of every item of Book for the analysis window, each told its item's position.
+// Appends the pieces of every item of Book for the analysis window, each item told its position.
 void AnalyzeBookItems(TScheduleAnalyze& A, TScheduleList* Book) {
   for (int32_t i = 0; i < Book->GetCount(); ++i) {
-    const int32_t first = A.GetCount();
+    Book->Items(i)->PositionHint() = i;
     A.AnalyzeItem(Book->Items(i), A.FirstYear() - 1, A.LastYear() + 1);
-    HintItemPositions(A, first, i);
   }
 }
 
@@ -267,7 +261,6 @@ void TScheduleAnalyze::ReanalyzeItemAs(TScheduleItem* OldItem, TScheduleItem* Ne
   const int32_t first = GetCount();
   if (NewItem) {
     AnalyzeItem(NewItem, FFirstYear - 1, LastYear() + 1);
-    HintItemPositions(*this, first, NewItem->GetIndex());
     LinkPiecesFrom(first, -1, NewItem);
   }
   AddContinuations(first);
@@ -550,7 +543,7 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
         notice->FIsNotice = true;
         const std::optional<TDateRange> run = piece->RunRange();
         notice->SetNoticeRange(run ? &*run : nullptr);
-        if (piece->TimeSet()) notice->FNoticeTime = piece->StartTime();
+        if (piece->TimeSet()) notice->SetNoticeTime(piece->StartTime());
         if (!set->StartTimeParts()->IsRelative()) {
           notice->SetTimeSet(set);
         } else if (piece->TimeSet()) {
@@ -560,7 +553,7 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
         }
         if (notice->TimeSet() && notice->TimeSet()->EndTimeParts()) notice->OwnTimeSet()->DestroyEndTimeParts();
         notice->FTitle += piece->TimeSet()
-                              ? " " + TimeDistanceToStr(notice->StartTime(), notice->FNoticeTime, noticeTimes->Style())
+                              ? " " + TimeDistanceToStr(notice->StartTime(), notice->NoticeTime(), noticeTimes->Style())
                               : std::string("は本日です。");
       }
     }

@@ -101,7 +101,7 @@ TSchedulePiece::TSchedulePiece(TDataList* DataList) : TFindDataItem(DataList) {}
 TSchedulePiece::~TSchedulePiece() {
   FOriginRange.Free(TPieceRange::TKind(FOriginKind));
   FRunRange.Free(TPieceRange::TKind(FRunKind));
-  FNoticeRange.Free(TPieceRange::TKind(FNoticeKind));
+  if (FNotice) FNotice->Range.Free(TPieceRange::TKind(FNoticeKind));
 }
 
 void TSchedulePiece::operator delete(TSchedulePiece* Piece, std::destroying_delete_t) {
@@ -122,7 +122,7 @@ void TSchedulePiece::AssignData(TDataItem* Source) {
   SetOriginRange(origin ? &*origin : nullptr);
   SetRunRange(run ? &*run : nullptr);
   SetNoticeRange(notice ? &*notice : nullptr);
-  FNoticeTime = src->FNoticeTime;
+  SetNoticeTime(src->NoticeTime());
   FYearSpan = src->FYearSpan;
   FTitle = src->FTitle;
   FItem = src->FItem;
@@ -132,7 +132,6 @@ void TSchedulePiece::AssignData(TDataItem* Source) {
   FFirstPiece = src->FFirstPiece;
   FNextPiece = src->FNextPiece;
   FIsHoliday = src->FIsHoliday;
-  FItemPosition = src->FItemPosition;
 }
 
 std::string TSchedulePiece::GetDisplayName() { return DisplayText(true, false, -1); }
@@ -200,8 +199,19 @@ void TSchedulePiece::SetRunRange(const TDateRange* Range) {
   FRunKind = FRunRange.Set(TPieceRange::TKind(FRunKind), Range);
 }
 
+TSchedulePiece::RNotice& TSchedulePiece::OwnNotice() {
+  if (!FNotice) FNotice = std::make_unique<RNotice>();
+  return *FNotice;
+}
+
 void TSchedulePiece::SetNoticeRange(const TDateRange* Range) {
-  FNoticeKind = FNoticeRange.Set(TPieceRange::TKind(FNoticeKind), Range);
+  if (!Range && !FNotice) return;
+  FNoticeKind = OwnNotice().Range.Set(TPieceRange::TKind(FNoticeKind), Range);
+}
+
+void TSchedulePiece::SetNoticeTime(const RTime& Value) {
+  if (Value == NoTime && !FNotice) return;
+  OwnNotice().Time = Value;
 }
 
 int32_t TSchedulePiece::DayNo() const {
@@ -300,7 +310,7 @@ std::string TSchedulePiece::GetFieldText(int32_t FieldNo) {
       const std::optional<TDateRange> notice = NoticeRange();
       return DateToStrStyle(FIsNotice && notice ? notice->EndDate : LastPiece()->FDate, -2);
     }
-    case 2: return FieldTime(FIsNotice ? FNoticeTime : StartTime());
+    case 2: return FieldTime(FIsNotice ? NoticeTime() : StartTime());
     case 3:
       return !FIsNotice && HasEndTime(this) ? FieldTime(FTimeSet->EndTimeParts()->Time()) : std::string();
     case 4: return BoolText(static_cast<bool>(FTimeSet));
@@ -413,7 +423,6 @@ void TakePieceOrderWithPositions(TSchedulePiece* Piece, const TSchedulePieceList
   Order.HasNoticeRange = false;
   Order.HasEnd = false;
   TakeOwnOrder(*Piece, Order);
-  Piece->HintItemPosition(Order.ItemPosition);
   Order.ListPosition = Piece->ListPosition();
 }
 
@@ -524,7 +533,7 @@ int32_t CheckedPosition(const TDataItem* Item, const TDataList* List, int32_t& K
 int32_t TSchedulePiece::ListPosition() const { return CheckedPosition(this, GetDataList(), FListPosition); }
 
 int32_t TSchedulePiece::ItemPosition() const {
-  return FItem ? CheckedPosition(FItem, FItem->GetDataList(), FItemPosition) : -1;
+  return FItem ? CheckedPosition(FItem, FItem->GetDataList(), FItem->PositionHint()) : -1;
 }
 
 // ---------------------------------------------------------------------------------------------

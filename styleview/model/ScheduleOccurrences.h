@@ -183,11 +183,17 @@ public:
   // The ranges as copies; none when not set.
   std::optional<TDateRange> OriginRange() const { return FOriginRange.Get(TPieceRange::TKind(FOriginKind)); }
   std::optional<TDateRange> RunRange() const { return FRunRange.Get(TPieceRange::TKind(FRunKind)); }
-  std::optional<TDateRange> NoticeRange() const { return FNoticeRange.Get(TPieceRange::TKind(FNoticeKind)); }
+  std::optional<TDateRange> NoticeRange() const {
+    return FNoticeKind == TPieceRange::rkNone ? std::nullopt : FNotice->Range.Get(TPieceRange::TKind(FNoticeKind));
+  }
   // Null removes the range; otherwise the piece's own range takes both dates.
   void SetOriginRange(const TDateRange* Range);
   void SetRunRange(const TDateRange* Range);
   void SetNoticeRange(const TDateRange* Range);
+  // For a notice made from a notice time: the start time of the announced occurrence; NoTime
+  // otherwise.
+  RTime NoticeTime() const { return FNotice ? FNotice->Time : NoTime; }
+  void SetNoticeTime(const RTime& Value);
 
   // Day N of the run, counted from its chronologically first day; 1 without a run range.
   int32_t DayNo() const;
@@ -215,8 +221,8 @@ public:
   // piece without item takes a random one of the first eight.
   TColor BlockColor() const;
 
-  // The flags come first: they fill the end of the item base, and the fields after them need no
-  // padding (pieces are made by the hundred thousand).
+  // The flags come first: they fill the end of the item base, then the four-byte fields, then the
+  // eight-byte ones, so that no padding is left (pieces are made by the hundred thousand).
   // Not part of a forward day-by-day run.
   bool FIsSingle = true;
   // Advance notice (予告).
@@ -240,16 +246,19 @@ private:
 public:
   // The day of this piece.
   RDate FDate = NoDate;
-  // For a notice made from a notice time: the start time of the announced occurrence.
-  RTime FNoticeTime = NoTime;
   // Pieces of the stepped end of a range: end year minus start year of the pattern; -1 none.
   int32_t FYearSpan = -1;
-  TSharedText FTitle;
-  // Not owned; null for almanac pieces.
-  TScheduleItem* FItem = nullptr;
   // 1-based number of the piece in the order its run was produced, and the run's length.
   int32_t FDayNo = 0;
   int32_t FDayCount = 0;
+
+private:
+  mutable int32_t FListPosition = -1;
+
+public:
+  TSharedText FTitle;
+  // Not owned; null for almanac pieces.
+  TScheduleItem* FItem = nullptr;
   // Links within a run (not owned).
   TSchedulePiece* FFirstPiece = nullptr;
   TSchedulePiece* FPrevPiece = nullptr;
@@ -260,10 +269,9 @@ public:
   // without searching the lists.
   int32_t ListPosition() const;
   int32_t ItemPosition() const;
-  // Where the piece and its item are believed to be; a wrong belief only costs the search it was
-  // to save.
+  // Where the piece is believed to be (its item keeps its own belief, for all its pieces); a wrong
+  // belief only costs the search it was to save.
   void HintListPosition(int32_t Position) const { FListPosition = Position; }
-  void HintItemPosition(int32_t Position) const { FItemPosition = Position; }
 
 protected:
   // Copies the piece's data, except the notice flag, the previous link, the almanac kind and the
@@ -276,12 +284,17 @@ private:
   bool HasOwnIcon() const;
   bool PassesFilters(const TSchedulePieceList& List) const;
 
+  // What only notices hold, made when a piece first takes a notice range or a notice time.
+  struct RNotice {
+    TPieceRange Range;
+    RTime Time = NoTime;
+  };
+  RNotice& OwnNotice();
+
   TShared<TTimeSet> FTimeSet;
   TPieceRange FOriginRange;
   TPieceRange FRunRange;
-  TPieceRange FNoticeRange;
-  mutable int32_t FListPosition = -1;
-  mutable int32_t FItemPosition = -1;
+  std::unique_ptr<RNotice> FNotice;
 
   friend class TSchedulePieceList;
 };

@@ -1,6 +1,8 @@
 #include "ScheduleTables.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "ScheduleAnalyzes.h"
 #include "ScheduleOccurrences.h"
@@ -405,10 +407,15 @@ struct TScheduleTable::RFillEntry {
 // a day's entries lie together when the day is made.
 class TScheduleTable::TGathered {
 public:
+  TGathered() = default;
+  ~TGathered() { GiveLargeRoom(FRoom, FCapacity * sizeof(RFillEntry)); }
+  TGathered(const TGathered&) = delete;
+  TGathered& operator=(const TGathered&) = delete;
+
   void Start(size_t Slots, size_t Expected) {
-    FEntries.clear();
-    // Room for every piece and a partly filled chunk a day, so that the array stays where it is.
-    FEntries.reserve(Expected + Slots * ChunkSize);
+    // Room for every piece and a partly filled chunk a day, so that it is not taken anew midway.
+    Reserve(Expected + Slots * ChunkSize);
+    FUsed = 0;
     FDays.resize(Slots);
     for (RDay& day : FDays) {
       day.Chunks.clear();
@@ -419,16 +426,23 @@ public:
   // The entry at Position in the day at Slot.
   RFillEntry& At(int32_t Slot, uint32_t Position) {
     const RDay& day = FDays[static_cast<size_t>(Slot)];
-    return FEntries[static_cast<size_t>(day.Chunks[Position / ChunkSize]) * ChunkSize + Position % ChunkSize];
+    return FRoom[static_cast<size_t>(day.Chunks[Position / ChunkSize]) * ChunkSize + Position % ChunkSize];
   }
   void Append(int32_t Slot, const RFillEntry& Entry) {
     RDay& day = FDays[static_cast<size_t>(Slot)];
     if (day.Count % ChunkSize == 0) {
-      day.Chunks.push_back(static_cast<uint32_t>(FEntries.size() / ChunkSize));
-      FEntries.resize(FEntries.size() + ChunkSize);
+      if (FUsed + ChunkSize > FCapacity) Reserve(std::max(FCapacity * 2, FUsed + ChunkSize));
+      day.Chunks.push_back(static_cast<uint32_t>(FUsed / ChunkSize));
+      FUsed += ChunkSize;
     }
-    ++day.Count;
-    At(Slot, day.Count - 1) = Entry;
+    RFillEntry* at = &At(Slot, day.Count++);
+    *at = Entry;
+    // The next entry of the day comes after the other days have had theirs: its room is asked
+    // for now, so that writing it does not wait for the memory.
+    if (day.Count % ChunkSize != 0) {
+      __builtin_prefetch(at + 1, 1);
+      __builtin_prefetch(reinterpret_cast<const char*>(at + 2) - 1, 1);
+    }
   }
   // Into a day that is not empty, before its last entry: the last moves one on.
   void InsertBeforeLast(int32_t Slot, const RFillEntry& Entry) {
@@ -440,12 +454,27 @@ public:
 
 private:
   static constexpr uint32_t ChunkSize = 64;
+  static_assert(std::is_trivially_copyable_v<RFillEntry>);
   struct RDay {
     // Where the chunks of the day are, in ChunkSize entries.
     std::vector<uint32_t> Chunks;
     uint32_t Count = 0;
   };
-  std::vector<RFillEntry, THugePageAllocator<RFillEntry>> FEntries;
+  // Room for Capacity entries at least, the used ones kept. The entries are plain values, written
+  // before they are read.
+  void Reserve(size_t Capacity) {
+    if (Capacity <= FCapacity) return;
+    auto* room = static_cast<RFillEntry*>(TakeLargeRoom(Capacity * sizeof(RFillEntry)));
+    if (FUsed > 0) std::memcpy(static_cast<void*>(room), FRoom, FUsed * sizeof(RFillEntry));
+    GiveLargeRoom(FRoom, FCapacity * sizeof(RFillEntry));
+    FRoom = room;
+    FCapacity = Capacity;
+  }
+
+  RFillEntry* FRoom = nullptr;
+  size_t FCapacity = 0;
+  // The entries in chunks so far.
+  size_t FUsed = 0;
   std::vector<RDay> FDays;
 };
 
@@ -600,8 +629,63 @@ bool TScheduleTable::OrderByKeys(int32_t Slot) {
     FDayOrders[FRunNext[runOf(e)]++] = RDayOrder{e.Key, k};
   }
   for (size_t r = 0; r + 1 < starts.size(); ++r)
-    if (r % 3 != 0 && starts[r + 1] - starts[r] >= 2)
-      std::sort(FDayOrders.begin() + starts[r], FDayOrders.begin() + starts[r + 1]);
+    if (r % 3 != 0 && starts[r + 1] - starts[r] >= 2) SortRun(FDayOrders.data() + starts[r], starts[r + 1] - starts[r]);
+  return true;
+}
+
+void TScheduleTable::SortRun(RDayOrder* Run, size_t Count) {
+  // The pieces of a run mostly came in the order of the low numbers of their keys (the book, the
+  // item and the piece's position), and the high numbers take few values: the run is put in the
+  // order of its high numbers by a count of each value, keeping the order the pieces came in
+  // among equal ones. When that is not the order of the keys, the keys are sorted.
+  if (Count >= 64 && SortRunByHighs(Run, Count)) {
+    bool sorted = true;
+    for (size_t i = 1; i < Count && sorted; ++i) sorted = Run[i - 1] < Run[i];
+    if (sorted) return;
+  }
+  std::sort(Run, Run + Count);
+}
+
+bool TScheduleTable::SortRunByHighs(RDayOrder* Run, size_t Count) {
+  // The distinct high numbers, found through a table of twice the run's size at least.
+  size_t size = 128;
+  while (size < Count * 2) size *= 2;
+  auto& slots = FHighSlots;
+  slots.assign(size, -1);
+  auto& highs = FHighs;
+  highs.clear();
+  auto& ids = FHighIds;
+  ids.resize(Count);
+  for (size_t k = 0; k < Count; ++k) {
+    const uint64_t high = Run[k].Key.High;
+    size_t slot = static_cast<size_t>((high * 0x9E3779B97F4A7C15ULL) >> 40) & (size - 1);
+    while (slots[slot] >= 0 && highs[static_cast<size_t>(slots[slot])] != high) slot = (slot + 1) & (size - 1);
+    if (slots[slot] < 0) {
+      // Many distinct values: a count of each saves nothing.
+      if (highs.size() * 4 >= Count) return false;
+      slots[slot] = static_cast<int32_t>(highs.size());
+      highs.push_back(high);
+    }
+    ids[k] = static_cast<uint32_t>(slots[slot]);
+  }
+  // Each distinct value's place among them, then where its pieces start.
+  auto& order = FHighOrder;
+  order.resize(highs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::sort(order.begin(), order.end(), [&highs](uint32_t A, uint32_t B) { return highs[A] < highs[B]; });
+  auto& starts = FHighStarts;
+  starts.assign(highs.size(), 0);
+  for (size_t k = 0; k < Count; ++k) ++starts[ids[k]];
+  uint32_t at = 0;
+  for (uint32_t id : order) {
+    const uint32_t n = starts[id];
+    starts[id] = at;
+    at += n;
+  }
+  auto& moved = FRunMoved;
+  moved.resize(Count);
+  for (size_t k = 0; k < Count; ++k) moved[starts[ids[k]]++] = Run[k];
+  std::copy(moved.begin(), moved.end(), Run);
   return true;
 }
 

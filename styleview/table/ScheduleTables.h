@@ -61,12 +61,20 @@ public:
   // other directions and when none is found.
   TTableItem* Neighbour(int32_t Direction) const;
 
-  RDate FDate = NoDate;
-  // Null for a filler.
-  TSchedulePiece* FPiece = nullptr;
-  int32_t FLane = 0;
+  // The kind and the store flag come first, in the room the data item leaves free at its end, and
+  // the lane beside the date: an entry then takes 128 bytes, and years of items make millions.
   // tkBar, tkList or tkTime.
   uint8_t FKind = tkList;
+
+private:
+  // Made in the store of a table.
+  bool FStored = false;
+
+public:
+  RDate FDate = NoDate;
+  int32_t FLane = 0;
+  // Null for a filler.
+  TSchedulePiece* FPiece = nullptr;
   // Where the entry was last laid out; the renderer writes it.
   TRect FDrawnRect;
   // The extent of a time-area entry's text as the renderer last measured it; (0, 0) before.
@@ -83,8 +91,6 @@ private:
   friend class TTableList;
   // While a fill runs: where the order of the entry's piece was taken, -1 none.
   int32_t FTakenOrder = -1;
-  // Made in the store of a table.
-  bool FStored = false;
 };
 
 // The entries of one day, sorted by lane, kind, slot and then the order of pieces in a day.
@@ -214,6 +220,11 @@ private:
   // pieces, where they tell it (false where not), or by the orders of the pieces.
   bool OrderByKeys(int32_t Slot);
   void OrderByPieces(int32_t Slot);
+  // Sorts a run of a day's order (pieces of one lane and kind, in the order they came) by keys;
+  // SortRunByHighs puts it in the order of the keys' high numbers alone (false where it does not
+  // pay).
+  void SortRun(RDayOrder* Run, size_t Count);
+  bool SortRunByHighs(RDayOrder* Run, size_t Count);
   // The date of a slot that has a list.
   RDate DateOfSlot(int32_t Slot) const;
 
@@ -231,4 +242,12 @@ private:
   std::vector<uint32_t> FRunStarts;
   std::vector<uint32_t> FRunNext;
   std::vector<uint32_t> FRunItems;
+  // For SortRunByHighs: the table of distinct high numbers, the values, each piece's value, the
+  // values in order, where each value's pieces start, and the run in its new order.
+  std::vector<int32_t> FHighSlots;
+  std::vector<uint64_t> FHighs;
+  std::vector<uint32_t> FHighIds;
+  std::vector<uint32_t> FHighOrder;
+  std::vector<uint32_t> FHighStarts;
+  std::vector<RDayOrder> FRunMoved;
 };

@@ -73,7 +73,7 @@ public:
       std::string line = Num(i) + " " + DateText(p->FDate) + " item=" + ItemText(p->FItem) + " title=" + p->FTitle.Text();
       line += " time=" + (p->TimeSet() ? p->TimeSet()->GetText() : std::string("-"));
       line += " start=" + TimeText(p->StartTime()) + " end=" + TimeText(p->EndTime());
-      line += " notice=" + TimeText(p->FNoticeTime) + " span=" + Num(p->FYearSpan);
+      line += " notice=" + TimeText(p->NoticeTime()) + " span=" + Num(p->FYearSpan);
       line += " day=" + Num(p->FDayNo) + "/" + Num(p->FDayCount) + "/" + Num(p->DayNo()) + "/" + Num(p->DayKind());
       line += " flags=" + Num(p->FIsSingle) + Num(p->FIsNotice) + Num(p->FIsHoliday) + Num(p->FIsContinued) +
               Num(p->FIsStartClipped) + " alm=" + Num(p->FAlmanacKind);

@@ -218,7 +218,7 @@ TEST_F(ScheduleAnalyzesTest, AdvanceNoticesAnnounceTheirOccurrence) {
   EXPECT_NE(notice->FTitle.Text().find("まであと"), std::string::npos);
   EXPECT_EQ(notice->NoticeRange()->StartDate, (RDate{2026, 5, 10}));
   EXPECT_EQ(timeNotice->StartTime(), MakeTime(9, 30));
-  EXPECT_EQ(timeNotice->FNoticeTime, MakeTime(10, 0));
+  EXPECT_EQ(timeNotice->NoticeTime(), MakeTime(10, 0));
   EXPECT_EQ(timeNotice->FTitle, "A " + TimeDistanceToStr(MakeTime(9, 30), MakeTime(10, 0), 0));
 }
 

@@ -374,7 +374,7 @@ TEST_F(SchedulePiecesTest, AssignCopiesTheDataAndLeavesTheTargetsOwnFlags) {
   source->SetOriginRange(Range(RDate{2000, 5, 2}, RDate{2000, 5, 2}).get());
   source->SetRunRange(Range(May1, May3).get());
   source->SetNoticeRange(Range(May3, May3).get());
-  source->FNoticeTime = MakeTime(7, 15);
+  source->SetNoticeTime(MakeTime(7, 15));
   source->FYearSpan = 24;
   source->FDayNo = 2;
   source->FDayCount = 3;
@@ -402,7 +402,7 @@ TEST_F(SchedulePiecesTest, AssignCopiesTheDataAndLeavesTheTargetsOwnFlags) {
   EXPECT_EQ(copy->RunRange()->EndDate, May3);
   ASSERT_TRUE(copy->NoticeRange().has_value());
   EXPECT_EQ(copy->NoticeRange()->StartDate, May3);
-  EXPECT_EQ(copy->FNoticeTime, MakeTime(7, 15));
+  EXPECT_EQ(copy->NoticeTime(), MakeTime(7, 15));
   EXPECT_EQ(copy->FYearSpan, 24);
   EXPECT_EQ(copy->FDayNo, 2);
   EXPECT_EQ(copy->FDayCount, 3);
@@ -428,6 +428,11 @@ TEST_F(SchedulePiecesTest, AssignCopiesTheDataAndLeavesTheTargetsOwnFlags) {
   second->Assign(source);
   source->SetStartTime(MakeTime(9, 30));
   EXPECT_EQ(second->StartTime(), MakeTime(9, 0));
+  // The notice data is the copy's own too.
+  source->SetNoticeRange(Range(May1, May1).get());
+  source->SetNoticeTime(MakeTime(6, 0));
+  EXPECT_EQ(second->NoticeRange()->StartDate, May3);
+  EXPECT_EQ(second->NoticeTime(), MakeTime(7, 15));
 
   // A source without time and ranges takes them away.
   copy->Assign(Piece(May3, "bare"));
@@ -435,6 +440,7 @@ TEST_F(SchedulePiecesTest, AssignCopiesTheDataAndLeavesTheTargetsOwnFlags) {
   EXPECT_FALSE(copy->OriginRange().has_value());
   EXPECT_FALSE(copy->RunRange().has_value());
   EXPECT_FALSE(copy->NoticeRange().has_value());
+  EXPECT_EQ(copy->NoticeTime(), NoTime);
 }
 
 TEST(SharedText, CopiesShareOneTextUntilOneChanges) {
@@ -731,7 +737,7 @@ TEST_F(SchedulePiecesTest, FieldTextsDescribeARunFromItsFirstPiece) {
   notice->FIsNotice = true;
   notice->SetNoticeRange(Range(May1, May3).get());
   notice->SetTimeSet(Time("8:30~9:00").get());
-  notice->FNoticeTime = MakeTime(9, 0);
+  notice->SetNoticeTime(MakeTime(9, 0));
   EXPECT_EQ(notice->GetCommaText(), "20240501,20240503,09:0000,,True,True,20240428,08:3000,研修まであと3日,一行目二行目,仕事");
 
   TSchedulePiece* almanac = Piece(May2, "大安");

@@ -258,12 +258,25 @@ TEST_F(ScheduleTablesTest, AFillOrdersEveryDayAsTheListsOwnSort) {
               "2026/5/3 8:00~9:00 \"Early\"", "2026/5/3 8:00 \"EarlyNoEnd\"", "2026/5/2~2026/5/4 \"Run\"",
               "2026/5/6 &d(-3) \"Soon\"", "2026/5/7 &d(-4) 7:00 \"SoonTimed\""});
   Open("b1", {"2026/5/3 \"B1\"", "2026/5/3 7:30 \"B1Timed\"", "B:2026/5/4 \"B1Later\"", "A:2026/5/4 \"B1First\""});
+  // Many pieces of one lane on 8 May, a few timed; the first item edited after the analysis, so
+  // that its pieces come last in the analysis but first in the order of the day.
+  TTexts many;
+  for (int32_t i = 0; i < 80; ++i) many.push_back("2026/5/8" + std::string(i % 10 == 0 ? " 9:00" : "") + " \"M\"");
+  TScheduleList* b2 = Open("b2", many);
   A->FAlmanacFilter.set(7);
   A->FAlmanacFilter.set(10);
   Option->GetAlmanacFilter().reset();
   Option->SetDispOnlyToday(false);
   Option->SetGroupDivideCount(2);
   Analyze();
+  b2->Items(0)->SetCaption("M0");
+  b2->Items(1)->SetCaption("M1");
+  Table.Rebuild();
+  const TTexts may8 = Day({2026, 5, 8});
+  ASSERT_EQ(may8.size(), 81u);
+  EXPECT_EQ(may8[1], "L1 K2 O0 M1");
+  EXPECT_EQ(may8[2], "L1 K2 O0 M");
+  EXPECT_EQ(may8[73], "L1 K2 O0 M0");
   // 3 May: a holiday and a rokuyo text in lane 0 beside the items of the first book.
   const TTexts may3 = Day({2026, 5, 3});
   EXPECT_EQ(may3.front(), "L0 K1 O0 Run");
