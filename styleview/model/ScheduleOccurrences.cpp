@@ -369,19 +369,17 @@ void TakeItemOrder(const TScheduleItem& Item, RPieceOrder& O) {
 }
 
 // What the order reads of the piece itself.
+// Every field of it is set, so that an order taken for another piece of the item can take this one's.
 void TakeOwnOrder(const TSchedulePiece& Piece, RPieceOrder& O) {
   O.Holiday = Piece.FAlmanacKind == 7 || Piece.FAlmanacKind == 8;
   O.Late = Piece.FAlmanacKind >= 9;
   O.Notice = Piece.FIsNotice;
-  if (const std::optional<TDateRange> range = Piece.NoticeRange()) {
-    O.HasNoticeRange = true;
-    O.NoticeStart = range->StartDate;
-  }
+  const std::optional<TDateRange> range = Piece.NoticeRange();
+  O.HasNoticeRange = range.has_value();
+  O.NoticeStart = range ? range->StartDate : NoDate;
   O.HasTime = Piece.TimeSet() != nullptr;
-  if (O.HasTime) {
-    O.Start = Piece.StartTime();
-    O.HasEnd = HasEndTime(&Piece);
-  }
+  O.Start = O.HasTime ? Piece.StartTime() : NoTime;
+  O.HasEnd = O.HasTime && HasEndTime(&Piece);
 }
 
 }  // namespace
@@ -418,10 +416,6 @@ void TakePieceOrderWithPositions(TSchedulePiece* Piece, const TSchedulePieceList
   }
   Order.Piece = Piece;
   Order.List = List;
-  Order.NoticeStart = NoDate;
-  Order.Start = NoTime;
-  Order.HasNoticeRange = false;
-  Order.HasEnd = false;
   TakeOwnOrder(*Piece, Order);
   Order.ListPosition = Piece->ListPosition();
 }
