@@ -67,8 +67,9 @@ function(velmora_tests name lib)
   # The test sources only drive the code under test, which keeps the build's optimisation; in the
   # test build they compile unoptimised, which costs a third less compile time.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
-  # Published reference data the tests compare against (shared/ beside the repository).
-  set(VELMORA_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/../shared/reference" CACHE PATH "Reference data of the tests")
+  # Published reference data the tests compare against (foundation/tests/reference, its sources
+  # named in the README there).
+  set(VELMORA_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/foundation/tests/reference")
   target_compile_definitions(${name} PRIVATE VELMORA_REFERENCE_DIR="${VELMORA_REFERENCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300)
