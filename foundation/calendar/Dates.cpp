@@ -311,7 +311,9 @@ bool IsNationalHoliday(const RDate& Date) { return GlobalHoliday && GlobalHolida
 
 // The holiday that the rules or the holiday list put on Date, whatever private holiday lies on it
 // since: a person's day off does not move an equinox. Its number is 0 when there is none.
-RHolidayInfo RuledHoliday(const RDate& Date) { return GlobalHoliday ? GlobalHoliday->GetNationalCell(Date) : RHolidayInfo{}; }
+RHolidayInfo RuledHoliday(const RDate& Date) {
+  return GlobalHoliday ? GlobalHoliday->GetNationalCell(Date) : RHolidayInfo{};
+}
 
 // The autumnal equinox day of September: the first of the 22nd to 24th that is a holiday of its
 // own, that is neither a substitute nor a citizens' holiday (in 2009 the 22nd is a citizens'

@@ -268,9 +268,9 @@ protected:
 }  // namespace
 
 TEST_F(AnalysisSessionTest, TheKeptAnalysisEqualsAFreshOneThroughoutARandomSession) {
-  for (uint32_t seed : {1u, 2u, 3u}) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE("seed " + IntToStr(seed));
-    RunSession(seed, 700);
+    RunSession(seed, 500);
     if (HasFailure()) return;
   }
 }
