@@ -181,9 +181,7 @@ void TLayoutStyleFrame::SetPartLayout(int32_t PartIndex, const RLayout& Layout) 
 
 int32_t TLayoutStyleFrame::SelectedPartIndex() const {
   TTreeNode* node = TreeView->GetSelected();
-  if (!node || node->GetParent() || node->GetIndex() < FirstPartNode) return -1;
-  const int32_t index = node->GetIndex() - FirstPartNode;
-  return index < GetPartCount() ? index : -1;
+  return node && !node->GetParent() ? PartIndexOfNode(node) : -1;
 }
 
 void TLayoutStyleFrame::ClearPartDefaultIndexes() {
