@@ -719,7 +719,7 @@ private:
     const int32_t rules = icalcomponent_count_properties(Event, ICAL_RRULE_PROPERTY);
     const bool dates = icalcomponent_get_first_property(Event, ICAL_RDATE_PROPERTY) != nullptr;
     if (rules == 0 && !dates) {
-      Add(start, ToLocal(start));
+      if (!Add(start, ToLocal(start))) LeaveOut("a date a book cannot hold");
       return;
     }
     TStartSet excluded;
@@ -907,11 +907,12 @@ private:
     }
   }
 
-  // Writes the occurrence at Start, whose local form is Local.
-  void Add(const icaltimetype& Start, const RLocalTime& Local) {
+  // Writes the occurrence at Start, whose local form is Local; false when a book cannot hold its
+  // dates.
+  bool Add(const icaltimetype& Start, const RLocalTime& Local) {
     ROccurrence o;
     o.StartDate = Local.Date;
-    if (CheckDate(o.StartDate) != 0) return;
+    if (CheckDate(o.StartDate) != 0) return false;
     if (Start.is_date) {
       // An all-day event runs FDays days, to the last date a book holds at the most.
       const int64_t last = DateToMJD(Local.Date) + FDays - 1;
@@ -936,9 +937,10 @@ private:
         o.EndMin = 24 * 60 - 1;
       }
     }
-    if (CheckDate(o.EndDate) != 0) return;
+    if (CheckDate(o.EndDate) != 0) return false;
     FOut.push_back({o.StartDate, o.StartMin, static_cast<int32_t>(FOut.size()), o.Timed,
                     OccurrenceLine(o, FItem.get())});
+    return true;
   }
 
   icalcomponent* FCalendar;

@@ -219,7 +219,8 @@ TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
         "2027/1/11 \"second calendar\""}},
       {"controls.ics",
        {"2027/1/5 \"first\"", "2027/1/6 \"middle|bell and escape[31m\"", "2027/1/7 \"third\""},
-       "VelmoraImport: event \"no-start\" left out: no start\nVelmoraImport: 1 event left out\n"},
+       "VelmoraImport: event \"too-early\" left out: a date a book cannot hold\n"
+       "VelmoraImport: event \"no-start\" left out: no start\nVelmoraImport: 2 events left out\n"},
       {"count.ics",
        {"2026/12/7 \"off the rule\"", "2026/12/9 \"off the rule\"", "2026/12/16 \"off the rule\"",
         "2026/12/23 \"off the rule\"", "2026/12/30 \"off the rule\"", "2027/1/6 \"off the rule\"",
