@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "Cp932.h"
 #include "EditorStyles.h"
 #include "Fonts.h"
+#include "IniFiles.h"
 #include "TestSupport.h"
 
 namespace {
@@ -272,4 +279,93 @@ TEST(BuiltInEditorStyles, NameOnlyAndUnknownIndexes) {
   s->ApplyPreset(30, false);
   EXPECT_EQ(s->GetName(), "原稿用紙");
   EXPECT_EQ(TEditorStyle::PresetName(30), "");
+}
+
+namespace {
+
+// Puts a user-interface font of its own in place while it lives.
+class TAppFontOverride {
+public:
+  TAppFontOverride() : FSaved(AppFont) {
+    FFont.SetName("テスト明朝");
+    FFont.SetSize(11);
+    FFont.SetStyle(TFontStyles{fsItalic});
+    AppFont = &FFont;
+  }
+  ~TAppFontOverride() { AppFont = FSaved; }
+  TAppFontOverride(const TAppFontOverride&) = delete;
+  TAppFontOverride& operator=(const TAppFontOverride&) = delete;
+
+private:
+  TFont* FSaved;
+  TFont FFont;
+};
+
+// The keys and values built-in style Index writes when it is stored as a style of its own (a
+// built-in style itself stores only its index), as UTF-8 lines.
+std::string StoredPreset(int32_t Index) {
+  auto s = Preset(Index);
+  s->SetDefaultIndex(-1);  // keeps the values
+  TOwned<TMemIniFile> ini(New<TMemIniFile>(""));
+  s->SaveToIniFile(ini.get(), "Style");
+  std::string text = Cp932ToUtf8(ini->GetText());
+  text.erase(0, text.find('\n') + 1);  // the section line
+  std::string lines;
+  for (char c : text)
+    if (c != '\r') lines += c;
+  return lines;
+}
+
+using TSections = std::vector<std::pair<std::string, std::string>>;
+
+// Every built-in style by its index; then, under "<index> app font", each one that a
+// user-interface font changes, stored with that font in place.
+TSections StoredPresets() {
+  TSections sections;
+  for (int32_t i = 0; i < EditorPresetCount; ++i) sections.emplace_back(std::to_string(i), StoredPreset(i));
+  TAppFontOverride font;
+  for (int32_t i = 0; i < EditorPresetCount; ++i) {
+    std::string text = StoredPreset(i);
+    if (text != sections[i].second) sections.emplace_back(std::to_string(i) + " app font", std::move(text));
+  }
+  return sections;
+}
+
+std::string SectionsText(const TSections& Sections) {
+  std::string out;
+  for (const auto& [name, text] : Sections) out += "[" + name + "]\n" + text;
+  return out;
+}
+
+TSections ParseSections(const std::string& Text) {
+  TSections sections;
+  for (size_t at = 0; at < Text.size();) {
+    size_t end = Text.find('\n', at);
+    end = end == std::string::npos ? Text.size() : end + 1;
+    const std::string line = Text.substr(at, end - at);
+    if (line.starts_with("[") && line.size() > 2)
+      sections.emplace_back(line.substr(1, line.find(']') - 1), std::string());
+    else if (!sections.empty())
+      sections.back().second += line;
+    at = end;
+  }
+  return sections;
+}
+
+}  // namespace
+
+// Every value of every built-in style, against the record in fixtures/EditorPresetStyles.txt.
+// With VELMORA_DIGEST_DUMP set to a folder, the stored texts are written there under the
+// fixture's name, so that two builds can be compared line by line.
+TEST(BuiltInEditorStyles, StoredValuesOfEveryStyle) {
+  const TSections actual = StoredPresets();
+  if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP"))
+    WriteFileBytes(std::filesystem::path(dump) / "EditorPresetStyles.txt", SectionsText(actual));
+  const TSections expected =
+      ParseSections(ReadFileBytes(std::filesystem::path(VELMORA_EDITOR_TESTS_DIR) / "fixtures" / "EditorPresetStyles.txt"));
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_EQ(actual[i].first, expected[i].first);
+    EXPECT_EQ(actual[i].second, expected[i].second) << "built-in style " << actual[i].first;
+  }
 }
