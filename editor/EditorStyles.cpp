@@ -60,14 +60,7 @@ bool IsOwnValueNo(int32_t ValueNo) {
 // ---------------------------------------------------------------------------------------------
 // Plain values
 
-// A plain value with its key and default, in the order the keys are written.
-struct TEditorStyle::RPlainKey {
-  const char* Key;
-  std::variant<bool TEditorStyle::*, int32_t TEditorStyle::*, double TEditorStyle::*, std::string TEditorStyle::*>
-      Field;
-  std::variant<bool, int32_t, double, std::string> Default;
-};
-
+// The plain values with their keys and defaults, in the order the keys are written.
 const std::vector<TEditorStyle::RPlainKey>& TEditorStyle::PlainKeys() {
   using S = std::string;
   static const std::vector<RPlainKey> keys = {

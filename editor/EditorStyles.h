@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "BaseStyles.h"
 #include "EditorStyleValues.h"
 
 constexpr int32_t EditorPresetCount = 30;
+
+struct REditorPresetRow;
 
 // ValueNo 0 to 5 are the base style's display values; ValueNo 6 to 38 the editor's, whose ValueID
 // is ValueNo + 82.
@@ -122,11 +125,18 @@ protected:
   void AssignData(TDataItem* Source) override;
 
 private:
-  struct RPlainKey;
+  // A plain value by its stored key, with its default.
+  struct RPlainKey {
+    const char* Key;
+    std::variant<bool TEditorStyle::*, int32_t TEditorStyle::*, double TEditorStyle::*, std::string TEditorStyle::*>
+        Field;
+    std::variant<bool, int32_t, double, std::string> Default;
+  };
   static const std::vector<RPlainKey>& PlainKeys();
   template <class T>
   void SetPlain(T& Field, const T& Value);
   void ApplyPresetValues(int32_t Index);
+  void ApplyPresetRow(const REditorPresetRow& Row);
 
   TStringList* FExts = nullptr;
   TStringList* FHeadingStrs = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -361,11 +362,15 @@ TEST(BuiltInEditorStyles, StoredValuesOfEveryStyle) {
   const TSections actual = StoredPresets();
   if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP"))
     WriteFileBytes(std::filesystem::path(dump) / "EditorPresetStyles.txt", SectionsText(actual));
-  const TSections expected =
-      ParseSections(ReadFileBytes(std::filesystem::path(VELMORA_EDITOR_TESTS_DIR) / "fixtures" / "EditorPresetStyles.txt"));
-  ASSERT_EQ(actual.size(), expected.size());
-  for (size_t i = 0; i < actual.size(); ++i) {
-    EXPECT_EQ(actual[i].first, expected[i].first);
-    EXPECT_EQ(actual[i].second, expected[i].second) << "built-in style " << actual[i].first;
+  const std::filesystem::path fixture =
+      std::filesystem::path(VELMORA_EDITOR_TESTS_DIR) / "fixtures" / "EditorPresetStyles.txt";
+  const TSections expected = ParseSections(ReadFileBytes(fixture));
+  std::vector<std::string> actualNames, expectedNames;
+  for (const auto& [name, text] : actual) actualNames.push_back(name);
+  for (const auto& [name, text] : expected) expectedNames.push_back(name);
+  EXPECT_EQ(actualNames, expectedNames);
+  for (const auto& [name, text] : actual) {
+    auto it = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == name; });
+    EXPECT_EQ(text, it == expected.end() ? std::string() : it->second) << "built-in style " << name;
   }
 }
