@@ -88,7 +88,7 @@ bool TryDecimalToInt(const std::string& Text, int32_t& Value) {
 // The era of a date of the modern calendar; false for earlier years and for a date whose fields
 // hold pattern codes, which has no era.
 bool ModernEraOf(const RDate& Date, uint8_t& Era, int32_t& EraYear) {
-  if (Date.Year <= LastOldCalendarYear || CheckDate(Date) != 0) return false;
+  if (Date.Year <= LastOldCalendarYear || CheckDate(Date) != TDateCheck::ckValid) return false;
   DateToEra(Date, Era, EraYear);
   return Era < EraNames.size();
 }
@@ -351,7 +351,7 @@ std::string RokuyoToStr(const RDate& Date, int32_t, bool Sample) {
 
 std::string SolarTermToStr(const RDate& Date, int32_t, bool Sample) {
   if (Sample) return SolarTermNames[SampleSolarTerm];
-  if (CheckDate(Date) != 0) return std::string();
+  if (CheckDate(Date) != TDateCheck::ckValid) return std::string();
   for (int32_t k = 0; k < 24; ++k)
     if (IsSameDate(Date, SolarTermDate(Date.Year, k))) return SolarTermNames[static_cast<size_t>(k)];
   return std::string();

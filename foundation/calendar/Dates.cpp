@@ -219,14 +219,14 @@ RDate IncDateBySpan(const RDate& Date, const RDate& Span) {
   return IncDateEx(Date, Span.Year, Span.Month, Span.Day);
 }
 
-int32_t CheckDate(const RDate& Date) {
-  if (Date == NoDate) return 4;
+TDateCheck CheckDate(const RDate& Date) {
+  if (Date == NoDate) return TDateCheck::ckNoDate;
   const int32_t n = DateToMJD(Date);
-  if (Date.Year < 1 || n < FirstValidMJD) return 1;
-  if (Date.Year > 9999 || n > LastValidMJD) return 2;
+  if (Date.Year < 1 || n < FirstValidMJD) return TDateCheck::ckTooEarly;
+  if (Date.Year > 9999 || n > LastValidMJD) return TDateCheck::ckTooLate;
   if (Date.Month >= 1 && Date.Month <= 12 && Date.Day >= 1 && Date.Day <= DaysInMonthOf(Date.Year, Date.Month))
-    return 0;
-  return 3;
+    return TDateCheck::ckValid;
+  return TDateCheck::ckNoSuchDay;
 }
 
 void MoveToWeekday(int32_t Weekday, RDate& Date, int32_t Direction) {

@@ -91,8 +91,15 @@ void AddYearMonth(int32_t& Year, int32_t& Month, int32_t Years, int32_t Months);
 RDate IncDateEx(const RDate& Date, int32_t Years, int32_t Months, int32_t Days);
 RDate IncDateBySpan(const RDate& Date, const RDate& Span);
 
-// 0 valid, 1 before 1582-11-01, 2 after 9999-12-31, 3 bad month or day, 4 NoDate.
-int32_t CheckDate(const RDate& Date);
+// What CheckDate finds of a date, in the order it looks.
+enum class TDateCheck : uint8_t {
+  ckValid,      // a date of the valid range
+  ckTooEarly,   // before 1582-11-01, or of a year below 1
+  ckTooLate,    // after 9999-12-31
+  ckNoSuchDay,  // a month outside 1-12 or a day outside its month
+  ckNoDate,     // NoDate
+};
+TDateCheck CheckDate(const RDate& Date);
 
 // Moves Date to Weekday: Direction -1 the same or previous one, 1 the same or next one, otherwise
 // the one of the same week. A weekday outside 0..6 leaves Date unchanged.

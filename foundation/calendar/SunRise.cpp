@@ -152,7 +152,8 @@ size_t NextKeptSunTime = 0;
 }  // namespace
 
 RTime GetSunriseSunset(const RDate& Date, bool Sunrise) {
-  if (CheckDate(Date) != 0 || SunrisePlaceIndex < 0 || SunrisePlaceIndex >= SunrisePlaceCount) return NoTime;
+  if (CheckDate(Date) != TDateCheck::ckValid || SunrisePlaceIndex < 0 || SunrisePlaceIndex >= SunrisePlaceCount)
+    return NoTime;
   for (const RKeptSunTime& k : KeptSunTimes)
     if (k.Date == Date && k.Place == SunrisePlaceIndex && k.Sunrise == Sunrise) return k.Time;
   const RTime time = SearchSunriseSunset(Date, Sunrise);

@@ -37,11 +37,13 @@ TEST(Dates, MonthLengthsAndValidity) {
   };
   for (const LengthCase& c : lengths) EXPECT_EQ(DaysInMonthOf(c.year, c.month), c.days) << c.year << "/" << c.month;
 
-  struct CheckCase { RDate date; int32_t result; };
+  using enum TDateCheck;
+  struct CheckCase { RDate date; TDateCheck result; };
   const CheckCase checks[] = {
-      {{1582, 10, 31}, 1}, {{1582, 11, 1}, 0}, {{9999, 12, 31}, 0}, {{10000, 1, 1}, 2}, {{0, 5, 3}, 1},
-      {{2001, 2, 29}, 3},  {{2000, 2, 29}, 0}, {{2000, 13, 1}, 3},  {{0, 0, 0}, 4},     {{2000, 0, 5}, 3},
-      {{2000, 4, 31}, 3},  {{-1, -1, -1}, 1},
+      {{1582, 10, 31}, ckTooEarly}, {{1582, 11, 1}, ckValid},    {{9999, 12, 31}, ckValid},
+      {{10000, 1, 1}, ckTooLate},   {{0, 5, 3}, ckTooEarly},     {{2001, 2, 29}, ckNoSuchDay},
+      {{2000, 2, 29}, ckValid},     {{2000, 13, 1}, ckNoSuchDay}, {{0, 0, 0}, ckNoDate},
+      {{2000, 0, 5}, ckNoSuchDay},  {{2000, 4, 31}, ckNoSuchDay}, {{-1, -1, -1}, ckTooEarly},
   };
   for (const CheckCase& c : checks) EXPECT_EQ(CheckDate(c.date), c.result) << Show(c.date);
 }

@@ -170,8 +170,9 @@ void TVelmoraAddBirthdayMain::LoadAddFile() {
   if (!item) return;
   if (item->Date()->GetCount() > 0) {
     TDateSet* set = item->Date()->Items(0);
-    if (CheckDate(set->StartDateParts()->Date()) == 0) EditDateStart->SetDate(set->StartDateParts()->Date());
-    if (set->EndDateParts() && CheckDate(set->EndDateParts()->Date()) == 0)
+    if (CheckDate(set->StartDateParts()->Date()) == TDateCheck::ckValid)
+      EditDateStart->SetDate(set->StartDateParts()->Date());
+    if (set->EndDateParts() && CheckDate(set->EndDateParts()->Date()) == TDateCheck::ckValid)
       EditDateEnd->SetDate(set->EndDateParts()->Date());
   }
   item->SetSaveFileName(FSaveFileName + ".vld");

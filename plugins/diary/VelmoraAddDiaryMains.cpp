@@ -222,7 +222,7 @@ void TVelmoraAddDiaryMain::UpdateActions() {
 void TVelmoraAddDiaryMain::LoadAddFile() {
   TScheduleItem* item = LoadAddItem(FScheduleList.get());
   const RDate date = item ? item->Date()->GetMainDate() : NoDate;
-  if (CheckDate(date) == 0) EditDate->SetDate(date);
+  if (CheckDate(date) == TDateCheck::ckValid) EditDate->SetDate(date);
 }
 
 void TVelmoraAddDiaryMain::SyncItem() {

@@ -912,7 +912,7 @@ private:
   bool Add(const icaltimetype& Start, const RLocalTime& Local) {
     ROccurrence o;
     o.StartDate = Local.Date;
-    if (CheckDate(o.StartDate) != 0) return false;
+    if (CheckDate(o.StartDate) != TDateCheck::ckValid) return false;
     if (Start.is_date) {
       // An all-day event runs FDays days, to the last date a book holds at the most.
       const int64_t last = DateToMJD(Local.Date) + FDays - 1;
@@ -932,12 +932,12 @@ private:
       o.EndDate = end.Date;
       o.EndMin = end.Min;
       // A span past the last date a book holds ends there.
-      if (CheckDate(o.EndDate) == 2) {
+      if (CheckDate(o.EndDate) == TDateCheck::ckTooLate) {
         o.EndDate = MakeDate(9999, 12, 31);
         o.EndMin = 24 * 60 - 1;
       }
     }
-    if (CheckDate(o.EndDate) != 0) return false;
+    if (CheckDate(o.EndDate) != TDateCheck::ckValid) return false;
     FOut.push_back({o.StartDate, o.StartMin, static_cast<int32_t>(FOut.size()), o.Timed,
                     OccurrenceLine(o, FItem.get())});
     return true;

@@ -270,7 +270,7 @@ void TLayoutSchedule::GetHint(TPoint Point, std::string& HintText, TRect& HintRe
 
 void TLayoutSchedule::DrawDayHint(TCanvas* Canvas, const TRect& Rect, bool Measure, TPoint& Size) {
   TScheduleOption* o = GetOption();
-  if (!o || !Canvas || CheckDate(FHintDate) != 0) return;
+  if (!o || !Canvas || CheckDate(FHintDate) != TDateCheck::ckValid) return;
   const TRect cell = FBlock.GetDateRect(FHintDate);
   if (Measure) {
     Size = {std::max(o->GetHintBlockSizeWidth(), cell.Width()), std::max(o->GetHintBlockSizeHeight(), cell.Height())};

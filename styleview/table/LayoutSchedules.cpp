@@ -56,7 +56,7 @@ void TLayoutSchedule::OptionChanged() {
   if (!option) return;
   FDateCursorVisible = IsInfoShown(option->GetCursorInfo());
   FBlock.SetOption(option);
-  FBlock.SetDate(CheckDate(FDate) == 0 ? FDate : TodayDate, rmCentre);
+  FBlock.SetDate(CheckDate(FDate) == TDateCheck::ckValid ? FDate : TodayDate, rmCentre);
   UpdateRect();
 }
 
@@ -103,7 +103,7 @@ void TLayoutSchedule::SelectItemNotify(TScheduleItem* Item) {
 
 void TLayoutSchedule::Select(const RDate& Date, const RTime& Time, int32_t Lane, int32_t Area, int32_t Index,
                              int32_t BlockPosition) {
-  if (CheckDate(Date) != 0) return;
+  if (CheckDate(Date) != TDateCheck::ckValid) return;
   const bool dateChanged = !(Date == FDate);
   const bool changed = dateChanged || Lane != FLane || Area != FArea || Index != FIndex ||
                        (!FSelectedTableItem && Index >= 0);
@@ -299,7 +299,8 @@ void TLayoutSchedule::SelectDateRange(const RDate& From, const RDate& To, int32_
   RDate a = From, b = To;
   if (DateToMJD(a) > DateToMJD(b)) std::swap(a, b);
   TDates dates;
-  for (RDate d = a; DateToMJD(d) <= DateToMJD(b) && CheckDate(d) == 0; d = IncDateEx(d, 0, 0, 1)) dates.push_back(d);
+  for (RDate d = a; DateToMJD(d) <= DateToMJD(b) && CheckDate(d) == TDateCheck::ckValid; d = IncDateEx(d, 0, 0, 1))
+    dates.push_back(d);
   SelectDates(dates, Lane);
 }
 
@@ -423,7 +424,7 @@ void TLayoutSchedule::Navigate(int32_t Step) {
         Select(FDate, NoTime, next->FLane, next->FKind, next->RankInLane(), rmKeepLine);
       } else if (vertical && o->GetMultiYear()) {
         const RDate date{FDate.Year + (up ? -1 : 1), FDate.Month, FDate.Day};
-        if (CheckDate(date) == 0) to(date);
+        if (CheckDate(date) == TDateCheck::ckValid) to(date);
       } else if (vertical && cycle == 31) {
         Select(IncDateEx(FDate, 0, up ? -1 : 1, 0), NoTime, flLastLane, saSmallest, fiLast, rmKeepLine);
       } else {

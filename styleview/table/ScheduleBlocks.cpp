@@ -228,7 +228,7 @@ void TScheduleBlock::FillDates() {
             cell = d;
             d = multiYear ? NextLineDay(d) : AddDays(d, 1);
           }
-          if (CheckDate(cell) == 0) FLastDate = cell;
+          if (CheckDate(cell) == TDateCheck::ckValid) FLastDate = cell;
         }
     }
   }

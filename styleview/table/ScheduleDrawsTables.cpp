@@ -165,7 +165,7 @@ TViewInfo* DayHeaderViewInfo(const RDate& Date, int32_t BaseMonth) {
   TViewInfo* v = Scratch();
   TScheduleOption& o = *DrawStyle;
   v->Assign(o.GetDateDayInfo());
-  if (CheckDate(Date) > 0) {
+  if (CheckDate(Date) != TDateCheck::ckValid) {
     CopySetColors(v, o.GetBlankInfo());
   } else if (IsSameDate(Date, TodayDate) && CanDrawInfo(o.GetDateTodayInfo())) {
     CopySetColors(v, o.GetDateTodayInfo());
@@ -188,7 +188,7 @@ TViewInfo* DayHeaderViewInfo(const RDate& Date, int32_t BaseMonth) {
 
 TColor DayBackColor(const RDate& Date, int32_t BaseMonth) {
   TScheduleOption& o = *DrawStyle;
-  if (CheckDate(Date) > 0) return SetColorOr(o.GetBlankInfo()->GetBackColor(), clWhite);
+  if (CheckDate(Date) != TDateCheck::ckValid) return SetColorOr(o.GetBlankInfo()->GetBackColor(), clWhite);
   auto back = [](TViewInfo* Info, bool Applies) {
     return Applies && CanDrawInfo(Info) && IsColorSet(Info->GetBackColor()) ? Info->GetBackColor() : clDefault;
   };
@@ -398,7 +398,7 @@ void DrawDayCell(const TRect& Cell, const TRect& Clip, const RDate& Date, TSched
                  const TRects& LineRects, int32_t BaseMonth) {
   if (!DrawCanvas || !DrawStyle || !RectsOverlap(Cell, Clip)) return;
   TScheduleOption& o = *DrawStyle;
-  if (CheckDate(Date) > 0) {
+  if (CheckDate(Date) != TDateCheck::ckValid) {
     const TColor blank = SetColorOr(o.GetBlankInfo()->GetBackColor(), clWhite);
     if (!DrawMeasureOnly) FillRectClipped(DrawCanvas, Cell, Clip, blank);
     return;
@@ -430,7 +430,7 @@ void DrawDayCell(const TRect& Cell, const TRect& Clip, const RDate& Date, TSched
 
 void DrawLane(const TRect& Lane, const TRect& Clip, const RDate& Date, int32_t Position, const TRects& LineRects,
               int32_t LaneNo, int32_t BaseMonth) {
-  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Lane, Clip) || CheckDate(Date) > 0) return;
+  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Lane, Clip) || CheckDate(Date) != TDateCheck::ckValid) return;
   TScheduleOption& o = *DrawStyle;
   TRect list = Lane, time = Lane;
   const bool timeArea = o.GetTimeAreaVisible();

@@ -164,7 +164,7 @@ void TScheduleView::ShowDate() {
 }
 
 void TScheduleView::SetDate(const RDate& Date) {
-  if (CheckDate(Date) != 0 || Date == FDate) return;
+  if (CheckDate(Date) != TDateCheck::ckValid || Date == FDate) return;
   FPrevDate = FDate;
   FDate = Date;
   ShowDate();
