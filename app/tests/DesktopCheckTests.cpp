@@ -67,6 +67,8 @@ protected:
   void Launch(int32_t ScreenWidth, int32_t ScreenHeight, int32_t FullHourInSeconds = 40 * 60,
               const std::function<void()>& Prepare = nullptr) {
     EnsureQtApp();
+    FScreenWidth = ScreenWidth;
+    FScreenHeight = ScreenHeight;
     FDesktop = std::make_unique<TDesktopSession>(ScreenWidth, ScreenHeight);
     if (!FDesktop->Failure().empty()) GTEST_SKIP() << FDesktop->Failure();
     for (const char* d : {"home", "config", "data", "run", "tmp"}) fs::create_directories(FRoot.Path() / d);
@@ -96,6 +98,22 @@ protected:
   std::optional<TDesktopWindow> WaitForTitled(const char* Title, int32_t TimeoutMs = 20000) {
     return FDesktop->WaitForWindow(
         FPid, [&](const TDesktopWindow& W) { return W.Title == Title && !W.OverrideRedirect; }, TimeoutMs);
+  }
+
+  // The whole screen as it is now.
+  QImage Screen() { return FDesktop->CaptureScreen(Bounds(0, 0, FScreenWidth, FScreenHeight)); }
+
+  // The box W, which opened over Before (the screen before it), shows on the screen: its place has
+  // been drawn anew, and then shows the box's own rendering. A box that is mapped but not drawn yet
+  // would show what lay under it and pass for its own rendering.
+  void ExpectBoxShown(const TDesktopWindow& W, const QImage& Before, const std::string& What) {
+    const QImage under = Before.copy(W.Rect.Left, W.Rect.Top, W.Rect.Width(), W.Rect.Height());
+    TDesktopSession::WaitUntil([&] { return TDesktopSession::DifferentPixels(FDesktop->CaptureScreen(W.Rect), under) > 0; },
+                               10000);
+    const QImage drawn = FDesktop->SettledScreen(W.Rect);
+    EXPECT_GT(TDesktopSession::DifferentPixels(drawn, under), W.Rect.Width() * W.Rect.Height() / 10)
+        << What << " was not drawn: " << TDesktopSession::SaveShot(drawn, What + "-undrawn", true);
+    ExpectShown(W, What);
   }
 
   // The data folder of the first start: the documents folder of the program's home.
@@ -183,6 +201,8 @@ protected:
   std::unique_ptr<QProcess> FProgram;
   int64_t FPid = 0;
   TDesktopWindow FMain;
+  int32_t FScreenWidth = 0;
+  int32_t FScreenHeight = 0;
 };
 
 // At the first start the window shows at 800 x 600, and the today balloon over it. The main menu
@@ -310,20 +330,23 @@ TEST_F(DesktopCheck, ABookThatCannotBeSavedIsToldAndQuittingAsks) {
   const fs::path away = FRoot.Path() / "home" / "Documents" / "Velmora-away";
   fs::rename(DataFolder(), away);
   ASSERT_TRUE(FDesktop->Xdotool({"type", "--delay", "50", "kept"}));
+  QImage before = Screen();
   ASSERT_TRUE(FDesktop->Key({"Return"}));
 
   const std::optional<TDesktopWindow> error = WaitForTitled(reinterpret_cast<const char*>(u8"エラー"));
   ASSERT_TRUE(error) << "no error box";
-  ExpectShown(*error, "save-error-box");
+  ExpectBoxShown(*error, before, "save-error-box");
   ASSERT_TRUE(FDesktop->Key({"Return"}));
   TDesktopSession::WaitUntil([&] { return !FDesktop->Find(error->Id); }, 10000);
   EXPECT_TRUE(Running());
 
   // The window's close box, through the window manager's key.
+  FDesktop->SettledScreen(FMain.Rect);
+  before = Screen();
   ASSERT_TRUE(FDesktop->Key({"alt+F4"}));
   const std::optional<TDesktopWindow> question = WaitForTitled(reinterpret_cast<const char*>(u8"確認"));
   ASSERT_TRUE(question) << "quitting did not ask";
-  ExpectShown(*question, "unsaved-question");
+  ExpectBoxShown(*question, before, "unsaved-question");
   EXPECT_TRUE(Running());
 
   // The item was kept in memory all along: with the folder back, "再試行" (the box's default
@@ -348,9 +371,11 @@ TEST_F(DesktopCheck, AMissingDataFolderIsAskedForBeforeAnythingIsMade) {
     WriteFileBytes(IniFile(), ini);
   }));
   if (IsSkipped()) return;
+  // Nothing of the program shows before the question.
+  const QImage before = Screen();
   const std::optional<TDesktopWindow> question = WaitForTitled(reinterpret_cast<const char*>(u8"確認"), StartTimeoutMs);
   ASSERT_TRUE(question) << "no question about the data folder";
-  ExpectShown(*question, "missing-data-folder-question");
+  ExpectBoxShown(*question, before, "missing-data-folder-question");
   EXPECT_FALSE(fs::exists(DataFolder()));
   ASSERT_TRUE(FDesktop->Key({"Escape"}));
   ASSERT_TRUE(FProgram->waitForFinished(StartTimeoutMs)) << "the program did not end";
