@@ -65,7 +65,7 @@ TScheduleBookDialog::TScheduleBookDialog() {
   NameValueListBox->SetItemHeight(17);
   NameValueListBox->ReadOnly = true;
   NameValueListBox->SetBounds(8, 114, 528, 90);
-  Label2 = MakeLabel(this, "予定一覧(&C):", 8, 212);
+  LabelItems = MakeLabel(this, "予定一覧(&C):", 8, 212);
   SpeedButtonAdd = MakeSpeedButton(this, TStockGlyph::Add, "予定を追加する", 421, 208, [this](TObject* S) { MenuAddClick(S); });
   SpeedButtonDel = MakeSpeedButton(this, TStockGlyph::Remove, "選択した予定を削除する", 444, 208, [this](TObject* S) { MenuDelClick(S); });
   SpeedButtonEdit =
@@ -79,28 +79,28 @@ TScheduleBookDialog::TScheduleBookDialog() {
   MenuDuplicate = AddMenuEntry(PopupMenu, "複製", [this](TObject* S) { MenuDuplicateClick(S); });
   MenuDel = AddMenuEntry(PopupMenu, "削除...", [this](TObject* S) { MenuDelClick(S); });
   // The item list and the line of the selected item side by side; the bar between them moves.
-  Panel1 = New<TFrame>(this);
-  Panel1->SetParent(this);
-  Panel1->SetBounds(8, 234, 528, 290);
-  ListBox = New<TCustomListBox>(Panel1);
-  ListBox->SetParent(Panel1);
+  PanelItems = New<TFrame>(this);
+  PanelItems->SetParent(this);
+  PanelItems->SetBounds(8, 234, 528, 290);
+  ListBox = New<TCustomListBox>(PanelItems);
+  ListBox->SetParent(PanelItems);
   ListBox->SetStyle(lbOwnerDrawFixed);
   ListBox->SetItemHeight(16);
   ListBox->SetWidth(177);
   ListBox->SetAlign(alLeft);
-  Label2->SetFocusControl(ListBox);
+  LabelItems->SetFocusControl(ListBox);
   ListBox->PopupMenu = PopupMenu;
   ListBox->OnDrawItem = [this](TObject*, int32_t Index, const TRect& Rect, TOwnerDrawState State) {
     ListBoxDrawItem(Index, Rect, State);
   };
   ListBox->OnClick = [this](TObject* Sender) { ListBoxClick(Sender); };
   ListBox->OnDblClick = [this](TObject* Sender) { MenuEditClick(Sender); };
-  SplitterVertical = New<TSplitter>(Panel1);
-  SplitterVertical->SetParent(Panel1);
+  SplitterVertical = New<TSplitter>(PanelItems);
+  SplitterVertical->SetParent(PanelItems);
   SplitterVertical->SetWidth(4);
   SplitterVertical->SetAlign(alLeft);
-  Memo = New<TMemo>(Panel1);
-  Memo->SetParent(Panel1);
+  Memo = New<TMemo>(PanelItems);
+  Memo->SetParent(PanelItems);
   Memo->SetScrollBars(ssVertical);
   Memo->SetAlign(alClient);
   Memo->OnChange = [this](TObject* Sender) { MemoChange(Sender); };

@@ -27,8 +27,8 @@ public:
   TLabel* LabelBookPropertyStatus;
   TSpeedButton* SpeedButtonProperty;
   TNameValueListBox* NameValueListBox;
-  TLabel* Label2;
-  TFrame* Panel1;
+  TLabel* LabelItems;
+  TFrame* PanelItems;
   TCustomListBox* ListBox;
   TSplitter* SplitterVertical;
   TMemo* Memo;

@@ -20,6 +20,7 @@
 #include "ReadmeDialogs.h"
 #include "ScheduleItems.h"
 #include "Schedules.h"
+#include "ScheduleViews.h"
 #include "StockGlyphs.h"
 #include "SysUtils.h"
 #include "VelmoraMains.h"
@@ -57,41 +58,41 @@ struct TCommandAction {
 };
 
 constexpr TCommandAction CommandActions[] = {
-    {"ActionToday", "今日", 100, 0, false},
-    {"ActionPrev", "前へ", 101, VK_PRIOR, false},
-    {"ActionNext", "次へ", 102, VK_NEXT, false},
-    {"ActionPrevDay", "前日", 103, 0, false},
-    {"ActionPrevWeek", "前週", 104, 0, false},
-    {"ActionPrevMonth", "前月", 105, scCtrl | VK_LEFT, false},
-    {"ActionPrevYear", "前年", 106, scCtrl | VK_UP, false},
-    {"ActionPrev10Year", "十年前", 107, 0, false},
-    {"ActionNextDay", "次日", 108, 0, false},
-    {"ActionNextWeek", "次週", 109, 0, false},
-    {"ActionNextMonth", "次月", 110, scCtrl | VK_RIGHT, false},
-    {"ActionNextYear", "次年", 111, scCtrl | VK_DOWN, false},
-    {"ActionNext10Year", "十年後", 112, 0, true},
-    {"Action61", "左", 113, 0, false},
-    {"Action62", "右", 114, 0, false},
-    {"Action63", "上", 115, 0, false},
-    {"Action64", "下", 116, 0, false},
-    {"ActionAdd", "予定の追加", 200, 0, true},
-    {"ActionDel", "削除", 201, 0, true},
-    {"ActionCopy", "コピー", 202, 0, true},
-    {"ActionCut", "切り取り", 203, 0, true},
-    {"ActionPaste", "貼り付け", 204, 0, true},
-    {"ActionCaption", "件名の修正", 205, scCtrl | 'N', true},
-    {"ActionARank", "Aランク（重要）", 206, 0, true},
-    {"ActionBRank", "Bランク（標準）", 207, 0, true},
-    {"ActionCRank", "Cランク（日常）", 208, 0, true},
-    {"ActionDRank", "Dランク（記録）", 209, 0, true},
-    {"ActionIconDel", "アイコン無し", 210, 0, true},
-    {"ActionTimeAddDel", "時刻の付加と削除", 211, 0, true},
-    {"ActionMemoAddEdit", "メモの付加と編集", 212, 0, true},
-    {"ActionMemoDel", "メモの削除", 213, 0, true},
-    {"ActionFontCopy", "フォントと色のコピー", 214, 0, true},
-    {"ActionFontPaste", "フォントと色の貼り付け", 215, 0, true},
-    {"ActionUndo", "元に戻す", 290, 0, true},
-    {"ActionRedo", "やり直し", 291, 0, true},
+    {"ActionToday", "今日", cmdToday, 0, false},
+    {"ActionPrev", "前へ", cmdPrev, VK_PRIOR, false},
+    {"ActionNext", "次へ", cmdNext, VK_NEXT, false},
+    {"ActionPrevDay", "前日", cmdPrevDay, 0, false},
+    {"ActionPrevWeek", "前週", cmdPrevWeek, 0, false},
+    {"ActionPrevMonth", "前月", cmdPrevMonth, scCtrl | VK_LEFT, false},
+    {"ActionPrevYear", "前年", cmdPrevYear, scCtrl | VK_UP, false},
+    {"ActionPrev10Year", "十年前", cmdPrev10Year, 0, false},
+    {"ActionNextDay", "次日", cmdNextDay, 0, false},
+    {"ActionNextWeek", "次週", cmdNextWeek, 0, false},
+    {"ActionNextMonth", "次月", cmdNextMonth, scCtrl | VK_RIGHT, false},
+    {"ActionNextYear", "次年", cmdNextYear, scCtrl | VK_DOWN, false},
+    {"ActionNext10Year", "十年後", cmdNext10Year, 0, true},
+    {"ActionLeft", "左", cmdLeft, 0, false},
+    {"ActionRight", "右", cmdRight, 0, false},
+    {"ActionUp", "上", cmdUp, 0, false},
+    {"ActionDown", "下", cmdDown, 0, false},
+    {"ActionAdd", "予定の追加", cmdAdd, 0, true},
+    {"ActionDel", "削除", cmdDel, 0, true},
+    {"ActionCopy", "コピー", cmdCopy, 0, true},
+    {"ActionCut", "切り取り", cmdCut, 0, true},
+    {"ActionPaste", "貼り付け", cmdPaste, 0, true},
+    {"ActionCaption", "件名の修正", cmdCaption, scCtrl | 'N', true},
+    {"ActionARank", "Aランク（重要）", cmdARank, 0, true},
+    {"ActionBRank", "Bランク（標準）", cmdBRank, 0, true},
+    {"ActionCRank", "Cランク（日常）", cmdCRank, 0, true},
+    {"ActionDRank", "Dランク（記録）", cmdDRank, 0, true},
+    {"ActionIconDel", "アイコン無し", cmdIconDel, 0, true},
+    {"ActionTimeAddDel", "時刻の付加と削除", cmdTimeAddDel, 0, true},
+    {"ActionMemoAddEdit", "メモの付加と編集", cmdMemoAddEdit, 0, true},
+    {"ActionMemoDel", "メモの削除", cmdMemoDel, 0, true},
+    {"ActionFontCopy", "フォントと色のコピー", cmdFontCopy, 0, true},
+    {"ActionFontPaste", "フォントと色の貼り付け", cmdFontPaste, 0, true},
+    {"ActionUndo", "元に戻す", cmdUndo, 0, true},
+    {"ActionRedo", "やり直し", cmdRedo, 0, true},
 };
 
 struct TRatioAction {
@@ -101,10 +102,17 @@ struct TRatioAction {
 };
 
 constexpr TRatioAction RatioActions[] = {
-    {"Action37", "画面いっぱい", 0}, {"Action38", "横幅いっぱい", -1}, {"Action39", "縦幅いっぱい", -2},
-    {"Action40", "400%", 400},       {"Action41", "200%", 200},        {"Action42", "150%", 150},
-    {"Action43", "125%", 125},       {"Action44", "100%", 100},        {"Action45", "75%", 75},
-    {"Action46", "50%", 50},         {"Action47", "25%", 25},
+    {"ActionFitPage", "画面いっぱい", 0},
+    {"ActionFitWidth", "横幅いっぱい", -1},
+    {"ActionFitHeight", "縦幅いっぱい", -2},
+    {"ActionZoom400", "400%", 400},
+    {"ActionZoom200", "200%", 200},
+    {"ActionZoom150", "150%", 150},
+    {"ActionZoom125", "125%", 125},
+    {"ActionZoom100", "100%", 100},
+    {"ActionZoom75", "75%", 75},
+    {"ActionZoom50", "50%", 50},
+    {"ActionZoom25", "25%", 25},
 };
 
 // The tab commands' actions, by their tag.
@@ -231,7 +239,7 @@ void TMainActions::CreateActions() {
   a->OnExecute = [this](TObject*) { PrintClick(); };
   a = Add("ActionHelp", "ヘルプ", "ヘルプ", 0, 0);
   a->OnExecute = [](TObject*) { ShowHelpFile(); };
-  a = Add("Action32", "最新情報", "ヘルプ", 0, 0);
+  a = Add("ActionReadme", "最新情報", "ヘルプ", 0, 0);
   a->OnExecute = [this](TObject*) { ReadmeClick(); };
   a = Add("ActionKivoPage", "公式サイトを開く", "ヘルプ", 0, 0);
   a->OnExecute = [this](TObject*) { FMain->OpenSiteClick(); };
@@ -239,7 +247,7 @@ void TMainActions::CreateActions() {
   a = Add("ActionUpdate", "更新の確認", "ヘルプ", 0, 0);
   a->Hint = "更新の確認|ネット経由で新しいバージョンがあるかどうかチェックし、あればアップデートを実行する";
   a->OnExecute = [this](TObject*) { FMain->UpdateClick(); };
-  a = Add("Action34", "バージョン情報", "ヘルプ", 0, 0);
+  a = Add("ActionVersion", "バージョン情報", "ヘルプ", 0, 0);
   a->OnExecute = [](TObject*) { VelmoraOption->ShowVersionDialog(VersionStartColor, VersionEndColor, KeepDialogColor); };
   a = Add("ActionRefresh", "更新", "", 0, static_cast<uint16_t>(scCtrl | (VK_F1 + 4)));
   a->OnExecute = [this](TObject*) { FMain->ReloadBooks(nullptr); };

@@ -31,7 +31,7 @@ public:
   TMainActions(const TMainActions&) = delete;
   TMainActions& operator=(const TMainActions&) = delete;
 
-  // The action of that name ("ActionToday", "Action37", ...); null for an unknown name.
+  // The action of that name ("ActionToday", "ActionFitPage", ...); null for an unknown name.
   TAction* Action(const std::string& Name) const;
   TActionList* GetActionList() const { return FActionList.get(); }
   TCoolImageList* GetImages() const { return FImages.get(); }

@@ -92,10 +92,11 @@ void TMainActions::CreateMenus() {
   TMenuItem* print = SubMenu(root, "印刷");
   ActionItem(print, act("ActionPreview"));
   FMenuZoom = SubMenu(print, "表示倍率");
-  for (int32_t i = 37; i <= 47; ++i) {
-    ActionItem(FMenuZoom, act(("Action" + std::to_string(i)).c_str()));
-    if (i == 39) Line(FMenuZoom);
-  }
+  for (const char* name : {"ActionFitPage", "ActionFitWidth", "ActionFitHeight"}) ActionItem(FMenuZoom, act(name));
+  Line(FMenuZoom);
+  for (const char* name : {"ActionZoom400", "ActionZoom200", "ActionZoom150", "ActionZoom125", "ActionZoom100",
+                           "ActionZoom75", "ActionZoom50", "ActionZoom25"})
+    ActionItem(FMenuZoom, act(name));
   Line(print);
   ActionItem(print, act("ActionPrint"), "印刷...");
   FMenuPlugin = SubMenu(root, "プラグイン");
@@ -107,11 +108,11 @@ void TMainActions::CreateMenus() {
   ActionItem(settings, act("ActionOption"), "オプション...");
   TMenuItem* help = SubMenu(root, "ヘルプ");
   ActionItem(help, act("ActionHelp"), "ヘルプ...");
-  ActionItem(help, act("Action32"), "最新情報...");
+  ActionItem(help, act("ActionReadme"), "最新情報...");
   ActionItem(help, act("ActionKivoPage"), "公式サイトを開く...");
   ActionItem(help, act("ActionUpdate"), "更新の確認...");
   Line(help);
-  ActionItem(help, act("Action34"), "バージョン情報...");
+  ActionItem(help, act("ActionVersion"), "バージョン情報...");
   Line(root);
   ActionItem(root, act("ActionExit"));
   FPopupActionBar->OnPopup = [this](TObject*) { MenuPopup(FPopupActionBar.get()); };

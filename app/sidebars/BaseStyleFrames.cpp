@@ -160,17 +160,17 @@ TBaseStyleFrame::TBaseStyleFrame(TControl* AOwner, TStyleClass StyleClass) : TBa
   ToolBar->SetTop(PanelTop->GetHeight());
   ToolBar->SetAlign(alTop);
   auto action = &TBaseStyleFrame::MakeButtonAction;
-  ActionDefault = action("デフォルトスタイル", [this](TObject*) { ToolButton1Click(nullptr); });
+  ActionDefault = action("デフォルトスタイル", [this](TObject*) { ToolButtonDefaultClick(nullptr); });
   ActionUndo = action("元に戻す", [this](TObject* Sender) { ToolButtonUndoClick(Sender); });
   ActionPrintStyle = action("印刷に適したスタイル", [this](TObject* Sender) { ToolButtonPrintStyleClick(Sender); });
   ActionHelp = action("ヘルプ", [this](TObject* Sender) { ToolButtonHelpClick(Sender); });
-  ToolButton1 = ToolBar->AddButton(ActionDefault, AddButtonImage(TStockGlyph::Template));
+  ToolButtonDefault = ToolBar->AddButton(ActionDefault, AddButtonImage(TStockGlyph::Template));
   ToolButtonUndo = ToolBar->AddButton(ActionUndo, AddButtonImage(TStockGlyph::Undo));
   ToolButtonPrintStyle = ToolBar->AddButton(ActionPrintStyle, AddButtonImage(TStockGlyph::Print));
   ToolButtonHelp = ToolBar->AddButton(ActionHelp, AddButtonImage(TStockGlyph::Help));
   PopupMenuDefault = New<TPopupMenu>();
   PopupMenuDefault->OnPopup = [this](TObject* Sender) { PopupMenuDefaultPopup(Sender); };
-  ToolBar->SetDropdownMenu(ToolButton1, PopupMenuDefault);
+  ToolBar->SetDropdownMenu(ToolButtonDefault, PopupMenuDefault);
 
   ValueFrame = New<TValueFrame>(this);
   ValueFrame->SetParent(this);
@@ -543,11 +543,11 @@ void TBaseStyleFrame::PopupMenuDefaultPopup(TObject*) {
   GetDefaultStyleNames(names);
   TStringList list;
   list.SetCommaText(names);
-  FillMenuFromStrings(PopupMenuDefault->Items(), &list, 0, [this](TObject* Sender) { ToolButton1Click(Sender); }, -1,
+  FillMenuFromStrings(PopupMenuDefault->Items(), &list, 0, [this](TObject* Sender) { ToolButtonDefaultClick(Sender); }, -1,
                       nullptr, 40, false, true, false);
 }
 
-void TBaseStyleFrame::ToolButton1Click(TObject* Sender) {
+void TBaseStyleFrame::ToolButtonDefaultClick(TObject* Sender) {
   if (PopupMenuDefault->Items()->GetCount() == 0) PopupMenuDefaultPopup(PopupMenuDefault);
   auto* item = dynamic_cast<TMenuItem*>(Sender);
   const int32_t index = item ? static_cast<int32_t>(item->Tag) : 0;

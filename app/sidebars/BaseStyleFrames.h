@@ -51,7 +51,7 @@ public:
   TAction* ActionUndo;
   TAction* ActionPrintStyle;
   TAction* ActionHelp;
-  TToolButton* ToolButton1;
+  TToolButton* ToolButtonDefault;
   TToolButton* ToolButtonUndo;
   TToolButton* ToolButtonPrintStyle;
   TToolButton* ToolButtonHelp;
@@ -79,7 +79,7 @@ public:
   // Tool buttons and menus.
   void PopupMenuDefaultPopup(TObject* Sender);
   // A default-style menu entry (Sender's Tag the built-in style number) or the button (style 0).
-  void ToolButton1Click(TObject* Sender);
+  void ToolButtonDefaultClick(TObject* Sender);
   void ToolButtonUndoClick(TObject* Sender);
   void ToolButtonPrintStyleClick(TObject* Sender);
   void ToolButtonHelpClick(TObject* Sender);

@@ -37,8 +37,8 @@ TFileListFrame::TFileListFrame(TControl* AOwner)
   PopupMenu = New<TPopupMenu>();
   PopupMenu->OnPopup = [this](TObject* Sender) { PopupMenuPopup(Sender); };
   FileOpen = AddMenuEntry(PopupMenu, "開く(&O)...", [this](TObject* Sender) { FileOpenClick(Sender); });
-  N1 = AddMenuEntry(PopupMenu, "-", nullptr);
-  N1->SetVisible(false);
+  MenuLine = AddMenuEntry(PopupMenu, "-", nullptr);
+  MenuLine->SetVisible(false);
   FileNameChange = AddMenuEntry(PopupMenu, "名前の変更(&B)...", [this](TObject* Sender) { FileNameChangeClick(Sender); });
   FileDelete = AddMenuEntry(PopupMenu, "削除(&D)...", [this](TObject* Sender) { FileDeleteClick(Sender); });
   FileNew = AddMenuEntry(PopupMenu, "新規作成(&N)...", [this](TObject* Sender) { FileNewClick(Sender); });

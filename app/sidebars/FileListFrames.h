@@ -28,7 +28,7 @@ public:
   TLabel* LabelItemCount;
   TPopupMenu* PopupMenu;
   TMenuItem* FileOpen;
-  TMenuItem* N1;
+  TMenuItem* MenuLine;
   TMenuItem* FileNameChange;
   TMenuItem* FileDelete;
   TMenuItem* FileNew;

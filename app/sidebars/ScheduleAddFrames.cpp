@@ -19,7 +19,7 @@ TScheduleAddFrame::TScheduleAddFrame(TControl* AOwner) : TBaseFrame(AOwner), FBo
   Title = MakeFrameTitle(this, "予定の追加", clGray);
   PopupMenu = New<TPopupMenu>();
   PopupMenu->OnPopup = [this](TObject* Sender) { PopupMenuPopup(Sender); };
-  N2 = AddMenuEntry(PopupMenu, "新しい予定を追加", [this](TObject* S) { N2Click(S); });
+  MenuNewItem = AddMenuEntry(PopupMenu, "新しい予定を追加", [this](TObject* S) { MenuNewItemClick(S); });
   AddMenuEntry(PopupMenu, "-", nullptr);
   MenuEdit = AddMenuEntry(PopupMenu, "編集...", [this](TObject* S) { MenuEditClick(S); });
   MenuAdd = AddMenuEntry(PopupMenu, "追加...", [this](TObject* S) { MenuAddClick(S); });
@@ -115,7 +115,7 @@ void TScheduleAddFrame::ListBoxMouseDown(TMouseButton Button, int32_t X, int32_t
   }
 }
 
-void TScheduleAddFrame::N2Click(TObject*) {
+void TScheduleAddFrame::MenuNewItemClick(TObject*) {
   if (ListBox->OnDblClick) ListBox->OnDblClick(ListBox);
 }
 

@@ -22,7 +22,7 @@ public:
   TCustomListBox* ListBox;
   TMemoLabel* MemoLabel;
   TPopupMenu* PopupMenu;
-  TMenuItem* N2;
+  TMenuItem* MenuNewItem;
   TMenuItem* MenuEdit;
   TMenuItem* MenuAdd;
   TMenuItem* MenuDuplicate;
@@ -48,7 +48,7 @@ public:
 
   void ListBoxClick(TObject* Sender);
   void ListBoxMouseDown(TMouseButton Button, int32_t X, int32_t Y);
-  void N2Click(TObject* Sender);
+  void MenuNewItemClick(TObject* Sender);
   void PopupMenuPopup(TObject* Sender);
   void MenuEditClick(TObject* Sender);
   void MenuAddClick(TObject* Sender);

@@ -34,8 +34,8 @@ TBaseStyleListFrame::TBaseStyleListFrame(TControl* AOwner, const std::string& Fo
   PopupMenu = New<TPopupMenu>();
   PopupMenu->OnPopup = [this](TObject* Sender) { PopupMenuPopup(Sender); };
   StyleCust = AddMenuEntry(PopupMenu, "設定(&C)", [this](TObject* Sender) { StyleCustClick(Sender); });
-  N1 = AddMenuEntry(PopupMenu, "-", nullptr);
-  N1->SetVisible(false);
+  MenuLine = AddMenuEntry(PopupMenu, "-", nullptr);
+  MenuLine->SetVisible(false);
   StyleAdd = AddMenuEntry(PopupMenu, "追加(&A)", [this](TObject* Sender) { StyleAddClick(Sender); });
   StyleDel = AddMenuEntry(PopupMenu, "削除(&D)", [this](TObject* Sender) { StyleDelClick(Sender); });
   StyleRename = AddMenuEntry(PopupMenu, "名前の変更(&R)", [this](TObject* Sender) { StyleRenameClick(Sender); });

@@ -27,7 +27,7 @@ public:
   TTreeView* TreeView;
   TPopupMenu* PopupMenu;
   TMenuItem* StyleCust;
-  TMenuItem* N1;
+  TMenuItem* MenuLine;
   TMenuItem* StyleAdd;
   TMenuItem* StyleDel;
   TMenuItem* StyleRename;

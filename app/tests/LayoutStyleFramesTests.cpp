@@ -299,7 +299,7 @@ TEST(StyleSettings, UserStoreMakesStyleAndPartsOwnValuesQuietly) {
   EXPECT_EQ(s.Frame->PopupMenuDefault->Items()->GetItem(1)->Tag, 1);
   EXPECT_EQ(s.Log, "<>");
   // The default-style button makes it built-in style 0 again, parts and all.
-  s.Frame->ToolButton1->Click();
+  s.Frame->ToolButtonDefault->Click();
   EXPECT_EQ(e->GetDefaultIndex(), 0);
   TOwned<TScheduleStyle> first(New<TScheduleStyle>());
   first->SetDefaultIndex(0);

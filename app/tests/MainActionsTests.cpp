@@ -91,7 +91,7 @@ TEST_F(MainActionsTest, TheActionsCarryTheirCaptionsCommandsAndKeys) {
       {"ActionNextMonth", "次月", 110, scCtrl | VK_RIGHT},
       {"ActionNextYear", "次年", 111, scCtrl | VK_DOWN},
       {"ActionNext10Year", "十年後", 112, 0},
-      {"Action64", "下", 116, 0},
+      {"ActionDown", "下", 116, 0},
       {"ActionAdd", "予定の追加", 200, 0},
       {"ActionCaption", "件名の修正", 205, scCtrl | 'N'},
       {"ActionARank", "Aランク（重要）", 206, 0},
@@ -100,9 +100,9 @@ TEST_F(MainActionsTest, TheActionsCarryTheirCaptionsCommandsAndKeys) {
       {"ActionRedo", "やり直し", 291, 0},
       {"ActionAddBook01", "1番目の予定帳に入力", 0, VK_F1},
       {"ActionAddBook12", "12番目の予定帳に入力", 11, VK_F1 + 11},
-      {"Action37", "画面いっぱい", 0, 0},
-      {"Action39", "縦幅いっぱい", -2, 0},
-      {"Action47", "25%", 25, 0},
+      {"ActionFitPage", "画面いっぱい", 0, 0},
+      {"ActionFitHeight", "縦幅いっぱい", -2, 0},
+      {"ActionZoom25", "25%", 25, 0},
       {"ActionMainMenu", "", 0, VK_APPS},
       {"ActionSidebarBook", "予定帳バー", 0, scCtrl | 'B'},
       {"ActionSidebarStyleCust", "スタイル設定バー", 0, scCtrl | 'K'},
@@ -181,7 +181,7 @@ TEST_F(MainActionsTest, KeysReachTheirActionsAndF3WithTwoBooksDoesNothing) {
 TEST_F(MainActionsTest, ZoomActionsWorkOnlyInThePrintViewAndShowTheZoomInTheirHint) {
   PrepareData({"a.vld"});
   TVelmoraMain* m = Open();
-  TAction* full = Act("Action44");
+  TAction* full = Act("ActionZoom100");
   TActionList* list = Actions()->GetActionList();
   list->UpdateAction(full);
   EXPECT_FALSE(full->GetEnabled());
@@ -196,7 +196,7 @@ TEST_F(MainActionsTest, ZoomActionsWorkOnlyInThePrintViewAndShowTheZoomInTheirHi
   list->UpdateActions();
   EXPECT_TRUE(full->GetEnabled());
   EXPECT_TRUE(full->GetChecked());
-  EXPECT_FALSE(Act("Action45")->GetChecked());
+  EXPECT_FALSE(Act("ActionZoom75")->GetChecked());
   EXPECT_TRUE(Act("ActionPreview")->GetChecked());
   const std::string percent = std::to_string(std::lround(m->GetSchedule()->View()->GetRatio() * 100));
   EXPECT_EQ(full->Hint, "表示倍率を変更する - 現在の倍率 " + percent + "%");

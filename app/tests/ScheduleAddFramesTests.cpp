@@ -155,7 +155,7 @@ TEST(ScheduleAddFrame, ATemplateIsDraggedAndDoubleClickedThroughTheMenu) {
   s.Frame->SetTemplates(s.Book.get());
   int doubleClicks = 0;
   s.Frame->ListBox->OnDblClick = [&](TObject*) { ++doubleClicks; };
-  s.Frame->N2Click(nullptr);
+  s.Frame->MenuNewItemClick(nullptr);
   EXPECT_EQ(doubleClicks, 1);
   // Pressing on a template and moving away starts dragging it (a schedule part takes the drop).
   QWidget* list = s.Frame->ListBox->Handle();

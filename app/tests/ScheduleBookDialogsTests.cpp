@@ -205,6 +205,6 @@ TEST_F(BookDialogTest, TheBarBetweenTheListAndTheLineMovesTheirBorder) {
   EXPECT_EQ(Dialog->ListBox->GetWidth(), 217);
   EXPECT_EQ(bar->GetLeft(), 217);
   EXPECT_EQ(Dialog->Memo->GetLeft(), 217 + bar->GetWidth());
-  EXPECT_EQ(Dialog->Memo->GetLeft() + Dialog->Memo->GetWidth(), Dialog->Panel1->GetClientWidth());
+  EXPECT_EQ(Dialog->Memo->GetLeft() + Dialog->Memo->GetWidth(), Dialog->PanelItems->GetClientWidth());
   EXPECT_EQ(Dialog->Memo->GetHeight(), Dialog->ListBox->GetHeight());
 }

@@ -85,10 +85,10 @@ TVelmoraDownloadDialog::TVelmoraDownloadDialog() : FItems(MakeOwned<TStringList>
     const TPoint p = ButtonAddMenu->ClientToScreen({0, ButtonAddMenu->GetHeight()});
     PopupMenu->Popup(p.X, p.Y);
   };
-  Button1 = new TButton(this);
-  Button1->SetCaption("項目削除");
-  Button1->SetBounds(118, 290, 80, 25);
-  Button1->OnClick = [this](TObject*) { Button1Click(); };
+  ButtonDelete = new TButton(this);
+  ButtonDelete->SetCaption("項目削除");
+  ButtonDelete->SetBounds(118, 290, 80, 25);
+  ButtonDelete->OnClick = [this](TObject*) { ButtonDeleteClick(); };
   OKBtn = new TButton(this);
   OKBtn->SetCaption("OK");
   OKBtn->Default = true;
@@ -217,7 +217,7 @@ void TVelmoraDownloadDialog::PopupMenuClick(int32_t Index) {
   if (Index >= 0 && Index < BuiltInFeedCount) AppendEntry(BuiltInFeed(Index), BuiltInFeedTitle(Index));
 }
 
-void TVelmoraDownloadDialog::Button1Click() {
+void TVelmoraDownloadDialog::ButtonDeleteClick() {
   const int32_t line = CheckListBox->GetItemIndex();
   const int32_t entry = SelectedEntry();
   if (entry < 0) return;

@@ -40,7 +40,7 @@ public:
   void ButtonAddClick();
   // Appends built-in feed Index, as the add button's drop-down entries do.
   void PopupMenuClick(int32_t Index);
-  void Button1Click();
+  void ButtonDeleteClick();
 
   TLabel* LabelList;
   TCheckListBox* CheckListBox;
@@ -53,7 +53,7 @@ public:
   TComboBox* ComboBoxIcon;
   TButton* ButtonAdd;
   TButton* ButtonAddMenu;
-  TButton* Button1;
+  TButton* ButtonDelete;
   TButton* OKBtn;
   TButton* CancelBtn;
   TPopupMenu* PopupMenu;

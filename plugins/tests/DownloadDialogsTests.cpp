@@ -95,20 +95,20 @@ TEST_F(DownloadDialogTest, AddingAndDeletingFeeds) {
     for (const std::string& s : LabelTexts(Box)) asked.push_back(s);
     ClickButton(Box, "キャンセル");
   });
-  Dialog->Button1Click();
+  Dialog->ButtonDeleteClick();
   EXPECT_EQ(Dialog->GetItems().GetCount(), 3);
   EXPECT_NE(std::find(asked.begin(), asked.end(), "“新規項目”を削除してもよろしいですか？"), asked.end());
   WhenModalShown([](QWidget* Box) { ClickButton(Box, "OK"); });
-  Dialog->Button1Click();
+  Dialog->ButtonDeleteClick();
   EXPECT_EQ(Lines(), (std::vector<std::string>{"a", "テニスの大会"}));
   EXPECT_EQ(Dialog->LabeledEditTitle->GetText(), "テニスの大会");
   for (int i = 0; i < 2; ++i) {
     WhenModalShown([](QWidget* Box) { ClickButton(Box, "OK"); });
-    Dialog->Button1Click();
+    Dialog->ButtonDeleteClick();
   }
   EXPECT_EQ(Dialog->GetItems().GetCount(), 0);
   EXPECT_EQ(Dialog->SelectedEntry(), -1);
-  Dialog->Button1Click();  // nothing to delete, nothing asked
+  Dialog->ButtonDeleteClick();  // nothing to delete, nothing asked
   Dialog->LabeledEditTitle->SetText("x");
   EXPECT_EQ(Dialog->GetItems().GetCount(), 0);
 }
