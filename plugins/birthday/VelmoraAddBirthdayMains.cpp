@@ -1,7 +1,5 @@
 #include "VelmoraAddBirthdayMains.h"
 
-#include <cstdio>
-
 #include "Dates.h"
 #include "EditDates.h"
 #include "EnabledGroupBoxes.h"
@@ -9,6 +7,7 @@
 #include "Fonts.h"
 #include "MemoLabels.h"
 #include "MessageBoxes.h"
+#include "PluginPrograms.h"
 #include "AddExchanges.h"
 #include "Choices.h"
 #include "ExtCtrls.h"
@@ -17,7 +16,6 @@
 #include "SysUtils.h"
 #include "VelmoraAddBirthdayDialogs.h"
 #include "VelmoraPlugins.h"
-#include "VerInfos.h"
 
 const char BirthdayIcon[] = "誕生日.bmp";
 
@@ -47,16 +45,8 @@ TDateSet* FirstDateSet(TScheduleItem* Item) {
 
 }  // namespace
 
-std::string PluginVersionCaption() {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.3g", GetVersionNumber());
-  return std::string(" ver ") + buffer;
-}
-
 TVelmoraAddBirthdayMain::TVelmoraAddBirthdayMain(const std::vector<std::string>& Args) {
-  if (AppFont) Font.Assign(*AppFont);
-  SetCaption("誕生日の入力" + PluginVersionCaption());
-  std::unique_ptr<TMemIniFile> ini = OpenPluginIni(PluginName, FDataPath);
+  std::unique_ptr<TMemIniFile> ini = OpenAddPluginForm(*this, "誕生日の入力", PluginName, FDataPath);
   FSaveFileName = ini->ReadString("Option", SaveFileNameKey, DefaultSaveFileName);
   if (IsSettingsStart(Args)) {
     FSettingsOnly = true;

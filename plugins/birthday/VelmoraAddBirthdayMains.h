@@ -74,7 +74,3 @@ private:
   std::string FSaveFileName;
   TOwned<TScheduleList> FScheduleList;
 };
-
-// The program's caption suffix: " ver " and the version number with at most three significant
-// digits.
-std::string PluginVersionCaption();

@@ -1,23 +1,5 @@
 // VelmoraAddDiary: the diary entry form of the add exchange, or with "/c" its settings.
-#include "AppPaths.h"
-#include "Applications.h"
-#include "Fonts.h"
-#include "MessageBoxes.h"
+#include "PluginPrograms.h"
 #include "VelmoraAddDiaryMains.h"
 
-int main() {
-  TApplication application;
-  application.SetTitle("日記入力ダイアログ");
-  // What the person must know of (a file that cannot be written) shows in the error box.
-  ShowFilesMessagesInErrorBox();
-  CreateAppFont();
-  {
-    TVelmoraAddDiaryMain form(ProgramParams());
-    if (!form.SettingsOnly()) {
-      application.SetMainForm(&form);
-      application.Run();
-    }
-  }
-  FreeAppFont();
-  return 0;
-}
+int main() { return RunAddPlugin<TVelmoraAddDiaryMain>("日記入力ダイアログ"); }

@@ -15,9 +15,9 @@
 #include "Files.h"
 #include "Fonts.h"
 #include "Menus.h"
+#include "PluginPrograms.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "VelmoraAddBirthdayMains.h"
 #include "VelmoraAddDiaryDialogs.h"
 #include "VelmoraPlugins.h"
 
@@ -89,9 +89,7 @@ void TDiaryImagePanel::Paint() {
 // TVelmoraAddDiaryMain
 
 TVelmoraAddDiaryMain::TVelmoraAddDiaryMain(const std::vector<std::string>& Args) {
-  if (AppFont) Font.Assign(*AppFont);
-  SetCaption("日記の入力" + PluginVersionCaption());
-  std::unique_ptr<TMemIniFile> ini = OpenPluginIni(PluginName, FDataPath);
+  std::unique_ptr<TMemIniFile> ini = OpenAddPluginForm(*this, "日記の入力", PluginName, FDataPath);
   ReadDiarySettings(*ini, FSettings);
   if (IsSettingsStart(Args)) {
     FSettingsOnly = true;

@@ -13,6 +13,7 @@
 #include "MessageBoxes.h"
 #include "MessageForms.h"
 #include "Nls.h"
+#include "PluginPrograms.h"
 #include "Processes.h"
 #include "ScheduleItems.h"
 #include "SysUtils.h"
@@ -346,9 +347,7 @@ uint32_t SummaryShowMs(const std::vector<RFeedResult>& Results) {
 
 int RunVelmoraDownload(const std::vector<std::string>& Args) {
   TApplication application;
-  application.SetTitle("ダウンロード");
-  // What the person must know of (a file that cannot be written) shows in the error box.
-  ShowFilesMessagesInErrorBox();
+  StartPluginApplication(application, "ダウンロード");
   const std::string mode = Args.empty() ? std::string() : LowerCase(Args[0]);
   std::string dataPath, exeName;
   std::unique_ptr<TMemIniFile> ini = OpenPluginIni(PluginName, dataPath, &exeName);

@@ -2,13 +2,7 @@
 // Started as: VelmoraImport /s <iCalendar file> <book file name>. Exit code 0 when the book was
 // written, 5 when it was written but a repeating event was cut off at the step limit; otherwise
 // nothing was written (see TImportResult).
-#include "AppPaths.h"
 #include "CalendarImports.h"
+#include "PluginPrograms.h"
 
-int main() {
-  try {
-    return RunCalendarImport(ProgramParams());
-  } catch (...) {
-    return irWriteFailed;
-  }
-}
+int main() { return RunPluginProgram(RunCalendarImport, irWriteFailed); }

@@ -1,0 +1,56 @@
+// How a plug-in program starts: the application with its title, and what a person must know of
+// (a file that cannot be written) shown in the error box; an add plug-in's form opened with the
+// user-interface font, its caption and its settings, and run unless it was started for its
+// settings only; a program without a window run with one exit code for any failure.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "AppPaths.h"
+#include "Applications.h"
+#include "Fonts.h"
+
+class TForm;
+class TMemIniFile;
+
+// The program's caption suffix: " ver " and the version number with at most three significant
+// digits.
+std::string PluginVersionCaption();
+
+// Titles the application and sends the messages of files to the error box.
+void StartPluginApplication(TApplication& Application, const std::string& Title);
+
+// The opening of an add plug-in's form: the user-interface font, Caption with the version, and
+// the settings of PluginName with the data folder (OpenPluginIni).
+std::unique_ptr<TMemIniFile> OpenAddPluginForm(TForm& Form, const std::string& Caption, const std::string& PluginName,
+                                               std::string& DataPath);
+
+// The whole run of an add plug-in: the application titled Title, the user-interface font made
+// for the form's life, and the form TMainForm made from the program's arguments, run unless it
+// only showed its settings.
+template <class TMainForm>
+int RunAddPlugin(const std::string& Title) {
+  TApplication application;
+  StartPluginApplication(application, Title);
+  CreateAppFont();
+  {
+    TMainForm form(ProgramParams());
+    if (!form.SettingsOnly()) {
+      application.SetMainForm(&form);
+      application.Run();
+    }
+  }
+  FreeAppFont();
+  return 0;
+}
+
+// Run with the program's arguments; its result is the exit code, FailedCode for any exception.
+template <class TRun>
+int RunPluginProgram(TRun Run, int FailedCode) {
+  try {
+    return static_cast<int>(Run(ProgramParams()));
+  } catch (...) {
+    return FailedCode;
+  }
+}
