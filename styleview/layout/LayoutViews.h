@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "BaseViews.h"
+#include "Hints.h"
 #include "LayoutOptions.h"
 #include "LayoutStyleAccess.h"
 #include "Layouts.h"
