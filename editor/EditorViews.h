@@ -14,6 +14,7 @@
 #include "EditorLineStatuses.h"
 #include "EditorStyles.h"
 #include "EditorUndos.h"
+#include "Hints.h"
 #include "Screens.h"
 
 // Where a display line lies: its page, its column and the rectangles of both.

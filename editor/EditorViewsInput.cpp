@@ -13,6 +13,7 @@
 #include "EditorViews.h"
 #include "Files.h"
 #include "Fonts.h"
+#include "Hints.h"
 #include "HintWindows.h"
 #include "MessageBoxes.h"
 #include "Shell.h"

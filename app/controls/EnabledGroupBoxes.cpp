@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "Choices.h"
+#include "ComboBoxes.h"
 #include "StdCtrls.h"
 
 TEnabledGroupBox::TEnabledGroupBox(TControl* AOwner, bool Enabled) : TGroupBox(AOwner) {

@@ -2,6 +2,7 @@
 // over the item.
 #pragma once
 
+#include "Hints.h"
 #include "ListBoxes.h"
 
 class THintListBox : public TCustomListBox {

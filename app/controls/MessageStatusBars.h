@@ -11,6 +11,7 @@
 
 #include "ComCtrls.h"
 #include "ImageLists.h"
+#include "Timers.h"
 
 struct TPanelInfo {
   std::string Text;

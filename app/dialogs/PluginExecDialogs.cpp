@@ -1,6 +1,7 @@
 #include "PluginExecDialogs.h"
 
 #include "AppEvents.h"
+#include "ComboBoxes.h"
 #include "Fonts.h"
 #include "SysUtils.h"
 

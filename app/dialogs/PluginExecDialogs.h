@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Choices.h"
+#include "ComboBoxes.h"
 #include "Dates.h"
 #include "Forms.h"
 #include "StdCtrls.h"

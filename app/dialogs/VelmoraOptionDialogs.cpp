@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AppEvents.h"
+#include "ComboBoxes.h"
 #include "Files.h"
 #include "Fonts.h"
 #include "SunRise.h"

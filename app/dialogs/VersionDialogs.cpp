@@ -142,3 +142,11 @@ TVersionDialog* GetVersionDialog() {
   }
   return VersionDialog;
 }
+
+void ShowVersionDialog(TAppOption* Option, TColor StartColor, TColor EndColor, TColor TitleColor) {
+  TVersionDialog* dialog = GetVersionDialog();
+  if (StartColor != KeepDialogColor) dialog->GetGradBox()->SetStartColor(StartColor);
+  if (EndColor != KeepDialogColor) dialog->GetGradBox()->SetEndColor(EndColor);
+  if (TitleColor != KeepDialogColor) dialog->SetTitleColor(TitleColor);
+  dialog->ShowWithOption(Option);
+}

@@ -63,3 +63,9 @@ private:
 
 // The dialog, made on first use with the application as owner.
 TVersionDialog* GetVersionDialog();
+
+// The colour argument of ShowVersionDialog that keeps the dialog's colour.
+constexpr TColor KeepDialogColor = 0x1FFFFFFF;
+
+// Shows the version dialog for Option; a colour of KeepDialogColor keeps that colour of the dialog.
+void ShowVersionDialog(TAppOption* Option, TColor StartColor, TColor EndColor, TColor TitleColor);

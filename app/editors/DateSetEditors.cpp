@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ComboBoxes.h"
 #include "Dates.h"
 #include "Fonts.h"
 

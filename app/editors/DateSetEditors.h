@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Choices.h"
+#include "ComboBoxes.h"
 #include "DataFrames.h"
 #include "DateSetLists.h"
 #include "Forms.h"

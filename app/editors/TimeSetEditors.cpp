@@ -1,6 +1,7 @@
 // Time pattern frame and the time set dialog.
 #include "TimeSetEditors.h"
 
+#include "ComboBoxes.h"
 #include "Fonts.h"
 #include "StockGlyphs.h"
 #include "Times.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Choices.h"
+#include "ComboBoxes.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "NumberEdits.h"

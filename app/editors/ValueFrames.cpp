@@ -2,6 +2,7 @@
 #include "ValueFrames.h"
 
 #include <cmath>
+#include "ComboBoxes.h"
 
 namespace {
 

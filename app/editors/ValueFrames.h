@@ -8,6 +8,7 @@
 
 #include "ChoiceGroups.h"
 #include "Choices.h"
+#include "ComboBoxes.h"
 #include "ExtCtrls.h"
 #include "KivoTypes.h"
 #include "LayoutFrames.h"

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "ComboBoxes.h"
 #include "Cp932.h"
 #include "DrawUtils.h"
 #include "Fonts.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Choices.h"
+#include "ComboBoxes.h"
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Menus.h"

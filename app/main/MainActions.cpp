@@ -25,6 +25,7 @@
 #include "SysUtils.h"
 #include "VelmoraMains.h"
 #include "VelmoraOptions.h"
+#include "VersionDialogs.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ void TMainActions::CreateActions() {
   a->Hint = "更新の確認|ネット経由で新しいバージョンがあるかどうかチェックし、あればアップデートを実行する";
   a->OnExecute = [this](TObject*) { FMain->UpdateClick(); };
   a = Add("ActionVersion", "バージョン情報", "ヘルプ", 0, 0);
-  a->OnExecute = [](TObject*) { VelmoraOption->ShowVersionDialog(VersionStartColor, VersionEndColor, KeepDialogColor); };
+  a->OnExecute = [](TObject*) { ShowVersionDialog(VelmoraOption, VersionStartColor, VersionEndColor, KeepDialogColor); };
   a = Add("ActionRefresh", "更新", "", 0, static_cast<uint16_t>(scCtrl | (VK_F1 + 4)));
   a->OnExecute = [this](TObject*) { FMain->ReloadBooks(nullptr); };
   a = Add("ActionExit", "終了", "", 0, 0);

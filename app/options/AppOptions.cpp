@@ -10,7 +10,6 @@
 #include "SysUtils.h"
 #include "TrayIcons.h"
 #include "VerInfos.h"
-#include "VersionDialogs.h"
 
 namespace {
 
@@ -248,12 +247,4 @@ void TAppOption::ShowHideAction() {
 void TAppOption::QuitAction() {
   if (OnQuit) OnQuit(nullptr);
   else if (Application) Application->Terminate();
-}
-
-void TAppOption::ShowVersionDialog(TColor StartColor, TColor EndColor, TColor TitleColor) {
-  TVersionDialog* dialog = GetVersionDialog();
-  if (StartColor != KeepDialogColor) dialog->GetGradBox()->SetStartColor(StartColor);
-  if (EndColor != KeepDialogColor) dialog->GetGradBox()->SetEndColor(EndColor);
-  if (TitleColor != KeepDialogColor) dialog->SetTitleColor(TitleColor);
-  dialog->ShowWithOption(this);
 }

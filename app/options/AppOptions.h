@@ -22,9 +22,6 @@ enum TOptionStorage : uint8_t { osNone, osRegistry, osIniFile };
 // none) and whether the list came from another start of the program.
 using TCommandLineEvent = std::function<void(const std::string& Switches, TStrings* Files, bool FromOther)>;
 
-// The colour argument of ShowVersionDialog that keeps the dialog's colour.
-constexpr TColor KeepDialogColor = 0x1FFFFFFF;
-
 class TAppOption : public TBaseOption {
 public:
   using TBaseOption::TBaseOption;
@@ -82,8 +79,6 @@ public:
   // The tray icon (null before resident mode) and its menu (null before the icon was shown).
   TTrayIcon* GetTrayIcon() const { return FTrayIcon.get(); }
   TPopupMenu* GetTrayMenu() const { return FTrayMenu; }
-  // Shows the version dialog; a colour of KeepDialogColor keeps that colour of the dialog.
-  void ShowVersionDialog(TColor StartColor, TColor EndColor, TColor TitleColor);
 
   TNotifyEvent OnShowHide;
   TNotifyEvent OnQuit;

@@ -1,6 +1,7 @@
 // The book list sidebar.
 #include "ScheduleBookFrames.h"
 
+#include "ComboBoxes.h"
 #include "MessageBoxes.h"
 #include "Nls.h"
 #include "ScheduleLists.h"

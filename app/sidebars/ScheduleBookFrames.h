@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Choices.h"
+#include "ComboBoxes.h"
 #include "ExtCtrls.h"
 #include "FileListFrames.h"
 

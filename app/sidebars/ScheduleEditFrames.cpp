@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ComboBoxes.h"
 #include "DateSetEditors.h"
 #include "Dates.h"
 #include "Files.h"

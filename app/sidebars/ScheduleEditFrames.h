@@ -13,6 +13,7 @@
 #include "ActionLists.h"
 #include "BaseFrames.h"
 #include "ChoiceGroups.h"
+#include "ComboBoxes.h"
 #include "DateSetEditors.h"
 #include "Choices.h"
 #include "EnabledGroupBoxes.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ComboBoxes.h"
 #include "DateStrs.h"
 #include "DrawUtils.h"
 #include "MessageBoxes.h"

@@ -10,6 +10,7 @@
 #include "BaseFrames.h"
 #include "CheckListBoxes.h"
 #include "Choices.h"
+#include "ComboBoxes.h"
 #include "FrameTitles.h"
 #include "HintListBoxes.h"
 #include "ScheduleOccurrences.h"

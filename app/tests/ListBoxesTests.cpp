@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Choices.h"
+#include "ComboBoxes.h"
 #include "ControlHosts.h"
 #include "EnabledGroupBoxes.h"
 #include "HintListBoxes.h"
+#include "Hints.h"
 #include "NameValueListBoxes.h"
 #include "NumberEdits.h"
 #include "StdCtrls.h"

@@ -27,7 +27,7 @@ protected:
       Close(Window);
       closed = !Window->isVisible() || !GetVersionDialog()->Modal();
     });
-    Option->ShowVersionDialog(KeepDialogColor, KeepDialogColor, KeepDialogColor);
+    ShowVersionDialog(Option.get(), KeepDialogColor, KeepDialogColor, KeepDialogColor);
     return closed;
   }
 
@@ -38,7 +38,7 @@ TEST_F(VersionDialogTest, LabelsShowTheVersionDataAndTheYearsOfTheRights) {
   TVersionDialog* d = GetVersionDialog();
   TodayDate = {2001, 5, 1};
   WhenModalShown([](QWidget* Window) { Window->close(); });
-  Option->ShowVersionDialog(KeepDialogColor, KeepDialogColor, KeepDialogColor);
+  ShowVersionDialog(Option.get(), KeepDialogColor, KeepDialogColor, KeepDialogColor);
   EXPECT_EQ(d->YearRange(), "2001");
   EXPECT_EQ(d->LabelRights.Caption, "Copyright (C) 2001 The Velmora Project");
   TodayDate = {2026, 12, 13};
@@ -56,7 +56,7 @@ TEST_F(VersionDialogTest, LabelsShowTheVersionDataAndTheYearsOfTheRights) {
 TEST_F(VersionDialogTest, ColoursChangeUnlessKept) {
   TVersionDialog* d = GetVersionDialog();
   WhenModalShown([](QWidget* Window) { Window->close(); });
-  Option->ShowVersionDialog(9678442, 3425822, KeepDialogColor);
+  ShowVersionDialog(Option.get(), 9678442, 3425822, KeepDialogColor);
   EXPECT_EQ(d->GetGradBox()->GetStartColor(), 9678442);
   EXPECT_EQ(d->GetGradBox()->GetEndColor(), 3425822);
   EXPECT_EQ(d->GetTitleColor(), 3644148);

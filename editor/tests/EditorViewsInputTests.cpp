@@ -13,6 +13,7 @@
 #include "DateStrs.h"
 #include "EditorHost.h"
 #include "Files.h"
+#include "Hints.h"
 #include "HintWindows.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "BaseControls.h"
+#include "ScrollBars.h"
 #include "ViewHost.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "DateStrs.h"
 #include "Dates.h"
+#include "Hints.h"
 #include "HintWindows.h"
 #include "Printers.h"
 #include "Prints.h"

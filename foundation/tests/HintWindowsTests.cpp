@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "Hints.h"
 #include "HintWindows.h"
 #include "TestSupport.h"
 

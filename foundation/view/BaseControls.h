@@ -9,6 +9,7 @@
 #include "BaseStyles.h"
 #include "BaseViews.h"
 #include "Controls.h"
+#include "ScrollBars.h"
 
 enum TControlBorderStyle { cbNone, cbSingle, cb3D };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BaseOptions.h"
+#include "Hints.h"
 
 // Raised when a style's name cannot serve as the name of its file.
 class EStyleNameError : public Exception {

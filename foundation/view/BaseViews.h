@@ -13,7 +13,9 @@
 #include "BaseStyles.h"
 #include "Controls.h"
 #include "Graphics.h"
+#include "Hints.h"
 #include "Menus.h"
+#include "Timers.h"
 
 // Left, top, width and height.
 struct RBounds {

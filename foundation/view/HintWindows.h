@@ -8,6 +8,7 @@
 
 #include "Controls.h"
 #include "Graphics.h"
+#include "Hints.h"
 #include "KivoTypes.h"
 
 // Measures (Measure true: sets Size) or draws within Rect (Measure false) a hint.

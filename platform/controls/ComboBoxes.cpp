@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "Choices.h"
+#include "ComboBoxes.h"
 #include "Cp932.h"
 
 // The drop-down box: tells its control before the list drops down and lets it see Enter first.

@@ -21,7 +21,6 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QThread>
-#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include "Carets.h"
 #include "ControlWidgets.h"
 #include "Cp932.h"
+#include "Hints.h"
 #include "Menus.h"
 
 namespace {
@@ -1103,35 +1103,6 @@ void TWinControl::DoEnter() {
 void TWinControl::DoExit() {
   if (OnExit) OnExit(this);
 }
-// ---------------------------------------------------------------------------------------------
-// TTimer
-
-TTimer::TTimer() : FTimer(std::make_unique<QTimer>()) {
-  QObject::connect(FTimer.get(), &QTimer::timeout, [this]() {
-    if (OnTimer) OnTimer(this);
-  });
-  Restart();
-}
-
-TTimer::~TTimer() { FTimer->stop(); }
-
-void TTimer::SetEnabled(bool Value) {
-  if (Value == FEnabled) return;
-  FEnabled = Value;
-  Restart();
-}
-
-void TTimer::SetInterval(int32_t Value) {
-  if (Value == FInterval) return;
-  FInterval = Value;
-  Restart();
-}
-
-void TTimer::Restart() {
-  if (FEnabled && FInterval > 0 && QCoreApplication::instance()) FTimer->start(FInterval);
-  else FTimer->stop();
-}
-
 // ---------------------------------------------------------------------------------------------
 // System state
 

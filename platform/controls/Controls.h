@@ -1,7 +1,7 @@
 // Controls over Qt widgets: the screen cursor; controls with bounds, visibility, anchors, a font
 // taken from their parent, mouse, drag and drop and hints; graphic controls shown by their parent;
-// windowed controls with keys, wheel, focus, dialog codes and child controls; scroll bars with the
-// classic scroll codes; timers; and the popup hint window with the hint request a control answers.
+// windowed controls with keys, wheel, focus, dialog codes and child controls; the classic scroll
+// codes; and the hint request a control answers.
 //
 // Painting may happen at any time, not only while the window system asks for it: every control
 // keeps a backing image that its canvas draws on, and the window shows that image. Invalidate
@@ -22,8 +22,6 @@
 #include "Types.h"
 
 class QWidget;
-class QScrollBar;
-class QTimer;
 
 // ---------------------------------------------------------------------------------------------
 // Keys, buttons and codes of input events
@@ -462,64 +460,6 @@ public:
   TCanvas* Canvas() { return GetCanvas(); }
 };
 
-// A scroll bar. Max includes the page: positions run from Min to Max - PageSize + 1.
-class TScrollBar : public TWinControl {
-public:
-  explicit TScrollBar(TControl* AOwner);
-
-  TScrollBarKind GetKind() const { return FKind; }
-  void SetKind(TScrollBarKind Value);
-  int32_t GetMin() const { return FMin; }
-  int32_t GetMax() const { return FMax; }
-  void SetMax(int32_t Value);
-  int32_t GetPosition() const;
-  void SetPosition(int32_t Value);
-  int32_t GetPageSize() const { return FPageSize; }
-  void SetPageSize(int32_t Value);
-  int32_t GetSmallChange() const { return FSmallChange; }
-  void SetSmallChange(int32_t Value);
-  int32_t GetLargeChange() const { return FLargeChange; }
-  void SetLargeChange(int32_t Value);
-  // Moves the bar as the user would: the scroll code's new position goes through OnScroll first.
-  void Scroll(TScrollCode Code, int32_t Pos = 0);
-
-  TScrollEvent OnScroll;
-
-private:
-  QScrollBar* Bar() const;
-  void ApplyRange();
-
-  TScrollBarKind FKind = sbHorizontal;
-  int32_t FMin = 0;
-  int32_t FMax = 100;
-  int32_t FPageSize = 0;
-  int32_t FSmallChange = 1;
-  int32_t FLargeChange = 1;
-  bool FInScroll = false;
-};
-
-// A message timer: OnTimer fires every Interval milliseconds while enabled. Setting the interval
-// starts the wait again.
-class TTimer : public TObject {
-public:
-  TTimer();
-  ~TTimer() override;
-
-  bool GetEnabled() const { return FEnabled; }
-  void SetEnabled(bool Value);
-  int32_t GetInterval() const { return FInterval; }
-  void SetInterval(int32_t Value);
-
-  TNotifyEvent OnTimer;
-
-private:
-  void Restart();
-
-  std::unique_ptr<QTimer> FTimer;
-  bool FEnabled = true;
-  int32_t FInterval = 1000;
-};
-
 // The system's mouse and key state.
 TPoint GetCursorPos();
 void SetCursorPos(TPoint P);
@@ -536,92 +476,3 @@ bool WaitForMouseButton(int32_t Ms);
 
 // Moves the picture of Scroll on the canvas's image by (DX, DY), within Clip.
 void ScrollDC(TCanvas* Canvas, int32_t DX, int32_t DY, const TRect& Scroll, const TRect& Clip);
-
-// ---------------------------------------------------------------------------------------------
-// Hint windows
-
-// Window styles of CreateParams.
-constexpr uint32_t WS_POPUP = 0x80000000u;
-constexpr uint32_t WS_BORDER = 0x00800000u;
-
-struct TCreateParams {
-  uint32_t Style = 0;
-  uint32_t ExStyle = 0;
-};
-
-// A popup window that shows a hint near the mouse without taking the focus. By default it has a
-// one-pixel border (WS_BORDER), sizes itself to its caption and paints the caption on Color.
-class THintWindow : public TCustomControl {
-public:
-  THintWindow();
-  void AfterConstruction() override;
-
-  // The window rectangle for Hint, at (0, 0); MaxWidth limits its width, Data is the asker's.
-  virtual TRect CalcHintRect(int32_t MaxWidth, const std::string& Hint, void* Data);
-  // Shows Hint in Rect (desktop coordinates).
-  virtual void ActivateHint(const TRect& Rect, const std::string& Hint);
-  // Whether the hint may be hidden now.
-  virtual bool ShouldHideHint() { return true; }
-  void ReleaseHandle();
-
-  // A window region: only the round rectangle of Rect with CornerW by CornerH corners shows, joined
-  // with the polygon Tail when it has three points or more (a balloon's pointer).
-  void SetWindowRegion(const TRect& Rect, int32_t CornerW, int32_t CornerH, const std::vector<TPoint>& Tail = {});
-  void ClearWindowRegion();
-  bool HasWindowRegion() const { return FHasRegion; }
-  // Whether the client point P lies in the region (anywhere in the window without one).
-  bool WindowRegionContains(TPoint P) const;
-  // Draws the outline of the region one pixel wide with the canvas brush: every pixel of the
-  // region next to a pixel outside it.
-  void FrameWindowRegion();
-
-protected:
-  virtual void CreateParams(TCreateParams& Params);
-  void Paint() override;
-  void PaintFrame() override;
-
-private:
-  TCreateParams FParams;
-  bool FHasRegion = false;
-  std::vector<TRect> FRegionRects;  // the region as disjoint rectangles
-};
-
-// Makes the hint window a control asks for.
-using THintWindowClass = std::function<TOwned<THintWindow>()>;
-
-template <class T>
-THintWindowClass HintWindowClassOf() {
-  return [] { return TOwned<THintWindow>(New<T>()); };
-}
-
-// What a hint shows and how, as the asked control may change it.
-struct THintInfo {
-  TControl* HintControl = nullptr;
-  THintWindowClass HintWindowClass;  // empty: the plain THintWindow
-  TPoint HintPos;                    // desktop position of the window's top-left corner
-  int32_t HintMaxWidth = 0;
-  TColor HintColor = clInfoBk;
-  TRect CursorRect;   // while the mouse stays inside, the hint stays (client coordinates)
-  TPoint CursorPos;   // client coordinates
-  int32_t ReshowTimeout = 0;
-  int32_t HideTimeout = 0;  // milliseconds; 0 keeps the hint until it is hidden
-  std::string HintStr;
-  void* HintData = nullptr;
-};
-
-// The hint request: the control fills in HintInfo and answers 0 to show the hint.
-struct TCMHintShow {
-  THintInfo* HintInfo = nullptr;
-  int32_t Result = 0;
-};
-
-// Shows the hint of Info in a window of its class (one hint at a time) at HintPos, kept inside
-// the work area, and hides it after HideTimeout. Returns the window.
-THintWindow* ShowHintWindow(const THintInfo& Info);
-// Hides the shown hint when its window agrees (ShouldHideHint), or always with Force.
-void HideHintWindow(bool Force);
-// The window of the shown hint, or null.
-THintWindow* CurrentHintWindow();
-// How long the cursor rests on a control before its hint shows, in milliseconds.
-int32_t GetHintPause();
-void SetHintPause(int32_t Value);

@@ -61,6 +61,13 @@ void TSpeedButton::SetGlyph(TBitmap& Glyph) {
   Invalidate();
 }
 
+void SetStockGlyph(TSpeedButton& Button, TStockGlyph Glyph) {
+  TBitmap bitmap;
+  LoadStockGlyph(bitmap, Glyph);
+  Button.SetGlyph(bitmap);
+  Button.SetCaption("");
+}
+
 void TSpeedButton::SetDown(bool Value) {
   if (FDown == Value) return;
   FDown = Value;

@@ -8,6 +8,7 @@
 
 #include "Controls.h"
 #include "ImageLists.h"
+#include "StockGlyphs.h"
 
 // A graphic control that OnPaint draws.
 class TPaintBox : public TGraphicControl {
@@ -67,6 +68,9 @@ private:
   bool FDown = false;
   std::unique_ptr<TImageList> FGlyph;
 };
+
+// Button shows the picture of Glyph in place of its caption.
+void SetStockGlyph(TSpeedButton& Button, TStockGlyph Glyph);
 
 // A bar docked beside a control on its left: dragging it widens or narrows that control.
 class TSplitter : public TCustomControl {

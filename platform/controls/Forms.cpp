@@ -11,6 +11,7 @@
 
 #include "ControlWidgets.h"
 #include "Cp932.h"
+#include "Hints.h"
 #include "StdCtrls.h"
 
 namespace {

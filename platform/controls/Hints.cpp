@@ -1,4 +1,6 @@
 // The hint window of the controls and the one hint shown at a time.
+#include "Hints.h"
+
 #include <QPainterPath>
 #include <QPointer>
 #include <QPolygon>

@@ -1,7 +1,7 @@
 // The scroll bar control over Qt's own scroll bar.
-#include <QScrollBar>
+#include "ScrollBars.h"
 
-#include "Controls.h"
+#include <QScrollBar>
 
 // ---------------------------------------------------------------------------------------------
 // TScrollBar

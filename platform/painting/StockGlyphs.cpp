@@ -1,8 +1,6 @@
 // Button pictures from the icon theme, or drawn.
 #include "StockGlyphs.h"
 
-#include "ExtCtrls.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -362,11 +360,4 @@ bool HasVisiblePixels(TBitmap& Bitmap) {
     for (int x = 0; x < image.width(); ++x)
       if ((image.pixel(x, y) & 0xFFFFFF) != 0xFF00FFu) return true;
   return false;
-}
-
-void SetStockGlyph(TSpeedButton& Button, TStockGlyph Glyph) {
-  TBitmap bitmap;
-  LoadStockGlyph(bitmap, Glyph);
-  Button.SetGlyph(bitmap);
-  Button.SetCaption("");
 }

@@ -6,8 +6,6 @@
 
 #include "Graphics.h"
 
-class TSpeedButton;
-
 enum class TStockGlyph {
   Menu,           // the program's whole menu
   Books,          // the schedule books
@@ -44,6 +42,3 @@ bool ThemeHasStockGlyph(TStockGlyph Glyph);
 
 // Whether Bitmap shows anything: a pixel that is not clFuchsia.
 bool HasVisiblePixels(TBitmap& Bitmap);
-
-// Button shows the picture of Glyph in place of its caption.
-void SetStockGlyph(TSpeedButton& Button, TStockGlyph Glyph);

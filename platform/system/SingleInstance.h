@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
+#include "Timers.h"
 
 class QLocalServer;
 class QWidget;

@@ -8,6 +8,7 @@
 
 #include "ActionLists.h"
 #include "ChoiceGroups.h"
+#include "ComboBoxes.h"
 #include "Cp932.h"
 #include "ExtCtrls.h"
 #include "TestSupport.h"

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Hints.h"
+#include "ScrollBars.h"
 #include "TestSupport.h"
+#include "Timers.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "ComCtrls.h"
 #include "Controls.h"
 #include "Forms.h"
+#include "Hints.h"
 #include "Menus.h"
 #include "StdCtrls.h"
 #include "TestSupport.h"

@@ -1,5 +1,6 @@
 #include "VelmoraAddBirthdayDialogs.h"
 
+#include "ComboBoxes.h"
 #include "Files.h"
 #include "Fonts.h"
 #include "Choices.h"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ComboBoxes.h"
 #include "Forms.h"
 
 class TLabel;

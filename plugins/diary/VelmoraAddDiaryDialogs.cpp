@@ -1,6 +1,7 @@
 #include "VelmoraAddDiaryDialogs.h"
 
 #include "Choices.h"
+#include "ComboBoxes.h"
 #include "Files.h"
 #include "Fonts.h"
 #include "Graphics.h"

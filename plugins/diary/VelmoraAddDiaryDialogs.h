@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ComboBoxes.h"
 #include "Forms.h"
 
 class TButton;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Choices.h"
+#include "ComboBoxes.h"
 #include "Downloads.h"
 #include "Files.h"
 #include "Fonts.h"

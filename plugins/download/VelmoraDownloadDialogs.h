@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "ComboBoxes.h"
 #include "Forms.h"
 
 class TBitmap;

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "Choices.h"
+#include "ComboBoxes.h"
 #include "EditDates.h"
 #include "EnabledGroupBoxes.h"
 #include "MemoLabels.h"

@@ -4,6 +4,7 @@
 
 #include "Fonts.h"
 #include "Forms.h"
+#include "Hints.h"
 #include "Screens.h"
 
 TBalloonForm* BalloonForm = nullptr;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Hints.h"
+#include "Timers.h"
 
 // Where the balloon lies relative to the point it shows.
 constexpr int32_t bpAuto = 0;

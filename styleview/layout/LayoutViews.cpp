@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DrawUtils.h"
+#include "Hints.h"
 #include "HintWindows.h"
 
 namespace {

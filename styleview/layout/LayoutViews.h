@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "BaseViews.h"
+#include "Hints.h"
 #include "LayoutOptions.h"
 #include "LayoutStyleAccess.h"
 #include "Layouts.h"
@@ -16,6 +17,9 @@
 
 using TLayoutMoveEvent = std::function<void(int32_t Index, const RLayout& Position)>;
 using TLayoutIndexEvent = std::function<void(int32_t Index)>;
+
+// The screen cursor of dragging an item away: an entry of its own beside the memo editor's.
+constexpr TCursor crTrash = 3;
 
 // Minimum width and height of a part resized in design mode.
 constexpr int32_t MinLayoutSize = 16;

@@ -29,33 +29,6 @@ bool HasEndTime(const TSchedulePiece* Piece) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// TSharedText
-
-TSharedText& TSharedText::operator=(std::string S) {
-  if (S.empty())
-    FText.reset();
-  else if (FText.use_count() == 1)
-    *FText.get() = std::move(S);
-  else
-    FText = TShared<std::string>::Make(std::move(S));
-  return *this;
-}
-
-TSharedText& TSharedText::operator+=(const std::string& S) {
-  if (S.empty()) return *this;
-  if (FText.use_count() == 1)
-    *FText.get() += S;
-  else
-    FText = TShared<std::string>::Make(Text() + S);
-  return *this;
-}
-
-const std::string& TSharedText::Text() const {
-  static const std::string Empty;
-  return FText ? *FText.get() : Empty;
-}
-
-// ---------------------------------------------------------------------------------------------
 // TPieceRange
 
 namespace {
@@ -159,22 +132,22 @@ std::string TSchedulePiece::RunText() {
 
 TShared<TTimeSet> TSchedulePiece::SharedCopy(TTimeSet* Value) {
   TShared<TTimeSet> copy = TShared<TTimeSet>::Make(nullptr);
-  copy.get()->Assign(Value);
+  copy.Get()->Assign(Value);
   return copy;
 }
 
 TTimeSet* TSchedulePiece::OwnTimeSet() {
-  if (FTimeSet && FTimeSet.use_count() > 1) FTimeSet = SharedCopy(FTimeSet.get());
-  return FTimeSet.get();
+  if (FTimeSet && FTimeSet.UseCount() > 1) FTimeSet = SharedCopy(FTimeSet.Get());
+  return FTimeSet.Get();
 }
 
 void TSchedulePiece::SetTimeSet(TTimeSet* Value) {
   if (!Value) {
-    FTimeSet.reset();
+    FTimeSet.Reset();
     return;
   }
-  if (Value == FTimeSet.get()) return;
-  if (!FTimeSet || FTimeSet.use_count() > 1)
+  if (Value == FTimeSet.Get()) return;
+  if (!FTimeSet || FTimeSet.UseCount() > 1)
     FTimeSet = SharedCopy(Value);
   else
     FTimeSet->Assign(Value);

@@ -17,6 +17,7 @@
 #include "Dates.h"
 #include "ScheduleIcons.h"
 #include "ScheduleItems.h"
+#include "SharedHandles.h"
 #include "TimeSetLists.h"
 #include "Times.h"
 
@@ -24,80 +25,6 @@ class TSchedulePieceList;
 
 // -1, 0 or 1 as Value is negative, zero or positive.
 inline int Sign(int64_t Value) { return Value < 0 ? -1 : Value > 0 ? 1 : 0; }
-
-// A value that copies of the handle share, its count in the same allocation: eight bytes where a
-// std::shared_ptr takes 16. The value goes with the last handle; a system object (TObject) gets
-// its hooks after construction and before destruction as New and Free give them. Pieces live in
-// the main thread only: the count is plain.
-template <class T>
-class TShared {
-public:
-  TShared() = default;
-  template <class... A>
-  static TShared Make(A&&... Args) {
-    TShared shared;
-    shared.FBlock = new RBlock(std::forward<A>(Args)...);
-    if constexpr (std::is_base_of_v<TObject, T>) {
-      try {
-        shared.FBlock->Value.AfterConstruction();
-      } catch (...) {
-        delete std::exchange(shared.FBlock, nullptr);
-        throw;
-      }
-    }
-    return shared;
-  }
-  TShared(const TShared& Other) : FBlock(Other.FBlock) {
-    if (FBlock) ++FBlock->Count;
-  }
-  TShared(TShared&& Other) noexcept : FBlock(std::exchange(Other.FBlock, nullptr)) {}
-  TShared& operator=(TShared Other) noexcept {
-    std::swap(FBlock, Other.FBlock);
-    return *this;
-  }
-  ~TShared() { reset(); }
-
-  void reset() {
-    RBlock* block = std::exchange(FBlock, nullptr);
-    if (!block || --block->Count > 0) return;
-    if constexpr (std::is_base_of_v<TObject, T>) block->Value.BeforeDestruction();
-    delete block;
-  }
-  T* get() const { return FBlock ? &FBlock->Value : nullptr; }
-  T* operator->() const { return get(); }
-  int32_t use_count() const { return FBlock ? FBlock->Count : 0; }
-  explicit operator bool() const { return FBlock != nullptr; }
-
-private:
-  struct RBlock {
-    template <class... A>
-    explicit RBlock(A&&... Args) : Value(std::forward<A>(Args)...) {}
-    int32_t Count = 1;
-    T Value;
-  };
-  RBlock* FBlock = nullptr;
-};
-
-// A text that copies share until a holder changes its own (copy on write), nothing held for an
-// empty text: one buffer for all the pieces of an item that have the same title.
-class TSharedText {
-public:
-  TSharedText() = default;
-  TSharedText(std::string S) { *this = std::move(S); }
-  TSharedText(const char* S) : TSharedText(std::string(S)) {}
-  TSharedText& operator=(std::string S);
-  TSharedText& operator=(const char* S) { return *this = std::string(S); }
-  TSharedText& operator+=(const std::string& S);
-
-  const std::string& Text() const;
-  operator const std::string&() const { return Text(); }
-  bool empty() const { return !FText; }
-  friend bool operator==(const TSharedText& A, const std::string& B) { return A.Text() == B; }
-  friend bool operator==(const TSharedText& A, const char* B) { return A.Text() == B; }
-
-private:
-  TShared<std::string> FText;
-};
 
 // A date range as a piece holds it, in eight bytes: both dates packed where their fields fit (a
 // year of 16 bits, a month and a day of 8), else a range of its own on the heap. Whether it holds
@@ -167,7 +94,7 @@ public:
   std::string RunText();
 
   // Null for a piece without time. Read it only: other pieces may share it.
-  TTimeSet* TimeSet() const { return FTimeSet.get(); }
+  TTimeSet* TimeSet() const { return FTimeSet.Get(); }
   // The time set to change: the piece's own, copied first when it is shared; null without time.
   TTimeSet* OwnTimeSet();
   // Null removes the time; otherwise the piece's own time set takes a copy.

@@ -10,6 +10,7 @@
 #include "ClockOptions.h"
 #include "Controls.h"
 #include "Layouts.h"
+#include "Timers.h"
 #include "Times.h"
 
 // What a clock shares: the timer, the time shown, the time last painted and the editing state.

@@ -14,7 +14,6 @@
 #include "ScheduleLists.h"
 #include "ScheduleOccurrences.h"
 #include "ScheduleOptions.h"
-#include "ScheduleViews.h"
 #include "TimeSetLists.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "Cp932.h"
 #include "Dialogs.h"
 #include "Files.h"
+#include "Hints.h"
 #include "LayoutSchedules.h"
 #include "LayoutViews.h"
 #include "ScheduleDraws.h"

@@ -22,6 +22,7 @@
 #include "SysUtils.h"
 #include "TablePartTestSupport.h"
 #include "TestSupport.h"
+#include "Timers.h"
 
 namespace fs = std::filesystem;
 

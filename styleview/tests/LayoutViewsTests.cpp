@@ -2,6 +2,7 @@
 
 #include <QHelpEvent>
 
+#include "Hints.h"
 #include "HintWindows.h"
 #include "LayoutTestSupport.h"
 #include "Printers.h"

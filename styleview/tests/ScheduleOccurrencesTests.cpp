@@ -452,13 +452,13 @@ TEST(SharedText, CopiesShareOneTextUntilOneChanges) {
   EXPECT_EQ(b, "会議（延期）");
   a += "";
   a = std::string();
-  EXPECT_TRUE(a.empty());
+  EXPECT_TRUE(a.IsEmpty());
   EXPECT_EQ(a.Text(), "");
   b = a;
-  EXPECT_TRUE(b.empty());
+  EXPECT_TRUE(b.IsEmpty());
   b += "x";
   EXPECT_EQ(b, "x");
-  EXPECT_TRUE(a.empty());
+  EXPECT_TRUE(a.IsEmpty());
 }
 
 // A piece packs the dates of its ranges where their fields are small and holds any other range

@@ -6,6 +6,7 @@
 #include "DateTimes.h"
 #include "Files.h"
 #include "Forms.h"
+#include "Hints.h"
 #include "LayeredWindows.h"
 #include "MediaPlayers.h"
 #include "ScheduleOccurrences.h"

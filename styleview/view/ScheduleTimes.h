@@ -12,6 +12,8 @@
 #include "Classes.h"
 #include "Controls.h"
 #include "Dates.h"
+#include "Hints.h"
+#include "Timers.h"
 #include "Times.h"
 
 class TMediaPlayer;

@@ -21,9 +21,6 @@ class TLayoutSchedule;
 class TScheduleItem;
 class TViewInfo;
 
-// The screen cursor of dragging an item away: an entry of its own beside the memo editor's.
-constexpr TCursor crTrash = 3;
-
 // View commands beside the base view's scrolling and zoom (1 to 9).
 enum : int32_t {
   cmdToday = 100,
