@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "Cp932.h"
+#include "SingleInstance.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -84,7 +85,9 @@ protected:
   TRun Run(const QStringList& Args) { return Finish(Start(Args)); }
   // Waits until the running instance listens for later starts (or has ended).
   bool WaitListening(QProcess* First) {
-    const fs::path socket = FRoot.Path() / "run" / "TVelmoraMain.socket";
+    // The started program's socket: the one of its runtime folder.
+    const TEnvVar runtime("XDG_RUNTIME_DIR", Path("run").toStdString());
+    const fs::path socket = InstanceSocketPath("TVelmoraMain");
     for (int i = 0; i < StartTimeoutMs / 20; ++i) {
       if (fs::exists(socket)) return true;
       if (First->state() == QProcess::NotRunning) return false;
