@@ -42,10 +42,6 @@ protected:
     Env.insert("TMPDIR", Path("tmp"));
     Env.insert("QT_QPA_PLATFORM", "offscreen");
     Env.remove("DISPLAY");
-    // Under the test build's leak checker: the desktop's D-Bus library keeps one buffer to the
-    // end of a program that Qt connected to the bus with; it is not the program's.
-    WriteFileBytes(FRoot.Path() / "lsan.supp", "leak:libdbus-1.so\n");
-    Env.insert("LSAN_OPTIONS", "suppressions=" + Path("lsan.supp") + ":print_suppressions=0");
   }
   ~ProgramTest() override {
     for (QProcess* p : FStarted) {
