@@ -583,6 +583,15 @@ bool TVelmoraMain::MayEnd() {
   }
 }
 
+void TVelmoraMain::RunUntilEnd() {
+  Application->Run();
+  while (!MayEnd()) {
+    Application->Resume();
+    VelmoraOption->QuitCancelled();
+    Application->Run();
+  }
+}
+
 void TVelmoraMain::FormDestroy() {
   RemoveApplicationDeactivateListener(FDeactivateListener);
   // A sidebar still showing lets go of what it edits (the edit sidebar keeps its memo).

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QTimer>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -947,6 +948,51 @@ TEST_F(MainWindowTest, ABookThatCannotBeSavedIsToldOnceKeepsTheChangeAndQuitting
     EXPECT_EQ(answers.Asked.size(), 1u);
   }
   EXPECT_EQ(ReadFileBytes(file).find("失われる予定"), std::string::npos);
+  fs::remove(blocked);
+  Close();
+}
+
+// A later start's "/Q" while a book cannot be saved asks first. "キャンセル" lets the program go on as
+// before: its window shows again and the next start's "/R" is acted on; another "/Q" answered
+// "無視" ends it.
+TEST_F(MainWindowTest, AQuitThePersonCancelsLeavesTheProgramAsBefore) {
+  PrepareData({"a.vld"});
+  WriteBook("b.vld", "=?/?/? \"本\"\r\n");
+  TVelmoraMain* m = Open();
+  App->SetMainForm(m);
+  TScheduleList* book = m->GetSchedule()->GetBooks()->GetList(0);
+  const fs::path blocked = FData.Path() / "a.vld.tmp";
+  fs::create_directory(blocked);
+  book->Items(book->Count() - 1)->SetCaption("保存できない予定");
+  Application->ProcessMessages();
+  EXPECT_EQ(TakeFilesMessages().size(), 1u);
+
+  int client = SendRaw("/Q");
+  ASSERT_GE(client, 0);
+  int asked = 0;
+  bool shownAgain = false;
+  bool heard = false;
+  MessageDlgAnswer() = [&](const std::string&, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
+    if (++asked > 1) return mrIgnore;
+    // What happens once the program runs again.
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+      close(client);
+      shownAgain = m->GetVisible() && !VelmoraOption->GetQuitting();
+      const int reload = SendRaw("/R\r\nb.vld");
+      heard = reload >= 0 && AnsweredWhileEventsRun(reload) && OpenBooks() == "a.vld,b.vld";
+      if (reload >= 0) close(reload);
+      client = SendRaw("/Q");
+    });
+    return mrCancel;
+  };
+  m->RunUntilEnd();
+  MessageDlgAnswer() = nullptr;
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(shownAgain);
+  EXPECT_TRUE(heard);
+  if (client >= 0) close(client);
+  App->SetMainForm(nullptr);
+  App->Resume();
   fs::remove(blocked);
   Close();
 }
