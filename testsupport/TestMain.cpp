@@ -4,9 +4,8 @@
 #include "TestSandbox.h"
 #include "TestSupport.h"
 
-// The FFmpeg libraries under Qt's sound playback keep a few small blocks for the life of the
-// process; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libavutil.so\nleak:libavformat.so\n"; }
+// Blocks that libraries outside the project keep to the end of the process are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return LeakSuppressions(); }
 
 namespace {
 

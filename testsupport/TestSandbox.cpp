@@ -31,6 +31,18 @@ void SetVariable(const std::string& Name, const std::optional<std::string>& Valu
     unsetenv(Name.c_str());
 }
 
+// Writes the leak checker's list into the sandbox for the programs the tests start.
+void PassLeakSuppressions() {
+  const std::filesystem::path file = Folder() / "lsan.supp";
+  if (FILE* f = std::fopen(file.c_str(), "w")) {
+    std::fputs(LeakSuppressions(), f);
+    std::fclose(f);
+  }
+  const char* old = std::getenv("LSAN_OPTIONS");
+  const std::string options = "suppressions=" + file.string() + ":print_suppressions=0";
+  SetVariable("LSAN_OPTIONS", old && *old ? std::string(old) + ":" + options : options);
+}
+
 // Before the test main: no static object of the libraries reads the environment before it.
 __attribute__((constructor(101))) void EnterBeforeStaticObjects() { EnterTestSandbox(); }
 
@@ -68,6 +80,14 @@ void EnterTestSandbox() {
   // The same language for every run: Qt takes the process locale from the environment.
   SetVariable("LC_ALL", "C.UTF-8");
   SetVariable("LANGUAGE", std::nullopt);
+  PassLeakSuppressions();
+}
+
+const char* LeakSuppressions() {
+  // The FFmpeg libraries under Qt's sound playback keep a few small blocks for the life of the
+  // process; fontconfig keeps strings of its configuration when the home's paths are long; the
+  // desktop's D-Bus library keeps one buffer of a program that Qt connected to the bus.
+  return "leak:libavutil.so\nleak:libavformat.so\nleak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 
 void LeaveTestSandbox() {

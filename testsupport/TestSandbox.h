@@ -16,5 +16,9 @@ void LeaveTestSandbox();
 
 // The sandbox folder of this run; empty before EnterTestSandbox.
 const std::filesystem::path& TestSandboxFolder();
+// The leak checker's list of blocks that libraries outside the project keep to the end of a process:
+// the test programs take it as their own, and the programs they start read it from the file the
+// sandbox names in LSAN_OPTIONS.
+const char* LeakSuppressions();
 // The value an environment variable had when the program started, before the sandbox replaced it.
 std::optional<std::string> OriginalEnvironment(const std::string& Name);

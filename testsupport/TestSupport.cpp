@@ -2,17 +2,24 @@
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -340,4 +347,51 @@ std::vector<RFolderCase> PrivateFolderCases() {
       {"a file", [](const fs::path& P) { WriteFileBytes(P, ""); }, false},
       {"another user's", [](const fs::path& P) { fs::create_directory(P), (void)chown(P.c_str(), 65534, 65534); }, !root},
   };
+}
+
+int ConnectLocalSocket(const std::string& Path, bool Blocking) {
+  sockaddr_un addr {};
+  addr.sun_family = AF_UNIX;
+  if (Path.empty() || Path.size() >= sizeof addr.sun_path) return -1;
+  std::memcpy(addr.sun_path, Path.c_str(), Path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (Blocking ? 0 : SOCK_NONBLOCK), 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return fd;
+  close(fd);
+  return -1;
+}
+
+std::string CopyDataBytes(const std::string& Text) {
+  const std::string data = Text + std::string(1, '\0');
+  std::string bytes(8, '\0');
+  for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(4 + i)] = static_cast<char>((data.size() >> (8 * i)) & 0xFF);
+  return bytes + data;
+}
+
+void LeaveWhileEventsRun(int& Fd, QObject* Receiver) {
+  const QPointer<QLocalSocket> connection = Receiver->findChild<QLocalSocket*>();
+  ASSERT_TRUE(connection);
+  close(Fd);
+  Fd = -1;
+  QEventLoop loop;
+  QObject::connect(connection, &QObject::destroyed, &loop, &QEventLoop::quit);
+  // What the connection posted when it went (its deletion among it) runs before the loop ends.
+  QObject::connect(connection, &QLocalSocket::disconnected, &loop, [&loop] {
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_TRUE(!connection || connection->state() == QLocalSocket::UnconnectedState);
+}
+
+bool AnsweredWhileEventsRun(int Fd) {
+  for (QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
+    QCoreApplication::processEvents();
+    pollfd client {Fd, POLLIN, 0};
+    if (poll(&client, 1, 5) <= 0) continue;
+    char byte = 0;
+    const ssize_t n = recv(Fd, &byte, 1, MSG_DONTWAIT);
+    if (n >= 0) return n == 1;
+  }
+  return false;
 }

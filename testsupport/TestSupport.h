@@ -14,6 +14,7 @@
 #include "Graphics.h"
 #include "Processes.h"
 
+class QObject;
 class QWidget;
 class TNkPrinter;
 
@@ -188,6 +189,19 @@ public:
 private:
   TProcessStarter FSaved;
 };
+
+// Connects a client to the local socket at Path as a later start would: the descriptor (not
+// blocking unless Blocking says so), or -1, also when Path is too long for a socket address.
+int ConnectLocalSocket(const std::string& Path, bool Blocking = false);
+// The bytes a later start sends over the single-instance channel: the header (no flags) and Text
+// with its ending zero.
+std::string CopyDataBytes(const std::string& Text);
+// Closes the client of Fd (then -1) and runs an event loop, as a modal dialog would, until the
+// connection of the single-instance Receiver has seen it go and what that posted has run.
+void LeaveWhileEventsRun(int& Fd, QObject* Receiver);
+// Runs the event loop until the receiver answers the client of Fd (true) or closes the connection
+// (false); a minute at most.
+bool AnsweredWhileEventsRun(int Fd);
 
 // A JPEG file's bytes: Width by Height pixels of one colour (grey levels only with Gray).
 std::string MakeJpeg(int Width, int Height, uint8_t R, uint8_t G, uint8_t B, bool Gray);

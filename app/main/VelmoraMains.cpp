@@ -236,7 +236,7 @@ void TVelmoraMain::FormCreate() {
   // start, and the others are kept until the window is made.
   FReceiver = std::make_unique<TCopyDataReceiver>(MainWindowClassName);
   FReceiver->OnCopyData = [this](const TCopyDataMessage& Message) { CopyDataReceived(Message); };
-  FReceiver->Listen();
+  if (!FReceiver->Listen()) ShowFilesMessage("後から起動したプログラムの指示を受け取るためのソケットを用意できません。");
   FSettingsFolder = VelmoraOption->GetSettingsFolder();
   ForceDirectories(FSettingsFolder);
   VelmoraOption->LoadFromFile(FSettingsFolder + "Velmora.ini", "");
@@ -580,6 +580,15 @@ bool TVelmoraMain::MayEnd() {
       case mrIgnore: FEndWithoutSaving = true; return true;
       default: return false;
     }
+  }
+}
+
+void TVelmoraMain::RunUntilEnd() {
+  Application->Run();
+  while (!MayEnd()) {
+    Application->Resume();
+    VelmoraOption->QuitCancelled();
+    Application->Run();
   }
 }
 

@@ -116,6 +116,10 @@ public:
   // or stay; after a retry that failed it asks again. True when every change is saved or the
   // person chose to end without them (then at once on every later call); false to stay.
   bool MayEnd();
+  // Runs the program's events until it ends. Ended from outside the window (the tray's quit, a
+  // later start's "/Q") while a book holds changes that could not be saved, the person may choose
+  // to stay: the program goes on as before, its window shown and later starts heard again.
+  void RunUntilEnd();
   // The books whose changes could not be saved, in the order of the question.
   std::vector<TFileDataList*> UnsavedBooks() const;
   // The question about them: each book's file name with why it could not be saved.

@@ -167,6 +167,11 @@ void TAppOption::DoCommandLine(bool FromOther) {
   if (!FQuitting && OnCommandLine) OnCommandLine(FSwitches, FFiles.get(), FromOther);
 }
 
+void TAppOption::QuitCancelled() {
+  FQuitting = false;
+  if (Application) Application->SetShowMainForm(true);
+}
+
 void TAppOption::WMCopyData(const TCopyDataMessage& Message) {
   std::string text;
   ReadCopyDataParams(Message, text);

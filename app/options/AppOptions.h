@@ -68,6 +68,9 @@ public:
   void ParseParams(TStrings* Lines);
   // Reports the last parsed list through OnCommandLine, unless the program is quitting.
   void DoCommandLine(bool FromOther);
+  // The person chose to stay after a quit was asked ("/Q" of a later start): later command lines
+  // are heard again, and the main form shows when the program runs on.
+  void QuitCancelled();
   // The arguments another start handed over: none shows the main form, others are parsed and
   // reported.
   void WMCopyData(const TCopyDataMessage& Message);

@@ -26,13 +26,7 @@ int main() {
       TOwned<TVelmoraMain> mainForm(New<TVelmoraMain>());
       mainForm->WatchSystemSleep();
       app->SetMainForm(mainForm.get());
-      app->Run();
-      // Ended from outside the window (the tray's quit, a later start's "/Q") while a book holds
-      // changes that could not be saved: the person may choose to stay.
-      while (!mainForm->MayEnd()) {
-        app->Resume();
-        app->Run();
-      }
+      mainForm->RunUntilEnd();
       app->SetMainForm(nullptr);
       mainForm.reset();
       instance.reset();

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "Cp932.h"
+#include "SingleInstance.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -41,10 +42,6 @@ protected:
     Env.insert("TMPDIR", Path("tmp"));
     Env.insert("QT_QPA_PLATFORM", "offscreen");
     Env.remove("DISPLAY");
-    // Under the test build's leak checker: the desktop's D-Bus library keeps one buffer to the
-    // end of a program that Qt connected to the bus with; it is not the program's.
-    WriteFileBytes(FRoot.Path() / "lsan.supp", "leak:libdbus-1.so\n");
-    Env.insert("LSAN_OPTIONS", "suppressions=" + Path("lsan.supp") + ":print_suppressions=0");
   }
   ~ProgramTest() override {
     for (QProcess* p : FStarted) {
@@ -84,7 +81,9 @@ protected:
   TRun Run(const QStringList& Args) { return Finish(Start(Args)); }
   // Waits until the running instance listens for later starts (or has ended).
   bool WaitListening(QProcess* First) {
-    const fs::path socket = FRoot.Path() / "run" / "TVelmoraMain.socket";
+    // The started program's socket: the one of its runtime folder.
+    const TEnvVar runtime("XDG_RUNTIME_DIR", Path("run").toStdString());
+    const fs::path socket = InstanceSocketPath("TVelmoraMain");
     for (int i = 0; i < StartTimeoutMs / 20; ++i) {
       if (fs::exists(socket)) return true;
       if (First->state() == QProcess::NotRunning) return false;

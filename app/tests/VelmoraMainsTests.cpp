@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QTimer>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QWidget>
@@ -74,20 +75,9 @@ protected:
   // Sends a whole message of a later start with Text over the window's socket, as a second start
   // would, without waiting for the answer; the connection's descriptor, or -1.
   static int SendRaw(const std::string& Text) {
-    const std::string path = InstanceSocketPath(MainWindowClassName);
-    sockaddr_un addr {};
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      close(fd);
-      return -1;
-    }
-    const std::string data = Text + "\r\n" + std::string(1, '\0');
-    std::string bytes(8, '\0');
-    bytes[4] = static_cast<char>(data.size());
-    bytes += data;
-    (void)send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const int fd = ConnectLocalSocket(InstanceSocketPath(MainWindowClassName));
+    const std::string bytes = CopyDataBytes(Text + "\r\n");
+    if (fd >= 0) (void)send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     return fd;
   }
 
@@ -369,6 +359,41 @@ TEST_F(MainWindowTest, LaterStartsAreHeardWhileTheBooksOpen) {
     if (client >= 0) close(client);
     App.reset();
     App.reset(New<TApplication>());
+  }
+}
+
+// A later start that leaves while its message is handled harms nothing: the data folder dialog of
+// "/P" and the reload of "/R" run to their end, the answer goes nowhere, and the next start is
+// answered.
+TEST_F(MainWindowTest, ALaterStartThatLeavesWhileItsMessageIsHandledHarmsNothing) {
+  PrepareData({"a.vld", "b.vld"});
+  Open();
+  // The client leaves while the dialog shows, or while the reload reads the books.
+  int client = -1;
+  const auto leave = [this, &client] {
+    if (client >= 0) LeaveWhileEventsRun(client, Main->GetReceiver());
+  };
+  for (const char* sent : {"/P", "/R"}) {
+    SCOPED_TRACE(sent);
+    bool asked = false;
+    WhenModalShown([&](QWidget* Window) {
+      asked = true;
+      leave();
+      EXPECT_TRUE(ClickButton(Window, "キャンセル"));
+    });
+    WorkProgressHandler() = [&](const std::string&) { leave(); };
+    client = SendRaw(sent);
+    ASSERT_GE(client, 0);
+    for (QDeadlineTimer deadline(60000); client >= 0 && !deadline.hasExpired();) QCoreApplication::processEvents();
+    WorkProgressHandler() = nullptr;
+    EndModalWatches();
+    EXPECT_EQ(client, -1);
+    EXPECT_EQ(asked, std::string(sent) == "/P");
+    const int next = SendRaw("/R\r\nb.vld");
+    ASSERT_GE(next, 0);
+    EXPECT_TRUE(AnsweredWhileEventsRun(next));
+    close(next);
+    EXPECT_EQ(OpenBooks(), "a.vld,b.vld");
   }
 }
 
@@ -923,6 +948,51 @@ TEST_F(MainWindowTest, ABookThatCannotBeSavedIsToldOnceKeepsTheChangeAndQuitting
     EXPECT_EQ(answers.Asked.size(), 1u);
   }
   EXPECT_EQ(ReadFileBytes(file).find("失われる予定"), std::string::npos);
+  fs::remove(blocked);
+  Close();
+}
+
+// A later start's "/Q" while a book cannot be saved asks first. "キャンセル" lets the program go on as
+// before: its window shows again and the next start's "/R" is acted on; another "/Q" answered
+// "無視" ends it.
+TEST_F(MainWindowTest, AQuitThePersonCancelsLeavesTheProgramAsBefore) {
+  PrepareData({"a.vld"});
+  WriteBook("b.vld", "=?/?/? \"本\"\r\n");
+  TVelmoraMain* m = Open();
+  App->SetMainForm(m);
+  TScheduleList* book = m->GetSchedule()->GetBooks()->GetList(0);
+  const fs::path blocked = FData.Path() / "a.vld.tmp";
+  fs::create_directory(blocked);
+  book->Items(book->Count() - 1)->SetCaption("保存できない予定");
+  Application->ProcessMessages();
+  EXPECT_EQ(TakeFilesMessages().size(), 1u);
+
+  int client = SendRaw("/Q");
+  ASSERT_GE(client, 0);
+  int asked = 0;
+  bool shownAgain = false;
+  bool heard = false;
+  MessageDlgAnswer() = [&](const std::string&, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
+    if (++asked > 1) return mrIgnore;
+    // What happens once the program runs again.
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+      close(client);
+      shownAgain = m->GetVisible() && !VelmoraOption->GetQuitting();
+      const int reload = SendRaw("/R\r\nb.vld");
+      heard = reload >= 0 && AnsweredWhileEventsRun(reload) && OpenBooks() == "a.vld,b.vld";
+      if (reload >= 0) close(reload);
+      client = SendRaw("/Q");
+    });
+    return mrCancel;
+  };
+  m->RunUntilEnd();
+  MessageDlgAnswer() = nullptr;
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(shownAgain);
+  EXPECT_TRUE(heard);
+  if (client >= 0) close(client);
+  App->SetMainForm(nullptr);
+  App->Resume();
   fs::remove(blocked);
   Close();
 }

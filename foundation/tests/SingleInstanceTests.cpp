@@ -7,10 +7,15 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QTimer>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "Cp932.h"
 #include "Files.h"
@@ -130,28 +135,25 @@ TEST_F(SingleInstanceTest, StartsWithoutLockHolderOrWindow) {
 TEST_F(SingleInstanceTest, ConnectionOfAnotherUserIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   StartReceiver();
-  const std::string path = InstanceSocketPath("TVelmoraMain");
-  const fs::path run = tmp.Path() / "run";
-  const std::string name = fs::path(path).filename().string();
+  const fs::path path = InstanceSocketPath("TVelmoraMain");
+  const fs::path folder = path.parent_path();
+  const std::string name = path.filename().string();
   const struct {
     fs::perms FolderMode;
     int Expected;  // child's exit: 2 cannot connect, 1 connected but no answer, 0 answered
   } cases[] = {{fs::perms(0700), 2}, {fs::perms(0711), 1}};
   for (const auto& c : cases) {
-    fs::permissions(run, c.FolderMode, fs::perm_options::replace);
+    fs::permissions(folder, c.FolderMode, fs::perm_options::replace);
     fs::permissions(path, fs::perms(0777), fs::perm_options::replace);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       // From inside the folder, so that only its own mode matters, not that of the test's folders.
-      if (chdir(run.c_str()) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
-      sockaddr_un addr {};
-      addr.sun_family = AF_UNIX;
-      std::memcpy(addr.sun_path, name.c_str(), name.size() + 1);
-      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-      if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(2);
-      char block[8 + 1025] = {0, 0, 0, 0, 1, 4, 0, 0, '/', 'Q', '\r', '\n'};
-      (void)send(fd, block, sizeof block, MSG_NOSIGNAL);
+      if (chdir(folder.c_str()) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
+      const int fd = ConnectLocalSocket(name, true);
+      if (fd < 0) _exit(2);
+      const std::string block = CopyDataBytes("/Q\r\n");
+      (void)send(fd, block.data(), block.size(), MSG_NOSIGNAL);
       char ack = 0;
       _exit(recv(fd, &ack, 1, 0) == 1 ? 0 : 1);
     }
@@ -159,7 +161,7 @@ TEST_F(SingleInstanceTest, ConnectionOfAnotherUserIsRefused) {
     while (waitpid(pid, &status, WNOHANG) == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(WEXITSTATUS(status), c.Expected);
   }
-  fs::permissions(run, fs::perms(0700), fs::perm_options::replace);
+  fs::permissions(folder, fs::perms(0700), fs::perm_options::replace);
   EXPECT_TRUE(Received.empty());
 }
 
@@ -194,7 +196,7 @@ TEST_F(SingleInstanceTest, TheRuntimeFolderIsAlwaysTheUsersOwn) {
 TEST_F(SingleInstanceTest, AStalledClientIsClosedAfterTheWait) {
   StartReceiver();
   const std::string path = InstanceSocketPath("TVelmoraMain");
-  const std::string whole = std::string("\0\0\0\0\4\0\0\0/Q\r\n", 12);
+  const std::string whole = CopyDataBytes("/Q\r\n");
   const struct {
     const char* Name;
     std::string Sent;
@@ -207,11 +209,8 @@ TEST_F(SingleInstanceTest, AStalledClientIsClosedAfterTheWait) {
   };
   std::vector<int> fds;
   for (const auto& c : cases) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_un addr {};
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << c.Name;
+    const int fd = ConnectLocalSocket(path);
+    ASSERT_GE(fd, 0) << c.Name;
     if (!c.Sent.empty()) ASSERT_EQ(send(fd, c.Sent.data(), c.Sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.Sent.size()));
     fds.push_back(fd);
   }
@@ -234,4 +233,85 @@ TEST_F(SingleInstanceTest, AStalledClientIsClosedAfterTheWait) {
   EXPECT_FALSE(Receiver->GetTimer()->GetEnabled());
   EXPECT_EQ(Received.size(), 1u);
   for (int fd : fds) close(fd);
+}
+
+// A client may leave at any moment: while its message is handled (the handling running an event
+// loop of its own, as a modal dialog or a long reload does, in which the connection goes) or
+// before the handling begins; and the handling may end the receiver itself. The receiver lives on
+// and answers the next client.
+TEST_F(SingleInstanceTest, AClientThatLeavesNeverHarmsTheReceiver) {
+  enum TWhen { wDuringTheHandling, wBeforeTheHandling, wNever };
+  const struct {
+    const char* Name;
+    TWhen Leaves;
+    bool EndsTheReceiver;
+  } cases[] = {
+      {"leaves during the handling", wDuringTheHandling, false},
+      {"leaves before the handling", wBeforeTheHandling, false},
+      {"the handling ends the receiver", wNever, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Received.clear();
+    StartReceiver();
+    const std::string path = InstanceSocketPath("TVelmoraMain");
+    const std::string message = CopyDataBytes("/P\r\n");
+    int client = ConnectLocalSocket(path);
+    ASSERT_GE(client, 0);
+    ASSERT_EQ(send(client, message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t>(message.size()));
+    bool first = true;
+    Receiver->OnCopyData = [&](const TCopyDataMessage& M) {
+      Received.push_back(M);
+      if (!std::exchange(first, false)) return;
+      if (c.EndsTheReceiver) Receiver.reset();
+      if (c.Leaves == wDuringTheHandling) LeaveWhileEventsRun(client, Receiver.get());
+    };
+    if (c.Leaves == wBeforeTheHandling) {
+      close(client);
+      client = -1;
+    }
+    if (c.Leaves == wNever) {
+      EXPECT_FALSE(AnsweredWhileEventsRun(client));
+      close(client);
+    } else {
+      for (QDeadlineTimer deadline(60000); (Received.empty() || client >= 0) && !deadline.hasExpired();)
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(Received.size(), 1u);
+    if (!Receiver) StartReceiver();
+    // The next client is answered.
+    const int next = ConnectLocalSocket(path);
+    ASSERT_GE(next, 0);
+    ASSERT_EQ(send(next, message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t>(message.size()));
+    EXPECT_TRUE(AnsweredWhileEventsRun(next));
+    close(next);
+  }
+}
+
+// However long the runtime folder's path, the socket's path fits a socket address: it then lies in
+// a short private folder of the user's own, a socket of its own for each runtime folder, and a
+// second start still finds the first.
+TEST_F(SingleInstanceTest, ALongRuntimeFolderStillHandsOver) {
+  std::vector<std::string> paths;
+  for (const char* last : {"a", "b"}) {
+    const fs::path deep = tmp.Path() / "run" / std::string(150, 'r') / last;
+    fs::create_directories(deep);
+    fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
+    TEnvVar runtime("XDG_RUNTIME_DIR", deep.string());
+    const std::string path = InstanceSocketPath("TVelmoraMain");
+    EXPECT_LE(path.size(), sizeof(sockaddr_un::sun_path) - 1) << path;
+    EXPECT_EQ(InstanceSocketPath("TVelmoraMain"), path);
+    struct stat st {};
+    ASSERT_EQ(lstat(fs::path(path).parent_path().c_str(), &st), 0) << path;
+    EXPECT_TRUE(S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 0777) == 0700) << path;
+    paths.push_back(path);
+    Received.clear();
+    const TInstanceHandle first = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
+    ASSERT_TRUE(first && first->Held());
+    StartReceiver();
+    EXPECT_EQ(SecondStart({"/R"}), 0);
+    EXPECT_EQ(Received.size(), 1u);
+    Receiver.reset();
+  }
+  EXPECT_NE(paths[0], paths[1]);
 }

@@ -21,6 +21,8 @@ namespace {
 
 constexpr int HeaderSize = 8;
 constexpr char AckByte = 1;
+// The longest path a local socket address holds (the rest of it is the ending zero).
+constexpr std::string::size_type SocketPathLimit = sizeof(sockaddr_un::sun_path) - 1;
 
 // A name of the system as one native file-name component.
 std::string NameComponent(const std::string& Name) {
@@ -68,6 +70,19 @@ bool ReceiveAck(int Fd) {
   }
 }
 
+// 64-bit FNV-1a of Text as 16 hex digits: a short name that stays the same from start to start.
+std::string ShortName(const std::string& Text) {
+  uint64_t h = 14695981039346656037ull;
+  for (const unsigned char c : Text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  static const char digits[] = "0123456789abcdef";
+  std::string name(16, '0');
+  for (int i = 15; i >= 0; --i, h >>= 4) name[static_cast<std::string::size_type>(i)] = digits[h & 0xF];
+  return name;
+}
+
 // Connects to the socket at Path; -1 with Missing set when nobody listens there.
 int Connect(const std::string& Path, bool& Missing) {
   Missing = false;
@@ -101,7 +116,15 @@ std::string RuntimeFolder() {
 
 std::string InstanceSocketPath(const std::string& WindowClassName) {
   const std::string dir = RuntimeFolder();
-  return dir.empty() ? dir : dir + "/" + NameComponent(WindowClassName) + ".socket";
+  if (dir.empty()) return dir;
+  const std::string path = dir + "/" + NameComponent(WindowClassName) + ".socket";
+  if (path.size() <= SocketPathLimit) return path;
+  // The runtime folder's path leaves no room for the socket: it goes to the user's own private
+  // folder of the system's temporary folder, whatever $TMPDIR says, under a name made from the
+  // long path, so that starts with different runtime folders never meet. Not an abstract socket
+  // name: another user could take that first.
+  const std::string own = "/tmp/velmora-" + std::to_string(geteuid());
+  return PrivateFolder(own, true) ? own + "/" + ShortName(path) + ".socket" : std::string();
 }
 
 std::string InstanceLockPath(const std::string& MutexName) {
@@ -207,12 +230,23 @@ void TCopyDataReceiver::Read(QLocalSocket* Socket) {
   const QByteArray block = Socket->read(size);
   message.Data.assign(block.constData(), static_cast<std::string::size_type>(block.size()));
   disconnect(Socket, &QLocalSocket::readyRead, this, nullptr);
-  if (Window && (message.dwData & CopyDataShowWindow)) {
+  // Handled from the event loop, not inside the socket's own signal: the handling may run event
+  // loops (a modal dialog, a long reload) in which the client leaves and its connection goes.
+  QMetaObject::invokeMethod(
+      this, [this, message, socket = QPointer<QLocalSocket>(Socket)] { Handle(message, socket); }, Qt::QueuedConnection);
+}
+
+void TCopyDataReceiver::Handle(const TCopyDataMessage& Message, const QPointer<QLocalSocket>& Socket) {
+  const QPointer<TCopyDataReceiver> self(this);
+  if (Window && (Message.dwData & CopyDataShowWindow)) {
     Window->show();
     Window->raise();
     Window->activateWindow();
   }
-  if (OnCopyData) OnCopyData(message);
+  // A copy: the handling may end the receiver and with it its event.
+  if (const auto handler = OnCopyData) handler(Message);
+  // The answer goes only to a client that is still connected.
+  if (!self || !Socket || Socket->state() != QLocalSocket::ConnectedState) return;
   Socket->write(&AckByte, 1);
   Socket->flush();
   Socket->disconnectFromServer();

@@ -34,7 +34,9 @@ struct TCopyDataMessage {
 // others, else a private folder in the temporary folder), native, without a delimiter at the
 // end; empty when there is none.
 std::string RuntimeFolder();
-// Native path of the socket of a window class and of the lock file of a lock name.
+// Native path of the socket of a window class and of the lock file of a lock name. The socket's
+// path always fits a local socket address: where the runtime folder's is too long, the socket lies
+// in a short private folder of the user's own; empty when there is no such folder.
 std::string InstanceSocketPath(const std::string& WindowClassName);
 std::string InstanceLockPath(const std::string& MutexName);
 
@@ -63,8 +65,10 @@ enum class TCopyDataResult { cdNoWindow, cdDelivered, cdFailed };
 TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyDataMessage& Message);
 
 // The receiving window's side: listens on the socket of its window class and hands each message
-// of the same user to OnCopyData. Connections of other users are closed unheard; a connection
-// whose whole message has not come within about two seconds is closed.
+// of the same user to OnCopyData from the event loop once it has come whole; the answer goes to a
+// client only while its connection lasts, so a client may leave at any moment. Connections of
+// other users are closed unheard; a connection whose whole message has not come within about two
+// seconds is closed.
 class TCopyDataReceiver : public QObject {
 public:
   // The wait for a whole message: this many ticks of the receiver's timer.
@@ -90,6 +94,7 @@ private:
   };
   void Accept();
   void Read(QLocalSocket* Socket);
+  void Handle(const TCopyDataMessage& Message, const QPointer<QLocalSocket>& Socket);
   void Tick();
   void Forget(QLocalSocket* Socket);
   std::string FPath;
