@@ -296,7 +296,7 @@ void TDataList::FreeItems() {
 }
 
 void TDataList::FreeItemsAtOnce() {
-  std::vector<TDataItem*> items;
+  TDataItems items;
   items.swap(FItems);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     (*it)->FDataList = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BlockStores.h"
 #include "Classes.h"
 
 class TDataItem;
@@ -45,6 +46,10 @@ struct TDataItemClass {
   static TDataItemClass Of();
   bool operator==(const TDataItemClass& Other) const { return Create == Other.Create; }
 };
+
+// The items of a list: most lists (an item's date and time sets) hold one, which then takes a slot
+// of a store of its size instead of a heap block.
+using TDataItems = std::vector<TDataItem*, TSmallArrayAllocator<TDataItem*>>;
 
 // The last item ID given out; the first item of a run gets 1.
 extern int32_t LastDataItemID;
@@ -245,7 +250,7 @@ protected:
   int32_t FUpdateCount = 0;
   bool FCanReflectChange = false;
   TDataListStatus FStatus = dlNone;
-  std::vector<TDataItem*> FItems;
+  TDataItems FItems;
 
 private:
   friend class TDataItem;
