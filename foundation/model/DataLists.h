@@ -18,7 +18,7 @@ class TDataListItem;
 // Fired before and after a change; ValueNo names the value, -1 the whole item.
 using TDataItemChangeEvent = std::function<void(TDataItem* Sender, int32_t ValueNo)>;
 // Negative, zero or positive, as Item1 sorts before, with or after Item2.
-using TListSortCompare = std::function<int(TDataItem* Item1, TDataItem* Item2)>;
+using TListSortCompare = int (*)(TDataItem* Item1, TDataItem* Item2);
 
 // The events of a data item, in one block that the item makes when one of them is first set: the
 // many items that never get one (pieces, table entries) keep a single pointer for all three.
@@ -54,7 +54,7 @@ using TDataItems = std::vector<TDataItem*, TSmallArrayAllocator<TDataItem*>>;
 // The last item ID given out; the first item of a run gets 1.
 extern int32_t LastDataItemID;
 
-enum TDataListStatus { dlNone = 0, dlAdding = 1, dlDeleting = 2 };
+enum TDataListStatus : uint8_t { dlNone = 0, dlAdding = 1, dlDeleting = 2 };
 
 // Base of every value object. Create items with New<T>(DataList) and release them with Free():
 // joining and leaving the list both run while the whole item exists.
@@ -62,6 +62,8 @@ class TDataItem : public TObject {
 public:
   explicit TDataItem(TDataList* DataList = nullptr);
   ~TDataItem() override;
+  TDataItem(const TDataItem&) = delete;
+  TDataItem& operator=(const TDataItem&) = delete;
   void AfterConstruction() override;
   void BeforeDestruction() override;
 
@@ -107,7 +109,7 @@ public:
   // The item's events to set: the block is made on the first call.
   TDataItemEvents& Events();
   // The events as set, null while none ever was.
-  const TDataItemEvents* EventsIfAny() const { return FEvents.get(); }
+  const TDataItemEvents* EventsIfAny() const;
 
 protected:
   virtual void CreateObjects() {}
@@ -124,7 +126,6 @@ private:
   // The list the item belongs to; from the constructor until AfterConstruction (FJoinPending)
   // the list it is to join, whose member it is not yet.
   TDataList* FDataList = nullptr;
-  std::unique_ptr<TDataItemEvents> FEvents;
   int32_t FID = 0;
   // Nesting depths of BeginUpdate and BeginSeting: two bytes each, as items are made by the
   // hundred thousand.
@@ -132,6 +133,10 @@ private:
   int16_t FSetingCount = 0;
   bool FCanReflectChange = false;
   bool FJoinPending = false;
+  // The item has an event block: the few that do keep it in a table beside the items, so that
+  // the many that never get one (pieces, table entries, every item's date and time sets) keep no
+  // room for it.
+  bool FHasEvents = false;
 };
 
 template <class T>
@@ -167,7 +172,7 @@ public:
   ~TDataList() override;
   void BeforeDestruction() override;
 
-  TDataItemClass DataItemClass() const { return FDataItemClass; }
+  TDataItemClass DataItemClass() const { return *FDataItemClass; }
   // The list as a member of a list of lists, null for any other list: what an item asks of its
   // list many times over, without a cast through the class tree.
   virtual TDataListItem* AsListItem() { return nullptr; }
@@ -228,7 +233,7 @@ public:
   // The list's events to set: the block is made on the first call.
   TDataListEvents& Events();
   // The events as set, null while none ever was.
-  const TDataListEvents* EventsIfAny() const { return FEvents.get(); }
+  const TDataListEvents* EventsIfAny() const { return FExtras && FExtras->HasEvents ? &FExtras->Events : nullptr; }
 
   TListSortCompare CompareDataItem;
 
@@ -245,9 +250,12 @@ protected:
   virtual void DetachItem(TDataItem* Item);
   void SetStatus(TDataListStatus Value) { FStatus = Value; }
 
-  TDataItemClass FDataItemClass;
-  int32_t FSetingCount = 0;
-  int32_t FUpdateCount = 0;
+  // The class, one copy for every list of it.
+  const TDataItemClass* FDataItemClass;
+  // Nesting depths of BeginSeting and BeginUpdate: two bytes each, as every item's date and time
+  // sets are lists.
+  int16_t FSetingCount = 0;
+  int16_t FUpdateCount = 0;
   bool FCanReflectChange = false;
   TDataListStatus FStatus = dlNone;
   TDataItems FItems;
@@ -256,7 +264,15 @@ private:
   friend class TDataItem;
   // Takes Item out of FItems without any notification (an item deleted without Free).
   void RemoveSilently(TDataItem* Item);
-  TOwned<TStringList> FTexts;
+  // What few lists have, made when first needed: the events and the texts GetTexts gives.
+  struct RExtras {
+    TDataListEvents Events;
+    bool HasEvents = false;
+    TOwned<TStringList> Texts;
+  };
+  RExtras& Extras();
+  TStringList& Texts();
+
   TDataItem* FOwnerItem = nullptr;
-  std::unique_ptr<TDataListEvents> FEvents;
+  std::unique_ptr<RExtras> FExtras;
 };

@@ -8,6 +8,7 @@
 #include "BlockStores.h"
 #include "Classes.h"
 #include "DataLists.h"
+#include "DatePartses.h"
 #include "Times.h"
 
 class TTimeParts : public TObject, public TMadeInClassStore<TTimeParts> {
@@ -35,7 +36,7 @@ public:
   // colon at its 2nd to 4th character gives 0:00.
   void SetText(const std::string& S);
 
-  TNotifyEvent OnChange;
+  TPartsChange OnChange;
 
 private:
   void DoChange();
@@ -88,7 +89,6 @@ protected:
   void AssignData(TDataItem* Source) override;
 
 private:
-  void TimePartsChange(TObject* Sender);
   void Wire(TTimeParts* Parts);
 
   // Held in the set itself: every set has its start pattern.
