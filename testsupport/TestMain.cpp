@@ -12,7 +12,10 @@ namespace {
 
 // What a case leaves behind in the test helpers ends with it.
 class TCaseEnd : public testing::EmptyTestEventListener {
-  void OnTestEnd(const testing::TestInfo&) override { EndModalWatches(); }
+  void OnTestEnd(const testing::TestInfo&) override {
+    EndModalWatches();
+    ClearFilesMessages();
+  }
 };
 
 }  // namespace
@@ -23,6 +26,8 @@ int main(int argc, char** argv) {
   testing::UnitTest::GetInstance()->listeners().Append(new TCaseEnd);
   // Tests compare exact text pixels; the few that look at smoothed text switch it on.
   SetTextSmoothing(false);
+  // What would show in the program's error box is kept for the cases to look at.
+  RecordFilesMessages();
   const int result = RUN_ALL_TESTS();
   ReleaseQtApp();
   LeaveTestSandbox();
