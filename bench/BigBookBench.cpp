@@ -129,6 +129,7 @@ void CloseAndOpenBook(benchmark::State& State, TBook Book) {
       p->Settle();
       closeMs.push_back(MillisecondsSince(start));
       rss.push_back(ResidentMegabytes());
+      heap.push_back(HeapInUseMegabytes());
       start = std::chrono::steady_clock::now();
       view->OpenBook(BookFile, true);
       p->Settle();

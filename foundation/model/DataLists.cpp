@@ -19,16 +19,38 @@ std::unordered_map<const TDataItem*, std::unique_ptr<TDataItemEvents>>& EventBlo
   return *blocks;
 }
 
-// One copy of each item class for all the lists of it.
-const TDataItemClass* SharedClass(const TDataItemClass& Class) {
-  static auto* classes = new std::vector<std::unique_ptr<TDataItemClass>>();
-  for (const auto& c : *classes)
-    if (c->Create == Class.Create && c->Accepts == Class.Accepts) return c.get();
-  classes->push_back(std::make_unique<TDataItemClass>(Class));
-  return classes->back().get();
+// One copy of each kind of list (item class and order) for all the lists of that kind.
+template <class T>
+const T* SharedKind(const TDataItemClass& Class, TListSortCompare Compare) {
+  static auto* kinds = new std::vector<std::unique_ptr<T>>();
+  for (const auto& k : *kinds)
+    if (k->ItemClass == Class && k->ItemClass.Accepts == Class.Accepts && k->Compare == Compare) return k.get();
+  kinds->push_back(std::make_unique<T>(T{Class, Compare}));
+  return kinds->back().get();
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TDataItems
+
+void TDataItems::Reallocate(size_t Capacity) {
+  TDataItem** room = Capacity <= 1 ? nullptr : static_cast<TDataItem**>(::operator new(Capacity * sizeof(TDataItem*)));
+  TDataItem* one = nullptr;
+  TDataItem** to = room ? room : &one;
+  std::copy(begin(), end(), to);
+  Release();
+  if (room)
+    FMany = room;
+  else
+    FOne = one;
+  FCapacity = static_cast<uint32_t>(std::max<size_t>(Capacity, 1));
+}
+
+void TDataItems::Release() {
+  if (FCapacity > 1) ::operator delete(FMany);
+  FCapacity = 1;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TDataItem
@@ -222,7 +244,7 @@ int DefaultCompareDataItem(TDataItem* Item1, TDataItem* Item2) {
 }
 
 TDataList::TDataList(TDataItemClass DataItemClass)
-    : CompareDataItem(DefaultCompareDataItem), FDataItemClass(SharedClass(DataItemClass)), FCanReflectChange(true) {}
+    : FKind(SharedKind<RListKind>(DataItemClass, DefaultCompareDataItem)), FCanReflectChange(true) {}
 
 TDataList::TDataList() : TDataList(TDataItemClass::Of<TDataItem>()) {}
 
@@ -242,7 +264,7 @@ TDataList::~TDataList() {
   }
 }
 
-TDataItem* TDataList::CreateItem() { return FDataItemClass->Create(nullptr); }
+TDataItem* TDataList::CreateItem() { return FKind->ItemClass.Create(nullptr); }
 
 void TDataList::SetCount(int32_t NewCount) {
   if (NewCount < 0) NewCount = 0;
@@ -254,7 +276,7 @@ void TDataList::SetCount(int32_t NewCount) {
   }
   FItems.reserve(NewCount);
   while (GetCount() < NewCount) {
-    TDataItem* item = FDataItemClass->Create(nullptr);
+    TDataItem* item = FKind->ItemClass.Create(nullptr);
     item->FDataList = this;
     FItems.push_back(item);
   }
@@ -278,11 +300,11 @@ TDataItem* TDataList::Add(const std::string& S) {
       TStringList lines;
       lines.SetText(S);
       for (int32_t i = 0; i < lines.GetCount(); ++i) {
-        last = FDataItemClass->Create(this);
+        last = FKind->ItemClass.Create(this);
         last->SetText(lines.Get(i));
       }
     } else {
-      last = FDataItemClass->Create(this);
+      last = FKind->ItemClass.Create(this);
       if (!S.empty()) last->SetText(S);
     }
   } catch (...) {
@@ -296,14 +318,14 @@ TDataItem* TDataList::Add(const std::string& S) {
 }
 
 TDataItem* TDataList::Insert(int32_t Index, const std::string& S) {
-  TDataItem* item = FDataItemClass->Create(this);
+  TDataItem* item = FKind->ItemClass.Create(this);
   item->SetIndex(Index);
   if (!S.empty()) item->SetText(S);
   return item;
 }
 
 void TDataList::AddItem(TDataItem* Item) {
-  if (Item && FDataItemClass->Accepts(Item)) Item->SetDataList(this);
+  if (Item && FKind->ItemClass.Accepts(Item)) Item->SetDataList(this);
 }
 
 void TDataList::Delete(int32_t Index) {
@@ -491,10 +513,12 @@ TDataListEvents& TDataList::Events() {
   return extras.Events;
 }
 
+void TDataList::SetCompareDataItem(TListSortCompare Value) { FKind = SharedKind<RListKind>(FKind->ItemClass, Value); }
+
 void TDataList::Sort() {
-  if (!CompareDataItem || GetCount() < 2) return;
-  std::stable_sort(FItems.begin(), FItems.end(),
-                   [this](TDataItem* a, TDataItem* b) { return CompareDataItem(a, b) < 0; });
+  const TListSortCompare compare = GetCompareDataItem();
+  if (!compare || GetCount() < 2) return;
+  std::stable_sort(FItems.begin(), FItems.end(), [compare](TDataItem* a, TDataItem* b) { return compare(a, b) < 0; });
   if (const TDataListEvents* events = EventsIfAny(); events && events->OnSorted) events->OnSorted(this);
 }
 

@@ -268,6 +268,12 @@ private:
   void SetRare(TRareText Text, const std::string& Value);
   void SetRareValue(TRareText Text, const std::string& Value, int32_t ValueNo);
 
+  // Four of the flags first, in the room the data item leaves at its end (items are made by the
+  // million).
+  bool FTodo = false;
+  bool FPHoliday = false;
+  bool FIsTimeTailOfData = false;
+  bool FIsEmptyLine = false;
   std::string FCaption;
   std::string FMemo;
   std::unique_ptr<RRareTexts> FRare;
@@ -280,10 +286,6 @@ private:
   int32_t FRank = 1;
   int32_t FQuietCount = 0;
   mutable int32_t FPositionHint = -1;
-  bool FTodo = false;
-  bool FPHoliday = false;
-  bool FIsTimeTailOfData = false;
-  bool FIsEmptyLine = false;
   bool FIsFileProperty = false;
   bool FEditing = false;
 };

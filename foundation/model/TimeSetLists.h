@@ -91,13 +91,14 @@ protected:
 private:
   void Wire(TTimeParts* Parts);
 
-  // Held in the set itself: every set has its start pattern.
-  mutable TTimeParts FStartTimeParts;
-  TOwned<TTimeParts> FEndTimeParts;
+  // The flags first, in the room the data item leaves at its end (sets are made by the million).
   // The alarm sounds at the start ("a").
   bool FAlarm = false;
   // The item's related files are opened at the start ("x").
   bool FAttach = false;
+  // Held in the set itself: every set has its start pattern.
+  mutable TTimeParts FStartTimeParts;
+  TOwned<TTimeParts> FEndTimeParts;
 };
 
 class TTimeSetList : public TDataList, public TMadeInClassStore<TTimeSetList> {

@@ -4,8 +4,12 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -28,17 +32,119 @@ char* MapRoom(size_t Bytes) {
 
 void UnmapRoom(void* Room, size_t Bytes) { munmap(Room, Bytes); }
 
+// The system clears every page it hands out, on the first touch; for a process that fills its
+// stores with a large book that clearing costs as much as everything else the opening does. While
+// blocks are taken one after another, a thread of its own maps the next ones and has them cleared
+// ahead of need, so that the thread that fills the stores finds them ready. A second after the last
+// block was taken the blocks made ahead go back; a process that takes blocks seldom never starts
+// the thread.
+class TBlockReserve {
+public:
+  ~TBlockReserve() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FStopping = true;
+    }
+    FWake.notify_all();
+    if (FThread.joinable()) FThread.join();
+    for (char* block : FReady) UnmapRoom(block, HugePageSize);
+  }
+
+  char* Take() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      const auto now = std::chrono::steady_clock::now();
+      // Blocks taken within a short while of each other start the making ahead.
+      FBusy = now - FLastTake < Burst;
+      FLastTake = now;
+      if (FBusy && !FStopping && !FThread.joinable()) FThread = std::thread([this] { Run(); });
+      if (!FReady.empty()) {
+        char* block = FReady.back();
+        FReady.pop_back();
+        FWake.notify_one();
+        return block;
+      }
+      if (FBusy) FWake.notify_one();
+    }
+    return MapRoom(HugePageSize);
+  }
+
+  // The blocks made ahead go back now.
+  void GiveBack() {
+    std::vector<char*> ready;
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      ready.swap(FReady);
+    }
+    for (char* block : ready) UnmapRoom(block, HugePageSize);
+  }
+
+private:
+  static constexpr size_t Ahead = 4;
+  static constexpr std::chrono::milliseconds Burst{250};
+  static constexpr std::chrono::milliseconds Linger{1000};
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    while (!FStopping) {
+      const auto now = std::chrono::steady_clock::now();
+      if (FBusy && now - FLastTake < Linger && FReady.size() < Ahead) {
+        lock.unlock();
+        char* block = nullptr;
+        try {
+          block = MapRoom(HugePageSize);
+          Clear(block);
+        } catch (const std::bad_alloc&) {
+        }
+        lock.lock();
+        // With no room to be had the making ahead stops until the next quick takes.
+        if (block)
+          FReady.push_back(block);
+        else
+          FBusy = false;
+        continue;
+      }
+      // A while after the last take the thread rests until blocks are taken quickly again.
+      if (now - FLastTake >= Linger && (FBusy || !FReady.empty())) {
+        std::vector<char*> ready;
+        ready.swap(FReady);
+        FBusy = false;
+        lock.unlock();
+        for (char* block : ready) UnmapRoom(block, HugePageSize);
+        lock.lock();
+        continue;
+      }
+      if (FReady.empty() && !FBusy)
+        FWake.wait(lock);
+      else
+        FWake.wait_for(lock, Linger);
+    }
+  }
+
+  // Has the system back the block with cleared pages now.
+  static void Clear(char* Block) {
+    if (madvise(Block, HugePageSize, MADV_POPULATE_WRITE) == 0) return;
+    for (size_t at = 0; at < HugePageSize; at += 4096) static_cast<volatile char*>(Block)[at] = 0;
+  }
+
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  std::vector<char*> FReady;
+  std::chrono::steady_clock::time_point FLastTake;
+  bool FBusy = false;
+  bool FStopping = false;
+  std::thread FThread;
+};
+
+TBlockReserve& Reserve() {
+  static TBlockReserve reserve;
+  return reserve;
+}
+
 // Every store of the process.
 std::vector<TBlockStore*>& Stores() {
   static auto* stores = new std::vector<TBlockStore*>();
   return *stores;
-}
-
-// The stores of the small arrays: one and two pointers.
-TBlockStore& SmallStore(size_t Bytes) {
-  static auto* one = new TBlockStore(sizeof(void*), alignof(void*));
-  static auto* two = new TBlockStore(2 * sizeof(void*), alignof(void*));
-  return Bytes <= sizeof(void*) ? *one : *two;
 }
 
 }  // namespace
@@ -71,7 +177,7 @@ void* TBlockStore::Take() {
       if (FOffset != 0) ++FBlock;
       if (FBlock == FBlocks.size()) {
         // Blocks lie on their own size, so that a slot finds the head of its block.
-        char* block = MapRoom(BlockSize);
+        char* block = Reserve().Take();
         *reinterpret_cast<TBlockStore**>(block) = this;
         FBlocks.push_back(block);
       }
@@ -173,6 +279,7 @@ bool InBlockStore(const void* Object) {
 }
 
 void GiveBackFreeMemory() {
+  Reserve().GiveBack();
   for (TBlockStore* store : Stores()) store->GiveBackEmptyBlocks();
   malloc_trim(0);
 }
@@ -188,17 +295,4 @@ void GiveLargeRoom(void* Room, size_t Bytes) {
     ::operator delete(Room);
   else
     UnmapRoom(Room, RoundUp(Bytes, HugePageSize));
-}
-
-void* TakeSmallRoom(size_t Bytes) {
-  if (!BlockStoresInUse || Bytes > 2 * sizeof(void*)) return ::operator new(Bytes);
-  return SmallStore(Bytes).Take();
-}
-
-void GiveSmallRoom(void* Room, size_t Bytes) {
-  if (!Room) return;
-  if (!BlockStoresInUse || Bytes > 2 * sizeof(void*))
-    ::operator delete(Room);
-  else
-    SmallStore(Bytes).Give(Room);
 }

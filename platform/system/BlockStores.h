@@ -59,8 +59,8 @@ private:
   size_t FLive = 0;
 };
 
-// Whether the stores hand out slots, for every user of a store alike (the class stores and the
-// small arrays below, and the objects made by NewStored): under AddressSanitizer every object
+// Whether the stores hand out slots, for every user of a store alike (the class stores below and
+// the objects made by NewStored): under AddressSanitizer every object
 // comes from the heap instead, so that a use after free or a leak of one is still caught.
 // (TBlockStore itself always works as a store, for its own tests.)
 #if defined(__SANITIZE_ADDRESS__)
@@ -82,34 +82,19 @@ void GiveBackFreeMemory();
 void* TakeLargeRoom(size_t Bytes);
 void GiveLargeRoom(void* Room, size_t Bytes);
 
-// Room for an array of one or two pointers (the items of a list that mostly holds one) from a
-// store of its size, with no heap block around it; longer arrays come from the heap.
-void* TakeSmallRoom(size_t Bytes);
-void GiveSmallRoom(void* Room, size_t Bytes);
-
-// An allocator whose arrays come from Take and go back to Give.
-template <class T, void* (*Take)(size_t), void (*Give)(void*, size_t)>
-struct TRoomAllocator {
+template <class T>
+struct THugePageAllocator {
   using value_type = T;
+  THugePageAllocator() = default;
   template <class U>
-  struct rebind {
-    using other = TRoomAllocator<U, Take, Give>;
-  };
-  TRoomAllocator() = default;
+  THugePageAllocator(const THugePageAllocator<U>& /*Other*/) {}
+  T* allocate(size_t Count) { return static_cast<T*>(TakeLargeRoom(Count * sizeof(T))); }
+  void deallocate(T* Room, size_t Count) { GiveLargeRoom(Room, Count * sizeof(T)); }
   template <class U>
-  TRoomAllocator(const TRoomAllocator<U, Take, Give>& /*Other*/) {}
-  T* allocate(size_t Count) { return static_cast<T*>(Take(Count * sizeof(T))); }
-  void deallocate(T* Room, size_t Count) { Give(Room, Count * sizeof(T)); }
-  template <class U>
-  bool operator==(const TRoomAllocator<U, Take, Give>& /*Other*/) const {
+  bool operator==(const THugePageAllocator<U>& /*Other*/) const {
     return true;
   }
 };
-
-template <class T>
-using THugePageAllocator = TRoomAllocator<T, TakeLargeRoom, GiveLargeRoom>;
-template <class T>
-using TSmallArrayAllocator = TRoomAllocator<T, TakeSmallRoom, GiveSmallRoom>;
 
 // Objects that may live in a store: their class keeps a flag of its own that says so, and its
 // destroying operator delete calls DeleteStoredOrHeap with it.

@@ -134,14 +134,3 @@ TEST(BlockStore, LargeArraysLieOnHugePagesAndSmallOnesOnTheHeap) {
   std::vector<int64_t, THugePageAllocator<int64_t>> small{1, 2, 3};
   EXPECT_EQ(small[2], 3);
 }
-
-TEST(BlockStore, ArraysOfOneOrTwoPointersComeFromAStoreWhereStoresAreInUse) {
-  std::vector<void*, TSmallArrayAllocator<void*>> items;
-  for (int i = 0; i < 5; ++i) {
-    items.push_back(&items);
-    // One and two pointers lie in a store, longer arrays on the heap; under the sanitizer all of
-    // them on the heap.
-    EXPECT_EQ(InBlockStore(items.data()), BlockStoresInUse && items.capacity() <= 2) << items.capacity();
-  }
-  EXPECT_EQ(items.size(), 5u);
-}

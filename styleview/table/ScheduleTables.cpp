@@ -131,7 +131,7 @@ TTableItem* TTableItem::Neighbour(int32_t Direction) const {
 // ---------------------------------------------------------------------------------------------
 // TTableList
 
-TTableList::TTableList() : TDataList(TDataItemClass::Of<TTableItem>()) { CompareDataItem = CompareTableItems; }
+TTableList::TTableList() : TDataList(TDataItemClass::Of<TTableItem>()) { SetCompareDataItem(CompareTableItems); }
 
 TTableItem* TTableList::GetItem(int32_t Index) const { return static_cast<TTableItem*>(TDataList::GetItem(Index)); }
 
@@ -458,7 +458,9 @@ public:
   void Append(int32_t Slot, const RFillEntry& Entry) {
     RDay& day = FDays[static_cast<size_t>(Slot)];
     if (day.Count % ChunkSize == 0) {
-      if (FUsed + ChunkSize > FCapacity) Reserve(std::max(FCapacity * 2, FUsed + ChunkSize));
+      // Room was taken for every piece at the start: what comes beyond (the fillers of bars) takes a
+      // little more, not twice as much.
+      if (FUsed + ChunkSize > FCapacity) Reserve(std::max(FCapacity + FCapacity / 4, FUsed + ChunkSize));
       day.Chunks.push_back(static_cast<uint32_t>(FUsed / ChunkSize));
       FUsed += ChunkSize;
     }
