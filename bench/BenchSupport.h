@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "BenchGenerator.h"
 #include "Dates.h"
@@ -30,18 +29,25 @@ inline int RunGuiBenchmarks(int argc, char** argv) {
   return 0;
 }
 
+// The value of the option Name ("--name=") taken out of the arguments; empty when it is missing.
+inline std::string TakeOption(int& argc, char** argv, const char* Name) {
+  std::string value;
+  int kept = 0;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], Name, std::strlen(Name)) == 0)
+      value = argv[i] + std::strlen(Name);
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  return value;
+}
+
 // Runs the benchmarks; the option Keep ("--keep_book=") is taken out of the arguments, and its
 // value (a path the generated data is written to as well) goes into KeptPath.
 inline int RunBenchmarksKeeping(int argc, char** argv, const char* Keep, std::string& KeptPath) {
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], Keep, std::strlen(Keep)) == 0)
-      KeptPath = argv[i] + std::strlen(Keep);
-    else
-      args.push_back(argv[i]);
-  }
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  KeptPath = TakeOption(argc, argv, Keep);
+  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -1,6 +1,9 @@
 #include "DataListLists.h"
 
 #include <algorithm>
+#include <unordered_set>
+
+#include "BlockStores.h"
 
 // ---------------------------------------------------------------------------------------------
 // TFindDataItem
@@ -26,6 +29,9 @@ void TFindDataList::BeforeDestruction() {
 }
 
 void TFindDataList::FreeItems() {
+  // The hit list goes first, as the end of the search below empties it anyway: no item leaving
+  // searches it.
+  if (FFindList) FFindList->clear();
   TDataList::FreeItems();
   FindClear();
 }
@@ -90,9 +96,25 @@ void TFindDataList::ItemAdded(TDataItem* Item) {
   if (auto* item = dynamic_cast<TFindDataItem*>(Item)) FFindList->push_back(item);
 }
 
+void TFindDataList::FreeItemsFrom(int32_t First) {
+  if (First >= GetCount()) return;
+  if (FFindList && SearchInForce()) {
+    const std::unordered_set<const TDataItem*> leaving(FItems.begin() + std::max(First, 0), FItems.end());
+    std::erase_if(*FFindList, [&](const TFindDataItem* Item) { return leaving.count(Item) != 0; });
+  }
+  FLeavingHits = true;
+  try {
+    while (GetCount() > std::max(First, 0)) FItems.back()->Free();
+  } catch (...) {
+    FLeavingHits = false;
+    throw;
+  }
+  FLeavingHits = false;
+}
+
 void TFindDataList::ItemRemoved(TDataItem* Item) {
   TDataList::ItemRemoved(Item);
-  if (!FFindList || !SearchInForce()) return;
+  if (!FFindList || !SearchInForce() || FLeavingHits) return;
   const auto it = std::find(FFindList->begin(), FFindList->end(), Item);
   if (it != FFindList->end()) FFindList->erase(it);
 }
@@ -193,7 +215,9 @@ void TDataListList::Close(int32_t Index) {
   BeginSeting(Index);
   list->Free();
   FList.erase(FList.begin() + Index);
-  EndSeting(-2);
+  EndSeting(ClosedListNo);
+  // The room of the list's items, and of what was made of them, goes back to the system.
+  GiveBackFreeMemory();
 }
 
 void TDataListList::Exchange(int32_t Index1, int32_t Index2) {

@@ -15,6 +15,9 @@ class TDataListList;
 
 // Fired for every item during a search (index, count) and once with (0, 0) at its end.
 using TProgressEvent = std::function<void(int32_t Index, int32_t Count)>;
+// The list number that ends the batch of a closed list.
+inline constexpr int32_t ClosedListNo = -2;
+
 // Fired around batches of a list of lists; ListNo is the list concerned, -1 all, -2 a closed one.
 using TDataListListSetingEvent = std::function<void(TObject* Sender, int32_t ListNo)>;
 
@@ -64,6 +67,9 @@ public:
 
 protected:
   void FreeItems() override;
+  // Frees the items from First on, the last first; the hit list lets them all go in one pass
+  // instead of a search for each.
+  void FreeItemsFrom(int32_t First);
   void ItemAdded(TDataItem* Item) override;
   void ItemRemoved(TDataItem* Item) override;
 
@@ -76,6 +82,8 @@ private:
   int32_t FFindInt = INT32_MAX;
   TOwned<TStringList> FFindTexts;
   int32_t FFindMode = 0;
+  // The items leaving now are out of the hit list already.
+  bool FLeavingHits = false;
 };
 
 // The item class of the lists that live in a list of lists.
@@ -149,7 +157,8 @@ public:
   // The item at running number Index across all lists in list order.
   TDataItem* GetItem(int32_t Index) const;
   TDataItem* Items(int32_t Index) const { return GetItem(Index); }
-  // Frees the list at Index inside one batch that closes with the number -2.
+  // Frees the list at Index inside one batch that closes with ClosedListNo; then the memory the
+  // process no longer uses goes back to the system.
   void Close(int32_t Index);
   // Swaps two member lists; no event, nothing for a position outside the list.
   void Exchange(int32_t Index1, int32_t Index2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 
 #include "CommaTexts.h"
 #include "ProgressDialogs.h"
@@ -9,6 +10,47 @@
 #include "SysUtils.h"
 
 int32_t LastDataItemID = 0;
+
+namespace {
+
+// The event blocks of the data items that have one.
+std::unordered_map<const TDataItem*, std::unique_ptr<TDataItemEvents>>& EventBlocks() {
+  static auto* blocks = new std::unordered_map<const TDataItem*, std::unique_ptr<TDataItemEvents>>();
+  return *blocks;
+}
+
+// One copy of each kind of list (item class and order) for all the lists of that kind.
+template <class T>
+const T* SharedKind(const TDataItemClass& Class, TListSortCompare Compare) {
+  static auto* kinds = new std::vector<std::unique_ptr<T>>();
+  for (const auto& k : *kinds)
+    if (k->ItemClass == Class && k->ItemClass.Accepts == Class.Accepts && k->Compare == Compare) return k.get();
+  kinds->push_back(std::make_unique<T>(T{Class, Compare}));
+  return kinds->back().get();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TDataItems
+
+void TDataItems::Reallocate(size_t Capacity) {
+  TDataItem** room = Capacity <= 1 ? nullptr : static_cast<TDataItem**>(::operator new(Capacity * sizeof(TDataItem*)));
+  TDataItem* one = nullptr;
+  TDataItem** to = room ? room : &one;
+  std::copy(begin(), end(), to);
+  Release();
+  if (room)
+    FMany = room;
+  else
+    FOne = one;
+  FCapacity = static_cast<uint32_t>(std::max<size_t>(Capacity, 1));
+}
+
+void TDataItems::Release() {
+  if (FCapacity > 1) ::operator delete(FMany);
+  FCapacity = 1;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TDataItem
@@ -42,6 +84,7 @@ void TDataItem::BeforeDestruction() {
 TDataItem::~TDataItem() {
   // Deleted without Free: leave the list without notifications rather than dangle in it.
   if (TDataList* list = GetDataList()) list->RemoveSilently(this);
+  if (FHasEvents) EventBlocks().erase(this);
 }
 
 long double TDataItem::GetSortValue() { return 0; }
@@ -130,13 +173,13 @@ bool TDataItem::GetCanReflectChange() const {
 
 void TDataItem::Changing(int32_t ValueNo) {
   if (!GetCanReflectChange()) return;
-  if (FEvents && FEvents->OnChanging) FEvents->OnChanging(this, ValueNo);
+  if (const TDataItemEvents* events = EventsIfAny(); events && events->OnChanging) events->OnChanging(this, ValueNo);
   if (FDataList) FDataList->ItemChanging(this);
 }
 
 void TDataItem::Changed(int32_t ValueNo) {
   if (!GetCanReflectChange()) return;
-  if (FEvents && FEvents->OnChange) FEvents->OnChange(this, ValueNo);
+  if (const TDataItemEvents* events = EventsIfAny(); events && events->OnChange) events->OnChange(this, ValueNo);
   if (FDataList) FDataList->ItemChanged(this);
 }
 
@@ -159,13 +202,19 @@ void TDataItem::EndSeting() {
   --FSetingCount;
   if (FSetingCount == 0 && FCanReflectChange && (!FDataList || FDataList->GetCanReflectChange())) {
     EndUpdate();
-    if (FEvents && FEvents->OnSetingDone) FEvents->OnSetingDone(this);
+    if (const TDataItemEvents* events = EventsIfAny(); events && events->OnSetingDone) events->OnSetingDone(this);
   }
 }
 
 TDataItemEvents& TDataItem::Events() {
-  if (!FEvents) FEvents = std::make_unique<TDataItemEvents>();
-  return *FEvents;
+  std::unique_ptr<TDataItemEvents>& events = EventBlocks()[this];
+  if (!events) events = std::make_unique<TDataItemEvents>();
+  FHasEvents = true;
+  return *events;
+}
+
+const TDataItemEvents* TDataItem::EventsIfAny() const {
+  return FHasEvents ? EventBlocks().find(this)->second.get() : nullptr;
 }
 
 void TDataItem::DoChangingAll(TObject* /*Sender*/) { Changing(-1); }
@@ -195,7 +244,7 @@ int DefaultCompareDataItem(TDataItem* Item1, TDataItem* Item2) {
 }
 
 TDataList::TDataList(TDataItemClass DataItemClass)
-    : CompareDataItem(DefaultCompareDataItem), FDataItemClass(DataItemClass), FCanReflectChange(true) {}
+    : FKind(SharedKind<RListKind>(DataItemClass, DefaultCompareDataItem)), FCanReflectChange(true) {}
 
 TDataList::TDataList() : TDataList(TDataItemClass::Of<TDataItem>()) {}
 
@@ -215,7 +264,7 @@ TDataList::~TDataList() {
   }
 }
 
-TDataItem* TDataList::CreateItem() { return FDataItemClass.Create(nullptr); }
+TDataItem* TDataList::CreateItem() { return FKind->ItemClass.Create(nullptr); }
 
 void TDataList::SetCount(int32_t NewCount) {
   if (NewCount < 0) NewCount = 0;
@@ -227,7 +276,7 @@ void TDataList::SetCount(int32_t NewCount) {
   }
   FItems.reserve(NewCount);
   while (GetCount() < NewCount) {
-    TDataItem* item = FDataItemClass.Create(nullptr);
+    TDataItem* item = FKind->ItemClass.Create(nullptr);
     item->FDataList = this;
     FItems.push_back(item);
   }
@@ -251,11 +300,11 @@ TDataItem* TDataList::Add(const std::string& S) {
       TStringList lines;
       lines.SetText(S);
       for (int32_t i = 0; i < lines.GetCount(); ++i) {
-        last = FDataItemClass.Create(this);
+        last = FKind->ItemClass.Create(this);
         last->SetText(lines.Get(i));
       }
     } else {
-      last = FDataItemClass.Create(this);
+      last = FKind->ItemClass.Create(this);
       if (!S.empty()) last->SetText(S);
     }
   } catch (...) {
@@ -269,14 +318,14 @@ TDataItem* TDataList::Add(const std::string& S) {
 }
 
 TDataItem* TDataList::Insert(int32_t Index, const std::string& S) {
-  TDataItem* item = FDataItemClass.Create(this);
+  TDataItem* item = FKind->ItemClass.Create(this);
   item->SetIndex(Index);
   if (!S.empty()) item->SetText(S);
   return item;
 }
 
 void TDataList::AddItem(TDataItem* Item) {
-  if (Item && FDataItemClass.Accepts(Item)) Item->SetDataList(this);
+  if (Item && FKind->ItemClass.Accepts(Item)) Item->SetDataList(this);
 }
 
 void TDataList::Delete(int32_t Index) {
@@ -296,7 +345,7 @@ void TDataList::FreeItems() {
 }
 
 void TDataList::FreeItemsAtOnce() {
-  std::vector<TDataItem*> items;
+  TDataItems items;
   items.swap(FItems);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     (*it)->FDataList = nullptr;
@@ -369,15 +418,23 @@ std::string TDataList::GetItemText(int32_t Index) {
 
 std::string TDataList::LineText(int32_t Index) { return GetItemText(Index); }
 
-void TDataList::ClearTexts() {
-  if (!FTexts) FTexts.reset(New<TStringList>());
-  FTexts->Clear();
+TDataList::RExtras& TDataList::Extras() {
+  if (!FExtras) FExtras = std::make_unique<RExtras>();
+  return *FExtras;
 }
+
+TStringList& TDataList::Texts() {
+  RExtras& extras = Extras();
+  if (!extras.Texts) extras.Texts.reset(New<TStringList>());
+  return *extras.Texts;
+}
+
+void TDataList::ClearTexts() { Texts().Clear(); }
 
 TStrings* TDataList::GetTexts() {
   ClearTexts();
-  for (int32_t i = 0; i < GetCount(); ++i) FTexts->Add(GetItemText(i));
-  return FTexts.get();
+  for (int32_t i = 0; i < GetCount(); ++i) Texts().Add(GetItemText(i));
+  return &Texts();
 }
 
 std::string TDataList::GetText() { return GetTexts()->GetCommaText(); }
@@ -386,15 +443,15 @@ TStrings* TDataList::GetCommaTexts() {
   ClearTexts();
   for (TDataItem* item : FItems) {
     const std::string s = item->GetCommaText();
-    if (!s.empty()) FTexts->Add(s);
+    if (!s.empty()) Texts().Add(s);
   }
-  return FTexts.get();
+  return &Texts();
 }
 
 TStrings* TDataList::DisplayNames() {
   ClearTexts();
-  for (TDataItem* item : FItems) FTexts->Add(item->GetDisplayName());
-  return FTexts.get();
+  for (TDataItem* item : FItems) Texts().Add(item->GetDisplayName());
+  return &Texts();
 }
 
 void TDataList::SetText(const std::string& S) {
@@ -451,15 +508,18 @@ void TDataList::AddStrings(TStrings* Strings) {
 TDataItem* TDataList::AddText(const std::string& S, int32_t /*LineIndex*/) { return Add(S); }
 
 TDataListEvents& TDataList::Events() {
-  if (!FEvents) FEvents = std::make_unique<TDataListEvents>();
-  return *FEvents;
+  RExtras& extras = Extras();
+  extras.HasEvents = true;
+  return extras.Events;
 }
 
+void TDataList::SetCompareDataItem(TListSortCompare Value) { FKind = SharedKind<RListKind>(FKind->ItemClass, Value); }
+
 void TDataList::Sort() {
-  if (!CompareDataItem || GetCount() < 2) return;
-  std::stable_sort(FItems.begin(), FItems.end(),
-                   [this](TDataItem* a, TDataItem* b) { return CompareDataItem(a, b) < 0; });
-  if (FEvents && FEvents->OnSorted) FEvents->OnSorted(this);
+  const TListSortCompare compare = GetCompareDataItem();
+  if (!compare || GetCount() < 2) return;
+  std::stable_sort(FItems.begin(), FItems.end(), [compare](TDataItem* a, TDataItem* b) { return compare(a, b) < 0; });
+  if (const TDataListEvents* events = EventsIfAny(); events && events->OnSorted) events->OnSorted(this);
 }
 
 void TDataList::BeginSeting() { ++FSetingCount; }
@@ -468,7 +528,7 @@ void TDataList::EndSeting() {
   --FSetingCount;
   if (FSetingCount == 0) {
     SetingDone();
-    if (FEvents && FEvents->OnSetingDone) FEvents->OnSetingDone(this);
+    if (const TDataListEvents* events = EventsIfAny(); events && events->OnSetingDone) events->OnSetingDone(this);
   }
 }
 
@@ -487,13 +547,13 @@ void TDataList::EndUpdate(TDataItem* Item) {
 void TDataList::ItemChanging(TDataItem* Item) {
   if (!GetCanReflectChange()) return;
   if (FOwnerItem) FOwnerItem->DoChangingAll(Item);
-  if (FEvents && FEvents->OnChanging) FEvents->OnChanging(Item);
+  if (const TDataListEvents* events = EventsIfAny(); events && events->OnChanging) events->OnChanging(Item);
 }
 
 void TDataList::ItemChanged(TDataItem* Item) {
   if (!GetCanReflectChange()) return;
   if (FOwnerItem) FOwnerItem->DoChangedAll(Item);
-  if (FEvents && FEvents->OnChange) FEvents->OnChange(Item);
+  if (const TDataListEvents* events = EventsIfAny(); events && events->OnChange) events->OnChange(Item);
 }
 
 void TDataList::AttachItem(TDataItem* Item) {

@@ -2,8 +2,10 @@
 // changes to their owning list and its listeners, and have text forms; lists own their items.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +19,7 @@ class TDataListItem;
 // Fired before and after a change; ValueNo names the value, -1 the whole item.
 using TDataItemChangeEvent = std::function<void(TDataItem* Sender, int32_t ValueNo)>;
 // Negative, zero or positive, as Item1 sorts before, with or after Item2.
-using TListSortCompare = std::function<int(TDataItem* Item1, TDataItem* Item2)>;
+using TListSortCompare = int (*)(TDataItem* Item1, TDataItem* Item2);
 
 // The events of a data item, in one block that the item makes when one of them is first set: the
 // many items that never get one (pieces, table entries) keep a single pointer for all three.
@@ -46,10 +48,104 @@ struct TDataItemClass {
   bool operator==(const TDataItemClass& Other) const { return Create == Other.Create; }
 };
 
+// The items of a list, in the ways of a vector of them: most lists (every item's date and time
+// sets) hold one, which the array keeps in its own room; more lie on the heap.
+class TDataItems {
+public:
+  using value_type = TDataItem*;
+  using iterator = TDataItem**;
+  using const_iterator = TDataItem* const*;
+  using reverse_iterator = std::reverse_iterator<iterator>;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+  TDataItems() : FOne(nullptr) {}
+  ~TDataItems() { Release(); }
+  TDataItems(const TDataItems&) = delete;
+  TDataItems& operator=(const TDataItems&) = delete;
+  TDataItems(TDataItems&& Other) noexcept : TDataItems() { swap(Other); }
+  TDataItems& operator=(TDataItems&& Other) noexcept {
+    swap(Other);
+    return *this;
+  }
+
+  size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  size_t capacity() const { return FCapacity; }
+  TDataItem** data() { return FCapacity <= 1 ? &FOne : FMany; }
+  TDataItem* const* data() const { return FCapacity <= 1 ? &FOne : FMany; }
+  iterator begin() { return data(); }
+  iterator end() { return data() + FSize; }
+  const_iterator begin() const { return data(); }
+  const_iterator end() const { return data() + FSize; }
+  reverse_iterator rbegin() { return reverse_iterator(end()); }
+  reverse_iterator rend() { return reverse_iterator(begin()); }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+  TDataItem*& operator[](size_t Index) { return data()[Index]; }
+  TDataItem* operator[](size_t Index) const { return data()[Index]; }
+  TDataItem*& back() { return data()[FSize - 1]; }
+  TDataItem* back() const { return data()[FSize - 1]; }
+
+  void reserve(size_t Count) {
+    if (Count > FCapacity) Reallocate(Count);
+  }
+  void shrink_to_fit() {
+    if (FCapacity > std::max<size_t>(FSize, 1)) Reallocate(FSize);
+  }
+  void clear() { FSize = 0; }
+  void resize(size_t Count) {
+    reserve(Count);
+    for (size_t i = FSize; i < Count; ++i) data()[i] = nullptr;
+    FSize = static_cast<uint32_t>(Count);
+  }
+  void push_back(TDataItem* Item) {
+    if (FSize == FCapacity) Reallocate(std::max<size_t>(2 * FCapacity, 1));
+    data()[FSize++] = Item;
+  }
+  void emplace_back(TDataItem* Item) { push_back(Item); }
+  void pop_back() { --FSize; }
+  iterator erase(const_iterator At) { return erase(At, At + 1); }
+  iterator erase(const_iterator First, const_iterator Last) {
+    const size_t at = static_cast<size_t>(First - begin());
+    const size_t count = static_cast<size_t>(Last - First);
+    std::copy(begin() + at + count, end(), begin() + at);
+    FSize -= static_cast<uint32_t>(count);
+    return begin() + at;
+  }
+  iterator insert(const_iterator At, TDataItem* Item) { return insert(At, &Item, &Item + 1); }
+  template <class I>
+  iterator insert(const_iterator At, I First, I Last) {
+    const size_t at = static_cast<size_t>(At - begin());
+    const auto count = static_cast<size_t>(std::distance(First, Last));
+    reserve(FSize + count);
+    std::copy_backward(begin() + at, end(), end() + count);
+    std::copy(First, Last, begin() + at);
+    FSize += static_cast<uint32_t>(count);
+    return begin() + at;
+  }
+  void swap(TDataItems& Other) noexcept {
+    std::swap(FOne, Other.FOne);
+    std::swap(FSize, Other.FSize);
+    std::swap(FCapacity, Other.FCapacity);
+  }
+
+private:
+  void Reallocate(size_t Capacity);
+  void Release();
+
+  // The one item in the array's own room (a capacity of 1), or the heap array.
+  union {
+    TDataItem* FOne;
+    TDataItem** FMany;
+  };
+  uint32_t FSize = 0;
+  uint32_t FCapacity = 1;
+};
+
 // The last item ID given out; the first item of a run gets 1.
 extern int32_t LastDataItemID;
 
-enum TDataListStatus { dlNone = 0, dlAdding = 1, dlDeleting = 2 };
+enum TDataListStatus : uint8_t { dlNone = 0, dlAdding = 1, dlDeleting = 2 };
 
 // Base of every value object. Create items with New<T>(DataList) and release them with Free():
 // joining and leaving the list both run while the whole item exists.
@@ -57,6 +153,8 @@ class TDataItem : public TObject {
 public:
   explicit TDataItem(TDataList* DataList = nullptr);
   ~TDataItem() override;
+  TDataItem(const TDataItem&) = delete;
+  TDataItem& operator=(const TDataItem&) = delete;
   void AfterConstruction() override;
   void BeforeDestruction() override;
 
@@ -102,7 +200,7 @@ public:
   // The item's events to set: the block is made on the first call.
   TDataItemEvents& Events();
   // The events as set, null while none ever was.
-  const TDataItemEvents* EventsIfAny() const { return FEvents.get(); }
+  const TDataItemEvents* EventsIfAny() const;
 
 protected:
   virtual void CreateObjects() {}
@@ -119,7 +217,6 @@ private:
   // The list the item belongs to; from the constructor until AfterConstruction (FJoinPending)
   // the list it is to join, whose member it is not yet.
   TDataList* FDataList = nullptr;
-  std::unique_ptr<TDataItemEvents> FEvents;
   int32_t FID = 0;
   // Nesting depths of BeginUpdate and BeginSeting: two bytes each, as items are made by the
   // hundred thousand.
@@ -127,6 +224,10 @@ private:
   int16_t FSetingCount = 0;
   bool FCanReflectChange = false;
   bool FJoinPending = false;
+  // The item has an event block: the few that do keep it in a table beside the items, so that
+  // the many that never get one (pieces, table entries, every item's date and time sets) keep no
+  // room for it.
+  bool FHasEvents = false;
 };
 
 template <class T>
@@ -162,7 +263,7 @@ public:
   ~TDataList() override;
   void BeforeDestruction() override;
 
-  TDataItemClass DataItemClass() const { return FDataItemClass; }
+  TDataItemClass DataItemClass() const { return FKind->ItemClass; }
   // The list as a member of a list of lists, null for any other list: what an item asks of its
   // list many times over, without a cast through the class tree.
   virtual TDataListItem* AsListItem() { return nullptr; }
@@ -223,9 +324,11 @@ public:
   // The list's events to set: the block is made on the first call.
   TDataListEvents& Events();
   // The events as set, null while none ever was.
-  const TDataListEvents* EventsIfAny() const { return FEvents.get(); }
+  const TDataListEvents* EventsIfAny() const { return FExtras && FExtras->HasEvents ? &FExtras->Events : nullptr; }
 
-  TListSortCompare CompareDataItem;
+  // The order Sort puts the items in; the default order unless set.
+  TListSortCompare GetCompareDataItem() const { return FKind->Compare; }
+  void SetCompareDataItem(TListSortCompare Value);
 
 protected:
   virtual void FreeItems();
@@ -240,18 +343,36 @@ protected:
   virtual void DetachItem(TDataItem* Item);
   void SetStatus(TDataListStatus Value) { FStatus = Value; }
 
-  TDataItemClass FDataItemClass;
-  int32_t FSetingCount = 0;
-  int32_t FUpdateCount = 0;
-  bool FCanReflectChange = false;
-  TDataListStatus FStatus = dlNone;
-  std::vector<TDataItem*> FItems;
+  // The class of the items and the order of the list, one copy for every list of that kind.
+  struct RListKind {
+    TDataItemClass ItemClass;
+    TListSortCompare Compare;
+  };
+  const RListKind* FKind;
+  TDataItems FItems;
 
 private:
   friend class TDataItem;
   // Takes Item out of FItems without any notification (an item deleted without Free).
   void RemoveSilently(TDataItem* Item);
-  TOwned<TStringList> FTexts;
+  // What few lists have, made when first needed: the events and the texts GetTexts gives.
+  struct RExtras {
+    TDataListEvents Events;
+    bool HasEvents = false;
+    TOwned<TStringList> Texts;
+  };
+  RExtras& Extras();
+  TStringList& Texts();
+
   TDataItem* FOwnerItem = nullptr;
-  std::unique_ptr<TDataListEvents> FEvents;
+  std::unique_ptr<RExtras> FExtras;
+
+protected:
+  // The small fields come last, so that a derived list's own small fields fill the room they
+  // leave at the end (every item's date and time sets are lists): nesting depths of BeginSeting
+  // and BeginUpdate in two bytes each.
+  int16_t FSetingCount = 0;
+  int16_t FUpdateCount = 0;
+  bool FCanReflectChange = false;
+  TDataListStatus FStatus = dlNone;
 };

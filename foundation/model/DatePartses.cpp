@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "DataLists.h"
 #include "Strs.h"
 #include "SysUtils.h"
 
@@ -156,26 +157,63 @@ char EraLetterOf(const RDate& Date, int32_t& EraYear) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// TPartsChange
+
+TPartsChange& TPartsChange::operator=(TNotifyEvent Event) {
+  Reset();
+  if (Event) FValue = reinterpret_cast<uintptr_t>(new TNotifyEvent(std::move(Event)));
+  return *this;
+}
+
+void TPartsChange::SetOwner(TDataItem* Owner) {
+  Reset();
+  if (Owner) FValue = reinterpret_cast<uintptr_t>(Owner) | 1;
+}
+
+void TPartsChange::operator()(TObject* Sender) const {
+  if (FValue & 1)
+    reinterpret_cast<TDataItem*>(FValue & ~uintptr_t{1})->Changed(-1);
+  else if (FValue)
+    (*reinterpret_cast<const TNotifyEvent*>(FValue))(Sender);
+}
+
+void TPartsChange::Reset() {
+  if (FValue != 0 && (FValue & 1) == 0) delete reinterpret_cast<TNotifyEvent*>(FValue);
+  FValue = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDateParts
+
 TDateParts::TDateParts() { Clear(); }
 
 void TDateParts::Clear() {
   FDate = NoDate;
-  FIcmt = NoDate;
-  FStep = NoDate;
+  FShift.reset();
   FIsRelative = false;
   FIsGengo = false;
 }
 
+void TDateParts::PutShift(const RDate& Icmt, const RDate& Step) {
+  if (Icmt == NoDate && Step == NoDate) {
+    FShift.reset();
+    return;
+  }
+  if (!FShift) FShift = std::make_unique<RShift>();
+  FShift->Icmt = Icmt;
+  FShift->Step = Step;
+}
+
 bool TDateParts::Equals(const TDateParts* Value) const {
-  return Value && FDate == Value->FDate && FIcmt == Value->FIcmt && FStep == Value->FStep &&
+  return Value && FDate == Value->FDate && Icmt() == Value->Icmt() && Step() == Value->Step() &&
          FIsRelative == Value->FIsRelative && FIsGengo == Value->FIsGengo;
 }
 
 void TDateParts::Assign(const TDateParts* Source) {
   if (!Source) return;
   FDate = Source->FDate;
-  FIcmt = Source->FIcmt;
-  FStep = Source->FStep;
+  PutShift(Source->Icmt(), Source->Step());
   FIsGengo = Source->FIsGengo;
   FIsRelative = Source->FIsRelative;
   FIsEnd = Source->FIsEnd;
@@ -188,15 +226,14 @@ void TDateParts::Merge(const TDateParts* Value) {
   // is never replaced (nothing strips dates before a save, so a replaced field would be written).
   for (int f = 0; f < 3; ++f)
     if (FieldOf(FDate, f) == dcUnset) FieldOf(FDate, f) = FieldOf(Value->FDate, f);
-  if (!GetIsIcmt()) FIcmt = Value->FIcmt;
-  if (!GetIsStep()) FStep = Value->FStep;
+  PutShift(GetIsIcmt() ? Icmt() : Value->Icmt(), GetIsStep() ? Step() : Value->Step());
   DoChange();
 }
 
 void TDateParts::DisMerge(const TDateParts* Value) {
   if (!Value) return;
-  if (GetIsIcmt() && FIcmt == Value->FIcmt) FIcmt = NoDate;
-  if (GetIsStep() && FStep == Value->FStep) FStep = NoDate;
+  PutShift(GetIsIcmt() && Icmt() == Value->Icmt() ? NoDate : Icmt(),
+           GetIsStep() && Step() == Value->Step() ? NoDate : Step());
 }
 
 void TDateParts::ReflectCustDate(const RDate& CustDate) {
@@ -219,12 +256,12 @@ void TDateParts::SetDate(const RDate& Value) {
 }
 
 void TDateParts::SetIcmt(const RDate& Value) {
-  FIcmt = Value;
+  PutShift(Value, Step());
   DoChange();
 }
 
 void TDateParts::SetStep(const RDate& Value) {
-  FStep = Value;
+  PutShift(Icmt(), Value);
   DoChange();
 }
 
@@ -248,11 +285,11 @@ void TDateParts::DoChange() {
 // Writing.
 
 std::string TDateParts::TailText(int32_t Field, std::string Base, bool WithStep) const {
-  if (FieldOf(FIcmt, Field) != 0) {
+  if (FieldOf(Icmt(), Field) != 0) {
     if (Base.empty()) Base = "0";
-    Base += Signed(FieldOf(FIcmt, Field));
+    Base += Signed(FieldOf(Icmt(), Field));
   }
-  if (WithStep && FieldOf(FStep, Field) != 0) Base += StepText(FieldOf(FStep, Field));
+  if (WithStep && FieldOf(Step(), Field) != 0) Base += StepText(FieldOf(Step(), Field));
   return Base;
 }
 
@@ -303,12 +340,12 @@ std::string TDateParts::DayText() const {
 
 std::string TDateParts::GetText() const {
   // The empty pattern reads from the empty text only: "0" would read as the every-code.
-  if (!FIsRelative && FDate == NoDate && FIcmt == NoDate && FStep == NoDate) return std::string();
+  if (!FIsRelative && FDate == NoDate && !FShift) return std::string();
   std::array<std::string, 3> parts;
   if (FIsRelative) {
     bool first = true;
     for (int f = 0; f < 3; ++f) {
-      if (FieldOf(FDate, f) == 0 && FieldOf(FIcmt, f) == 0 && FieldOf(FStep, f) == 0) continue;
+      if (FieldOf(FDate, f) == 0 && FieldOf(Icmt(), f) == 0 && FieldOf(Step(), f) == 0) continue;
       parts[f] = RelativeFieldText(f, first);
       first = false;
     }
@@ -333,12 +370,20 @@ void TDateParts::SetText(const std::string& S) {
   if (!FIsRelative) FDate = EveryDate;
   const std::array<std::string, 3> fieldTexts = SplitFields(S);
   std::array<std::string, 3> texts = fieldTexts;
-  for (int f = 0; f < 3; ++f)
-    if (!CutStep(texts[f], FieldOf(FStep, f)))
-      RaiseFieldError(std::string("隔") + DateUnitNames[f], fieldTexts[f]);
+  // The fields read before a fault keep their values.
+  RDate step = NoDate;
+  RDate icmt = NoDate;
+  for (int f = 0; f < 3; ++f) {
+    const bool read = CutStep(texts[f], FieldOf(step, f));
+    PutShift(icmt, step);
+    if (!read) RaiseFieldError(std::string("隔") + DateUnitNames[f], fieldTexts[f]);
+  }
   // A text whose offset cannot be read is left as it was, for the message.
-  for (int f = 0; f < 3; ++f)
-    if (!CutOffset(texts[f], FieldOf(FIcmt, f))) RaiseFieldError(std::string("加減") + DateUnitNames[f], texts[f]);
+  for (int f = 0; f < 3; ++f) {
+    const bool read = CutOffset(texts[f], FieldOf(icmt, f));
+    PutShift(icmt, step);
+    if (!read) RaiseFieldError(std::string("加減") + DateUnitNames[f], texts[f]);
+  }
   ReadYear(texts[0], fieldTexts[0]);
   ReadMonth(texts[1], fieldTexts[1]);
   ReadDay(texts[2], fieldTexts[2]);

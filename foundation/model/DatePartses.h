@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "BlockStores.h"
@@ -12,6 +13,31 @@
 
 // The largest step, written "_".
 inline constexpr int32_t MaxDateStep = 2147483647;
+
+class TDataItem;
+
+// Whom a date or time pattern tells of a change, in the room of one pointer, as patterns are made
+// by the million: the set that holds it, which then changes as a whole (Changed(-1)), or an event
+// of its own.
+class TPartsChange {
+public:
+  TPartsChange() = default;
+  ~TPartsChange() { Reset(); }
+  TPartsChange(const TPartsChange&) = delete;
+  TPartsChange& operator=(const TPartsChange&) = delete;
+
+  // An event of its own; an empty one tells nobody.
+  TPartsChange& operator=(TNotifyEvent Event);
+  // The set that holds the pattern.
+  void SetOwner(TDataItem* Owner);
+  explicit operator bool() const { return FValue != 0; }
+  void operator()(TObject* Sender) const;
+
+private:
+  void Reset();
+  // Nothing (0), the owner with the lowest bit set, or an event on the heap.
+  uintptr_t FValue = 0;
+};
 
 class TDateParts : public TObject, public TMadeInClassStore<TDateParts> {
 public:
@@ -32,13 +58,13 @@ public:
 
   const RDate& Date() const { return FDate; }
   void SetDate(const RDate& Value);
-  const RDate& Icmt() const { return FIcmt; }
+  const RDate& Icmt() const { return FShift ? FShift->Icmt : NoDate; }
   void SetIcmt(const RDate& Value);
-  const RDate& Step() const { return FStep; }
+  const RDate& Step() const { return FShift ? FShift->Step : NoDate; }
   void SetStep(const RDate& Value);
-  bool GetIsIcmt() const { return !(FIcmt == NoDate); }
+  bool GetIsIcmt() const { return !(Icmt() == NoDate); }
   bool IsIcmt() const { return GetIsIcmt(); }
-  bool GetIsStep() const { return !(FStep == NoDate); }
+  bool GetIsStep() const { return !(Step() == NoDate); }
   bool IsStep() const { return GetIsStep(); }
   bool IsGengo() const { return FIsGengo; }
   void SetIsGengo(bool Value);
@@ -52,10 +78,12 @@ public:
   // values.
   void SetText(const std::string& S);
 
-  TNotifyEvent OnChange;
+  TPartsChange OnChange;
 
 private:
   void DoChange();
+  // Offset and step together: most patterns have neither, and keep no room for them.
+  void PutShift(const RDate& Icmt, const RDate& Step);
   std::string YearText() const;
   std::string MonthText() const;
   std::string DayText() const;
@@ -68,10 +96,15 @@ private:
   void ReadMonth(const std::string& Base, const std::string& FieldText);
   void ReadDay(const std::string& Base, const std::string& FieldText);
 
+  struct RShift {
+    RDate Icmt;
+    RDate Step;
+  };
+
   RDate FDate;
-  RDate FIcmt;
-  RDate FStep;
   bool FIsGengo = false;
   bool FIsRelative = false;
   bool FIsEnd = false;
+  // Null while both are NoDate.
+  std::unique_ptr<RShift> FShift;
 };

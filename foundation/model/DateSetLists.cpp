@@ -18,11 +18,8 @@ TDateSet::TDateSet(TDataList* DataList) : TDataItem(DataList) {
   Wire(&FStartDateParts);
 }
 
-void TDateSet::Wire(TDateParts* Parts) {
-  Parts->OnChange = [this](TObject* Sender) { DatePartsChange(Sender); };
-}
-
-void TDateSet::DatePartsChange(TObject* /*Sender*/) { Changed(-1); }
+// A change of either pattern is a change of the whole set (Changed(-1)).
+void TDateSet::Wire(TDateParts* Parts) { Parts->OnChange.SetOwner(this); }
 
 std::string TDateSet::GetDisplayName() { return GetText(); }
 

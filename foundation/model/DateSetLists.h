@@ -45,7 +45,6 @@ protected:
   void ReadText(const std::string& S) override;
 
 private:
-  void DatePartsChange(TObject* Sender);
   void Wire(TDateParts* Parts);
 
   // Held in the set itself: every set has its start pattern. (The getter hands it out from a

@@ -106,7 +106,7 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
   if (owner) owner->BeginSeting(listNo);
   // The items in the list stay aside until the new ones are all read, so that a line the items
   // refuse leaves the list, its name and its header as they were.
-  std::vector<TDataItem*> previous;
+  TDataItems previous;
   previous.swap(FItems);
   FFileName = FileName;
   BeginSeting();

@@ -295,16 +295,16 @@ bool TScheduleItem::NeedsEscapedLine() {
   for (const std::string* value : {&rare.IconFileName, &rare.Option, &rare.OptionDeath, &rare.NumStr,
                                    &rare.SaveFileName, &rare.InputCaption, &rare.InputDialog})
     if (!PlainValueFits(*value)) return true;
-  if (FViewInfo && !PlainValueFits(FViewInfo->GetNoQuoteText())) return true;
-  if (FAttach) {
-    if (FAttach->GetCount() == 0 || (FAttach->GetCount() == 1 && FAttach->Get(0).empty())) return true;
+  if (ViewInfo() && !PlainValueFits(ViewInfo()->GetNoQuoteText())) return true;
+  if (AttachList()) {
+    if (AttachList()->GetCount() == 0 || (AttachList()->GetCount() == 1 && AttachList()->Get(0).empty())) return true;
     // The entries must split back as they are: a "|" inside one, or a lead byte at its end that
     // would pair with the "|" after it, needs the escaped form.
-    const std::string joined = JoinText(FAttach.get(), "|");
+    const std::string joined = JoinText(AttachList(), "|");
     const TArrayString entries = SplitTextByChar(joined, '|');
-    if (static_cast<int32_t>(entries.size()) != FAttach->GetCount()) return true;
-    for (int32_t i = 0; i < FAttach->GetCount(); ++i)
-      if (entries[static_cast<size_t>(i)] != FAttach->Get(i)) return true;
+    if (static_cast<int32_t>(entries.size()) != AttachList()->GetCount()) return true;
+    for (int32_t i = 0; i < AttachList()->GetCount(); ++i)
+      if (entries[static_cast<size_t>(i)] != AttachList()->Get(i)) return true;
     if (!PlainValueFits(joined)) return true;
   }
   return false;
@@ -312,25 +312,25 @@ bool TScheduleItem::NeedsEscapedLine() {
 
 void TScheduleItem::AppendCommands(std::string& S, bool Escaped) {
   if (Escaped) AppendCommand(S, ScheduleCommandTags[EscapedLineTag - 1], std::string(), "1", false);
-  if (FCond) {
-    for (int32_t i = 0; i < FCond->Count(); ++i) {
-      TDateSetList* list = FCond->Items(i);
+  if (Cond()) {
+    for (int32_t i = 0; i < Cond()->Count(); ++i) {
+      TDateSetList* list = Cond()->Items(i);
       AppendCommand(S, list->Condition() ? '&' : '!', ConditionModifier(list), list->GetText(), Escaped);
     }
   }
-  if (FDisp && FDisp->GetCount() > 0) AppendCommand(S, 'd', StyleModifier(FDisp->Style()), FDisp->GetText(), Escaped);
-  if (FDispTime && FDispTime->GetCount() > 0)
-    AppendCommand(S, 'd', StyleModifier(FDispTime->Style()), FDispTime->GetText(), Escaped);
-  if (FViewInfo) AppendCommand(S, 'f', std::string(), FViewInfo->GetNoQuoteText(), Escaped);
+  if (Disp() && Disp()->GetCount() > 0) AppendCommand(S, 'd', StyleModifier(Disp()->Style()), Disp()->GetText(), Escaped);
+  if (DispTime() && DispTime()->GetCount() > 0)
+    AppendCommand(S, 'd', StyleModifier(DispTime()->Style()), DispTime()->GetText(), Escaped);
+  if (ViewInfo()) AppendCommand(S, 'f', std::string(), ViewInfo()->GetNoQuoteText(), Escaped);
   // Plain numbers, so that a check date made of codes reads back as well.
   if (GetChecked())
     AppendCommand(S, 'c', std::string(),
                   IntToStr(FCheckDate.Year) + "/" + IntToStr(FCheckDate.Month) + "/" + IntToStr(FCheckDate.Day),
                   Escaped);
-  if (FCheckMakeDate) AppendCommand(S, 'k', std::string(), FCheckMakeDate->GetText(), Escaped);
+  if (CheckMakeDate()) AppendCommand(S, 'k', std::string(), CheckMakeDate()->GetText(), Escaped);
   const RRareTexts& rare = Rare();
   if (!rare.IconFileName.empty()) AppendCommand(S, 'i', std::string(), rare.IconFileName, Escaped);
-  if (FAttach) AppendAttach(S, FAttach.get(), Escaped);
+  if (AttachList()) AppendAttach(S, AttachList(), Escaped);
   const std::pair<char, const std::string*> texts[] = {{'o', &rare.Option},       {'q', &rare.OptionDeath},
                                                        {'u', &rare.NumStr},       {'s', &rare.SaveFileName},
                                                        {'a', &rare.InputCaption}, {'n', &rare.InputDialog}};
@@ -439,13 +439,13 @@ void TScheduleItem::ApplyCommand(int32_t Tag, const std::string& RawValue, int32
     case TagDisp:
       WithMessagePrefix("予告の", [&] {
         if (IsTimeText(value)) {
-          FDispTime.reset();
+          Objects().DispTime.reset();
           CreateDispTime()->SetText(value);
-          FDispTime->SetStyle(Number);
+          DispTime()->SetStyle(Number);
         } else {
-          FDisp.reset();
+          Objects().Disp.reset();
           CreateDisp()->SetText(value);
-          FDisp->SetStyle(Number);
+          Disp()->SetStyle(Number);
         }
       });
       break;
@@ -472,7 +472,7 @@ void TScheduleItem::ApplyCommand(int32_t Tag, const std::string& RawValue, int32
       if (Escaped) {
         CreateAttach()->Clear();
         if (!RawValue.empty())
-          for (const std::string& entry : SplitTextByChar(RawValue, '|')) FAttach->Add(UnescapeLineText(entry));
+          for (const std::string& entry : SplitTextByChar(RawValue, '|')) AttachList()->Add(UnescapeLineText(entry));
       } else if (!value.empty()) {
         SplitText(value, CreateAttach(), "|");
       }

@@ -97,13 +97,16 @@ T* TScheduleItem::Connect(T* Object) {
 
 void TScheduleItem::FreeAll() {
   FTime.reset();
-  FCond.reset();
-  FDisp.reset();
-  FDispTime.reset();
-  FViewInfo.reset();
-  FCheckMakeDate.reset();
-  FAttach.reset();
-  FOriginalIcon.reset();
+  if (FObjects) {
+    FObjects->Cond.reset();
+    FObjects->Disp.reset();
+    FObjects->DispTime.reset();
+    FObjects->ViewInfo.reset();
+    FObjects->CheckMakeDate.reset();
+    FObjects->Attach.reset();
+    FObjects->OriginalIcon.reset();
+    FObjects.reset();
+  }
 }
 
 void TScheduleItem::Clear() {
@@ -213,13 +216,18 @@ void TScheduleItem::SetIconFileName(const std::string& Value) {
   ChangeValue(svIconFileName, [&] {
     SetRare(&RRareTexts::IconFileName, Value);
     if (!Value.empty()) LoadIcon();
-    else FOriginalIcon.reset();
+    else if (FObjects) FObjects->OriginalIcon.reset();
   });
 }
 
 void TScheduleItem::SetDate(TDateSetList* List) {
   if (!List) return;
   ChangeValue(svDate, [&] { FDate->Assign(List); });
+}
+
+TScheduleItem::RRareObjects& TScheduleItem::Objects() {
+  if (!FObjects) FObjects = std::make_unique<RRareObjects>();
+  return *FObjects;
 }
 
 // Null frees Own; anything else is copied into Own, created by Create when missing.
@@ -232,41 +240,53 @@ void TScheduleItem::SetOwned(TOwned<T>& Own, S* Value, int32_t ValueNo, C Create
   });
 }
 
+template <class T, class S, class C>
+void TScheduleItem::SetRareOwned(TOwned<T> RRareObjects::*Member, S* Value, int32_t ValueNo, C Create) {
+  if (!Value && !RareObject(Member)) return;
+  SetOwned(Objects().*Member, Value, ValueNo, Create);
+}
+
 void TScheduleItem::SetTime(TTimeSetList* List) { SetOwned(FTime, List, svTime, &TScheduleItem::CreateTime); }
-void TScheduleItem::SetDisp(TDateSetList* List) { SetOwned(FDisp, List, svDisp, &TScheduleItem::CreateDisp); }
-void TScheduleItem::SetDispTime(TTimeSetList* List) { SetOwned(FDispTime, List, -1, &TScheduleItem::CreateDispTime); }
-void TScheduleItem::SetCond(const TDateSetListList* Value) { SetOwned(FCond, Value, svCond, &TScheduleItem::CreateCond); }
+void TScheduleItem::SetDisp(TDateSetList* List) { SetRareOwned(&RRareObjects::Disp, List, svDisp, &TScheduleItem::CreateDisp); }
+void TScheduleItem::SetDispTime(TTimeSetList* List) {
+  SetRareOwned(&RRareObjects::DispTime, List, -1, &TScheduleItem::CreateDispTime);
+}
+void TScheduleItem::SetCond(const TDateSetListList* Value) {
+  SetRareOwned(&RRareObjects::Cond, Value, svCond, &TScheduleItem::CreateCond);
+}
 void TScheduleItem::SetViewInfo(TViewInfo* Value) {
-  SetOwned(FViewInfo, static_cast<TDataItem*>(Value), svViewInfo, &TScheduleItem::CreateViewInfo);
+  SetRareOwned(&RRareObjects::ViewInfo, static_cast<TDataItem*>(Value), svViewInfo, &TScheduleItem::CreateViewInfo);
 }
 
 void TScheduleItem::SetAttach(const TStrings* Value) {
-  if (!Value && !FAttach) return;
+  if (!Value && !AttachList()) return;
   ChangeValue(svAttach, [&] {
-    if (!Value) FAttach.reset();
-    else if (Value != FAttach.get()) CreateAttach()->Assign(*Value);
+    if (!Value) Objects().Attach.reset();
+    else if (Value != AttachList()) CreateAttach()->Assign(*Value);
   });
 }
 
 void TScheduleItem::SetCheckMakeDate(const TDateParts* Value) {
   if (!Value) {
-    FCheckMakeDate.reset();
+    if (FObjects) FObjects->CheckMakeDate.reset();
     return;
   }
-  if (!FCheckMakeDate) FCheckMakeDate.reset(New<TDateParts>());
-  if (Value != FCheckMakeDate.get()) FCheckMakeDate->Assign(Value);
+  TOwned<TDateParts>& own = Objects().CheckMakeDate;
+  if (!own) own.reset(New<TDateParts>());
+  if (Value != own.get()) own->Assign(Value);
 }
 
 void TScheduleItem::SetIcon(TBitmap* Bitmap) {
   ChangeValue(svIcon, [&] {
     if (!Bitmap) {
-      FOriginalIcon.reset();
+      if (FObjects) FObjects->OriginalIcon.reset();
       return;
     }
-    if (Bitmap == FOriginalIcon.get()) return;
-    if (!FOriginalIcon) FOriginalIcon.reset(New<TBitmap>());
-    FOriginalIcon->Assign(*Bitmap);
-    MakeTransparent(FOriginalIcon.get());
+    if (Bitmap == OriginalIcon()) return;
+    TOwned<TBitmap>& own = Objects().OriginalIcon;
+    if (!own) own.reset(New<TBitmap>());
+    own->Assign(*Bitmap);
+    MakeTransparent(own.get());
   });
 }
 
@@ -279,18 +299,20 @@ T* TScheduleItem::CreateConnected(TOwned<T>& Own) {
 }
 
 TTimeSetList* TScheduleItem::CreateTime() { return CreateConnected(FTime); }
-TDateSetListList* TScheduleItem::CreateCond() { return CreateConnected(FCond); }
-TDateSetList* TScheduleItem::CreateDisp() { return CreateConnected(FDisp); }
-TTimeSetList* TScheduleItem::CreateDispTime() { return CreateConnected(FDispTime); }
+TDateSetListList* TScheduleItem::CreateCond() { return CreateConnected(Objects().Cond); }
+TDateSetList* TScheduleItem::CreateDisp() { return CreateConnected(Objects().Disp); }
+TTimeSetList* TScheduleItem::CreateDispTime() { return CreateConnected(Objects().DispTime); }
 
 TStrings* TScheduleItem::CreateAttach() {
-  if (!FAttach) FAttach.reset(CreateLinkedStrings());
-  return FAttach.get();
+  TOwned<TStringList>& own = Objects().Attach;
+  if (!own) own.reset(CreateLinkedStrings());
+  return own.get();
 }
 
 TViewInfo* TScheduleItem::CreateViewInfo() {
-  if (!FViewInfo) FViewInfo.reset(New<TViewInfo>(nullptr));
-  return FViewInfo.get();
+  TOwned<TViewInfo>& own = Objects().ViewInfo;
+  if (!own) own.reset(New<TViewInfo>(nullptr));
+  return own.get();
 }
 
 // Copying and comparing
@@ -305,12 +327,12 @@ void TScheduleItem::AssignData(TDataItem* Source) {
   else FRare.reset();
   SetDate(src->FDate.get());
   SetTime(src->FTime.get());
-  SetCond(src->FCond.get());
-  SetDisp(src->FDisp.get());
-  SetDispTime(src->FDispTime.get());
-  SetViewInfo(src->FViewInfo.get());
-  SetAttach(src->FAttach.get());
-  SetCheckMakeDate(src->FCheckMakeDate.get());
+  SetCond(src->Cond());
+  SetDisp(src->Disp());
+  SetDispTime(src->DispTime());
+  SetViewInfo(src->ViewInfo());
+  SetAttach(src->AttachList());
+  SetCheckMakeDate(src->CheckMakeDate());
   SetIcon(src->GetIcon());
   FCheckDate = src->FCheckDate;
   FRank = src->FRank;
@@ -328,10 +350,10 @@ bool TScheduleItem::Equals(TDataItem* Value) {
          FMemo == v->FMemo && FCheckDate == v->FCheckDate && FTodo == v->FTodo &&
          FPHoliday == v->FPHoliday && FRank == v->FRank && FBlockColor == v->FBlockColor &&
          SameDateSets(FDate.get(), v->FDate.get()) && SameTimeSets(FTime.get(), v->FTime.get()) &&
-         SameConds(FCond.get(), v->FCond.get()) && SameDateSets(FDisp.get(), v->FDisp.get()) &&
-         SameTimeSets(FDispTime.get(), v->FDispTime.get()) &&
-         TViewInfo::EqualViewInfo(FViewInfo.get(), v->FViewInfo.get()) &&
-         SameParts(FCheckMakeDate.get(), v->FCheckMakeDate.get()) && SameStrings(FAttach.get(), v->FAttach.get());
+         SameConds(Cond(), v->Cond()) && SameDateSets(Disp(), v->Disp()) &&
+         SameTimeSets(DispTime(), v->DispTime()) &&
+         TViewInfo::EqualViewInfo(ViewInfo(), v->ViewInfo()) &&
+         SameParts(CheckMakeDate(), v->CheckMakeDate()) && SameStrings(AttachList(), v->AttachList());
 }
 
 bool TScheduleItem::IsBlank() {
@@ -423,17 +445,17 @@ void TScheduleItem::LoadIcon() {
     return;  // an unreadable picture counts as a missing one
   }
   MakeTransparent(icon.get());
-  FOriginalIcon = std::move(icon);
+  Objects().OriginalIcon = std::move(icon);
 }
 
 TBitmap* TScheduleItem::GetIcon() {
-  if (!FOriginalIcon) LoadIcon();
-  return FOriginalIcon.get();
+  if (!OriginalIcon()) LoadIcon();
+  return OriginalIcon();
 }
 
 std::string TScheduleItem::AttachName(int32_t Index) {
-  if (!FAttach || Index < 0 || Index >= FAttach->GetCount()) return std::string();
-  const std::string& entry = FAttach->Get(Index);
+  if (!AttachList() || Index < 0 || Index >= AttachList()->GetCount()) return std::string();
+  const std::string& entry = AttachList()->Get(Index);
   if (IsAddress(entry)) return entry;
   const std::string name = ExtractFileName(entry);
   const size_t colon = name.rfind(':');
@@ -449,18 +471,18 @@ void TScheduleItem::Merge(TScheduleItem* Value) {
   ++FQuietCount;
   FDate->Merge(Value->FDate.get());
   if (!FTime && Value->FTime) SetTime(Value->FTime.get());
-  if (!FCond && Value->FCond) SetCond(Value->FCond.get());
-  if (!FDisp && Value->FDisp) SetDisp(Value->FDisp.get());
-  if (!FDispTime && Value->FDispTime) SetDispTime(Value->FDispTime.get());
-  if (!FViewInfo && Value->FViewInfo) SetViewInfo(Value->FViewInfo.get());
-  if (!FCheckMakeDate && Value->FCheckMakeDate) SetCheckMakeDate(Value->FCheckMakeDate.get());
+  if (!Cond() && Value->Cond()) SetCond(Value->Cond());
+  if (!Disp() && Value->Disp()) SetDisp(Value->Disp());
+  if (!DispTime() && Value->DispTime()) SetDispTime(Value->DispTime());
+  if (!ViewInfo() && Value->ViewInfo()) SetViewInfo(Value->ViewInfo());
+  if (!CheckMakeDate() && Value->CheckMakeDate()) SetCheckMakeDate(Value->CheckMakeDate());
   if (IconFileName().empty()) SetIconFileName(Value->IconFileName());
   auto take = [this, Value](TRareText Text) {
     if ((Rare().*Text).empty()) SetRare(Text, Value->Rare().*Text);
   };
   take(&RRareTexts::Option);
   take(&RRareTexts::OptionDeath);
-  if (!FAttach && Value->FAttach) CreateAttach()->Assign(*Value->FAttach);
+  if (!AttachList() && Value->AttachList()) CreateAttach()->Assign(*Value->AttachList());
   take(&RRareTexts::SaveFileName);
   take(&RRareTexts::InputDialog);
   if (FMemo.empty()) FMemo = Value->FMemo;
@@ -478,19 +500,19 @@ void TScheduleItem::DisMerge(TScheduleItem* Value) {
   ++FQuietCount;
   FDate->DisMerge(Value->FDate.get());
   if (FTime && SameTimeSets(FTime.get(), Value->FTime.get())) FTime.reset();
-  if (FCond && SameConds(FCond.get(), Value->FCond.get())) FCond.reset();
-  if (FDisp && SameDateSets(FDisp.get(), Value->FDisp.get())) FDisp.reset();
-  if (FDispTime && SameTimeSets(FDispTime.get(), Value->FDispTime.get())) FDispTime.reset();
-  if (FViewInfo && Value->FViewInfo && TViewInfo::EqualViewInfo(FViewInfo.get(), Value->FViewInfo.get()))
-    FViewInfo.reset();
-  if (FCheckMakeDate && SameParts(FCheckMakeDate.get(), Value->FCheckMakeDate.get())) FCheckMakeDate.reset();
-  if (FAttach && SameStrings(FAttach.get(), Value->FAttach.get())) FAttach.reset();
+  if (Cond() && SameConds(Cond(), Value->Cond())) FObjects->Cond.reset();
+  if (Disp() && SameDateSets(Disp(), Value->Disp())) FObjects->Disp.reset();
+  if (DispTime() && SameTimeSets(DispTime(), Value->DispTime())) FObjects->DispTime.reset();
+  if (ViewInfo() && Value->ViewInfo() && TViewInfo::EqualViewInfo(ViewInfo(), Value->ViewInfo()))
+    FObjects->ViewInfo.reset();
+  if (CheckMakeDate() && SameParts(CheckMakeDate(), Value->CheckMakeDate())) FObjects->CheckMakeDate.reset();
+  if (AttachList() && SameStrings(AttachList(), Value->AttachList())) FObjects->Attach.reset();
   auto strip = [this, Value](TRareText Text) {
     if (!(Rare().*Text).empty() && Rare().*Text == Value->Rare().*Text) (OwnRare().*Text).clear();
   };
   if (!IconFileName().empty() && IconFileName() == Value->IconFileName()) {
     OwnRare().IconFileName.clear();
-    FOriginalIcon.reset();
+    if (FObjects) FObjects->OriginalIcon.reset();
   }
   strip(&RRareTexts::Option);
   strip(&RRareTexts::OptionDeath);
@@ -531,7 +553,7 @@ void TScheduleItem::SetChecked(bool Value) {
   } else {
     FCheckDate = TodayDate;
     if (FDate->GetMainDate() == TodayCodeDate) FDate->SetMainDate(TodayDate);
-    if (FCheckMakeDate && GetDataList()) AddNextCopy();
+    if (CheckMakeDate() && GetDataList()) AddNextCopy();
   }
   EndUpdate();
 }
@@ -542,8 +564,8 @@ void TScheduleItem::AddNextCopy() {
   copy->Assign(this);
   copy->BeginUpdate();
   copy->FCheckDate = NoDate;
-  const RDate next = ResolveDate(FCheckMakeDate->Date(), TodayDate, nullptr);
-  copy->FDate->SetMainDate(IncDateBySpan(next, FCheckMakeDate->Icmt()));
+  const RDate next = ResolveDate(CheckMakeDate()->Date(), TodayDate, nullptr);
+  copy->FDate->SetMainDate(IncDateBySpan(next, CheckMakeDate()->Icmt()));
   copy->EndUpdate();
 }
 

@@ -61,6 +61,8 @@ inline constexpr char ScheduleCommandTags[] = "!&dfckixoqusane";
 inline constexpr int32_t EscapedLineTag = 15;
 
 class TScheduleItem : public TFileDataItem, public TMadeInClassStore<TScheduleItem> {
+  struct RRareObjects;
+
 public:
   explicit TScheduleItem(TDataList* DataList = nullptr);
 
@@ -116,18 +118,18 @@ public:
   // Null members mean the item has none; the setters copy, null frees the own object.
   TTimeSetList* Time() const { return FTime.get(); }
   void SetTime(TTimeSetList* List);
-  TDateSetListList* Cond() const { return FCond.get(); }
+  TDateSetListList* Cond() const { return RareObject(&RRareObjects::Cond); }
   void SetCond(const TDateSetListList* Value);
-  TDateSetList* Disp() const { return FDisp.get(); }
+  TDateSetList* Disp() const { return RareObject(&RRareObjects::Disp); }
   void SetDisp(TDateSetList* List);
-  TTimeSetList* DispTime() const { return FDispTime.get(); }
+  TTimeSetList* DispTime() const { return RareObject(&RRareObjects::DispTime); }
   void SetDispTime(TTimeSetList* List);
-  TViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  TViewInfo* ViewInfo() const { return RareObject(&RRareObjects::ViewInfo); }
   void SetViewInfo(TViewInfo* Value);
-  TStrings* Attach() const { return FAttach.get(); }
+  TStrings* Attach() const { return AttachList(); }
   void SetAttach(const TStrings* Value);
   // The copy rule of a checked to-do; no change notification.
-  TDateParts* CheckMakeDate() const { return FCheckMakeDate.get(); }
+  TDateParts* CheckMakeDate() const { return RareObject(&RRareObjects::CheckMakeDate); }
   void SetCheckMakeDate(const TDateParts* Value);
 
   TColor BlockColor() const { return FBlockColor; }
@@ -238,33 +240,52 @@ private:
   using TRareText = std::string RRareTexts::*;
   // The rare texts; all empty when the item has none.
   const RRareTexts& Rare() const;
+
+  // The values that few items have, kept apart while the item has none of them.
+  struct RRareObjects {
+    TOwned<TDateSetListList> Cond;
+    TOwned<TDateSetList> Disp;
+    TOwned<TTimeSetList> DispTime;
+    TOwned<TViewInfo> ViewInfo;
+    TOwned<TDateParts> CheckMakeDate;
+    TOwned<TStringList> Attach;
+    TOwned<TBitmap> OriginalIcon;
+  };
+  template <class T>
+  T* RareObject(TOwned<T> RRareObjects::*Member) const {
+    return FObjects ? (FObjects.get()->*Member).get() : nullptr;
+  }
+  TStringList* AttachList() const { return RareObject(&RRareObjects::Attach); }
+  TBitmap* OriginalIcon() const { return RareObject(&RRareObjects::OriginalIcon); }
+  // The rare values, made when missing, to be changed.
+  RRareObjects& Objects();
+  // SetOwned of a rare value: nothing is made to free what is missing.
+  template <class T, class S, class C>
+  void SetRareOwned(TOwned<T> RRareObjects::*Member, S* Value, int32_t ValueNo, C Create);
   // The rare texts, made when missing, to be written.
   RRareTexts& OwnRare();
   // Sets one rare text, without making them for an empty one.
   void SetRare(TRareText Text, const std::string& Value);
   void SetRareValue(TRareText Text, const std::string& Value, int32_t ValueNo);
 
+  // Four of the flags first, in the room the data item leaves at its end (items are made by the
+  // million).
+  bool FTodo = false;
+  bool FPHoliday = false;
+  bool FIsTimeTailOfData = false;
+  bool FIsEmptyLine = false;
   std::string FCaption;
   std::string FMemo;
   std::unique_ptr<RRareTexts> FRare;
   TOwned<TDateSetList> FDate;
   TOwned<TTimeSetList> FTime;
-  TOwned<TDateSetListList> FCond;
-  TOwned<TDateSetList> FDisp;
-  TOwned<TTimeSetList> FDispTime;
-  TOwned<TViewInfo> FViewInfo;
-  TOwned<TDateParts> FCheckMakeDate;
-  TOwned<TStringList> FAttach;
-  TOwned<TBitmap> FOriginalIcon;
+  // Null while the item has none of them.
+  std::unique_ptr<RRareObjects> FObjects;
   RDate FCheckDate = NoDate;
   TColor FBlockColor = clDefault;
   int32_t FRank = 1;
   int32_t FQuietCount = 0;
   mutable int32_t FPositionHint = -1;
-  bool FTodo = false;
-  bool FPHoliday = false;
-  bool FIsTimeTailOfData = false;
-  bool FIsEmptyLine = false;
   bool FIsFileProperty = false;
   bool FEditing = false;
 };

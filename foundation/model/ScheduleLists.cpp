@@ -6,7 +6,7 @@
 // TScheduleList
 
 TScheduleList::TScheduleList(TDataItemClass DataItemClass) : TFileDataList(DataItemClass) {
-  CompareDataItem = CompareScheduleItems;
+  SetCompareDataItem(CompareScheduleItems);
   SetAutoSave(true);
   ReadHeader(DefaultScheduleHeader);
 }

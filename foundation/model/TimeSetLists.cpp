@@ -121,11 +121,7 @@ TTimeSet::TTimeSet(TDataList* DataList) : TDataItem(DataList) {
   Wire(&FStartTimeParts);
 }
 
-void TTimeSet::Wire(TTimeParts* Parts) {
-  Parts->OnChange = [this](TObject* Sender) { TimePartsChange(Sender); };
-}
-
-void TTimeSet::TimePartsChange(TObject* /*Sender*/) { Changed(-1); }
+void TTimeSet::Wire(TTimeParts* Parts) { Parts->OnChange.SetOwner(this); }
 
 std::string TTimeSet::GetDisplayName() { return DisplayNameStyle(-1); }
 

@@ -8,6 +8,7 @@
 #include "BlockStores.h"
 #include "Classes.h"
 #include "DataLists.h"
+#include "DatePartses.h"
 #include "Times.h"
 
 class TTimeParts : public TObject, public TMadeInClassStore<TTimeParts> {
@@ -35,7 +36,7 @@ public:
   // colon at its 2nd to 4th character gives 0:00.
   void SetText(const std::string& S);
 
-  TNotifyEvent OnChange;
+  TPartsChange OnChange;
 
 private:
   void DoChange();
@@ -88,16 +89,16 @@ protected:
   void AssignData(TDataItem* Source) override;
 
 private:
-  void TimePartsChange(TObject* Sender);
   void Wire(TTimeParts* Parts);
 
-  // Held in the set itself: every set has its start pattern.
-  mutable TTimeParts FStartTimeParts;
-  TOwned<TTimeParts> FEndTimeParts;
+  // The flags first, in the room the data item leaves at its end (sets are made by the million).
   // The alarm sounds at the start ("a").
   bool FAlarm = false;
   // The item's related files are opened at the start ("x").
   bool FAttach = false;
+  // Held in the set itself: every set has its start pattern.
+  mutable TTimeParts FStartTimeParts;
+  TOwned<TTimeParts> FEndTimeParts;
 };
 
 class TTimeSetList : public TDataList, public TMadeInClassStore<TTimeSetList> {

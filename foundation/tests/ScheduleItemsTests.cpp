@@ -315,7 +315,7 @@ TEST(ScheduleItem, IconsComeOnlyFromTheIconFolder) {
 
 TEST(ScheduleItem, BookOrder) {
   TOwned<TDataList> book = MakeOwned<TDataList>(TDataItemClass::Of<TScheduleItem>());
-  book->CompareDataItem = CompareScheduleItems;
+  book->SetCompareDataItem(CompareScheduleItems);
   const char* lines[] = {"#A:2024/1/1 \"todo\"",  "2024/5/3 10:00 \"timed\"", "2024/5/3 \"first\"",
                          "2024/5/3 09:30 \"early\"", "C:2024/1/1 \"rank c\"",  "2024/5/3 \"second\"",
                          "A:2025/1/1 \"rank a\"",  "5/3 \"every year\""};

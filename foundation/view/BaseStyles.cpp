@@ -469,7 +469,7 @@ int CompareStyle(TDataItem* A, TDataItem* B) {
 
 TBaseStyleList::TBaseStyleList(TDataItemClass DataItemClass, int32_t PresetCount)
     : TDataList(DataItemClass), FPresetCount(PresetCount) {
-  CompareDataItem = CompareStyle;
+  SetCompareDataItem(CompareStyle);
 }
 
 TBaseStyleList::TBaseStyleList() : TBaseStyleList(TDataItemClass::Of<TBaseStyle>(), 1) {}

@@ -1,6 +1,8 @@
 // Room for many objects of one size, in large blocks that the system is asked to back with huge
 // pages where it can: a process that makes hundreds of thousands of small objects then takes a
 // page fault per two megabytes instead of one per four kilobytes, and no allocation per object.
+// Blocks are mapped from the system and unmapped again, so that a block given back leaves the
+// process at once.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +17,8 @@ inline constexpr size_t HugePageSize = size_t{2} << 20;
 
 class TBlockStore {
 public:
-  // Slots of SlotSize bytes (rounded up to the alignment of any object).
-  explicit TBlockStore(size_t SlotSize);
+  // Slots of SlotSize bytes, rounded up to Alignment (at least that of a pointer).
+  explicit TBlockStore(size_t SlotSize, size_t Alignment = alignof(std::max_align_t));
   // The blocks go back to the system: no slot may be in use any more.
   ~TBlockStore();
   TBlockStore(const TBlockStore&) = delete;
@@ -32,9 +34,18 @@ public:
   void Give(void* Slot);
   // The slots in use.
   size_t Live() const { return FLive; }
+  // The blocks the store holds.
+  size_t BlockCount() const { return FBlocks.size(); }
+  // Every block without a slot in use goes back to the system.
+  void GiveBackEmptyBlocks();
+  // Object lies in a block of this store.
+  bool Holds(const void* Object) const;
 
 private:
   static constexpr size_t BlockSize = HugePageSize;
+
+  // The slots taken since the last start in block Index, free or in use.
+  size_t TakenIn(size_t Index) const;
 
   size_t FSlotSize;
   // Slots after the block head.
@@ -47,6 +58,23 @@ private:
   void* FFree = nullptr;
   size_t FLive = 0;
 };
+
+// Whether the stores hand out slots, for every user of a store alike (the class stores below and
+// the objects made by NewStored): under AddressSanitizer every object
+// comes from the heap instead, so that a use after free or a leak of one is still caught.
+// (TBlockStore itself always works as a store, for its own tests.)
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool BlockStoresInUse = false;
+#else
+inline constexpr bool BlockStoresInUse = true;
+#endif
+
+// Object lies in a block of one of the process's stores.
+bool InBlockStore(const void* Object);
+// What the process holds and no longer uses goes back to the system: the empty blocks of every
+// store and the free pages of the heap. For the moment after a large part of the data went (a
+// book closed).
+void GiveBackFreeMemory();
 
 // Room for one large array (a vector's) that the system is asked to back with huge pages where it
 // is two megabytes or more, so that filling it first takes a page fault per two megabytes; smaller
@@ -72,20 +100,25 @@ struct THugePageAllocator {
 // destroying operator delete calls DeleteStoredOrHeap with it.
 //
 // A T made in a slot of Store the way New<T> makes one on the heap (the constructor, then
-// AfterConstruction). Stored names the class's flag; it is set before AfterConstruction runs, so
-// that a failure there gives the slot back through the class's operator delete.
+// AfterConstruction), or on the heap when the stores are not in use. Stored names the class's
+// flag; it is set before AfterConstruction runs, so that a failure there gives the slot back
+// through the class's operator delete.
 template <class T, class... A>
 T* NewStored(TBlockStore& Store, bool T::*Stored, A&&... Args) {
-  void* slot = Store.Take();
-  T* object;
-  try {
-    object = ::new (slot) T(std::forward<A>(Args)...);
-  } catch (...) {
-    Store.Give(slot);
-    throw;
+  if constexpr (!BlockStoresInUse) {
+    return AfterConstructed(new T(std::forward<A>(Args)...));
+  } else {
+    void* slot = Store.Take();
+    T* object;
+    try {
+      object = ::new (slot) T(std::forward<A>(Args)...);
+    } catch (...) {
+      Store.Give(slot);
+      throw;
+    }
+    object->*Stored = true;
+    return AfterConstructed(object);
   }
-  object->*Stored = true;
-  return AfterConstructed(object);
 }
 
 // Destroys Object and gives its room back to the store it came from (Stored) or the heap.
@@ -99,21 +132,13 @@ void DeleteStoredOrHeap(T* Object, bool Stored) {
     ::operator delete(Object);
 }
 
-// Whether the class stores below hand out slots: under AddressSanitizer every object comes from
-// the heap instead, so that a use after free or a leak of one is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool ClassStoresInUse = false;
-#else
-inline constexpr bool ClassStoresInUse = true;
-#endif
-
 // One store for the objects of class T in the whole process, for a class whose objects are made
 // and freed in great numbers and may outlive whatever made them (a schedule item moves between
 // books and waits in undo steps): the class's own operator new and delete call Take and Give.
 // Objects of a derived class of another size come from the heap. The store is never destroyed, so
 // that an object may still be freed while the process ends; its blocks are used again from the
 // start whenever every object is gone. (InUse is for the tests of the store itself.)
-template <class T, bool InUse = ClassStoresInUse>
+template <class T, bool InUse = BlockStoresInUse>
 class TClassStore {
 public:
   static void* Take(size_t Size) { return InUse && Size == sizeof(T) ? Store().Take() : ::operator new(Size); }
@@ -126,7 +151,7 @@ public:
 
 private:
   static TBlockStore& Store() {
-    static TBlockStore* store = new TBlockStore(sizeof(T));
+    static TBlockStore* store = new TBlockStore(sizeof(T), alignof(T));
     return *store;
   }
 };

@@ -322,7 +322,17 @@ void TStrings::EndUpdate() {
 std::string LoadFileText(const std::string& FileName) {
   std::ifstream in(NativeFileName(FileName), std::ios::binary);
   if (!in) throw Exception("ファイル \"" + FileName + "\" を開けません");
+  // Room for the whole file at once, so that a large file is not copied over and over as it grows;
+  // whatever the file gained since its size was read still comes in after it.
   std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    text.resize(static_cast<size_t>(size));
+    in.read(text.data(), size);
+    text.resize(static_cast<size_t>(in.gcount()));
+  }
   char buffer[65536];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<size_t>(in.gcount()));
   return text;

@@ -78,10 +78,55 @@ TEST(BlockStore, AClassStoreHoldsObjectsOfItsClassSizeAndLeavesOthersToTheHeap) 
   TStore::Give(b, sizeof(RStoredThing));
 }
 
+TEST(BlockStore, EmptyBlocksGoBackAndTheRestKeepTheirObjects) {
+  TBlockStore store(64);
+  const size_t perBlock = (HugePageSize - 16) / 64;
+  // Three blocks and a part of a fourth; every slot holds its own number.
+  std::vector<uint64_t*> taken;
+  for (size_t i = 0; i < 3 * perBlock + 10; ++i) {
+    taken.push_back(static_cast<uint64_t*>(store.Take()));
+    *taken.back() = i;
+  }
+  ASSERT_EQ(store.BlockCount(), 4u);
+  // The second block empties, the first and the last keep a few slots in use.
+  std::vector<uint64_t*> kept;
+  for (size_t i = 0; i < taken.size(); ++i) {
+    if (i % 97 == 0 && (i < perBlock || i >= 2 * perBlock))
+      kept.push_back(taken[i]);
+    else
+      store.Give(taken[i]);
+  }
+  store.GiveBackEmptyBlocks();
+  // The second block and the last one went.
+  EXPECT_EQ(store.BlockCount(), 2u);
+  EXPECT_EQ(store.Live(), kept.size());
+  for (uint64_t* k : kept) {
+    EXPECT_TRUE(store.Holds(k));
+    EXPECT_EQ((*k) % 97, 0u);
+  }
+  // New slots never meet a slot in use, and come from the blocks left before new ones.
+  std::set<uint64_t*> inUse(kept.begin(), kept.end());
+  std::vector<uint64_t*> again;
+  for (size_t i = 0; i < 2 * perBlock; ++i) {
+    again.push_back(static_cast<uint64_t*>(store.Take()));
+    EXPECT_TRUE(inUse.insert(again.back()).second);
+  }
+  EXPECT_EQ(store.BlockCount(), 3u);
+  for (uint64_t* k : kept) EXPECT_EQ((*k) % 97, 0u);
+  for (uint64_t* a : again) store.Give(a);
+  for (uint64_t* k : kept) store.Give(k);
+  // Nothing in use: every block goes.
+  store.GiveBackEmptyBlocks();
+  EXPECT_EQ(store.BlockCount(), 0u);
+  void* first = store.Take();
+  EXPECT_TRUE(store.Holds(first));
+  store.Give(first);
+}
+
 TEST(BlockStore, LargeArraysLieOnHugePagesAndSmallOnesOnTheHeap) {
   std::vector<int64_t, THugePageAllocator<int64_t>> large(size_t{3} << 18);
   for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<int64_t>(i);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % (uintptr_t{2} << 20), 0u);
+  if (BlockStoresInUse) EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % (uintptr_t{2} << 20), 0u);
   // Growing past its room moves every value to the new room.
   large.push_back(-1);
   EXPECT_EQ(large[12345], 12345);

@@ -377,8 +377,7 @@ void TScheduleAnalyze::FreePieces(const std::function<bool(TSchedulePiece*)>& Dr
   const auto keep = std::stable_partition(FItems.begin(), FItems.end(), [&](TDataItem* Item) {
     return !Drop(static_cast<TSchedulePiece*>(Item));
   });
-  const auto count = static_cast<int32_t>(keep - FItems.begin());
-  while (GetCount() > count) FItems.back()->Free();
+  FreeItemsFrom(static_cast<int32_t>(keep - FItems.begin()));
 }
 
 TSchedulePiece* TScheduleAnalyze::InsertCopy(int32_t Index, TSchedulePiece* Source) {

@@ -506,7 +506,7 @@ int32_t TSchedulePiece::ItemPosition() const {
 // ---------------------------------------------------------------------------------------------
 // TSchedulePieceList
 
-TSchedulePieceList::TSchedulePieceList() : TFindDataList(PieceClass()) { CompareDataItem = PieceCompare; }
+TSchedulePieceList::TSchedulePieceList() : TFindDataList(PieceClass()) { SetCompareDataItem(PieceCompare); }
 
 TSchedulePieceList::~TSchedulePieceList() {
   // The pieces go before the store that holds them.

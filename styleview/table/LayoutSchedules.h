@@ -135,6 +135,8 @@ public:
   void RemoveItemEntries(TScheduleItem* Item);
   void RebuildTables();
   void FillTables(int32_t FileNo, TScheduleItem* Item);
+  // A book was closed: the room the tables keep for their fills goes back.
+  void BookClosed() { FTable.GiveBackRoom(); }
 
   // The rectangles the date cursor covers, and the time range's rectangle.
   TRects DateCursorRects() const;

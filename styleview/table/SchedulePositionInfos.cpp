@@ -23,7 +23,7 @@ bool Holds(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X <= R.R
 }  // namespace
 
 TSchedulePositionInfoList::TSchedulePositionInfoList() : TDataList(TDataItemClass::Of<TSchedulePositionInfo>()) {
-  CompareDataItem = ComparePositions;
+  SetCompareDataItem(ComparePositions);
 }
 
 TSchedulePositionInfo* TSchedulePositionInfoList::GetItem(int32_t Index) const {

@@ -131,7 +131,7 @@ TTableItem* TTableItem::Neighbour(int32_t Direction) const {
 // ---------------------------------------------------------------------------------------------
 // TTableList
 
-TTableList::TTableList() : TDataList(TDataItemClass::Of<TTableItem>()) { CompareDataItem = CompareTableItems; }
+TTableList::TTableList() : TDataList(TDataItemClass::Of<TTableItem>()) { SetCompareDataItem(CompareTableItems); }
 
 TTableItem* TTableList::GetItem(int32_t Index) const { return static_cast<TTableItem*>(TDataList::GetItem(Index)); }
 
@@ -293,6 +293,9 @@ void TTableList::RemoveItem(const TScheduleItem* Item) {
 
 void TTableList::RemoveBook(int32_t FileNo) {
   RemoveEntries(*this, [FileNo](TTableItem* e) { return HasItem(e) && e->FPiece->FItem->GetFileNo() == FileNo; });
+  // The fillers that padded the book's bars hold no slot for any bar now; left in place, they would
+  // push the bars of a book opened again one slot further each time.
+  RemoveIdleFillers();
 }
 
 void TTableList::RemovePiece(const TSchedulePiece* Piece) {
@@ -302,6 +305,21 @@ void TTableList::RemovePiece(const TSchedulePiece* Piece) {
 
 void TTableList::RemoveFillers() {
   RemoveEntries(*this, [](TTableItem* e) { return !e->FPiece; });
+}
+
+void TTableList::RemoveIdleFillers() {
+  // The list is in order of lane, kind and slot: from the end, a filler before which no bar of
+  // its lane has come yet lies above every bar of its lane.
+  std::vector<char> barAbove(static_cast<size_t>(std::max(FLaneCount, 1)));
+  for (int32_t i = GetCount() - 1; i >= 0; --i) {
+    const TTableItem* e = GetItem(i);
+    if (e->FKind != tkBar) continue;
+    const auto lane = static_cast<size_t>(std::clamp(e->FLane, 0, static_cast<int32_t>(barAbove.size()) - 1));
+    if (e->FPiece)
+      barAbove[lane] = true;
+    else if (!barAbove[lane])
+      Delete(i);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -408,9 +426,18 @@ struct TScheduleTable::RFillEntry {
 class TScheduleTable::TGathered {
 public:
   TGathered() = default;
-  ~TGathered() { GiveLargeRoom(FRoom, FCapacity * sizeof(RFillEntry)); }
+  ~TGathered() { GiveBack(); }
   TGathered(const TGathered&) = delete;
   TGathered& operator=(const TGathered&) = delete;
+
+  // The room goes back; the next start takes it anew.
+  void GiveBack() {
+    GiveLargeRoom(FRoom, FCapacity * sizeof(RFillEntry));
+    FRoom = nullptr;
+    FCapacity = 0;
+    FUsed = 0;
+    FDays = decltype(FDays)();
+  }
 
   void Start(size_t Slots, size_t Expected) {
     // Room for every piece and a partly filled chunk a day, so that it is not taken anew midway.
@@ -431,7 +458,9 @@ public:
   void Append(int32_t Slot, const RFillEntry& Entry) {
     RDay& day = FDays[static_cast<size_t>(Slot)];
     if (day.Count % ChunkSize == 0) {
-      if (FUsed + ChunkSize > FCapacity) Reserve(std::max(FCapacity * 2, FUsed + ChunkSize));
+      // Room was taken for every piece at the start: what comes beyond (the fillers of bars) takes a
+      // little more, not twice as much.
+      if (FUsed + ChunkSize > FCapacity) Reserve(std::max(FCapacity + FCapacity / 4, FUsed + ChunkSize));
       day.Chunks.push_back(static_cast<uint32_t>(FUsed / ChunkSize));
       FUsed += ChunkSize;
     }
@@ -481,6 +510,11 @@ private:
 TScheduleTable::TScheduleTable() : FGathered(std::make_unique<TGathered>()) {}
 
 TScheduleTable::~TScheduleTable() = default;
+void TScheduleTable::GiveBackRoom() {
+  FTaken = decltype(FTaken)();
+  FGathered->GiveBack();
+  FDayOrders = decltype(FDayOrders)();
+}
 
 void TScheduleTable::PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank, TBarCounts& Bars, bool Gathering) {
   int32_t guard = FAnalyze->GetCount();
@@ -524,7 +558,8 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
   const bool timeArea = FOption && FOption->GetTimeAreaVisible();
   // Every piece into empty lists: the entries are gathered first, then each day's are numbered,
   // sorted and made together, so that a day's entries lie side by side.
-  const bool gathering = FileNo < 0 && !Item && FEntryStore.Live() == 0;
+  const bool gathering = FileNo < 0 && !Item &&
+                         std::all_of(FLists.begin(), FLists.end(), [](const auto& List) { return List->GetCount() == 0; });
   // What orders each new entry's piece, taken while the piece is at hand; the sort of a day list
   // that had entries before reads it.
   auto& taken = FTaken;

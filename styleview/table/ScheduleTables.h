@@ -112,11 +112,14 @@ public:
   TTableItem* FindByItem(const TScheduleItem* Item) const;
   TTableItem* FindByPiece(const TSchedulePiece* Piece) const;
   int32_t CountInLane(int32_t Lane, int32_t Kind) const;
-  // Delete the entries of Item, of the book numbered FileNo, of Piece, or without piece.
+  // Delete the entries of Item, of the book numbered FileNo (and then the fillers that hold no
+  // slot for a bar any more, RemoveIdleFillers), of Piece, or without piece.
   void RemoveItem(const TScheduleItem* Item);
   void RemoveBook(int32_t FileNo);
   void RemovePiece(const TSchedulePiece* Piece);
   void RemoveFillers();
+  // Delete the fillers that lie above every bar of their lane in the day.
+  void RemoveIdleFillers();
   // Null outside the list.
   TTableItem* GetItem(int32_t Index) const;
   TTableItem* Items(int32_t Index) const { return GetItem(Index); }
@@ -165,6 +168,9 @@ public:
   void Rebuild();
   // Empties every day list (the lists stay).
   void ClearAll();
+  // Gives back the room kept between fills: after a book closed it would only keep the closed
+  // book's share.
+  void GiveBackRoom();
   // Adds the entries of the analysis' pieces: all (FileNo < 0, no Item), those of book FileNo
   // (FileNo >= 0) or those of Item; then numbers the bars and sorts every list whose entries
   // changed (the others are numbered and sorted already).

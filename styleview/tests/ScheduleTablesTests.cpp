@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+// Of the sanitizer's allocator: whether P is the start of a block that it handed out.
+extern "C" int __sanitizer_get_ownership(const volatile void* P);
+#endif
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "BlockStores.h"
 #include "HeldToday.h"
 #include "Holidays.h"
 #include "OptionTestSupport.h"
@@ -131,6 +136,37 @@ protected:
 };
 
 }  // namespace
+
+// Every kind of object that lives in a store where the stores are in use (items and their date and
+// time sets, pieces, day-table entries) comes from the heap under the sanitizer, which then sees
+// each of them freed or leaked.
+TEST_F(ScheduleTablesTest, StoredObjectsComeFromTheHeapUnderTheSanitizer) {
+  TScheduleList* book = Open("b0", {"2026/5/10~2026/5/12 10:00~11:00 \"Range\""});
+  Analyze();
+  TScheduleItem* item = book->Items(0);
+  const TTableItem* entry = Table.FindByItem(RDate{2026, 5, 11}, item);
+  ASSERT_NE(entry, nullptr);
+  struct RObject {
+    const char* Kind;
+    const void* Object;
+  };
+  const RObject objects[] = {
+      {"item", item},
+      {"date list", item->Date()},
+      {"date set", item->Date()->Items(0)},
+      {"time list", item->Time()},
+      {"time set", item->Time()->Items(0)},
+      {"end time", item->Time()->Items(0)->EndTimeParts()},
+      {"piece", entry->FPiece},
+      {"entry", entry},
+  };
+  for (const RObject& o : objects) {
+    EXPECT_EQ(InBlockStore(o.Object), BlockStoresInUse) << o.Kind;
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(__sanitizer_get_ownership(o.Object)) << o.Kind;
+#endif
+  }
+}
 
 TEST_F(ScheduleTablesTest, FiltersAndTodayRulesDecideWhatIsShown) {
   Open("b0", {
@@ -343,6 +379,11 @@ TEST_F(ScheduleTablesTest, PartialUpdatesEqualAFullRebuild) {
       {"a book opened", [&] {
          Open("b1", {"2026/5/11 \"E\""});
        }},
+      // Its run is padded to the third slot on its last day, which no other run reaches.
+      {"a book with a padded run opened", [&] {
+         Open("b2", {"2026/6/3~2026/6/5 \"R3\""});
+       }},
+      {"a book with a padded run closed", [&] { A->Books()->Close(2); }},
   };
   for (const TStep& s : steps) {
     SCOPED_TRACE(s.Name);

@@ -538,6 +538,8 @@ void TScheduleView::Analyzed(int32_t BookIndex, TScheduleItem* OldItem, TSchedul
       table->FillTables(BookIndex, nullptr);
     else if (NewItem)
       table->FillTables(-1, NewItem);
+    else if (BookIndex == ClosedListNo)
+      table->BookClosed();
     else
       continue;
     // A drag repaints its own preview; the part repaints after the drop.
