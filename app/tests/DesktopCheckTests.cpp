@@ -4,6 +4,7 @@
 // reach the screen, bars laid out only after a resize, a crash of the sound backend.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -26,6 +27,19 @@ constexpr int32_t StartTimeoutMs = 60000;
 
 class DesktopCheck : public testing::Test {
 protected:
+  // One desktop serves every case of the program: its X server and window manager start once, and
+  // each case starts the program on it afresh. Where no desktop can start, every case is skipped.
+  static constexpr int32_t DesktopWidth = 1280;
+  static constexpr int32_t DesktopHeight = 900;
+
+  static void TearDownTestSuite() { SharedDesktop().reset(); }
+
+  void SetUp() override {
+    EnsureQtApp();
+    if (!SharedDesktop()) SharedDesktop() = std::make_unique<TDesktopSession>(DesktopWidth, DesktopHeight);
+    if (!SharedDesktop()->Failure().empty()) GTEST_SKIP() << SharedDesktop()->Failure();
+  }
+
   ~DesktopCheck() override {
     if (FProgram && FProgram->state() != QProcess::NotRunning) {
       FProgram->kill();
@@ -33,14 +47,20 @@ protected:
     }
   }
 
-  // The desktop at ScreenWidth x ScreenHeight and the program's first start on it, the data folder
-  // dialog answered with Enter (the default data is copied). The program's zone puts its next full
-  // hour FullHourInSeconds ahead: by default far enough that the hourly chime's notice does not
-  // cover what a check compares.
+  // The desktop at ScreenWidth x ScreenHeight (the shared one, or a new one for another size) and
+  // the program's first start on it, the data folder dialog answered with Enter (the default data
+  // is copied). The program's zone puts its next full hour FullHourInSeconds ahead: by default far
+  // enough that the hourly chime's notice does not cover what a check compares.
   void StartProgram(int32_t ScreenWidth, int32_t ScreenHeight, int32_t FullHourInSeconds = 40 * 60) {
-    EnsureQtApp();
-    FDesktop = std::make_unique<TDesktopSession>(ScreenWidth, ScreenHeight);
-    if (!FDesktop->Failure().empty()) GTEST_SKIP() << FDesktop->Failure();
+    std::unique_ptr<TDesktopSession>& desktop = SharedDesktop();
+    if (desktop->Width() != ScreenWidth || desktop->Height() != ScreenHeight) {
+      desktop.reset();
+      desktop = std::make_unique<TDesktopSession>(ScreenWidth, ScreenHeight);
+    }
+    FDesktop = desktop.get();
+    ASSERT_EQ(FDesktop->Failure(), "");
+    // The pointer of the case before leaves no window hovered.
+    ASSERT_TRUE(FDesktop->Xdotool({"mousemove", "--sync", "0", "0"}));
     for (const char* d : {"home", "config", "data", "run", "tmp"}) fs::create_directories(FRoot.Path() / d);
     fs::permissions(FRoot.Path() / "run", fs::perms::owner_all, fs::perm_options::replace);
     QProcessEnvironment env = FDesktop->Environment(QProcessEnvironment::systemEnvironment());
@@ -152,8 +172,13 @@ protected:
 
   bool Running() const { return FProgram && FProgram->state() == QProcess::Running; }
 
+  static std::unique_ptr<TDesktopSession>& SharedDesktop() {
+    static std::unique_ptr<TDesktopSession> desktop;
+    return desktop;
+  }
+
   TTempDir FRoot;
-  std::unique_ptr<TDesktopSession> FDesktop;
+  TDesktopSession* FDesktop = nullptr;
   std::unique_ptr<QProcess> FProgram;
   int64_t FPid = 0;
   TDesktopWindow FMain;
@@ -268,6 +293,26 @@ TEST_F(DesktopCheck, AFullHourWithoutASoundDeviceLeavesTheProgramRunning) {
   // The sound's time passes: the backend has had its chance to fail.
   FProgram->waitForFinished(5000);
   EXPECT_TRUE(Running()) << "the program ended at the full hour";
+}
+
+// Where no X server can start (here the search path holds none of the desktop's programs), every
+// case of the check is skipped and the test program ends well.
+TEST(DesktopCheckWithoutAServer, EveryCaseIsSkipped) {
+  EnsureQtApp();
+  TTempDir noPrograms;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("PATH", QString::fromStdString(noPrograms.Path().string()));
+  QProcess check;
+  check.setProcessEnvironment(env);
+  check.setProcessChannelMode(QProcess::MergedChannels);
+  check.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DesktopCheck.*"});
+  ASSERT_TRUE(check.waitForFinished(StartTimeoutMs));
+  const std::string output = check.readAll().toStdString();
+  EXPECT_EQ(check.exitStatus(), QProcess::NormalExit) << output;
+  EXPECT_EQ(check.exitCode(), 0) << output;
+  EXPECT_NE(output.find("no Xvfb on this machine"), std::string::npos) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 0 tests."), std::string::npos) << output;
+  EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
 }
 
 }  // namespace
