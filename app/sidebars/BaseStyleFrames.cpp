@@ -391,7 +391,10 @@ void TBaseStyleFrame::GetDefaultStyleNames(std::string& CommaText) { CommaText.c
 
 void TBaseStyleFrame::GetHelpTopic(std::string& Topic) { Topic = "style.html"; }
 
-void TBaseStyleFrame::GetHelpAnchor(TTreeNode*, std::string& Anchor) { Anchor.clear(); }
+void TBaseStyleFrame::GetHelpAnchor(TTreeNode* Node, std::string& Anchor) {
+  const int32_t id = ValueIDOf(Node);
+  Anchor = id >= 0 && id < BaseStyleValueIDCount ? LowerCase(BaseStyleValueKey(id)) : std::string();
+}
 
 void TBaseStyleFrame::AdjustValueInfo(int32_t ValueID, RValueInfo& Info) {
   if (ValueID != vidPaperSize) return;

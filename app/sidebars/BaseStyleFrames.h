@@ -94,7 +94,10 @@ public:
   virtual void GetGroupName(int32_t GroupNo, std::string& Name);
   // The names of the default-style menu, comma separated; the base offers none.
   virtual void GetDefaultStyleNames(std::string& CommaText);
+  // The help page of the sidebar: "style.html".
   virtual void GetHelpTopic(std::string& Topic);
+  // The place of a node's setting in the help page: a page value's key, lower-cased; empty for a
+  // group.
   virtual void GetHelpAnchor(TTreeNode* Node, std::string& Anchor);
   // Last-moment changes of a description before it is shown (the paper sizes' choices).
   virtual void AdjustValueInfo(int32_t ValueID, RValueInfo& Info);

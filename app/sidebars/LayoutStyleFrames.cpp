@@ -11,12 +11,18 @@ namespace {
 
 using enum TControlType;
 
-const std::array<RValueInfo, 3>& StyleRows() {
-  static const std::array<RValueInfo, 3> rows = {
-      MakeValueInfo("背景画像", LayoutStyleGroup, ctEdit),
-      KeepValueFlags(MakeValueInfo("背景色", LayoutStyleGroup, ctViewInfo, "Dot"), "BC"),
-      KeepValueFlags(MakeValueInfo("レイアウト線", -1, ctViewInfo, "Dot"), "ST DR LW BC DC"),
-  };
+// The style's own values with their keys, which are also their help anchors (lower-cased).
+struct RStyleRow {
+  const char* Key;
+  RValueInfo Info;
+};
+
+const std::array<RStyleRow, 3>& StyleRows() {
+  static const std::array<RStyleRow, 3> rows = {{
+      {"BackImageFileName", MakeValueInfo("背景画像", LayoutStyleGroup, ctEdit)},
+      {"BackAll", KeepValueFlags(MakeValueInfo("背景色", LayoutStyleGroup, ctViewInfo, "Dot"), "BC")},
+      {"LayoutLine", KeepValueFlags(MakeValueInfo("レイアウト線", -1, ctViewInfo, "Dot"), "ST DR LW BC DC")},
+  }};
   return rows;
 }
 
@@ -42,7 +48,7 @@ const char* const CommonPartKeys[] = {"ismain", "layout", "back"};
 
 const RValueInfo& LayoutStyleValueInfo(int32_t ValueID) {
   if (ValueID < BaseStyleValueIDCount || ValueID >= FirstPartValueID) return DefaultValueInfo;
-  return StyleRows()[static_cast<size_t>(ValueID - BaseStyleValueIDCount)];
+  return StyleRows()[static_cast<size_t>(ValueID - BaseStyleValueIDCount)].Info;
 }
 
 const RValueInfo& LayoutPartValueInfo(int32_t LocalID) {
@@ -175,9 +181,7 @@ void TLayoutStyleFrame::SetPartLayout(int32_t PartIndex, const RLayout& Layout) 
 
 int32_t TLayoutStyleFrame::SelectedPartIndex() const {
   TTreeNode* node = TreeView->GetSelected();
-  if (!node || node->GetParent() || node->GetIndex() < FirstPartNode) return -1;
-  const int32_t index = node->GetIndex() - FirstPartNode;
-  return index < GetPartCount() ? index : -1;
+  return node && !node->GetParent() ? PartIndexOfNode(node) : -1;
 }
 
 void TLayoutStyleFrame::ClearPartDefaultIndexes() {
@@ -310,14 +314,35 @@ void TLayoutStyleFrame::GetGroupName(int32_t GroupNo, std::string& Name) {
     GetPartGroupName(GroupNo, Name);
 }
 
-void TLayoutStyleFrame::GetHelpTopic(std::string& Topic) { Topic = "stylecustbar.html"; }
+int32_t TLayoutStyleFrame::PartIndexOfNode(const TTreeNode* Node) const {
+  if (!Node) return -1;
+  const TTreeNode* group = Node->GetParent() ? Node->GetParent() : Node;
+  const int32_t index = group->GetIndex() - FirstPartNode;
+  return !group->GetParent() && index >= 0 && index < GetPartCount() ? index : -1;
+}
+
+// The part values are told of on a page of their own; the page and the style's own values on
+// the base style's page.
+void TLayoutStyleFrame::GetHelpTopic(std::string& Topic) {
+  if (PartIndexOfNode(TreeView->GetSelected()) >= 0)
+    Topic = "stylecustbar.html";
+  else
+    TBaseStyleFrame::GetHelpTopic(Topic);
+}
 
 void TLayoutStyleFrame::GetHelpAnchor(TTreeNode* Node, std::string& Anchor) {
   Anchor.clear();
-  if (!Node || !Node->GetParent() || Node->GetParent()->GetParent()) return;
-  const int32_t partIndex = Node->GetParent()->GetIndex() - FirstPartNode;
+  const int32_t partIndex = PartIndexOfNode(Node);
+  if (partIndex < 0) {
+    const int32_t id = ValueIDOf(Node);
+    if (id >= BaseStyleValueIDCount && id < FirstPartValueID)
+      Anchor = LowerCase(StyleRows()[static_cast<size_t>(id - BaseStyleValueIDCount)].Key);
+    else
+      TBaseStyleFrame::GetHelpAnchor(Node, Anchor);
+    return;
+  }
+  if (!Node->GetParent()) return;
   TLayoutOption* part = GetPart(partIndex);
-  if (!part) return;
   const int32_t index = Node->GetIndex();
   if (index < 3)
     Anchor = CommonPartKeys[index];

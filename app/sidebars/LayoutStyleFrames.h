@@ -88,10 +88,15 @@ public:
   void PopupMenuLayoutPopup(TObject* Sender);
   // The part index of the selected part group node; -1 when none is selected.
   int32_t SelectedPartIndex() const;
+  // The part index of a part group node or of a value node under one; -1 for any other node.
+  int32_t PartIndexOfNode(const TTreeNode* Node) const;
 
   void GetValueInfo(int32_t ValueID, RValueInfo& Info) override;
   void GetGroupName(int32_t GroupNo, std::string& Name) override;
+  // "stylecustbar.html" while a part or one of its values is selected, else the base's page.
   void GetHelpTopic(std::string& Topic) override;
+  // The key of a node's setting, lower-cased (the part kinds' own values through
+  // GetPartHelpAnchor); empty for a group.
   void GetHelpAnchor(TTreeNode* Node, std::string& Anchor) override;
   void AdjustValueInfo(int32_t ValueID, RValueInfo& Info) override;
   void ShowValue(int32_t ValueID) override;

@@ -138,6 +138,13 @@ TEST(StyleSettings, ThreePartStyleListsPrintWholeAndOneGroupPerPart) {
   EXPECT_EQ(anchor, "ismain");
   s.Frame->GetHelpTopic(anchor);
   EXPECT_EQ(anchor, "stylecustbar.html");
+  // The page's and the style's own values are told of on the page of the page values.
+  s.Frame->GetHelpAnchor(s.Select("全体", "背景色"), anchor);
+  EXPECT_EQ(anchor, "backall");
+  s.Frame->GetHelpAnchor(s.Select("印刷", "ヘッダ書式"), anchor);
+  EXPECT_EQ(anchor, "headerstr");
+  s.Frame->GetHelpTopic(anchor);
+  EXPECT_EQ(anchor, "style.html");
   // The view moves part 2 to the front: its group is the first part group, selected.
   s.Frame->PartToTop(2);
   EXPECT_EQ(s.Groups()[2], "[1] 暦文字");

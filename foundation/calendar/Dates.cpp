@@ -309,15 +309,20 @@ int32_t ResolveField(int32_t Value, int32_t Reference, int32_t Today, int32_t Ra
 
 bool IsNationalHoliday(const RDate& Date) { return GlobalHoliday && GlobalHoliday->IsHoliday(Date); }
 
+// The holiday that the rules or the holiday list put on Date, whatever private holiday lies on it
+// since: a person's day off does not move an equinox. Its number is 0 when there is none.
+RHolidayInfo RuledHoliday(const RDate& Date) {
+  return GlobalHoliday ? GlobalHoliday->GetNationalCell(Date) : RHolidayInfo{};
+}
+
 // The autumnal equinox day of September: the first of the 22nd to 24th that is a holiday of its
 // own, that is neither a substitute nor a citizens' holiday (in 2009 the 22nd is a citizens'
 // holiday before the equinox on the 23rd; in 2024 the 23rd is the substitute of the equinox on
 // Sunday the 22nd). The 23rd when the holiday calendar knows none.
 int32_t AutumnalEquinoxDay(int32_t Year) {
   for (int32_t day = 22; day <= 24; ++day) {
-    const RDate date = MakeDate(Year, 9, day);
-    if (!IsNationalHoliday(date)) continue;
-    const RHolidayInfo cell = GlobalHoliday->GetCell(date);
+    const RHolidayInfo cell = RuledHoliday(MakeDate(Year, 9, day));
+    if (cell.HolidayNo == 0) continue;
     if (cell.Kind == hkAuto && HolidayRules[cell.HolidayNo - 1U].Month == 0) continue;
     return day;
   }
@@ -394,7 +399,7 @@ RDate ResolveDate(const RDate& Pattern, const RDate& Reference, const TDateRange
       case dcPHoliday:
         day = GlobalHoliday && GlobalHoliday->IsPHoliday(MakeDate(y, m, Reference.Day)) ? Reference.Day : 0;
         break;
-      case dcVernalEquinox: day = m == 3 ? (IsNationalHoliday(MakeDate(y, 3, 20)) ? 20 : 21) : 0; break;
+      case dcVernalEquinox: day = m == 3 ? (RuledHoliday(MakeDate(y, 3, 20)).HolidayNo > 0 ? 20 : 21) : 0; break;
       case dcAutumnalEquinox: day = m == 9 ? AutumnalEquinoxDay(y) : 0; break;
       default: day = 0; break;
     }

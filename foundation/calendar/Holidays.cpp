@@ -207,6 +207,7 @@ void THoliday::FillTables() {
   } else {
     for (int32_t y = FAnalyzeBottomYear; y >= FAnalyzeTopYear; --y) FillRules(y);
   }
+  FCoveredCells.clear();
   for (size_t n = 0; n < FPrivateHoliday.size(); ++n) MarkPrivateHoliday(n);
 }
 
@@ -247,7 +248,12 @@ void THoliday::MarkPrivateHoliday(size_t Index) {
   const int64_t number = PrivateHolidayBase + static_cast<int64_t>(Index);
   if (number > std::numeric_limits<uint16_t>::max()) return;  // no number left to tell it apart
   const RManualHoliday& h = FPrivateHoliday[Index];
-  SetCell(MakeDate(h.Year, h.Month, h.Day), MakeHolidayInfo(static_cast<uint16_t>(number), hkPrivate));
+  const RDate date = MakeDate(h.Year, h.Month, h.Day);
+  const int64_t i = CellIndex(date);
+  if (i < 0) return;
+  const RHolidayInfo cell = GetCell(date);
+  if (cell.Kind != hkPrivate) FCoveredCells.emplace(i, cell);
+  SetCell(date, MakeHolidayInfo(static_cast<uint16_t>(number), hkPrivate));
 }
 
 void THoliday::ClearPHoliday() { FPrivateHoliday.clear(); }
@@ -274,6 +280,13 @@ RHolidayInfo THoliday::GetCell(const RDate& Date) const {
   const int64_t i = CellIndex(Date);
   if (i < 0) return RHolidayInfo{};
   return FDateTable[static_cast<size_t>(i / CellsPerYear)][static_cast<size_t>(i % CellsPerYear)];
+}
+
+RHolidayInfo THoliday::GetNationalCell(const RDate& Date) const {
+  const RHolidayInfo cell = GetCell(Date);
+  if (cell.Kind != hkPrivate) return cell;
+  const auto covered = FCoveredCells.find(CellIndex(Date));
+  return covered != FCoveredCells.end() ? covered->second : MakeHolidayInfo(0, hkAuto);
 }
 
 void THoliday::SetCell(const RDate& Date, const RHolidayInfo& Cell) {

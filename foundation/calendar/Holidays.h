@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Classes.h"
@@ -80,6 +81,9 @@ public:
 
   // The empty cell outside the analysed years.
   RHolidayInfo GetCell(const RDate& Date) const;
+  // The cell as the rules or the holiday list made it, whatever private holiday lies on the day
+  // since; the empty cell outside the analysed years.
+  RHolidayInfo GetNationalCell(const RDate& Date) const;
   // Ignored outside the analysed years.
   void SetCell(const RDate& Date, const RHolidayInfo& Cell);
 
@@ -98,6 +102,8 @@ private:
   int32_t FAnalyzeBottomYear = 0;
   std::vector<RManualHoliday> FManualHoliday;
   std::vector<RManualHoliday> FPrivateHoliday;
+  // The cells that private holidays took over, as they were before (by cell index).
+  std::unordered_map<int64_t, RHolidayInfo> FCoveredCells;
 };
 
 // The one holiday calendar of the program.

@@ -112,6 +112,22 @@ TEST_F(ResolveTest, PrivateHolidays) {
   EXPECT_EQ(ResolveDate({-1, -1, -11}, {2024, 7, 8}, nullptr), NoDate);
 }
 
+// A private holiday on an equinox day takes the national holiday of that day, but the equinox codes
+// stay on the equinox, whether the day off was marked at once or the holidays were filled again
+// after it: a person's day off does not move an equinox.
+TEST_F(ResolveTest, PrivateHolidaysLeaveTheEquinoxesWhereTheyAre) {
+  GlobalHoliday->AddPHoliday({2024, 3, 20}, "休み");
+  GlobalHoliday->AddPHoliday({2024, 9, 22}, "休み");
+  for (const char* when : {"marked", "filled again"}) {
+    SCOPED_TRACE(when);
+    EXPECT_FALSE(GlobalHoliday->IsHoliday({2024, 9, 22}));
+    EXPECT_EQ(ResolveDate({-1, -1, -11}, {2024, 9, 22}, nullptr), NoDate);
+    EXPECT_EQ(ResolveDate({-1, 3, -13}, {2024, 1, 1}, nullptr), (RDate{2024, 3, 20}));
+    EXPECT_EQ(ResolveDate({-1, 9, -14}, {2024, 1, 1}, nullptr), (RDate{2024, 9, 22}));
+    GlobalHoliday->Analyze(1970, 2050, true);
+  }
+}
+
 // The equinox codes give the equinox holidays of the published list, whatever holidays border them.
 TEST_F(ResolveTest, EquinoxesMatchTheHolidays) {
   const std::map<int32_t, RDate> vernal = ReferenceHolidayDates("春分の日");

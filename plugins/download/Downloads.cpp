@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Applications.h"
+#include "CalendarImports.h"
 #include "Cp932.h"
 #include "Files.h"
 #include "MessageForms.h"
@@ -27,6 +28,7 @@ const char ImporterProgram[] = "Helper/VelmoraImport";
 const char MainWindowClass[] = "TVelmoraMain";
 const char MainMutexName[] = "Velmora";
 const char FailedText[] = "取得できませんでした";
+const char CutText[] = "（繰り返しが多すぎる予定は途中まで）";
 
 // A connection that is not made within this time counts as failed.
 constexpr long ConnectTimeoutSeconds = 30;
@@ -278,8 +280,9 @@ bool IsProgramRunning(const std::string& ClassName, bool NotifyOther, bool ShowO
 namespace {
 
 // Fetches the feed Entry titled Title and has it imported into its book; the book's item count,
-// or -1 when the feed failed and its book was left as it was.
-int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDownloadPlaces& Places) {
+// or -1 when the feed failed and its book was left as it was. Cut tells whether the importer ended
+// a repeating event at its step limit.
+int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDownloadPlaces& Places, bool& Cut) {
   const std::string bookName = Title + ".vld";
   // A title that is no plain file name would put the book outside the data folder.
   if (!IsPlainBookFileName(bookName) || Places.TempFile.empty()) return -1;
@@ -291,7 +294,10 @@ int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDo
                                {"/s", NativeFileName(Places.TempFile), NativeFileName(bookName)},
                                std::string()};
   const std::string bookFile = Places.DataPath + bookName;
-  if (!RunProcessAndWait(importer, &exitCode) || exitCode != 0 || !FileExists(bookFile)) return -1;
+  if (!RunProcessAndWait(importer, &exitCode) || (exitCode != irWritten && exitCode != irWrittenCut) ||
+      !FileExists(bookFile))
+    return -1;
+  Cut = exitCode == irWrittenCut;
   try {
     TStringList lines;
     lines.LoadFromFile(bookFile);
@@ -313,10 +319,10 @@ std::vector<RFeedResult> DownloadFeeds(const TStrings& Items, const RDownloadPla
   for (int32_t i = 0; i < Items.GetCount(); ++i) {
     const std::string& entry = Items.Get(i);
     if (!FeedEnabled(entry)) continue;
-    RFeedResult result{FeedField(entry, ffTitle), false, 0};
+    RFeedResult result{FeedField(entry, ffTitle), false, 0, false};
     // A feed without an address is listed with no items.
     if (!FeedField(entry, ffURL).empty()) {
-      const int32_t count = ImportFeed(entry, result.Title, Places);
+      const int32_t count = ImportFeed(entry, result.Title, Places, result.Cut);
       result.Failed = count < 0;
       result.Count = std::max(count, 0);
     }
@@ -328,7 +334,8 @@ std::vector<RFeedResult> DownloadFeeds(const TStrings& Items, const RDownloadPla
 std::string DownloadSummary(const std::vector<RFeedResult>& Results) {
   std::string s = "下記スケジュールデータを取得しました。\r\n";
   for (const RFeedResult& r : Results)
-    s += r.Title + "  " + (r.Failed ? std::string(FailedText) : IntToStr(r.Count) + "件") + "\r\n";
+    s += r.Title + "  " + (r.Failed ? std::string(FailedText) : IntToStr(r.Count) + "件" + (r.Cut ? CutText : "")) +
+         "\r\n";
   return s;
 }
 

@@ -69,6 +69,7 @@ struct RFeedResult {
   std::string Title;
   bool Failed = false;
   int32_t Count = 0;  // item lines of its book
+  bool Cut = false;   // a repeating event of the feed was imported only in part
 };
 
 // Where a run finds and puts things.

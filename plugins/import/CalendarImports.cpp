@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <fstream>
@@ -18,20 +19,24 @@
 #include <unordered_set>
 
 #include "Cp932.h"
+#include "RuleMinutes.h"
 #include "ScheduleItems.h"
 #include "SysUtils.h"
 #include "VelmoraPlugins.h"
 
 namespace {
 
-// A repeating rule that never reaches the window (a rule by the second started long ago) is cut
-// off after this many steps.
-constexpr int32_t MaxRecurrenceSteps = 200000;
+const char ProgramPrefix[] = "VelmoraImport: ";
 
 struct TCalendarFree {
   void operator()(icalcomponent* C) const { icalcomponent_free(C); }
 };
 using TCalendarPtr = std::unique_ptr<icalcomponent, TCalendarFree>;
+
+struct TZoneFree {
+  void operator()(icaltimezone* Z) const { icaltimezone_free(Z, 1); }
+};
+using TZonePtr = std::unique_ptr<icaltimezone, TZoneFree>;
 
 // One occurrence in local time.
 struct ROccurrence {
@@ -100,15 +105,50 @@ icaltimezone* BuiltinZoneOfCity(std::string City) {
   return nullptr;
 }
 
-// The zone of a Windows zone name: its ID ("W. Europe Standard Time"), or its display name
-// ("(UTC+10:00) Canberra, Melbourne, Sydney" by one of its cities, "(UTC-05:00) Eastern Time (US &
-// Canada)" as the ID "Eastern Standard Time").
+// Reads the digits at Pos of S (at most Max of them) into Value; how many there were.
+size_t ReadDigits(const std::string& S, size_t& Pos, size_t Max, int32_t& Value) {
+  size_t n = 0;
+  for (Value = 0; n < Max && Pos < S.size() && S[Pos] >= '0' && S[Pos] <= '9'; ++n, ++Pos)
+    Value = Value * 10 + (S[Pos] - '0');
+  return n;
+}
+
+// The offset from UTC in seconds of a Windows display name that begins with one: "(UTC+10:00)",
+// "(GMT +01:00)", "(GMT-0330)", "(UTC)"; Places becomes the text after it. False for any other name.
+bool DisplayNameOffset(const std::string& Name, int32_t& Seconds, std::string& Places) {
+  if (strncasecmp(Name.c_str(), "(UTC", 4) != 0 && strncasecmp(Name.c_str(), "(GMT", 4) != 0) return false;
+  size_t p = Name.find_first_not_of(' ', 4);
+  int32_t hours = 0;
+  int32_t minutes = 0;
+  int32_t sign = 0;
+  if (p != std::string::npos && (Name[p] == '+' || Name[p] == '-')) {
+    sign = Name[p++] == '-' ? -1 : 1;
+    const size_t digits = ReadDigits(Name, p, 4, hours);
+    if (digits == 0) return false;
+    if (digits > 2) {  // "+0100"
+      if (digits != 4) return false;
+      minutes = hours % 100;
+      hours /= 100;
+    } else if (p < Name.size() && Name[p] == ':' && ReadDigits(Name, ++p, 2, minutes) != 2) {
+      return false;
+    }
+    p = Name.find_first_not_of(' ', p);
+  }
+  if (p == std::string::npos || Name[p] != ')' || hours > 14 || minutes > 59) return false;
+  Seconds = sign * (hours * 3600 + minutes * 60);
+  Places = Name.substr(p + 1);
+  return true;
+}
+
+// The built-in zone of a Windows zone name: its ID ("W. Europe Standard Time"); the zone of one of
+// the cities of a display name ("(UTC+10:00) Canberra, Melbourne, Sydney") or of a list of cities
+// ("Amsterdam, Berlin, Rome"); a region of a display name by its ID ("(UTC-05:00) Eastern Time (US
+// & Canada)" as "Eastern Standard Time").
 icaltimezone* WindowsZone(const std::string& Name) {
   if (icaltimezone* zone = BuiltinZone(OlsonOfWindowsId(Name))) return zone;
-  if (Name.rfind("(UTC", 0) != 0 && Name.rfind("(GMT", 0) != 0) return nullptr;
-  const size_t close = Name.find(')');
-  if (close == std::string::npos) return nullptr;
-  const std::string places = Name.substr(close + 1);
+  int32_t offset = 0;
+  std::string places = Name;
+  DisplayNameOffset(Name, offset, places);
   for (size_t from = 0; from < places.size();) {
     size_t comma = places.find(',', from);
     if (comma == std::string::npos) comma = places.size();
@@ -121,6 +161,22 @@ icaltimezone* WindowsZone(const std::string& Name) {
     return nullptr;
   region.insert(region.size() - time.size(), " Standard");
   return BuiltinZone(OlsonOfWindowsId(region));
+}
+
+// A zone of one offset from UTC for all time.
+TZonePtr FixedZone(int32_t Seconds) {
+  const int32_t minutes = std::abs(Seconds) / 60;
+  const std::string hhmm = std::string(Seconds < 0 ? "-" : "+") + (minutes / 60 < 10 ? "0" : "") +
+                           IntToStr(minutes / 60) + (minutes % 60 < 10 ? "0" : "") + IntToStr(minutes % 60);
+  const std::string text = "BEGIN:VTIMEZONE\nTZID:UTC" + hhmm + "\nBEGIN:STANDARD\nDTSTART:16010101T000000\n" +
+                           "TZOFFSETFROM:" + hhmm + "\nTZOFFSETTO:" + hhmm + "\nEND:STANDARD\nEND:VTIMEZONE\n";
+  TZonePtr zone(icaltimezone_new());
+  icalcomponent* component = icalparser_parse_string(text.c_str());
+  if (!zone || !component || !icaltimezone_set_component(zone.get(), component)) {
+    if (component) icalcomponent_free(component);
+    return nullptr;
+  }
+  return zone;
 }
 
 // The start of a zone's first observance; times before it are outside what the zone describes.
@@ -141,11 +197,14 @@ icaltimetype FirstObservance(icaltimezone* Zone) {
 // A start as a key: its day for a date, else its instant (floating times as if in UTC).
 int64_t DayKey(const icaltimetype& T) { return (int64_t{T.year} * 16 + T.month) * 32 + T.day; }
 int64_t InstantKey(const icaltimetype& T) { return icaltime_as_timet_with_zone(T, T.zone); }
+// The minute of a start's own wall time: starts of one minute make one item.
+int64_t MinuteKey(const icaltimetype& T) { return (DayKey(T) * 24 + T.hour) * 60 + T.minute; }
 
 // Starts that name the same occurrence count once; a date matches every time of its day.
 class TStartSet {
 public:
   bool Contains(const icaltimetype& T) const {
+    if (FDays.empty()) return false;
     if (T.is_date) return FDays.count(DayKey(T)) != 0;
     return FDateDays.count(DayKey(T)) != 0 || FInstants.count(InstantKey(T)) != 0;
   }
@@ -160,6 +219,17 @@ private:
   std::unordered_set<int64_t> FDateDays;  // the days of the dates
   std::unordered_set<int64_t> FInstants;  // the instants of the times
 };
+
+// A time as a number of seconds on the line a rule steps along: the instant of a time of a zone or
+// of UTC, the wall time counted as UTC for a floating time or a date (as libical compares them).
+int64_t RuleSeconds(const icaltimetype& T) {
+  return T.zone ? icaltime_as_timet_with_zone(T, T.zone) : icaltime_as_timet(T);
+}
+
+// The time at Seconds of that line, in Zone (floating when none).
+icaltimetype RuleTime(int64_t Seconds, const icaltimezone* Zone) {
+  return icaltime_from_timet_with_zone(static_cast<time_t>(Seconds), 0, Zone);
+}
 
 // A time as an instant: by its zone, or as local time when floating.
 time_t InstantOf(const icaltimetype& T) {
@@ -227,6 +297,98 @@ std::string OccurrenceLine(const ROccurrence& O, TScheduleItem* Item) {
   return Item->GetText();
 }
 
+// Whether C is a control character that a content line may not hold (the tab it may).
+bool IsControl(char C) {
+  const unsigned char c = static_cast<unsigned char>(C);
+  return (c < 0x20 && c != '\t') || c == 0x7F;
+}
+
+// The first control character from P on (see IsControl), or End; eight bytes a step.
+const char* FindControl(const char* P, const char* End) {
+  constexpr uint64_t ones = 0x0101010101010101ULL;
+  constexpr uint64_t highs = 0x8080808080808080ULL;
+  while (End - P >= 8) {
+    uint64_t w;
+    std::memcpy(&w, P, 8);
+    const uint64_t del = w ^ (ones * 0x7F);
+    // A byte below 0x20 or equal to 0x7F may be among these (a tab, or none at all, also gets here).
+    if ((((w - ones * 0x20) & ~w) | ((del - ones) & ~del)) & highs) {
+      for (const char* q = P; q < P + 8; ++q)
+        if (IsControl(*q)) return q;
+    }
+    P += 8;
+  }
+  while (P < End && !IsControl(*P)) ++P;
+  return P;
+}
+
+// Reads the content lines of a text one by one (RFC 5545 3.1): a line ends at CR LF, LF or CR
+// alone, a line that begins with a blank or a tab continues the one before (without that blank),
+// and control characters are dropped from the text where they stand. Before anything reads a
+// property's name or value: a line may be folded anywhere, inside the name too.
+class TContentLineReader {
+public:
+  explicit TContentLineReader(std::string_view Text) : FText(Text) {}
+
+  // The next line without its line end; false at the end of the text. Line lasts until the next
+  // call.
+  bool Next(std::string_view& Line) {
+    if (FPos >= FText.size()) return false;
+    FStart = FPos;
+    const char* const begin = FText.data();
+    const char* const end = begin + FText.size();
+    const char* p = FindControl(begin + FPos, end);
+    const char* next = AfterLineEnd(p, end);
+    FJoined = next == nullptr || (next < end && (*next == ' ' || *next == '\t'));
+    if (!FJoined) {
+      Line = FText.substr(FPos, static_cast<size_t>(p - begin) - FPos);
+      FPos = static_cast<size_t>(next - begin);
+      return true;
+    }
+    FLine.assign(begin + FPos, p);
+    while (p < end) {
+      next = AfterLineEnd(p, end);
+      if (next == nullptr) {
+        ++p;  // a control character inside the line
+      } else if (next < end && (*next == ' ' || *next == '\t')) {
+        p = next + 1;  // a fold
+      } else {
+        p = next;
+        break;
+      }
+      const char* control = FindControl(p, end);
+      FLine.append(p, control);
+      p = control;
+    }
+    FPos = static_cast<size_t>(p - begin);
+    Line = FLine;
+    return true;
+  }
+
+  // Where the last line started in the text, and where the next one starts.
+  size_t LineStart() const { return FStart; }
+  size_t Position() const { return FPos; }
+  // Whether the last line was put together (from folds, or without control characters): it lives
+  // in the reader only.
+  bool Joined() const { return FJoined; }
+
+private:
+  // Just after the line end at P: P itself at the end of the text, null when P is a control
+  // character inside a line.
+  static const char* AfterLineEnd(const char* P, const char* End) {
+    if (P == End) return P;
+    if (*P == '\n') return P + 1;
+    if (*P == '\r') return P + 1 < End && P[1] == '\n' ? P + 2 : P + 1;
+    return nullptr;
+  }
+
+  std::string_view FText;
+  size_t FPos = 0;
+  size_t FStart = 0;
+  bool FJoined = false;
+  std::string FLine;
+};
+
 // One event of a calendar as text, with the lines that tell its versions apart (its own UID,
 // SEQUENCE and RECURRENCE-ID, unfolded); it is parsed only when its turn comes, so that a feed of
 // any size holds one event at a time.
@@ -241,14 +403,8 @@ struct REventText {
 struct RCalendarText {
   std::string Frame;
   std::vector<REventText> Events;
-  std::deque<std::string> Unfolded;  // the values of the events that run over several lines
+  std::deque<std::string> Joined;  // the lines of the events' versions that were put together
 };
-
-// Line without its CR and LF.
-std::string_view WithoutLineEnd(std::string_view Line) {
-  while (!Line.empty() && (Line.back() == '\n' || Line.back() == '\r')) Line.remove_suffix(1);
-  return Line;
-}
 
 // Whether Line is a line of the property Name (names are case-insensitive).
 bool IsProperty(std::string_view Line, std::string_view Name) {
@@ -266,60 +422,45 @@ std::string_view PropertyValue(std::string_view Line) {
   return std::string_view();
 }
 
-// The calendars of Text, line by line; components of a calendar other than its events and zones are
-// left out.
+// The calendars of Text; components of a calendar other than its events and zones are left out.
 std::deque<RCalendarText> SplitCalendars(std::string_view Text) {
-  std::deque<RCalendarText> calendars;  // a deque: the events look into the values of their calendar
+  std::deque<RCalendarText> calendars;  // a deque: the events look into the lines of their calendar
   enum TPart { pFrame, pEvent, pOther };
   TPart part = pOther;  // what the lines at the current depth belong to
   int depth = 0;
   bool inCalendar = false;
   size_t eventStart = 0;
-  std::string_view* unfolding = nullptr;  // the value that continuation lines go on
-  std::string* unfolded = nullptr;        // its text once a continuation line came
-  for (size_t pos = 0; pos < Text.size();) {
-    const size_t lineStart = pos;
-    const size_t newline = Text.find('\n', pos);
-    pos = newline == std::string_view::npos ? Text.size() : newline + 1;
-    const std::string_view line = WithoutLineEnd(Text.substr(lineStart, pos - lineStart));
-    const bool continuation = !line.empty() && (line[0] == ' ' || line[0] == '\t');
-    if (continuation) {
-      if (unfolding) {
-        if (!unfolded) unfolded = &calendars.back().Unfolded.emplace_back(*unfolding);
-        unfolded->append(line.substr(1));
-        *unfolding = *unfolded;
+  TContentLineReader reader(Text);
+  // A line of an event's version, kept where it lasts.
+  const auto kept = [&](std::string_view Line) {
+    return reader.Joined() ? std::string_view(calendars.back().Joined.emplace_back(Line)) : Line;
+  };
+  for (std::string_view line; reader.Next(line);) {
+    const bool end = IsProperty(line, "END");
+    if (IsProperty(line, "BEGIN")) {
+      const std::string name = UpperCase(TrimBlanks(std::string(PropertyValue(line))));
+      ++depth;
+      if (depth == 1) {
+        inCalendar = name == "VCALENDAR";
+        part = inCalendar ? pFrame : pOther;
+        if (inCalendar) calendars.emplace_back();
+      } else if (depth == 2 && part == pFrame && name == "VEVENT") {
+        part = pEvent;
+        eventStart = reader.LineStart();
+        calendars.back().Events.emplace_back();
+      } else if (depth == 2 && part == pFrame && name != "VTIMEZONE") {
+        part = pOther;
       }
-    } else {
-      unfolding = nullptr;
-      unfolded = nullptr;
-      if (IsProperty(line, "BEGIN")) {
-        const std::string name = UpperCase(TrimBlanks(std::string(PropertyValue(line))));
-        ++depth;
-        if (depth == 1) {
-          inCalendar = name == "VCALENDAR";
-          part = inCalendar ? pFrame : pOther;
-          if (inCalendar) calendars.emplace_back();
-        } else if (depth == 2 && part == pFrame && name == "VEVENT") {
-          part = pEvent;
-          eventStart = lineStart;
-          calendars.back().Events.emplace_back();
-        } else if (depth == 2 && part == pFrame && name != "VTIMEZONE") {
-          part = pOther;
-        }
-      } else if (part == pEvent && depth == 2) {
-        REventText& event = calendars.back().Events.back();
-        if (IsProperty(line, "UID")) unfolding = &(event.Uid = PropertyValue(line));
-        else if (IsProperty(line, "RECURRENCE-ID")) unfolding = &(event.RecurrenceId = line);
-        else if (IsProperty(line, "SEQUENCE"))
-          event.Sequence = static_cast<int32_t>(std::strtol(std::string(PropertyValue(line)).c_str(), nullptr, 10));
-      }
+    } else if (part == pEvent && depth == 2) {
+      REventText& event = calendars.back().Events.back();
+      if (IsProperty(line, "UID")) event.Uid = PropertyValue(kept(line));
+      else if (IsProperty(line, "RECURRENCE-ID")) event.RecurrenceId = kept(line);
+      else if (IsProperty(line, "SEQUENCE"))
+        event.Sequence = static_cast<int32_t>(std::strtol(std::string(PropertyValue(line)).c_str(), nullptr, 10));
     }
-    if (depth >= 1 && part == pFrame) {
-      calendars.back().Frame.append(Text.substr(lineStart, pos - lineStart));
-      if (newline == std::string_view::npos) calendars.back().Frame += "\r\n";
-    }
-    if (part == pEvent) calendars.back().Events.back().Text = Text.substr(eventStart, pos - eventStart);
-    if (!continuation && IsProperty(line, "END") && depth > 0) {
+    if (depth >= 1 && part == pFrame) calendars.back().Frame.append(line).append("\n");
+    if (part == pEvent) calendars.back().Events.back().Text = Text.substr(eventStart, reader.Position() - eventStart);
+    if (end && depth > 0) {
       --depth;
       if (depth == 1) part = inCalendar ? pFrame : pOther;
       if (depth == 0) inCalendar = false;
@@ -329,37 +470,29 @@ std::deque<RCalendarText> SplitCalendars(std::string_view Text) {
 }
 
 // The text of an event with only what the import reads of it (its own dates, rules, state and
-// texts): the parser's time goes by the property, and feeds carry many more (stamps, attendees,
-// links, alarms).
+// texts), one unfolded line each: the parser's time goes by the property, and feeds carry many
+// more (stamps, attendees, links, alarms).
 std::string LeanEvent(std::string_view Text) {
   static constexpr std::string_view Read[] = {"DTSTART", "DTEND",  "DURATION", "RRULE",   "RDATE",      "EXDATE",
                                               "STATUS",  "SUMMARY", "DESCRIPTION", "RECURRENCE-ID"};
   std::string lean;
   lean.reserve(Text.size());
   int depth = 0;
-  bool keep = false;  // whether the lines of the current property are kept
-  for (size_t pos = 0; pos < Text.size();) {
-    const size_t lineStart = pos;
-    const size_t newline = Text.find('\n', pos);
-    pos = newline == std::string_view::npos ? Text.size() : newline + 1;
-    const std::string_view line = Text.substr(lineStart, pos - lineStart);
-    if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) {
-      if (keep) lean += line;
-      continue;
-    }
+  TContentLineReader reader(Text);
+  for (std::string_view line; reader.Next(line);) {
     const bool begin = IsProperty(line, "BEGIN");
     const bool end = IsProperty(line, "END");
     if (begin) ++depth;
-    keep = depth == 1 && (begin || end || std::any_of(std::begin(Read), std::end(Read), [&](std::string_view Name) {
-                            return IsProperty(line, Name);
-                          }));
+    bool keep = depth == 1 && (begin || end || std::any_of(std::begin(Read), std::end(Read), [&](std::string_view Name) {
+                                 return IsProperty(line, Name);
+                               }));
     // Of the states only a cancellation counts; the parser takes long over the others.
     if (keep && IsProperty(line, "STATUS")) {
-      const std::string_view status = WithoutLineEnd(PropertyValue(line));
+      const std::string_view status = PropertyValue(line);
       keep = status != "CONFIRMED" && status != "TENTATIVE";
     }
     if (end) --depth;
-    if (keep) lean += line;
+    if (keep) lean.append(line).append("\n");
   }
   return lean;
 }
@@ -373,30 +506,44 @@ int64_t ShortStep(const icalrecurrencetype& Rule) {
   return unit * std::max<int64_t>(Rule.interval, 1);
 }
 
-// The last start on the grid of Step seconds from Start that is not after From (the wall times of
-// both counted alike); Start when From is not after it.
-icaltimetype OnGrid(int64_t Step, const icaltimetype& Start, const icaltimetype& From) {
-  const int64_t start = icaltime_as_timet(Start);
-  const int64_t steps = (icaltime_as_timet(From) - start) / Step;
-  if (steps <= 0) return Start;
-  icaltimetype t = icaltime_from_timet_with_zone(static_cast<time_t>(start + steps * Step), 0, nullptr);
-  t.zone = Start.zone;
-  return t;
+bool IsEmptyList(const short* List) { return List[0] == ICAL_RECURRENCE_ARRAY_MAX; }
+
+// Whether a rule has no BY part: its occurrences are the points of its grid.
+bool IsPlainRule(const icalrecurrencetype& Rule) {
+  const short* const lists[] = {Rule.by_second,    Rule.by_minute,   Rule.by_hour,
+                                Rule.by_day,       Rule.by_month_day, Rule.by_year_day,
+                                Rule.by_week_no,   Rule.by_month,    Rule.by_set_pos};
+  return !Rule.rscale && std::all_of(std::begin(lists), std::end(lists), IsEmptyList);
 }
+
+// The event of the UID Uid is left out of the book: counted, and said with Why.
+void LeaveOutEvent(std::string_view Uid, const char* Why, RImportReport& Report) {
+  ++Report.LeftOutEvents;
+  std::cerr << ProgramPrefix << "event ";
+  if (Uid.empty()) std::cerr << "without UID";
+  else std::cerr << '"' << Uid << '"';
+  std::cerr << " left out: " << Why << "\n";
+}
+
+// How an offered start fared.
+enum TOffered { oTaken, oExcluded, oPastWindow };
 
 // The events of a calendar and the occurrences they make.
 class TEventExpander {
 public:
-  TEventExpander(icalcomponent* Calendar, const RDate& ImportDay, std::set<std::string>& UnknownZones,
-                 std::vector<RBookLine>& Out)
+  TEventExpander(icalcomponent* Calendar, const RDate& ImportDay, int64_t StepLimit,
+                 std::set<std::string>& UnknownZones, RImportReport& Report, std::vector<RBookLine>& Out)
       : FCalendar(Calendar),
         FFirst(IncDateEx(ImportDay, -ImportYearsBefore, 0, 0)),
         FLast(IncDateEx(ImportDay, ImportYearsAfter, 0, 0)),
+        FStepLimit(StepLimit > 0 ? StepLimit : (int64_t{DateToMJD(FLast)} - DateToMJD(FFirst) + 8) * (24 * 60 + 1)),
         FUnknownZones(UnknownZones),
+        FReport(Report),
         FOut(Out) {}
 
   void Run(const std::vector<REventText>& Events) {
-    const std::vector<bool> latest = LatestVersions(Events);
+    std::vector<bool> latest = LatestVersions(Events);
+    DropExcludedMoves(Events, latest);
     // The occurrences that events of their own replace, by the series they belong to.
     for (size_t i = 0; i < Events.size(); ++i) {
       icaltimetype moved;
@@ -405,8 +552,10 @@ public:
     }
     for (size_t i = 0; i < Events.size(); ++i) {
       if (!latest[i]) continue;
+      FUid = Events[i].Uid;
       const TCalendarPtr event(icalparser_parse_string(LeanEvent(Events[i].Text).c_str()));
-      if (event && icalcomponent_isa(event.get()) == ICAL_VEVENT_COMPONENT) AddEvent(event.get(), Events[i].Uid);
+      if (event && icalcomponent_isa(event.get()) == ICAL_VEVENT_COMPONENT) AddEvent(event.get());
+      else LeaveOut("unreadable");
     }
   }
 
@@ -428,9 +577,20 @@ private:
     if (zone.Own) zone.FirstObservance = FirstObservance(zone.Own);
     zone.Builtin = BuiltinZone(name);
     if (!zone.Builtin) zone.Builtin = WindowsZone(name);
+    int32_t offset = 0;
+    std::string places;
+    if (!zone.Own && !zone.Builtin && DisplayNameOffset(name, offset, places)) zone.Builtin = ZoneOfOffset(offset);
     if (!zone.Own && !zone.Builtin && FUnknownZones.insert(name).second)
-      std::cerr << "VelmoraImport: unknown time zone \"" << name << "\", read as local time\n";
+      std::cerr << ProgramPrefix << "unknown time zone \"" << name << "\", read as local time\n";
     return FZones.emplace(Name, zone).first->second;
+  }
+
+  // The zone of one offset, UTC itself for none.
+  icaltimezone* ZoneOfOffset(int32_t Seconds) {
+    if (Seconds == 0) return icaltimezone_get_utc_timezone();
+    TZonePtr& zone = FFixedZones[Seconds];
+    if (!zone) zone = FixedZone(Seconds);
+    return zone.get();
   }
 
   // The zone of T, the value of Prop: by its TZID the calendar's own zone, but the built-in zone of
@@ -499,85 +659,225 @@ private:
     return latest;
   }
 
-  bool InWindow(const icaltimetype& T) const {
-    const RDate day = ToLocal(T).Date;
-    return CompareDates(day, FFirst) >= 0 && CompareDates(day, FLast) <= 0;
+  // A moved instance whose series has a newer version (a higher SEQUENCE) that excludes the start it
+  // was moved from no longer stands.
+  void DropExcludedMoves(const std::vector<REventText>& Events, std::vector<bool>& Latest) {
+    std::map<std::string_view, size_t> series;  // the newest version of each series
+    for (size_t i = 0; i < Events.size(); ++i)
+      if (Latest[i] && !Events[i].Uid.empty() && Events[i].RecurrenceId.empty()) series.emplace(Events[i].Uid, i);
+    std::map<size_t, TStartSet> excluded;  // of the series that moved instances ask about
+    for (size_t i = 0; i < Events.size(); ++i) {
+      if (!Latest[i] || Events[i].RecurrenceId.empty()) continue;
+      const auto found = series.find(Events[i].Uid);
+      icaltimetype moved;
+      if (found == series.end() || Events[found->second].Sequence <= Events[i].Sequence ||
+          !RecurrenceIdOf(Events[i], moved))
+        continue;
+      auto set = excluded.find(found->second);
+      if (set == excluded.end()) set = excluded.emplace(found->second, ExcludedStarts(Events[found->second].Text)).first;
+      if (set->second.Contains(moved)) Latest[i] = false;
+    }
   }
 
-  void AddEvent(icalcomponent* Event, std::string_view Uid) {
+  // The starts that the EXDATE lines of an event's text exclude.
+  TStartSet ExcludedStarts(std::string_view Text) {
+    std::string lines = "BEGIN:VEVENT\n";
+    TContentLineReader reader(Text);
+    for (std::string_view line; reader.Next(line);)
+      if (IsProperty(line, "EXDATE")) lines.append(line).append("\n");
+    lines += "END:VEVENT\n";
+    TStartSet set;
+    const TCalendarPtr event(icalparser_parse_string(lines.c_str()));
+    if (event) AddExcluded(event.get(), set);
+    return set;
+  }
+
+  void AddExcluded(icalcomponent* Event, TStartSet& Set) {
+    for (icalproperty* p = icalcomponent_get_first_property(Event, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(Event, ICAL_EXDATE_PROPERTY))
+      Set.Add(WithZone(icalproperty_get_exdate(p), p));
+  }
+
+  void LeaveOut(const char* Why) { LeaveOutEvent(FUid, Why, FReport); }
+
+  void AddEvent(icalcomponent* Event) {
     if (icalcomponent_get_status(Event) == ICAL_STATUS_CANCELLED) return;
     icalproperty* startProp = icalcomponent_get_first_property(Event, ICAL_DTSTART_PROPERTY);
-    if (!startProp) return;
+    if (!startProp) return LeaveOut("no start");
     const icaltimetype start = WithZone(icalproperty_get_dtstart(startProp), startProp);
-    if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start)) return;
+    if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start)) return LeaveOut("no valid start");
     FItem->SetCaption(ToSystemText(icalcomponent_get_summary(Event)));
     FItem->SetMemo(ToSystemText(icalcomponent_get_description(Event)));
     SetDuration(Event, start);
 
     // A moved instance stands in for an occurrence of its series and keeps to the same window.
     if (icalcomponent_get_first_property(Event, ICAL_RECURRENCEID_PROPERTY)) {
-      if (InWindow(start)) Add(start);
+      const RLocalTime local = ToLocal(start);
+      if (InWindow(local.Date)) Add(start, local);
       return;
     }
-    icalproperty* rrule = icalcomponent_get_first_property(Event, ICAL_RRULE_PROPERTY);
-    icalproperty* rdate = icalcomponent_get_first_property(Event, ICAL_RDATE_PROPERTY);
-    if (!rrule && !rdate) {
-      Add(start);
+    const int32_t rules = icalcomponent_count_properties(Event, ICAL_RRULE_PROPERTY);
+    const bool dates = icalcomponent_get_first_property(Event, ICAL_RDATE_PROPERTY) != nullptr;
+    if (rules == 0 && !dates) {
+      if (!Add(start, ToLocal(start))) LeaveOut("a date a book cannot hold");
       return;
     }
     TStartSet excluded;
-    for (icalproperty* p = icalcomponent_get_first_property(Event, ICAL_EXDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(Event, ICAL_EXDATE_PROPERTY))
-      excluded.Add(WithZone(icalproperty_get_exdate(p), p));
-    const auto found = FReplaced.find(Uid);
+    AddExcluded(Event, excluded);
+    const auto found = FReplaced.find(FUid);
     if (found != FReplaced.end())
       for (const icaltimetype& t : found->second) excluded.Add(t);
 
-    std::vector<icaltimetype> starts{start};
+    // Each rule gives its starts in order and each start once; starts of several sources are
+    // told apart by the starts taken.
+    TStartSet taken;
+    const bool several = rules > 1 || dates;
+    const auto offer = [&](const icaltimetype& T) {
+      const RLocalTime local = ToLocal(T);
+      if (CompareDates(local.Date, FLast) > 0) return oPastWindow;
+      if (excluded.Contains(T)) return oExcluded;
+      if (several) {
+        if (taken.Contains(T)) return oTaken;
+        taken.Add(T);
+      }
+      if (InWindow(local.Date)) Add(T, local);
+      return oTaken;
+    };
+    offer(start);
     for (icalproperty* p = icalcomponent_get_first_property(Event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(Event, ICAL_RRULE_PROPERTY))
-      Expand(icalproperty_get_rrule(p), start, starts);
+      Expand(icalproperty_get_rrule(p), start, offer);
     for (icalproperty* p = icalcomponent_get_first_property(Event, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(Event, ICAL_RDATE_PROPERTY)) {
       const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
       const icaltimetype t = icaltime_is_null_time(value.time) ? value.period.start : value.time;
-      if (!icaltime_is_null_time(t)) starts.push_back(WithZone(t, p));
-    }
-    TStartSet done;
-    for (const icaltimetype& t : starts) {
-      if (done.Contains(t) || excluded.Contains(t)) continue;
-      done.Add(t);
-      if (InWindow(t)) Add(t);
+      if (!icaltime_is_null_time(t)) offer(WithZone(t, p));
     }
   }
 
-  void Expand(const icalrecurrencetype& Rule, const icaltimetype& Start, std::vector<icaltimetype>& Starts) {
-    // Rules without a count may start where the window starts (two days early for the zones): a
-    // rule by the day or longer through the iterator's own start, a rule by the hour or shorter
-    // from the last start of its grid before there (the iterator's own start would restart the
-    // grid at the day's first start; a first start off the rule lies before the window).
-    icaltimetype from = Start;
+  // The seconds (on the line rules step along) where a rule without a count may start stepping:
+  // where the window starts, two days early for the zones.
+  int64_t WindowStartSeconds() const { return icaltime_as_timet(DateOf(IncDateEx(FFirst, 0, 0, -2))); }
+
+  // Offers the starts of Rule after Start, in order, one for each minute (the book's times have no
+  // seconds), as long as they come before the window's end. Rules by the hour, minute or second are
+  // reckoned here (libical's iterator steps through every second of them and skips the first start
+  // of a BY part when the rule's start does not fit it); the others go through that iterator.
+  template <typename TOffer>
+  void Expand(const icalrecurrencetype& Rule, const icaltimetype& Start, TOffer& Offer) {
+    if (!Start.is_date && ShortStep(Rule) > 0 && IsPlainRule(Rule)) return ExpandGrid(Rule, Start, Offer);
+    if (!Start.is_date && IsMinuteRule(Rule)) return ExpandMinutes(Rule, Start, Offer);
     icaltimetype first = Start;
     const int64_t step = ShortStep(Rule);
-    if (Rule.count == 0) {
-      const RDate day = IncDateEx(FFirst, 0, 0, -2);
-      from.year = day.Year;
-      from.month = day.Month;
-      from.day = day.Day;
-      if (step > 0) first = OnGrid(step, Start, from);
+    // A rule without a count starts where the window starts (two days early for the zones): a rule
+    // by the day or longer through the iterator's own start, a rule by the hour or shorter from the
+    // last start of its grid before there (the iterator's own start would restart the grid at the
+    // day's first start).
+    const int64_t from = WindowStartSeconds();
+    if (Rule.count == 0 && step > 0 && from > RuleSeconds(Start)) {
+      const int64_t start = RuleSeconds(Start);
+      first = RuleTime(start + FloorDivide(from - start, step) * step, Start.zone);
+      first.zone = Start.zone;
     }
     icalrecur_iterator* it = icalrecur_iterator_new(Rule, first);
     if (!it) return;
-    if (step == 0 && icaltime_compare(from, Start) > 0) icalrecur_iterator_set_start(it, from);
-    for (int32_t n = 0; n < MaxRecurrenceSteps; ++n) {
-      icaltimetype t = icalrecur_iterator_next(it);
+    if (Rule.count == 0 && step == 0) {
+      icaltimetype t = Start;
+      const RDate day = IncDateEx(FFirst, 0, 0, -2);
+      t.year = day.Year;
+      t.month = day.Month;
+      t.day = day.Day;
+      if (icaltime_compare(t, Start) > 0) icalrecur_iterator_set_start(it, t);
+    }
+    // The start counts as the first of a count whether or not the rule gives it.
+    const int64_t others = Rule.count > 0 ? Rule.count - 1 : -1;
+    int64_t given = 0;
+    int64_t last = Start.is_date ? DayKey(Start) : MinuteKey(Start);
+    icaltimetype t = Start;
+    for (int64_t n = 0;; ++n) {
+      if (n == FStepLimit) {
+        Cut(n, t);
+        break;
+      }
+      t = icalrecur_iterator_next(it);
       if (icaltime_is_null_time(t)) break;
       t.zone = Start.zone;
-      if (CompareDates(ToLocal(t).Date, FLast) > 0) break;
-      Starts.push_back(t);
+      if (icaltime_compare(t, Start) == 0) continue;
+      if (given++ == others) break;
+      const int64_t key = Start.is_date ? DayKey(t) : MinuteKey(t);
+      if (key == last) continue;
+      const TOffered offered = Offer(t);
+      if (offered == oPastWindow) break;
+      if (offered == oTaken) last = key;
     }
     icalrecur_iterator_free(it);
   }
+
+  // The starts of a rule by the hour, minute or second without any BY part, reckoned along its
+  // grid: one each minute at the most, from the window's start for a long series.
+  template <typename TOffer>
+  void ExpandGrid(const icalrecurrencetype& Rule, const icaltimetype& Start, TOffer& Offer) {
+    const int64_t step = ShortStep(Rule);
+    const int64_t start = RuleSeconds(Start);
+    const bool until = !icaltime_is_null_time(Rule.until);
+    const int64_t last = until ? RuleSeconds(Rule.until) : 0;
+    const int64_t from = WindowStartSeconds();
+    int64_t k = from > start ? std::max<int64_t>(FloorDivide(from - start, step), 1) : 1;
+    const int64_t startMinute = FloorDivide(start, 60);
+    for (;;) {
+      if (Rule.count > 0 && k >= Rule.count) break;
+      const int64_t seconds = start + k * step;
+      if (until && seconds > last) break;
+      const int64_t minute = FloorDivide(seconds, 60);
+      if (minute != startMinute) {
+        icaltimetype t = RuleTime(seconds, Start.zone);
+        t.zone = Start.zone;
+        if (Offer(t) == oPastWindow) break;
+      }
+      // The first point of the grid in the next minute.
+      k = step >= 60 ? k + 1 : FloorDivide((minute + 1) * 60 - start + step - 1, step);
+    }
+  }
+
+  // The starts of a rule by the hour, minute or second with BY parts, reckoned in the wall time of
+  // its start's zone.
+  template <typename TOffer>
+  void ExpandMinutes(const icalrecurrencetype& Rule, const icaltimetype& Start, TOffer& Offer) {
+    icaltimetype until = Rule.until;
+    if (!icaltime_is_null_time(until) && !until.is_date && until.zone && Start.zone && until.zone != Start.zone)
+      until = icaltime_convert_to_zone(until, const_cast<icaltimezone*>(Start.zone));
+    const RRuleMinutesEnd end =
+        ForEachRuleMinute(Rule, Start, until, DateOf(IncDateEx(FFirst, 0, 0, -2)), DateOf(IncDateEx(FLast, 0, 0, 1)),
+                          FStepLimit, [&](const icaltimetype& T) {
+                            icaltimetype t = T;
+                            t.zone = Start.zone;
+                            return Offer(t) != oPastWindow;
+                          });
+    if (!end.Cut) return;
+    icaltimetype reached = end.Reached;
+    reached.zone = Start.zone;
+    Cut(end.Steps, reached);
+  }
+
+  static icaltimetype DateOf(const RDate& Day) {
+    icaltimetype t = icaltime_null_time();
+    t.is_date = 1;
+    t.year = Day.Year;
+    t.month = Day.Month;
+    t.day = Day.Day;
+    return t;
+  }
+
+  // A step limit ended a rule at T before the window's end.
+  void Cut(int64_t Steps, const icaltimetype& T) {
+    ++FReport.CutRules;
+    const RLocalTime local = ToLocal(T);
+    std::cerr << ProgramPrefix << "repeating event \"" << FUid << "\" cut off after " << Steps << " steps at "
+              << BookDateText(local.Date) << (T.is_date ? "" : local.Min < 600 ? " 0" : " ")
+              << (T.is_date ? std::string() : TimeText(local.Min)) << "\n";
+  }
+
+  bool InWindow(const RDate& Day) const { return CompareDates(Day, FFirst) >= 0 && CompareDates(Day, FLast) <= 0; }
 
   // How long each occurrence lasts: an end is an instant of its own zone, so a timed event lasts the
   // exact seconds to it; a DURATION counts nominally from each start; all-day events count days.
@@ -607,16 +907,17 @@ private:
     }
   }
 
-  void Add(const icaltimetype& Start) {
+  // Writes the occurrence at Start, whose local form is Local; false when a book cannot hold its
+  // dates.
+  bool Add(const icaltimetype& Start, const RLocalTime& Local) {
     ROccurrence o;
-    const RLocalTime start = ToLocal(Start);
-    o.StartDate = start.Date;
-    if (CheckDate(o.StartDate) != 0) return;
+    o.StartDate = Local.Date;
+    if (CheckDate(o.StartDate) != 0) return false;
     if (Start.is_date) {
       // An all-day event runs FDays days, to the last date a book holds at the most.
-      const int64_t last = DateToMJD(start.Date) + FDays - 1;
+      const int64_t last = DateToMJD(Local.Date) + FDays - 1;
       o.EndDate = last > LastValidMJD ? MakeDate(9999, 12, 31)
-                                      : IncDateEx(start.Date, 0, 0, static_cast<int32_t>(FDays - 1));
+                                      : IncDateEx(Local.Date, 0, 0, static_cast<int32_t>(FDays - 1));
     } else {
       RLocalTime end;
       if (FExactEnd) {
@@ -627,7 +928,7 @@ private:
         end = ToLocal(endTime);
       }
       o.Timed = true;
-      o.StartMin = start.Min;
+      o.StartMin = Local.Min;
       o.EndDate = end.Date;
       o.EndMin = end.Min;
       // A span past the last date a book holds ends there.
@@ -636,18 +937,23 @@ private:
         o.EndMin = 24 * 60 - 1;
       }
     }
-    if (CheckDate(o.EndDate) != 0) return;
+    if (CheckDate(o.EndDate) != 0) return false;
     FOut.push_back({o.StartDate, o.StartMin, static_cast<int32_t>(FOut.size()), o.Timed,
                     OccurrenceLine(o, FItem.get())});
+    return true;
   }
 
   icalcomponent* FCalendar;
   RDate FFirst;
   RDate FLast;
+  int64_t FStepLimit;  // the steps a rule's iterator may take
   std::set<std::string>& FUnknownZones;
+  RImportReport& FReport;
   std::vector<RBookLine>& FOut;
   std::map<std::string, std::vector<icaltimetype>, std::less<>> FReplaced;
   std::map<std::string, RZone> FZones;
+  std::map<int32_t, TZonePtr> FFixedZones;
+  std::string_view FUid;  // of the current event
   TOwned<TScheduleItem> FItem = MakeOwned<TScheduleItem>(nullptr);  // writes the lines of the current event
   bool FExactEnd = false;
   int64_t FSeconds = 0;
@@ -667,23 +973,35 @@ bool ReadFileBytes(const std::string& FileName, std::string& Bytes) {
 
 }  // namespace
 
-bool ImportCalendarLines(const std::string& Text, const RDate& ImportDay, std::vector<std::string>& Lines) {
+bool ImportCalendarLines(const std::string& Text, const RDate& ImportDay, std::vector<std::string>& Lines,
+                         RImportReport* Report, int64_t StepLimit) {
   Lines.clear();
+  RImportReport report;
   icalerror_set_errors_are_fatal(0);
   const size_t bom = Text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   // Only a text that begins as iCalendar data is one (the parser makes something of anything); blank
   // lines before it are left out.
   const size_t first = Text.find_first_not_of(" \t\r\n", bom);
-  if (first == std::string::npos || Text.compare(first, 15, "BEGIN:VCALENDAR") != 0) return false;
+  if (first == std::string::npos) return false;
+  const std::string_view text = std::string_view(Text).substr(first);
+  std::string_view line;
+  if (!TContentLineReader(text).Next(line) || line.substr(0, 15) != "BEGIN:VCALENDAR") return false;
   std::vector<RBookLine> occurrences;
   std::set<std::string> unknownZones;
   bool read = false;
-  for (const RCalendarText& calendar : SplitCalendars(std::string_view(Text).substr(first))) {
+  for (const RCalendarText& calendar : SplitCalendars(text)) {
     const TCalendarPtr frame(icalparser_parse_string(calendar.Frame.c_str()));
-    if (!frame || icalcomponent_isa(frame.get()) != ICAL_VCALENDAR_COMPONENT) continue;
+    if (!frame || icalcomponent_isa(frame.get()) != ICAL_VCALENDAR_COMPONENT) {
+      for (const REventText& event : calendar.Events) LeaveOutEvent(event.Uid, "its calendar is unreadable", report);
+      continue;
+    }
     read = true;
-    TEventExpander(frame.get(), ImportDay, unknownZones, occurrences).Run(calendar.Events);
+    TEventExpander(frame.get(), ImportDay, StepLimit, unknownZones, report, occurrences).Run(calendar.Events);
   }
+  if (report.LeftOutEvents > 0)
+    std::cerr << ProgramPrefix << report.LeftOutEvents << (report.LeftOutEvents == 1 ? " event" : " events")
+              << " left out\n";
+  if (Report) *Report = report;
   if (!read) return false;
   std::sort(occurrences.begin(), occurrences.end(), [](const RBookLine& A, const RBookLine& B) {
     if (const int c = CompareDates(A.StartDate, B.StartDate); c != 0) return c < 0;
@@ -710,10 +1028,11 @@ TImportResult RunCalendarImport(const std::vector<std::string>& Args) {
   const std::string dataPath = MainDataPath();
   if (dataPath.empty() || !DirectoryExists(dataPath)) return irNoDataFolder;
   std::vector<std::string> lines;
+  RImportReport report;
   {
     std::string bytes;
     if (!ReadFileBytes(Args[1], bytes)) return irNotCalendar;
-    if (!ImportCalendarLines(bytes, DateTimeToDate(Now()), lines)) return irNotCalendar;
+    if (!ImportCalendarLines(bytes, DateTimeToDate(Now()), lines, &report)) return irNotCalendar;
   }
 
   std::string text = ImportedBookHeader(ChangeFileExt(bookName, "")) + "\r\n";
@@ -732,5 +1051,5 @@ TImportResult RunCalendarImport(const std::vector<std::string>& Args) {
   } catch (const std::exception&) {
     return irWriteFailed;
   }
-  return irWritten;
+  return report.CutRules > 0 ? irWrittenCut : irWritten;
 }

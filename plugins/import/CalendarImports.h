@@ -11,10 +11,19 @@
 inline constexpr int32_t ImportYearsBefore = 1;
 inline constexpr int32_t ImportYearsAfter = 2;
 
+// What an import left out or cut short; each is said on the error output as well.
+struct RImportReport {
+  int32_t LeftOutEvents = 0;  // events that could not be read (no start, unreadable)
+  int32_t CutRules = 0;       // repeating events that the step limit ended before the window's end
+};
+
 // The book lines (code page 932) of the events of Text (iCalendar, UTF-8), in the order of their
 // start in local time: all-day events by their dates (several days a span), timed events by local
-// start date and times. False when Text is no iCalendar data.
-bool ImportCalendarLines(const std::string& Text, const RDate& ImportDay, std::vector<std::string>& Lines);
+// start date and times; one line for each minute at the most, as the book's times have no seconds.
+// False when Text is no iCalendar data. A repeating rule that libical steps through takes StepLimit
+// steps at the most; 0 allows one for every minute of the window.
+bool ImportCalendarLines(const std::string& Text, const RDate& ImportDay, std::vector<std::string>& Lines,
+                         RImportReport* Report = nullptr, int64_t StepLimit = 0);
 
 // The header line of a freshly imported book of the title Title.
 std::string ImportedBookHeader(const std::string& Title);
@@ -26,9 +35,10 @@ enum TImportResult : int {
   irNotCalendar = 2,
   irNoDataFolder = 3,
   irWriteFailed = 4,
+  irWrittenCut = 5,  // written, but the step limit ended a repeating event before the window's end
 };
 
 // The program's work: Args are "/s", the iCalendar file and the book's file name (a plain ".vld"
 // name); the book goes into the data folder the main program keeps, whole or not at all, the
-// previous file into its backup folder.
+// previous file into its backup folder. irWritten or irWrittenCut when the book was written.
 TImportResult RunCalendarImport(const std::vector<std::string>& Args);

@@ -57,8 +57,11 @@ TEST_F(CalendarImportTest, CancelledSeriesAndOccurrencesAreLeftOut) {
       "SUMMARY:S\r\nEND:VEVENT\r\n"
       "BEGIN:VEVENT\r\nUID:t\r\nSTATUS:CANCELLED\r\nDTSTART:20260701T100000\r\nSUMMARY:T\r\nEND:VEVENT\r\n"
       "BEGIN:VEVENT\r\nUID:u\r\nSUMMARY:no start\r\nEND:VEVENT\r\n";
+  testing::internal::CaptureStderr();
   EXPECT_EQ(Import(body), (std::vector<RReadItem>{{"2026/7/1", "10:00~11:00", "S", ""},
                                                   {"2026/7/3", "10:00~11:00", "S", ""}}));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "VelmoraImport: event \"u\" left out: no start\nVelmoraImport: 1 event left out\n");
 }
 
 TEST_F(CalendarImportTest, OnlyICalendarTextIsImported) {
@@ -122,6 +125,18 @@ TEST_F(CalendarImportTest, FeedsOfEveryGeneratorLandInTheirPlace) {
        {"2026/1/15 18:00 \"A\"", "2026/1/16 22:00 \"B\"", "2026/1/17 18:00 \"C\"", "2026/1/18 18:00 \"D\"",
         "2026/1/19 08:00 \"E\"", "2026/1/20 22:00 \"F\"", "2026/1/21 10:00 \"G\"", "2026/1/22 10:00 \"H\""},
        "VelmoraImport: unknown time zone \"Mars/Olympus\", read as local time\n"},
+      {"rules by the hour and the minute whose BY parts the start does not fit",
+       Calendar(Event("UID:a\r\nDTSTART:20270203T100000Z\r\nRRULE:FREQ=MINUTELY;BYMINUTE=5;COUNT=3\r\nSUMMARY:A\r\n") +
+                Event("UID:b\r\nDTSTART:20270204T010000Z\r\nRRULE:FREQ=HOURLY;BYHOUR=5,7;UNTIL=20270205T060000Z\r\n"
+                      "SUMMARY:B\r\n") +
+                Event("UID:c\r\nDTSTART:20270205T100000Z\r\nRRULE:FREQ=MINUTELY;INTERVAL=2;BYMINUTE=4,5,6;COUNT=3\r\n"
+                      "SUMMARY:C\r\n") +
+                Event("UID:d\r\nDTSTART:20270131T230000Z\r\nRRULE:FREQ=HOURLY;INTERVAL=25;BYDAY=MO,SU;BYMONTHDAY=-1,1,2;"
+                      "COUNT=3\r\nSUMMARY:D\r\n")),
+       {"2027/2/1 08:00 \"D\"", "2027/2/3 19:00 \"A\"", "2027/2/3 19:05 \"A\"", "2027/2/3 20:05 \"A\"",
+        "2027/2/4 10:00 \"B\"", "2027/2/4 14:00 \"B\"", "2027/2/4 16:00 \"B\"", "2027/2/5 14:00 \"B\"",
+        "2027/2/5 19:00 \"C\"", "2027/2/5 19:04 \"C\"", "2027/2/5 19:06 \"C\"", "2027/2/28 10:00 \"D\"",
+        "2027/3/1 11:00 \"D\""}},
       {"blank lines and spaces before the calendar",
        "\r\n \r\n  " + Calendar(Event("UID:a\r\nDTSTART;VALUE=DATE:20260701\r\nSUMMARY:A\r\n")),
        {"2026/7/1 \"A\""}},
@@ -191,6 +206,81 @@ TEST_F(CalendarImportTest, HourlyRulesWithoutAnEndFillTheWindowOnce) {
     EXPECT_EQ(lines.front(), "2025/6/15 00:00 \"H\"");
     EXPECT_EQ(lines.back(), "2028/6/15 23:00 \"H\"");
   }
+}
+
+// The feeds of the fixture files, each written by the importer's own work on 2026-06-15 (Tokyo)
+// into a book of the data folder: every well-formed line read whatever its line ends and folds, a
+// control byte dropped from its text and an event without a start said, DTSTART the first of a
+// COUNT, Windows zone names, each minute once, and the newest version of a series deciding its
+// moved instances.
+TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
+  const struct {
+    const char* File;
+    std::vector<std::string> Lines;  // after the header
+    std::string Errors = "";
+  } cases[] = {
+      {"cr-only.ics", {"2027/1/5 \"one\"", "2027/1/6 18:00 \"two\""}},
+      {"folds.ics",
+       {"2027/1/5 \"text\"", "2027/1/6 18:00 \"折り返しの途中\"", "2027/1/10 \"second calendar\"",
+        "2027/1/11 \"second calendar\""}},
+      {"controls.ics",
+       {"2027/1/5 \"first\"", "2027/1/6 \"middle|bell and escape[31m\"", "2027/1/7 \"third\""},
+       "VelmoraImport: event \"too-early\" left out: a date a book cannot hold\n"
+       "VelmoraImport: event \"no-start\" left out: no start\nVelmoraImport: 2 events left out\n"},
+      {"count.ics",
+       {"2026/12/7 \"off the rule\"", "2026/12/9 \"off the rule\"", "2026/12/16 \"off the rule\"",
+        "2026/12/23 \"off the rule\"", "2026/12/30 \"off the rule\"", "2027/1/6 \"off the rule\"",
+        "2027/2/3 10:00 \"on the rule\"", "2027/2/10 10:00 \"on the rule\"", "2027/3/1 \"monthly\"",
+        "2027/3/15 \"monthly\""}},
+      {"zones.ics",
+       {"2027/1/15 17:00 \"offset\"", "2027/1/16 17:00 \"cities\"", "2027/1/17 12:30 \"display name\"",
+        "2027/1/18 21:30 \"offset of a display name\"", "2027/1/19 18:00 \"UTC\"", "2027/1/20 09:00 \"Windows ID\"",
+        "2027/1/21 09:00 \"unknown\"", "2027/1/22 09:00 \"unknown again\"", "2027/7/16 16:00 \"cities in summer\""},
+       "VelmoraImport: unknown time zone \"Atlantis Standard Time\", read as local time\n"},
+      {"moved.ics",
+       {"2027/1/4 \"weekly\"", "2027/1/19 \"moved in the newest version\"", "2027/1/26 \"moved and not excluded\""}},
+      {"minutes.ics",
+       {"2027/2/1 19:00 \"every second\"", "2027/2/1 19:01 \"every second\"", "2027/2/1 19:02 \"every second\"",
+        "2027/2/2 19:00 \"three a minute\"", "2027/2/2 19:01 \"three a minute\"", "2027/2/2 19:02 \"three a minute\"",
+        "2027/2/3 19:00 \"by minute of the hour\"", "2027/2/3 19:01 \"by minute of the hour\"",
+        "2027/2/3 19:02 \"by minute of the hour\"", "2027/2/4 19:00 \"off the grid\""}},
+  };
+  TMainSettings settings;
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCalendarImport({"/s", std::string(PLUGINS_FIXTURES) + "/" + c.File, "本.vld"}), irWritten) << c.File;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.Errors) << c.File;
+    std::vector<std::string> book{"=?/?/? \"本\""};
+    book.insert(book.end(), c.Lines.begin(), c.Lines.end());
+    EXPECT_EQ(SplitLines(ReadFileBytes(settings.DataFile("本.vld"))), book) << c.File;
+  }
+}
+
+// A rule by the minute without an end fills the whole window (one line every seven minutes here);
+// a rule that the step limit still ends before the window's end is said.
+TEST_F(CalendarImportTest, NoRuleIsCutInSilence) {
+  std::vector<std::string> lines;
+  RImportReport report;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(ImportCalendarLines(
+      Calendar(Event("UID:m\r\nDTSTART:20250101T000000\r\nRRULE:FREQ=MINUTELY;INTERVAL=7\r\nSUMMARY:M\r\n")),
+      MakeDate(2026, 6, 15), lines, &report));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(report.CutRules, 0);
+  ASSERT_EQ(lines.size(), 225669u);
+  EXPECT_EQ(lines.front(), "2025/6/15 00:01 \"M\"");
+  EXPECT_EQ(lines.back(), "2028/6/15 23:57 \"M\"");
+
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(ImportCalendarLines(
+      Calendar(Event("UID:d\r\nDTSTART;VALUE=DATE:20260601\r\nRRULE:FREQ=DAILY;BYMONTH=6,7\r\nSUMMARY:D\r\n") +
+               Event("UID:w\r\nDTSTART;VALUE=DATE:20260601\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:W\r\n")),
+      MakeDate(2026, 6, 15), lines, &report, 4));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "VelmoraImport: repeating event \"d\" cut off after 4 steps at 2026/6/4\n");
+  EXPECT_EQ(report.CutRules, 1);
+  EXPECT_EQ(lines, (std::vector<std::string>{"2026/6/1 \"D\"", "2026/6/1 \"W\"", "2026/6/2 \"D\"", "2026/6/3 \"D\"",
+                                             "2026/6/4 \"D\"", "2026/6/8 \"W\"", "2026/6/15 \"W\""}));
 }
 
 TEST(CalendarImportNames, OnlyPlainBookNamesAreWritten) {

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTcpSocket>
 
+#include "CalendarImports.h"
 #include "Downloads.h"
 #include "Files.h"
 #include "LoopbackServers.h"
@@ -263,6 +264,23 @@ TEST_F(DownloadFeedsTest, EachFeedBecomesItsBookAndAFailedOneLeavesItsBookAlone)
             "住所なし  0件\r\n"
             "空  0件\r\n");
   EXPECT_EQ(SummaryShowMs(results), 3000u + 500u * 6u);
+}
+
+TEST_F(DownloadFeedsTest, AFeedWhoseRepeatsWereCutShortSaysSo) {
+  // A stand-in importer that writes a book and says that its step limit ended a repeating event.
+  const fs::path importer = Temp.Path() / "VelmoraImport";
+  WriteFileBytes(importer, "#!/bin/sh\nprintf '=?/?/? \"x\"\\r\\n2027/1/1 \"a\"\\r\\n' > \"" +
+                               Settings.Data.SysPath() + "/$3\"\nexit " + std::to_string(irWrittenCut) + "\n");
+  fs::permissions(importer, fs::perms::owner_all);
+  RDownloadPlaces places = Places();
+  places.ImporterName = importer.string();
+  TStringList items;
+  items.Add(Entry("-1", "多すぎる", "/empty.ics", ",1,"));
+  const std::vector<RFeedResult> results = DownloadFeeds(items, places);
+  EXPECT_EQ(DownloadSummary(results),
+            "下記スケジュールデータを取得しました。\r\n多すぎる  1件（繰り返しが多すぎる予定は途中まで）\r\n");
+  EXPECT_EQ(SplitLines(ReadFileBytes(Settings.DataFile("多すぎる.vld"))),
+            (std::vector<std::string>{"=?/?/? \"多すぎる\"", "2027/1/1 \"a\""}));
 }
 
 // The program started as the main program's launcher starts it.

@@ -97,6 +97,15 @@ bool YearIn(const RDate& Date, int32_t FromYear, int32_t ToYear) {
   return Date.Year >= FromYear && Date.Year <= ToYear;
 }
 
+// Whether A and B are days of one run of one item.
+bool SameRun(const TSchedulePiece& A, const TSchedulePiece& B) {
+  if (A.FItem != B.FItem) return false;
+  const std::optional<TDateRange> a = A.RunRange();
+  const std::optional<TDateRange> b = B.RunRange();
+  if (!a || !b) return !a && !b;
+  return a->StartDate == b->StartDate && a->EndDate == b->EndDate;
+}
+
 // The ages with a name of their own.
 std::string AgeName(int64_t N) {
   switch (N) {
@@ -178,11 +187,13 @@ std::string PlaceholderValue(char Letter, TSchedulePiece* Piece, int32_t Style) 
 
 namespace {
 
-// Appends the pieces of every item of Book for the analysis window, each item told its position.
-void AnalyzeBookItems(TScheduleAnalyze& A, TScheduleList* Book) {
+// Appends the pieces of the items of Book that are personal holidays, or of those that are not,
+// for the analysis window, each item told its position.
+void AnalyzeBookItems(TScheduleAnalyze& A, TScheduleList* Book, bool PHolidays) {
   for (int32_t i = 0; i < Book->GetCount(); ++i) {
-    Book->Items(i)->PositionHint() = i;
-    A.AnalyzeItem(Book->Items(i), A.FirstYear() - 1, A.LastYear() + 1);
+    TScheduleItem* item = Book->Items(i);
+    item->PositionHint() = i;
+    if (item->PHoliday() == PHolidays) A.AnalyzeItem(item, A.FirstYear() - 1, A.LastYear() + 1);
   }
 }
 
@@ -305,7 +316,7 @@ void TScheduleAnalyze::ReanalyzeBook(int32_t BookIndex) {
   DoAnalyzing(BookIndex, nullptr, nullptr);
   if (TScheduleList* book = BookIndex >= 0 ? FBooks->GetList(BookIndex) : nullptr) {
     const int32_t first = GetCount();
-    AnalyzeBookItems(*this, book);
+    AnalyzeBooks({book});
     LinkPieces(BookIndex, nullptr);
     AddContinuations(first);
     HintListPositions();
@@ -329,13 +340,32 @@ void TScheduleAnalyze::SetRange(int32_t FirstYear, int32_t YearCount, bool Force
     GlobalHoliday->Analyze(FFirstYear - 1, LastYear() + 1, true);
   }
   Clear();
-  for (int32_t b = 0; b < FBooks->Count(); ++b) AnalyzeBookItems(*this, FBooks->GetList(b));
+  std::vector<TScheduleList*> books;
+  for (int32_t b = 0; b < FBooks->Count(); ++b) books.push_back(FBooks->GetList(b));
+  AnalyzeBooks(books);
   LinkPieces(-1, nullptr);
   AddAlmanacPieces();
   AddContinuations(0);
   HintListPositions();
   DoAnalyzed(-1, nullptr, nullptr);
   ShowConditionErrors();
+}
+
+void TScheduleAnalyze::AnalyzeBooks(const std::vector<TScheduleList*>& Books) {
+  const int32_t first = GetCount();
+  for (TScheduleList* book : Books) AnalyzeBookItems(*this, book, true);
+  const int32_t middle = GetCount();
+  for (TScheduleList* book : Books) AnalyzeBookItems(*this, book, false);
+  if (middle == first || middle == GetCount()) return;
+  // Both parts stand in the order of books and items: merged, the pieces take that order.
+  auto before = [](const TDataItem* A, const TDataItem* B) {
+    const TScheduleItem* a = static_cast<const TSchedulePiece*>(A)->FItem;
+    const TScheduleItem* b = static_cast<const TSchedulePiece*>(B)->FItem;
+    const int32_t bookA = a->GetFileNo();
+    const int32_t bookB = b->GetFileNo();
+    return bookA != bookB ? bookA < bookB : a->PositionHint() < b->PositionHint();
+  };
+  std::inplace_merge(FItems.begin() + first, FItems.begin() + middle, FItems.end(), before);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -371,6 +401,11 @@ void TScheduleAnalyze::LinkPiecesFrom(int32_t First, int32_t BookIndex, TSchedul
       if (piece->DayKind() == 1) {
         head = piece;
       } else {
+        // The piece walked before may be another item's, or another run's when the first days of
+        // this run lie before the window: only a day of the same run is a neighbour, and such a
+        // run has no head among the pieces.
+        if (previous && !SameRun(*previous, *piece)) previous = nullptr;
+        if (head && !SameRun(*head, *piece)) head = nullptr;
         piece->FPrevPiece = previous;
         if (previous) previous->FNextPiece = piece;
       }

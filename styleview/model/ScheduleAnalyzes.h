@@ -106,6 +106,10 @@ private:
   // The boxes of the conditions that failed during the rebuild, one for each condition list.
   void ShowConditionErrors();
 
+  // Appends the pieces of every item of Books in the order of books and items. The personal
+  // holidays are expanded first, so that the rules of every other item see all of them, as they
+  // do when that item alone is rebuilt.
+  void AnalyzeBooks(const std::vector<TScheduleList*>& Books);
   // Frees every piece that Drop selects, in one pass.
   void FreePieces(const std::function<bool(TSchedulePiece*)>& Drop);
   // Links the pieces from index First on (those of Item when given).

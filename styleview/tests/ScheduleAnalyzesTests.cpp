@@ -156,6 +156,57 @@ TEST_F(ScheduleAnalyzesTest, RunDaysAreNumberedAndLinked) {
   EXPECT_EQ(middle->DayKind(), 2);
 }
 
+// Each piece of a run as "date<previous>next^first", the linked pieces by their dates.
+std::vector<std::string> Chains(TScheduleAnalyze& A) {
+  auto at = [](const TSchedulePiece* P) { return P ? DateText(P->FDate) : std::string("-"); };
+  std::vector<std::string> chains;
+  for (int32_t i = 0; i < A.GetCount(); ++i) {
+    TSchedulePiece* p = A.Items(i);
+    chains.push_back(at(p) + "<" + at(p->FPrevPiece) + ">" + at(p->FNextPiece) + "^" + at(p->FFirstPiece));
+  }
+  return chains;
+}
+
+// A run is linked within itself: the piece walked before it, of another item, another run of the
+// same item or an almanac piece, is no neighbour of a run whose first days lie before the window,
+// and the find list's end date of each item is its own.
+TEST_F(ScheduleAnalyzesTest, RunsAreLinkedWithinTheirOwnRunOnly) {
+  const std::vector<TExpandCase> cases = {
+      {"after a single item",
+       {"2026/3/26 \"single\"", "2024/12/30~2025/1/3 \"range\""},
+       {"2026/3/26<->-^-", "2025/1/1<->2025/1/2^-", "2025/1/2<2025/1/1>2025/1/3^-", "2025/1/3<2025/1/2>-^-"}},
+      {"after a whole run of another item",
+       {"2026/4/1~2026/4/2 \"A\"", "2024/12/31~2025/1/2 \"B\""},
+       {"2026/4/1<->2026/4/2^2026/4/1", "2026/4/2<2026/4/1>-^2026/4/1", "2025/1/1<->2025/1/2^-",
+        "2025/1/2<2025/1/1>-^-"}},
+      {"after another run of the same item",
+       {"2026/4/1~2026/4/2,2024/12/31~2025/1/2 \"A\""},
+       {"2026/4/1<->2026/4/2^2026/4/1", "2026/4/2<2026/4/1>-^2026/4/1", "2025/1/1<->2025/1/2^-",
+        "2025/1/2<2025/1/1>-^-"}},
+  };
+  for (const TExpandCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    A = MakeOwned<TScheduleAnalyze>();
+    A->Books()->SetPath(Folder.SysPath() + "/");
+    Open(c.Name, c.Lines);
+    A->SetRange(2026, 1, true);  // the pieces of 2025 to 2027
+    EXPECT_EQ(Chains(*A), c.Pieces);
+  }
+
+  // The find list: each item's first piece ends on its own last day.
+  A = MakeOwned<TScheduleAnalyze>();
+  A->Books()->SetPath(Folder.SysPath() + "/");
+  TScheduleList* book = Open("book", cases[0].Lines);
+  A->SetRange(2026, 1, true);
+  ASSERT_EQ(A->GetCount(), 4);
+  EXPECT_EQ(A->Items(0)->GetFieldText(1), "20260326");
+  EXPECT_EQ(A->Items(1)->GetFieldText(1), "20250103");
+  // The range deleted, nothing leads to its pieces.
+  book->Delete(1);
+  EXPECT_EQ(Chains(*A), (std::vector<std::string>{"2026/3/26<->-^-"}));
+  EXPECT_EQ(A->Items(0)->GetFieldText(1), "20260326");
+}
+
 TEST_F(ScheduleAnalyzesTest, TimesNoticesAndContinuations) {
   const std::vector<TExpandCase> cases = {
       {"each time set a piece, right after the first",
@@ -302,12 +353,30 @@ TEST_F(ScheduleAnalyzesTest, AlmanacPiecesCoverTheFirstYearOnly) {
   EXPECT_EQ(Texts(2026)[0], "2026/1/1 元日 kind7");
 }
 
-TEST_F(ScheduleAnalyzesTest, PersonalHolidaysAreRecordedAndSeenByLaterRules) {
-  Open("holidays", {"@2026/5/7 \"休み\""});
-  Open("work", {"0 &&(Ph) \"出勤\""});
-  A->SetRange(2026, 1, true);
-  EXPECT_TRUE(GlobalHoliday->IsPHoliday(RDate{2026, 5, 7}));
-  EXPECT_EQ(Texts(2026), (std::vector<std::string>{"2026/5/7 休み kind8", "2026/5/7 出勤 [1/1]"}));
+// The personal holidays are known to the rules of every other item, in a book before or after
+// theirs, in a whole rebuild as in the rebuild of one item; the pieces keep the order of books and
+// items. A personal holiday on the equinox (2024/9/22) does not move the equinox.
+TEST_F(ScheduleAnalyzesTest, PersonalHolidaysAreRecordedAndSeenByEveryOtherRule) {
+  const std::vector<std::string> holidays = {"@2024/5/7 \"休み\"", "@9/22 \"秋休み\""};
+  const std::vector<std::string> work = {"0 &&(Ph) \"出勤\"", "9/Ad &&<2(1/1) \"前日\""};
+  const std::vector<std::string> shownHolidays = {"2024/5/7 休み kind8", "2024/9/22 秋休み kind8"};
+  const std::vector<std::string> shownWork = {"2024/5/7 出勤 [1/1]", "2024/9/22 出勤 [1/1]", "2024/9/21 前日"};
+  for (const bool holidaysFirst : {true, false}) {
+    SCOPED_TRACE(holidaysFirst ? "holidays first" : "holidays last");
+    A = MakeOwned<TScheduleAnalyze>();
+    A->Books()->SetPath(Folder.SysPath() + "/");
+    if (holidaysFirst) Open("holidays", holidays);
+    TScheduleList* book = Open("work", work);
+    if (!holidaysFirst) Open("holidays", holidays);
+    A->SetRange(2024, 1, true);
+    EXPECT_TRUE(GlobalHoliday->IsPHoliday(RDate{2024, 5, 7}));
+    std::vector<std::string> shown = holidaysFirst ? shownHolidays : shownWork;
+    const std::vector<std::string>& then = holidaysFirst ? shownWork : shownHolidays;
+    shown.insert(shown.end(), then.begin(), then.end());
+    EXPECT_EQ(Texts(2024), shown);
+    book->Items(1)->SetCaption("前の日");
+    EXPECT_EQ(SortedTexts(), RebuiltTexts());
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
