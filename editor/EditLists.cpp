@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <chrono>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "Cp932.h"
@@ -18,8 +17,6 @@
 
 const char* const NewDocumentName = "（新規文書）.txt";
 const char* const BackupErrorMessage = "バックアップを作成することができませんでした！";
-
-std::function<void(const std::string& Message)> OnEditListError;
 
 namespace {
 
@@ -41,13 +38,6 @@ int32_t DecimalDigits(int32_t N) {
   int32_t digits = 1;
   for (int64_t n = std::abs(static_cast<int64_t>(N)); n >= 10; n /= 10) ++digits;
   return digits;
-}
-
-void ShowError(const std::string& Message) {
-  if (OnEditListError)
-    OnEditListError(Message);
-  else
-    std::cerr << Cp932ToUtf8(Message) << std::endl;
 }
 
 }  // namespace
@@ -159,7 +149,7 @@ void TEditList::SaveToFile(const std::string& FileName) {
     std::error_code ec;
     std::filesystem::remove_all(NativeFileName(trashFolder), ec);
   }
-  if (!backedUp) ShowError(BackupErrorMessage);
+  if (!backedUp) ShowFilesMessage(BackupErrorMessage);
   SetModified(false);
   FNewFile = false;
 }

@@ -17,12 +17,9 @@
 
 // The name of a document that was never loaded or saved.
 extern const char* const NewDocumentName;
-// The message of a failed backup step.
+// The message of a failed backup step; the save tells it through the file messages
+// (ShowFilesMessage) and goes on.
 extern const char* const BackupErrorMessage;
-
-// Shows an error of the buffer to the user with a beep (a failed backup while saving). The
-// application sets it to its error box; unset, the message goes to the error output.
-extern std::function<void(const std::string& Message)> OnEditListError;
 
 // Progress of Reformat: Status 0 start, 1 progress, 3 estimate (the handler may cancel), 4 done.
 using TWorkingInfoEvent = std::function<void(TObject* Sender, int32_t Status, int32_t Index, bool& Cancel)>;

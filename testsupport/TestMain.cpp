@@ -26,6 +26,7 @@ class TCaseEnd : public testing::EmptyTestEventListener {
   void OnTestEnd(const testing::TestInfo&) override {
     EndModalWatches();
     FreeApplicationObjects();
+    ClearFilesMessages();
   }
 };
 
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
   listeners.Append(watch);
   // Tests compare exact text pixels; the few that look at smoothed text switch it on.
   SetTextSmoothing(false);
+  // What would show in the program's error box is kept for the cases to look at.
+  RecordFilesMessages();
   const int result = RUN_ALL_TESTS();
   delete listeners.Release(watch);
   ReleaseQtApp();

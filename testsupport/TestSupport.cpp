@@ -25,6 +25,7 @@
 #include "Forms.h"
 #include "Printers.h"
 #include "SysUtils.h"
+#include "TrayIcons.h"
 
 void EnsureQtApp() {
   if (QCoreApplication::instance()) return;
@@ -49,6 +50,33 @@ std::vector<QPointer<QTimer>>& ModalWatches() {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string>& RecordedFilesMessages() {
+  static std::vector<std::string> messages;
+  return messages;
+}
+
+}  // namespace
+
+std::vector<std::string> TakeFilesMessages() {
+  std::vector<std::string> taken;
+  taken.swap(RecordedFilesMessages());
+  return taken;
+}
+
+void RecordFilesMessages() {
+  OnFilesMessage = [](const std::string& Message) { RecordedFilesMessages().push_back(Message); };
+}
+
+void ClearFilesMessages() { RecordedFilesMessages().clear(); }
+
+TTrayPresence::TTrayPresence(bool Present) : FSaved(TrayAvailability()) {
+  TrayAvailability() = [Present] { return Present; };
+}
+
+TTrayPresence::~TTrayPresence() { TrayAvailability() = FSaved; }
 
 void EndModalWatches() {
   for (const QPointer<QTimer>& timer : ModalWatches()) delete timer.data();

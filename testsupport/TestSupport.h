@@ -37,6 +37,14 @@ std::vector<std::string> ButtonTexts(QWidget* Window);
 // Every text Window's labels show (code page 932).
 std::vector<std::string> LabelTexts(QWidget* Window);
 
+// The test main records the file messages (ShowFilesMessage) in place of the program's error box:
+// the messages of the running case so far, in order, taken off the record. Each case starts with
+// none.
+std::vector<std::string> TakeFilesMessages();
+// Starts the record; the test main calls it once, and ClearFilesMessages after each case.
+void RecordFilesMessages();
+void ClearFilesMessages();
+
 // The middle of a rectangle (halves rounded down), where a click or a probe lands.
 inline TPoint Middle(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
 
@@ -125,6 +133,18 @@ private:
   bool FActive = false;
 };
 
+// Gives the program a desktop with (Present) or without a notification area while it lives.
+class TTrayPresence {
+public:
+  explicit TTrayPresence(bool Present);
+  ~TTrayPresence();
+  TTrayPresence(const TTrayPresence&) = delete;
+  TTrayPresence& operator=(const TTrayPresence&) = delete;
+
+private:
+  std::function<bool()> FSaved;
+};
+
 // Reads and writes whole files as bytes.
 // What may stand where a private folder of the user is to be made: nothing, a folder of the user
 // open to others, a link to another folder, a file, another user's folder (made so only for
@@ -149,13 +169,15 @@ TOwned<TBitmap> MakeTestBitmap(int32_t Width, int32_t Height);
 // colour has none. White is "." unless Legend says otherwise.
 std::vector<std::string> PixelRows(TBitmap& Bitmap, const std::map<TColor, char>& Legend = {});
 
-// Records what would be started without a wait instead of starting it, while it lives.
+// Records what would be started without a wait instead of starting it, while it lives; each start
+// succeeds unless Started is false (the program is not there). A watched start's end comes when the
+// test calls its OnEnd.
 class TRecordedStarts {
 public:
-  TRecordedStarts() : FSaved(DetachedProcessStarter()) {
-    DetachedProcessStarter() = [this](const TProcessStart& Start) {
+  explicit TRecordedStarts(bool Started = true) : FSaved(DetachedProcessStarter()) {
+    DetachedProcessStarter() = [this, Started](const TProcessStart& Start) {
       Starts.push_back(Start);
-      return true;
+      return Started;
     };
   }
   ~TRecordedStarts() { DetachedProcessStarter() = FSaved; }

@@ -82,9 +82,7 @@ TVelmoraOptionDialog::~TVelmoraOptionDialog() {
 bool TVelmoraOptionDialog::Execute() { return ShowModal() == mrOk; }
 
 void TVelmoraOptionDialog::SetSoundFolder(const std::string& Folder) {
-  if (FSoundFolderListed && Folder == FSoundFolder) return;
-  FSoundFolder = Folder;
-  FSoundFolderListed = true;
+  // Read at every opening: a sound put into the folder meanwhile is listed too.
   TStringList files;
   GetFileList(Folder, &files, "*.wav", false, false, false);
   std::vector<std::string> names;
@@ -94,10 +92,11 @@ void TVelmoraOptionDialog::SetSoundFolder(const std::string& Folder) {
 }
 
 void TVelmoraOptionDialog::SelectSound(TComboBox* Combo, const std::string& Name) {
-  int32_t index = -1;
-  for (int32_t i = 0; i < Combo->ItemCount() && index < 0; ++i)
-    if (Combo->Item(i) == Name) index = i;
+  const int32_t index = Combo->IndexOf(Name);
   Combo->SetItemIndex(index);
+  // A stored name the folder does not list (a sound gone, a name typed by hand) stays in the box:
+  // OK writes what the box shows.
+  if (index < 0) Combo->SetText(Name);
 }
 
 TVelmoraOptionDialog* GetVelmoraOptionDialog() {

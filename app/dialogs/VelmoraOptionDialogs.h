@@ -16,13 +16,13 @@ public:
 
   // True after OK.
   bool Execute();
-  // Lists the folder's "*.wav" files in both sound boxes; nothing for the folder listed last.
+  // Lists the folder's "*.wav" files in both sound boxes, read anew at every call.
   void SetSoundFolder(const std::string& Folder);
 
   bool GetChimeEnabled() const { return FCheckBoxChimeEnabled->GetChecked(); }
   void SetChimeEnabled(bool Value) { FCheckBoxChimeEnabled->SetChecked(Value); }
-  // The sound boxes give their text and are set by choosing the entry of that name (none when
-  // there is no such entry).
+  // The sound boxes give their text and are set by choosing the entry of that name; a name the
+  // list does not hold is shown as the box's text.
   std::string GetChimeFileName() const { return FComboBoxChime->GetText(); }
   void SetChimeFileName(const std::string& Value) { SelectSound(FComboBoxChime, Value); }
   std::string GetAlarmFileName() const { return FComboBoxAlarm->GetText(); }
@@ -63,8 +63,6 @@ private:
   TCheckBox* FCheckBoxLeftClickCursorShow;
   TButton* FOKBtn;
   TButton* FCancelBtn;
-  std::string FSoundFolder;
-  bool FSoundFolderListed = false;
 };
 
 // The dialog, made on first use with the application as owner.

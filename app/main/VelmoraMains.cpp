@@ -163,10 +163,29 @@ void TVelmoraMain::SetScheduleEvents() {
   FSchedule->SetOnAnalyze([this](int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem) {
     ShowReanalysisMessage(BookIndex, OldItem, NewItem);
   });
-  FSchedule->OnEditingChange = [](int32_t, int32_t) {};
+  FSchedule->OnEditingChange = [this](int32_t Editing, int32_t) {
+    FCaptionEditing = Editing != 0;
+    if (!FCaptionEditing) PostFormCall(this, [this] { TellSaveFailures(); });
+  };
+  FSchedule->GetBooks()->OnSaveError = [this](TObject* Sender, const std::string& Message) {
+    BookSaveFailed(Sender, Message);
+  };
   FSchedule->OnMinute = [this](const RTime& Time) {
     if (VelmoraOption) FPlugins->PluginTimerTick(VelmoraOption->GetPluginExecs(), Time.Hour, Time.Min);
   };
+}
+
+void TVelmoraMain::BookSaveFailed(TObject* Sender, const std::string& Message) {
+  auto* book = dynamic_cast<TFileDataList*>(Sender);
+  FSaveFailures.push_back(book ? SaveFailedText(book->FileName(), Message) : Message);
+  PostFormCall(this, [this] { TellSaveFailures(); });
+}
+
+void TVelmoraMain::TellSaveFailures() {
+  if (FCaptionEditing) return;
+  std::vector<std::string> failures;
+  failures.swap(FSaveFailures);
+  for (const std::string& f : failures) ShowFilesMessage(f);
 }
 
 std::string TVelmoraMain::DateText() const { return DateToStrStyle(FSchedule->GetDate(), 10); }
@@ -222,7 +241,20 @@ void TVelmoraMain::FormCreate() {
   ForceDirectories(FSettingsFolder);
   VelmoraOption->LoadFromFile(FSettingsFolder + "Velmora.ini", "");
   // A start that is to quit shows nothing, not even the question for the data folder.
-  if (VelmoraOption->DataPath.empty() && !VelmoraOption->GetQuitting()) ShowDataFolderDialog(true);
+  if (!VelmoraOption->GetQuitting()) {
+    if (VelmoraOption->DataPath.empty()) {
+      ShowDataFolderDialog(true);
+    } else if (!DirectoryExists(VelmoraOption->DataPath) && !AskForMissingDataFolder()) {
+      // Nothing is made, read or written: the folder may be back at the next start.
+      FEndedAtStart = true;
+      VelmoraOption->SetSaveAtEnd(false);
+      if (Application) {
+        Application->SetShowMainForm(false);
+        Application->Terminate();
+      }
+      return;
+    }
+  }
   ApplyOptions();
   VelmoraOption->OnCommandLine = [this](const std::string& Switches, TStrings* Files, bool FromOther) {
     CommandReceived(Switches, Files, FromOther);
@@ -372,9 +404,32 @@ void TVelmoraMain::OpenSiteClick() {
   if (SiteAvailable()) ShellExecute(OfficialSiteUrl, "", "");
 }
 
+bool TVelmoraMain::AskForMissingDataFolder() {
+  for (;;) {
+    switch (AskMessage(MissingDataFolderText(VelmoraOption->DataPath), {mbYes, mbNo, mbCancel}, true)) {
+      case mrYes:
+        // A dialog left with "キャンセル" asks again.
+        if (ShowDataFolderDialog(false)) return true;
+        break;
+      case mrNo: return true;
+      default: return false;
+    }
+  }
+}
+
+std::string TVelmoraMain::MissingDataFolderText(const std::string& Folder) {
+  return "データフォルダ \"" + Folder + "\" が見つかりません。\r\n\r\n"
+         "「はい」: データの場所を指定し直します。\r\n"
+         "「いいえ」: このフォルダを新しく作成します。\r\n"
+         "「キャンセル」: 何も作らずに終了します。データのあるドライブがまだ接続されていない場合は、"
+         "接続してから起動し直してください。";
+}
+
 bool TVelmoraMain::ShowDataFolderDialog(bool FirstRun) {
   TVelmoraDefaultDialog* dialog = GetVelmoraDefaultDialog();
-  dialog->SetDataPath(FSchedule->GetDataPath());
+  // Before the folder is taken up the dialog starts at the folder the settings name.
+  const std::string current = FSchedule->GetDataPath();
+  dialog->SetDataPath(current.empty() ? VelmoraOption->DataPath : current);
   if (!dialog->Execute(FirstRun)) return false;
   FSchedule->SetDataPath(dialog->GetDataPath());
   VelmoraOption->DataPath = FSchedule->GetDataPath();
@@ -480,9 +535,52 @@ void TVelmoraMain::AfterFirstShow() {
 
 bool TVelmoraMain::CloseQuery() {
   if (FShuttingDown || (Application && Application->GetTerminated()) || !VelmoraOption->GetResident())
-    return TForm::CloseQuery();
+    return MayEnd() && TForm::CloseQuery();
   Hide();
   return false;
+}
+
+std::vector<TFileDataList*> TVelmoraMain::UnsavedBooks() const {
+  std::vector<TFileDataList*> unsaved;
+  const auto add = [&unsaved](TFileDataList* List) {
+    if (List && List->Modified() && !List->FileName().empty()) unsaved.push_back(List);
+  };
+  TScheduleLists* books = FSchedule->GetBooks();
+  for (int32_t i = 0; i < books->Count(); ++i) add(books->GetList(i));
+  add(books->TrashList());
+  add(FSchedule->View()->GetAddPropertys());
+  return unsaved;
+}
+
+std::string TVelmoraMain::UnsavedBooksText(const std::vector<TFileDataList*>& Books) {
+  std::string text = "次の予定帳の変更を保存できませんでした。\r\n";
+  for (TFileDataList* book : Books)
+    text += "\r\n" + book->FileName() + (book->SaveError().empty() ? "" : "： " + book->SaveError());
+  return text + "\r\n\r\n"
+                "「再試行」: もう一度保存します。\r\n"
+                "「無視」: 保存せずに終了します。これらの変更は失われます。\r\n"
+                "「キャンセル」: 終了を取りやめます。";
+}
+
+bool TVelmoraMain::MayEnd() {
+  if (FEndWithoutSaving || !FSchedule) return true;
+  for (;;) {
+    const std::vector<TFileDataList*> unsaved = UnsavedBooks();
+    if (unsaved.empty()) return true;
+    switch (AskMessage(UnsavedBooksText(unsaved), {mbRetry, mbIgnore, mbCancel}, true)) {
+      case mrRetry:
+        for (TFileDataList* book : unsaved) {
+          try {
+            book->SaveToFile(std::string());
+          } catch (const std::exception&) {
+            // The book keeps why: the next question names it.
+          }
+        }
+        break;
+      case mrIgnore: FEndWithoutSaving = true; return true;
+      default: return false;
+    }
+  }
 }
 
 void TVelmoraMain::FormDestroy() {
@@ -494,7 +592,7 @@ void TVelmoraMain::FormDestroy() {
   FActions.reset();
   FReceiver.reset();
   FSystemNotices.reset();
-  if (!VelmoraOption) return;
+  if (!VelmoraOption || FEndedAtStart) return;
   TVelmoraOption* o = VelmoraOption;
   o->StyleTabs = FCoolTabSet->Tabs()->GetCommaText();
   o->StartStyleName = FSchedule->GetStyleName();

@@ -38,6 +38,7 @@ class TStrings;
 class TSystemNotices;
 class TTriangleButton;
 class TCustomControl;
+class TFileDataList;
 class TScheduleItem;
 
 // The address of the program's web site; empty while there is none (its command is then off).
@@ -107,6 +108,23 @@ public:
   bool WatchSystemSleep();
   // The text of the warning about book lines that could not be read.
   static std::string ErrorWarningText(int32_t Count);
+  // A book could not be saved after a change: the person is told once the event is done and no
+  // caption is being edited on the page (a box would take the focus and end the editing).
+  void BookSaveFailed(TObject* Sender, const std::string& Message);
+  // Whether the program may end. Books (the trash book and the add templates among them) that
+  // hold changes that could not be saved make it ask whether to save them again, end without them
+  // or stay; after a retry that failed it asks again. True when every change is saved or the
+  // person chose to end without them (then at once on every later call); false to stay.
+  bool MayEnd();
+  // The books whose changes could not be saved, in the order of the question.
+  std::vector<TFileDataList*> UnsavedBooks() const;
+  // The question about them: each book's file name with why it could not be saved.
+  static std::string UnsavedBooksText(const std::vector<TFileDataList*>& Books);
+  // The question about a data folder of the settings that is not there.
+  static std::string MissingDataFolderText(const std::string& Folder);
+  // Whether the start ended before the window was made up (the person chose to end at the
+  // question about the missing data folder): nothing was made and the settings stay as they were.
+  bool GetEndedAtStart() const { return FEndedAtStart; }
   // The status bar's temporary message after a rebuild of BookIndex's pieces (old item unused).
   void ShowReanalysisMessage(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem);
   // The view's date moved: the date edit follows (without moving the view back) and, for a
@@ -181,6 +199,10 @@ protected:
 private:
   void FormCreate();
   void FormDestroy();
+  void TellSaveFailures();
+  // The data folder of the settings is not there: the person chooses another one, making it anew
+  // or ending the program. False for the end.
+  bool AskForMissingDataFolder();
   void AfterFirstShow();
   void RunPendingFirstShow();
   void CreateBars();
@@ -213,6 +235,10 @@ private:
   bool FUpdatingDate = false;
   int32_t FDeactivateListener = 0;
   bool FStarting = true;
+  bool FEndedAtStart = false;
+  bool FEndWithoutSaving = false;
+  bool FCaptionEditing = false;
+  std::vector<std::string> FSaveFailures;
   std::vector<TCopyDataMessage> FEarlyMessages;
   TProgressDialog* FBookProgress = nullptr;
 

@@ -98,6 +98,9 @@ void TAppOption::SaveSettings() {
 
 void TAppOption::SetResident(bool Value) {
   if (FResident == Value) return;
+  // Without a notification area a hidden window could come back only through another start: the
+  // program then stays as without the resident mode, its window shown and closing it ending it.
+  if (Value && !TTrayIcon::Available()) return;
   Changing(-1);
   FResident = Value;
   if (Value) {

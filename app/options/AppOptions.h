@@ -53,6 +53,8 @@ public:
   const std::string& GetIniFileName() const { return FIniFileName; }
 
   bool GetResident() const { return FResident; }
+  // Resident mode (the window hidden, the icon in the tray) comes only where the desktop has a
+  // notification area; elsewhere asking for it changes nothing.
   void SetResident(bool Value);
   bool GetStartHide() const { return FStartHide; }
   void SetStartHide(bool Value);

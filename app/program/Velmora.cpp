@@ -3,6 +3,7 @@
 #include "Applications.h"
 #include "Files.h"
 #include "Forms.h"
+#include "MessageBoxes.h"
 #include "ProgramObjects.h"
 #include "VelmoraMains.h"
 #include "VelmoraOptions.h"
@@ -11,6 +12,9 @@ int main() {
   int result = 0;
   {
     TOwned<TApplication> app(New<TApplication>());
+    // What the person must know of (a book that cannot be saved, help that cannot be shown, a
+    // start that cannot hand over its arguments) shows in the error box.
+    ShowFilesMessagesInErrorBox();
     CreateProgramObjects();
     TInstanceHandle instance = CheckSingleInstance(MainWindowClassName, true, true, "");
     if (!instance) {
@@ -23,6 +27,12 @@ int main() {
       mainForm->WatchSystemSleep();
       app->SetMainForm(mainForm.get());
       app->Run();
+      // Ended from outside the window (the tray's quit, a later start's "/Q") while a book holds
+      // changes that could not be saved: the person may choose to stay.
+      while (!mainForm->MayEnd()) {
+        app->Resume();
+        app->Run();
+      }
       app->SetMainForm(nullptr);
       mainForm.reset();
       instance.reset();

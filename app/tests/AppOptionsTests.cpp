@@ -138,6 +138,7 @@ TEST_F(AppOptionTest, QuitStartEndsWithoutShowingTheMainForm) {
 // ---- Resident mode and the tray ----
 
 TEST_F(AppOptionTest, ResidentStartHidesTheFormAndTheTrayTogglesAndQuits) {
+  TTrayPresence tray(true);
   TVelmoraOption* o = MakeOption();
   Parse(o, {"/z"});
   EXPECT_TRUE(o->GetResident());
@@ -185,6 +186,7 @@ TEST_F(AppOptionTest, NoArgumentsFromAnotherStartShowTheForm) {
 }
 
 TEST_F(AppOptionTest, TrayMenuRequestPopsUpTheMenu) {
+  TTrayPresence tray(true);
   TVelmoraOption* o = MakeOption();
   int popups = 0;
   o->OnTrayPopup = [&](TObject*) { ++popups; };
@@ -280,12 +282,9 @@ TEST_F(AppOptionTest, AnUnwritableSettingsFolderIsReported) {
   WriteFileBytes(FConfig.Path() / "Tarnwick", "a file where the folder belongs");
   TVelmoraOption* o = MakeOption();
   EXPECT_THROW(o->SaveSettings(), Exception);
-  std::vector<std::string> told;
-  const auto saved = OnFilesMessage;
-  OnFilesMessage = [&](const std::string& Message) { told.push_back(Message); };
+  TakeFilesMessages();
   Option.reset();
-  OnFilesMessage = saved;
-  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(TakeFilesMessages().size(), 1u);
 }
 
 // ---- Automatic runs ----

@@ -10,6 +10,9 @@
 #include <QProcessEnvironment>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -28,17 +31,8 @@ constexpr int32_t StartTimeoutMs = 60000;
 class DesktopCheck : public testing::Test {
 protected:
   // One desktop serves every case of the program: its X server and window manager start once, and
-  // each case starts the program on it afresh. Where no desktop can start, every case is skipped.
-  static constexpr int32_t DesktopWidth = 1280;
-  static constexpr int32_t DesktopHeight = 900;
-
+  // each case starts the program on it afresh (a case that wants another screen size replaces it).
   static void TearDownTestSuite() { SharedDesktop().reset(); }
-
-  void SetUp() override {
-    EnsureQtApp();
-    if (!SharedDesktop()) SharedDesktop() = std::make_unique<TDesktopSession>(DesktopWidth, DesktopHeight);
-    if (!SharedDesktop()->Failure().empty()) GTEST_SKIP() << SharedDesktop()->Failure();
-  }
 
   ~DesktopCheck() override {
     if (FProgram && FProgram->state() != QProcess::NotRunning) {
@@ -47,36 +41,13 @@ protected:
     }
   }
 
-  // The desktop at ScreenWidth x ScreenHeight (the shared one, or a new one for another size) and
-  // the program's first start on it, the data folder dialog answered with Enter (the default data
-  // is copied). The program's zone puts its next full hour FullHourInSeconds ahead: by default far
-  // enough that the hourly chime's notice does not cover what a check compares.
+  // The desktop at ScreenWidth x ScreenHeight and the program's first start on it, the data folder
+  // dialog answered with Enter (the default data is copied). The program's zone puts its next full
+  // hour FullHourInSeconds ahead: by default far enough that the hourly chime's notice does not
+  // cover what a check compares.
   void StartProgram(int32_t ScreenWidth, int32_t ScreenHeight, int32_t FullHourInSeconds = 40 * 60) {
-    std::unique_ptr<TDesktopSession>& desktop = SharedDesktop();
-    if (desktop->Width() != ScreenWidth || desktop->Height() != ScreenHeight) {
-      desktop.reset();
-      desktop = std::make_unique<TDesktopSession>(ScreenWidth, ScreenHeight);
-    }
-    FDesktop = desktop.get();
-    ASSERT_EQ(FDesktop->Failure(), "");
-    // The pointer of the case before leaves no window hovered.
-    ASSERT_TRUE(FDesktop->Xdotool({"mousemove", "--sync", "0", "0"}));
-    for (const char* d : {"home", "config", "data", "run", "tmp"}) fs::create_directories(FRoot.Path() / d);
-    fs::permissions(FRoot.Path() / "run", fs::perms::owner_all, fs::perm_options::replace);
-    QProcessEnvironment env = FDesktop->Environment(QProcessEnvironment::systemEnvironment());
-    env.insert("HOME", Path("home"));
-    env.insert("XDG_CONFIG_HOME", Path("config"));
-    env.insert("XDG_DATA_HOME", Path("data"));
-    env.insert("XDG_RUNTIME_DIR", Path("run"));
-    env.insert("TMPDIR", Path("tmp"));
-    env.insert("TZ", ZoneWithFullHourIn(FullHourInSeconds));
-    FProgram = std::make_unique<QProcess>();
-    FProgram->setProcessEnvironment(env);
-    FProgram->setWorkingDirectory(Path("tmp"));
-    FProgram->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FProgram->start(VELMORA_PROGRAM_DIR "/Velmora", {});
-    ASSERT_TRUE(FProgram->waitForStarted(StartTimeoutMs));
-    FPid = FProgram->processId();
+    ASSERT_NO_FATAL_FAILURE(Launch(ScreenWidth, ScreenHeight, FullHourInSeconds));
+    if (IsSkipped()) return;
 
     // The first start asks for the data folder before the main window shows.
     const std::optional<TDesktopWindow> dialog =
@@ -95,6 +66,72 @@ protected:
     ASSERT_TRUE(main) << "no main window";
     FMain = *main;
   }
+
+  // The desktop at ScreenWidth x ScreenHeight (the shared one, made on the first call) and the
+  // program started on it with a home of its own; Prepare lays out that home's files first. Where no
+  // desktop can start, the case is skipped.
+  void Launch(int32_t ScreenWidth, int32_t ScreenHeight, int32_t FullHourInSeconds = 40 * 60,
+              const std::function<void()>& Prepare = nullptr) {
+    EnsureQtApp();
+    FScreenWidth = ScreenWidth;
+    FScreenHeight = ScreenHeight;
+    std::unique_ptr<TDesktopSession>& desktop = SharedDesktop();
+    if (!desktop || desktop->Width() != ScreenWidth || desktop->Height() != ScreenHeight) {
+      desktop.reset();
+      desktop = std::make_unique<TDesktopSession>(ScreenWidth, ScreenHeight);
+    }
+    FDesktop = desktop.get();
+    if (!FDesktop->Failure().empty()) GTEST_SKIP() << FDesktop->Failure();
+    // The pointer of the case before leaves no window hovered.
+    ASSERT_TRUE(FDesktop->Xdotool({"mousemove", "--sync", "0", "0"}));
+    for (const char* d : {"home", "config", "data", "run", "tmp"}) fs::create_directories(FRoot.Path() / d);
+    fs::permissions(FRoot.Path() / "run", fs::perms::owner_all, fs::perm_options::replace);
+    if (Prepare) Prepare();
+    QProcessEnvironment env = FDesktop->Environment(QProcessEnvironment::systemEnvironment());
+    env.insert("HOME", Path("home"));
+    env.insert("XDG_CONFIG_HOME", Path("config"));
+    env.insert("XDG_DATA_HOME", Path("data"));
+    env.insert("XDG_RUNTIME_DIR", Path("run"));
+    env.insert("TMPDIR", Path("tmp"));
+    env.insert("TZ", ZoneWithFullHourIn(FullHourInSeconds));
+    // Under the test build's leak checker: the desktop's D-Bus library keeps one buffer to the end
+    // of a program that Qt connected to the bus with; it is not the program's.
+    WriteFileBytes(FRoot.Path() / "lsan.supp", "leak:libdbus-1.so\n");
+    env.insert("LSAN_OPTIONS", "suppressions=" + Path("lsan.supp") + ":print_suppressions=0");
+    FProgram = std::make_unique<QProcess>();
+    FProgram->setProcessEnvironment(env);
+    FProgram->setWorkingDirectory(Path("tmp"));
+    FProgram->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProgram->start(VELMORA_PROGRAM_DIR "/Velmora", {});
+    ASSERT_TRUE(FProgram->waitForStarted(StartTimeoutMs));
+    FPid = FProgram->processId();
+  }
+
+  // The program's topmost window titled Title (UTF-8) that the window manager manages.
+  std::optional<TDesktopWindow> WaitForTitled(const char* Title, int32_t TimeoutMs = 20000) {
+    return FDesktop->WaitForWindow(
+        FPid, [&](const TDesktopWindow& W) { return W.Title == Title && !W.OverrideRedirect; }, TimeoutMs);
+  }
+
+  // The whole screen as it is now.
+  QImage Screen() { return FDesktop->CaptureScreen(Bounds(0, 0, FScreenWidth, FScreenHeight)); }
+
+  // The box W, which opened over Before (the screen before it), shows on the screen: its place has
+  // been drawn anew, and then shows the box's own rendering. A box that is mapped but not drawn yet
+  // would show what lay under it and pass for its own rendering.
+  void ExpectBoxShown(const TDesktopWindow& W, const QImage& Before, const std::string& What) {
+    const QImage under = Before.copy(W.Rect.Left, W.Rect.Top, W.Rect.Width(), W.Rect.Height());
+    TDesktopSession::WaitUntil([&] { return TDesktopSession::DifferentPixels(FDesktop->CaptureScreen(W.Rect), under) > 0; },
+                               10000);
+    const QImage drawn = FDesktop->SettledScreen(W.Rect);
+    EXPECT_GT(TDesktopSession::DifferentPixels(drawn, under), W.Rect.Width() * W.Rect.Height() / 10)
+        << What << " was not drawn: " << TDesktopSession::SaveShot(drawn, What + "-undrawn", true);
+    ExpectShown(W, What);
+  }
+
+  // The data folder of the first start: the documents folder of the program's home.
+  fs::path DataFolder() const { return FRoot.Path() / "home" / "Documents" / "Velmora"; }
+  fs::path IniFile() const { return FRoot.Path() / "config" / "Tarnwick" / "Velmora" / "Velmora.ini"; }
 
   // A zone whose next full hour comes Seconds from now.
   static QString ZoneWithFullHourIn(int32_t Seconds) {
@@ -182,6 +219,8 @@ protected:
   std::unique_ptr<QProcess> FProgram;
   int64_t FPid = 0;
   TDesktopWindow FMain;
+  int32_t FScreenWidth = 0;
+  int32_t FScreenHeight = 0;
 };
 
 // At the first start the window shows at 800 x 600, and the today balloon over it. The main menu
@@ -293,6 +332,74 @@ TEST_F(DesktopCheck, AFullHourWithoutASoundDeviceLeavesTheProgramRunning) {
   // The sound's time passes: the backend has had its chance to fail.
   FProgram->waitForFinished(5000);
   EXPECT_TRUE(Running()) << "the program ended at the full hour";
+}
+
+// The data folder goes away while the program runs (a drive pulled out; a folder without
+// permission or a full disk refuse the save alike): an item added on the month page stays on the
+// page, the error box says at once which book cannot be saved and why, and closing the window asks
+// before anything is lost. With the folder back, "再試行" writes the item and the program ends.
+TEST_F(DesktopCheck, ABookThatCannotBeSavedIsToldAndQuittingAsks) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900));
+  if (IsSkipped()) return;
+  WaitForPopupsGone();
+  // Insert adds an item on the selected day and opens its caption editor.
+  ASSERT_TRUE(FDesktop->Key({"Insert"}));
+  FDesktop->SettledScreen(FMain.Rect);
+  const fs::path away = FRoot.Path() / "home" / "Documents" / "Velmora-away";
+  fs::rename(DataFolder(), away);
+  ASSERT_TRUE(FDesktop->Xdotool({"type", "--delay", "50", "kept"}));
+  QImage before = Screen();
+  ASSERT_TRUE(FDesktop->Key({"Return"}));
+
+  const std::optional<TDesktopWindow> error = WaitForTitled(reinterpret_cast<const char*>(u8"エラー"));
+  ASSERT_TRUE(error) << "no error box";
+  ExpectBoxShown(*error, before, "save-error-box");
+  ASSERT_TRUE(FDesktop->Key({"Return"}));
+  TDesktopSession::WaitUntil([&] { return !FDesktop->Find(error->Id); }, 10000);
+  EXPECT_TRUE(Running());
+
+  // The window's close box, through the window manager's key.
+  FDesktop->SettledScreen(FMain.Rect);
+  before = Screen();
+  ASSERT_TRUE(FDesktop->Key({"alt+F4"}));
+  const std::optional<TDesktopWindow> question = WaitForTitled(reinterpret_cast<const char*>(u8"確認"));
+  ASSERT_TRUE(question) << "quitting did not ask";
+  ExpectBoxShown(*question, before, "unsaved-question");
+  EXPECT_TRUE(Running());
+
+  // The item was kept in memory all along: with the folder back, "再試行" (the box's default
+  // button) writes it, and the program ends.
+  fs::rename(away, DataFolder());
+  ASSERT_TRUE(FDesktop->Key({"Return"}));
+  ASSERT_TRUE(FProgram->waitForFinished(StartTimeoutMs)) << "the program did not end";
+  EXPECT_EQ(FProgram->exitCode(), 0);
+  std::string books;
+  for (const fs::directory_entry& e : fs::directory_iterator(DataFolder()))
+    if (e.path().extension() == ".vld") books += ReadFileBytes(e.path());
+  EXPECT_NE(books.find("kept"), std::string::npos);
+}
+
+// The data folder that the settings name is not there at the start (a drive not mounted yet): the
+// program says so before it makes anything, and "キャンセル" ends it with nothing made and the
+// settings as they were.
+TEST_F(DesktopCheck, AMissingDataFolderIsAskedForBeforeAnythingIsMade) {
+  const std::string ini = "[Option]\r\nDataPath=" + DataFolder().string() + "/\r\nBooks=a.vld\r\n";
+  ASSERT_NO_FATAL_FAILURE(Launch(1280, 900, 40 * 60, [&] {
+    fs::create_directories(IniFile().parent_path());
+    WriteFileBytes(IniFile(), ini);
+  }));
+  if (IsSkipped()) return;
+  // Nothing of the program shows before the question.
+  const QImage before = Screen();
+  const std::optional<TDesktopWindow> question = WaitForTitled(reinterpret_cast<const char*>(u8"確認"), StartTimeoutMs);
+  ASSERT_TRUE(question) << "no question about the data folder";
+  ExpectBoxShown(*question, before, "missing-data-folder-question");
+  EXPECT_FALSE(fs::exists(DataFolder()));
+  ASSERT_TRUE(FDesktop->Key({"Escape"}));
+  ASSERT_TRUE(FProgram->waitForFinished(StartTimeoutMs)) << "the program did not end";
+  EXPECT_EQ(FProgram->exitCode(), 0);
+  EXPECT_FALSE(fs::exists(DataFolder()));
+  EXPECT_EQ(ReadFileBytes(IniFile()), ini);
 }
 
 // Where no X server can start (here the search path holds none of the desktop's programs), every

@@ -385,7 +385,7 @@ TEST_F(MainActionsTest, HelpOpensTheHelpPageAndUpdateStartsNothing) {
   Act("ActionHelp")->Execute();
   ASSERT_EQ(starts.Starts.size(), 1u);
   const std::vector<std::string>& args = starts.Starts[0].Args;
-  EXPECT_EQ(args.empty() ? std::string() : args.back(), std::string(VELMORA_DATA_DIR) + "/Help/index.html");
+  EXPECT_EQ(args.empty() ? std::string() : args.back(), "file://" + std::string(VELMORA_DATA_DIR) + "/Help/index.html");
   std::string shown;
   WhenModalShown([&](QWidget* Box) {
     for (const std::string& t : LabelTexts(Box)) shown += t;

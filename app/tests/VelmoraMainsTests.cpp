@@ -218,16 +218,27 @@ TEST_F(MainWindowTest, AStyleFileOfTheStyleFolderWinsOverTheBuiltInOne) {
   EXPECT_GT(m->GetSchedule()->View()->GetLayouts()->GetCount(), 0);
 }
 
-TEST_F(MainWindowTest, ResidentCloseHidesAndTheSessionsEndCloses) {
-  PrepareData({"a.vld"});
-  TVelmoraMain* m = Open();
-  m->Show();
-  EXPECT_TRUE(m->CloseQuery());
-  VelmoraOption->SetResident(true);
-  EXPECT_FALSE(m->CloseQuery());
-  EXPECT_FALSE(m->GetVisible());
-  m->QueryEndSession();
-  EXPECT_TRUE(m->CloseQuery());
+// In resident mode closing hides the window, which the tray brings back; the session's end closes
+// it. A desktop without a tray has no way back to a hidden window: there the window shows at the
+// start and closing it ends the program, as without the resident mode.
+TEST_F(MainWindowTest, ResidentCloseHidesWhereThereIsATrayAndTheSessionsEndCloses) {
+  for (const bool tray : {true, false}) {
+    SCOPED_TRACE(tray ? "tray" : "no tray");
+    TTrayPresence presence(tray);
+    App->SetShowMainForm(true);
+    PrepareData({"a.vld"});
+    TVelmoraMain* m = Open();
+    m->Show();
+    EXPECT_TRUE(m->CloseQuery());
+    VelmoraOption->SetResident(true);
+    EXPECT_EQ(VelmoraOption->GetResident(), tray);
+    EXPECT_EQ(App->GetShowMainForm(), !tray);
+    EXPECT_EQ(m->CloseQuery(), !tray);
+    EXPECT_EQ(m->GetVisible(), !tray);
+    m->QueryEndSession();
+    EXPECT_TRUE(m->CloseQuery());
+    Close();
+  }
 }
 
 TEST_F(MainWindowTest, TheFirstShowWarnsOnceAboutUnreadableLines) {
@@ -537,7 +548,7 @@ TEST_F(MainWindowTest, TheFirstShowRunsTheAtStartPluginsOnce) {
 
 namespace {
 
-TEST_F(MainWindowTest, TheOptionDialogStoresFileNamesOnlyAndCancelChangesNothing) {
+TEST_F(MainWindowTest, TheOptionDialogListsTheSoundsAnewKeepsTheNamesItShowsAndCancelChangesNothing) {
   PrepareData({"a.vld"}, "SunriseAreaNo=40\r\nAlarmFileName=alarm.wav\r\n");
   TVelmoraMain* m = Open();
   fs::path sound = FData.Path() / "Sound";
@@ -581,10 +592,22 @@ TEST_F(MainWindowTest, TheOptionDialogStoresFileNamesOnlyAndCancelChangesNothing
   EXPECT_EQ(SunrisePlaceIndex, 85);
   EXPECT_TRUE(m->GetMessageStatusBar()->GetVisible());
 
-  // The same folder again keeps the lists as they were.
+  // The next opening lists a sound put into the folder meanwhile and shows the stored names, also
+  // those the folder does not hold; an OK that changes only another setting keeps them.
   WriteFileBytes(sound / "later.wav", "RIFF");
-  d->SetSoundFolder(m->GetSchedule()->GetSoundPath());
-  EXPECT_EQ(d->GetComboBoxChime()->ItemCount(), 2);
+  std::vector<std::string> listed, shown;
+  WhenModalShown([&](QWidget* Window) {
+    for (int32_t i = 0; i < d->GetComboBoxChime()->ItemCount(); ++i) listed.push_back(d->GetComboBoxChime()->Item(i));
+    shown = {d->GetComboBoxAlarm()->GetText(), d->GetComboBoxChime()->GetText()};
+    d->SetSunriseAreaNo(3);
+    ClickButton(Window, "OK");
+  });
+  m->OptionClick();
+  EXPECT_EQ(listed, (std::vector<std::string>{"alarm.wav", "chime.wav", "later.wav"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"my.wav", "typed.wav"}));
+  EXPECT_EQ(IniValue("AlarmFileName"), "my.wav");
+  EXPECT_EQ(IniValue("ChimeFileName"), "typed.wav");
+  EXPECT_EQ(IniValue("SunriseAreaNo"), "3");
   Close();
 }
 
@@ -812,6 +835,217 @@ TEST_F(MainWindowTest, PageStepsPaintWhatAFreshWindowShows) {
   }
   SetNowOverride(std::nullopt);
   UpdateToday();
+}
+
+}  // namespace
+
+#include <QTextBrowser>
+
+#include "FileDataLists.h"
+#include "HelpWindows.h"
+#include "ScheduleEditFrames.h"
+
+namespace {
+
+// Answers the message boxes in turn with Answers (OK after them) and keeps what they asked.
+class TBoxAnswers {
+public:
+  explicit TBoxAnswers(std::vector<TModalResult> Answers) {
+    MessageDlgAnswer() = [this, Answers](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>& Buttons) {
+      Asked.push_back(Msg);
+      AskedButtons.push_back(Buttons);
+      return Asked.size() <= Answers.size() ? Answers[Asked.size() - 1] : mrOk;
+    };
+  }
+  ~TBoxAnswers() { MessageDlgAnswer() = nullptr; }
+  TBoxAnswers(const TBoxAnswers&) = delete;
+  TBoxAnswers& operator=(const TBoxAnswers&) = delete;
+  std::vector<std::string> Asked;
+  std::vector<std::vector<TMsgDlgBtn>> AskedButtons;
+};
+
+// A book that cannot be saved: the person hears which book and why as soon as the new item's
+// caption is in (a box would end the caption editor), once while the cause lasts; the item stays in
+// the book and on the page. Quitting with changes not saved asks:
+// "キャンセル" stays, "再試行" saves again (and asks again while the cause lasts), "無視" ends
+// without them and asks no more.
+TEST_F(MainWindowTest, ABookThatCannotBeSavedIsToldOnceKeepsTheChangeAndQuittingAsks) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  m->Show();
+  Application->ProcessMessages();
+  m->GetSchedule()->SetDate({2024, 5, 3});
+  TScheduleList* book = m->GetSchedule()->GetBooks()->GetList(0);
+  const fs::path file = FData.Path() / "a.vld";
+  const std::string before = ReadFileBytes(file);
+  // The place of the new file is taken, as a folder without permission or a full disk refuse it.
+  const fs::path blocked = FData.Path() / "a.vld.tmp";
+  fs::create_directory(blocked);
+  TakeFilesMessages();
+
+  TLayoutSchedule* layout = m->GetSchedule()->View()->GetScheduleLayout();
+  TScheduleItem* item = layout->AddItem(nullptr, 0, true, "", "", "");
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(layout->CaptionEditing());
+  Application->ProcessMessages();
+  EXPECT_TRUE(TakeFilesMessages().empty());
+  layout->CaptionEditor()->SetText("まだ届かない予定");
+  layout->EndEditCaption(nullptr);
+  Application->ProcessMessages();
+  EXPECT_NE(book->SaveError().find("\"" + FData.SysPath() + "/a.vld\""), std::string::npos);
+  EXPECT_EQ(TakeFilesMessages(), std::vector<std::string>{SaveFailedText("a.vld", book->SaveError())});
+  EXPECT_EQ(ReadFileBytes(file), before);
+  EXPECT_EQ(book->Items(book->Count() - 1), item);
+  EXPECT_EQ(m->GetSchedule()->SelectedItem(), item);
+
+  {
+    TBoxAnswers answers({mrCancel, mrRetry, mrCancel});
+    EXPECT_FALSE(m->CloseQuery());
+    EXPECT_FALSE(m->CloseQuery());
+    ASSERT_EQ(answers.Asked.size(), 3u);
+    EXPECT_EQ(answers.Asked[0], TVelmoraMain::UnsavedBooksText({book}));
+    EXPECT_NE(answers.Asked[0].find("a.vld： " + book->SaveError()), std::string::npos);
+    EXPECT_EQ(answers.AskedButtons[0], (std::vector<TMsgDlgBtn>{mbRetry, mbIgnore, mbCancel}));
+    EXPECT_EQ(answers.Asked[2], answers.Asked[0]);
+  }
+  EXPECT_EQ(ReadFileBytes(file), before);
+
+  // The way is clear again: "再試行" writes the item, and the window may close.
+  fs::remove(blocked);
+  {
+    TBoxAnswers answers({mrRetry});
+    EXPECT_TRUE(m->CloseQuery());
+    EXPECT_EQ(answers.Asked.size(), 1u);
+  }
+  EXPECT_NE(ReadFileBytes(file).find("まだ届かない予定"), std::string::npos);
+  EXPECT_FALSE(book->Modified());
+
+  // The cause comes back and is told again; "無視" ends without the change.
+  fs::create_directory(blocked);
+  item->SetCaption("失われる予定");
+  Application->ProcessMessages();
+  EXPECT_EQ(TakeFilesMessages().size(), 1u);
+  {
+    TBoxAnswers answers({mrIgnore});
+    EXPECT_TRUE(m->CloseQuery());
+    EXPECT_TRUE(m->MayEnd());
+    EXPECT_EQ(answers.Asked.size(), 1u);
+  }
+  EXPECT_EQ(ReadFileBytes(file).find("失われる予定"), std::string::npos);
+  fs::remove(blocked);
+  Close();
+}
+
+// A data folder of the settings that is not there (a drive not mounted yet, a folder renamed) is
+// said before anything is made: the person chooses another folder (a dialog left with "キャンセル"
+// asks again), makes it anew, or ends the program with nothing made and the settings as they were.
+TEST_F(MainWindowTest, AMissingDataFolderIsAskedForBeforeAnythingIsMade) {
+  const struct {
+    const char* Name;
+    std::vector<TModalResult> Answers;  // to the boxes in turn
+    std::vector<bool> DialogOks;        // the data folder dialog's answers in turn
+    bool Ends;
+    bool Made;     // the missing folder
+    bool Elsewhere;  // the data folder became the other folder
+  } cases[] = {
+      {"ended", {mrCancel}, {}, true, false, false},
+      {"made anew", {mrNo}, {}, false, true, false},
+      {"another folder chosen", {mrYes}, {true}, false, false, true},
+      {"the dialog cancelled asks again", {mrYes, mrCancel}, {false}, true, false, false},
+  };
+  WriteBook("a.vld", "=?/?/? \"本\"\r\n5/3 \"予定\"\r\n");
+  const fs::path missing = FData.Path() / "gone";
+  const std::string missingPath = FData.SysPath() + "/gone/";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    App->Resume();
+    App->SetShowMainForm(true);
+    WriteIni("DataPath=" + missingPath + "\r\nBooks=a.vld\r\n");
+    const std::string ini = IniText();
+    std::vector<bool> oks = c.DialogOks;
+    std::function<void(QWidget*)> answerDialog = [&](QWidget* Window) {
+      const bool ok = oks.front();
+      oks.erase(oks.begin());
+      if (ok) GetVelmoraDefaultDialog()->GetEdit()->SetText(FData.SysPath() + "/");
+      EXPECT_TRUE(ClickButton(Window, ok ? "OK" : "キャンセル"));
+    };
+    if (!oks.empty()) WhenModalShown(answerDialog);
+    TBoxAnswers answers(c.Answers);
+    TVelmoraMain* m = Open();
+    ASSERT_GE(answers.Asked.size(), 1u);
+    EXPECT_EQ(answers.Asked[0], TVelmoraMain::MissingDataFolderText(missingPath));
+    EXPECT_EQ(answers.AskedButtons[0], (std::vector<TMsgDlgBtn>{mbYes, mbNo, mbCancel}));
+    EXPECT_TRUE(oks.empty());
+    EXPECT_EQ(m->GetEndedAtStart(), c.Ends);
+    EXPECT_EQ(App->GetTerminated(), c.Ends);
+    EXPECT_EQ(fs::exists(missing), c.Made);
+    if (c.Elsewhere) {
+      EXPECT_EQ(m->GetSchedule()->GetDataPath(), FData.SysPath() + "/");
+      EXPECT_EQ(OpenBooks(), "a.vld");
+      EXPECT_EQ(IniValue("DataPath"), FData.SysPath() + "/");
+    }
+    if (c.Made) EXPECT_EQ(m->GetSchedule()->GetDataPath(), missingPath);
+    Close();
+    if (c.Ends) EXPECT_EQ(IniText(), ini);
+    fs::remove_all(missing);
+  }
+  App->Resume();
+}
+
+// Help where the desktop cannot show it: with no opener at all, or one that ends with an error, the
+// page shows in the program's own help window at its place; where the opener shows it, the
+// program's window stays away. The sidebars' help links lead to their page and place alike.
+TEST_F(MainWindowTest, HelpShowsInTheProgramsOwnWindowWhereTheDesktopCannotShowIt) {
+  App->SetTitle("Velmora");
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  const auto shown = [] {
+    THelpWindow* w = ExistingHelpWindow();
+    return w && w->Browser()->isVisible() ? w->Browser() : nullptr;
+  };
+  const auto hide = [] {
+    if (THelpWindow* w = ExistingHelpWindow()) w->Browser()->hide();
+  };
+  const struct {
+    const char* Name;
+    bool Started;
+    int ExitCode;
+    bool Own;
+  } cases[] = {
+      {"no opener", false, 0, true},
+      {"the opener fails", true, 3, true},
+      {"the opener shows it", true, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    hide();
+    TRecordedStarts starts(c.Started);
+    EXPECT_TRUE(m->GetActions()->Action("ActionHelp")->Execute());
+    ASSERT_EQ(starts.Starts.size(), 1u);
+    EXPECT_EQ(starts.Starts[0].Program, "xdg-open");
+    ASSERT_TRUE(starts.Starts[0].OnEnd);
+    EXPECT_EQ(shown() != nullptr, c.Own && !c.Started);
+    if (c.Started) starts.Starts[0].OnEnd(c.ExitCode);
+    QTextBrowser* browser = shown();
+    ASSERT_EQ(browser != nullptr, c.Own);
+    if (!browser) continue;
+    EXPECT_EQ(QStringToCp932(browser->windowTitle()), "Velmoraヘルプ");
+    EXPECT_EQ(browser->source().fileName(), "index.html");
+    EXPECT_NE(QStringToCp932(browser->toPlainText()).find("Velmora ヘルプ"), std::string::npos);
+  }
+
+  hide();
+  m->ToggleSidebar(TVelmoraMain::TSidebarKind::Edit);
+  auto* edit = static_cast<TScheduleEditFrame*>(m->GetSidebar(TVelmoraMain::TSidebarKind::Edit));
+  TRecordedStarts starts(false);
+  edit->ToolButtonHelpClick(nullptr);
+  QTextBrowser* browser = shown();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(browser->source().fileName(), "editbar.html");
+  std::string anchor = edit->HelpAnchor();
+  if (!anchor.empty() && anchor[0] == '#') anchor.erase(0, 1);
+  EXPECT_EQ(QStringToCp932(browser->source().fragment()), anchor);
+  hide();
 }
 
 }  // namespace

@@ -436,8 +436,6 @@ TEST_F(EditListTest, SavingReplacesTheFileOnlyWhenWrittenWhole) {
 TEST_F(EditListTest, BackupModes) {
   TTempDir dir;
   const std::string name = dir.File("doc.txt");
-  std::vector<std::string> errors;
-  OnEditListError = [&](const std::string& m) { errors.push_back(m); };
   WriteFileBytes(NativeFileName(name), "v1");
   L.FBackupMode = 2;
   L.SetTextStr("v2");
@@ -451,14 +449,13 @@ TEST_F(EditListTest, BackupModes) {
   L.SaveToFile(name);
   EXPECT_EQ(ReadFileBytes(dir.Path() / "Backup" / "doc.txt"), "v3");
   EXPECT_EQ(ReadFileBytes(NativeFileName(name)), "v3");
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(TakeFilesMessages().empty());
   // A backup that fails is reported and the save goes on.
   L.FBackupFolder = dir.File("doc.txt") + "/";
   L.SetTextStr("v4");
   L.SaveToFile(name);
-  EXPECT_EQ(errors, (std::vector<std::string>{"バックアップを作成することができませんでした！"}));
+  EXPECT_EQ(TakeFilesMessages(), (std::vector<std::string>{"バックアップを作成することができませんでした！"}));
   EXPECT_EQ(ReadFileBytes(NativeFileName(name)), "v4");
-  OnEditListError = nullptr;
 }
 
 TEST_F(EditListTest, NewDocumentSavesUnderAFreeName) {

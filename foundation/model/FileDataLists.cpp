@@ -27,7 +27,8 @@ void ReportSaveError(const TFileErrorEvent& Handler, TObject* Sender, const std:
   if (Handler) {
     Handler(Sender, Message);
   } else {
-    ShowFilesMessage(Message);
+    auto* list = dynamic_cast<TFileDataList*>(Sender);
+    ShowFilesMessage(list ? SaveFailedText(list->FileName(), Message) : Message);
   }
 }
 
@@ -166,11 +167,15 @@ bool TFileDataList::SaveToFile(const std::string& FileName) {
     // The book is whole at every moment of the save; its previous content stays in the backup.
     const std::string backup = FUseBackUp ? BackupPath() + ExtractFileName(FFileName) : std::string();
     SaveFileSafely(FileNameWithPath(), text, backup, true);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // Every error of the system's own code is a std::exception.
+    FSaveError = e.what();
     FFileStatus = fsNone;
     SetModified(true);
     throw;
   }
+  FSaveError.clear();
+  FToldSaveError.clear();
   FNew = false;
   SetModified(false);
   FFileStatus = fsNone;
@@ -239,6 +244,9 @@ void TFileDataList::SaveAfterChange() {
   try {
     SaveToFile(std::string());
   } catch (Exception& e) {
+    // Every keystroke of a failing book would say the same again: once while the cause lasts.
+    if (e.Message() == FToldSaveError) return;
+    FToldSaveError = e.Message();
     ReportSaveError(OnSaveError, this, e.Message());
   }
 }
@@ -250,6 +258,11 @@ std::string UnopenedFilesText(const std::vector<RUnopenedFile>& Files) {
   std::string text = "次のファイルを開けませんでした。\r\n";
   for (const RUnopenedFile& f : Files) text += "\r\n" + f.FileName + "： " + f.Reason;
   return text;
+}
+
+std::string SaveFailedText(const std::string& FileName, const std::string& Reason) {
+  return "予定帳 \"" + FileName + "\" の変更を保存できませんでした！\r\n\r\n" + Reason +
+         "\r\n\r\n変更は消えていません。次に保存するときに、もう一度書き込みます。";
 }
 
 TFileDataListList::TFileDataListList(TDataListItemClass DataListItemClass, TDataItemClass DataItemClass)

@@ -16,7 +16,9 @@ class TFileDataList;
 extern std::string DataFileExt;
 
 // Fired when a save that nobody called directly (the save after a change) failed; the list stays
-// modified and the file on disk as it was, so the next change or save tries again.
+// modified and the file on disk as it was, so the next change or save tries again. A failure for
+// the same reason as the one before is not fired again: the person hears of it once while the
+// cause lasts.
 using TFileErrorEvent = std::function<void(TObject* Sender, const std::string& Message)>;
 
 // An item of a file data list; everything it tells about its file it reads through its list.
@@ -75,6 +77,8 @@ public:
   // once it is complete, after the previous file went to the backup folder. A failure raises
   // Exception and leaves the file, its backup and the modified flag set.
   bool SaveToFile(const std::string& FileName);
+  // Why the last save failed (the message of its error); empty after a save that succeeded.
+  const std::string& SaveError() const { return FSaveError; }
 
   const std::string& Path() const { return FPath; }
   void SetPath(const std::string& Value);
@@ -119,6 +123,9 @@ private:
   std::string FPath;
   std::string FFileName;
   std::string FHeader;
+  std::string FSaveError;
+  // The failure of a save after a change that was last reported; empty after a save that succeeded.
+  std::string FToldSaveError;
   bool FIsReadOnly = false;
   bool FModified = false;
   bool FNew = true;
@@ -134,6 +141,8 @@ struct RUnopenedFile {
 
 // The text of a box that names files that could not be opened, each with its reason.
 std::string UnopenedFilesText(const std::vector<RUnopenedFile>& Files);
+// The text of a box that tells that a change of the book FileName could not be saved, and why.
+std::string SaveFailedText(const std::string& FileName, const std::string& Reason);
 
 // The open files of one folder, opened, found, renamed and closed by name.
 class TFileDataListList : public TDataListList, public TFileDataFlags {

@@ -15,26 +15,16 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 
 #include "Cp932.h"
 #include "AppPaths.h"
 #include "Dialogs.h"
+#include "HelpWindows.h"
 #include "Processes.h"
 #include "Shell.h"
 #include "Strs.h"
 
 namespace fs = std::filesystem;
-
-std::function<void(const std::string& Message)> OnFilesMessage;
-
-void ShowFilesMessage(const std::string& Message) {
-  if (OnFilesMessage) {
-    OnFilesMessage(Message);
-  } else {
-    std::cerr << Cp932ToUtf8(Message) << std::endl;
-  }
-}
 
 namespace {
 
@@ -124,7 +114,9 @@ std::string FirstLine(const std::string& FileName) {
 }
 
 // Opens the desktop's handler or a program for a native name, running it in the name's folder.
-void OpenNative(const std::string& NativeName, const std::string& Params) {
+// False when nothing could be started; OnFailed (when given) hears of a later failure too.
+bool OpenNative(const std::string& NativeName, const std::string& Params,
+                const std::function<void()>& OnFailed = nullptr) {
   ProcessMessages();
   std::string workDir;
   const std::string::size_type slash = NativeName.rfind('/');
@@ -133,7 +125,7 @@ void OpenNative(const std::string& NativeName, const std::string& Params) {
     std::error_code ec;
     if (!fs::is_directory(workDir, ec)) workDir.clear();
   }
-  ShellExecute(NativeName, Cp932ToUtf8(Params), workDir);
+  return ShellExecute(NativeName, Cp932ToUtf8(Params), workDir, OnFailed);
 }
 
 // Moves a file to Target, replacing a file there; across file systems by copy and delete.
@@ -145,13 +137,31 @@ bool MoveFile(const std::string& Source, const std::string& Target) {
   return fs::remove(Source, ec);
 }
 
-bool OpenHelp(const std::string& Target) {
+// The help's page Topic (its first page when empty) and the place Anchor in it ("#" first or not),
+// as a native path and a UTF-8 fragment.
+struct THelpPlace {
+  std::string Page;
+  std::string Fragment;
+};
+
+THelpPlace HelpPlace(const std::string& HelpFile, const std::string& Topic, const std::string& Anchor) {
+  // The topics are pages beside the help's first page; the anchor names a place in the page.
+  const std::string page = Topic.empty() ? HelpFile : ExtractFilePath(HelpFile) + Topic;
+  const std::string fragment = !Anchor.empty() && Anchor[0] == '#' ? Anchor.substr(1) : Anchor;
+  return {NativeFileName(page), Cp932ToUtf8(fragment)};
+}
+
+// The desktop's opener shows the page; where there is none, or it fails, the program's own help
+// window does.
+bool OpenHelp(const std::string& Topic, const std::string& Anchor) {
   const std::string help = HelpFileName();
   if (!Exists(NativeFileName(help))) {
     ShowFilesMessage("ヘルプファイル \"" + help + "\" が見つかりません。");
     return false;
   }
-  OpenNative(Target, "");
+  const THelpPlace place = HelpPlace(help, Topic, Anchor);
+  const auto ownWindow = [place] { GetHelpWindow()->ShowPage(place.Page, place.Fragment); };
+  if (!OpenNative(FileUrl(place.Page, place.Fragment), "", ownWindow)) ownWindow();
   return true;
 }
 
@@ -187,17 +197,13 @@ bool OpenAttachedFile(const std::string& FileName) {
 std::string HelpFileName() { return ProgramFolder() + "Help/index.html"; }
 
 std::string HelpTopicTarget(const std::string& HelpFile, const std::string& Topic, const std::string& Anchor) {
-  // The topics are pages beside the help's first page; the anchor names a place in the page.
-  const std::string page = Topic.empty() ? HelpFile : ExtractFilePath(HelpFile) + Topic;
-  const std::string fragment = !Anchor.empty() && Anchor[0] == '#' ? Anchor.substr(1) : Anchor;
-  return FileUrl(NativeFileName(page), Cp932ToUtf8(fragment));
+  const THelpPlace place = HelpPlace(HelpFile, Topic, Anchor);
+  return FileUrl(place.Page, place.Fragment);
 }
 
-bool ShowHelpTopic(const std::string& Topic, const std::string& Anchor) {
-  return OpenHelp(HelpTopicTarget(HelpFileName(), Topic, Anchor));
-}
+bool ShowHelpTopic(const std::string& Topic, const std::string& Anchor) { return OpenHelp(Topic, Anchor); }
 
-bool ShowHelpFile() { return OpenHelp(NativeFileName(HelpFileName())); }
+bool ShowHelpFile() { return OpenHelp("", ""); }
 
 bool ExecuteAndWait(const std::string& ExeName, const std::string& Params) {
   TProcessStart start;

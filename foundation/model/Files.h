@@ -14,6 +14,7 @@
 #include "Dates.h"
 #include "Times.h"
 #include "SingleInstance.h"
+#include "SysUtils.h"
 
 class QImage;
 
@@ -38,13 +39,6 @@ constexpr int32_t faArchive = 0x20;
 constexpr int32_t CSIDL_PERSONAL = 5;
 constexpr int32_t CSIDL_APPDATA = 26;
 
-// Shows a message of these routines to the user (a missing help file, a command line too long to
-// hand over). The application sets it to its message box; unset, the message goes to the error
-// output.
-extern std::function<void(const std::string& Message)> OnFilesMessage;
-// Hands Message to OnFilesMessage, or to the error output when it is unset.
-void ShowFilesMessage(const std::string& Message);
-
 // Shell, help and processes.
 
 // Opens a document, folder, URL or program as the desktop does; Params are the arguments of a
@@ -55,8 +49,9 @@ void ShellOpen(const std::string& FileName, const std::string& Params);
 // the box "プログラム "…" を実行しますか？". False when nothing was opened.
 bool OpenAttachedFile(const std::string& FileName);
 // Opens the program's help (HTML pages in "Help/" beside the program, "index.html" first) at the
-// page Topic and Anchor ("style.html", "#key"). False, after telling the user, when the help is
-// missing.
+// page Topic and Anchor ("style.html", "#key") through the desktop's opener, or, where the desktop
+// has none or it fails, in the program's own help window. False, after telling the user, when the
+// help is missing.
 bool ShowHelpTopic(const std::string& Topic, const std::string& Anchor);
 bool ShowHelpFile();
 // The help's first page of the running program and the address of page Topic (beside it) at

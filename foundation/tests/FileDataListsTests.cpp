@@ -242,15 +242,19 @@ TEST_F(FileDataListTest, FailedSaveKeepsFileAndBackup) {
     EXPECT_EQ(Bytes("a.vld"), "h\r\na\r\n");
     EXPECT_EQ(fs::is_directory(FilePath("Backup")) ? Bytes("Backup/a.vld") : Bytes("Backup"), oldBackup);
 
-    // A save after a change reports to the owner; the change still reaches the listeners.
+    // A save after a change reports to the owner, which hears it once while the cause lasts; the
+    // changes still reach the listeners.
     List->SetAutoSave(true);
     Lines errors;
     int changes = 0;
     List->OnSaveError = [&](TObject*, const std::string& message) { errors.push_back(message); };
     List->Events().OnChange = [&](TObject*) { ++changes; };
     List->Item(0)->SetValue("c");
-    EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(changes, 1);
+    List->Item(0)->SetValue("c2");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("a.vld"), std::string::npos);
+    EXPECT_EQ(List->SaveError(), errors[0]);
+    EXPECT_EQ(changes, 2);
     EXPECT_TRUE(List->Modified());
     EXPECT_EQ(Bytes("a.vld"), "h\r\na\r\n");
 
@@ -260,8 +264,16 @@ TEST_F(FileDataListTest, FailedSaveKeepsFileAndBackup) {
     List->Item(0)->SetValue("d");
     EXPECT_EQ(Bytes("a.vld"), "h\r\nd\r\nb\r\n");
     EXPECT_FALSE(List->Modified());
-    List->SetAutoSave(false);
+    EXPECT_EQ(List->SaveError(), "");
+
+    // A cause that comes back is told again; without an owner the person hears which book and why.
     List->OnSaveError = nullptr;
+    c.Block(Dir.Path());
+    List->Item(0)->SetValue("e");
+    EXPECT_EQ(TakeFilesMessages(), Lines{SaveFailedText("a.vld", errors[0])});
+    fs::remove_all(FilePath("a.vld.tmp"));
+    if (!fs::is_directory(FilePath("Backup"))) fs::remove(FilePath("Backup"));
+    List->SetAutoSave(false);
     List->Events().OnChange = nullptr;
   }
 }

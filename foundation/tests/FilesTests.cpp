@@ -66,12 +66,10 @@ TEST(ShowHelpTopic, OpensTopicOfHelpFileOrReportsItMissing) {
   EXPECT_EQ(HelpTopicTarget("/opt/v/Help/index.html", "editbar.html", ""), "file:///opt/v/Help/editbar.html");
   EXPECT_EQ(HelpTopicTarget("/opt/v/Help/index.html", "", ""), "file:///opt/v/Help/index.html");
   EXPECT_EQ(HelpFileName().substr(HelpFileName().size() - 16), "/Help/index.html");
-  std::vector<std::string> messages;
-  OnFilesMessage = [&messages](const std::string& M) { messages.push_back(M); };
   TRecordedStarts rec;
   EXPECT_FALSE(ShowHelpTopic("style.html", "#key"));
   EXPECT_FALSE(ShowHelpFile());
-  OnFilesMessage = nullptr;
+  const std::vector<std::string> messages = TakeFilesMessages();
   EXPECT_TRUE(rec.Starts.empty());
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_NE(messages[0].find(HelpFileName()), std::string::npos);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -9,8 +10,10 @@
 
 #include "Cp932.h"
 #include "Controls.h"
+#include "Dialogs.h"
 #include "InputDialogs.h"
 #include "MessageBoxes.h"
+#include "SysUtils.h"
 #include "TestSupport.h"
 
 namespace {
@@ -70,6 +73,11 @@ TEST(MessageBoxesTest, EachBoxShowsItsCaptionTextAndButtonsAndAnswersThePressedB
     EXPECT_TRUE(answer == mrYes || answer == mrNo) << answer;
     return answer == mrYes;
   };
+  // The three-way question answers the result of the pressed button.
+  const auto ask3 = [](TModalResult Expected) {
+    return [Expected](const std::string& Msg) { return AskMessage(Msg, {mbRetry, mbIgnore, mbCancel}, true) == Expected; };
+  };
+  const std::vector<std::string> three = {"再試行(&R)", "無視(&I)", "キャンセル"};
   const std::vector<TBoxCase> cases = {
       {"information", shownOnly(ShowInfoMessage), "情報", {"OK"}, "OK", true},
       {"warning", shownOnly(ShowWarningMessage), "警告", {"OK"}, "OK", true},
@@ -82,6 +90,9 @@ TEST(MessageBoxesTest, EachBoxShowsItsCaptionTextAndButtonsAndAnswersThePressedB
       {"question no", ask, "確認", {"はい(&Y)", "いいえ(&N)"}, "いいえ(&N)", false},
       {"question Esc", ask, "確認", {"はい(&Y)", "いいえ(&N)"}, "Esc", false},
       {"question closed", ask, "確認", {"はい(&Y)", "いいえ(&N)"}, "Close", false},
+      {"three-way retry", ask3(mrRetry), "確認", three, "再試行(&R)", true},
+      {"three-way ignore", ask3(mrIgnore), "確認", three, "無視(&I)", true},
+      {"three-way Esc", ask3(mrCancel), "確認", three, "Esc", true},
   };
   for (const TBoxCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -93,6 +104,33 @@ TEST(MessageBoxesTest, EachBoxShowsItsCaptionTextAndButtonsAndAnswersThePressedB
     EXPECT_TRUE(Contains(shown->Labels, msg));
     EXPECT_EQ(shown->Buttons, c.Buttons);
   }
+}
+
+// The file messages of the program show in the error box; one that comes while an event is
+// handled (a save that fails in the middle of a change) waits until that event is done.
+TEST(MessageBoxesTest, FileMessagesShowInTheErrorBoxOnceTheEventIsDone) {
+  EnsureQtApp();
+  const auto saved = OnFilesMessage;
+  ShowFilesMessagesInErrorBox();
+  std::vector<std::string> shown;
+  MessageDlgAnswer() = [&](const std::string& Msg, TMsgDlgType Type, const std::vector<TMsgDlgBtn>& Buttons) {
+    EXPECT_EQ(Type, mtError);
+    EXPECT_EQ(Buttons, std::vector<TMsgDlgBtn>{mbOK});
+    shown.push_back(Msg);
+    return mrOk;
+  };
+  ShowFilesMessage("起動前");
+  EXPECT_EQ(shown, std::vector<std::string>{"起動前"});
+  QEventLoop loop;
+  QTimer::singleShot(0, [&] {
+    ShowFilesMessage("変更の途中");
+    EXPECT_EQ(shown.size(), 1u);
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+  });
+  loop.exec();
+  EXPECT_EQ(shown, (std::vector<std::string>{"起動前", "変更の途中"}));
+  MessageDlgAnswer() = nullptr;
+  OnFilesMessage = saved;
 }
 
 TEST(MessageBoxesTest, InputDialogReturnsTheTypedTextOrCancel) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "Applications.h"
 #include "Dialogs.h"
 #include "DrawUtils.h"
 #include "InputDialogs.h"
@@ -44,8 +45,16 @@ bool ConfirmMessage(const std::string& Msg, bool Beep) {
   return ShowBox(Msg, Beep, MB_OK, mtConfirmation, {mbOK, mbCancel}) == mrOk;
 }
 
-TModalResult AskYesNo(const std::string& Msg, bool Beep) {
-  return ShowBox(Msg, Beep, MB_OK, mtConfirmation, {mbYes, mbNo});
+TModalResult AskYesNo(const std::string& Msg, bool Beep) { return AskMessage(Msg, {mbYes, mbNo}, Beep); }
+
+TModalResult AskMessage(const std::string& Msg, std::initializer_list<TMsgDlgBtn> Buttons, bool Beep) {
+  return ShowBox(Msg, Beep, MB_OK, mtConfirmation, Buttons);
+}
+
+void ShowFilesMessagesInErrorBox() {
+  OnFilesMessage = [](const std::string& Message) {
+    PostApplicationCall([Message] { ShowErrorMessage(Message, true); });
+  };
 }
 
 bool ShowInputDialog(const std::string& Caption, const std::string& Prompt, std::string& Text) {

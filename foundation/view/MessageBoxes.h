@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
+#include "Dialogs.h"
 #include "Forms.h"
 #include "Graphics.h"
 
@@ -20,6 +22,14 @@ bool ConfirmMessage(const std::string& Msg, bool Beep);
 // The question box ("確認", "はい(&Y)" and "いいえ(&N)"): mrYes, or mrNo also for Esc and for
 // closing the box.
 TModalResult AskYesNo(const std::string& Msg, bool Beep);
+// The question box ("確認") with Buttons, the first the default one: the modal result of the
+// pressed button; Esc and closing the box press "キャンセル" when it has one.
+TModalResult AskMessage(const std::string& Msg, std::initializer_list<TMsgDlgBtn> Buttons, bool Beep);
+
+// Makes the file messages (ShowFilesMessage) show in the error box with a beep; the main program
+// and the plug-ins call it at their start. A message that comes while the program handles an
+// event shows once that event is done, so that no box opens in the middle of a change.
+void ShowFilesMessagesInErrorBox();
 
 // The shared one-line input dialog with Caption and the prompt Prompt, its edit holding Text.
 // True when OK was pressed; Text receives the edit's text.

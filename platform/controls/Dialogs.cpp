@@ -40,6 +40,8 @@ TDlgButton DlgButton(TMsgDlgBtn Button) {
     case mbCancel: return {"キャンセル", QMessageBox::RejectRole, mrCancel};
     case mbYes: return {"はい(&Y)", QMessageBox::YesRole, mrYes};
     case mbNo: return {"いいえ(&N)", QMessageBox::NoRole, mrNo};
+    case mbRetry: return {"再試行(&R)", QMessageBox::AcceptRole, mrRetry};
+    case mbIgnore: return {"無視(&I)", QMessageBox::DestructiveRole, mrIgnore};
   }
   return {"", QMessageBox::InvalidRole, mrNone};
 }

@@ -10,10 +10,11 @@
 #include "Controls.h"
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
-enum TMsgDlgBtn { mbOK, mbCancel, mbYes, mbNo };
+enum TMsgDlgBtn { mbOK, mbCancel, mbYes, mbNo, mbRetry, mbIgnore };
 
 // A modal box with the icon and caption of DlgType ("警告", "エラー", "情報", "確認"), the
-// plain text Msg and Buttons ("OK", "キャンセル", "はい(&Y)", "いいえ(&N)") in that order.
+// plain text Msg and Buttons ("OK", "キャンセル", "はい(&Y)", "いいえ(&N)", "再試行(&R)",
+// "無視(&I)") in that order; the first is the default button.
 // Returns the modal result of the pressed button; Esc and closing the box press "キャンセル" when
 // the box has it, else "いいえ(&N)", else the one button, and give mrCancel when no button was
 // pressed.

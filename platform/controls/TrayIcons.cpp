@@ -48,7 +48,15 @@ void TTrayIcon::SetTip(const std::string& Tip) {
   FIcon->setToolTip(Cp932ToQString(Tip));
 }
 
-bool TTrayIcon::Available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+std::function<bool()>& TrayAvailability() {
+  static std::function<bool()> availability;
+  return availability;
+}
+
+bool TTrayIcon::Available() {
+  if (const std::function<bool()>& availability = TrayAvailability()) return availability();
+  return QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 void TTrayIcon::Add() {
   FAdded = true;

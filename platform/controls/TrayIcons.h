@@ -18,6 +18,10 @@ enum TTrayActivation { taClick, taDoubleClick, taContext };
 
 using TTrayActivateEvent = std::function<void(TTrayActivation Kind, TPoint CursorPos)>;
 
+// Stands in for the desktop's answer to TTrayIcon::Available while set: tests give a desktop with
+// or without a notification area.
+std::function<bool()>& TrayAvailability();
+
 class TTrayIcon : public TObject {
 public:
   TTrayIcon();
@@ -37,7 +41,7 @@ public:
   void Activate(TTrayActivation Kind);
   TTrayActivateEvent OnActivate;
 
-  // Whether the desktop has a notification area.
+  // Whether the desktop has a notification area (or what TrayAvailability answers while set).
   static bool Available();
 
 private:

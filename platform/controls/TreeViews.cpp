@@ -16,11 +16,6 @@ namespace {
 
 constexpr int NodeRole = Qt::UserRole + 1;
 
-QColor ToQColor(TColor C) {
-  const uint32_t rgb = static_cast<uint32_t>(ColorToRGB(C));
-  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-
 }  // namespace
 
 // The Qt tree: hands every committed in-place edit to its view, also an unchanged one. The view

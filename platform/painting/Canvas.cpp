@@ -21,11 +21,6 @@
 
 namespace {
 
-QColor ToQColor(TColor Color) {
-  const TColor c = ColorToRGB(Color);
-  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
 // Byte length of the character at I.
 size_t CharLenAt(const std::string& S, size_t I) { return IsCp932LeadByte(static_cast<unsigned char>(S[I])) && I + 1 < S.size() ? 2 : 1; }
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include <QColor>
+
 #include "Graphics.h"
 #include "SysUtils.h"
 
@@ -100,6 +102,11 @@ bool ParseInteger(const std::string& S, int64_t& Value) {
 }
 
 }  // namespace
+
+QColor ToQColor(TColor Color) {
+  const TColor c = ColorToRGB(Color);
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 TColor ColorToRGB(TColor Color) {
   if (Color < 0) {

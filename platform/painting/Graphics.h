@@ -13,6 +13,7 @@
 #include "Classes.h"
 #include "Types.h"
 
+class QColor;
 class QFont;
 class QRect;
 class QImage;
@@ -89,6 +90,8 @@ inline uint8_t GetBValue(TColor C) { return static_cast<uint8_t>((C >> 16) & 0xF
 // The plain $00BBGGRR value of a colour: a system colour is looked up; clNone and clDefault
 // resolve to black and white like any other value with their low bytes.
 TColor ColorToRGB(TColor Color);
+// The colour as Qt takes it (its plain value, ColorToRGB).
+QColor ToQColor(TColor Color);
 
 // A colour name of the settings files ("clRed", "clBtnFace", "clNone", "clDefault") or else "$"
 // and eight upper-case hexadecimal digits.

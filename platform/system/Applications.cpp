@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPainter>
+#include <QThread>
 #include <QWidget>
 
 #include "Dialogs.h"
@@ -141,6 +142,16 @@ void TApplication::BringToFront() {
   if (!FMainForm || !FMainForm->GetVisible()) return;
   FMainForm->Handle()->raise();
   FMainForm->Handle()->activateWindow();
+}
+
+void PostApplicationCall(std::function<void()> Action) {
+  if (!Action) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread()->loopLevel() == 0) {
+    Action();
+    return;
+  }
+  QMetaObject::invokeMethod(app, std::move(Action), Qt::QueuedConnection);
 }
 
 void TApplication::Run() {

@@ -3,6 +3,7 @@
 // at start and freed last.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Classes.h"
@@ -37,6 +38,8 @@ public:
   // Asks the message loop to end. Asked before Run, the loop makes one pass and ends.
   void Terminate();
   bool GetTerminated() const { return FTerminated; }
+  // Takes back a request to end (the person chose to stay): the next Run handles events again.
+  void Resume() { FTerminated = false; }
   // Handles the events that are waiting.
   void ProcessMessages();
   // Brings the main form to the front when it is showing.
@@ -57,6 +60,10 @@ private:
   bool FOwnsQtApp = false;
   QEventLoop* FLoop = nullptr;
 };
+
+// Runs Action once the program is back in its event loop, after the event it handles now; at once
+// where no event loop runs (before the program's loop starts, after it ended, and in tests).
+void PostApplicationCall(std::function<void()> Action);
 
 // The running application object; null outside its lifetime.
 extern TApplication* Application;

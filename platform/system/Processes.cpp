@@ -20,10 +20,26 @@ void Prepare(QProcess& Process, const TProcessStart& Start) {
   if (!Start.WorkDir.empty()) Process.setWorkingDirectory(QString::fromStdString(Start.WorkDir));
 }
 
+// A watched start runs as a child of the application, which hears its end; without an
+// application nobody could hear it, and it starts on its own.
 bool StartWithQt(const TProcessStart& Start) {
-  QProcess process;
-  Prepare(process, Start);
-  return process.startDetached();
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!Start.OnEnd || !app) {
+    QProcess process;
+    Prepare(process, Start);
+    return process.startDetached();
+  }
+  auto* process = new QProcess(app);
+  Prepare(*process, Start);
+  QObject::connect(process, &QProcess::finished, process,
+                   [process, onEnd = Start.OnEnd](int ExitCode, QProcess::ExitStatus Status) {
+                     process->deleteLater();
+                     onEnd(Status == QProcess::NormalExit ? ExitCode : -1);
+                   });
+  process->start();
+  if (process->waitForStarted(-1)) return true;
+  delete process;
+  return false;
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <vector>
 
 // One program start. Every text is native (UTF-8); an empty WorkDir keeps the caller's folder.
+// With OnEnd the start is watched: OnEnd hears the program's exit code once it has ended (-1 when
+// it did not end normally), from the event loop.
 struct TProcessStart {
   std::string Program;
   std::vector<std::string> Args;
   std::string WorkDir;
+  std::function<void(int ExitCode)> OnEnd;
 };
 
 // Splits a parameter text into arguments: blanks and tabs separate them, double quotes group

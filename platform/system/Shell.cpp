@@ -74,7 +74,8 @@ bool PrivateFolder(const std::string& Dir, bool Create) {
   return Create && chmod(Dir.c_str(), 0700) == 0;
 }
 
-bool ShellExecute(const std::string& FileName, const std::string& Params, const std::string& WorkDir) {
+bool ShellExecute(const std::string& FileName, const std::string& Params, const std::string& WorkDir,
+                  const std::function<void()>& OnFailed) {
   if (FileName.empty()) return false;
   TProcessStart start;
   start.WorkDir = WorkDir;
@@ -90,6 +91,11 @@ bool ShellExecute(const std::string& FileName, const std::string& Params, const 
   } else {
     start.Program = "xdg-open";
     start.Args = {target};
+  }
+  if (OnFailed) {
+    start.OnEnd = [OnFailed](int ExitCode) {
+      if (ExitCode != 0) OnFailed();
+    };
   }
   return StartProcessDetached(start);
 }

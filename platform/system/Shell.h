@@ -3,6 +3,7 @@
 // Paths here are native (UTF-8) unless a routine says otherwise.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class QImage;
@@ -28,8 +29,11 @@ bool PrivateFolder(const std::string& Dir, bool Create);
 // Opens a file, folder, program or URL as the desktop does: a program file (or a bare program
 // name found on the search path) starts with Params split into arguments; anything else goes to
 // the desktop's default handler ("xdg-open"). WorkDir is the folder the started process runs in.
-// Returns false when nothing could be started.
-bool ShellExecute(const std::string& FileName, const std::string& Params, const std::string& WorkDir);
+// Returns false when nothing could be started. OnFailed (when given) also hears of a failure that
+// comes later: the started opener or program ended with an error (the desktop has nothing to show
+// the file with).
+bool ShellExecute(const std::string& FileName, const std::string& Params, const std::string& WorkDir,
+                  const std::function<void()>& OnFailed = nullptr);
 
 // Whether the desktop would run the file rather than show it: a file with an execute permission,
 // a desktop launcher, or a Windows program or script.

@@ -280,28 +280,56 @@ bool SyncFolder(const std::string& NativeFolder) {
 }
 
 // Writes Bytes to a new file Native, flushed to the disk, with the permissions Mode (when not 0).
-// On failure nothing of it is left.
-bool WriteNewFile(const std::string& Native, const std::string& Bytes, mode_t Mode) {
+// On failure nothing of it is left, and Error holds the system's error number.
+bool WriteNewFile(const std::string& Native, const std::string& Bytes, mode_t Mode, int& Error) {
   unlink(Native.c_str());
   const int fd = open(Native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    Error = errno;
+    return false;
+  }
   SaveStep("create");
+  Error = 0;
+  const auto failed = [&Error](bool Ok) {
+    if (!Ok && Error == 0) Error = errno;
+    return !Ok;
+  };
   bool ok = true;
   for (std::string::size_type done = 0; ok && done < Bytes.size();) {
     const ssize_t n = write(fd, Bytes.data() + done, Bytes.size() - done);
-    ok = n > 0;
+    ok = !failed(n > 0);
     if (ok) done += static_cast<std::string::size_type>(n);
   }
   if (ok) SaveStep("write");
-  if (ok && Mode != 0) ok = fchmod(fd, Mode) == 0;
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
+  if (ok && Mode != 0) ok = !failed(fchmod(fd, Mode) == 0);
+  ok = ok && !failed(fsync(fd) == 0);
+  ok = !failed(close(fd) == 0) && ok;
   if (!ok) {
     unlink(Native.c_str());
     return false;
   }
   SaveStep("flush");
   return true;
+}
+
+// Why a write failed, in words for the user, from the system's error number; empty where the
+// number tells nothing the user can act on.
+std::string WriteProblem(int Error) {
+  switch (Error) {
+    case EACCES:
+    case EPERM: return "書き込みが許可されていません";
+    case EROFS: return "読み取り専用の場所です";
+    case ENOSPC:
+    case EDQUOT: return "ディスクの空きが足りません";
+    case ENOENT:
+    case ENOTDIR: return "フォルダーが見つかりません";
+    default: return "";
+  }
+}
+
+std::string WithWriteProblem(const std::string& Message, int Error) {
+  const std::string problem = WriteProblem(Error);
+  return problem.empty() ? Message : Message + "（" + problem + "）";
 }
 
 bool ReadWholeFile(const std::string& Native, std::string& Bytes) {
@@ -318,19 +346,25 @@ bool ReadWholeFile(const std::string& Native, std::string& Bytes) {
 // Puts the content of the file Native at the backup BackupNative without taking Native away: a
 // hard link, or a flushed copy where the file system refuses one, is made under a temporary
 // name and renamed over the backup, so that the backup too is always whole.
-bool KeepBackup(const std::string& Native, const std::string& BackupNative, mode_t Mode) {
+bool KeepBackup(const std::string& Native, const std::string& BackupNative, mode_t Mode, int& Error) {
   const std::string folder = NativeFolderOf(BackupNative);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::string temp = BackupNative + ".tmp";
   unlink(temp.c_str());
+  Error = 0;
   if (link(Native.c_str(), temp.c_str()) == 0) {
     SaveStep("backup link");
   } else {
     std::string bytes;
-    if (!ReadWholeFile(Native, bytes) || !WriteNewFile(temp, bytes, Mode)) return false;
+    if (!ReadWholeFile(Native, bytes)) {
+      Error = errno;
+      return false;
+    }
+    if (!WriteNewFile(temp, bytes, Mode, Error)) return false;
   }
   if (rename(temp.c_str(), BackupNative.c_str()) != 0) {
+    Error = errno;
     unlink(temp.c_str());
     return false;
   }
@@ -351,26 +385,39 @@ bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const
   struct stat old {};
   const bool exists = stat(native.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   const mode_t mode = exists ? old.st_mode & 07777 : 0;
-  if (!WriteNewFile(temp, Bytes, mode)) throw Exception(cannotWrite);
+  int error = 0;
+  if (!WriteNewFile(temp, Bytes, mode, error)) throw Exception(WithWriteProblem(cannotWrite, error));
   bool backedUp = true;
   if (exists && !BackupName.empty()) {
     const std::string backup = NativeFileName(BackupName);
     struct stat kept {};
     const bool same = stat(backup.c_str(), &kept) == 0 && kept.st_dev == old.st_dev && kept.st_ino == old.st_ino;
-    backedUp = same || KeepBackup(native, backup, mode);
+    backedUp = same || KeepBackup(native, backup, mode, error);
     if (!backedUp && BackupRequired) {
       unlink(temp.c_str());
-      throw Exception("ファイル \"" + FileName + "\" のバックアップ \"" + BackupName + "\" を作れません");
+      throw Exception(
+          WithWriteProblem("ファイル \"" + FileName + "\" のバックアップ \"" + BackupName + "\" を作れません", error));
     }
   }
   if (rename(temp.c_str(), native.c_str()) != 0) {
+    error = errno;
     unlink(temp.c_str());
-    throw Exception(cannotWrite);
+    throw Exception(WithWriteProblem(cannotWrite, error));
   }
   SaveStep("replace");
   SyncFolder(NativeFolderOf(native));
   SaveStep("folder flush");
   return backedUp;
+}
+
+std::function<void(const std::string& Message)> OnFilesMessage;
+
+void ShowFilesMessage(const std::string& Message) {
+  if (OnFilesMessage) {
+    OnFilesMessage(Message);
+  } else {
+    std::fprintf(stderr, "%s\n", Cp932ToUtf8(Message).c_str());
+  }
 }
 
 TRandomSource& RandomSource() {

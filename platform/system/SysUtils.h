@@ -59,8 +59,9 @@ bool RenameFile(const std::string& OldName, const std::string& NewName);
 // while FileName stays in place (a hard link, or a flushed copy where links are refused, renamed
 // over a backup of the same name); then the temporary file is renamed over FileName and the
 // folders are flushed. The new file keeps the old one's permissions.
-// A file that cannot be written raises Exception and leaves FileName and its backup as they were.
-// A backup that cannot be made raises Exception as well when BackupRequired; otherwise the save
+// A file that cannot be written raises Exception, whose message names the file and, where the
+// system tells it, why (no permission, a read-only place, a full disk, a missing folder), and
+// leaves FileName and its backup as they were. A backup that cannot be made raises Exception as well when BackupRequired; otherwise the save
 // goes on and the result is false. True when the file is saved with the backup asked for.
 bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const std::string& BackupName,
                     bool BackupRequired);
@@ -68,6 +69,14 @@ bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const
 // SaveFileSafely with the operation's name, and whatever it throws leaves the save where it is,
 // as a killed program would.
 extern std::function<void(const char* Step)> OnSaveFileStep;
+
+// Messages the person must know of: a file that cannot be written, a help page that cannot be
+// shown, a start that cannot hand over its arguments. The one hook for all of them: the main
+// program sets it to its error box, a plug-in to its own, the test main to a recorder; unset, the
+// message goes to the error output (which is for the developer only).
+extern std::function<void(const std::string& Message)> OnFilesMessage;
+// Hands Message to OnFilesMessage, or to the error output when it is unset.
+void ShowFilesMessage(const std::string& Message);
 
 // A whole random number 0 <= n < Range (0 for a Range below 1) from the program's one source.
 int32_t Random(int32_t Range);

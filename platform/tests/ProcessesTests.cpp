@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include "Processes.h"
+#include "TestSupport.h"
 
 TEST(SplitCommandLine, BlanksSeparateAndQuotesGroup) {
   const struct {
@@ -22,4 +26,29 @@ TEST(RunProcessAndWait, ReportsExitCodeAndFailedStart) {
   EXPECT_TRUE(RunProcessAndWait({"false", {}, ""}, &code));
   EXPECT_EQ(code, 1);
   EXPECT_FALSE(RunProcessAndWait({"/nonexistent/program", {}, ""}, &code));
+}
+
+// A watched start is heard when it ends, with its exit code; a program that is not there does not
+// start at all.
+TEST(StartProcessDetached, AWatchedStartTellsItsExitCode) {
+  EnsureQtApp();
+  std::vector<int> ends;
+  QEventLoop loop;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    ADD_FAILURE() << "the end never came";
+    loop.quit();
+  });
+  TProcessStart start{"sh", {"-c", "exit 3"}, "", [&](int ExitCode) {
+                        ends.push_back(ExitCode);
+                        loop.quit();
+                      }};
+  ASSERT_TRUE(StartProcessDetached(start));
+  guard.start(20000);
+  loop.exec();
+  EXPECT_EQ(ends, std::vector<int>{3});
+  start.Program = "/nonexistent/program";
+  EXPECT_FALSE(StartProcessDetached(start));
+  EXPECT_EQ(ends, std::vector<int>{3});
 }

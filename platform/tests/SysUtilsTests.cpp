@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Classes.h"
 #include "SysUtils.h"
 #include "TestSupport.h"
@@ -64,4 +66,28 @@ TEST(SysUtils, FileOperations) {
   EXPECT_TRUE(RenameFile(file, sub + "/b.vld"));
   EXPECT_TRUE(DeleteFile(sub + "/b.vld"));
   EXPECT_FALSE(DeleteFile(sub + "/b.vld"));
+}
+
+// A save that cannot write says which file and, where the system tells it, why.
+TEST(SysUtils, AFileThatCannotBeSavedSaysWhy) {
+  TTempDir dir;
+  const struct {
+    const char* Name;
+    const char* Setup;  // a folder made in the way of the save, or nothing
+    std::string File;
+    std::string Why;
+  } cases[] = {
+      {"the folder is gone", "", dir.File("gone/a.vld"), "（フォルダーが見つかりません）"},
+      {"the place of the new file is taken", "a.vld.tmp", dir.File("a.vld"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (*c.Setup) std::filesystem::create_directory(dir.Path() / c.Setup);
+    try {
+      SaveFileSafely(c.File, "x", "", false);
+      ADD_FAILURE() << "saved";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "ファイル \"" + c.File + "\" に書き込めません" + c.Why);
+    }
+  }
 }

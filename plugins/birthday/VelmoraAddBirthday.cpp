@@ -2,11 +2,14 @@
 #include "AppPaths.h"
 #include "Applications.h"
 #include "Fonts.h"
+#include "MessageBoxes.h"
 #include "VelmoraAddBirthdayMains.h"
 
 int main() {
   TApplication application;
   application.SetTitle("誕生日入力ダイアログ");
+  // What the person must know of (a file that cannot be written) shows in the error box.
+  ShowFilesMessagesInErrorBox();
   CreateAppFont();
   {
     TVelmoraAddBirthdayMain form(ProgramParams());

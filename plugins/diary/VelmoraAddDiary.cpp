@@ -2,11 +2,14 @@
 #include "AppPaths.h"
 #include "Applications.h"
 #include "Fonts.h"
+#include "MessageBoxes.h"
 #include "VelmoraAddDiaryMains.h"
 
 int main() {
   TApplication application;
   application.SetTitle("日記入力ダイアログ");
+  // What the person must know of (a file that cannot be written) shows in the error box.
+  ShowFilesMessagesInErrorBox();
   CreateAppFont();
   {
     TVelmoraAddDiaryMain form(ProgramParams());

@@ -10,6 +10,7 @@
 #include "CalendarImports.h"
 #include "Cp932.h"
 #include "Files.h"
+#include "MessageBoxes.h"
 #include "MessageForms.h"
 #include "Nls.h"
 #include "Processes.h"
@@ -346,6 +347,8 @@ uint32_t SummaryShowMs(const std::vector<RFeedResult>& Results) {
 int RunVelmoraDownload(const std::vector<std::string>& Args) {
   TApplication application;
   application.SetTitle("ダウンロード");
+  // What the person must know of (a file that cannot be written) shows in the error box.
+  ShowFilesMessagesInErrorBox();
   const std::string mode = Args.empty() ? std::string() : LowerCase(Args[0]);
   std::string dataPath, exeName;
   std::unique_ptr<TMemIniFile> ini = OpenPluginIni(PluginName, dataPath, &exeName);

@@ -1,0 +1,50 @@
+#include "HelpWindows.h"
+
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "Applications.h"
+#include "Cp932.h"
+#include "Forms.h"
+
+namespace {
+
+THelpWindow* TheHelpWindow = nullptr;
+
+constexpr int HelpWindowWidth = 640;
+constexpr int HelpWindowHeight = 520;
+
+}  // namespace
+
+THelpWindow::THelpWindow() : FBrowser(std::make_unique<QTextBrowser>()) {
+  FBrowser->resize(HelpWindowWidth, HelpWindowHeight);
+  // Pages and places of the help are followed here; an address of the web goes to the browser.
+  FBrowser->setOpenLinks(true);
+  FBrowser->setOpenExternalLinks(true);
+}
+
+THelpWindow::~THelpWindow() {
+  if (TheHelpWindow == this) TheHelpWindow = nullptr;
+}
+
+std::string THelpWindow::Caption() { return (Application ? Application->GetTitle() : std::string()) + "ヘルプ"; }
+
+void THelpWindow::ShowPage(const std::string& Path, const std::string& Fragment) {
+  QUrl url = QUrl::fromLocalFile(QString::fromStdString(Path));
+  if (!Fragment.empty()) url.setFragment(QString::fromStdString(Fragment));
+  FBrowser->setSource(url);
+  FBrowser->setWindowTitle(Cp932ToQString(Caption()));
+  FBrowser->show();
+  FBrowser->raise();
+  FBrowser->activateWindow();
+}
+
+THelpWindow* GetHelpWindow() {
+  if (!TheHelpWindow) {
+    TheHelpWindow = New<THelpWindow>();
+    AddApplicationObject(TheHelpWindow);
+  }
+  return TheHelpWindow;
+}
+
+THelpWindow* ExistingHelpWindow() { return TheHelpWindow; }
