@@ -32,7 +32,14 @@ class DesktopCheck : public testing::Test {
 protected:
   // One desktop serves every case of the program: its X server and window manager start once, and
   // each case starts the program on it afresh (a case that wants another screen size replaces it).
+  // Where no desktop can start, every case is skipped before its body runs.
   static void TearDownTestSuite() { SharedDesktop().reset(); }
+
+  void SetUp() override {
+    EnsureQtApp();
+    if (!SharedDesktop()) SharedDesktop() = std::make_unique<TDesktopSession>(1280, 900);
+    if (!SharedDesktop()->Failure().empty()) GTEST_SKIP() << SharedDesktop()->Failure();
+  }
 
   ~DesktopCheck() override {
     if (FProgram && FProgram->state() != QProcess::NotRunning) {
@@ -68,8 +75,7 @@ protected:
   }
 
   // The desktop at ScreenWidth x ScreenHeight (the shared one, made on the first call) and the
-  // program started on it with a home of its own; Prepare lays out that home's files first. Where no
-  // desktop can start, the case is skipped.
+  // program started on it with a home of its own; Prepare lays out that home's files first.
   void Launch(int32_t ScreenWidth, int32_t ScreenHeight, int32_t FullHourInSeconds = 40 * 60,
               const std::function<void()>& Prepare = nullptr) {
     EnsureQtApp();
