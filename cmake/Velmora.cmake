@@ -38,7 +38,7 @@ function(velmora_library name)
 endfunction()
 
 # velmora_tests(NAME LIB [BATCHED] [ALONE FILES...]): one GoogleTest program of every .cpp in
-# tests/, each test a CTest case. BATCHED compiles the sources in batches of a few files, one
+# tests/, each suite of it a CTest case (velmora_test_groups). BATCHED compiles the sources in batches of a few files, one
 # translation unit each, so that the code of the headers they share is made once a batch; the
 # helpers a source keeps in its unnamed namespace then meet those of the other sources of its
 # batch. A source whose helper has the name of another source's ("redefinition of ...") is named
@@ -71,8 +71,30 @@ function(velmora_tests name lib)
   # named in the README there).
   set(VELMORA_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/foundation/tests/reference")
   target_compile_definitions(${name} PRIVATE VELMORA_REFERENCE_DIR="${VELMORA_REFERENCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+  velmora_test_groups(${name})
+endfunction()
+
+# velmora_test_groups(TARGET): each suite (the cases of a fixture) of the test program TARGET is one
+# CTest case, named after the suite, whose cases run in one process. CTest lists the program's cases
+# before it runs the tests whenever the program is newer than the list (VelmoraTestGroups.cmake).
+set(VELMORA_TEST_GROUPS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/VelmoraTestGroups.cmake")
+function(velmora_test_groups target)
+  set(_base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  set(_groups "${_base}_groups.cmake")
+  string(CONCAT _content
+    "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
+    "  if(NOT EXISTS \"${_groups}\" OR\n"
+    "     NOT \"${_groups}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR\n"
+    "     NOT \"${_groups}\" IS_NEWER_THAN \"${VELMORA_TEST_GROUPS_SCRIPT}\")\n"
+    "    include(\"${VELMORA_TEST_GROUPS_SCRIPT}\")\n"
+    "    velmora_write_test_groups(\"$<TARGET_FILE:${target}>\" \"${_groups}\" \"${CMAKE_CURRENT_BINARY_DIR}\")\n"
+    "  endif()\n"
+    "  include(\"${_groups}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${_base}_include.cmake" CONTENT "${_content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_base}_include.cmake")
 endfunction()
 
 # The runnable program folder of a build: the main program with its companions beside it, the

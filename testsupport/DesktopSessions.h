@@ -41,6 +41,9 @@ public:
 
   // Empty when the desktop is up; otherwise why it is not (a program missing, a failed start).
   const std::string& Failure() const { return FFailure; }
+  // The screen's size.
+  int32_t Width() const { return FWidth; }
+  int32_t Height() const { return FHeight; }
   // The display's name (":N").
   const std::string& Display() const { return FDisplay; }
   // Env with this desktop as the display of the Qt programs started with it.

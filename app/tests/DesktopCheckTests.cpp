@@ -4,6 +4,7 @@
 // reach the screen, bars laid out only after a resize, a crash of the sound backend.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -29,6 +30,17 @@ constexpr int32_t StartTimeoutMs = 60000;
 
 class DesktopCheck : public testing::Test {
 protected:
+  // One desktop serves every case of the program: its X server and window manager start once, and
+  // each case starts the program on it afresh (a case that wants another screen size replaces it).
+  // Where no desktop can start, every case is skipped before its body runs.
+  static void TearDownTestSuite() { SharedDesktop().reset(); }
+
+  void SetUp() override {
+    EnsureQtApp();
+    if (!SharedDesktop()) SharedDesktop() = std::make_unique<TDesktopSession>(1280, 900);
+    if (!SharedDesktop()->Failure().empty()) GTEST_SKIP() << SharedDesktop()->Failure();
+  }
+
   ~DesktopCheck() override {
     if (FProgram && FProgram->state() != QProcess::NotRunning) {
       FProgram->kill();
@@ -62,15 +74,22 @@ protected:
     FMain = *main;
   }
 
-  // The desktop at ScreenWidth x ScreenHeight (made on the first call) and the program started on it
-  // with a home of its own; Prepare lays out that home's files first.
+  // The desktop at ScreenWidth x ScreenHeight (the shared one, made on the first call) and the
+  // program started on it with a home of its own; Prepare lays out that home's files first.
   void Launch(int32_t ScreenWidth, int32_t ScreenHeight, int32_t FullHourInSeconds = 40 * 60,
               const std::function<void()>& Prepare = nullptr) {
     EnsureQtApp();
     FScreenWidth = ScreenWidth;
     FScreenHeight = ScreenHeight;
-    FDesktop = std::make_unique<TDesktopSession>(ScreenWidth, ScreenHeight);
+    std::unique_ptr<TDesktopSession>& desktop = SharedDesktop();
+    if (!desktop || desktop->Width() != ScreenWidth || desktop->Height() != ScreenHeight) {
+      desktop.reset();
+      desktop = std::make_unique<TDesktopSession>(ScreenWidth, ScreenHeight);
+    }
+    FDesktop = desktop.get();
     if (!FDesktop->Failure().empty()) GTEST_SKIP() << FDesktop->Failure();
+    // The pointer of the case before leaves no window hovered.
+    ASSERT_TRUE(FDesktop->Xdotool({"mousemove", "--sync", "0", "0"}));
     for (const char* d : {"home", "config", "data", "run", "tmp"}) fs::create_directories(FRoot.Path() / d);
     fs::permissions(FRoot.Path() / "run", fs::perms::owner_all, fs::perm_options::replace);
     if (Prepare) Prepare();
@@ -196,8 +215,13 @@ protected:
 
   bool Running() const { return FProgram && FProgram->state() == QProcess::Running; }
 
+  static std::unique_ptr<TDesktopSession>& SharedDesktop() {
+    static std::unique_ptr<TDesktopSession> desktop;
+    return desktop;
+  }
+
   TTempDir FRoot;
-  std::unique_ptr<TDesktopSession> FDesktop;
+  TDesktopSession* FDesktop = nullptr;
   std::unique_ptr<QProcess> FProgram;
   int64_t FPid = 0;
   TDesktopWindow FMain;
@@ -382,6 +406,26 @@ TEST_F(DesktopCheck, AMissingDataFolderIsAskedForBeforeAnythingIsMade) {
   EXPECT_EQ(FProgram->exitCode(), 0);
   EXPECT_FALSE(fs::exists(DataFolder()));
   EXPECT_EQ(ReadFileBytes(IniFile()), ini);
+}
+
+// Where no X server can start (here the search path holds none of the desktop's programs), every
+// case of the check is skipped and the test program ends well.
+TEST(DesktopCheckWithoutAServer, EveryCaseIsSkipped) {
+  EnsureQtApp();
+  TTempDir noPrograms;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("PATH", QString::fromStdString(noPrograms.Path().string()));
+  QProcess check;
+  check.setProcessEnvironment(env);
+  check.setProcessChannelMode(QProcess::MergedChannels);
+  check.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DesktopCheck.*"});
+  ASSERT_TRUE(check.waitForFinished(StartTimeoutMs));
+  const std::string output = check.readAll().toStdString();
+  EXPECT_EQ(check.exitStatus(), QProcess::NormalExit) << output;
+  EXPECT_EQ(check.exitCode(), 0) << output;
+  EXPECT_NE(output.find("no Xvfb on this machine"), std::string::npos) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 0 tests."), std::string::npos) << output;
+  EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QTimer>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -504,24 +505,32 @@ TEST_F(MainWindowTest, AShrunkWindowKeepsTheBarsWhole) {
 TEST_F(MainWindowTest, TheBarsAndThePageFollowTheWindowFromTheFirstShowOn) {
   PrepareData({"a.vld"});
   TVelmoraMain* m = Open();
-  m->Show();
   const int32_t edit = m->GetEditDate()->GetWidth();
-  for (const TPoint size : {TPoint{800, 600}, TPoint{3000, 2000}, TPoint{1000, 700}}) {
-    SCOPED_TRACE(size.X);
-    if (size.X != 800) m->SetBounds(0, 0, size.X, size.Y);
-    ASSERT_EQ(m->GetClientWidth(), size.X);
-    ASSERT_EQ(m->GetClientHeight(), size.Y);
-    EXPECT_EQ(m->GetCoolTabSet()->GetWidth(), size.X - 28);
-    const int32_t today = (size.X - 25) / 2;
+  auto expectLaidOut = [&](TPoint Size) {
+    SCOPED_TRACE(Size.X);
+    EXPECT_EQ(m->GetClientWidth(), Size.X);
+    EXPECT_EQ(m->GetClientHeight(), Size.Y);
+    EXPECT_EQ(m->GetCoolTabSet()->GetWidth(), Size.X - 28);
+    const int32_t today = (Size.X - 25) / 2;
     EXPECT_EQ(m->GetTriangleButton(1)->GetLeft(), today);
     EXPECT_EQ(m->GetTriangleButton(0)->GetLeft(), today - 25);
     EXPECT_EQ(m->GetTriangleButton(2)->GetLeft(), today + 25);
-    EXPECT_EQ(m->GetEditDate()->GetLeft(), size.X - edit - 32);
-    const int32_t bottom = size.Y - m->GetMessageStatusBar()->GetHeight() * m->GetMessageStatusBar()->GetVisible();
+    EXPECT_EQ(m->GetEditDate()->GetLeft(), Size.X - edit - 32);
+    const int32_t bottom = Size.Y - m->GetMessageStatusBar()->GetHeight() * m->GetMessageStatusBar()->GetVisible();
     EXPECT_EQ(m->GetPanelBottom()->GetTop() + m->GetPanelBottom()->GetHeight(), bottom);
     EXPECT_EQ(m->GetSchedule()->GetTop(), m->GetPanelTop()->GetHeight());
     EXPECT_EQ(m->GetSchedule()->GetTop() + m->GetSchedule()->GetHeight(), m->GetPanelBottom()->GetTop());
-    EXPECT_EQ(m->GetSchedule()->GetWidth(), size.X);
+    EXPECT_EQ(m->GetSchedule()->GetWidth(), Size.X);
+  };
+  // Where the platform keeps the window where it was made (a compositor tells a window nothing of
+  // its place), the first show brings no move either: the show itself lays the bars out.
+  QShowEvent shown;
+  QApplication::sendEvent(m->Handle(), &shown);
+  expectLaidOut({800, 600});
+  m->Show();
+  for (const TPoint size : {TPoint{3000, 2000}, TPoint{1000, 700}}) {
+    m->SetBounds(0, 0, size.X, size.Y);
+    expectLaidOut(size);
   }
 }
 

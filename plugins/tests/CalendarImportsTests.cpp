@@ -188,17 +188,23 @@ TEST_F(CalendarImportTest, FeedsOfEveryGeneratorLandInTheirPlace) {
 }
 
 // Rules by the hour that never end, or end only after a huge count, write one line for every hour
-// of the window's 1,097 days.
+// of the window's 1,097 days; a rule without an end reaches the window from decades before it.
 TEST_F(CalendarImportTest, HourlyRulesWithoutAnEndFillTheWindowOnce) {
-  for (const char* rule : {"FREQ=HOURLY", "FREQ=HOURLY;COUNT=100000000"}) {
+  const struct {
+    const char* Start;
+    const char* Rule;
+  } cases[] = {{"20250101T000000", "FREQ=HOURLY"},
+               {"20250101T000000", "FREQ=HOURLY;COUNT=100000000"},
+               {"19900101T000000", "FREQ=HOURLY"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Start) + " " + c.Rule);
     std::vector<std::string> lines;
-    ASSERT_TRUE(ImportCalendarLines(
-        Calendar(Event("UID:h\r\nDTSTART;TZID=Asia/Tokyo:20250101T000000\r\nRRULE:" + std::string(rule) +
-                       "\r\nSUMMARY:H\r\n")),
-        MakeDate(2026, 6, 15), lines));
-    ASSERT_EQ(lines.size(), 1097u * 24) << rule;
-    EXPECT_EQ(lines.front(), "2025/6/15 00:00 \"H\"") << rule;
-    EXPECT_EQ(lines.back(), "2028/6/15 23:00 \"H\"") << rule;
+    ASSERT_TRUE(ImportCalendarLines(Calendar(Event("UID:h\r\nDTSTART;TZID=Asia/Tokyo:" + std::string(c.Start) +
+                                                   "\r\nRRULE:" + c.Rule + "\r\nSUMMARY:H\r\n")),
+                                    MakeDate(2026, 6, 15), lines));
+    ASSERT_EQ(lines.size(), 1097u * 24);
+    EXPECT_EQ(lines.front(), "2025/6/15 00:00 \"H\"");
+    EXPECT_EQ(lines.back(), "2028/6/15 23:00 \"H\"");
   }
 }
 

@@ -1,7 +1,9 @@
 // The analysis and the day tables give the same results whatever way they compute them: a digest of
 // every piece (date, item, times, texts, links), of every day table's entries in order and of the
-// books as saved, for generated books of repeating items and for the default data, against digests
-// recorded in fixtures/AnalysisDigests.txt.
+// books as saved, for generated books of repeating items, for books that crowd a few days with
+// pieces of every order and for the default data, against digests recorded in
+// fixtures/AnalysisDigests.txt. Each day of a table stands in the order of its list's own sort, and
+// a table filled anew after an edit equals the one the edit updated.
 //
 // With VELMORA_DIGEST_DUMP set to a folder, the texts behind the digests are written there, so that
 // two builds can be compared line by line.
@@ -25,6 +27,7 @@
 #include "ScheduleAnalyzes.h"
 #include "ScheduleOptions.h"
 #include "ScheduleTables.h"
+#include "ScheduleTestSupport.h"
 #include "TestSupport.h"
 #include "ViewInfos.h"
 
@@ -88,13 +91,14 @@ public:
     return out;
   }
 
-  std::string Tables(TScheduleTable& Table) {
+  // Without Mixed, the days that mix items and almanac texts in a lane are left out.
+  std::string Tables(TScheduleTable& Table, bool Mixed = true) {
     std::unordered_map<const TSchedulePiece*, int32_t> index;
     for (int32_t i = 0; i < FA.GetCount(); ++i) index[FA.Items(i)] = i;
     std::string out;
     for (int32_t s = 0; s < Table.ListCount(); ++s) {
       const TTableList* list = Table.GetList(s);
-      if (list->GetCount() == 0) continue;
+      if (list->GetCount() == 0 || (!Mixed && MixesItemsAndTexts(*list))) continue;
       out += "day " + Num(s) + "\n";
       for (int32_t i = 0; i < list->GetCount(); ++i) {
         TTableItem* e = list->GetItem(i);
@@ -151,12 +155,17 @@ struct RTableShape {
   int32_t Lanes;
   bool TimeArea;
   bool Arrows;
+  // The almanac texts shown beside the items (kind 0), where not only the holidays.
+  const char* Almanac = nullptr;
 };
 
 constexpr RTableShape TableShapes[] = {
     {"lanes3", 3, false, true},
     {"timearea", 1, true, true},
     {"noarrows", 2, false, false},
+    // The dates, the holidays and the six days (texts before, among and after the items) in the
+    // one lane of the items.
+    {"almanac", 1, false, true, "0,1,7,8,10"},
 };
 
 // Every digest of the books open in A: the pieces, the day tables of each shape, then one item
@@ -171,11 +180,13 @@ void ExpectAllDigests(const std::string& Name, TScheduleAnalyze& A) {
     option->SetGroupDivideCount(shape.Lanes);
     option->SetTimeAreaVisible(shape.TimeArea);
     option->SetArrowAreaVisible(shape.Arrows);
+    if (shape.Almanac) option->GetAlmanacFilter() = TextToByteSet(shape.Almanac);
     TScheduleTable table;
     table.FAnalyze = &A;
     table.FOption = option.get();
     table.Rebuild();
     ExpectDigest(Name + "-table-" + shape.Name, d.Tables(table));
+    ExpectDaysInTheirOwnOrder(table);
     // One item of the middle of the first book rebuilt as after an edit: its entries leave the
     // tables, its pieces are made again and filled in.
     TScheduleList* book = A.Books()->GetList(0);
@@ -184,6 +195,13 @@ void ExpectAllDigests(const std::string& Name, TScheduleAnalyze& A) {
     A.ReanalyzeItem(item, item);
     table.Fill(-1, item);
     ExpectDigest(Name + "-refill-" + shape.Name, d.Pieces() + d.Tables(table));
+    // Filled anew, the tables take the edited item's pieces where the analysis now has them (last)
+    // and still order each day as the refill did.
+    const std::string refilled = d.Tables(table, false);
+    table.Rebuild();
+    EXPECT_TRUE(d.Tables(table, false) == refilled)
+        << Name << ": a fill anew after the edit differs from the refill, " << shape.Name;
+    ExpectDaysInTheirOwnOrder(table);
     table.ClearAll();
     A.Reanalyze();
   }
@@ -200,6 +218,42 @@ TEST(AnalysisDigest, GeneratedBooksOfRepeatingItems) {
   for (const std::string& name : RepeatingBookNames(shape)) ASSERT_TRUE(a->Books()->OpenFile(name, true, DataFileExt));
   ASSERT_EQ(a->Books()->ItemCount(), shape.BookCount * shape.ItemsPerBook);
   ExpectAllDigests("generated", *a);
+}
+
+// A line of the crowded books: a rank, a to-do (open or done), an advance notice and a time, each
+// of few values drawn at random, so that many pieces of the crowded day share all but one of what
+// orders them and the book's order is not theirs.
+std::string CrowdedLine(TGenerator& G, bool Rich, int N) {
+  static const char* const Ranks[] = {"", "A:", "C:", "E:"};
+  static const char* const Times[] = {"", "9:00 ", "9:15 ", "9:00~10:00 ", "9:15~10:00 ", "10:05 ", "9:45~9:50 "};
+  static const char* const Todos[] = {"", "#", "#"};
+  const int todo = G.Below(3);
+  std::string line = std::string(Todos[todo]) + Ranks[G.Below(Rich ? 4 : 2)];
+  // A few advance notices that reach 7 May from different days, among plain pieces of that day.
+  const int notice = G.Below(8);
+  line += notice == 0 ? "2026/5/10 &d(-3) " : notice == 1 ? "2026/5/11 &d(-4) " : notice == 2 ? "2026/5/7 " : "2026/5/8 ";
+  line += Times[G.Below(Rich ? 7 : 4)];
+  if (todo == 2) line += "&c(2026/5/1) ";
+  return line + "\"込" + Num(N) + "\"";
+}
+
+// Two books crowding 8 May 2026 (and 7 May with the advance notices of later days): the first with
+// 240 pieces of few kinds (its middle item a plain one of that day, the one the digest edits), the
+// second with 40 of many kinds.
+TEST(AnalysisDigest, CrowdedDaysOfEveryOrder) {
+  // Today the advance notices show.
+  TToday today(RDate{Year, 5, 7});
+  TTempDir folder;
+  TGenerator g;
+  TOwned<TScheduleAnalyze> a(New<TScheduleAnalyze>());
+  a->Books()->SetPath(folder.SysPath() + "/");
+  std::vector<std::string> first, second;
+  for (int i = 0; i < 240; ++i) first.push_back(i == 120 ? "2026/5/8 9:15 \"込中\"" : CrowdedLine(g, false, i));
+  for (int i = 0; i < 40; ++i) second.push_back(CrowdedLine(g, true, i));
+  OpenTestBook(*a, folder, "crowd0", first);
+  OpenTestBook(*a, folder, "crowd1", second);
+  for (int kind = 1; kind <= 17; ++kind) a->FAlmanacFilter.set(kind);
+  ExpectAllDigests("crowded", *a);
 }
 
 TEST(AnalysisDigest, DefaultDataWithAlmanac) {

@@ -317,14 +317,7 @@ TEST_F(ScheduleTablesTest, AFillOrdersEveryDayAsTheListsOwnSort) {
   const TTexts may3 = Day({2026, 5, 3});
   EXPECT_EQ(may3.front(), "L0 K1 O0 Run");
   EXPECT_NE(std::find(may3.begin(), may3.end(), "L0 K2 O0 憲法記念日"), may3.end());
-  for (int32_t slot = 0; slot < Table.ListCount(); ++slot) {
-    TTableList* list = Table.GetList(slot);
-    if (list->GetCount() < 2) continue;
-    std::vector<TTableItem*> filled;
-    for (int32_t i = 0; i < list->GetCount(); ++i) filled.push_back(list->GetItem(i));
-    list->Sort();
-    for (int32_t i = 0; i < list->GetCount(); ++i) EXPECT_EQ(list->GetItem(i), filled[i]) << slot << " " << i;
-  }
+  ExpectDaysInTheirOwnOrder(Table);
 }
 
 TEST_F(ScheduleTablesTest, DayListsCoverTheAnalysedYearsWithOneOnEachSide) {

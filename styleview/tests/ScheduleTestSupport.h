@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OptionTestSupport.h"
 #include "ScheduleAnalyzes.h"
 #include "ScheduleOptions.h"
+#include "ScheduleTables.h"
 #include "TestSupport.h"
 
 // A date, short for the tables of cases.
@@ -53,4 +57,36 @@ inline TScheduleList* OpenTestBook(TScheduleAnalyze& A, const TTempDir& Folder, 
   WriteFileBytes(Folder.Path() / (Title + ".vld"), text);
   EXPECT_TRUE(A.Books()->OpenFile(Title, true, DataFileExt));
   return static_cast<TScheduleList*>(A.Books()->FindList(Title));
+}
+
+// Whether a lane of List holds pieces of items and almanac texts of one kind of entry. The order of
+// pieces is no strict order among them (items compare by rank, a text and an item by their places
+// in the analysis), so the order of such a day depends on the order its pieces came in.
+inline bool MixesItemsAndTexts(const TTableList& List) {
+  std::set<std::pair<int32_t, int32_t>> items, texts;
+  for (int32_t i = 0; i < List.GetCount(); ++i) {
+    const TTableItem* e = List.GetItem(i);
+    if (e->FPiece) (e->FPiece->FItem ? items : texts).insert({e->FLane, e->FKind});
+  }
+  return std::any_of(items.begin(), items.end(), [&](const auto& LaneKind) { return texts.count(LaneKind) > 0; });
+}
+
+// Every day list of Table stands in the order of the list's own sort: a fill may put a day in order
+// by other means (the keys of its pieces), never in another order. Days that mix items and almanac
+// texts in a lane are left out. Sorts the lists.
+inline void ExpectDaysInTheirOwnOrder(TScheduleTable& Table) {
+  for (int32_t slot = 0; slot < Table.ListCount(); ++slot) {
+    TTableList* list = Table.GetList(slot);
+    if (list->GetCount() < 2 || MixesItemsAndTexts(*list)) continue;
+    std::vector<TTableItem*> filled, sorted;
+    for (int32_t i = 0; i < list->GetCount(); ++i) filled.push_back(list->GetItem(i));
+    list->Sort();
+    for (int32_t i = 0; i < list->GetCount(); ++i) sorted.push_back(list->GetItem(i));
+    if (filled != sorted) {
+      const size_t first = static_cast<size_t>(std::mismatch(filled.begin(), filled.end(), sorted.begin()).first - filled.begin());
+      ADD_FAILURE() << "the day list of " << Text(list->GetItem(0)->FDate) << " is out of order from entry " << first
+                    << " of " << filled.size();
+      return;
+    }
+  }
 }

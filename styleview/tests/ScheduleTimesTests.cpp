@@ -185,7 +185,10 @@ TEST_F(ScheduleTimeTest, TheFirstMinuteAfterAnOvernightSleepRings) {
 // while the question waits.
 TEST_F(ScheduleTimeTest, OpenAttachmentsAsksBeforeAProgramAndOpensEachOnce) {
   const std::string doc = (Dir.Path() / "a.txt").string(), program = (Dir.Path() / "run.sh").string();
+  // A launcher file starts what it names, though it is no executable file itself.
+  const std::string launcher = (Dir.Path() / "tool.desktop").string();
   WriteFileBytes(doc, "a");
+  WriteFileBytes(launcher, "[Desktop Entry]\nType=Application\nExec=sh\n");
   WriteFileBytes(program, "#!/bin/sh\n");
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
   const struct {
@@ -200,6 +203,7 @@ TEST_F(ScheduleTimeTest, OpenAttachmentsAsksBeforeAProgramAndOpensEachOnce) {
       {"a program answered yes", {program, doc}, mrYes, {program, "xdg-open"}, 1},
       {"a quoted program", {"\"" + program + "\""}, mrNo, {}, 1},
       {"a program of the search path", {"sh"}, mrNo, {}, 1},
+      {"a launcher file answered no", {launcher}, mrNo, {}, 1},
   };
   int32_t minute = 0;
   std::vector<TOwned<TScheduleItem>> items;

@@ -1,0 +1,58 @@
+# Run by CTest before the tests (see velmora_test_groups in Velmora.cmake): lists the cases of a
+# test program and writes one CTest case for each of its suites, so that the cases of a fixture or
+# suite share one process and pay the start of the sanitizer and of Qt once. The program prints
+# every case it runs and each failed one by name, so a failing group's output names the case; a
+# case that hangs is ended by the test main's watch with its name.
+
+cmake_policy(VERSION 3.25)
+
+# Writes into Out the add_test lines of the suites of the test program Exe, run in WorkDir.
+function(velmora_write_test_groups Exe Out WorkDir)
+  execute_process(COMMAND "${Exe}" --gtest_list_tests
+                  WORKING_DIRECTORY "${WorkDir}"
+                  OUTPUT_VARIABLE _listed
+                  ERROR_VARIABLE _errors
+                  RESULT_VARIABLE _result
+                  TIMEOUT 60)
+  if(NOT _result EQUAL 0)
+    file(WRITE "${Out}" "add_test([==[${Exe}_cannot_list]==] [==[${Exe}]==] --gtest_list_tests)\n")
+    message(WARNING "${Exe} did not list its tests (${_result}):\n${_listed}\n${_errors}")
+    return()
+  endif()
+  # A line of the list is a suite ("Suite." with a comment after a type or value parameter) or,
+  # indented, one of its cases. Semicolons would split the list's lines: the names have none.
+  string(REPLACE ";" "," _listed "${_listed}")
+  string(REPLACE "\n" ";" _lines "${_listed}")
+  set(_suites)
+  set(_suite "")
+  set(_text "")
+  foreach(_line IN LISTS _lines)
+    if(_line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+      set(_suite "${CMAKE_MATCH_1}")
+    elseif(_suite AND _line MATCHES "^  ([^ ]+)")
+      set(_case "${_suite}.${CMAKE_MATCH_1}")
+      if(CMAKE_MATCH_1 MATCHES "^DISABLED_" OR _suite MATCHES "(^|/)DISABLED_")
+        # A disabled case runs in no group; it is listed on its own as not run.
+        string(APPEND _text "add_test([==[${_case}]==] [==[${Exe}]==] [==[--gtest_filter=${_case}]==] "
+               "--gtest_also_run_disabled_tests)\n"
+               "set_tests_properties([==[${_case}]==] PROPERTIES DISABLED TRUE)\n")
+      else()
+        if(NOT _suite IN_LIST _suites)
+          list(APPEND _suites "${_suite}")
+          set(_count_${_suite} 0)
+        endif()
+        math(EXPR _count_${_suite} "${_count_${_suite}} + 1")
+      endif()
+    endif()
+  endforeach()
+  foreach(_suite IN LISTS _suites)
+    # The watch of the test main ends a case that hangs; the group's limit leaves room for every
+    # case of a long suite.
+    math(EXPR _timeout "300 + 60 * ${_count_${_suite}}")
+    string(APPEND _text
+           "add_test([==[${_suite}]==] [==[${Exe}]==] [==[--gtest_filter=${_suite}.*]==])\n"
+           "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WorkDir}]==] "
+           "TIMEOUT ${_timeout})\n")
+  endforeach()
+  file(WRITE "${Out}" "${_text}")
+endfunction()
