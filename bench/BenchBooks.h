@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "BenchSupport.h"
-#include "Cp932.h"
-#include "ScheduleAnalyzes.h"
+#include "bench/BenchSupport.h"
+#include "platform/system/Cp932.h"
+#include "styleview/model/ScheduleAnalyze.h"
 
 class TBenchBooks {
 public:

@@ -18,17 +18,17 @@
 #include <string>
 #include <vector>
 
-#include "AppPaths.h"
-#include "Applications.h"
-#include "Balloons.h"
-#include "CheckListBoxes.h"
-#include "DateTimes.h"
-#include "ProgramObjects.h"
-#include "ScheduleAnalyzes.h"
-#include "Schedules.h"
-#include "VelmoraDefaultDialogs.h"
-#include "VelmoraMains.h"
-#include "VelmoraOptions.h"
+#include "platform/system/AppPaths.h"
+#include "platform/controls/Applications.h"
+#include "styleview/layout/Balloons.h"
+#include "platform/controls/CheckListBoxes.h"
+#include "platform/system/DateTimes.h"
+#include "app/main/ProgramObjects.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "styleview/view/Schedules.h"
+#include "app/dialogs/VelmoraDefaultDialogs.h"
+#include "app/main/VelmoraMains.h"
+#include "app/options/VelmoraOptions.h"
 
 // Counts the paint events of the program's widgets and the pixels they cover.
 class TPaintCounter : public QObject {

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "BenchGenerator.h"
-#include "Dates.h"
+#include "bench/BenchGenerator.h"
+#include "foundation/calendar/Dates.h"
 
 // Today for the whole run, so that the figures do not depend on the day they are taken.
 inline void HoldToday(const RDate& Date) {

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "BenchMemory.h"
-#include "BenchPrograms.h"
-#include "BenchSupport.h"
-#include "Choices.h"
-#include "HintListBoxes.h"
-#include "ScheduleFindFrames.h"
-#include "ScheduleViews.h"
+#include "bench/BenchMemory.h"
+#include "bench/BenchPrograms.h"
+#include "bench/BenchSupport.h"
+#include "platform/controls/Choices.h"
+#include "app/controls/HintListBoxes.h"
+#include "app/sidebars/ScheduleFindFrames.h"
+#include "styleview/view/ScheduleViews.h"
 
 namespace {
 

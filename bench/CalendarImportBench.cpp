@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "BenchSupport.h"
-#include "CalendarImports.h"
+#include "bench/BenchSupport.h"
+#include "plugins/import/CalendarImports.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <random>
 #include <string>
 
-#include "Controls.h"
-#include "Cp932.h"
-#include "Editors.h"
-#include "Forms.h"
+#include "platform/controls/Controls.h"
+#include "platform/system/Cp932.h"
+#include "editor/Editors.h"
+#include "platform/controls/Forms.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // full repaint and for a part's frame.
 #include <benchmark/benchmark.h>
 
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 #include <QGuiApplication>
 #include <random>
 
-#include "Layouts.h"
+#include "styleview/layout/Layouts.h"
 
 namespace {
 

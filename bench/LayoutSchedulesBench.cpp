@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "BenchBooks.h"
-#include "LayoutSchedules.h"
-#include "ScheduleAnalyzes.h"
-#include "ScheduleOptions.h"
+#include "bench/BenchBooks.h"
+#include "styleview/table/LayoutSchedules.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "styleview/options/ScheduleOptions.h"
 
 namespace {
 

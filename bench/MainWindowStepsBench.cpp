@@ -10,7 +10,7 @@
 // real window).
 #include <benchmark/benchmark.h>
 
-#include "BenchPrograms.h"
+#include "bench/BenchPrograms.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchGenerator.h"
+#include "bench/BenchGenerator.h"
 
 struct RRepeatingBooks {
   int BookCount = 1;

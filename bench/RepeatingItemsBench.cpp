@@ -30,13 +30,13 @@
 #include <string>
 #include <vector>
 
-#include "BenchSupport.h"
-#include "Cp932.h"
-#include "RepeatingBooks.h"
-#include "ScheduleAnalyzes.h"
-#include "ScheduleLists.h"
-#include "ScheduleOptions.h"
-#include "ScheduleTables.h"
+#include "bench/BenchSupport.h"
+#include "platform/system/Cp932.h"
+#include "bench/RepeatingBooks.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "foundation/model/ScheduleLists.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "styleview/table/ScheduleTables.h"
 
 extern char** environ;
 

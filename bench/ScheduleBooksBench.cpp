@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "Cp932.h"
-#include "ScheduleLists.h"
+#include "platform/system/Cp932.h"
+#include "foundation/model/ScheduleLists.h"
 
 namespace {
 

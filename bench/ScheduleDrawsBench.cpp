@@ -7,15 +7,15 @@
 #include <tuple>
 #include <vector>
 
-#include "BenchSupport.h"
-#include "DrawUtils.h"
-#include "Holidays.h"
-#include "ScheduleBlocks.h"
-#include "ScheduleDraws.h"
-#include "ScheduleOccurrences.h"
-#include "ScheduleOptions.h"
-#include "SchedulePositionInfos.h"
-#include "ScheduleTables.h"
+#include "bench/BenchSupport.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/calendar/Holidays.h"
+#include "styleview/table/ScheduleBlocks.h"
+#include "styleview/table/ScheduleDraws.h"
+#include "styleview/model/SchedulePieces.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "styleview/table/SchedulePositionInfos.h"
+#include "styleview/table/ScheduleTables.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "BenchBooks.h"
-#include "ScheduleAnalyzes.h"
-#include "ScheduleOptions.h"
-#include "ScheduleTables.h"
+#include "bench/BenchBooks.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "styleview/table/ScheduleTables.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "BenchSupport.h"
-#include "Controls.h"
-#include "Cp932.h"
-#include "DateTimes.h"
-#include "Schedules.h"
+#include "bench/BenchSupport.h"
+#include "platform/controls/Controls.h"
+#include "platform/system/Cp932.h"
+#include "platform/system/DateTimes.h"
+#include "styleview/view/Schedules.h"
 
 namespace {
 

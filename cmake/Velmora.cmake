@@ -4,34 +4,28 @@ set(VELMORA_COMMON_HEADERS <algorithm> <cstdint> <filesystem> <functional> <map>
 # ... and those of the test programs: the test framework, the Qt widgets they drive and the
 # shared test helpers.
 set(VELMORA_TEST_HEADERS <gtest/gtest.h> <QApplication> <QImage> <QKeyEvent> <QMouseEvent> <QTimer>
-    <QWidget> [["TestSupport.h"]] [["Cp932.h"]] [["SysUtils.h"]])
+    <QWidget> [["testsupport/TestSupport.h"]] [["platform/system/Cp932.h"]] [["platform/system/SysUtils.h"]])
 
 # velmora_library(NAME DEPS...): a static library of every .cpp in the calling folder and in its
-# sub-folders (a subsystem grouped by concern), tests/, tools/ and program/ excepted. Every folder that holds
-# headers is an include folder, so a module is included by its bare name wherever it lives. The sources
+# sub-folders (a subsystem grouped by concern), tests/, tools/ and program/ excepted. A header is included by its
+# path from the repository's root ("foundation/model/DataLists.h"), the one include folder. The sources
 # compile in batches of eight, one translation unit each, so that the headers they share are read
 # once a batch: a helper in a source's unnamed namespace must not take a name another source uses.
 function(velmora_library name)
   file(GLOB_RECURSE _all CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(_files)
-  set(_dirs ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(_f ${_all})
     if(_f MATCHES "(^|/)(tests|tools|program)/")
       continue()
     endif()
     list(APPEND _files ${CMAKE_CURRENT_SOURCE_DIR}/${_f})
-    if(_f MATCHES "\\.h$")
-      get_filename_component(_d ${CMAKE_CURRENT_SOURCE_DIR}/${_f} DIRECTORY)
-      list(APPEND _dirs ${_d})
-    endif()
   endforeach()
   if(NOT _files)
     return()
   endif()
-  list(REMOVE_DUPLICATES _dirs)
   add_library(${name} STATIC ${_files})
-  target_include_directories(${name} PUBLIC ${_dirs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
   target_precompile_headers(${name} PRIVATE ${VELMORA_COMMON_HEADERS})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
@@ -53,7 +47,6 @@ function(velmora_tests name lib)
     return()
   endif()
   add_executable(${name} ${_srcs})
-  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${lib} velmora_testsupport GTest::gtest GTest::gmock)
   target_precompile_headers(${name} PRIVATE ${VELMORA_COMMON_HEADERS} ${VELMORA_TEST_HEADERS})
   if(_t_BATCHED)

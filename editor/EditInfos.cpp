@@ -1,4 +1,4 @@
-#include "EditInfos.h"
+#include "editor/EditInfos.h"
 
 namespace {
 

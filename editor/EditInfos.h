@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 // One display line. Positions and lengths are 32-bit so that paragraphs of any length keep a
 // sound layout.

@@ -1,4 +1,4 @@
-#include "EditListInfos.h"
+#include "editor/EditListInfos.h"
 
 // ---------------------------------------------------------------------------------------------
 // TEditListInfo

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "DataLists.h"
-#include "EditLists.h"
-#include "EditorUndos.h"
-#include "KivoTypes.h"
+#include "foundation/model/DataLists.h"
+#include "editor/EditLists.h"
+#include "editor/EditorUndos.h"
+#include "foundation/text/KivoTypes.h"
 
 class TEditListInfo : public TDataItem {
 public:

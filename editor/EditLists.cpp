@@ -1,4 +1,4 @@
-#include "EditLists.h"
+#include "editor/EditLists.h"
 
 #include <QString>
 #include <stdlib.h>
@@ -9,11 +9,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "Cp932.h"
-#include "Files.h"
-#include "Screens.h"
-#include "Strs.h"
-#include "SysUtils.h"
+#include "platform/system/Cp932.h"
+#include "foundation/model/Files.h"
+#include "foundation/drawing/Screens.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
 
 const char* const NewDocumentName = "（新規文書）.txt";
 const char* const BackupErrorMessage = "バックアップを作成することができませんでした！";

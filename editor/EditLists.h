@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "EditInfos.h"
-#include "EditorStyles.h"
-#include "Graphics.h"
-#include "KivoTypes.h"
+#include "editor/EditInfos.h"
+#include "editor/EditorStyles.h"
+#include "platform/painting/Graphics.h"
+#include "foundation/text/KivoTypes.h"
 
 // The name of a document that was never loaded or saved.
 extern const char* const NewDocumentName;

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "EditLists.h"
-#include "Strs.h"
-#include "SysUtils.h"
+#include "editor/EditLists.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "EditorLineStatuses.h"
+#include "editor/EditorLineStatuses.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "DataLists.h"
-#include "KivoTypes.h"
+#include "foundation/model/DataLists.h"
+#include "foundation/text/KivoTypes.h"
 
 // The status of one byte position of a display line: position 0 stands before the first
 // character, positions 1 to Length are the bytes of the display text.

@@ -1,9 +1,9 @@
-#include "EditorStyleValues.h"
+#include "editor/EditorStyleValues.h"
 
 #include <array>
 
-#include "BaseOptions.h"
-#include "BaseStyles.h"
+#include "foundation/view/BaseOptions.h"
+#include "foundation/view/BaseStyles.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "KivoTypes.h"
+#include "foundation/text/KivoTypes.h"
 
 constexpr int32_t EditorFirstValueID = 36;
 constexpr int32_t EditorFirstViewInfoID = 88;

@@ -1,10 +1,10 @@
-#include "EditorStyles.h"
+#include "editor/EditorStyles.h"
 
 #include <algorithm>
 #include <cmath>
 #include <variant>
 
-#include "Prints.h"
+#include "foundation/drawing/Prints.h"
 
 namespace {
 

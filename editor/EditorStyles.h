@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "BaseStyles.h"
-#include "EditorStyleValues.h"
+#include "foundation/view/BaseStyles.h"
+#include "editor/EditorStyleValues.h"
 
 constexpr int32_t EditorPresetCount = 30;
 

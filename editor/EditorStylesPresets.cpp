@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "EditorStyles.h"
-#include "Fonts.h"
+#include "editor/EditorStyles.h"
+#include "foundation/drawing/Fonts.h"
 
 // The colour ColorNo (0 text, 1 back, 2 decoration) that display value ID has when the row applies.
 struct REditorColorOf {

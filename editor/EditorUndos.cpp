@@ -1,9 +1,9 @@
-#include "EditorUndos.h"
+#include "editor/EditorUndos.h"
 
 #include <numeric>
 
-#include "Strs.h"
-#include "SysUtils.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

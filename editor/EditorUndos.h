@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "EditLists.h"
-#include "KivoTypes.h"
-#include "Undos.h"
+#include "editor/EditLists.h"
+#include "foundation/text/KivoTypes.h"
+#include "foundation/model/Undos.h"
 
 // Edit kinds of a text step: only 1 to 3 merge with a step of the same kind.
 enum : uint8_t { ekOther = 0, ekDeleteForward = 1, ekDeleteBackward = 2, ekTyping = 3 };

@@ -1,12 +1,12 @@
-#include "EditorViews.h"
+#include "editor/EditorViews.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "Printers.h"
-#include "Prints.h"
-#include "Types.h"
+#include "platform/painting/Printers.h"
+#include "foundation/drawing/Prints.h"
+#include "platform/painting/Types.h"
 
 // ---------------------------------------------------------------------------------------------
 // Creation

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "BaseViews.h"
-#include "EditListInfos.h"
-#include "EditLists.h"
-#include "EditorLineStatuses.h"
-#include "EditorStyles.h"
-#include "EditorUndos.h"
-#include "Hints.h"
-#include "Screens.h"
+#include "foundation/view/BaseViews.h"
+#include "editor/EditListInfos.h"
+#include "editor/EditLists.h"
+#include "editor/EditorLineStatuses.h"
+#include "editor/EditorStyles.h"
+#include "editor/EditorUndos.h"
+#include "platform/controls/Hints.h"
+#include "foundation/drawing/Screens.h"
 
 // Where a display line lies: its page, its column and the rectangles of both.
 struct RLineLocation {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "EditorViews.h"
-#include "Strs.h"
+#include "editor/EditorViews.h"
+#include "foundation/text/Strs.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Drawing of the editor view: the line-number area with its number texts, the ruled lines under
 // the lines, the squares of manuscript paper and the lines enclosing heading paragraphs.
-#include "EditorViews.h"
+#include "editor/EditorViews.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "DrawUtils.h"
-#include "SysUtils.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DrawUtils.h"
-#include "EditorViews.h"
-#include "Strs.h"
-#include "SysUtils.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "editor/EditorViews.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <climits>
 #include <cstring>
 
-#include "Clipboard.h"
-#include "EditorViews.h"
-#include "MessageBoxes.h"
-#include "Strs.h"
+#include "platform/system/Clipboard.h"
+#include "editor/EditorViews.h"
+#include "foundation/view/MessageBoxes.h"
+#include "foundation/text/Strs.h"
 
 namespace {
 

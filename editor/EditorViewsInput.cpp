@@ -8,17 +8,17 @@
 #include <climits>
 #include <iterator>
 
-#include "Cp932.h"
-#include "DateStrs.h"
-#include "EditorViews.h"
-#include "Files.h"
-#include "Fonts.h"
-#include "Hints.h"
-#include "HintWindows.h"
-#include "MessageBoxes.h"
-#include "Shell.h"
-#include "Strs.h"
-#include "SysUtils.h"
+#include "platform/system/Cp932.h"
+#include "foundation/calendar/DateStrs.h"
+#include "editor/EditorViews.h"
+#include "foundation/model/Files.h"
+#include "foundation/drawing/Fonts.h"
+#include "platform/controls/Hints.h"
+#include "foundation/view/HintWindows.h"
+#include "foundation/view/MessageBoxes.h"
+#include "platform/system/Shell.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "DrawUtils.h"
-#include "EditorViews.h"
-#include "Fonts.h"
-#include "Strs.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "editor/EditorViews.h"
+#include "foundation/drawing/Fonts.h"
+#include "foundation/text/Strs.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "DrawUtils.h"
-#include "EditorViews.h"
-#include "Printers.h"
-#include "Prints.h"
-#include "Strs.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "editor/EditorViews.h"
+#include "platform/painting/Printers.h"
+#include "foundation/drawing/Prints.h"
+#include "foundation/text/Strs.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "Editors.h"
+#include "editor/Editors.h"
 
 #include <algorithm>
 
-#include "AppPaths.h"
-#include "Carets.h"
-#include "DrawUtils.h"
-#include "Files.h"
-#include "Processes.h"
-#include "Strs.h"
-#include "SysUtils.h"
+#include "platform/system/AppPaths.h"
+#include "platform/controls/Carets.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/model/Files.h"
+#include "platform/system/Processes.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
 
 const char* const TempEditorStyleName = "TempKivoEditorStyle.kes";
 const char* const EditorImageFolder = "Tarnwick/KivoEditor2/Image/";

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "BaseControls.h"
-#include "EditorStyles.h"
-#include "EditorViews.h"
+#include "foundation/view/BaseControls.h"
+#include "editor/EditorStyles.h"
+#include "editor/EditorViews.h"
 
 class TEditor : public TBaseControl {
 public:

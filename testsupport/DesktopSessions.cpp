@@ -1,4 +1,4 @@
-#include "DesktopSessions.h"
+#include "testsupport/DesktopSessions.h"
 
 #include <fcntl.h>
 #include <poll.h>

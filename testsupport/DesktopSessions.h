@@ -16,7 +16,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "Types.h"
+#include "platform/painting/Types.h"
 
 // A top-level window of a client, as the window manager and the server see it.
 struct TDesktopWindow {

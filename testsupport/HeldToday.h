@@ -1,7 +1,7 @@
 // Holds today's date while it lives and puts the earlier one back after.
 #pragma once
 
-#include "Dates.h"
+#include "foundation/calendar/Dates.h"
 
 class TToday {
 public:

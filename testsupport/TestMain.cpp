@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "Forms.h"
-#include "Graphics.h"
-#include "TestSandbox.h"
-#include "TestSupport.h"
+#include "platform/controls/Forms.h"
+#include "platform/painting/Graphics.h"
+#include "testsupport/TestSandbox.h"
+#include "testsupport/TestSupport.h"
 
 // Blocks that libraries outside the project keep to the end of the process are not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return LeakSuppressions(); }

@@ -1,4 +1,4 @@
-#include "TestSandbox.h"
+#include "testsupport/TestSandbox.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
@@ -28,11 +28,11 @@
 #include <random>
 #include <sstream>
 
-#include "Cp932.h"
-#include "Forms.h"
-#include "Printers.h"
-#include "SysUtils.h"
-#include "TrayIcons.h"
+#include "platform/system/Cp932.h"
+#include "platform/controls/Forms.h"
+#include "platform/painting/Printers.h"
+#include "platform/system/SysUtils.h"
+#include "platform/controls/TrayIcons.h"
 
 void EnsureQtApp() {
   if (QCoreApplication::instance()) return;

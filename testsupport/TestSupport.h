@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "DateTimes.h"
-#include "Graphics.h"
-#include "Processes.h"
+#include "platform/system/DateTimes.h"
+#include "platform/painting/Graphics.h"
+#include "platform/system/Processes.h"
 
 class QObject;
 class QWidget;

@@ -1,9 +1,9 @@
 // The sidebar base.
-#include "BaseFrames.h"
+#include "app/controls/BaseFrames.h"
 
-#include "DrawUtils.h"
-#include "Fonts.h"
-#include "SysUtils.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/drawing/Fonts.h"
+#include "platform/system/SysUtils.h"
 
 int32_t FrameCount = 0;
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "CloseButtons.h"
-#include "ExtCtrls.h"
+#include "app/controls/CloseButtons.h"
+#include "platform/controls/ExtCtrls.h"
 
 // Sidebars made so far in this run; each new one is named "Frame" and the new count.
 extern int32_t FrameCount;

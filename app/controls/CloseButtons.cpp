@@ -1,7 +1,7 @@
 // The close button.
-#include "CloseButtons.h"
+#include "app/controls/CloseButtons.h"
 
-#include "ScreenCaptures.h"
+#include "platform/painting/ScreenCaptures.h"
 
 TCloseButton::TCloseButton(TControl* AOwner) : TGraphicControl(AOwner) {
   for (int32_t i = 0; i < 2; ++i) {

@@ -1,7 +1,7 @@
 // The small close button of the sidebars: a cross that turns into a red square under the mouse.
 #pragma once
 
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 class TCloseButton : public TGraphicControl {
 public:

@@ -1,5 +1,5 @@
 // The image list with a disabled look of its own.
-#include "CoolImageLists.h"
+#include "app/controls/CoolImageLists.h"
 
 void TCoolImageList::DoDraw(int32_t Index, TCanvas* Canvas, int32_t X, int32_t Y, TDrawingStyle Style, bool Enabled) {
   if (Enabled || !EnabledImageList) {

@@ -1,7 +1,7 @@
 // An image list that draws its disabled images from a second image list.
 #pragma once
 
-#include "ImageLists.h"
+#include "platform/controls/ImageLists.h"
 
 class TCoolImageList : public TImageList {
 public:

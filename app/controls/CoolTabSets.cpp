@@ -1,10 +1,10 @@
 // The tab strip, its more button and its shared work bitmaps.
-#include "CoolTabSets.h"
+#include "app/controls/CoolTabSets.h"
 
 #include <algorithm>
 
-#include "DrawUtils.h"
-#include "Forms.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "platform/controls/Forms.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "Selecters.h"
+#include "platform/controls/Controls.h"
+#include "app/controls/Selecters.h"
 
 // Hit ranges of tabs whose text widths are Widths, with edge width E and width margin W: tab i
 // covers [start, end) of the returned pair.

@@ -1,13 +1,13 @@
 // The date edit and its triangle buttons.
-#include "EditDates.h"
+#include "app/controls/EditDates.h"
 
 #include <cmath>
 
-#include "DateStrs.h"
-#include "DrawUtils.h"
-#include "Fonts.h"
-#include "MessageBoxes.h"
-#include "SysUtils.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/drawing/Fonts.h"
+#include "foundation/view/MessageBoxes.h"
+#include "platform/system/SysUtils.h"
 
 const std::array<const char*, GengoCount> GengoNames = {"西暦", "明治", "大正", "昭和", "平成", "令和"};
 

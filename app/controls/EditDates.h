@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "Dates.h"
-#include "ExtCtrls.h"
-#include "KivoTypes.h"
-#include "Menus.h"
-#include "NumberEdits.h"
+#include "foundation/calendar/Dates.h"
+#include "platform/controls/ExtCtrls.h"
+#include "foundation/text/KivoTypes.h"
+#include "platform/controls/Menus.h"
+#include "app/controls/NumberEdits.h"
 
 enum TDateKind { dkNone, dkYear, dkMonth, dkDay };
 

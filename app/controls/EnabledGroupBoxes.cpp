@@ -1,11 +1,11 @@
 // The group box that enables and disables its children.
-#include "EnabledGroupBoxes.h"
+#include "app/controls/EnabledGroupBoxes.h"
 
 #include <typeinfo>
 
-#include "Choices.h"
-#include "ComboBoxes.h"
-#include "StdCtrls.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/ComboBoxes.h"
+#include "platform/controls/StdCtrls.h"
 
 TEnabledGroupBox::TEnabledGroupBox(TControl* AOwner, bool Enabled) : TGroupBox(AOwner) {
   if (!Enabled) SetEnabled(false);

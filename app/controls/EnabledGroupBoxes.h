@@ -1,7 +1,7 @@
 // A group box whose enabled state reaches all its children, with matching colours.
 #pragma once
 
-#include "ExtCtrls.h"
+#include "platform/controls/ExtCtrls.h"
 
 class TEnabledGroupBox : public TGroupBox {
 public:

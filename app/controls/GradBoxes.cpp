@@ -1,7 +1,7 @@
 // The gradient box.
-#include "GradBoxes.h"
+#include "app/controls/GradBoxes.h"
 
-#include "DrawUtils.h"
+#include "foundation/drawing/DrawUtils.h"
 
 TGradBox::TGradBox(TControl* AOwner) : TGraphicControl(AOwner) { SetBounds(GetLeft(), GetTop(), 128, 128); }
 

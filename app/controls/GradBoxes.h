@@ -1,7 +1,7 @@
 // A box filled with a linear colour gradient (title bars of sidebars and dialogs).
 #pragma once
 
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 class TGradBox : public TGraphicControl {
 public:

@@ -1,6 +1,6 @@
 // The list box with item hints.
-#include "HintListBoxes.h"
-#include "Hints.h"
+#include "app/controls/HintListBoxes.h"
+#include "platform/controls/Hints.h"
 
 int32_t HintListRaise(int32_t PixelsPerInch) { return RoundEven((PixelsPerInch - 96) / 24.0 * 2) + 4; }
 

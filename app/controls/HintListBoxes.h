@@ -2,8 +2,8 @@
 // over the item.
 #pragma once
 
-#include "Hints.h"
-#include "ListBoxes.h"
+#include "platform/controls/Hints.h"
+#include "platform/controls/ListBoxes.h"
 
 class THintListBox : public TCustomListBox {
 public:

@@ -1,10 +1,10 @@
 // The multi-line label over the shared text engine.
-#include "MemoLabels.h"
+#include "app/controls/MemoLabels.h"
 
-#include "DrawUtils.h"
-#include "Fonts.h"
-#include "Screens.h"
-#include "Strs.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/drawing/Fonts.h"
+#include "foundation/drawing/Screens.h"
+#include "foundation/text/Strs.h"
 
 namespace {
 

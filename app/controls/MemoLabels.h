@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Classes.h"
-#include "Controls.h"
-#include "KivoTypes.h"
+#include "platform/system/Classes.h"
+#include "platform/controls/Controls.h"
+#include "foundation/text/KivoTypes.h"
 
 class TMemoLabel : public TGraphicControl {
 public:

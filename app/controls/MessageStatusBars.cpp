@@ -1,8 +1,8 @@
 // The status bar with its timed message.
-#include "MessageStatusBars.h"
+#include "app/controls/MessageStatusBars.h"
 
-#include "DrawUtils.h"
-#include "SysUtils.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "platform/system/SysUtils.h"
 
 TMessageStatusBar::TMessageStatusBar(TControl* AOwner) : TStatusBar(AOwner), FTimer(New<TTimer>()) {
   SetHeight(20);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ComCtrls.h"
-#include "ImageLists.h"
-#include "Timers.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/ImageLists.h"
+#include "platform/system/Timers.h"
 
 struct TPanelInfo {
   std::string Text;

@@ -1,11 +1,11 @@
 // The name-value list.
-#include "NameValueListBoxes.h"
+#include "app/controls/NameValueListBoxes.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "DrawUtils.h"
-#include "Strs.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/text/Strs.h"
 
 std::string NameOfItem(const std::string& Item, const std::string& Divider) {
   const int32_t p = PosText(Divider, Item);

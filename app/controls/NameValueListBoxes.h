@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ListBoxes.h"
-#include "StdCtrls.h"
+#include "platform/controls/ListBoxes.h"
+#include "platform/controls/StdCtrls.h"
 
 // The name of Item (the text before the first Divider, empty without one) and its value (the text
 // after it, or the whole text).

@@ -1,13 +1,13 @@
 // The number edits and their text routines.
-#include "NumberEdits.h"
+#include "app/controls/NumberEdits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "Clipboard.h"
-#include "Nls.h"
-#include "SysUtils.h"
+#include "platform/system/Clipboard.h"
+#include "platform/system/Nls.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

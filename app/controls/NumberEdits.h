@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "ComCtrls.h"
-#include "StdCtrls.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/StdCtrls.h"
 
 enum TRoundMode { rmDown, rmRound, rmUp };
 enum TNumberType { ntDecimal, ntHex };

@@ -1,15 +1,15 @@
 // The pop-up list of the tab strip.
-#include "Selecters.h"
+#include "app/controls/Selecters.h"
 
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 
-#include "AppEvents.h"
-#include "DrawUtils.h"
-#include "Fonts.h"
-#include "MessageBoxes.h"
-#include "Strs.h"
+#include "platform/system/AppEvents.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/drawing/Fonts.h"
+#include "foundation/view/MessageBoxes.h"
+#include "foundation/text/Strs.h"
 
 // ---------------------------------------------------------------------------------------------
 // TSelecter

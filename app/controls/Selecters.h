@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "Forms.h"
-#include "Menus.h"
-#include "ShadowWindows.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
+#include "app/controls/ShadowWindows.h"
 
 using TSelecterDeleteEvent = std::function<void(TObject* Sender, bool& IsDeleted)>;
 

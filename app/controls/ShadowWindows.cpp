@@ -1,12 +1,12 @@
 // The shadow window and its darkening.
-#include "ShadowWindows.h"
+#include "app/controls/ShadowWindows.h"
 
 #include <QWidget>
 #include <algorithm>
 
-#include "ColorHls.h"
-#include "ControlWidgets.h"
-#include "ScreenCaptures.h"
+#include "platform/painting/ColorHls.h"
+#include "platform/controls/ControlWidgets.h"
+#include "platform/painting/ScreenCaptures.h"
 
 TRect ShadowBounds(TShadowSide Side, TPoint Origin, int32_t ControlWidth, int32_t ControlHeight) {
   if (Side == ssRightSide) return Bounds(Origin.X + ControlWidth, Origin.Y + ShadowSize, ShadowSize, ControlHeight - ShadowSize);

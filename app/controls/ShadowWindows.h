@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 
 enum TShadowSide { ssRightSide, ssBottomSide };

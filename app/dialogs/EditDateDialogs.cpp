@@ -1,7 +1,7 @@
 // The jump-to-date dialog.
-#include "EditDateDialogs.h"
+#include "app/dialogs/EditDateDialogs.h"
 
-#include "Fonts.h"
+#include "foundation/drawing/Fonts.h"
 
 TEditDateDialog::TEditDateDialog() {
   SetCaption("日付");

@@ -1,9 +1,9 @@
 // The dialog "日付": a date edit in edit-only mode with OK and キャンセル, for jumping to a date.
 #pragma once
 
-#include "EditDates.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "app/controls/EditDates.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 
 class TEditDateDialog : public TForm {
 public:

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 class TScheduleItem;
 

@@ -1,10 +1,10 @@
-#include "PluginCustDialogs.h"
+#include "app/dialogs/PluginCustDialogs.h"
 
-#include "Files.h"
-#include "Fonts.h"
-#include "ListBoxes.h"
-#include "MessageBoxes.h"
-#include "SysUtils.h"
+#include "foundation/model/Files.h"
+#include "foundation/drawing/Fonts.h"
+#include "platform/controls/ListBoxes.h"
+#include "foundation/view/MessageBoxes.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

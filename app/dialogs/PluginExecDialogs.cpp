@@ -1,9 +1,9 @@
-#include "PluginExecDialogs.h"
+#include "app/dialogs/PluginExecDialogs.h"
 
-#include "AppEvents.h"
-#include "ComboBoxes.h"
-#include "Fonts.h"
-#include "SysUtils.h"
+#include "platform/system/AppEvents.h"
+#include "platform/controls/ComboBoxes.h"
+#include "foundation/drawing/Fonts.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "Choices.h"
-#include "ComboBoxes.h"
-#include "Dates.h"
-#include "Forms.h"
-#include "StdCtrls.h"
-#include "Times.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/ComboBoxes.h"
+#include "foundation/calendar/Dates.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
+#include "foundation/calendar/Times.h"
 
 class TPluginExecDialog : public TForm {
 public:

@@ -1,6 +1,6 @@
-#include "ReadmeDialogs.h"
+#include "app/dialogs/ReadmeDialogs.h"
 
-#include "EditLists.h"
+#include "editor/EditLists.h"
 
 namespace {
 

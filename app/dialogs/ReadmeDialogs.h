@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "Editors.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "editor/Editors.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 
 class TReadmeDialog : public TForm {
 public:

@@ -1,15 +1,15 @@
 // The book dialog.
-#include "ScheduleBookDialogs.h"
+#include "app/dialogs/ScheduleBookDialogs.h"
 
 #include <algorithm>
 
-#include "Files.h"
-#include "Fonts.h"
-#include "MenuUtils.h"
-#include "MessageBoxes.h"
-#include "Strs.h"
-#include "StockGlyphs.h"
-#include "SysUtils.h"
+#include "foundation/model/Files.h"
+#include "foundation/drawing/Fonts.h"
+#include "foundation/view/MenuUtils.h"
+#include "foundation/view/MessageBoxes.h"
+#include "foundation/text/Strs.h"
+#include "platform/painting/StockGlyphs.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

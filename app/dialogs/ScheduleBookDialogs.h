@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "ItemEditDialogs.h"
-#include "ListBoxes.h"
-#include "MemoLabels.h"
-#include "Menus.h"
-#include "NameValueListBoxes.h"
-#include "ScheduleLists.h"
-#include "StdCtrls.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "app/dialogs/ItemEditDialogs.h"
+#include "platform/controls/ListBoxes.h"
+#include "app/controls/MemoLabels.h"
+#include "platform/controls/Menus.h"
+#include "app/controls/NameValueListBoxes.h"
+#include "foundation/model/ScheduleLists.h"
+#include "platform/controls/StdCtrls.h"
 
 class TScheduleBookDialog : public TForm {
 public:

@@ -1,7 +1,7 @@
 // The direct line dialog.
-#include "ScheduleItemDialogs.h"
+#include "app/dialogs/ScheduleItemDialogs.h"
 
-#include "Fonts.h"
+#include "foundation/drawing/Fonts.h"
 
 TScheduleItemDialog* ScheduleItemDialog = nullptr;
 

@@ -1,10 +1,10 @@
 // The dialog "予定の直接記述": the whole item typed as one book line, checked while it is typed.
 #pragma once
 
-#include "Forms.h"
-#include "MemoLabels.h"
-#include "ScheduleItems.h"
-#include "StdCtrls.h"
+#include "platform/controls/Forms.h"
+#include "app/controls/MemoLabels.h"
+#include "foundation/model/ScheduleItems.h"
+#include "platform/controls/StdCtrls.h"
 
 class TScheduleItemDialog : public TForm {
 public:

@@ -1,17 +1,17 @@
-#include "VelmoraDefaultDialogs.h"
+#include "app/dialogs/VelmoraDefaultDialogs.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "AppPaths.h"
-#include "Files.h"
-#include "Fonts.h"
-#include "ListBoxes.h"
-#include "MemoLabels.h"
-#include "MessageBoxes.h"
-#include "ScheduleStyles.h"
-#include "SysUtils.h"
-#include "VerInfos.h"
+#include "platform/system/AppPaths.h"
+#include "foundation/model/Files.h"
+#include "foundation/drawing/Fonts.h"
+#include "platform/controls/ListBoxes.h"
+#include "app/controls/MemoLabels.h"
+#include "foundation/view/MessageBoxes.h"
+#include "styleview/options/ScheduleStyles.h"
+#include "platform/system/SysUtils.h"
+#include "foundation/view/VerInfos.h"
 
 namespace {
 

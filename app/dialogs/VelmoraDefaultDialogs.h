@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Choices.h"
-#include "Classes.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "platform/controls/Choices.h"
+#include "platform/system/Classes.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 
 class TCustomListBox;
 class TMemoLabel;

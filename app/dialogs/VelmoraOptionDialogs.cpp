@@ -1,12 +1,12 @@
-#include "VelmoraOptionDialogs.h"
+#include "app/dialogs/VelmoraOptionDialogs.h"
 
 #include <algorithm>
 
-#include "AppEvents.h"
-#include "ComboBoxes.h"
-#include "Files.h"
-#include "Fonts.h"
-#include "SunRise.h"
+#include "platform/system/AppEvents.h"
+#include "platform/controls/ComboBoxes.h"
+#include "foundation/model/Files.h"
+#include "foundation/drawing/Fonts.h"
+#include "foundation/calendar/SunRise.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Choices.h"
-#include "ComboBoxes.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/ComboBoxes.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 
 class TVelmoraOptionDialog : public TForm {
 public:

@@ -1,12 +1,12 @@
-#include "VersionDialogs.h"
+#include "app/dialogs/VersionDialogs.h"
 
-#include "AppOptions.h"
-#include "Applications.h"
-#include "Dates.h"
-#include "AppEvents.h"
-#include "Fonts.h"
-#include "GradBoxes.h"
-#include "VerInfos.h"
+#include "app/options/AppOptions.h"
+#include "platform/controls/Applications.h"
+#include "foundation/calendar/Dates.h"
+#include "platform/system/AppEvents.h"
+#include "foundation/drawing/Fonts.h"
+#include "app/controls/GradBoxes.h"
+#include "foundation/view/VerInfos.h"
 
 namespace {
 

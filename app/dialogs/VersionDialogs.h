@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 
 class TAppOption;
 class TGradBox;

@@ -1,5 +1,5 @@
 // The data frame protocol.
-#include "DataFrames.h"
+#include "app/editors/DataFrames.h"
 
 TDataFrame::TDataFrame(TControl* AOwner) : TFrame(AOwner) {}
 

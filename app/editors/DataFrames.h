@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "ExtCtrls.h"
+#include "platform/controls/ExtCtrls.h"
 
 using TDataChangeEvent = std::function<void(TObject* Sender, int32_t ValueNo)>;
 

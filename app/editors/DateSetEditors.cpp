@@ -1,11 +1,11 @@
 // Date pattern frames and the date set dialog.
-#include "DateSetEditors.h"
+#include "app/editors/DateSetEditors.h"
 
 #include <algorithm>
 
-#include "ComboBoxes.h"
-#include "Dates.h"
-#include "Fonts.h"
+#include "platform/controls/ComboBoxes.h"
+#include "foundation/calendar/Dates.h"
+#include "foundation/drawing/Fonts.h"
 
 const TYearCodes YearCodes = {{
     {{{-1, -2, -3, -7, 0}, {-1, -2, -3, 0, 0}, {-1, -2, -3, -5, -6}}},

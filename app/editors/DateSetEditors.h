@@ -6,13 +6,13 @@
 #include <array>
 #include <cstdint>
 
-#include "Choices.h"
-#include "ComboBoxes.h"
-#include "DataFrames.h"
-#include "DateSetLists.h"
-#include "Forms.h"
-#include "NumberEdits.h"
-#include "StdCtrls.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/ComboBoxes.h"
+#include "app/editors/DataFrames.h"
+#include "foundation/model/DateSetLists.h"
+#include "platform/controls/Forms.h"
+#include "app/controls/NumberEdits.h"
+#include "platform/controls/StdCtrls.h"
 
 // Which special codes the lists offer: the dates of an item, condition dates, advance notices.
 enum : uint8_t { dmItemDates = 0, dmConditionDates = 1, dmNoticeDates = 2 };

@@ -1,5 +1,5 @@
 // The layout editor.
-#include "LayoutFrames.h"
+#include "app/editors/LayoutFrames.h"
 
 namespace {
 

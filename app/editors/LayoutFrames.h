@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 
-#include "ExtCtrls.h"
-#include "KivoTypes.h"
-#include "NumberEdits.h"
-#include "StdCtrls.h"
+#include "platform/controls/ExtCtrls.h"
+#include "foundation/text/KivoTypes.h"
+#include "app/controls/NumberEdits.h"
+#include "platform/controls/StdCtrls.h"
 
 class TLayoutFrame : public TFrame {
 public:

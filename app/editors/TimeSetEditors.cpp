@@ -1,10 +1,10 @@
 // Time pattern frame and the time set dialog.
-#include "TimeSetEditors.h"
+#include "app/editors/TimeSetEditors.h"
 
-#include "ComboBoxes.h"
-#include "Fonts.h"
-#include "StockGlyphs.h"
-#include "Times.h"
+#include "platform/controls/ComboBoxes.h"
+#include "foundation/drawing/Fonts.h"
+#include "platform/painting/StockGlyphs.h"
+#include "foundation/calendar/Times.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // with its end time, alarm and open-files flags, showing the set's text as it changes.
 #pragma once
 
-#include "Choices.h"
-#include "ComboBoxes.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "NumberEdits.h"
-#include "StdCtrls.h"
-#include "TimeSetLists.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/ComboBoxes.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "app/controls/NumberEdits.h"
+#include "platform/controls/StdCtrls.h"
+#include "foundation/model/TimeSetLists.h"
 
 class TTimePartsFrame : public TFrame {
 public:

@@ -1,8 +1,8 @@
 // The value editor.
-#include "ValueFrames.h"
+#include "app/editors/ValueFrames.h"
 
 #include <cmath>
-#include "ComboBoxes.h"
+#include "platform/controls/ComboBoxes.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <string>
 
-#include "ChoiceGroups.h"
-#include "Choices.h"
-#include "ComboBoxes.h"
-#include "ExtCtrls.h"
-#include "KivoTypes.h"
-#include "LayoutFrames.h"
-#include "MemoLabels.h"
-#include "NumberEdits.h"
-#include "StdCtrls.h"
-#include "ViewInfoFrames.h"
+#include "platform/controls/ChoiceGroups.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/ComboBoxes.h"
+#include "platform/controls/ExtCtrls.h"
+#include "foundation/text/KivoTypes.h"
+#include "app/editors/LayoutFrames.h"
+#include "app/controls/MemoLabels.h"
+#include "app/controls/NumberEdits.h"
+#include "platform/controls/StdCtrls.h"
+#include "app/editors/ViewInfoFrames.h"
 
 class TValueFrame : public TFrame {
 public:

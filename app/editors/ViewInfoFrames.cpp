@@ -1,12 +1,12 @@
 // The view-info editor.
-#include "ViewInfoFrames.h"
+#include "app/editors/ViewInfoFrames.h"
 
 #include <cmath>
 
-#include "ComboBoxes.h"
-#include "Cp932.h"
-#include "DrawUtils.h"
-#include "Fonts.h"
+#include "platform/controls/ComboBoxes.h"
+#include "platform/system/Cp932.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/drawing/Fonts.h"
 
 const std::array<RUnitKind, 6> UnitKinds = {{
     {"", "", 1, 0},

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "Choices.h"
-#include "ComboBoxes.h"
-#include "Dialogs.h"
-#include "ExtCtrls.h"
-#include "Menus.h"
-#include "NumberEdits.h"
-#include "StdCtrls.h"
-#include "ViewInfos.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/ComboBoxes.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Menus.h"
+#include "app/controls/NumberEdits.h"
+#include "platform/controls/StdCtrls.h"
+#include "foundation/model/ViewInfos.h"
 
 using TPaintSampleEvent =
     std::function<void(TCanvas* Canvas, const TRect& DrawRect, std::string& DrawStr, bool& Drawed)>;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "ActionLists.h"
-#include "Classes.h"
+#include "platform/controls/ActionLists.h"
+#include "platform/system/Classes.h"
 
 class TCoolImageList;
 class TCustomControl;

@@ -1,22 +1,22 @@
 // The main window's popup menus and the menus it builds at run time.
 #include <algorithm>
 
-#include "CoolImageLists.h"
-#include "CoolTabSets.h"
-#include "DateStrs.h"
-#include "ExtCtrls.h"
-#include "Files.h"
-#include "MainActions.h"
-#include "MenuUtils.h"
-#include "PluginLaunchers.h"
-#include "ScheduleDraws.h"
-#include "ScheduleIcons.h"
-#include "ScheduleItems.h"
-#include "ScheduleLists.h"
-#include "Schedules.h"
-#include "Strs.h"
-#include "SysUtils.h"
-#include "VelmoraMains.h"
+#include "app/controls/CoolImageLists.h"
+#include "app/controls/CoolTabSets.h"
+#include "foundation/calendar/DateStrs.h"
+#include "platform/controls/ExtCtrls.h"
+#include "foundation/model/Files.h"
+#include "app/main/MainActions.h"
+#include "foundation/view/MenuUtils.h"
+#include "app/main/PluginLaunchers.h"
+#include "styleview/table/ScheduleDraws.h"
+#include "styleview/model/ScheduleIcons.h"
+#include "foundation/model/ScheduleItems.h"
+#include "foundation/model/ScheduleLists.h"
+#include "styleview/view/Schedules.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
+#include "app/main/VelmoraMains.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
 // The main window's style tabs: the tab strip selects the control's style; tabs are removed,
 // renamed (with the style's file) and moved; the style list and style settings sidebars keep
 // the tabs and the style file in step.
-#include "VelmoraMains.h"
+#include "app/main/VelmoraMains.h"
 
-#include "BaseFrames.h"
-#include "CoolTabSets.h"
-#include "DefaultStyles.h"
-#include "Files.h"
-#include "LayoutSchedules.h"
-#include "MessageBoxes.h"
-#include "ScheduleStyleFrames.h"
-#include "ScheduleStyles.h"
-#include "Schedules.h"
-#include "StyleListFrames.h"
-#include "SysUtils.h"
-#include "VelmoraOptions.h"
+#include "app/controls/BaseFrames.h"
+#include "app/controls/CoolTabSets.h"
+#include "styleview/options/DefaultStyles.h"
+#include "foundation/model/Files.h"
+#include "styleview/table/LayoutSchedules.h"
+#include "foundation/view/MessageBoxes.h"
+#include "app/sidebars/ScheduleStyleFrames.h"
+#include "styleview/options/ScheduleStyles.h"
+#include "styleview/view/Schedules.h"
+#include "app/sidebars/StyleListFrames.h"
+#include "platform/system/SysUtils.h"
+#include "app/options/VelmoraOptions.h"
 
 namespace {
 

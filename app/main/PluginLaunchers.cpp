@@ -1,19 +1,19 @@
-#include "PluginLaunchers.h"
+#include "app/main/PluginLaunchers.h"
 
 #include <QImage>
 
-#include "Cp932.h"
-#include "Files.h"
-#include "Graphics.h"
-#include "ImageLists.h"
-#include "MenuUtils.h"
-#include "Menus.h"
-#include "MessageBoxes.h"
-#include "PluginExecDialogs.h"
-#include "Processes.h"
-#include "ReadmeDialogs.h"
-#include "Shell.h"
-#include "SysUtils.h"
+#include "platform/system/Cp932.h"
+#include "foundation/model/Files.h"
+#include "platform/painting/Graphics.h"
+#include "platform/controls/ImageLists.h"
+#include "foundation/view/MenuUtils.h"
+#include "platform/controls/Menus.h"
+#include "foundation/view/MessageBoxes.h"
+#include "app/dialogs/PluginExecDialogs.h"
+#include "platform/system/Processes.h"
+#include "app/dialogs/ReadmeDialogs.h"
+#include "platform/system/Shell.h"
+#include "platform/system/SysUtils.h"
 
 const char* const PluginSwitches[4] = {"", "/a", "/s", "/c"};
 

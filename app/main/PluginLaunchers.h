@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "Classes.h"
-#include "Dates.h"
-#include "VelmoraOptions.h"
+#include "platform/system/Classes.h"
+#include "foundation/calendar/Dates.h"
+#include "app/options/VelmoraOptions.h"
 
 class TImageList;
 class TMenuItem;

@@ -1,15 +1,15 @@
-#include "ProgramObjects.h"
+#include "app/main/ProgramObjects.h"
 
-#include "AnalogClockDraws.h"
-#include "Applications.h"
-#include "CoolTabSets.h"
-#include "DigitalClockDraws.h"
-#include "Fonts.h"
-#include "HintWindows.h"
-#include "LayoutViews.h"
-#include "Printers.h"
-#include "ScheduleDraws.h"
-#include "VelmoraOptions.h"
+#include "styleview/parts/AnalogClockDraws.h"
+#include "platform/controls/Applications.h"
+#include "app/controls/CoolTabSets.h"
+#include "styleview/parts/DigitalClockDraws.h"
+#include "foundation/drawing/Fonts.h"
+#include "foundation/view/HintWindows.h"
+#include "styleview/layout/LayoutViews.h"
+#include "platform/painting/Printers.h"
+#include "styleview/table/ScheduleDraws.h"
+#include "app/options/VelmoraOptions.h"
 
 void CreateProgramObjects() {
   CreateAppFont();

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Forms.h"
-#include "SingleInstance.h"
+#include "platform/controls/Forms.h"
+#include "platform/system/SingleInstance.h"
 
 class TBaseFrame;
 class TBaseStyle;

@@ -1,15 +1,15 @@
-#include "AppOptions.h"
+#include "app/options/AppOptions.h"
 
-#include "AppPaths.h"
-#include "Applications.h"
-#include "Files.h"
-#include "Forms.h"
-#include "GradBoxes.h"
-#include "Menus.h"
-#include "Strs.h"
-#include "SysUtils.h"
-#include "TrayIcons.h"
-#include "VerInfos.h"
+#include "platform/system/AppPaths.h"
+#include "platform/controls/Applications.h"
+#include "foundation/model/Files.h"
+#include "platform/controls/Forms.h"
+#include "app/controls/GradBoxes.h"
+#include "platform/controls/Menus.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
+#include "platform/controls/TrayIcons.h"
+#include "foundation/view/VerInfos.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "BaseOptions.h"
-#include "Controls.h"
-#include "SingleInstance.h"
-#include "TrayIcons.h"
+#include "foundation/view/BaseOptions.h"
+#include "platform/controls/Controls.h"
+#include "platform/system/SingleInstance.h"
+#include "platform/controls/TrayIcons.h"
 
 class TPopupMenu;
 

@@ -1,9 +1,9 @@
-#include "VelmoraOptions.h"
+#include "app/options/VelmoraOptions.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "SysUtils.h"
+#include "platform/system/SysUtils.h"
 
 const char* const DefaultStyleTabs =
     "Daily,VerticalWeekly,4Weekly,BlockMonthly,Monthly,2Monthly,Yearly,3YearsWeekly,Calendars,印刷用カレンダー";

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "AppOptions.h"
-#include "Dates.h"
-#include "Times.h"
+#include "app/options/AppOptions.h"
+#include "foundation/calendar/Dates.h"
+#include "foundation/calendar/Times.h"
 
 // When an automatic run of a plug-in is due.
 enum TPluginExecKind : uint8_t {

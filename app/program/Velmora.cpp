@@ -1,12 +1,12 @@
 // The program: one instance per user. A later start hands its arguments to the running one and
 // ends; the first start makes the main window and runs until it closes.
-#include "Applications.h"
-#include "Files.h"
-#include "Forms.h"
-#include "MessageBoxes.h"
-#include "ProgramObjects.h"
-#include "VelmoraMains.h"
-#include "VelmoraOptions.h"
+#include "platform/controls/Applications.h"
+#include "foundation/model/Files.h"
+#include "platform/controls/Forms.h"
+#include "foundation/view/MessageBoxes.h"
+#include "app/main/ProgramObjects.h"
+#include "app/main/VelmoraMains.h"
+#include "app/options/VelmoraOptions.h"
 
 int main() {
   int result = 0;

@@ -1,19 +1,19 @@
 // The style settings sidebar: the page values every style has.
-#include "BaseStyleFrames.h"
+#include "app/sidebars/BaseStyleFrames.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
 
-#include "Files.h"
-#include "MenuUtils.h"
-#include "MessageBoxes.h"
-#include "Printers.h"
-#include "Prints.h"
-#include "Strs.h"
-#include "SysUtils.h"
-#include "VerInfos.h"
+#include "foundation/model/Files.h"
+#include "foundation/view/MenuUtils.h"
+#include "foundation/view/MessageBoxes.h"
+#include "platform/painting/Printers.h"
+#include "foundation/drawing/Prints.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
+#include "foundation/view/VerInfos.h"
 
 const char* const RatioChoices = "画面いっぱい,横幅いっぱい,縦幅いっぱい,400%,200%,150%,125%,100%,75%,50%,25%";
 

@@ -6,21 +6,21 @@
 // and store hooks below.
 #pragma once
 
-#include "StockGlyphs.h"
+#include "platform/painting/StockGlyphs.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 
-#include "BaseFrames.h"
-#include "BaseStyles.h"
-#include "ComCtrls.h"
-#include "GradBoxes.h"
-#include "Menus.h"
-#include "StdCtrls.h"
-#include "TreeViews.h"
-#include "ValueFrames.h"
+#include "app/controls/BaseFrames.h"
+#include "foundation/view/BaseStyles.h"
+#include "platform/controls/ComCtrls.h"
+#include "app/controls/GradBoxes.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/controls/TreeViews.h"
+#include "app/editors/ValueFrames.h"
 
 // Makes the style objects the sidebar edits (a free-standing style of the class).
 using TStyleClass = TDataItemClass;

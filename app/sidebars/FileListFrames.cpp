@@ -1,14 +1,14 @@
 // The file list sidebar.
-#include "FileListFrames.h"
+#include "app/sidebars/FileListFrames.h"
 
 #include <algorithm>
 
-#include "Files.h"
-#include "MenuUtils.h"
-#include "MessageBoxes.h"
-#include "Nls.h"
-#include "Strs.h"
-#include "SysUtils.h"
+#include "foundation/model/Files.h"
+#include "foundation/view/MenuUtils.h"
+#include "foundation/view/MessageBoxes.h"
+#include "platform/system/Nls.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

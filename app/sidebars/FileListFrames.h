@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "BaseFrames.h"
-#include "CheckListBoxes.h"
-#include "FileDataLists.h"
-#include "FrameTitles.h"
-#include "Menus.h"
-#include "StdCtrls.h"
+#include "app/controls/BaseFrames.h"
+#include "platform/controls/CheckListBoxes.h"
+#include "foundation/model/FileDataLists.h"
+#include "app/sidebars/FrameTitles.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 
 // Result: whether the file was rewritten while it was shown (its open copy is then read again).
 using TOpenBookEvent = std::function<void(const std::string& FileName, bool& Result)>;

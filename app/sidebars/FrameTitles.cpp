@@ -1,4 +1,4 @@
-#include "FrameTitles.h"
+#include "app/sidebars/FrameTitles.h"
 
 namespace {
 

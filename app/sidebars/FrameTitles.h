@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "BaseFrames.h"
-#include "StdCtrls.h"
+#include "app/controls/BaseFrames.h"
+#include "platform/controls/StdCtrls.h"
 
 struct TFrameTitle {
   TLabel* Shadow = nullptr;

@@ -1,11 +1,11 @@
 // The style settings sidebar for layout styles: the style's own values and its parts.
-#include "LayoutStyleFrames.h"
+#include "app/sidebars/LayoutStyleFrames.h"
 
 #include <array>
 
-#include "MenuUtils.h"
-#include "Strs.h"
-#include "SysUtils.h"
+#include "foundation/view/MenuUtils.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "BaseStyleFrames.h"
-#include "LayoutStyles.h"
+#include "app/sidebars/BaseStyleFrames.h"
+#include "styleview/options/LayoutStyles.h"
 
 // The layout-level value descriptions: the style's three values (ValueID 36 to 38) and the four
 // common values of a part (local numbers 0 to 3, group 4 marking a part's row).

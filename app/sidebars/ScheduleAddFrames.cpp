@@ -1,10 +1,10 @@
 // The add sidebar.
-#include "ScheduleAddFrames.h"
+#include "app/sidebars/ScheduleAddFrames.h"
 
-#include "Files.h"
-#include "Fonts.h"
-#include "MenuUtils.h"
-#include "MessageBoxes.h"
+#include "foundation/model/Files.h"
+#include "foundation/drawing/Fonts.h"
+#include "foundation/view/MenuUtils.h"
+#include "foundation/view/MessageBoxes.h"
 
 namespace {
 

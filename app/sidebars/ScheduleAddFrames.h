@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "BaseFrames.h"
-#include "FrameTitles.h"
-#include "ItemEditDialogs.h"
-#include "ListBoxes.h"
-#include "MemoLabels.h"
-#include "Menus.h"
-#include "ScheduleLists.h"
+#include "app/controls/BaseFrames.h"
+#include "app/sidebars/FrameTitles.h"
+#include "app/dialogs/ItemEditDialogs.h"
+#include "platform/controls/ListBoxes.h"
+#include "app/controls/MemoLabels.h"
+#include "platform/controls/Menus.h"
+#include "foundation/model/ScheduleLists.h"
 
 class TScheduleAddFrame : public TBaseFrame {
 public:

@@ -1,13 +1,13 @@
 // The book list sidebar.
-#include "ScheduleBookFrames.h"
+#include "app/sidebars/ScheduleBookFrames.h"
 
-#include "ComboBoxes.h"
-#include "MessageBoxes.h"
-#include "Nls.h"
-#include "ScheduleLists.h"
-#include "Strs.h"
-#include "StockGlyphs.h"
-#include "SysUtils.h"
+#include "platform/controls/ComboBoxes.h"
+#include "foundation/view/MessageBoxes.h"
+#include "platform/system/Nls.h"
+#include "foundation/model/ScheduleLists.h"
+#include "foundation/text/Strs.h"
+#include "platform/painting/StockGlyphs.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "Choices.h"
-#include "ComboBoxes.h"
-#include "ExtCtrls.h"
-#include "FileListFrames.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/ComboBoxes.h"
+#include "platform/controls/ExtCtrls.h"
+#include "app/sidebars/FileListFrames.h"
 
 class TScheduleBookFrame : public TFileListFrame {
 public:

@@ -1,8 +1,8 @@
 // The item edit dialog.
-#include "ScheduleEditDialogs.h"
+#include "app/sidebars/ScheduleEditDialogs.h"
 
-#include "Dates.h"
-#include "Fonts.h"
+#include "foundation/calendar/Dates.h"
+#include "foundation/drawing/Fonts.h"
 
 TScheduleEditDialog* ScheduleEditDialog = nullptr;
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "Forms.h"
-#include "ItemEditDialogs.h"
-#include "ScheduleEditFrames.h"
-#include "ScheduleItems.h"
-#include "StdCtrls.h"
+#include "platform/controls/Forms.h"
+#include "app/dialogs/ItemEditDialogs.h"
+#include "app/sidebars/ScheduleEditFrames.h"
+#include "foundation/model/ScheduleItems.h"
+#include "platform/controls/StdCtrls.h"
 
 class TScheduleEditDialog : public TForm, public TItemEditDialog {
 public:

@@ -1,19 +1,19 @@
 // The item edit sidebar.
-#include "ScheduleEditFrames.h"
+#include "app/sidebars/ScheduleEditFrames.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ComboBoxes.h"
-#include "DateSetEditors.h"
-#include "Dates.h"
-#include "Files.h"
-#include "Fonts.h"
-#include "ScheduleIcons.h"
-#include "ScheduleItemDialogs.h"
-#include "StockGlyphs.h"
-#include "SysUtils.h"
-#include "TimeSetEditors.h"
+#include "platform/controls/ComboBoxes.h"
+#include "app/editors/DateSetEditors.h"
+#include "foundation/calendar/Dates.h"
+#include "foundation/model/Files.h"
+#include "foundation/drawing/Fonts.h"
+#include "styleview/model/ScheduleIcons.h"
+#include "app/dialogs/ScheduleItemDialogs.h"
+#include "platform/painting/StockGlyphs.h"
+#include "platform/system/SysUtils.h"
+#include "app/editors/TimeSetEditors.h"
 
 const std::vector<const char*> ScheduleEditHelpKeys = {
     "caption",   "date",          "time",      "cond",          "conddate", "condcondition", "condshift", "dispdate",

@@ -10,21 +10,21 @@
 #include <utility>
 #include <vector>
 
-#include "ActionLists.h"
-#include "BaseFrames.h"
-#include "ChoiceGroups.h"
-#include "ComboBoxes.h"
-#include "DateSetEditors.h"
-#include "Choices.h"
-#include "EnabledGroupBoxes.h"
-#include "GradBoxes.h"
-#include "HintListBoxes.h"
-#include "Menus.h"
-#include "NumberEdits.h"
-#include "OpenDialogs.h"
-#include "ScheduleItems.h"
-#include "StdCtrls.h"
-#include "ViewInfoFrames.h"
+#include "platform/controls/ActionLists.h"
+#include "app/controls/BaseFrames.h"
+#include "platform/controls/ChoiceGroups.h"
+#include "platform/controls/ComboBoxes.h"
+#include "app/editors/DateSetEditors.h"
+#include "platform/controls/Choices.h"
+#include "app/controls/EnabledGroupBoxes.h"
+#include "app/controls/GradBoxes.h"
+#include "app/controls/HintListBoxes.h"
+#include "platform/controls/Menus.h"
+#include "app/controls/NumberEdits.h"
+#include "platform/controls/OpenDialogs.h"
+#include "foundation/model/ScheduleItems.h"
+#include "platform/controls/StdCtrls.h"
+#include "app/editors/ViewInfoFrames.h"
 
 // The shift rule of a condition list whose dates move day by day toward the past or the future.
 inline constexpr int32_t ShiftToPast = -2147483647;

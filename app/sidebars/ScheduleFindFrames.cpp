@@ -1,15 +1,15 @@
 // The find sidebar and the main window's side of it.
-#include "ScheduleFindFrames.h"
+#include "app/sidebars/ScheduleFindFrames.h"
 
 #include <algorithm>
 
-#include "ComboBoxes.h"
-#include "DateStrs.h"
-#include "DrawUtils.h"
-#include "MessageBoxes.h"
-#include "ScheduleAnalyzes.h"
-#include "Strs.h"
-#include "SysUtils.h"
+#include "platform/controls/ComboBoxes.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/view/MessageBoxes.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <functional>
 #include <string>
 
-#include "BaseFrames.h"
-#include "CheckListBoxes.h"
-#include "Choices.h"
-#include "ComboBoxes.h"
-#include "FrameTitles.h"
-#include "HintListBoxes.h"
-#include "ScheduleOccurrences.h"
-#include "StdCtrls.h"
+#include "app/controls/BaseFrames.h"
+#include "platform/controls/CheckListBoxes.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/ComboBoxes.h"
+#include "app/sidebars/FrameTitles.h"
+#include "app/controls/HintListBoxes.h"
+#include "styleview/model/SchedulePieces.h"
+#include "platform/controls/StdCtrls.h"
 
 class TScheduleAnalyze;
 

@@ -1,20 +1,20 @@
-#include "ScheduleStyleFrames.h"
+#include "app/sidebars/ScheduleStyleFrames.h"
 
 #include <cstring>
 #include <optional>
 #include <type_traits>
 #include <variant>
 
-#include "CalendarOptions.h"
-#include "ClockOptions.h"
-#include "DefaultStyles.h"
-#include "ImageOptions.h"
-#include "MemoOptions.h"
-#include "MessageBoxes.h"
-#include "ScheduleOptions.h"
-#include "ScheduleStyleValues.h"
-#include "SysUtils.h"
-#include "TextOptions.h"
+#include "styleview/options/CalendarOptions.h"
+#include "styleview/options/ClockOptions.h"
+#include "styleview/options/DefaultStyles.h"
+#include "styleview/options/ImageOptions.h"
+#include "styleview/options/MemoOptions.h"
+#include "foundation/view/MessageBoxes.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "app/sidebars/ScheduleStyleValues.h"
+#include "platform/system/SysUtils.h"
+#include "styleview/options/TextOptions.h"
 
 namespace {
 

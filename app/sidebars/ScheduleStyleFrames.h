@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "LayoutStyleFrames.h"
-#include "ScheduleStyles.h"
+#include "app/sidebars/LayoutStyleFrames.h"
+#include "styleview/options/ScheduleStyles.h"
 
 class TScheduleStyleFrame : public TLayoutStyleFrame {
 public:

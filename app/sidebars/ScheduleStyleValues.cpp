@@ -1,9 +1,9 @@
-#include "ScheduleStyleValues.h"
+#include "app/sidebars/ScheduleStyleValues.h"
 
 #include <vector>
 
-#include "BaseOptions.h"
-#include "ScheduleOptions.h"
+#include "foundation/view/BaseOptions.h"
+#include "styleview/options/ScheduleOptions.h"
 
 namespace {
 

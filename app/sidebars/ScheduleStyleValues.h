@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "KivoTypes.h"
+#include "foundation/text/KivoTypes.h"
 
 // How a part value is shown in the value editor and stored back.
 enum class TPartValueKind : uint8_t {

@@ -1,12 +1,12 @@
 // The style list sidebar.
-#include "StyleListFrames.h"
+#include "app/sidebars/StyleListFrames.h"
 
-#include "Files.h"
-#include "LayoutStyles.h"
-#include "MenuUtils.h"
-#include "MessageBoxes.h"
-#include "ScheduleStyles.h"
-#include "SysUtils.h"
+#include "foundation/model/Files.h"
+#include "styleview/options/LayoutStyles.h"
+#include "foundation/view/MenuUtils.h"
+#include "foundation/view/MessageBoxes.h"
+#include "styleview/options/ScheduleStyles.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

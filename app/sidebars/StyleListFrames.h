@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "BaseFrames.h"
-#include "BaseStyles.h"
-#include "FrameTitles.h"
-#include "Menus.h"
-#include "TreeViews.h"
+#include "app/controls/BaseFrames.h"
+#include "foundation/view/BaseStyles.h"
+#include "app/sidebars/FrameTitles.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/TreeViews.h"
 
 // Makes an empty style list of the kind a sidebar shows.
 using TStyleListClass = TBaseStyleList* (*)();

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <string>
 
-#include "AppFixture.h"
-#include "MediaPlayers.h"
-#include "ScheduleTimes.h"
+#include "app/tests/AppFixture.h"
+#include "platform/system/MediaPlayers.h"
+#include "styleview/view/ScheduleTimes.h"
 
 namespace {
 

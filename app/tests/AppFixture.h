@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "Applications.h"
-#include "TestSupport.h"
-#include "VelmoraOptions.h"
+#include "platform/controls/Applications.h"
+#include "testsupport/TestSupport.h"
+#include "app/options/VelmoraOptions.h"
 
 class AppFixture : public testing::Test {
 protected:

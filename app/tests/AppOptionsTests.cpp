@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "AppFixture.h"
-#include "Applications.h"
-#include "AppPaths.h"
-#include "Files.h"
-#include "Forms.h"
-#include "IniFiles.h"
-#include "Menus.h"
-#include "Strs.h"
-#include "SysUtils.h"
-#include "TestSupport.h"
-#include "TrayIcons.h"
-#include "VelmoraOptions.h"
+#include "app/tests/AppFixture.h"
+#include "platform/controls/Applications.h"
+#include "platform/system/AppPaths.h"
+#include "foundation/model/Files.h"
+#include "platform/controls/Forms.h"
+#include "platform/system/IniFiles.h"
+#include "platform/controls/Menus.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
+#include "testsupport/TestSupport.h"
+#include "platform/controls/TrayIcons.h"
+#include "app/options/VelmoraOptions.h"
 
 namespace {
 

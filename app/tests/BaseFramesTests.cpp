@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "BaseFrames.h"
-#include "ControlHosts.h"
+#include "app/controls/BaseFrames.h"
+#include "app/tests/ControlHosts.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QWidget>
 #include <string>
 
-#include "Controls.h"
-#include "Cp932.h"
-#include "TestSupport.h"
+#include "platform/controls/Controls.h"
+#include "platform/system/Cp932.h"
+#include "testsupport/TestSupport.h"
 
 struct TControlHost {
   explicit TControlHost(int32_t Width = 400, int32_t Height = 300) {

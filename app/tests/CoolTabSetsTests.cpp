@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "AppEvents.h"
-#include "ControlHosts.h"
-#include "CoolTabSets.h"
+#include "platform/system/AppEvents.h"
+#include "app/tests/ControlHosts.h"
+#include "app/controls/CoolTabSets.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ControlHosts.h"
-#include "DateSetEditors.h"
+#include "app/tests/ControlHosts.h"
+#include "app/editors/DateSetEditors.h"
 
 namespace {
 

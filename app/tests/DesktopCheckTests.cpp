@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "DesktopSessions.h"
-#include "TestSupport.h"
+#include "testsupport/DesktopSessions.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ControlHosts.h"
-#include "EditDateDialogs.h"
-#include "EditDates.h"
+#include "app/tests/ControlHosts.h"
+#include "app/dialogs/EditDateDialogs.h"
+#include "app/controls/EditDates.h"
 
 TEST(EditDate, ErasAndTheDisplayedYear) {
   struct TCase {

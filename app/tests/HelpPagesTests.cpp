@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "BaseStyles.h"
-#include "ControlHosts.h"
-#include "Cp932.h"
-#include "Files.h"
-#include "ScheduleEditFrames.h"
-#include "ScheduleStyleFrames.h"
-#include "ScheduleStyleValues.h"
-#include "ScheduleStyles.h"
-#include "VelmoraOptionDialogs.h"
+#include "foundation/view/BaseStyles.h"
+#include "app/tests/ControlHosts.h"
+#include "platform/system/Cp932.h"
+#include "foundation/model/Files.h"
+#include "app/sidebars/ScheduleEditFrames.h"
+#include "app/sidebars/ScheduleStyleFrames.h"
+#include "app/sidebars/ScheduleStyleValues.h"
+#include "styleview/options/ScheduleStyles.h"
+#include "app/dialogs/VelmoraOptionDialogs.h"
 
 namespace {
 

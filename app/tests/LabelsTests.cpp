@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "CloseButtons.h"
-#include "CoolImageLists.h"
-#include "ColorHls.h"
-#include "ControlHosts.h"
-#include "GradBoxes.h"
-#include "MemoLabels.h"
-#include "ShadowWindows.h"
+#include "app/controls/CloseButtons.h"
+#include "app/controls/CoolImageLists.h"
+#include "platform/painting/ColorHls.h"
+#include "app/tests/ControlHosts.h"
+#include "app/controls/GradBoxes.h"
+#include "app/controls/MemoLabels.h"
+#include "app/controls/ShadowWindows.h"
 
 TEST(MemoLabel, AutoSizeGrowsToTheLineOrWrapsAtTheDefaultWidth) {
   TControlHost h;

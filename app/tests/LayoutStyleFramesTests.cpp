@@ -4,13 +4,13 @@
 #include <cmath>
 #include <optional>
 
-#include "ControlHosts.h"
-#include "LayoutStyleFrames.h"
-#include "Printers.h"
-#include "Prints.h"
-#include "ScheduleStyles.h"
-#include "SidebarTestSupport.h"
-#include "TestSupport.h"
+#include "app/tests/ControlHosts.h"
+#include "app/sidebars/LayoutStyleFrames.h"
+#include "platform/painting/Printers.h"
+#include "foundation/drawing/Prints.h"
+#include "styleview/options/ScheduleStyles.h"
+#include "app/tests/SidebarTestSupport.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

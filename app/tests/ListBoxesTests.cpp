@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "Choices.h"
-#include "ComboBoxes.h"
-#include "ControlHosts.h"
-#include "EnabledGroupBoxes.h"
-#include "HintListBoxes.h"
-#include "Hints.h"
-#include "NameValueListBoxes.h"
-#include "NumberEdits.h"
-#include "StdCtrls.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/ComboBoxes.h"
+#include "app/tests/ControlHosts.h"
+#include "app/controls/EnabledGroupBoxes.h"
+#include "app/controls/HintListBoxes.h"
+#include "platform/controls/Hints.h"
+#include "app/controls/NameValueListBoxes.h"
+#include "app/controls/NumberEdits.h"
+#include "platform/controls/StdCtrls.h"
 
 TEST(NameValueListBox, SplitsNameAndValueAtTheFirstDivider) {
   struct TCase {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "AppFixture.h"
-#include "AppPaths.h"
-#include "Classes.h"
-#include "LayoutViews.h"
-#include "MediaPlayers.h"
-#include "VelmoraOptions.h"
+#include "app/tests/AppFixture.h"
+#include "platform/system/AppPaths.h"
+#include "platform/system/Classes.h"
+#include "styleview/layout/LayoutViews.h"
+#include "platform/system/MediaPlayers.h"
+#include "app/options/VelmoraOptions.h"
 
 class TSilentSound : public TSoundBackend {
 public:

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ControlHosts.h"
-#include "MessageStatusBars.h"
+#include "app/tests/ControlHosts.h"
+#include "app/controls/MessageStatusBars.h"
 
 TEST(MessageStatusBar, ATemporaryMessageGivesWayToTheDefault) {
   TControlHost h;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Clipboard.h"
-#include "ControlHosts.h"
-#include "NumberEdits.h"
+#include "platform/system/Clipboard.h"
+#include "app/tests/ControlHosts.h"
+#include "app/controls/NumberEdits.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "AppFixture.h"
-#include "Cp932.h"
-#include "ImageLists.h"
-#include "ListBoxes.h"
-#include "Menus.h"
-#include "PluginCustDialogs.h"
-#include "PluginExecDialogs.h"
-#include "PluginLaunchers.h"
+#include "app/tests/AppFixture.h"
+#include "platform/system/Cp932.h"
+#include "platform/controls/ImageLists.h"
+#include "platform/controls/ListBoxes.h"
+#include "platform/controls/Menus.h"
+#include "app/dialogs/PluginCustDialogs.h"
+#include "app/dialogs/PluginExecDialogs.h"
+#include "app/main/PluginLaunchers.h"
 
 namespace fs = std::filesystem;
 

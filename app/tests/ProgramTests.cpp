@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "Cp932.h"
-#include "SingleInstance.h"
-#include "TestSupport.h"
+#include "platform/system/Cp932.h"
+#include "platform/system/SingleInstance.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-#include "AppFixture.h"
-#include "EditLists.h"
-#include "ReadmeDialogs.h"
+#include "app/tests/AppFixture.h"
+#include "editor/EditLists.h"
+#include "app/dialogs/ReadmeDialogs.h"
 
 namespace {
 

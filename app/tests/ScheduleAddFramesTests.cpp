@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "ControlHosts.h"
-#include "Cp932.h"
-#include "ScheduleAddFrames.h"
-#include "SidebarTestSupport.h"
+#include "app/tests/ControlHosts.h"
+#include "platform/system/Cp932.h"
+#include "app/sidebars/ScheduleAddFrames.h"
+#include "app/tests/SidebarTestSupport.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "AppFixture.h"
-#include "ControlHosts.h"
-#include "Cp932.h"
-#include "ScheduleBookDialogs.h"
-#include "ScheduleBookFrames.h"
-#include "SidebarTestSupport.h"
+#include "app/tests/AppFixture.h"
+#include "app/tests/ControlHosts.h"
+#include "platform/system/Cp932.h"
+#include "app/dialogs/ScheduleBookDialogs.h"
+#include "app/sidebars/ScheduleBookFrames.h"
+#include "app/tests/SidebarTestSupport.h"
 
 namespace {
 

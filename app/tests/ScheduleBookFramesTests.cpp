@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "ControlHosts.h"
-#include "Cp932.h"
-#include "ScheduleBookFrames.h"
-#include "ScheduleLists.h"
-#include "SidebarTestSupport.h"
-#include "SysUtils.h"
+#include "app/tests/ControlHosts.h"
+#include "platform/system/Cp932.h"
+#include "app/sidebars/ScheduleBookFrames.h"
+#include "foundation/model/ScheduleLists.h"
+#include "app/tests/SidebarTestSupport.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

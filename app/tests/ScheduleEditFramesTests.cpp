@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ControlHosts.h"
-#include "DateSetEditors.h"
-#include "Dates.h"
-#include "Forms.h"
-#include "HeldToday.h"
-#include "ScheduleEditDialogs.h"
-#include "ScheduleEditFrames.h"
-#include "ScheduleItemDialogs.h"
-#include "ScheduleLists.h"
+#include "app/tests/ControlHosts.h"
+#include "app/editors/DateSetEditors.h"
+#include "foundation/calendar/Dates.h"
+#include "platform/controls/Forms.h"
+#include "testsupport/HeldToday.h"
+#include "app/sidebars/ScheduleEditDialogs.h"
+#include "app/sidebars/ScheduleEditFrames.h"
+#include "app/dialogs/ScheduleItemDialogs.h"
+#include "foundation/model/ScheduleLists.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <QComboBox>
 
-#include "ControlHosts.h"
-#include "Cp932.h"
-#include "ScheduleAnalyzes.h"
-#include "ScheduleFindFrames.h"
-#include "SidebarTestSupport.h"
-#include "SysUtils.h"
+#include "app/tests/ControlHosts.h"
+#include "platform/system/Cp932.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "app/sidebars/ScheduleFindFrames.h"
+#include "app/tests/SidebarTestSupport.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "CalendarOptions.h"
-#include "ClockOptions.h"
-#include "ControlHosts.h"
-#include "MemoOptions.h"
-#include "ScheduleOptions.h"
-#include "ScheduleStyleFrames.h"
-#include "SidebarTestSupport.h"
-#include "TextOptions.h"
+#include "styleview/options/CalendarOptions.h"
+#include "styleview/options/ClockOptions.h"
+#include "app/tests/ControlHosts.h"
+#include "styleview/options/MemoOptions.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "app/sidebars/ScheduleStyleFrames.h"
+#include "app/tests/SidebarTestSupport.h"
+#include "styleview/options/TextOptions.h"
 
 namespace {
 

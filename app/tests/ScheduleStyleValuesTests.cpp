@@ -4,13 +4,13 @@
 #include <string>
 #include <type_traits>
 
-#include "CalendarOptions.h"
-#include "ClockOptions.h"
-#include "ImageOptions.h"
-#include "MemoOptions.h"
-#include "ScheduleOptions.h"
-#include "ScheduleStyleValues.h"
-#include "TextOptions.h"
+#include "styleview/options/CalendarOptions.h"
+#include "styleview/options/ClockOptions.h"
+#include "styleview/options/ImageOptions.h"
+#include "styleview/options/MemoOptions.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "app/sidebars/ScheduleStyleValues.h"
+#include "styleview/options/TextOptions.h"
 
 namespace {
 

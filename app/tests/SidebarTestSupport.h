@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "Cp932.h"
-#include "ItemEditDialogs.h"
-#include "ScheduleItems.h"
-#include "TestSupport.h"
-#include "TreeViews.h"
+#include "platform/system/Cp932.h"
+#include "app/dialogs/ItemEditDialogs.h"
+#include "foundation/model/ScheduleItems.h"
+#include "testsupport/TestSupport.h"
+#include "platform/controls/TreeViews.h"
 
 // What the next modal box showed: its labels joined by "|".
 struct TShownBox {

@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "ControlHosts.h"
-#include "Files.h"
-#include "Nls.h"
-#include "SysUtils.h"
-#include "ScheduleStyles.h"
-#include "SidebarTestSupport.h"
-#include "StyleListFrames.h"
+#include "app/tests/ControlHosts.h"
+#include "foundation/model/Files.h"
+#include "platform/system/Nls.h"
+#include "platform/system/SysUtils.h"
+#include "styleview/options/ScheduleStyles.h"
+#include "app/tests/SidebarTestSupport.h"
+#include "app/sidebars/StyleListFrames.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ControlHosts.h"
-#include "TimeSetEditors.h"
-#include "Times.h"
+#include "app/tests/ControlHosts.h"
+#include "app/editors/TimeSetEditors.h"
+#include "foundation/calendar/Times.h"
 
 namespace {
 

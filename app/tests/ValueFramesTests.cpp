@@ -2,9 +2,9 @@
 
 #include <QLineEdit>
 
-#include "ControlHosts.h"
-#include "Cp932.h"
-#include "ValueFrames.h"
+#include "app/tests/ControlHosts.h"
+#include "platform/system/Cp932.h"
+#include "app/editors/ValueFrames.h"
 
 namespace {
 

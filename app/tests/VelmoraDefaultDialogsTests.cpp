@@ -3,15 +3,15 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "Choices.h"
-#include "Cp932.h"
-#include "Files.h"
-#include "MessageBoxes.h"
-#include "SysUtils.h"
-#include "ListBoxes.h"
-#include "MainFixture.h"
-#include "ScheduleLists.h"
-#include "VelmoraDefaultDialogs.h"
+#include "platform/controls/Choices.h"
+#include "platform/system/Cp932.h"
+#include "foundation/model/Files.h"
+#include "foundation/view/MessageBoxes.h"
+#include "platform/system/SysUtils.h"
+#include "platform/controls/ListBoxes.h"
+#include "app/tests/MainFixture.h"
+#include "foundation/model/ScheduleLists.h"
+#include "app/dialogs/VelmoraDefaultDialogs.h"
 
 namespace fs = std::filesystem;
 

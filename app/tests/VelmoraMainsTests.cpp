@@ -12,24 +12,24 @@
 #include <filesystem>
 #include <functional>
 
-#include "CoolTabSets.h"
-#include "DateTimes.h"
-#include "Dialogs.h"
-#include "Cp932.h"
-#include "EditDates.h"
-#include "MainActions.h"
-#include "ExtCtrls.h"
-#include "HeldToday.h"
-#include "MainFixture.h"
-#include "ProgressDialogs.h"
-#include "SingleInstance.h"
-#include "Schedules.h"
-#include "MessageStatusBars.h"
-#include "ScheduleLists.h"
-#include "SysUtils.h"
-#include "TestSupport.h"
-#include "VelmoraDefaultDialogs.h"
-#include "VelmoraMains.h"
+#include "app/controls/CoolTabSets.h"
+#include "platform/system/DateTimes.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/system/Cp932.h"
+#include "app/controls/EditDates.h"
+#include "app/main/MainActions.h"
+#include "platform/controls/ExtCtrls.h"
+#include "testsupport/HeldToday.h"
+#include "app/tests/MainFixture.h"
+#include "platform/controls/ProgressDialogs.h"
+#include "platform/system/SingleInstance.h"
+#include "styleview/view/Schedules.h"
+#include "app/controls/MessageStatusBars.h"
+#include "foundation/model/ScheduleLists.h"
+#include "platform/system/SysUtils.h"
+#include "testsupport/TestSupport.h"
+#include "app/dialogs/VelmoraDefaultDialogs.h"
+#include "app/main/VelmoraMains.h"
 
 namespace fs = std::filesystem;
 
@@ -568,8 +568,8 @@ TEST_F(MainWindowTest, TheFirstShowRunsTheAtStartPluginsOnce) {
 
 }  // namespace
 
-#include "SunRise.h"
-#include "VelmoraOptionDialogs.h"
+#include "foundation/calendar/SunRise.h"
+#include "app/dialogs/VelmoraOptionDialogs.h"
 
 namespace {
 
@@ -671,12 +671,12 @@ TEST_F(MainWindowTest, ExitRunsTheAtExitPluginsAndUpdateAndSiteStartNothing) {
 #include <QImage>
 #include <QPixmap>
 
-#include "Balloons.h"
-#include "DateStrs.h"
-#include "DateTimes.h"
-#include "Dates.h"
-#include "LayoutSchedules.h"
-#include "ScheduleDraws.h"
+#include "styleview/layout/Balloons.h"
+#include "foundation/calendar/DateStrs.h"
+#include "platform/system/DateTimes.h"
+#include "foundation/calendar/Dates.h"
+#include "styleview/table/LayoutSchedules.h"
+#include "styleview/table/ScheduleDraws.h"
 
 namespace {
 
@@ -866,9 +866,9 @@ TEST_F(MainWindowTest, PageStepsPaintWhatAFreshWindowShows) {
 
 #include <QTextBrowser>
 
-#include "FileDataLists.h"
-#include "HelpWindows.h"
-#include "ScheduleEditFrames.h"
+#include "foundation/model/FileDataLists.h"
+#include "platform/controls/HelpWindows.h"
+#include "app/sidebars/ScheduleEditFrames.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "AppEvents.h"
-#include "AppFixture.h"
-#include "GradBoxes.h"
-#include "Dates.h"
-#include "TestSupport.h"
-#include "VelmoraOptions.h"
-#include "VerInfos.h"
-#include "VersionDialogs.h"
+#include "platform/system/AppEvents.h"
+#include "app/tests/AppFixture.h"
+#include "app/controls/GradBoxes.h"
+#include "foundation/calendar/Dates.h"
+#include "testsupport/TestSupport.h"
+#include "app/options/VelmoraOptions.h"
+#include "foundation/view/VerInfos.h"
+#include "app/dialogs/VersionDialogs.h"
 
 namespace {
 

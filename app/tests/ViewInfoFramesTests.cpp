@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ControlHosts.h"
-#include "ViewInfoFrames.h"
+#include "app/tests/ControlHosts.h"
+#include "app/editors/ViewInfoFrames.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "EditListInfos.h"
-#include "UndoView.h"
+#include "editor/EditListInfos.h"
+#include "editor/tests/UndoView.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "EditLists.h"
-#include "WrapBuffer.h"
-#include "TestSupport.h"
+#include "editor/EditLists.h"
+#include "editor/tests/WrapBuffer.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

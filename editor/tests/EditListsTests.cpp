@@ -6,12 +6,12 @@
 #include <optional>
 #include <vector>
 
-#include "Cp932.h"
-#include "EditLists.h"
-#include "WrapBuffer.h"
-#include "Files.h"
-#include "SysUtils.h"
-#include "TestSupport.h"
+#include "platform/system/Cp932.h"
+#include "editor/EditLists.h"
+#include "editor/tests/WrapBuffer.h"
+#include "foundation/model/Files.h"
+#include "platform/system/SysUtils.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

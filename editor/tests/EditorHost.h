@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "EditorViews.h"
-#include "TestSupport.h"
+#include "editor/EditorViews.h"
+#include "testsupport/TestSupport.h"
 
 // Shows or hides the part of the editor that ValueID names.
 inline void Show(TEditorStyle* Style, int32_t ValueID, bool Shown) { Style->Info(ValueID)->SetStatus(Shown ? 1 : 0); }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "EditorLineStatuses.h"
+#include "editor/EditorLineStatuses.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "Cp932.h"
-#include "EditorStyles.h"
-#include "Fonts.h"
-#include "IniFiles.h"
-#include "TestSupport.h"
+#include "platform/system/Cp932.h"
+#include "editor/EditorStyles.h"
+#include "foundation/drawing/Fonts.h"
+#include "platform/system/IniFiles.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "Cp932.h"
-#include "EditorStyles.h"
-#include "TestSupport.h"
+#include "platform/system/Cp932.h"
+#include "editor/EditorStyles.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <functional>
 #include <vector>
 
-#include "EditorUndos.h"
-#include "TestSupport.h"
-#include "UndoView.h"
-#include "WrapBuffer.h"
+#include "editor/EditorUndos.h"
+#include "testsupport/TestSupport.h"
+#include "editor/tests/UndoView.h"
+#include "editor/tests/WrapBuffer.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <set>
 
-#include "EditorHost.h"
-#include "PaintProbes.h"
+#include "editor/tests/EditorHost.h"
+#include "editor/tests/PaintProbes.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "Clipboard.h"
-#include "EditorHost.h"
-#include "Strs.h"
+#include "platform/system/Clipboard.h"
+#include "editor/tests/EditorHost.h"
+#include "foundation/text/Strs.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "Cp932.h"
-#include "DateStrs.h"
-#include "EditorHost.h"
-#include "Files.h"
-#include "Hints.h"
-#include "HintWindows.h"
+#include "platform/system/Cp932.h"
+#include "foundation/calendar/DateStrs.h"
+#include "editor/tests/EditorHost.h"
+#include "foundation/model/Files.h"
+#include "platform/controls/Hints.h"
+#include "foundation/view/HintWindows.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QImage>
 #include <regex>
 
-#include "EditorHost.h"
-#include "PaintProbes.h"
-#include "Printers.h"
+#include "editor/tests/EditorHost.h"
+#include "editor/tests/PaintProbes.h"
+#include "platform/painting/Printers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EditorHost.h"
+#include "editor/tests/EditorHost.h"
 
 namespace {
 

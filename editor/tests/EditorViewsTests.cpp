@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "EditorHost.h"
-#include "Strs.h"
+#include "editor/tests/EditorHost.h"
+#include "foundation/text/Strs.h"
 
 #include <cstdlib>
 #include <map>

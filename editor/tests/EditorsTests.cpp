@@ -6,13 +6,13 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "AppPaths.h"
-#include "Carets.h"
-#include "Cp932.h"
-#include "Editors.h"
-#include "Files.h"
-#include "SysUtils.h"
-#include "TestSupport.h"
+#include "platform/system/AppPaths.h"
+#include "platform/controls/Carets.h"
+#include "platform/system/Cp932.h"
+#include "editor/Editors.h"
+#include "foundation/model/Files.h"
+#include "platform/system/SysUtils.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

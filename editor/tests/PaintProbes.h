@@ -1,7 +1,7 @@
 // Pixel probes of the editor drawing tests.
 #pragma once
 
-#include "Graphics.h"
+#include "platform/painting/Graphics.h"
 
 inline bool IsColor(TCanvas* Canvas, int32_t X, int32_t Y, TColor Color) {
   return ColorToRGB(Canvas->GetPixel(X, Y)) == ColorToRGB(Color);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "EditorUndos.h"
-#include "Strs.h"
+#include "editor/EditorUndos.h"
+#include "foundation/text/Strs.h"
 
 class TUndoViewStandIn : public TObject, public TEditorUndoView {
 public:

@@ -1,7 +1,7 @@
 // Test buffers that wrap at 20 half-width cells on a measuring canvas.
 #pragma once
 
-#include "EditLists.h"
+#include "editor/EditLists.h"
 
 inline void ConfigureWrap(TEditList& List, TCanvas* Canvas) {
   List.FCanvas = Canvas;

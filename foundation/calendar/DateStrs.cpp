@@ -1,14 +1,14 @@
-#include "DateStrs.h"
+#include "foundation/calendar/DateStrs.h"
 
-#include "TimeStrs.h"
+#include "foundation/calendar/TimeStrs.h"
 
 #include <cstdlib>
 
-#include "Holidays.h"
-#include "Kyurekis.h"
-#include "Strs.h"
-#include "SunRise.h"
-#include "SysUtils.h"
+#include "foundation/calendar/Holidays.h"
+#include "foundation/calendar/Kyurekis.h"
+#include "foundation/text/Strs.h"
+#include "foundation/calendar/SunRise.h"
+#include "platform/system/SysUtils.h"
 
 const std::array<const char*, 7> DateCodeWords = {"毎", "今", "永久過去", "永久未来", "開始", "終了", "設定"};
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Classes.h"
-#include "Dates.h"
+#include "platform/system/Classes.h"
+#include "foundation/calendar/Dates.h"
 
 // Raised by StrToDateEx for a text that is not "year/month/day".
 class EDateToStrError : public Exception {

@@ -1,12 +1,12 @@
-#include "Dates.h"
+#include "foundation/calendar/Dates.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <iterator>
 
-#include "Holidays.h"
-#include "IntUtils.h"
+#include "foundation/calendar/Holidays.h"
+#include "foundation/text/IntUtils.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ constexpr std::array<RModernEra, 5> ModernEras{{
     {EraReiwa, {2019, 5, 1}, 2018},
 }};
 
-#include "SolarTermTables.inc"
+#include "foundation/calendar/SolarTermTables.inc"
 
 // Solar terms outside the table: day = Trunc(Y' * D + C - Trunc(Y' / 4)), Y' counted from 1900.
 struct RSolarTermCoef {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Classes.h"
-#include "DateTimes.h"
+#include "platform/system/Classes.h"
+#include "platform/system/DateTimes.h"
 
 // A date. Inside a date pattern a field may hold a code instead of a number.
 struct RDate {

@@ -1,12 +1,12 @@
-#include "Holidays.h"
+#include "foundation/calendar/Holidays.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 
-#include "AppPaths.h"
-#include "Cp932.h"
+#include "platform/system/AppPaths.h"
+#include "platform/system/Cp932.h"
 
 // Rows 1 and 2 name the substitute and the citizens' holiday and match no date themselves.
 // Rows after 46 follow the laws from 2016 on (山の日, the new 天皇誕生日, the enthronement days

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Classes.h"
-#include "Dates.h"
+#include "platform/system/Classes.h"
+#include "foundation/calendar/Dates.h"
 
 enum THolidayKind : uint8_t { hkNone, hkAuto, hkManual, hkPrivate };
 

@@ -1,11 +1,11 @@
-#include "Kyurekis.h"
+#include "foundation/calendar/Kyurekis.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
 
-#include "KyurekiTables.inc"
+#include "foundation/calendar/KyurekiTables.inc"
 
 // The span has an old date from the first leap month on (earlier days find no leap record to
 // compare with) up to the first day of the last month of the tables.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Dates.h"
+#include "foundation/calendar/Dates.h"
 
 // A leap month: its first day (day number) and the regular month it repeats.
 struct RKyurekiLeapMonth {

@@ -1,9 +1,9 @@
-#include "SunPosition.h"
+#include "foundation/calendar/SunPosition.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "Dates.h"
+#include "foundation/calendar/Dates.h"
 
 // Declination and equation of time from the Fourier series of J. W. Spencer.
 void GetSunPosition(const TDateTime& DateTime, double LongitudeOffset, double Latitude, double& Altitude,

@@ -1,7 +1,7 @@
 // Altitude and azimuth of the sun in Japan.
 #pragma once
 
-#include "DateTimes.h"
+#include "platform/system/DateTimes.h"
 
 // The sun's altitude and azimuth (radians) at a local clock time of Japan (seconds are ignored),
 // for a place LongitudeOffset radians east of 135° east and Latitude radians north.

@@ -1,9 +1,9 @@
-#include "SunRise.h"
+#include "foundation/calendar/SunRise.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "SunPosition.h"
+#include "foundation/calendar/SunPosition.h"
 
 // The minute values of 60 and above (明石市, 石垣市) are kept as they are stored.
 const std::array<RSunrisePlace, SunrisePlaceCount> SunrisePlaces{{

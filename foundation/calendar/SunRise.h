@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "Dates.h"
-#include "Times.h"
+#include "foundation/calendar/Dates.h"
+#include "foundation/calendar/Times.h"
 
 // A place with its latitude (north) and longitude (east), each stored as degrees + minutes / 100
 // (35° 40' is 35.40).

@@ -1,9 +1,9 @@
-#include "TimeStrs.h"
+#include "foundation/calendar/TimeStrs.h"
 
 #include <cstring>
 
-#include "Strs.h"
-#include "SysUtils.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

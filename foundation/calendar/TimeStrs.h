@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Times.h"
+#include "foundation/calendar/Times.h"
 
 // Morning and afternoon words; the second member serves hours of 12 and above.
 inline const char* const AmPmWords[2] = {"am", "pm"};

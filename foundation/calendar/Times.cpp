@@ -1,9 +1,9 @@
-#include "Times.h"
+#include "foundation/calendar/Times.h"
 
 #include <cstdlib>
 #include <utility>
 
-#include "IntUtils.h"
+#include "foundation/text/IntUtils.h"
 
 RTime MakeTime(int32_t Hour, int32_t Min) { return RTime{Hour, Min}; }
 

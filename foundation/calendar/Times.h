@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "DateTimes.h"
+#include "platform/system/DateTimes.h"
 
 // A time of day in hours and minutes. Not normalised: the hour may pass 23, and a time pattern
 // keeps -1 in a field that is still to be set.

@@ -1,6 +1,6 @@
-#include "DrawUtils.h"
+#include "foundation/drawing/DrawUtils.h"
 
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 #include <QImage>
 #include <algorithm>

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <set>
 
-#include "Graphics.h"
-#include "KivoTypes.h"
+#include "platform/painting/Graphics.h"
+#include "foundation/text/KivoTypes.h"
 
 // Colours and rectangles
 

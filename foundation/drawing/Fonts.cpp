@@ -1,4 +1,4 @@
-#include "Fonts.h"
+#include "foundation/drawing/Fonts.h"
 
 #include <QApplication>
 #include <QChar>
@@ -8,8 +8,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "Cp932.h"
-#include "Strs.h"
+#include "platform/system/Cp932.h"
+#include "foundation/text/Strs.h"
 
 TFont* AppFont = nullptr;
 uint16_t CharWidthCache[65536] = {};

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Classes.h"
-#include "Graphics.h"
+#include "platform/system/Classes.h"
+#include "platform/painting/Graphics.h"
 
 enum TFontStyleEx : uint8_t { feDefault = 0, feNormal = 1, feBold = 2, feItalic = 3, feBoldItalic = 4 };
 

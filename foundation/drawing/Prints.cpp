@@ -1,9 +1,9 @@
-#include "Prints.h"
+#include "foundation/drawing/Prints.h"
 
 #include <cmath>
 
-#include "Graphics.h"
-#include "Printers.h"
+#include "platform/painting/Graphics.h"
+#include "platform/painting/Printers.h"
 
 int32_t PrinterDpi = 360;
 int32_t ScreenDpi = 96;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Types.h"
+#include "platform/painting/Types.h"
 
 extern int32_t PrinterDpi;
 extern int32_t ScreenDpi;

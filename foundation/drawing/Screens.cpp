@@ -1,12 +1,12 @@
-#include "Screens.h"
+#include "foundation/drawing/Screens.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 
-#include "DrawUtils.h"
-#include "Fonts.h"
-#include "Strs.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/drawing/Fonts.h"
+#include "foundation/text/Strs.h"
 
 bool UseCharWidthCache = true;
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "Graphics.h"
-#include "KivoTypes.h"
+#include "platform/painting/Graphics.h"
+#include "foundation/text/KivoTypes.h"
 
 // Whether CharsFittingWidth reads the character-width cache.
 extern bool UseCharWidthCache;

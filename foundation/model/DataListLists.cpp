@@ -1,9 +1,9 @@
-#include "DataListLists.h"
+#include "foundation/model/DataListLists.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-#include "BlockStores.h"
+#include "platform/system/BlockStores.h"
 
 // ---------------------------------------------------------------------------------------------
 // TFindDataItem

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "DataLists.h"
+#include "foundation/model/DataLists.h"
 
 class TDataListItem;
 class TDataListList;

@@ -1,4 +1,4 @@
-#include "DataListUndos.h"
+#include "foundation/model/DataListUndos.h"
 
 TUndo* DataListUndo = nullptr;
 TDataList* UndoHoldList = nullptr;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "DataLists.h"
-#include "Undos.h"
+#include "foundation/model/DataLists.h"
+#include "foundation/model/Undos.h"
 
 // The history of all data-list steps; it owns the steps. Null once the module has shut down.
 extern TUndo* DataListUndo;

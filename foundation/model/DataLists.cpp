@@ -1,13 +1,13 @@
-#include "DataLists.h"
+#include "foundation/model/DataLists.h"
 
 #include <algorithm>
 #include <climits>
 #include <unordered_map>
 
-#include "CommaTexts.h"
-#include "ProgressDialogs.h"
-#include "Strs.h"
-#include "SysUtils.h"
+#include "foundation/text/CommaTexts.h"
+#include "platform/controls/ProgressDialogs.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
 
 int32_t LastDataItemID = 0;
 

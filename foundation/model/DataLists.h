@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 class TDataItem;
 class TDataList;

@@ -1,8 +1,8 @@
-#include "DateSetLists.h"
+#include "foundation/model/DateSetLists.h"
 
-#include "Classes.h"
-#include "CommaTexts.h"
-#include "SysUtils.h"
+#include "platform/system/Classes.h"
+#include "foundation/text/CommaTexts.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "BlockStores.h"
-#include "DataLists.h"
-#include "DatePartses.h"
+#include "platform/system/BlockStores.h"
+#include "foundation/model/DataLists.h"
+#include "foundation/model/DateParts.h"
 
 class TDateSet : public TDataItem, public TMadeInClassStore<TDateSet> {
 public:

@@ -1,13 +1,13 @@
-#include "FileDataLists.h"
+#include "foundation/model/FileDataLists.h"
 
 #include <filesystem>
 #include <vector>
 
-#include "Cp932.h"
-#include "DataListUndos.h"
-#include "Files.h"
-#include "ProgressDialogs.h"
-#include "SysUtils.h"
+#include "platform/system/Cp932.h"
+#include "foundation/model/DataListUndos.h"
+#include "foundation/model/Files.h"
+#include "platform/controls/ProgressDialogs.h"
+#include "platform/system/SysUtils.h"
 
 std::string DataFileExt = ".vld";
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "DataListLists.h"
+#include "foundation/model/DataListLists.h"
 
 class TFileDataList;
 

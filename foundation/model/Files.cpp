@@ -1,8 +1,8 @@
-#include "Files.h"
+#include "foundation/model/Files.h"
 
-#include "SysUtils.h"
-#include "DateStrs.h"
-#include "TimeStrs.h"
+#include "platform/system/SysUtils.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/calendar/TimeStrs.h"
 
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -16,13 +16,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Cp932.h"
-#include "AppPaths.h"
-#include "Dialogs.h"
-#include "HelpWindows.h"
-#include "Processes.h"
-#include "Shell.h"
-#include "Strs.h"
+#include "platform/system/Cp932.h"
+#include "platform/system/AppPaths.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/HelpWindows.h"
+#include "platform/system/Processes.h"
+#include "platform/system/Shell.h"
+#include "foundation/text/Strs.h"
 
 namespace fs = std::filesystem;
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "Dates.h"
-#include "Times.h"
-#include "SingleInstance.h"
-#include "SysUtils.h"
+#include "platform/system/Classes.h"
+#include "foundation/calendar/Dates.h"
+#include "foundation/calendar/Times.h"
+#include "platform/system/SingleInstance.h"
+#include "platform/system/SysUtils.h"
 
 class QImage;
 

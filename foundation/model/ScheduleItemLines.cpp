@@ -11,11 +11,11 @@
 #include <climits>
 #include <cstring>
 
-#include "DateStrs.h"
-#include "ScheduleItems.h"
-#include "Strs.h"
-#include "SysUtils.h"
-#include "TimeStrs.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/model/ScheduleItems.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
+#include "foundation/calendar/TimeStrs.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "ScheduleItems.h"
+#include "foundation/model/ScheduleItems.h"
 
 #include <cctype>
 #include <type_traits>
 
-#include "DateStrs.h"
-#include "Strs.h"
-#include "SysUtils.h"
-#include "TimeStrs.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
+#include "foundation/calendar/TimeStrs.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "BlockStores.h"
-#include "DatePartses.h"
-#include "DateSetLists.h"
-#include "FileDataLists.h"
-#include "Graphics.h"
-#include "TimeSetLists.h"
-#include "ViewInfos.h"
+#include "platform/system/BlockStores.h"
+#include "foundation/model/DateParts.h"
+#include "foundation/model/DateSetLists.h"
+#include "foundation/model/FileDataLists.h"
+#include "platform/painting/Graphics.h"
+#include "foundation/model/TimeSetLists.h"
+#include "foundation/model/ViewInfos.h"
 
 class TScheduleItem;
 

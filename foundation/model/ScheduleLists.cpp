@@ -1,6 +1,6 @@
-#include "ScheduleLists.h"
+#include "foundation/model/ScheduleLists.h"
 
-#include "SysUtils.h"
+#include "platform/system/SysUtils.h"
 
 // ---------------------------------------------------------------------------------------------
 // TScheduleList

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "FileDataLists.h"
-#include "ScheduleItems.h"
+#include "foundation/model/FileDataLists.h"
+#include "foundation/model/ScheduleItems.h"
 
 // The header of a book that has none of its own: the open date and the title "スケジュール".
 inline constexpr char DefaultScheduleHeader[] = "=?/?/? スケジュール";

@@ -1,9 +1,9 @@
-#include "TimeSetLists.h"
+#include "foundation/model/TimeSetLists.h"
 
-#include "CommaTexts.h"
-#include "Strs.h"
-#include "SysUtils.h"
-#include "TimeStrs.h"
+#include "foundation/text/CommaTexts.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
+#include "foundation/calendar/TimeStrs.h"
 
 namespace {
 

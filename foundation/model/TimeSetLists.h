@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "BlockStores.h"
-#include "Classes.h"
-#include "DataLists.h"
-#include "DatePartses.h"
-#include "Times.h"
+#include "platform/system/BlockStores.h"
+#include "platform/system/Classes.h"
+#include "foundation/model/DataLists.h"
+#include "foundation/model/DateParts.h"
+#include "foundation/calendar/Times.h"
 
 class TTimeParts : public TObject, public TMadeInClassStore<TTimeParts> {
 public:

@@ -1,4 +1,4 @@
-#include "Undos.h"
+#include "foundation/model/Undos.h"
 
 std::string TTask::GetUndoCaption() { return std::string(); }
 

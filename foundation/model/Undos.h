@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 class TUndo;
 

@@ -1,11 +1,11 @@
-#include "ViewInfos.h"
+#include "foundation/model/ViewInfos.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
-#include "Prints.h"
+#include "foundation/drawing/Prints.h"
 
 std::string DefaultViewFontName = "ＭＳ Ｐゴシック";
 int32_t DefaultViewFontSize = 12;

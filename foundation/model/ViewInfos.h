@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "DataLists.h"
-#include "Fonts.h"
-#include "Graphics.h"
+#include "foundation/model/DataLists.h"
+#include "foundation/drawing/Fonts.h"
+#include "platform/painting/Graphics.h"
 
 // The nine values of a view info, in their stored order.
 struct RViewInfo {

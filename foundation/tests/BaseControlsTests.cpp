@@ -4,9 +4,9 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-#include "BaseControls.h"
-#include "ScrollBars.h"
-#include "ViewHost.h"
+#include "foundation/view/BaseControls.h"
+#include "platform/controls/ScrollBars.h"
+#include "foundation/tests/ViewHost.h"
 
 namespace {
 

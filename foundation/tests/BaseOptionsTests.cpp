@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "BaseOptions.h"
-#include "Cp932.h"
-#include "TestSupport.h"
+#include "foundation/view/BaseOptions.h"
+#include "platform/system/Cp932.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "BaseStyles.h"
-#include "Cp932.h"
-#include "SysUtils.h"
-#include "TestSupport.h"
-#include "VerInfos.h"
+#include "foundation/view/BaseStyles.h"
+#include "platform/system/Cp932.h"
+#include "platform/system/SysUtils.h"
+#include "testsupport/TestSupport.h"
+#include "foundation/view/VerInfos.h"
 
 namespace {
 

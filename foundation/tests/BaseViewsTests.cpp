@@ -5,15 +5,15 @@
 #include <QWidget>
 #include <regex>
 
-#include "DateStrs.h"
-#include "Dates.h"
-#include "Hints.h"
-#include "HintWindows.h"
-#include "Printers.h"
-#include "Prints.h"
-#include "TestSupport.h"
-#include "TodayFixture.h"
-#include "ViewHost.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/calendar/Dates.h"
+#include "platform/controls/Hints.h"
+#include "foundation/view/HintWindows.h"
+#include "platform/painting/Printers.h"
+#include "foundation/drawing/Prints.h"
+#include "testsupport/TestSupport.h"
+#include "foundation/tests/TodayFixture.h"
+#include "foundation/tests/ViewHost.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "DataListLists.h"
-#include "ValueItems.h"
+#include "foundation/model/DataListLists.h"
+#include "foundation/tests/ValueItems.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "DataListUndos.h"
-#include "ValueItems.h"
+#include "foundation/model/DataListUndos.h"
+#include "foundation/tests/ValueItems.h"
 
 namespace {
 

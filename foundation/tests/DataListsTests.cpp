@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "CommaTexts.h"
-#include "DataLists.h"
+#include "foundation/text/CommaTexts.h"
+#include "foundation/model/DataLists.h"
 
 namespace {
 

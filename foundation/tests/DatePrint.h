@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "Dates.h"
-#include "Times.h"
+#include "foundation/calendar/Dates.h"
+#include "foundation/calendar/Times.h"
 
 inline std::string Show(const RDate& D) {
   return std::to_string(D.Year) + "-" + std::to_string(D.Month) + "-" + std::to_string(D.Day);

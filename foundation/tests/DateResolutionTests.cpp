@@ -3,11 +3,11 @@
 #include <fstream>
 #include <map>
 
-#include "Cp932.h"
-#include "DatePrint.h"
-#include "Dates.h"
-#include "Holidays.h"
-#include "TodayFixture.h"
+#include "platform/system/Cp932.h"
+#include "foundation/tests/DatePrint.h"
+#include "foundation/calendar/Dates.h"
+#include "foundation/calendar/Holidays.h"
+#include "foundation/tests/TodayFixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "DatePrint.h"
-#include "DateSetLists.h"
-#include "TextErrors.h"
-#include "TodayFixture.h"
+#include "foundation/tests/DatePrint.h"
+#include "foundation/model/DateSetLists.h"
+#include "foundation/tests/TextErrors.h"
+#include "foundation/tests/TodayFixture.h"
 
 namespace {
 

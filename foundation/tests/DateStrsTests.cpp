@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "Cp932.h"
-#include "DatePrint.h"
-#include "DateStrs.h"
-#include "Holidays.h"
-#include "SunRise.h"
+#include "platform/system/Cp932.h"
+#include "foundation/tests/DatePrint.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/calendar/Holidays.h"
+#include "foundation/calendar/SunRise.h"
 
 namespace {
 

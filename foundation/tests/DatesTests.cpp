@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "Dates.h"
-#include "DatePrint.h"
-#include "TestSupport.h"
-#include "TodayFixture.h"
+#include "foundation/calendar/Dates.h"
+#include "foundation/tests/DatePrint.h"
+#include "testsupport/TestSupport.h"
+#include "foundation/tests/TodayFixture.h"
 
 TEST(Dates, DayNumbers) {
   struct Case { RDate date; int32_t mjd; };

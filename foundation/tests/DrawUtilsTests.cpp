@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "DrawUtils.h"
-#include "TestSupport.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "testsupport/TestSupport.h"
 
 using Rows = std::vector<std::string>;
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "DataListUndos.h"
-#include "FileDataLists.h"
-#include "TestSupport.h"
-#include "ValueItems.h"
+#include "foundation/model/DataListUndos.h"
+#include "foundation/model/FileDataLists.h"
+#include "testsupport/TestSupport.h"
+#include "foundation/tests/ValueItems.h"
 
 namespace fs = std::filesystem;
 

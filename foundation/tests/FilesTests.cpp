@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Cp932.h"
-#include "DateStrs.h"
-#include "TimeStrs.h"
+#include "platform/system/Cp932.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/calendar/TimeStrs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "AppPaths.h"
-#include "Files.h"
-#include "Processes.h"
-#include "TestSandbox.h"
-#include "TestSupport.h"
+#include "platform/system/AppPaths.h"
+#include "foundation/model/Files.h"
+#include "platform/system/Processes.h"
+#include "testsupport/TestSandbox.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 

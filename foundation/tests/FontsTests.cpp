@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Fonts.h"
-#include "TestSupport.h"
+#include "foundation/drawing/Fonts.h"
+#include "testsupport/TestSupport.h"
 
 TEST(Fonts, StyleTexts) {
   struct Case { std::string text; TFontStyleEx style; std::string written; };

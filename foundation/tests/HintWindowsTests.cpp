@@ -3,9 +3,9 @@
 #include <QImage>
 #include <QWidget>
 
-#include "Hints.h"
-#include "HintWindows.h"
-#include "TestSupport.h"
+#include "platform/controls/Hints.h"
+#include "foundation/view/HintWindows.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <set>
 
-#include "AppPaths.h"
-#include "Cp932.h"
-#include "Holidays.h"
-#include "TestSupport.h"
-#include "DatePrint.h"
+#include "platform/system/AppPaths.h"
+#include "platform/system/Cp932.h"
+#include "foundation/calendar/Holidays.h"
+#include "testsupport/TestSupport.h"
+#include "foundation/tests/DatePrint.h"
 
 namespace {
 

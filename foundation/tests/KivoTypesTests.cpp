@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KivoTypes.h"
+#include "foundation/text/KivoTypes.h"
 
 TEST(KivoTypes, ByteSets) {
   struct Case { std::string text; std::vector<int> members; std::string written; };

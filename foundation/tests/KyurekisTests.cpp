@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "DatePrint.h"
-#include "DateStrs.h"
-#include "Kyurekis.h"
+#include "foundation/tests/DatePrint.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/calendar/Kyurekis.h"
 
 namespace {
 

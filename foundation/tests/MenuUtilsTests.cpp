@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "MenuUtils.h"
-#include "TestSupport.h"
+#include "foundation/view/MenuUtils.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

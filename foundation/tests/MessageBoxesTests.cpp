@@ -8,13 +8,13 @@
 #include <array>
 #include <functional>
 
-#include "Cp932.h"
-#include "Controls.h"
-#include "Dialogs.h"
-#include "InputDialogs.h"
-#include "MessageBoxes.h"
-#include "SysUtils.h"
-#include "TestSupport.h"
+#include "platform/system/Cp932.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Dialogs.h"
+#include "foundation/view/InputDialogs.h"
+#include "foundation/view/MessageBoxes.h"
+#include "platform/system/SysUtils.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Printers.h"
-#include "Prints.h"
-#include "TestSupport.h"
+#include "platform/painting/Printers.h"
+#include "foundation/drawing/Prints.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

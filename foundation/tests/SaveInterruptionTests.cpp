@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "BaseStyles.h"
-#include "Cp932.h"
-#include "ScheduleLists.h"
-#include "TestSupport.h"
+#include "foundation/view/BaseStyles.h"
+#include "platform/system/Cp932.h"
+#include "foundation/model/ScheduleLists.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 

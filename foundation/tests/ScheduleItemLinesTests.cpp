@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "DatePrint.h"
-#include "ScheduleLines.h"
+#include "foundation/tests/DatePrint.h"
+#include "foundation/tests/ScheduleLines.h"
 
 TEST(ScheduleItemLine, ReadAndWrittenBack) {
   struct Case { std::string line, written; };

@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "DatePrint.h"
-#include "ScheduleLines.h"
-#include "SysUtils.h"
-#include "TestSupport.h"
-#include "TodayFixture.h"
+#include "foundation/tests/DatePrint.h"
+#include "foundation/tests/ScheduleLines.h"
+#include "platform/system/SysUtils.h"
+#include "testsupport/TestSupport.h"
+#include "foundation/tests/TodayFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "ScheduleItems.h"
+#include "foundation/model/ScheduleItems.h"
 
 inline TOwned<TScheduleItem> ReadLine(const std::string& Line) {
   TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);

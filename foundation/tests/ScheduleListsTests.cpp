@@ -4,11 +4,11 @@
 #include <functional>
 #include <random>
 
-#include "Cp932.h"
-#include "DataListUndos.h"
-#include "ScheduleLines.h"
-#include "ScheduleLists.h"
-#include "TestSupport.h"
+#include "platform/system/Cp932.h"
+#include "foundation/model/DataListUndos.h"
+#include "foundation/tests/ScheduleLines.h"
+#include "foundation/model/ScheduleLists.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 

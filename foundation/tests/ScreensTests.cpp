@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <set>
 
-#include "DrawUtils.h"
-#include "Fonts.h"
-#include "Screens.h"
-#include "TestSupport.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/drawing/Fonts.h"
+#include "foundation/drawing/Screens.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <functional>
 #include <utility>
 
-#include "Cp932.h"
-#include "Files.h"
-#include "Processes.h"
-#include "TestSupport.h"
+#include "platform/system/Cp932.h"
+#include "foundation/model/Files.h"
+#include "platform/system/Processes.h"
+#include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
 

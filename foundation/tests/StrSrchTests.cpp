@@ -4,8 +4,8 @@
 #include <cstring>
 #include <random>
 
-#include "StrSrch.h"
-#include "Strs.h"
+#include "foundation/text/StrSrch.h"
+#include "foundation/text/Strs.h"
 
 namespace {
 

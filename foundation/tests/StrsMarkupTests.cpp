@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "Strs.h"
+#include "foundation/text/Strs.h"
 
 namespace {
 

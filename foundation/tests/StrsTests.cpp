@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Classes.h"
-#include "Strs.h"
+#include "platform/system/Classes.h"
+#include "foundation/text/Strs.h"
 
 TEST(Strs, ByteKinds) {
   const std::string s = "aア表";  // 61 83 41 95 5C

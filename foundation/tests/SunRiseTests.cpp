@@ -4,9 +4,9 @@
 #include <numbers>
 #include <vector>
 
-#include "SunPosition.h"
-#include "SunRise.h"
-#include "DatePrint.h"
+#include "foundation/calendar/SunPosition.h"
+#include "foundation/calendar/SunRise.h"
+#include "foundation/tests/DatePrint.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "Cp932.h"
-#include "Files.h"
-#include "SysUtils.h"
-#include "TestSandbox.h"
-#include "TestSupport.h"
+#include "platform/system/Cp932.h"
+#include "foundation/model/Files.h"
+#include "platform/system/SysUtils.h"
+#include "testsupport/TestSandbox.h"
+#include "testsupport/TestSupport.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 // Object->SetText (Text); the message of the error it raised, or "no error".
 template <class T>

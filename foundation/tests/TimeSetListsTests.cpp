@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DatePrint.h"
-#include "TextErrors.h"
-#include "TimeSetLists.h"
+#include "foundation/tests/DatePrint.h"
+#include "foundation/tests/TextErrors.h"
+#include "foundation/model/TimeSetLists.h"
 
 namespace {
 

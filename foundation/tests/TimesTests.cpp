@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DatePrint.h"
-#include "TimeStrs.h"
-#include "Times.h"
+#include "foundation/tests/DatePrint.h"
+#include "foundation/calendar/TimeStrs.h"
+#include "foundation/calendar/Times.h"
 
 TEST(Times, Arithmetic) {
   struct Case { RTime a, b, sum; };

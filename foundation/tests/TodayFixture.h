@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Dates.h"
-#include "HeldToday.h"
-#include "TestSupport.h"
+#include "foundation/calendar/Dates.h"
+#include "testsupport/HeldToday.h"
+#include "testsupport/TestSupport.h"
 
 class TodayFixture : public testing::Test {
 protected:

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "Undos.h"
+#include "foundation/model/Undos.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "DataLists.h"
+#include "foundation/model/DataLists.h"
 
 template <class Base>
 class TValueItemOf : public Base {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "VerInfos.h"
+#include "foundation/view/VerInfos.h"
 
 TEST(VerInfo, VersionPartsAndNumber) {
   struct Case { const char* version; const char* major; const char* minor; const char* release; double number; };

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "BaseViews.h"
-#include "TestSupport.h"
+#include "foundation/view/BaseViews.h"
+#include "testsupport/TestSupport.h"
 
 class TPagedView : public TBaseView {
 public:

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Fonts.h"
-#include "Prints.h"
-#include "TestSupport.h"
-#include "ViewInfos.h"
+#include "foundation/drawing/Fonts.h"
+#include "foundation/drawing/Prints.h"
+#include "testsupport/TestSupport.h"
+#include "foundation/model/ViewInfos.h"
 
 namespace {
 

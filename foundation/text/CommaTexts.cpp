@@ -1,8 +1,8 @@
-#include "CommaTexts.h"
+#include "foundation/text/CommaTexts.h"
 
 #include <algorithm>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 namespace {
 

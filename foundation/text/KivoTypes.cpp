@@ -1,8 +1,8 @@
-#include "KivoTypes.h"
+#include "foundation/text/KivoTypes.h"
 
 #include <charconv>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 void ClearXYRects(TXYRects& Rects) {
   for (TRects& row : Rects) row.clear();

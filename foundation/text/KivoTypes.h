@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "IntUtils.h"
-#include "Types.h"
+#include "foundation/text/IntUtils.h"
+#include "platform/painting/Types.h"
 
 using TBooleans = std::vector<bool>;
 using TIntegers = std::vector<int32_t>;

@@ -1,10 +1,10 @@
-#include "StrSrch.h"
+#include "foundation/text/StrSrch.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Nls.h"
-#include "Strs.h"
+#include "platform/system/Nls.h"
+#include "foundation/text/Strs.h"
 
 namespace {
 

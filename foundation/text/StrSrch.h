@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 enum TStringSearchOption : uint8_t {
   ssIgnoreCase = 1,  // letters match regardless of case

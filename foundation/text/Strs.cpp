@@ -1,13 +1,13 @@
-#include "Strs.h"
+#include "foundation/text/Strs.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
-#include "Classes.h"
-#include "Ime.h"
-#include "Nls.h"
-#include "StrSrch.h"
+#include "platform/system/Classes.h"
+#include "platform/controls/Ime.h"
+#include "platform/system/Nls.h"
+#include "foundation/text/StrSrch.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Cp932.h"
-#include "KivoTypes.h"
+#include "platform/system/Cp932.h"
+#include "foundation/text/KivoTypes.h"
 
 class QWidget;
 class TStrings;

@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstring>
 
-#include "Nls.h"
-#include "Strs.h"
-#include "SysUtils.h"
+#include "platform/system/Nls.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
 
 const std::array<std::string, 10> BotenEndings = {
     "」に傍点］",     "」に白丸傍点］",   "」に丸傍点］",     "」に黒三角傍点］", "」に白三角傍点］",

@@ -1,10 +1,10 @@
-#include "BaseControls.h"
+#include "foundation/view/BaseControls.h"
 
 #include <algorithm>
 
-#include "DrawUtils.h"
-#include "MessageBoxes.h"
-#include "Processes.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/view/MessageBoxes.h"
+#include "platform/system/Processes.h"
 
 TBaseControl::TBaseControl(TControl* AOwner, TDataItemClass StyleClass, TBaseViewClass ViewClass)
     : TCustomControl(AOwner) {

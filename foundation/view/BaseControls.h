@@ -6,10 +6,10 @@
 #include <bitset>
 #include <cstdint>
 
-#include "BaseStyles.h"
-#include "BaseViews.h"
-#include "Controls.h"
-#include "ScrollBars.h"
+#include "foundation/view/BaseStyles.h"
+#include "foundation/view/BaseViews.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/ScrollBars.h"
 
 enum TControlBorderStyle { cbNone, cbSingle, cb3D };
 

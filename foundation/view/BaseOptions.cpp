@@ -1,8 +1,8 @@
-#include "BaseOptions.h"
+#include "foundation/view/BaseOptions.h"
 
-#include "Files.h"
+#include "foundation/model/Files.h"
 
-#include "SysUtils.h"
+#include "platform/system/SysUtils.h"
 
 // ---------------------------------------------------------------------------------------------
 // Value descriptions

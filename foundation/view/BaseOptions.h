@@ -10,10 +10,10 @@
 #include <string>
 #include <type_traits>
 
-#include "DataLists.h"
-#include "IniFiles.h"
-#include "KivoTypes.h"
-#include "ViewInfos.h"
+#include "foundation/model/DataLists.h"
+#include "platform/system/IniFiles.h"
+#include "foundation/text/KivoTypes.h"
+#include "foundation/model/ViewInfos.h"
 
 // A value description with every attribute flag set.
 RValueInfo MakeValueInfo(const char* NM, int32_t GP, TControlType CT, const char* US = "", double MN = 0,

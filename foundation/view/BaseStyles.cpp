@@ -1,14 +1,14 @@
-#include "BaseStyles.h"
+#include "foundation/view/BaseStyles.h"
 
 #include <algorithm>
 #include <array>
 #include <variant>
 
-#include "Files.h"
-#include "Prints.h"
-#include "Strs.h"
-#include "SysUtils.h"
-#include "VerInfos.h"
+#include "foundation/model/Files.h"
+#include "foundation/drawing/Prints.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
+#include "foundation/view/VerInfos.h"
 
 const char* const DefaultFooterStr = "&b－ &p －&b";
 

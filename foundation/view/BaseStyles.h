@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "BaseOptions.h"
-#include "Hints.h"
+#include "foundation/view/BaseOptions.h"
+#include "platform/controls/Hints.h"
 
 // Raised when a style's name cannot serve as the name of its file.
 class EStyleNameError : public Exception {

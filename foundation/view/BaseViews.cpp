@@ -1,20 +1,20 @@
-#include "BaseViews.h"
+#include "foundation/view/BaseViews.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "DateStrs.h"
-#include "Dates.h"
-#include "DrawUtils.h"
-#include "Fonts.h"
-#include "HintWindows.h"
-#include "Printers.h"
-#include "Prints.h"
-#include "Strs.h"
-#include "SysUtils.h"
-#include "TimeStrs.h"
-#include "Times.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/calendar/Dates.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/drawing/Fonts.h"
+#include "foundation/view/HintWindows.h"
+#include "platform/painting/Printers.h"
+#include "foundation/drawing/Prints.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
+#include "foundation/calendar/TimeStrs.h"
+#include "foundation/calendar/Times.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <set>
 #include <string>
 
-#include "BaseStyles.h"
-#include "Controls.h"
-#include "Graphics.h"
-#include "Hints.h"
-#include "Menus.h"
-#include "Timers.h"
+#include "foundation/view/BaseStyles.h"
+#include "platform/controls/Controls.h"
+#include "platform/painting/Graphics.h"
+#include "platform/controls/Hints.h"
+#include "platform/controls/Menus.h"
+#include "platform/system/Timers.h"
 
 // Left, top, width and height.
 struct RBounds {

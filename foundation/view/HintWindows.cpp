@@ -1,9 +1,9 @@
-#include "HintWindows.h"
+#include "foundation/view/HintWindows.h"
 
 #include <algorithm>
 
-#include "DrawUtils.h"
-#include "Screens.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/drawing/Screens.h"
 
 TFont* HintFont = nullptr;
 ROtherHintInfo OtherHintInfo;

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "Controls.h"
-#include "Graphics.h"
-#include "Hints.h"
-#include "KivoTypes.h"
+#include "platform/controls/Controls.h"
+#include "platform/painting/Graphics.h"
+#include "platform/controls/Hints.h"
+#include "foundation/text/KivoTypes.h"
 
 // Measures (Measure true: sets Size) or draws within Rect (Measure false) a hint.
 using THintPaintEvent = std::function<void(TCanvas* Canvas, const TRect& Rect, bool Measure, TPoint& Size)>;

@@ -1,7 +1,7 @@
-#include "InputDialogs.h"
+#include "foundation/view/InputDialogs.h"
 
-#include "Fonts.h"
-#include "Graphics.h"
+#include "foundation/drawing/Fonts.h"
+#include "platform/painting/Graphics.h"
 
 TInputDialog* InputDialog = nullptr;
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 
 // A dialog with a prompt, an input line and the buttons "OK" and "キャンセル".
 class TInputDialog : public TForm {

@@ -1,9 +1,9 @@
-#include "MenuUtils.h"
+#include "foundation/view/MenuUtils.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "Strs.h"
+#include "foundation/text/Strs.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "Classes.h"
-#include "Menus.h"
+#include "platform/system/Classes.h"
+#include "platform/controls/Menus.h"
 
 using TMenuItemEvent = std::function<void(TMenuItem* Item)>;
 

@@ -1,16 +1,16 @@
-#include "MessageBoxes.h"
+#include "foundation/view/MessageBoxes.h"
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
-#include "Applications.h"
-#include "Dialogs.h"
-#include "DrawUtils.h"
-#include "InputDialogs.h"
-#include "Processes.h"
-#include "Strs.h"
-#include "SysUtils.h"
+#include "platform/controls/Applications.h"
+#include "platform/controls/Dialogs.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/view/InputDialogs.h"
+#include "platform/system/Processes.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "Dialogs.h"
-#include "Forms.h"
-#include "Graphics.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
+#include "platform/painting/Graphics.h"
 
 // The information, warning and error boxes ("情報", "警告", "エラー", button "OK"), each after
 // the desktop's alert sound when Beep is set. They return when the box is closed.

@@ -1,9 +1,9 @@
-#include "VerInfos.h"
+#include "foundation/view/VerInfos.h"
 
 #include <cstdio>
 
-#include "SysUtils.h"
-#include "VersionResources.h"
+#include "platform/system/SysUtils.h"
+#include "platform/system/VersionResources.h"
 
 TVerInfo* AppVerInfo = nullptr;
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 // Raised when the fixed version information of a file cannot be read.
 class EVerInfo : public Exception {

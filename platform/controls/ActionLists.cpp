@@ -1,5 +1,5 @@
 // Action lists.
-#include "ActionLists.h"
+#include "platform/controls/ActionLists.h"
 
 uint16_t ShortCut(uint16_t Key, TShiftState Shift) {
   uint16_t result = Key & 0xFF;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "Controls.h"
-#include "Menus.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Menus.h"
 
 // A key with Shift, Ctrl and Alt as one number, as actions keep it.
 constexpr uint16_t scShift = 0x2000;

@@ -1,5 +1,5 @@
 // The application object over Qt's application and a loop of its own.
-#include "Applications.h"
+#include "platform/controls/Applications.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -8,10 +8,10 @@
 #include <QThread>
 #include <QWidget>
 
-#include "Dialogs.h"
-#include "Forms.h"
-#include "Graphics.h"
-#include "Processes.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
+#include "platform/painting/Graphics.h"
+#include "platform/system/Processes.h"
 
 TApplication* Application = nullptr;
 

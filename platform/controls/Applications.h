@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "Classes.h"
-#include "Graphics.h"
+#include "platform/system/Classes.h"
+#include "platform/painting/Graphics.h"
 
 class QEventLoop;
 class QObject;

@@ -1,4 +1,4 @@
-#include "Carets.h"
+#include "platform/controls/Carets.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 namespace {
 

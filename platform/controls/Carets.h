@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Types.h"
+#include "platform/painting/Types.h"
 
 class QPainter;
 class TWinControl;

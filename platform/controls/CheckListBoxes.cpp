@@ -1,5 +1,5 @@
 // The check list box.
-#include "CheckListBoxes.h"
+#include "platform/controls/CheckListBoxes.h"
 
 TDrawnCheckListBox::TDrawnCheckListBox(TControl* AOwner) : TCustomListBox(AOwner) {}
 

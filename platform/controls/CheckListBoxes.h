@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ListBoxes.h"
+#include "platform/controls/ListBoxes.h"
 
 class TDrawnCheckListBox : public TCustomListBox {
 public:

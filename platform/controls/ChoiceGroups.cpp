@@ -1,9 +1,9 @@
 // Radio button over Qt's widget.
-#include "ChoiceGroups.h"
+#include "platform/controls/ChoiceGroups.h"
 
 #include <QRadioButton>
 
-#include "Cp932.h"
+#include "platform/system/Cp932.h"
 
 // ---------------------------------------------------------------------------------------------
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Choices.h"
-#include "Controls.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/Controls.h"
 
 class QRadioButton;
 

@@ -1,5 +1,5 @@
 // Check box, check list box, radio group, tab control and page control over Qt's widgets.
-#include "Choices.h"
+#include "platform/controls/Choices.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,7 +14,7 @@
 #include <QTabBar>
 #include <algorithm>
 
-#include "Cp932.h"
+#include "platform/system/Cp932.h"
 
 std::vector<std::string> CommaTextItems(const std::string& CommaText) {
   TStringList list;

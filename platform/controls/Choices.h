@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "Graphics.h"
-#include "ListBoxes.h"
+#include "platform/controls/Controls.h"
+#include "platform/painting/Graphics.h"
+#include "platform/controls/ListBoxes.h"
 
 // The entries of a comma-separated list (quoted entries may hold commas).
 std::vector<std::string> CommaTextItems(const std::string& CommaText);

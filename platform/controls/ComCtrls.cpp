@@ -1,7 +1,7 @@
 // The up-down button pair, tool bars and image lists.
-#include "ComCtrls.h"
+#include "platform/controls/ComCtrls.h"
 
-#include "ImageLists.h"
+#include "platform/controls/ImageLists.h"
 
 #include <QAction>
 #include <QIcon>

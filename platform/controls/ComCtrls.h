@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "StdCtrls.h"
-#include "Graphics.h"
-#include "ImageLists.h"
-#include "Menus.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/painting/Graphics.h"
+#include "platform/controls/ImageLists.h"
+#include "platform/controls/Menus.h"
 
 class QTimer;
 class QToolBar;

@@ -14,9 +14,9 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "Choices.h"
-#include "ComboBoxes.h"
-#include "Cp932.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/ComboBoxes.h"
+#include "platform/system/Cp932.h"
 
 // The drop-down box: tells its control before the list drops down and lets it see Enter first.
 class TComboWidget : public QComboBox {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "Graphics.h"
-#include "ListBoxes.h"
+#include "platform/controls/Controls.h"
+#include "platform/painting/Graphics.h"
+#include "platform/controls/ListBoxes.h"
 
 // How a combo box shows its entries: csDropDownList a list that drops down from a box showing the
 // chosen entry; csDropDown the same with an edit in the box, which takes any text; csSimple an edit

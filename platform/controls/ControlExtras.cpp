@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 void TControl::MouseEnter() {
   if (OnMouseEnter) OnMouseEnter(this);

@@ -3,8 +3,8 @@
 
 #include <QWidget>
 
-#include "Controls.h"
-#include "Types.h"
+#include "platform/controls/Controls.h"
+#include "platform/painting/Types.h"
 
 class QHelpEvent;
 class TControl;

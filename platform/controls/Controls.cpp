@@ -1,5 +1,5 @@
 // Controls over Qt widgets, the screen cursor, the timer and the state of keys and buttons.
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,11 +26,11 @@
 #include <algorithm>
 #include <array>
 
-#include "Carets.h"
-#include "ControlWidgets.h"
-#include "Cp932.h"
-#include "Hints.h"
-#include "Menus.h"
+#include "platform/controls/Carets.h"
+#include "platform/controls/ControlWidgets.h"
+#include "platform/system/Cp932.h"
+#include "platform/controls/Hints.h"
+#include "platform/controls/Menus.h"
 
 namespace {
 

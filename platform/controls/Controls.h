@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "Graphics.h"
-#include "Ime.h"
-#include "Types.h"
+#include "platform/system/Classes.h"
+#include "platform/painting/Graphics.h"
+#include "platform/controls/Ime.h"
+#include "platform/painting/Types.h"
 
 class QWidget;
 

@@ -1,5 +1,5 @@
 // Message boxes over QMessageBox and the desktop bell.
-#include "Dialogs.h"
+#include "platform/controls/Dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "Cp932.h"
+#include "platform/system/Cp932.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Paint box, frame, speed button, splitter and group box.
-#include "ExtCtrls.h"
+#include "platform/controls/ExtCtrls.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "Controls.h"
-#include "ImageLists.h"
-#include "StockGlyphs.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/ImageLists.h"
+#include "platform/painting/StockGlyphs.h"
 
 // A graphic control that OnPaint draws.
 class TPaintBox : public TGraphicControl {

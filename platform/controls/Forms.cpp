@@ -1,5 +1,5 @@
 // Forms over top-level Qt widgets, modal showing and the application's own objects.
-#include "Forms.h"
+#include "platform/controls/Forms.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "ControlWidgets.h"
-#include "Cp932.h"
-#include "Hints.h"
-#include "StdCtrls.h"
+#include "platform/controls/ControlWidgets.h"
+#include "platform/system/Cp932.h"
+#include "platform/controls/Hints.h"
+#include "platform/controls/StdCtrls.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "HelpWindows.h"
+#include "platform/controls/HelpWindows.h"
 
 #include <QTextBrowser>
 #include <QUrl>
 
-#include "Applications.h"
-#include "Cp932.h"
-#include "Forms.h"
+#include "platform/controls/Applications.h"
+#include "platform/system/Cp932.h"
+#include "platform/controls/Forms.h"
 
 namespace {
 

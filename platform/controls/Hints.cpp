@@ -1,5 +1,5 @@
 // The hint window of the controls and the one hint shown at a time.
-#include "Hints.h"
+#include "platform/controls/Hints.h"
 
 #include <QPainterPath>
 #include <QPointer>
@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "ControlWidgets.h"
-#include "Controls.h"
-#include "Graphics.h"
+#include "platform/controls/ControlWidgets.h"
+#include "platform/controls/Controls.h"
+#include "platform/painting/Graphics.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "Controls.h"
-#include "Graphics.h"
+#include "platform/system/Classes.h"
+#include "platform/controls/Controls.h"
+#include "platform/painting/Graphics.h"
 
 // Window styles of CreateParams.
 constexpr uint32_t WS_POPUP = 0x80000000u;

@@ -1,5 +1,5 @@
 // Image lists.
-#include "ImageLists.h"
+#include "platform/controls/ImageLists.h"
 
 #include <QImage>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Graphics.h"
+#include "platform/painting/Graphics.h"
 
 enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
 

@@ -1,4 +1,4 @@
-#include "Ime.h"
+#include "platform/controls/Ime.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <string>
 
-#include "Graphics.h"
-#include "Types.h"
+#include "platform/painting/Graphics.h"
+#include "platform/painting/Types.h"
 
 class QWidget;
 

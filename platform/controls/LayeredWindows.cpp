@@ -1,9 +1,9 @@
-#include "LayeredWindows.h"
+#include "platform/controls/LayeredWindows.h"
 
 #include <QGuiApplication>
 #include <QWidget>
 
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 void SetWindowAlpha(TWinControl* Window, uint8_t Alpha) {
   // Screens without a window system (the offscreen one of the tests) have no window opacity.

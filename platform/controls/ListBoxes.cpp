@@ -1,5 +1,5 @@
 // The list box.
-#include "ListBoxes.h"
+#include "platform/controls/ListBoxes.h"
 
 #include <algorithm>
 

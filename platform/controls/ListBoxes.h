@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "Classes.h"
-#include "Controls.h"
+#include "platform/system/Classes.h"
+#include "platform/controls/Controls.h"
 
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
 

@@ -1,5 +1,5 @@
 // Menu entries over QAction and QMenu, and shared actions.
-#include "Menus.h"
+#include "platform/controls/Menus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,8 +11,8 @@
 #include <cctype>
 #include <set>
 
-#include "Cp932.h"
-#include "ImageLists.h"
+#include "platform/system/Cp932.h"
+#include "platform/controls/ImageLists.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "Types.h"
+#include "platform/system/Classes.h"
+#include "platform/painting/Types.h"
 
 class QAction;
 class QMenu;

@@ -1,9 +1,9 @@
 // The open-file dialog over Qt's file chooser.
-#include "OpenDialogs.h"
+#include "platform/controls/OpenDialogs.h"
 
 #include <QFileDialog>
 
-#include "Cp932.h"
+#include "platform/system/Cp932.h"
 
 bool TOpenDialog::Execute() {
   const QString chosen = QFileDialog::getOpenFileName(nullptr, Cp932ToQString(Title), Cp932ToQString(InitialDir));

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 class TOpenDialog : public TObject {
 public:

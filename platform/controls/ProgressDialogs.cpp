@@ -1,11 +1,11 @@
-#include "ProgressDialogs.h"
+#include "platform/controls/ProgressDialogs.h"
 
 #include <QApplication>
 #include <QProgressDialog>
 
-#include "Applications.h"
-#include "Cp932.h"
-#include "DateTimes.h"
+#include "platform/controls/Applications.h"
+#include "platform/system/Cp932.h"
+#include "platform/system/DateTimes.h"
 
 namespace {
 

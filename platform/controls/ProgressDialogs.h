@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 class QProgressDialog;
 

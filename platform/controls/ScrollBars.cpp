@@ -1,5 +1,5 @@
 // The scroll bar control over Qt's own scroll bar.
-#include "ScrollBars.h"
+#include "platform/controls/ScrollBars.h"
 
 #include <QScrollBar>
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 class QScrollBar;
 

@@ -1,5 +1,5 @@
 // Labels, edits and buttons over Qt's own widgets.
-#include "StdCtrls.h"
+#include "platform/controls/StdCtrls.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -16,11 +16,11 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "Graphics.h"
+#include "platform/painting/Graphics.h"
 
-#include "ControlWidgets.h"
-#include "Cp932.h"
-#include "Forms.h"
+#include "platform/controls/ControlWidgets.h"
+#include "platform/system/Cp932.h"
+#include "platform/controls/Forms.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,13 +1,13 @@
 // The tray icon over Qt's system tray icon.
-#include "TrayIcons.h"
+#include "platform/controls/TrayIcons.h"
 
 #include <QBitmap>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
-#include "Controls.h"
-#include "Cp932.h"
-#include "Graphics.h"
+#include "platform/controls/Controls.h"
+#include "platform/system/Cp932.h"
+#include "platform/painting/Graphics.h"
 
 namespace {
 

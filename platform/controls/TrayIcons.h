@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "Classes.h"
-#include "Types.h"
+#include "platform/system/Classes.h"
+#include "platform/painting/Types.h"
 
 class QSystemTrayIcon;
 class TBitmap;

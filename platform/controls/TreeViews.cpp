@@ -1,5 +1,5 @@
 // The tree view over QTreeWidget.
-#include "TreeViews.h"
+#include "platform/controls/TreeViews.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "Cp932.h"
-#include "Menus.h"
-#include "Nls.h"
+#include "platform/system/Cp932.h"
+#include "platform/controls/Menus.h"
+#include "platform/system/Nls.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
+#include "platform/controls/Controls.h"
 
 class QTreeWidgetItem;
 class TTreeView;

@@ -11,8 +11,8 @@
 // libjpeg's header needs the size types first.
 #include <jpeglib.h>
 
-#include "Cp932.h"
-#include "Graphics.h"
+#include "platform/system/Cp932.h"
+#include "platform/painting/Graphics.h"
 
 namespace {
 

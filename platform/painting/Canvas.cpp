@@ -16,8 +16,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "Cp932.h"
-#include "Graphics.h"
+#include "platform/system/Cp932.h"
+#include "platform/painting/Graphics.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Integer conversion between RGB and HLS on the 0 to 240 scale, rounding as the desktop does.
-#include "ColorHls.h"
+#include "platform/painting/ColorHls.h"
 
 #include <algorithm>
 

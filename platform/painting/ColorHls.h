@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Graphics.h"
+#include "platform/painting/Graphics.h"
 
 // Hue, luminance and saturation of the plain colour Color ($00BBGGRR), each 0 to 240. A grey has
 // saturation 0 and hue 160.

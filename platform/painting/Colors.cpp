@@ -5,8 +5,8 @@
 
 #include <QColor>
 
-#include "Graphics.h"
-#include "SysUtils.h"
+#include "platform/painting/Graphics.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "Cp932.h"
-#include "Graphics.h"
+#include "platform/system/Cp932.h"
+#include "platform/painting/Graphics.h"
 
 namespace {
 

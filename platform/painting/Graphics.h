@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "Types.h"
+#include "platform/system/Classes.h"
+#include "platform/painting/Types.h"
 
 class QColor;
 class QFont;

@@ -1,5 +1,5 @@
 // The printer object over Qt's printer.
-#include "Printers.h"
+#include "platform/painting/Printers.h"
 
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -12,7 +12,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "Cp932.h"
+#include "platform/system/Cp932.h"
 
 TNkPrinter* AppPrinter = nullptr;
 

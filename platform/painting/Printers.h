@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "Classes.h"
-#include "Graphics.h"
-#include "Types.h"
+#include "platform/system/Classes.h"
+#include "platform/painting/Graphics.h"
+#include "platform/painting/Types.h"
 
 class QPrinter;
 

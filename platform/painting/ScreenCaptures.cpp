@@ -1,5 +1,5 @@
 // Desktop copies over QScreen and the bitmap resources drawn by the program.
-#include "ScreenCaptures.h"
+#include "platform/painting/ScreenCaptures.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Graphics.h"
+#include "platform/painting/Graphics.h"
 
 // Copies the desktop's pixels in R (desktop coordinates) into Bitmap, sized to R. False, with
 // Bitmap untouched, where the display gives no copy (an offscreen or Wayland display).

@@ -1,5 +1,5 @@
 // Button pictures from the icon theme, or drawn.
-#include "StockGlyphs.h"
+#include "platform/painting/StockGlyphs.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Graphics.h"
+#include "platform/painting/Graphics.h"
 
 enum class TStockGlyph {
   Menu,           // the program's whole menu

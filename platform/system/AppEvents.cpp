@@ -1,5 +1,5 @@
 // The application's deactivation notice with several listeners.
-#include "AppEvents.h"
+#include "platform/system/AppEvents.h"
 
 #include <QGuiApplication>
 #include <utility>

@@ -1,12 +1,12 @@
-#include "AppPaths.h"
+#include "platform/system/AppPaths.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
-#include "Cp932.h"
-#include "SysUtils.h"
+#include "platform/system/Cp932.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

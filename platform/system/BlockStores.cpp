@@ -1,4 +1,4 @@
-#include "BlockStores.h"
+#include "platform/system/BlockStores.h"
 
 #include <malloc.h>
 #include <sys/mman.h>

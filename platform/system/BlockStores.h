@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 // The size of a huge page: a store's block, and the size from which a large room is made of them.
 inline constexpr size_t HugePageSize = size_t{2} << 20;

@@ -1,10 +1,10 @@
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 #include <algorithm>
 #include <fstream>
 
-#include "Cp932.h"
-#include "Nls.h"
+#include "platform/system/Cp932.h"
+#include "platform/system/Nls.h"
 
 void TObject::Free() {
   BeforeDestruction();

@@ -1,10 +1,10 @@
-#include "Clipboard.h"
+#include "platform/system/Clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "Cp932.h"
+#include "platform/system/Cp932.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 // Raised when the clipboard cannot be opened, read or written.
 class EClipboardError : public Exception {

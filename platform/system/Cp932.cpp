@@ -1,4 +1,4 @@
-#include "Cp932.h"
+#include "platform/system/Cp932.h"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "DateTimes.h"
+#include "platform/system/DateTimes.h"
 
 #include <chrono>
 #include <ctime>

@@ -1,10 +1,10 @@
-#include "IniFiles.h"
+#include "platform/system/IniFiles.h"
 
 #include <QString>
 #include <algorithm>
 
-#include "Cp932.h"
-#include "SysUtils.h"
+#include "platform/system/Cp932.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

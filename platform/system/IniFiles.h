@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 // The operations every settings store offers; the typed values are stored as text.
 class TCustomIniFile : public TObject {

@@ -1,4 +1,4 @@
-#include "MediaPlayers.h"
+#include "platform/system/MediaPlayers.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "Cp932.h"
+#include "platform/system/Cp932.h"
 
 namespace {
 

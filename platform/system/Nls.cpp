@@ -1,4 +1,4 @@
-#include "Nls.h"
+#include "platform/system/Nls.h"
 
 #include <iconv.h>
 #include <unicode/coll.h>
@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Cp932.h"
+#include "platform/system/Cp932.h"
 
 namespace {
 

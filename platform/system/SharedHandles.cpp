@@ -1,4 +1,4 @@
-#include "SharedHandles.h"
+#include "platform/system/SharedHandles.h"
 
 TSharedText& TSharedText::operator=(std::string S) {
   if (S.empty())

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 // A value that copies of the handle share, its count in the same allocation: eight bytes where a
 // std::shared_ptr takes 16. The value goes with the last handle; a system object (TObject) gets

@@ -1,4 +1,4 @@
-#include "Shell.h"
+#include "platform/system/Shell.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,8 +16,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "Cp932.h"
-#include "Processes.h"
+#include "platform/system/Cp932.h"
+#include "platform/system/Processes.h"
 
 namespace {
 

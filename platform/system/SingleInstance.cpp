@@ -1,4 +1,4 @@
-#include "SingleInstance.h"
+#include "platform/system/SingleInstance.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,8 +14,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "Cp932.h"
-#include "Shell.h"
+#include "platform/system/Cp932.h"
+#include "platform/system/Shell.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Timers.h"
+#include "platform/system/Timers.h"
 
 class QLocalServer;
 class QWidget;

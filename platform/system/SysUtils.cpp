@@ -1,4 +1,4 @@
-#include "SysUtils.h"
+#include "platform/system/SysUtils.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <random>
 #include <system_error>
 
-#include "Classes.h"
-#include "Cp932.h"
+#include "platform/system/Classes.h"
+#include "platform/system/Cp932.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The session's end from Qt's commit-data request; the wake-up from logind's PrepareForSleep.
-#include "SystemNotices.h"
+#include "platform/system/SystemNotices.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>

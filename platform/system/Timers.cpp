@@ -1,4 +1,4 @@
-#include "Timers.h"
+#include "platform/system/Timers.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Classes.h"
+#include "platform/system/Classes.h"
 
 class QTimer;
 

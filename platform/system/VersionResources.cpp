@@ -1,7 +1,7 @@
-#include "VersionResources.h"
+#include "platform/system/VersionResources.h"
 
-#include "AppPaths.h"
-#include "VelmoraVersion.h"
+#include "platform/system/AppPaths.h"
+#include "platform/generated/VelmoraVersion.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "AppPaths.h"
-#include "Cp932.h"
+#include "platform/system/AppPaths.h"
+#include "platform/system/Cp932.h"
 
 TEST(AppPaths, ProgramFolderHoldsTheProgram) {
   const std::string folder = ProgramFolder();

@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "Applications.h"
-#include "Forms.h"
-#include "TestSupport.h"
-#include "TrayIcons.h"
+#include "platform/controls/Applications.h"
+#include "platform/controls/Forms.h"
+#include "testsupport/TestSupport.h"
+#include "platform/controls/TrayIcons.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "BlockStores.h"
+#include "platform/system/BlockStores.h"
 
 TEST(BlockStore, SlotsAreApartAlignedAndKnowTheirStoreAcrossBlocks) {
   TBlockStore store(100);

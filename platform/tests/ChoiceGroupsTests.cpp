@@ -6,12 +6,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "ActionLists.h"
-#include "ChoiceGroups.h"
-#include "ComboBoxes.h"
-#include "Cp932.h"
-#include "ExtCtrls.h"
-#include "TestSupport.h"
+#include "platform/controls/ActionLists.h"
+#include "platform/controls/ChoiceGroups.h"
+#include "platform/controls/ComboBoxes.h"
+#include "platform/system/Cp932.h"
+#include "platform/controls/ExtCtrls.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QGuiApplication>
 #include <QClipboard>
 
-#include "Clipboard.h"
-#include "Cp932.h"
-#include "TestSupport.h"
+#include "platform/system/Clipboard.h"
+#include "platform/system/Cp932.h"
+#include "testsupport/TestSupport.h"
 
 TEST(Clipboard, TextTravelsAsUnicodeWithLineFeedsAndComesBackAsTheSystemsText) {
   EnsureQtApp();

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "AppEvents.h"
-#include "Clipboard.h"
-#include "ColorHls.h"
-#include "ComCtrls.h"
-#include "ExtCtrls.h"
-#include "ImageLists.h"
-#include "ListBoxes.h"
-#include "Controls.h"
-#include "Cp932.h"
-#include "Menus.h"
-#include "ScreenCaptures.h"
-#include "StdCtrls.h"
-#include "TestSupport.h"
+#include "platform/system/AppEvents.h"
+#include "platform/system/Clipboard.h"
+#include "platform/painting/ColorHls.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/ImageLists.h"
+#include "platform/controls/ListBoxes.h"
+#include "platform/controls/Controls.h"
+#include "platform/system/Cp932.h"
+#include "platform/controls/Menus.h"
+#include "platform/painting/ScreenCaptures.h"
+#include "platform/controls/StdCtrls.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

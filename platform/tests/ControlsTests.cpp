@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "Hints.h"
-#include "ScrollBars.h"
-#include "TestSupport.h"
-#include "Timers.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Hints.h"
+#include "platform/controls/ScrollBars.h"
+#include "testsupport/TestSupport.h"
+#include "platform/system/Timers.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QResizeEvent>
 #include <QWidget>
 
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "StdCtrls.h"
-#include "TestSupport.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Graphics.h"
-#include "TestSupport.h"
+#include "platform/painting/Graphics.h"
+#include "testsupport/TestSupport.h"
 
 using Rows = std::vector<std::string>;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Cp932.h"
-#include "IniFiles.h"
-#include "TestSupport.h"
+#include "platform/system/Cp932.h"
+#include "platform/system/IniFiles.h"
+#include "testsupport/TestSupport.h"
 
 TEST(IniFiles, WritesWholeFileAndReadsItBackByteForByte) {
   TTempDir dir;

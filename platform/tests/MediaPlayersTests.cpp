@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "MediaPlayers.h"
-#include "TestSupport.h"
+#include "platform/system/MediaPlayers.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

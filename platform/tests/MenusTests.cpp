@@ -3,10 +3,10 @@
 #include <QAction>
 #include <QMenu>
 
-#include "ActionLists.h"
-#include "Cp932.h"
-#include "Menus.h"
-#include "TestSupport.h"
+#include "platform/controls/ActionLists.h"
+#include "platform/system/Cp932.h"
+#include "platform/controls/Menus.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

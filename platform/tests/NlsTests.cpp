@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-#include "Ime.h"
-#include "Nls.h"
-#include "TestSupport.h"
+#include "platform/controls/Ime.h"
+#include "platform/system/Nls.h"
+#include "testsupport/TestSupport.h"
 
 TEST(Nls, LocaleMappings) {
   using enum TLocaleMap;

@@ -3,8 +3,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "Processes.h"
-#include "TestSupport.h"
+#include "platform/system/Processes.h"
+#include "testsupport/TestSupport.h"
 
 TEST(SplitCommandLine, BlanksSeparateAndQuotesGroup) {
   const struct {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Applications.h"
-#include "DateTimes.h"
-#include "ProgressDialogs.h"
-#include "TestSupport.h"
+#include "platform/controls/Applications.h"
+#include "platform/system/DateTimes.h"
+#include "platform/controls/ProgressDialogs.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

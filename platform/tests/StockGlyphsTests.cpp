@@ -5,10 +5,10 @@
 #include <set>
 #include <vector>
 
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "StockGlyphs.h"
-#include "TestSupport.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/painting/StockGlyphs.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "Classes.h"
-#include "SysUtils.h"
-#include "TestSupport.h"
+#include "platform/system/Classes.h"
+#include "platform/system/SysUtils.h"
+#include "testsupport/TestSupport.h"
 
 TEST(SysUtils, Integers) {
   struct Case { const char* text; bool ok; int32_t value; };

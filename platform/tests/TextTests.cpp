@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
-#include "Classes.h"
-#include "Cp932.h"
-#include "Nls.h"
+#include "platform/system/Classes.h"
+#include "platform/system/Cp932.h"
+#include "platform/system/Nls.h"
 
 TEST(Cp932, RoundTripsJapaneseText) {
   const std::string sjis = "表ソア予定abc";

@@ -8,14 +8,14 @@
 #include <QPlainTextEdit>
 #include <QToolBar>
 
-#include "Clipboard.h"
-#include "ComCtrls.h"
-#include "Controls.h"
-#include "Forms.h"
-#include "Hints.h"
-#include "Menus.h"
-#include "StdCtrls.h"
-#include "TestSupport.h"
+#include "platform/system/Clipboard.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Hints.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "testsupport/TestSupport.h"
 
 // Qt's own entry for key presses that may be shortcuts, as its test library uses it.
 bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,

@@ -1,5 +1,5 @@
 // VelmoraAddBirthday: the birthday entry form of the add exchange, or with "/c" its settings.
-#include "PluginPrograms.h"
-#include "VelmoraAddBirthdayMains.h"
+#include "plugins/common/PluginPrograms.h"
+#include "plugins/birthday/VelmoraAddBirthdayMains.h"
 
 int main() { return RunAddPlugin<TVelmoraAddBirthdayMain>("誕生日入力ダイアログ"); }

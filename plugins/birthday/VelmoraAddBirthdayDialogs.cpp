@@ -1,11 +1,11 @@
-#include "VelmoraAddBirthdayDialogs.h"
+#include "plugins/birthday/VelmoraAddBirthdayDialogs.h"
 
-#include "ComboBoxes.h"
-#include "Files.h"
-#include "Fonts.h"
-#include "Choices.h"
-#include "StdCtrls.h"
-#include "SysUtils.h"
+#include "platform/controls/ComboBoxes.h"
+#include "foundation/model/Files.h"
+#include "foundation/drawing/Fonts.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/system/SysUtils.h"
 
 std::vector<std::string> BookNames(const std::string& DataPath) {
   TStringList names;

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "ComboBoxes.h"
-#include "Forms.h"
+#include "platform/controls/ComboBoxes.h"
+#include "platform/controls/Forms.h"
 
 class TLabel;
 class TButton;

@@ -1,6 +1,6 @@
-#include "AddExchanges.h"
+#include "plugins/common/AddExchanges.h"
 
-#include "SysUtils.h"
+#include "platform/system/SysUtils.h"
 
 bool IsSettingsStart(const std::vector<std::string>& Args) { return !Args.empty() && LowerCase(Args[0]) == "/c"; }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ScheduleLists.h"
+#include "foundation/model/ScheduleLists.h"
 
 // The name of the exchange file in the data folder.
 inline constexpr char AddFileName[] = "Add.vld";

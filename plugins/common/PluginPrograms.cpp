@@ -1,11 +1,11 @@
-#include "PluginPrograms.h"
+#include "plugins/common/PluginPrograms.h"
 
 #include <cstdio>
 
-#include "Forms.h"
-#include "MessageBoxes.h"
-#include "VelmoraPlugins.h"
-#include "VerInfos.h"
+#include "platform/controls/Forms.h"
+#include "foundation/view/MessageBoxes.h"
+#include "plugins/common/VelmoraPlugins.h"
+#include "foundation/view/VerInfos.h"
 
 std::string PluginVersionCaption() {
   char buffer[32];

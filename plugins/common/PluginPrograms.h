@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "AppPaths.h"
-#include "Applications.h"
-#include "Fonts.h"
+#include "platform/system/AppPaths.h"
+#include "platform/controls/Applications.h"
+#include "foundation/drawing/Fonts.h"
 
 class TForm;
 class TMemIniFile;

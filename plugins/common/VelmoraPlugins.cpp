@@ -1,8 +1,8 @@
-#include "VelmoraPlugins.h"
+#include "plugins/common/VelmoraPlugins.h"
 
-#include "Cp932.h"
-#include "Files.h"
-#include "SysUtils.h"
+#include "platform/system/Cp932.h"
+#include "foundation/model/Files.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "Dates.h"
-#include "IniFiles.h"
+#include "foundation/calendar/Dates.h"
+#include "platform/system/IniFiles.h"
 
 // The main program's settings folder ("Tarnwick/Velmora/" in the user's configuration folder),
 // ending with a delimiter.

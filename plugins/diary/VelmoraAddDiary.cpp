@@ -1,5 +1,5 @@
 // VelmoraAddDiary: the diary entry form of the add exchange, or with "/c" its settings.
-#include "PluginPrograms.h"
-#include "VelmoraAddDiaryMains.h"
+#include "plugins/common/PluginPrograms.h"
+#include "plugins/diary/VelmoraAddDiaryMains.h"
 
 int main() { return RunAddPlugin<TVelmoraAddDiaryMain>("日記入力ダイアログ"); }

@@ -1,15 +1,15 @@
-#include "VelmoraAddDiaryDialogs.h"
+#include "plugins/diary/VelmoraAddDiaryDialogs.h"
 
-#include "Choices.h"
-#include "ComboBoxes.h"
-#include "Files.h"
-#include "Fonts.h"
-#include "Graphics.h"
-#include "NumberEdits.h"
-#include "Choices.h"
-#include "StdCtrls.h"
-#include "VelmoraAddBirthdayDialogs.h"
-#include "VelmoraAddDiaryMains.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/ComboBoxes.h"
+#include "foundation/model/Files.h"
+#include "foundation/drawing/Fonts.h"
+#include "platform/painting/Graphics.h"
+#include "app/controls/NumberEdits.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/StdCtrls.h"
+#include "plugins/birthday/VelmoraAddBirthdayDialogs.h"
+#include "plugins/diary/VelmoraAddDiaryMains.h"
 
 TVelmoraAddDiaryDialog::TVelmoraAddDiaryDialog() {
   SetCaption("日記プラグインダイアログの設定");

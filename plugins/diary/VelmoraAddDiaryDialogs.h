@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ComboBoxes.h"
-#include "Forms.h"
+#include "platform/controls/ComboBoxes.h"
+#include "platform/controls/Forms.h"
 
 class TButton;
 class TCheckBox;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Forms.h"
-#include "ScheduleLists.h"
+#include "platform/controls/Forms.h"
+#include "foundation/model/ScheduleLists.h"
 
 class TBitmap;
 class TButton;

@@ -1,4 +1,4 @@
-#include "Downloads.h"
+#include "plugins/download/Downloads.h"
 
 #include <curl/curl.h>
 
@@ -6,19 +6,19 @@
 #include <cstdio>
 #include <memory>
 
-#include "Applications.h"
-#include "CalendarImports.h"
-#include "Cp932.h"
-#include "Files.h"
-#include "MessageBoxes.h"
-#include "MessageForms.h"
-#include "Nls.h"
-#include "PluginPrograms.h"
-#include "Processes.h"
-#include "ScheduleItems.h"
-#include "SysUtils.h"
-#include "VelmoraDownloadDialogs.h"
-#include "VelmoraPlugins.h"
+#include "platform/controls/Applications.h"
+#include "plugins/import/CalendarImports.h"
+#include "platform/system/Cp932.h"
+#include "foundation/model/Files.h"
+#include "foundation/view/MessageBoxes.h"
+#include "plugins/download/MessageForms.h"
+#include "platform/system/Nls.h"
+#include "plugins/common/PluginPrograms.h"
+#include "platform/system/Processes.h"
+#include "foundation/model/ScheduleItems.h"
+#include "platform/system/SysUtils.h"
+#include "plugins/download/VelmoraDownloadDialogs.h"
+#include "plugins/common/VelmoraPlugins.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "IniFiles.h"
+#include "platform/system/Classes.h"
+#include "platform/system/IniFiles.h"
 
 // A feed entry is the comma text of: enabled (a number, 0 false; True and False are read too),
 // title (also the book's file name without ".vld" and its caption), address, rank 0..3 (A..D; 1

@@ -1,9 +1,9 @@
-#include "MessageForms.h"
+#include "plugins/download/MessageForms.h"
 
 #include <memory>
 
-#include "MemoLabels.h"
-#include "MessageBoxes.h"
+#include "app/controls/MemoLabels.h"
+#include "foundation/view/MessageBoxes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Forms.h"
+#include "platform/controls/Forms.h"
 
 class TMemoLabel;
 

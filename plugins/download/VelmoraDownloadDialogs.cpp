@@ -1,17 +1,17 @@
-#include "VelmoraDownloadDialogs.h"
+#include "plugins/download/VelmoraDownloadDialogs.h"
 
 #include <algorithm>
 
-#include "Choices.h"
-#include "ComboBoxes.h"
-#include "Downloads.h"
-#include "Files.h"
-#include "Fonts.h"
-#include "Graphics.h"
-#include "Menus.h"
-#include "MessageBoxes.h"
-#include "StdCtrls.h"
-#include "SysUtils.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/ComboBoxes.h"
+#include "plugins/download/Downloads.h"
+#include "foundation/model/Files.h"
+#include "foundation/drawing/Fonts.h"
+#include "platform/painting/Graphics.h"
+#include "platform/controls/Menus.h"
+#include "foundation/view/MessageBoxes.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "ComboBoxes.h"
-#include "Forms.h"
+#include "platform/system/Classes.h"
+#include "platform/controls/ComboBoxes.h"
+#include "platform/controls/Forms.h"
 
 class TBitmap;
 class TButton;

@@ -1,4 +1,4 @@
-#include "CalendarImports.h"
+#include "plugins/import/CalendarImports.h"
 
 #include <libical/ical.h>
 #include <unicode/timezone.h>
@@ -18,11 +18,11 @@
 #include <tuple>
 #include <unordered_set>
 
-#include "Cp932.h"
-#include "RuleMinutes.h"
-#include "ScheduleItems.h"
-#include "SysUtils.h"
-#include "VelmoraPlugins.h"
+#include "platform/system/Cp932.h"
+#include "plugins/import/RuleMinutes.h"
+#include "foundation/model/ScheduleItems.h"
+#include "platform/system/SysUtils.h"
+#include "plugins/common/VelmoraPlugins.h"
 
 namespace {
 

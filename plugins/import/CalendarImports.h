@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Dates.h"
+#include "foundation/calendar/Dates.h"
 
 // Repeating events are expanded from this many years before the import day to this many after.
 inline constexpr int32_t ImportYearsBefore = 1;

@@ -1,4 +1,4 @@
-#include "RuleMinutes.h"
+#include "plugins/import/RuleMinutes.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 // Started as: VelmoraImport /s <iCalendar file> <book file name>. Exit code 0 when the book was
 // written, 5 when it was written but a repeating event was cut off at the step limit; otherwise
 // nothing was written (see TImportResult).
-#include "CalendarImports.h"
-#include "PluginPrograms.h"
+#include "plugins/import/CalendarImports.h"
+#include "plugins/common/PluginPrograms.h"
 
 int main() { return RunPluginProgram(RunCalendarImport, irWriteFailed); }

@@ -3,16 +3,16 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "Choices.h"
-#include "ComboBoxes.h"
-#include "EditDates.h"
-#include "EnabledGroupBoxes.h"
-#include "MemoLabels.h"
-#include "PluginTestSupport.h"
-#include "Choices.h"
-#include "StdCtrls.h"
-#include "VelmoraAddBirthdayDialogs.h"
-#include "VelmoraAddBirthdayMains.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/ComboBoxes.h"
+#include "app/controls/EditDates.h"
+#include "app/controls/EnabledGroupBoxes.h"
+#include "app/controls/MemoLabels.h"
+#include "plugins/tests/PluginTestSupport.h"
+#include "platform/controls/Choices.h"
+#include "platform/controls/StdCtrls.h"
+#include "plugins/birthday/VelmoraAddBirthdayDialogs.h"
+#include "plugins/birthday/VelmoraAddBirthdayMains.h"
 
 using namespace plugintest;
 

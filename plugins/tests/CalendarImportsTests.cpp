@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CalendarImports.h"
-#include "PluginTestSupport.h"
+#include "plugins/import/CalendarImports.h"
+#include "plugins/tests/PluginTestSupport.h"
 
 using namespace plugintest;
 

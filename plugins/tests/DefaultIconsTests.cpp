@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <set>
 
-#include "Cp932.h"
-#include "PluginTestSupport.h"
-#include "ScheduleItems.h"
-#include "ScheduleLists.h"
-#include "VelmoraAddBirthdayMains.h"
+#include "platform/system/Cp932.h"
+#include "plugins/tests/PluginTestSupport.h"
+#include "foundation/model/ScheduleItems.h"
+#include "foundation/model/ScheduleLists.h"
+#include "plugins/birthday/VelmoraAddBirthdayMains.h"
 
 namespace fs = std::filesystem;
 

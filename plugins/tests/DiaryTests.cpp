@@ -7,12 +7,12 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "EditDates.h"
-#include "Editors.h"
-#include "Graphics.h"
-#include "PluginTestSupport.h"
-#include "StdCtrls.h"
-#include "VelmoraAddDiaryMains.h"
+#include "app/controls/EditDates.h"
+#include "editor/Editors.h"
+#include "platform/painting/Graphics.h"
+#include "plugins/tests/PluginTestSupport.h"
+#include "platform/controls/StdCtrls.h"
+#include "plugins/diary/VelmoraAddDiaryMains.h"
 
 using namespace plugintest;
 

@@ -2,11 +2,11 @@
 
 #include <QImage>
 
-#include "Choices.h"
-#include "Downloads.h"
-#include "PluginTestSupport.h"
-#include "StdCtrls.h"
-#include "VelmoraDownloadDialogs.h"
+#include "platform/controls/Choices.h"
+#include "plugins/download/Downloads.h"
+#include "plugins/tests/PluginTestSupport.h"
+#include "platform/controls/StdCtrls.h"
+#include "plugins/download/VelmoraDownloadDialogs.h"
 
 using namespace plugintest;
 

@@ -5,12 +5,12 @@
 #include <QProcess>
 #include <QTcpSocket>
 
-#include "CalendarImports.h"
-#include "Downloads.h"
-#include "Files.h"
-#include "LoopbackServers.h"
-#include "PluginTestSupport.h"
-#include "SingleInstance.h"
+#include "plugins/import/CalendarImports.h"
+#include "plugins/download/Downloads.h"
+#include "foundation/model/Files.h"
+#include "plugins/tests/LoopbackServers.h"
+#include "plugins/tests/PluginTestSupport.h"
+#include "platform/system/SingleInstance.h"
 
 using namespace plugintest;
 

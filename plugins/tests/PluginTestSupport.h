@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Cp932.h"
-#include "Processes.h"
-#include "ScheduleItems.h"
-#include "SysUtils.h"
-#include "TestSupport.h"
-#include "VelmoraPlugins.h"
+#include "platform/system/Cp932.h"
+#include "platform/system/Processes.h"
+#include "foundation/model/ScheduleItems.h"
+#include "platform/system/SysUtils.h"
+#include "testsupport/TestSupport.h"
+#include "plugins/common/VelmoraPlugins.h"
 
 namespace plugintest {
 

@@ -1,11 +1,11 @@
-#include "Balloons.h"
+#include "styleview/layout/Balloons.h"
 
 #include <algorithm>
 
-#include "Fonts.h"
-#include "Forms.h"
-#include "Hints.h"
-#include "Screens.h"
+#include "foundation/drawing/Fonts.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Hints.h"
+#include "foundation/drawing/Screens.h"
 
 TBalloonForm* BalloonForm = nullptr;
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "Hints.h"
-#include "Timers.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Hints.h"
+#include "platform/system/Timers.h"
 
 // Where the balloon lies relative to the point it shows.
 constexpr int32_t bpAuto = 0;

@@ -1,10 +1,10 @@
-#include "LayoutViews.h"
+#include "styleview/layout/LayoutViews.h"
 
 #include <algorithm>
 
-#include "DrawUtils.h"
-#include "Hints.h"
-#include "HintWindows.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "platform/controls/Hints.h"
+#include "foundation/view/HintWindows.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <functional>
 
-#include "BaseViews.h"
-#include "Hints.h"
-#include "LayoutOptions.h"
-#include "LayoutStyleAccess.h"
-#include "Layouts.h"
-#include "Menus.h"
+#include "foundation/view/BaseViews.h"
+#include "platform/controls/Hints.h"
+#include "styleview/options/LayoutOptions.h"
+#include "styleview/options/LayoutStyleAccess.h"
+#include "styleview/layout/Layouts.h"
+#include "platform/controls/Menus.h"
 
 using TLayoutMoveEvent = std::function<void(int32_t Index, const RLayout& Position)>;
 using TLayoutIndexEvent = std::function<void(int32_t Index)>;

@@ -1,11 +1,11 @@
-#include "Layouts.h"
+#include "styleview/layout/Layouts.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "Cp932.h"
-#include "DrawUtils.h"
-#include "LayoutViews.h"
+#include "platform/system/Cp932.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "styleview/layout/LayoutViews.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <functional>
 #include <string>
 
-#include "Controls.h"
-#include "DataLists.h"
-#include "Graphics.h"
-#include "HintWindows.h"
-#include "KivoTypes.h"
-#include "LayoutOptions.h"
-#include "Menus.h"
+#include "platform/controls/Controls.h"
+#include "foundation/model/DataLists.h"
+#include "platform/painting/Graphics.h"
+#include "foundation/view/HintWindows.h"
+#include "foundation/text/KivoTypes.h"
+#include "styleview/options/LayoutOptions.h"
+#include "platform/controls/Menus.h"
 
 class TLayoutList;
 class TLayoutView;

@@ -1,7 +1,7 @@
-#include "MemoDialogs.h"
+#include "styleview/layout/MemoDialogs.h"
 
-#include "Clipboard.h"
-#include "Fonts.h"
+#include "platform/system/Clipboard.h"
+#include "foundation/drawing/Fonts.h"
 
 TMemoDialog* MemoDialog = nullptr;
 

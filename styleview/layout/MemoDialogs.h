@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "ComCtrls.h"
-#include "Forms.h"
-#include "Menus.h"
-#include "StdCtrls.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 
 // Results of TMemoDialog::Execute.
 constexpr int32_t mdOk = 0;

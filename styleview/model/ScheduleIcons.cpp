@@ -1,4 +1,4 @@
-#include "ScheduleIcons.h"
+#include "styleview/model/ScheduleIcons.h"
 
 const std::array<const char*, ScheduleIconCount> ScheduleIconNames = {
     "None", "Todo", "Checked", "RankA", "RankB", "RankC", "RankD", "Memo", "Attach", "Alarm", "Original"};

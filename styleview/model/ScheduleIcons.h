@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Graphics.h"
+#include "platform/painting/Graphics.h"
 
 // The order is fixed: menus and options number the kinds by it.
 enum TScheduleIcon : uint8_t {

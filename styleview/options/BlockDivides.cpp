@@ -1,9 +1,9 @@
-#include "BlockDivides.h"
+#include "styleview/options/BlockDivides.h"
 
 #include <algorithm>
 
-#include "DrawUtils.h"
-#include "SysUtils.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "platform/system/SysUtils.h"
 
 TPoint TBlockDivideInfo::GetDivide(int32_t Col, int32_t Row) const {
   for (auto it = FDivideInfos.rbegin(); it != FDivideInfos.rend(); ++it)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "KivoTypes.h"
+#include "foundation/text/KivoTypes.h"
 
 struct RDivideInfo {
   int32_t Col;

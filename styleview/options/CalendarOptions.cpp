@@ -1,4 +1,4 @@
-#include "CalendarOptions.h"
+#include "styleview/options/CalendarOptions.h"
 
 namespace {
 

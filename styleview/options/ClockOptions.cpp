@@ -1,6 +1,6 @@
-#include "ClockOptions.h"
+#include "styleview/options/ClockOptions.h"
 
-#include "DefaultStyles.h"
+#include "styleview/options/DefaultStyles.h"
 
 namespace {
 

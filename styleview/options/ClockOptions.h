@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "LayoutOptions.h"
+#include "styleview/options/LayoutOptions.h"
 
 class TAnalogClockOption : public TLayoutOptionOf<TAnalogClockOption, TLayoutOption> {
 public:

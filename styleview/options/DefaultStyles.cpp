@@ -1,4 +1,4 @@
-#include "DefaultStyles.h"
+#include "styleview/options/DefaultStyles.h"
 
 namespace {
 

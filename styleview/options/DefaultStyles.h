@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "KivoTypes.h"
+#include "foundation/text/KivoTypes.h"
 
 struct RDefaultStylePart {
   RLayout Layout;

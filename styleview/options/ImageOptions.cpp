@@ -1,4 +1,4 @@
-#include "ImageOptions.h"
+#include "styleview/options/ImageOptions.h"
 
 const TOptionValueTableOf<TImageOption>& TImageOption::ValueTable() {
   static const TOptionValueTableOf<TImageOption> table(

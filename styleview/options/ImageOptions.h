@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "LayoutOptions.h"
+#include "styleview/options/LayoutOptions.h"
 
 class TImageOption : public TLayoutOptionOf<TImageOption, TLayoutOption> {
 public:

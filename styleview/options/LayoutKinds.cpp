@@ -1,10 +1,10 @@
-#include "LayoutKinds.h"
+#include "styleview/options/LayoutKinds.h"
 
-#include "CalendarOptions.h"
-#include "ClockOptions.h"
-#include "ImageOptions.h"
-#include "MemoOptions.h"
-#include "TextOptions.h"
+#include "styleview/options/CalendarOptions.h"
+#include "styleview/options/ClockOptions.h"
+#include "styleview/options/ImageOptions.h"
+#include "styleview/options/MemoOptions.h"
+#include "styleview/options/TextOptions.h"
 
 TLayoutOptionClass PartOptionClassOfKind(int32_t Kind) {
   switch (Kind) {

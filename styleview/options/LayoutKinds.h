@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "LayoutOptions.h"
+#include "styleview/options/LayoutOptions.h"
 
 // Kinds 1 to 6 their part option classes; every other kind a plain layout option, a part with no
 // values of its own.

@@ -1,8 +1,8 @@
-#include "LayoutOptions.h"
+#include "styleview/options/LayoutOptions.h"
 
 
-#include "DefaultStyles.h"
-#include "Graphics.h"
+#include "styleview/options/DefaultStyles.h"
+#include "platform/painting/Graphics.h"
 
 // ---------------------------------------------------------------------------------------------
 // Anti-alias levels and installed fonts

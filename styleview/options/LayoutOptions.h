@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "BaseOptions.h"
-#include "DataLists.h"
-#include "KivoTypes.h"
-#include "OptionValueTables.h"
+#include "foundation/view/BaseOptions.h"
+#include "foundation/model/DataLists.h"
+#include "foundation/text/KivoTypes.h"
+#include "styleview/options/OptionValueTables.h"
 
 // Part kinds.
 enum TLayoutKind : int32_t {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "LayoutOptions.h"
+#include "styleview/options/LayoutOptions.h"
 
 class TLayoutStyleAccess {
 public:

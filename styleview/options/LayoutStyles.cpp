@@ -1,6 +1,6 @@
-#include "LayoutStyles.h"
+#include "styleview/options/LayoutStyles.h"
 
-#include "SysUtils.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

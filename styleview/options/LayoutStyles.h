@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "BaseStyles.h"
-#include "LayoutOptions.h"
-#include "LayoutStyleAccess.h"
+#include "foundation/view/BaseStyles.h"
+#include "styleview/options/LayoutOptions.h"
+#include "styleview/options/LayoutStyleAccess.h"
 
 class TLayoutStyle : public TBaseStyle, public TLayoutStyleAccess {
 public:

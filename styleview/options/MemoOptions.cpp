@@ -1,4 +1,4 @@
-#include "MemoOptions.h"
+#include "styleview/options/MemoOptions.h"
 
 const char* const DefaultMemoAddProperty = "?/?/? 件名|メモ";
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "LayoutOptions.h"
+#include "styleview/options/LayoutOptions.h"
 
 // The item template of a new memo part.
 extern const char* const DefaultMemoAddProperty;

@@ -1,4 +1,4 @@
-#include "OptionValueTables.h"
+#include "styleview/options/OptionValueTables.h"
 
 int32_t TOptionValueTable::ValueIDOf(int32_t ValueNo) const {
   return IsOwnValueNo(ValueNo) ? FViewInfoIDs[ValueNo - FFirstValueNo] : -1;

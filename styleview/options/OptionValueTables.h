@@ -13,9 +13,9 @@
 #include <variant>
 #include <vector>
 
-#include "BaseOptions.h"
-#include "IniFiles.h"
-#include "ViewInfos.h"
+#include "foundation/view/BaseOptions.h"
+#include "platform/system/IniFiles.h"
+#include "foundation/model/ViewInfos.h"
 
 // A value given by name: by a preset row, or the default of a plain value.
 using TOptionValue = std::variant<bool, int32_t, double, std::string>;

@@ -1,6 +1,6 @@
 // The values that the built-in styles give their schedule-table parts, by style and part index,
 // applied in order on a freshly reset part; a value not listed keeps its default.
-#include "ScheduleOptions.h"
+#include "styleview/options/ScheduleOptions.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ScheduleOptions.h"
+#include "styleview/options/ScheduleOptions.h"
 
 #include <algorithm>
 #include <map>

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "BlockDivides.h"
-#include "Dates.h"
-#include "KivoTypes.h"
-#include "LayoutOptions.h"
-#include "ScheduleIcons.h"
+#include "styleview/options/BlockDivides.h"
+#include "foundation/calendar/Dates.h"
+#include "foundation/text/KivoTypes.h"
+#include "styleview/options/LayoutOptions.h"
+#include "styleview/model/ScheduleIcons.h"
 
 // One heading of the table as the drawing needs it; the view info is the option's.
 struct RColumnInfo {

@@ -1,11 +1,11 @@
-#include "ScheduleStyles.h"
+#include "styleview/options/ScheduleStyles.h"
 
 #include <algorithm>
 
-#include "DefaultStyles.h"
-#include "LayoutKinds.h"
-#include "ScheduleOptions.h"
-#include "VerInfos.h"
+#include "styleview/options/DefaultStyles.h"
+#include "styleview/options/LayoutKinds.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "foundation/view/VerInfos.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "KivoTypes.h"
-#include "LayoutStyles.h"
+#include "foundation/text/KivoTypes.h"
+#include "styleview/options/LayoutStyles.h"
 
 class TScheduleStyle : public TLayoutStyle {
 public:

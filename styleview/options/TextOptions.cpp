@@ -1,6 +1,6 @@
-#include "TextOptions.h"
+#include "styleview/options/TextOptions.h"
 
-#include "SysUtils.h"
+#include "platform/system/SysUtils.h"
 
 // ---------------------------------------------------------------------------------------------
 // TTextOption

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Dates.h"
-#include "LayoutOptions.h"
+#include "foundation/calendar/Dates.h"
+#include "styleview/options/LayoutOptions.h"
 
 class TTextOption : public TLayoutOptionOf<TTextOption, TLayoutOption> {
 public:

@@ -1,4 +1,4 @@
-#include "AnalogClockDraws.h"
+#include "styleview/parts/AnalogClockDraws.h"
 
 #include <QImage>
 #include <algorithm>
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "DrawUtils.h"
-#include "Fonts.h"
-#include "IniFiles.h"
-#include "Strs.h"
-#include "TimeStrs.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/drawing/Fonts.h"
+#include "platform/system/IniFiles.h"
+#include "foundation/text/Strs.h"
+#include "foundation/calendar/TimeStrs.h"
 
 TAnalogClockOption* AnalogClockOption = nullptr;
 int32_t AnalogClockRadius = 0;

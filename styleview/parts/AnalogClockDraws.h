@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "ClockOptions.h"
-#include "Graphics.h"
+#include "styleview/options/ClockOptions.h"
+#include "platform/painting/Graphics.h"
 
 // The settings of the clock being drawn; the dial radius and centre of the drawing.
 extern TAnalogClockOption* AnalogClockOption;

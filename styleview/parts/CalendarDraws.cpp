@@ -1,10 +1,10 @@
-#include "CalendarDraws.h"
+#include "styleview/parts/CalendarDraws.h"
 
 #include <algorithm>
 
-#include "DateStrs.h"
-#include "DrawUtils.h"
-#include "Holidays.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/calendar/Holidays.h"
 
 TCalendarOption* DrawCalendarOption = nullptr;
 

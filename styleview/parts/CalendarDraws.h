@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "CalendarOptions.h"
-#include "Dates.h"
-#include "Graphics.h"
+#include "styleview/options/CalendarOptions.h"
+#include "foundation/calendar/Dates.h"
+#include "platform/painting/Graphics.h"
 
 // The settings of the calendar being drawn.
 extern TCalendarOption* DrawCalendarOption;

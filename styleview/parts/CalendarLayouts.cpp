@@ -1,6 +1,6 @@
-#include "CalendarLayouts.h"
+#include "styleview/parts/CalendarLayouts.h"
 
-#include "DrawUtils.h"
+#include "foundation/drawing/DrawUtils.h"
 
 TLayoutCalendar::TLayoutCalendar(TLayoutOptionClass OptionClass, TDataList* List)
     : TLayout(OptionClassOr<TCalendarOption>(OptionClass), List), FDate(TodayDate) {}

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "CalendarDraws.h"
-#include "CalendarOptions.h"
-#include "Layouts.h"
+#include "styleview/parts/CalendarDraws.h"
+#include "styleview/options/CalendarOptions.h"
+#include "styleview/layout/Layouts.h"
 
 class TScheduleItem;
 

@@ -1,9 +1,9 @@
-#include "ClockLayouts.h"
+#include "styleview/parts/ClockLayouts.h"
 
-#include "AnalogClockDraws.h"
-#include "DateTimes.h"
-#include "DigitalClockDraws.h"
-#include "LayoutViews.h"
+#include "styleview/parts/AnalogClockDraws.h"
+#include "platform/system/DateTimes.h"
+#include "styleview/parts/DigitalClockDraws.h"
+#include "styleview/layout/LayoutViews.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <functional>
 #include <optional>
 
-#include "ClockOptions.h"
-#include "Controls.h"
-#include "Layouts.h"
-#include "Timers.h"
-#include "Times.h"
+#include "styleview/options/ClockOptions.h"
+#include "platform/controls/Controls.h"
+#include "styleview/layout/Layouts.h"
+#include "platform/system/Timers.h"
+#include "foundation/calendar/Times.h"
 
 // What a clock shares: the timer, the time shown, the time last painted and the editing state.
 class TLayoutClock : public TLayout {

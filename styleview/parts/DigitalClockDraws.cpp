@@ -1,9 +1,9 @@
-#include "DigitalClockDraws.h"
+#include "styleview/parts/DigitalClockDraws.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "DrawUtils.h"
+#include "foundation/drawing/DrawUtils.h"
 
 TDigitalClockOption* DigitalClockOption = nullptr;
 bool DigitalClockEditing = false;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ClockOptions.h"
-#include "Graphics.h"
+#include "styleview/options/ClockOptions.h"
+#include "platform/painting/Graphics.h"
 
 // The settings and the editing state of the clock being drawn.
 extern TDigitalClockOption* DigitalClockOption;

@@ -1,8 +1,8 @@
-#include "ImageLayouts.h"
+#include "styleview/parts/ImageLayouts.h"
 
-#include "DrawUtils.h"
-#include "Strs.h"
-#include "SysUtils.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

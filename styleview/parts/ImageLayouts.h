@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "Graphics.h"
-#include "ImageOptions.h"
-#include "Layouts.h"
+#include "platform/painting/Graphics.h"
+#include "styleview/options/ImageOptions.h"
+#include "styleview/layout/Layouts.h"
 
 class TLayoutImage : public TLayout {
 public:

@@ -1,12 +1,12 @@
-#include "MemoLayouts.h"
+#include "styleview/parts/MemoLayouts.h"
 
 #include <algorithm>
 
-#include "DrawUtils.h"
-#include "EditorStyleValues.h"
-#include "Fonts.h"
-#include "LayoutViews.h"
-#include "ScheduleItems.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "editor/EditorStyleValues.h"
+#include "foundation/drawing/Fonts.h"
+#include "styleview/layout/LayoutViews.h"
+#include "foundation/model/ScheduleItems.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "Editors.h"
-#include "Layouts.h"
-#include "MemoOptions.h"
+#include "editor/Editors.h"
+#include "styleview/layout/Layouts.h"
+#include "styleview/options/MemoOptions.h"
 
 class TScheduleItem;
 

@@ -1,11 +1,11 @@
-#include "PartLayouts.h"
+#include "styleview/parts/PartLayouts.h"
 
-#include "CalendarLayouts.h"
-#include "ClockLayouts.h"
-#include "ImageLayouts.h"
-#include "LayoutOptions.h"
-#include "MemoLayouts.h"
-#include "TextLayouts.h"
+#include "styleview/parts/CalendarLayouts.h"
+#include "styleview/parts/ClockLayouts.h"
+#include "styleview/parts/ImageLayouts.h"
+#include "styleview/options/LayoutOptions.h"
+#include "styleview/parts/MemoLayouts.h"
+#include "styleview/parts/TextLayouts.h"
 
 TLayoutClass PartLayoutClassOfKind(int32_t Kind) {
   switch (Kind) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Layouts.h"
+#include "styleview/layout/Layouts.h"
 
 // Kinds 1 to 6 their part classes; every other kind the plain part.
 TLayoutClass PartLayoutClassOfKind(int32_t Kind);

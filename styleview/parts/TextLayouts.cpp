@@ -1,12 +1,12 @@
-#include "TextLayouts.h"
+#include "styleview/parts/TextLayouts.h"
 
 #include <cstdlib>
 
-#include "DateStrs.h"
-#include "DrawUtils.h"
-#include "Holidays.h"
-#include "Screens.h"
-#include "Strs.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/calendar/Holidays.h"
+#include "foundation/drawing/Screens.h"
+#include "foundation/text/Strs.h"
 
 // ---------------------------------------------------------------------------------------------
 // TLayoutText

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Dates.h"
-#include "Layouts.h"
-#include "TextOptions.h"
+#include "foundation/calendar/Dates.h"
+#include "styleview/layout/Layouts.h"
+#include "styleview/options/TextOptions.h"
 
 class TLayoutText : public TLayout {
 public:

@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <climits>
 
-#include "Balloons.h"
-#include "LayoutSchedules.h"
-#include "LayoutViews.h"
-#include "ListBoxes.h"
-#include "ScheduleAnalyzes.h"
-#include "ScheduleLists.h"
-#include "ScheduleOccurrences.h"
-#include "ScheduleOptions.h"
-#include "TimeSetLists.h"
+#include "styleview/layout/Balloons.h"
+#include "styleview/table/LayoutSchedules.h"
+#include "styleview/layout/LayoutViews.h"
+#include "platform/controls/ListBoxes.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "foundation/model/ScheduleLists.h"
+#include "styleview/model/SchedulePieces.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "foundation/model/TimeSetLists.h"
 
 namespace {
 

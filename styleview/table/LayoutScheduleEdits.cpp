@@ -1,11 +1,11 @@
 // The schedule table part changing schedule data outside drag and drop: read-only checks and the
 // to-do check.
-#include "Dialogs.h"
-#include "LayoutSchedules.h"
-#include "ScheduleAnalyzes.h"
-#include "ScheduleItems.h"
-#include "ScheduleLists.h"
-#include "ScheduleOccurrences.h"
+#include "platform/controls/Dialogs.h"
+#include "styleview/table/LayoutSchedules.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "foundation/model/ScheduleItems.h"
+#include "foundation/model/ScheduleLists.h"
+#include "styleview/model/SchedulePieces.h"
 
 namespace {
 

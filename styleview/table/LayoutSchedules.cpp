@@ -1,17 +1,17 @@
-#include "LayoutSchedules.h"
+#include "styleview/table/LayoutSchedules.h"
 
 #include <algorithm>
 
-#include "DrawUtils.h"
-#include "DataListUndos.h"
-#include "LayoutViews.h"
-#include "ScheduleAnalyzes.h"
-#include "ScheduleDraws.h"
-#include "ScheduleLists.h"
-#include "ScheduleOptions.h"
-#include "StdCtrls.h"
-#include "Undos.h"
-#include "ViewInfos.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/model/DataListUndos.h"
+#include "styleview/layout/LayoutViews.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "styleview/table/ScheduleDraws.h"
+#include "foundation/model/ScheduleLists.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "platform/controls/StdCtrls.h"
+#include "foundation/model/Undos.h"
+#include "foundation/model/ViewInfos.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "Dates.h"
-#include "KivoTypes.h"
-#include "Layouts.h"
-#include "ScheduleBlocks.h"
-#include "ScheduleItems.h"
-#include "ScheduleOccurrences.h"
-#include "SchedulePositionInfos.h"
-#include "ScheduleTables.h"
-#include "Times.h"
+#include "foundation/calendar/Dates.h"
+#include "foundation/text/KivoTypes.h"
+#include "styleview/layout/Layouts.h"
+#include "styleview/table/ScheduleBlocks.h"
+#include "foundation/model/ScheduleItems.h"
+#include "styleview/model/SchedulePieces.h"
+#include "styleview/table/SchedulePositionInfos.h"
+#include "styleview/table/ScheduleTables.h"
+#include "foundation/calendar/Times.h"
 
 class TEdit;
 class TLayoutSchedule;

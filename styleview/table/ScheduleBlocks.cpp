@@ -1,11 +1,11 @@
-#include "ScheduleBlocks.h"
+#include "styleview/table/ScheduleBlocks.h"
 
 #include <algorithm>
 
-#include "DrawUtils.h"
-#include "ScheduleDraws.h"
-#include "ScheduleOptions.h"
-#include "ViewInfos.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "styleview/table/ScheduleDraws.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "foundation/model/ViewInfos.h"
 
 namespace {
 

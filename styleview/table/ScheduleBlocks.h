@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "BlockDivides.h"
-#include "Dates.h"
-#include "KivoTypes.h"
+#include "styleview/options/BlockDivides.h"
+#include "foundation/calendar/Dates.h"
+#include "foundation/text/KivoTypes.h"
 
 class TScheduleOption;
 

@@ -1,19 +1,19 @@
-#include "ScheduleDraws.h"
+#include "styleview/table/ScheduleDraws.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 
-#include "DrawUtils.h"
-#include "Prints.h"
-#include "ScheduleOccurrences.h"
-#include "ScheduleOptions.h"
-#include "SchedulePositionInfos.h"
-#include "ScheduleTables.h"
-#include "Screens.h"
-#include "SysUtils.h"
-#include "Types.h"
-#include "ViewInfos.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/drawing/Prints.h"
+#include "styleview/model/SchedulePieces.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "styleview/table/SchedulePositionInfos.h"
+#include "styleview/table/ScheduleTables.h"
+#include "foundation/drawing/Screens.h"
+#include "platform/system/SysUtils.h"
+#include "platform/painting/Types.h"
+#include "foundation/model/ViewInfos.h"
 
 TCanvas* DrawCanvas = nullptr;
 TScheduleOption* DrawStyle = nullptr;

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Dates.h"
-#include "Graphics.h"
-#include "KivoTypes.h"
-#include "ScheduleIcons.h"
-#include "ScheduleOptions.h"
-#include "ScheduleTables.h"
-#include "Times.h"
+#include "foundation/calendar/Dates.h"
+#include "platform/painting/Graphics.h"
+#include "foundation/text/KivoTypes.h"
+#include "styleview/model/ScheduleIcons.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "styleview/table/ScheduleTables.h"
+#include "foundation/calendar/Times.h"
 
 class TBitmap;
 class TCanvas;

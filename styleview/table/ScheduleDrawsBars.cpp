@@ -2,13 +2,13 @@
 // with an end shape on the run's first and last day and the caption centred on the whole run.
 #include <algorithm>
 
-#include "DrawUtils.h"
-#include "ScheduleDraws.h"
-#include "ScheduleOccurrences.h"
-#include "ScheduleOptions.h"
-#include "SchedulePositionInfos.h"
-#include "ScheduleTables.h"
-#include "ViewInfos.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "styleview/table/ScheduleDraws.h"
+#include "styleview/model/SchedulePieces.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "styleview/table/SchedulePositionInfos.h"
+#include "styleview/table/ScheduleTables.h"
+#include "foundation/model/ViewInfos.h"
 
 namespace {
 

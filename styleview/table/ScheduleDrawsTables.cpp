@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Classes.h"
-#include "DateStrs.h"
-#include "DrawUtils.h"
-#include "Holidays.h"
-#include "ScheduleBlocks.h"
-#include "ScheduleDraws.h"
-#include "ScheduleOptions.h"
-#include "Screens.h"
-#include "Strs.h"
-#include "ViewInfos.h"
+#include "platform/system/Classes.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/calendar/Holidays.h"
+#include "styleview/table/ScheduleBlocks.h"
+#include "styleview/table/ScheduleDraws.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "foundation/drawing/Screens.h"
+#include "foundation/text/Strs.h"
+#include "foundation/model/ViewInfos.h"
 
 TViewInfo* ScratchViewInfo = nullptr;
 

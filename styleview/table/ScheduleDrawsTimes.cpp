@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DrawUtils.h"
-#include "ScheduleDraws.h"
-#include "ScheduleOccurrences.h"
-#include "ScheduleOptions.h"
-#include "SchedulePositionInfos.h"
-#include "ScheduleTables.h"
-#include "Screens.h"
-#include "SunRise.h"
-#include "TimeStrs.h"
-#include "ViewInfos.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "styleview/table/ScheduleDraws.h"
+#include "styleview/model/SchedulePieces.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "styleview/table/SchedulePositionInfos.h"
+#include "styleview/table/ScheduleTables.h"
+#include "foundation/drawing/Screens.h"
+#include "foundation/calendar/SunRise.h"
+#include "foundation/calendar/TimeStrs.h"
+#include "foundation/model/ViewInfos.h"
 
 int32_t TimeToPos(const TRect& Rect, const RTime& Time, int32_t StartHour, bool Vertical, int32_t EndHour) {
   const int32_t s = Vertical ? Rect.Top : Rect.Left;

@@ -1,7 +1,7 @@
-#include "SchedulePositionInfos.h"
+#include "styleview/table/SchedulePositionInfos.h"
 
-#include "ScheduleOccurrences.h"
-#include "ScheduleTables.h"
+#include "styleview/model/SchedulePieces.h"
+#include "styleview/table/ScheduleTables.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "DataLists.h"
-#include "KivoTypes.h"
-#include "ScheduleIcons.h"
+#include "foundation/model/DataLists.h"
+#include "foundation/text/KivoTypes.h"
+#include "styleview/model/ScheduleIcons.h"
 
 class TScheduleItem;
 class TTableItem;

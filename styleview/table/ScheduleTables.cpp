@@ -1,13 +1,13 @@
-#include "ScheduleTables.h"
+#include "styleview/table/ScheduleTables.h"
 
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
 
-#include "ScheduleAnalyzes.h"
-#include "ScheduleOccurrences.h"
-#include "ScheduleOptions.h"
-#include "ViewInfos.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "styleview/model/SchedulePieces.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "foundation/model/ViewInfos.h"
 
 namespace {
 

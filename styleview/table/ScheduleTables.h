@@ -9,10 +9,10 @@
 #include <new>
 #include <vector>
 
-#include "BlockStores.h"
-#include "DataLists.h"
-#include "Dates.h"
-#include "ScheduleIcons.h"
+#include "platform/system/BlockStores.h"
+#include "foundation/model/DataLists.h"
+#include "foundation/calendar/Dates.h"
+#include "styleview/model/ScheduleIcons.h"
 
 class TScheduleAnalyze;
 class TScheduleItem;

@@ -21,15 +21,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Cp932.h"
-#include "HeldToday.h"
-#include "RepeatingBooks.h"
-#include "ScheduleAnalyzes.h"
-#include "ScheduleOptions.h"
-#include "ScheduleTables.h"
-#include "ScheduleTestSupport.h"
-#include "TestSupport.h"
-#include "ViewInfos.h"
+#include "platform/system/Cp932.h"
+#include "testsupport/HeldToday.h"
+#include "bench/RepeatingBooks.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "styleview/table/ScheduleTables.h"
+#include "styleview/tests/ScheduleTestSupport.h"
+#include "testsupport/TestSupport.h"
+#include "foundation/model/ViewInfos.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Cp932.h"
-#include "DataListUndos.h"
-#include "HeldToday.h"
-#include "Holidays.h"
-#include "ScheduleAnalyzes.h"
-#include "ScheduleTestSupport.h"
-#include "SysUtils.h"
-#include "TestSupport.h"
+#include "platform/system/Cp932.h"
+#include "foundation/model/DataListUndos.h"
+#include "testsupport/HeldToday.h"
+#include "foundation/calendar/Holidays.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "styleview/tests/ScheduleTestSupport.h"
+#include "platform/system/SysUtils.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

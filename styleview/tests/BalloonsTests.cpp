@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "Balloons.h"
-#include "TestSupport.h"
+#include "styleview/layout/Balloons.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

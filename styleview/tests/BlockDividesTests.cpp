@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "BlockDivides.h"
-#include "DrawUtils.h"
+#include "styleview/options/BlockDivides.h"
+#include "foundation/drawing/DrawUtils.h"
 
 namespace {
 

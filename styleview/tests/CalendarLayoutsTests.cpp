@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "CalendarLayouts.h"
-#include "HeldToday.h"
-#include "Holidays.h"
-#include "PartTestSupport.h"
-#include "ScheduleTestSupport.h"
+#include "styleview/parts/CalendarLayouts.h"
+#include "testsupport/HeldToday.h"
+#include "foundation/calendar/Holidays.h"
+#include "styleview/tests/PartTestSupport.h"
+#include "styleview/tests/ScheduleTestSupport.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "CalendarOptions.h"
-#include "DrawUtils.h"
-#include "OptionTestSupport.h"
+#include "styleview/options/CalendarOptions.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "styleview/tests/OptionTestSupport.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <regex>
 #include <sstream>
 
-#include "ClockLayouts.h"
-#include "DrawUtils.h"
-#include "PartTestSupport.h"
-#include "Printers.h"
+#include "styleview/parts/ClockLayouts.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "styleview/tests/PartTestSupport.h"
+#include "platform/painting/Printers.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ClockOptions.h"
-#include "DrawUtils.h"
-#include "OptionTestSupport.h"
+#include "styleview/options/ClockOptions.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "styleview/tests/OptionTestSupport.h"
 
 TEST(AnalogClockOption, OneKeyLoadsAloneAndWritesBackAlone) {
   auto o = ReadBackPart<TAnalogClockOption>("HourRadiusEndPercent", "60");

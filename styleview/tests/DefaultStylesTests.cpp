@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "DefaultStyles.h"
-#include "DrawUtils.h"
-#include "OptionTestSupport.h"
+#include "styleview/options/DefaultStyles.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "styleview/tests/OptionTestSupport.h"
 
 namespace {
 

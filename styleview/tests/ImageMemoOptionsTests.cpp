@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "DrawUtils.h"
-#include "ImageOptions.h"
-#include "MemoOptions.h"
-#include "OptionTestSupport.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "styleview/options/ImageOptions.h"
+#include "styleview/options/MemoOptions.h"
+#include "styleview/tests/OptionTestSupport.h"
 
 TEST(MemoOption, ItemTemplateIsStoredWhenChangedAndSetWithoutNotice) {
   auto o = MakePart<TMemoOption>();

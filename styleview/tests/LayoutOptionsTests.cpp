@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DrawUtils.h"
-#include "LayoutOptions.h"
-#include "OptionTestSupport.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "styleview/options/LayoutOptions.h"
+#include "styleview/tests/OptionTestSupport.h"
 
 namespace {
 

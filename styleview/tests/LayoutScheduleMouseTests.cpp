@@ -5,22 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "Balloons.h"
-#include "Dialogs.h"
-#include "HintWindows.h"
-#include "Processes.h"
-#include "DataListUndos.h"
-#include "HeldToday.h"
-#include "Holidays.h"
-#include "LayoutSchedules.h"
-#include "OptionTestSupport.h"
-#include "ScheduleAnalyzes.h"
-#include "ScheduleDraws.h"
-#include "ScheduleOptions.h"
-#include "ScheduleTestSupport.h"
-#include "SysUtils.h"
-#include "TablePartTestSupport.h"
-#include "TestSupport.h"
+#include "styleview/layout/Balloons.h"
+#include "platform/controls/Dialogs.h"
+#include "foundation/view/HintWindows.h"
+#include "platform/system/Processes.h"
+#include "foundation/model/DataListUndos.h"
+#include "testsupport/HeldToday.h"
+#include "foundation/calendar/Holidays.h"
+#include "styleview/table/LayoutSchedules.h"
+#include "styleview/tests/OptionTestSupport.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "styleview/table/ScheduleDraws.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "styleview/tests/ScheduleTestSupport.h"
+#include "platform/system/SysUtils.h"
+#include "styleview/tests/TablePartTestSupport.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "BaseStyles.h"
-#include "LayoutViews.h"
-#include "Layouts.h"
-#include "TestSupport.h"
+#include "foundation/view/BaseStyles.h"
+#include "styleview/layout/LayoutViews.h"
+#include "styleview/layout/Layouts.h"
+#include "testsupport/TestSupport.h"
 
 // A part that records what reached it.
 class TRecordingLayout : public TLayout {

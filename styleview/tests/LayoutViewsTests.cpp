@@ -2,13 +2,13 @@
 
 #include <QHelpEvent>
 
-#include "Hints.h"
-#include "HintWindows.h"
-#include "LayoutTestSupport.h"
-#include "Printers.h"
-#include "Prints.h"
-#include "DefaultStyles.h"
-#include "ScheduleStyles.h"
+#include "platform/controls/Hints.h"
+#include "foundation/view/HintWindows.h"
+#include "styleview/tests/LayoutTestSupport.h"
+#include "platform/painting/Printers.h"
+#include "foundation/drawing/Prints.h"
+#include "styleview/options/DefaultStyles.h"
+#include "styleview/options/ScheduleStyles.h"
 
 namespace {
 

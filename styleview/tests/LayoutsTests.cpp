@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LayoutTestSupport.h"
+#include "styleview/tests/LayoutTestSupport.h"
 
 namespace {
 

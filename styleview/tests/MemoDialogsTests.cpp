@@ -4,10 +4,10 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
-#include "Clipboard.h"
-#include "Cp932.h"
-#include "MemoDialogs.h"
-#include "TestSupport.h"
+#include "platform/system/Clipboard.h"
+#include "platform/system/Cp932.h"
+#include "styleview/layout/MemoDialogs.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <QImage>
 #include <fstream>
 
-#include "Cp932.h"
-#include "ImageLayouts.h"
-#include "MemoLayouts.h"
-#include "PartTestSupport.h"
-#include "ScheduleItems.h"
+#include "platform/system/Cp932.h"
+#include "styleview/parts/ImageLayouts.h"
+#include "styleview/parts/MemoLayouts.h"
+#include "styleview/tests/PartTestSupport.h"
+#include "foundation/model/ScheduleItems.h"
 
 namespace {
 

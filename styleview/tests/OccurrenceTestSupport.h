@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "Dates.h"
-#include "ScheduleOccurrences.h"
+#include "foundation/calendar/Dates.h"
+#include "styleview/model/SchedulePieces.h"
 
 // The pieces of a forward run over Days days from Start, one a day appended to List with Item's
 // caption, linked as the analysis links them.

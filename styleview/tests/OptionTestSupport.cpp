@@ -1,7 +1,7 @@
-#include "OptionTestSupport.h"
+#include "styleview/tests/OptionTestSupport.h"
 
-#include "DefaultStyles.h"
-#include "LayoutKinds.h"
+#include "styleview/options/DefaultStyles.h"
+#include "styleview/options/LayoutKinds.h"
 
 TOwned<TLayoutOptionList> BuildDefaultStyleParts(int32_t StyleNo) {
   EnsureQtApp();

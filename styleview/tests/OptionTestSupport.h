@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "DrawUtils.h"
-#include "IniFiles.h"
-#include "LayoutOptions.h"
-#include "TestSupport.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "platform/system/IniFiles.h"
+#include "styleview/options/LayoutOptions.h"
+#include "testsupport/TestSupport.h"
 
 using TKeyValues = std::vector<std::pair<std::string, std::string>>;
 

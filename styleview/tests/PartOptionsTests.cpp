@@ -4,14 +4,14 @@
 
 #include <functional>
 
-#include "CalendarOptions.h"
-#include "ClockOptions.h"
-#include "DefaultStyles.h"
-#include "ImageOptions.h"
-#include "LayoutKinds.h"
-#include "MemoOptions.h"
-#include "OptionTestSupport.h"
-#include "TextOptions.h"
+#include "styleview/options/CalendarOptions.h"
+#include "styleview/options/ClockOptions.h"
+#include "styleview/options/DefaultStyles.h"
+#include "styleview/options/ImageOptions.h"
+#include "styleview/options/LayoutKinds.h"
+#include "styleview/options/MemoOptions.h"
+#include "styleview/tests/OptionTestSupport.h"
+#include "styleview/options/TextOptions.h"
 
 namespace {
 

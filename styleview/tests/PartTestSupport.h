@@ -7,15 +7,15 @@
 #include <QWidget>
 #include <string>
 
-#include "AnalogClockDraws.h"
-#include "ClockLayouts.h"
-#include "DigitalClockDraws.h"
-#include "LayoutKinds.h"
-#include "LayoutStyles.h"
-#include "LayoutViews.h"
-#include "PartLayouts.h"
-#include "TestSupport.h"
-#include "TextLayouts.h"
+#include "styleview/parts/AnalogClockDraws.h"
+#include "styleview/parts/ClockLayouts.h"
+#include "styleview/parts/DigitalClockDraws.h"
+#include "styleview/options/LayoutKinds.h"
+#include "styleview/options/LayoutStyles.h"
+#include "styleview/layout/LayoutViews.h"
+#include "styleview/parts/PartLayouts.h"
+#include "testsupport/TestSupport.h"
+#include "styleview/parts/TextLayouts.h"
 
 class TPartStyle : public TLayoutStyle {
 public:

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "HeldToday.h"
-#include "OptionTestSupport.h"
-#include "ScheduleBlocks.h"
-#include "ScheduleOptions.h"
-#include "ScheduleTestSupport.h"
-#include "ViewInfos.h"
+#include "testsupport/HeldToday.h"
+#include "styleview/tests/OptionTestSupport.h"
+#include "styleview/table/ScheduleBlocks.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "styleview/tests/ScheduleTestSupport.h"
+#include "foundation/model/ViewInfos.h"
 
 namespace {
 

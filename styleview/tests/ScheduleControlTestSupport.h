@@ -2,10 +2,10 @@
 // 2026-05-13 at 9:30: the common ground of the tests of the view and its drags.
 #pragma once
 
-#include "DataListUndos.h"
-#include "HeldToday.h"
-#include "Schedules.h"
-#include "TestSupport.h"
+#include "foundation/model/DataListUndos.h"
+#include "testsupport/HeldToday.h"
+#include "styleview/view/Schedules.h"
+#include "testsupport/TestSupport.h"
 
 struct TScheduleWindow {
   TScheduleWindow() : Today(RDate{2026, 5, 13}), Clock(TDateTime{2026, 5, 13, 9, 30, 0, 0}) {

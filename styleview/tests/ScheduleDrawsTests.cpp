@@ -2,16 +2,16 @@
 
 #include <tuple>
 
-#include "DateStrs.h"
-#include "HeldToday.h"
-#include "OptionTestSupport.h"
-#include "ScheduleOccurrences.h"
-#include "ScheduleTables.h"
-#include "Screens.h"
-#include "Prints.h"
-#include "ScheduleDraws.h"
-#include "ScheduleOptions.h"
-#include "ViewInfos.h"
+#include "foundation/calendar/DateStrs.h"
+#include "testsupport/HeldToday.h"
+#include "styleview/tests/OptionTestSupport.h"
+#include "styleview/model/SchedulePieces.h"
+#include "styleview/table/ScheduleTables.h"
+#include "foundation/drawing/Screens.h"
+#include "foundation/drawing/Prints.h"
+#include "styleview/table/ScheduleDraws.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "foundation/model/ViewInfos.h"
 
 namespace {
 

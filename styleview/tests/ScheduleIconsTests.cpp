@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ScheduleIcons.h"
+#include "styleview/model/ScheduleIcons.h"
 
 TEST(ScheduleIconsTest, KindsKeepTheirOrderAndNameTheirBitmaps) {
   EXPECT_EQ(siRankA, 3);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "OptionTestSupport.h"
-#include "ScheduleOptions.h"
+#include "styleview/tests/OptionTestSupport.h"
+#include "styleview/options/ScheduleOptions.h"
 
 namespace {
 

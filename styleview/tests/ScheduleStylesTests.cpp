@@ -4,16 +4,16 @@
 #include <functional>
 #include <set>
 
-#include "CalendarOptions.h"
-#include "ClockOptions.h"
-#include "DefaultStyles.h"
-#include "ImageOptions.h"
-#include "MemoOptions.h"
-#include "OptionTestSupport.h"
-#include "ScheduleOptions.h"
-#include "ScheduleStyles.h"
-#include "TextOptions.h"
-#include "VerInfos.h"
+#include "styleview/options/CalendarOptions.h"
+#include "styleview/options/ClockOptions.h"
+#include "styleview/options/DefaultStyles.h"
+#include "styleview/options/ImageOptions.h"
+#include "styleview/options/MemoOptions.h"
+#include "styleview/tests/OptionTestSupport.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "styleview/options/ScheduleStyles.h"
+#include "styleview/options/TextOptions.h"
+#include "foundation/view/VerInfos.h"
 
 namespace {
 

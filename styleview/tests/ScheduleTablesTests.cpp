@@ -9,18 +9,18 @@ extern "C" int __sanitizer_get_ownership(const volatile void* P);
 #include <string>
 #include <vector>
 
-#include "BlockStores.h"
-#include "HeldToday.h"
-#include "Holidays.h"
-#include "OptionTestSupport.h"
-#include "ScheduleAnalyzes.h"
-#include "ScheduleOptions.h"
-#include "SchedulePositionInfos.h"
-#include "ScheduleTables.h"
-#include "SysUtils.h"
-#include "ScheduleTestSupport.h"
-#include "TestSupport.h"
-#include "ViewInfos.h"
+#include "platform/system/BlockStores.h"
+#include "testsupport/HeldToday.h"
+#include "foundation/calendar/Holidays.h"
+#include "styleview/tests/OptionTestSupport.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "styleview/table/SchedulePositionInfos.h"
+#include "styleview/table/ScheduleTables.h"
+#include "platform/system/SysUtils.h"
+#include "styleview/tests/ScheduleTestSupport.h"
+#include "testsupport/TestSupport.h"
+#include "foundation/model/ViewInfos.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "OptionTestSupport.h"
-#include "ScheduleAnalyzes.h"
-#include "ScheduleOptions.h"
-#include "ScheduleTables.h"
-#include "TestSupport.h"
+#include "styleview/tests/OptionTestSupport.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "styleview/table/ScheduleTables.h"
+#include "testsupport/TestSupport.h"
 
 // A date, short for the tables of cases.
 inline RDate D(int32_t Y, int32_t M, int32_t Dd) { return {Y, M, Dd}; }

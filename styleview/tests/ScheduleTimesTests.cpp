@@ -4,16 +4,16 @@
 #include <filesystem>
 #include <memory>
 
-#include "Classes.h"
-#include "DateTimes.h"
-#include "Dialogs.h"
-#include "MediaPlayers.h"
-#include "Processes.h"
-#include "ScheduleItems.h"
-#include "ScheduleOccurrences.h"
-#include "ScheduleTimes.h"
-#include "SunRise.h"
-#include "TestSupport.h"
+#include "platform/system/Classes.h"
+#include "platform/system/DateTimes.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/system/MediaPlayers.h"
+#include "platform/system/Processes.h"
+#include "foundation/model/ScheduleItems.h"
+#include "styleview/model/SchedulePieces.h"
+#include "styleview/view/ScheduleTimes.h"
+#include "foundation/calendar/SunRise.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

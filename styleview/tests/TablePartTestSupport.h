@@ -2,12 +2,12 @@
 // (a Wednesday): the common ground of the table part's tests.
 #pragma once
 
-#include "HeldToday.h"
-#include "Holidays.h"
-#include "LayoutSchedules.h"
-#include "ScheduleAnalyzes.h"
-#include "ScheduleOptions.h"
-#include "TestSupport.h"
+#include "testsupport/HeldToday.h"
+#include "foundation/calendar/Holidays.h"
+#include "styleview/table/LayoutSchedules.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "styleview/options/ScheduleOptions.h"
+#include "testsupport/TestSupport.h"
 
 struct TTablePartPage {
   explicit TTablePartPage(int32_t PageHeight) : Today(RDate{2026, 5, 13}) {

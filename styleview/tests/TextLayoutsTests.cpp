@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "DateStrs.h"
-#include "HeldToday.h"
-#include "Holidays.h"
-#include "PartTestSupport.h"
-#include "TextLayouts.h"
+#include "foundation/calendar/DateStrs.h"
+#include "testsupport/HeldToday.h"
+#include "foundation/calendar/Holidays.h"
+#include "styleview/tests/PartTestSupport.h"
+#include "styleview/parts/TextLayouts.h"
 
 namespace {
 

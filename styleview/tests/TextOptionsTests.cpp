@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DrawUtils.h"
-#include "OptionTestSupport.h"
-#include "TextOptions.h"
+#include "foundation/drawing/DrawUtils.h"
+#include "styleview/tests/OptionTestSupport.h"
+#include "styleview/options/TextOptions.h"
 
 namespace {
 

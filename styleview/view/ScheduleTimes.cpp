@@ -1,19 +1,19 @@
-#include "ScheduleTimes.h"
+#include "styleview/view/ScheduleTimes.h"
 
 #include <algorithm>
 
-#include "Applications.h"
-#include "DateTimes.h"
-#include "Files.h"
-#include "Forms.h"
-#include "Hints.h"
-#include "LayeredWindows.h"
-#include "MediaPlayers.h"
-#include "ScheduleOccurrences.h"
-#include "SysUtils.h"
-#include "Screens.h"
-#include "SunRise.h"
-#include "TimeStrs.h"
+#include "platform/controls/Applications.h"
+#include "platform/system/DateTimes.h"
+#include "foundation/model/Files.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Hints.h"
+#include "platform/controls/LayeredWindows.h"
+#include "platform/system/MediaPlayers.h"
+#include "styleview/model/SchedulePieces.h"
+#include "platform/system/SysUtils.h"
+#include "foundation/drawing/Screens.h"
+#include "foundation/calendar/SunRise.h"
+#include "foundation/calendar/TimeStrs.h"
 
 TScheduleAlarmForm* ScheduleAlarmForm = nullptr;
 

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "Classes.h"
-#include "Controls.h"
-#include "Dates.h"
-#include "Hints.h"
-#include "Timers.h"
-#include "Times.h"
+#include "platform/system/Classes.h"
+#include "platform/controls/Controls.h"
+#include "foundation/calendar/Dates.h"
+#include "platform/controls/Hints.h"
+#include "platform/system/Timers.h"
+#include "foundation/calendar/Times.h"
 
 class TMediaPlayer;
 class TSchedulePieceList;

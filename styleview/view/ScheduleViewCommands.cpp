@@ -1,15 +1,15 @@
 // The schedule view's commands: navigation, item editing, undo, design mode and the date cursor,
 // with the state of the actions that show them and the keys the view maps itself.
-#include "Balloons.h"
-#include "CalendarLayouts.h"
-#include "Clipboard.h"
-#include "DataListUndos.h"
-#include "DateTimes.h"
-#include "LayoutSchedules.h"
-#include "MemoDialogs.h"
-#include "ScheduleItems.h"
-#include "ScheduleViews.h"
-#include "ViewInfos.h"
+#include "styleview/layout/Balloons.h"
+#include "styleview/parts/CalendarLayouts.h"
+#include "platform/system/Clipboard.h"
+#include "foundation/model/DataListUndos.h"
+#include "platform/system/DateTimes.h"
+#include "styleview/table/LayoutSchedules.h"
+#include "styleview/layout/MemoDialogs.h"
+#include "foundation/model/ScheduleItems.h"
+#include "styleview/view/ScheduleViews.h"
+#include "foundation/model/ViewInfos.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "Dates.h"
-#include "LayoutViews.h"
-#include "ScheduleAnalyzes.h"
-#include "Times.h"
+#include "foundation/calendar/Dates.h"
+#include "styleview/layout/LayoutViews.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "foundation/calendar/Times.h"
 
 class TLayoutAnalogClock;
 class TLayoutCalendar;

@@ -1,8 +1,8 @@
-#include "Schedules.h"
+#include "styleview/view/Schedules.h"
 
-#include "DefaultStyles.h"
-#include "LayoutSchedules.h"
-#include "Menus.h"
+#include "styleview/options/DefaultStyles.h"
+#include "styleview/table/LayoutSchedules.h"
+#include "platform/controls/Menus.h"
 
 TSchedule::TSchedule(TControl* AOwner)
     : TBaseControl(AOwner, TDataItemClass::Of<TScheduleStyle>(), ViewClassOf<TScheduleView>()) {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "BaseControls.h"
-#include "ScheduleStyles.h"
-#include "ScheduleTimes.h"
-#include "ScheduleViews.h"
+#include "foundation/view/BaseControls.h"
+#include "styleview/options/ScheduleStyles.h"
+#include "styleview/view/ScheduleTimes.h"
+#include "styleview/view/ScheduleViews.h"
 
 class TSchedule : public TBaseControl {
 public:

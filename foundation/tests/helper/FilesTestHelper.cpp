@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "Files.h"
+#include "foundation/model/Files.h"
 
 namespace {
 

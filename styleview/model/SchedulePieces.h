@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "BlockStores.h"
-#include "DataListLists.h"
-#include "Dates.h"
-#include "ScheduleIcons.h"
-#include "ScheduleItems.h"
-#include "SharedHandles.h"
-#include "TimeSetLists.h"
-#include "Times.h"
+#include "platform/system/BlockStores.h"
+#include "foundation/model/DataListLists.h"
+#include "foundation/calendar/Dates.h"
+#include "styleview/model/ScheduleIcons.h"
+#include "foundation/model/ScheduleItems.h"
+#include "platform/system/SharedHandles.h"
+#include "foundation/model/TimeSetLists.h"
+#include "foundation/calendar/Times.h"
 
 class TSchedulePieceList;
 

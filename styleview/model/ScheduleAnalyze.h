@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "DataListLists.h"
-#include "DateSetLists.h"
-#include "ScheduleOccurrences.h"
-#include "ScheduleLists.h"
+#include "foundation/model/DataListLists.h"
+#include "foundation/model/DateSetLists.h"
+#include "styleview/model/SchedulePieces.h"
+#include "foundation/model/ScheduleLists.h"
 
 // Fired before and after a rebuild: the book concerned (-1 all, or the item's), the item before
 // and after the change (null when none).

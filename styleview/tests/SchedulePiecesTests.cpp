@@ -6,12 +6,12 @@
 #include <optional>
 #include <vector>
 
-#include "HeldToday.h"
-#include "OccurrenceTestSupport.h"
-#include "ScheduleOccurrences.h"
-#include "ScheduleLists.h"
-#include "SysUtils.h"
-#include "TestSupport.h"
+#include "testsupport/HeldToday.h"
+#include "styleview/tests/OccurrenceTestSupport.h"
+#include "styleview/model/SchedulePieces.h"
+#include "foundation/model/ScheduleLists.h"
+#include "platform/system/SysUtils.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "BenchSupport.h"
-#include "Cp932.h"
-#include "Holidays.h"
-#include "ScheduleAnalyzes.h"
+#include "bench/BenchSupport.h"
+#include "platform/system/Cp932.h"
+#include "foundation/calendar/Holidays.h"
+#include "styleview/model/ScheduleAnalyze.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <random>
 #include <vector>
 
-#include "DatePartses.h"
-#include "DatePrint.h"
-#include "TextErrors.h"
-#include "TodayFixture.h"
+#include "foundation/model/DateParts.h"
+#include "foundation/tests/DatePrint.h"
+#include "foundation/tests/TextErrors.h"
+#include "foundation/tests/TodayFixture.h"
 
 namespace {
 

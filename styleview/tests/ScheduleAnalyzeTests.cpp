@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "HeldToday.h"
-#include "DateStrs.h"
-#include "Holidays.h"
-#include "MessageBoxes.h"
-#include "ScheduleAnalyzes.h"
-#include "SysUtils.h"
-#include "ScheduleTestSupport.h"
-#include "TestSupport.h"
-#include "TimeStrs.h"
+#include "testsupport/HeldToday.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/calendar/Holidays.h"
+#include "foundation/view/MessageBoxes.h"
+#include "styleview/model/ScheduleAnalyze.h"
+#include "platform/system/SysUtils.h"
+#include "styleview/tests/ScheduleTestSupport.h"
+#include "testsupport/TestSupport.h"
+#include "foundation/calendar/TimeStrs.h"
 
 namespace {
 
@@ -36,9 +36,9 @@ std::string Describe(TSchedulePiece* P) {
 
 // Books in a temporary data folder, opened by an analysis with today fixed to 2026-05-01 (a
 // Friday).
-class ScheduleAnalyzesTest : public testing::Test {
+class ScheduleAnalyzeTest : public testing::Test {
 protected:
-  ScheduleAnalyzesTest() : Today(RDate{2026, 5, 1}) {
+  ScheduleAnalyzeTest() : Today(RDate{2026, 5, 1}) {
     A = MakeOwned<TScheduleAnalyze>();
     A->Books()->SetPath(Folder.SysPath() + "/");
     A->OnAnalyzing = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) {
@@ -48,7 +48,7 @@ protected:
       Log.push_back("analyzed " + IntToStr(Book) + Name(Old) + Name(New));
     };
   }
-  ~ScheduleAnalyzesTest() override {
+  ~ScheduleAnalyzeTest() override {
     A.reset();
     if (GlobalHoliday) GlobalHoliday->ClearPHoliday();
   }
@@ -97,7 +97,7 @@ struct TExpandCase {
 
 }  // namespace
 
-TEST_F(ScheduleAnalyzesTest, DatePatternsConditionsAndLoopGuardsGiveTheirDays) {
+TEST_F(ScheduleAnalyzeTest, DatePatternsConditionsAndLoopGuardsGiveTheirDays) {
   const std::vector<TExpandCase> cases = {
       {"year left open: every year", {"5/1 \"A\""}, {"2026/5/1 A"}},
       {"this year only", {"*/5/1 \"A\""}, {"2026/5/1 A"}},
@@ -132,7 +132,7 @@ TEST_F(ScheduleAnalyzesTest, DatePatternsConditionsAndLoopGuardsGiveTheirDays) {
   }
 }
 
-TEST_F(ScheduleAnalyzesTest, TheWindowKeepsTheYearsAroundIt) {
+TEST_F(ScheduleAnalyzeTest, TheWindowKeepsTheYearsAroundIt) {
   Expand({"5/1 \"A\""}, 2);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"2025/5/1 A", "2026/5/1 A", "2027/5/1 A", "2028/5/1 A"}));
   EXPECT_EQ(A->LastYear(), 2027);
@@ -142,7 +142,7 @@ TEST_F(ScheduleAnalyzesTest, TheWindowKeepsTheYearsAroundIt) {
   EXPECT_EQ(A->FirstYear(), 2026);
 }
 
-TEST_F(ScheduleAnalyzesTest, RunDaysAreNumberedAndLinked) {
+TEST_F(ScheduleAnalyzeTest, RunDaysAreNumberedAndLinked) {
   Expand({"2026/4/1~2026/4/3 \"A\""});
   ASSERT_EQ(A->GetCount(), 3);
   TSchedulePiece* first = A->Items(0);
@@ -170,7 +170,7 @@ std::vector<std::string> Chains(TScheduleAnalyze& A) {
 // A run is linked within itself: the piece walked before it, of another item, another run of the
 // same item or an almanac piece, is no neighbour of a run whose first days lie before the window,
 // and the find list's end date of each item is its own.
-TEST_F(ScheduleAnalyzesTest, RunsAreLinkedWithinTheirOwnRunOnly) {
+TEST_F(ScheduleAnalyzeTest, RunsAreLinkedWithinTheirOwnRunOnly) {
   const std::vector<TExpandCase> cases = {
       {"after a single item",
        {"2026/3/26 \"single\"", "2024/12/30~2025/1/3 \"range\""},
@@ -207,7 +207,7 @@ TEST_F(ScheduleAnalyzesTest, RunsAreLinkedWithinTheirOwnRunOnly) {
   EXPECT_EQ(A->Items(0)->GetFieldText(1), "20260326");
 }
 
-TEST_F(ScheduleAnalyzesTest, TimesNoticesAndContinuations) {
+TEST_F(ScheduleAnalyzeTest, TimesNoticesAndContinuations) {
   const std::vector<TExpandCase> cases = {
       {"each time set a piece, right after the first",
        {"2026/5/10 9:00,13:00 \"A\"", "2026/5/11 \"B\""},
@@ -233,7 +233,7 @@ TEST_F(ScheduleAnalyzesTest, TimesNoticesAndContinuations) {
 }
 
 // The pieces of an item with the same title keep one text; a notice's longer title is its own.
-TEST_F(ScheduleAnalyzesTest, PiecesOfAnItemShareTheirTitle) {
+TEST_F(ScheduleAnalyzeTest, PiecesOfAnItemShareTheirTitle) {
   Expand({"2026/5/10~2026/5/12 &d(-2) \"長い題の予定です\""});
   std::vector<TSchedulePiece*> plain;
   TSchedulePiece* notice = nullptr;
@@ -252,7 +252,7 @@ TEST_F(ScheduleAnalyzesTest, PiecesOfAnItemShareTheirTitle) {
   EXPECT_EQ(notice->FTitle.Text().rfind("長い題の予定です", 0), 0u);
 }
 
-TEST_F(ScheduleAnalyzesTest, AdvanceNoticesAnnounceTheirOccurrence) {
+TEST_F(ScheduleAnalyzeTest, AdvanceNoticesAnnounceTheirOccurrence) {
   Expand({"2026/5/10 10:00 &d(-7) &d(-0:-30) \"A\""});
   std::vector<std::string> texts = Texts(2026);
   std::optional<TDateRange> run;
@@ -273,20 +273,20 @@ TEST_F(ScheduleAnalyzesTest, AdvanceNoticesAnnounceTheirOccurrence) {
   EXPECT_EQ(timeNotice->FTitle, "A " + TimeDistanceToStr(MakeTime(9, 30), MakeTime(10, 0), 0));
 }
 
-TEST_F(ScheduleAnalyzesTest, BirthToDeathAddsYearlyDeathDays) {
+TEST_F(ScheduleAnalyzeTest, BirthToDeathAddsYearlyDeathDays) {
   Expand({"1950/5/3~2020^/8/1 &o(%n歳) &q(の命日%q%x) \"祖父\""});
   EXPECT_EQ(Texts(2026), (std::vector<std::string>{"2026/8/1 祖父の命日享年70歳【7回忌】"}));
   EXPECT_EQ(A->Items(0)->FYearSpan, 70);
 }
 
-TEST_F(ScheduleAnalyzesTest, BirthdayTemplatesCountFromTheOrigin) {
+TEST_F(ScheduleAnalyzeTest, BirthdayTemplatesCountFromTheOrigin) {
   Open("book", {"2025^/5/3 &o(%n歳 %b) \"太郎\"", "5/3 &o(%y*) \"年\""});
   A->SetRange(2025, 2, true);
   EXPECT_EQ(Texts(2025), (std::vector<std::string>{"2025/5/3 太郎0歳 誕生", "2025/5/3 2025年"}));
   EXPECT_EQ(Texts(2026)[0], "2026/5/3 太郎1歳 1歳の誕生日");
 }
 
-TEST_F(ScheduleAnalyzesTest, PlaceholdersTakeTheirValuesFromThePiece) {
+TEST_F(ScheduleAnalyzeTest, PlaceholdersTakeTheirValuesFromThePiece) {
   TOwned<TScheduleAnalyze> list = MakeOwned<TScheduleAnalyze>();
   TSchedulePiece* p = list->Add("");
   auto range = [](const RDate& Start, const RDate& End) {
@@ -341,7 +341,7 @@ TEST_F(ScheduleAnalyzesTest, PlaceholdersTakeTheirValuesFromThePiece) {
   EXPECT_EQ(TScheduleAnalyze::ExpandPlaceholders("%b", p), "の誕生日");
 }
 
-TEST_F(ScheduleAnalyzesTest, AlmanacPiecesCoverTheFirstYearOnly) {
+TEST_F(ScheduleAnalyzeTest, AlmanacPiecesCoverTheFirstYearOnly) {
   Open("book", {});
   A->FAlmanacFilter.set(7);
   A->SetRange(2026, 3, true);
@@ -356,7 +356,7 @@ TEST_F(ScheduleAnalyzesTest, AlmanacPiecesCoverTheFirstYearOnly) {
 // The personal holidays are known to the rules of every other item, in a book before or after
 // theirs, in a whole rebuild as in the rebuild of one item; the pieces keep the order of books and
 // items. A personal holiday on the equinox (2024/9/22) does not move the equinox.
-TEST_F(ScheduleAnalyzesTest, PersonalHolidaysAreRecordedAndSeenByEveryOtherRule) {
+TEST_F(ScheduleAnalyzeTest, PersonalHolidaysAreRecordedAndSeenByEveryOtherRule) {
   const std::vector<std::string> holidays = {"@2024/5/7 \"休み\"", "@9/22 \"秋休み\""};
   const std::vector<std::string> work = {"0 &&(Ph) \"出勤\"", "9/Ad &&<2(1/1) \"前日\""};
   const std::vector<std::string> shownHolidays = {"2024/5/7 休み kind8", "2024/9/22 秋休み kind8"};
@@ -382,7 +382,7 @@ TEST_F(ScheduleAnalyzesTest, PersonalHolidaysAreRecordedAndSeenByEveryOtherRule)
 // ---------------------------------------------------------------------------------------------
 // Changes
 
-TEST_F(ScheduleAnalyzesTest, ItemChangesRebuildThatItemAsAFullRebuildWould) {
+TEST_F(ScheduleAnalyzeTest, ItemChangesRebuildThatItemAsAFullRebuildWould) {
   TScheduleList* book = Open("book", {"2026/5/10 \"A\"", "2026/4/1~2026/4/3 \"B\""});
   A->SetRange(2026, 1, true);
   struct TStep {
@@ -407,7 +407,7 @@ TEST_F(ScheduleAnalyzesTest, ItemChangesRebuildThatItemAsAFullRebuildWould) {
                                                    "2026/6/1 C"}));
 }
 
-TEST_F(ScheduleAnalyzesTest, OnAnalyzingComesBeforeAnyPieceGoes) {
+TEST_F(ScheduleAnalyzeTest, OnAnalyzingComesBeforeAnyPieceGoes) {
   TScheduleList* book = Open("book", {"2026/5/10 \"A\""});
   A->SetRange(2026, 1, true);
   std::vector<int32_t> counts;
@@ -422,7 +422,7 @@ TEST_F(ScheduleAnalyzesTest, OnAnalyzingComesBeforeAnyPieceGoes) {
   EXPECT_EQ(A->GetCount(), 0);
 }
 
-TEST_F(ScheduleAnalyzesTest, ABookClosedAndReopenedGivesTheFullRebuild) {
+TEST_F(ScheduleAnalyzeTest, ABookClosedAndReopenedGivesTheFullRebuild) {
   Open("one", {"2026/5/10 \"A\""});
   Open("two", {"2026/5/11~2026/5/12 \"B\"", "5/13 \"C\""});
   A->SetRange(2026, 1, true);
@@ -438,7 +438,7 @@ TEST_F(ScheduleAnalyzesTest, ABookClosedAndReopenedGivesTheFullRebuild) {
 
 // Opening or closing a book with a personal holiday rebuilds everything: the holiday leaves, or
 // reaches, the other books' rules at once.
-TEST_F(ScheduleAnalyzesTest, ABookWithAPersonalHolidayRebuildsEverythingWhenClosedOrOpened) {
+TEST_F(ScheduleAnalyzeTest, ABookWithAPersonalHolidayRebuildsEverythingWhenClosedOrOpened) {
   Open("holidays", {"@2026/5/7 \"休み\""});
   Open("work", {"0 &&(Ph) \"出勤\""});
   A->SetRange(2026, 1, true);
@@ -451,7 +451,7 @@ TEST_F(ScheduleAnalyzesTest, ABookWithAPersonalHolidayRebuildsEverythingWhenClos
   EXPECT_EQ(SortedTexts(), RebuiltTexts());
 }
 
-TEST_F(ScheduleAnalyzesTest, PersonalHolidayChangesRebuildEverything) {
+TEST_F(ScheduleAnalyzeTest, PersonalHolidayChangesRebuildEverything) {
   TScheduleList* book = Open("book", {"2026/5/7 \"休み\"", "0 &&(Ph) \"出勤\""});
   A->SetRange(2026, 1, true);
   EXPECT_EQ(Texts(2026), (std::vector<std::string>{"2026/5/7 休み"}));
@@ -466,7 +466,7 @@ TEST_F(ScheduleAnalyzesTest, PersonalHolidayChangesRebuildEverything) {
   EXPECT_TRUE(Texts(2026).empty());
 }
 
-TEST_F(ScheduleAnalyzesTest, AnEditKeepsThePartAfterMidnight) {
+TEST_F(ScheduleAnalyzeTest, AnEditKeepsThePartAfterMidnight) {
   TScheduleList* book = Open("book", {"2026/5/10 22:00~25:30 \"夜勤\""});
   A->SetRange(2026, 1, true);
   book->Items(0)->SetCaption("夜勤2");
@@ -478,7 +478,7 @@ TEST_F(ScheduleAnalyzesTest, AnEditKeepsThePartAfterMidnight) {
 
 // A condition that keeps matching shows its box once per rebuild, after the rebuild, however
 // many dates tried it.
-TEST_F(ScheduleAnalyzesTest, AFaultyConditionShowsOneBoxAfterTheRebuild) {
+TEST_F(ScheduleAnalyzeTest, AFaultyConditionShowsOneBoxAfterTheRebuild) {
   EnsureQtApp();
   std::vector<std::string> boxes;
   std::vector<std::string> log;

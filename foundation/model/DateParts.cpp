@@ -1,12 +1,12 @@
-#include "DatePartses.h"
+#include "foundation/model/DateParts.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 
-#include "DataLists.h"
-#include "Strs.h"
-#include "SysUtils.h"
+#include "foundation/model/DataLists.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "ScheduleAnalyzes.h"
+#include "styleview/model/ScheduleAnalyze.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-#include "DateStrs.h"
-#include "Holidays.h"
-#include "MessageBoxes.h"
-#include "Strs.h"
-#include "SysUtils.h"
-#include "TimeStrs.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/calendar/Holidays.h"
+#include "foundation/view/MessageBoxes.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
+#include "foundation/calendar/TimeStrs.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "BlockStores.h"
-#include "Classes.h"
-#include "Dates.h"
+#include "platform/system/BlockStores.h"
+#include "platform/system/Classes.h"
+#include "foundation/calendar/Dates.h"
 
 // The largest step, written "_".
 inline constexpr int32_t MaxDateStep = 2147483647;

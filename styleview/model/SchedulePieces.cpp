@@ -1,11 +1,11 @@
-#include "ScheduleOccurrences.h"
+#include "styleview/model/SchedulePieces.h"
 
 #include <limits>
 
-#include "DateStrs.h"
-#include "Strs.h"
-#include "SysUtils.h"
-#include "TimeStrs.h"
+#include "foundation/calendar/DateStrs.h"
+#include "foundation/text/Strs.h"
+#include "platform/system/SysUtils.h"
+#include "foundation/calendar/TimeStrs.h"
 
 namespace {
 
