@@ -610,261 +610,341 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
   }
 }
 
+// The walk of one date set: the years, then the months of each year, then the visits of each
+// month, each visit a run of days. The day step can change at a visit (a run that ends before it
+// starts walks backwards; the largest step becomes the run's length), and the change holds for
+// every later visit.
+struct TScheduleAnalyze::RDateSetWalk {
+  RDateSetWalk(TScheduleAnalyze& Owner, TDateSet* Set, int32_t FromYear, int32_t ToYear, const TDateRange* RefRange,
+               TDateSetListList* Conds, TRanges* NoticeRanges, TDrafts& Drafts)
+      : Owner(Owner), Set(Set), S(Set->StartDateParts()), E(Set->EndDateParts()), FromYear(FromYear),
+        ToYear(ToYear), From(FromYear), To(ToYear), RefRange(RefRange), Conds(Conds), NoticeRanges(NoticeRanges),
+        Drafts(Drafts), Start(S->Date()), StartIcmt(S->Icmt()), Relative(S->IsRelative()),
+        YearStart{FromYear, 1, 1} {}
+
+  TScheduleAnalyze& Owner;
+  TDateSet* Set;
+  const TDateParts* S;
+  const TDateParts* E;
+  // The window of years, as given and widened.
+  int32_t FromYear;
+  int32_t ToYear;
+  int64_t From;
+  int64_t To;
+  const TDateRange* RefRange;
+  TDateSetListList* Conds;
+  TRanges* NoticeRanges;
+  TDrafts& Drafts;
+  // The start's pattern and increment, and whether it counts from the reference (or today).
+  RDate Start;
+  RDate StartIcmt;
+  bool Relative;
+  RDate YearStart;
+
+  // The steps between visits; a negative step walks backwards.
+  int64_t YearStep = 0;
+  int64_t MonthStep = 0;
+  int64_t DayStep = 0;
+  bool Backwards = false;
+  // The year and month reached, and the last of each the walk visits.
+  int64_t Year = 0;
+  int64_t LastYear = 0;
+  int64_t Month = 0;
+  int64_t LastMonth = 0;
+
+  // The window in day numbers, the reference range excluded from it, and the days a run tries.
+  TDateRange Origin;
+  int64_t WindowStart = 0;
+  int64_t WindowEnd = 0;
+  int64_t RefStart = 0;
+  int64_t RefEnd = 0;
+  int64_t Low = 0;
+  int64_t High = 0;
+  std::vector<int32_t> DayCodes;
+
+  // The steps of the start; a pattern of every year, month or day steps by one.
+  void SetSteps() {
+    YearStep = S->Step().Year;
+    MonthStep = S->Step().Month;
+    DayStep = S->Step().Day;
+    if (E && YearStep == 0 && MonthStep == 0 && DayStep == 0) DayStep = 1;
+    if (!Relative) {
+      if (Start.Year == dcEvery) YearStep = 1;
+      if (Start.Month == dcEvery) MonthStep = 1;
+      if (Start.Day == dcEvery) DayStep = 1;
+    }
+  }
+
+  // The first year, moved by whole steps next to the window; false when nothing can reach it.
+  bool SetFirstYear() {
+    Year = Relative ? static_cast<int64_t>(RefRange ? RefRange->StartDate.Year : TodayDate.Year) + Start.Year
+                    : ResolveYear(Start, YearStart, RefRange);
+    Year += StartIcmt.Year;
+    if (YearStep > 0 && Year < From) Year = From - ((From - Year) % YearStep);
+    if (YearStep < 0 && Year > To) Year = To + ((Year - To) % YearStep);
+    Backwards = YearStep < 0 || MonthStep < 0 || DayStep < 0;
+    return Year <= To || Backwards;
+  }
+
+  // The year of the end pattern, before its increment and the window's bounds.
+  int64_t EndYear() const {
+    const RDate eDate = E->Date();
+    if (Start.Year == dcEvery && eDate.Year == dcEvery) return To;
+    if (!E->IsRelative()) return ResolveYear(eDate, RDate{ClampInt(Year), 12, 31}, RefRange);
+    if (RefRange) return static_cast<int64_t>(RefRange->EndDate.Year) + eDate.Year;
+    if (eDate.Year == dcEvery) return Year;
+    if (Start.Year != dcEvery && YearStep < 1) return YearStep < 0 ? From : Year + eDate.Year;
+    return To;
+  }
+
+  // The last year; false when the walk cannot reach the window.
+  bool SetLastYear() {
+    if (E) {
+      LastYear = EndYear() + E->Icmt().Year;
+      if (YearStep > 0) LastYear = std::min(LastYear, To);
+      if (YearStep < 0) LastYear = std::max(LastYear, From);
+    } else {
+      LastYear = YearStep >= 1 ? To : YearStep < 0 ? From : Year;
+    }
+    if (!(LastYear >= From || Backwards)) return false;
+    if (LastYear >= From && YearStep == 0 && MonthStep == 0 && DayStep == 1) Year = std::max(From, Year);
+    return true;
+  }
+
+  // The window in day numbers, widened by the moves of the conditions, and the day codes of a
+  // month: weekly codes visit the first to the fifth such weekday of the month.
+  void SetWindow() {
+    Origin = DateSetRange(Set, FromYear);
+    WindowStart = DayNumber(From, 1, 1);
+    WindowEnd = DayNumber(To, 12, 31);
+    RefStart = RefRange ? DayNumber(RefRange->StartDate) : 0;
+    RefEnd = RefRange ? DayNumber(RefRange->EndDate) : 0;
+    Low = WindowStart - Owner.FShiftSlack;
+    High = WindowEnd + Owner.FShiftSlack;
+    if (!Relative && Start.Day >= 40 && Start.Day <= 46)
+      for (int32_t k = 0; k < 5; ++k) DayCodes.push_back(47 + 7 * k + (Start.Day - 40));
+    else
+      DayCodes.push_back(Start.Day);
+  }
+
+  bool FarOut(int64_t AYear) const { return AYear < From - FarYears || AYear > To + FarYears; }
+
+  // The first month of the year reached; a relative start can move the year too.
+  void SetFirstMonth() {
+    if (Relative) {
+      int32_t yy = ClampInt(Year);
+      int32_t mm = RefRange ? RefRange->StartDate.Month : TodayDate.Month;
+      AddYearMonth(yy, mm, 0, Start.Month);
+      Year = yy;
+      Month = mm;
+    } else {
+      Month = ResolveMonth(RDate{ClampInt(Year), Start.Month, 1}, YearStart, RefRange);
+    }
+    int32_t yy = ClampInt(Year);
+    int32_t mm = ClampInt(Month);
+    AddYearMonth(yy, mm, 0, StartIcmt.Month);
+    Year = yy;
+    Month = mm;
+  }
+
+  // The month of the end pattern, before its increment and the year's bounds.
+  int64_t EndMonth() const {
+    const RDate eDate = E->Date();
+    if (Start.Month == dcEvery && eDate.Month == dcEvery) return 12;
+    if (!E->IsRelative()) return ResolveMonth(eDate, RDate{ClampInt(Year), ClampInt(Month), 31}, RefRange);
+    if (RefRange) return static_cast<int64_t>(RefRange->EndDate.Month) + eDate.Month;
+    if (eDate.Month == dcEvery) return Month;
+    if (Start.Month == dcEvery) return 12;
+    return MonthStep >= 1 ? 12 : MonthStep < 0 ? 1 : eDate.Month + Month;
+  }
+
+  // The last month of the year reached.
+  void SetLastMonth() {
+    if (E) {
+      LastMonth = EndMonth() + E->Icmt().Month;
+      if (MonthStep > 0) LastMonth = std::min<int64_t>(LastMonth, 12);
+      if (MonthStep < 0) LastMonth = std::max<int64_t>(LastMonth, 1);
+    } else {
+      LastMonth = MonthStep > 0 ? 12 : MonthStep < 0 ? 1 : Month;
+    }
+  }
+
+  // The first day of a visit of the month reached, D; false when the code names no day of the
+  // month or a condition that moves days rejects it.
+  bool VisitStart(int32_t Code, RDate& D) {
+    if (Relative) {
+      const int32_t day = RefRange ? RefRange->StartDate.Day : TodayDate.Day;
+      D = AddDays(RDate{ClampInt(Year), ClampInt(Month), day}, Start.Day);
+    } else {
+      D = ResolveDate(RDate{ClampInt(Year), ClampInt(Month), Code}, RDate{ClampInt(Year), 1, 1}, RefRange);
+      if (D.Day <= 0 || D.Day > DaysInMonthOf(D.Year, D.Month)) return false;
+    }
+    if (StartIcmt.Day != 0) D = AddDays(D, StartIcmt.Day);
+    if (DayStep != 1 && DayStep != -1) return true;
+    for (int32_t c = 0; Conds && c < Conds->Count(); ++c)
+      if (Conds->Items(c)->ShiftDays() != 0 && !Owner.CheckCondition(D, Conds->Items(c), FromYear, ToYear))
+        return false;
+    return true;
+  }
+
+  // The last day R of the run that starts on D; false when the end pattern names no day.
+  bool RunEnd(const RDate& D, RDate& R) const {
+    if (!E) {
+      R = D;
+      if (DayStep > 0) R.Day = DaysInMonthOf(R.Year, R.Month);
+      if (DayStep < 0) R.Day = 1;
+      return true;
+    }
+    if (E->IsRelative()) {
+      R = IncDateBySpan(RefRange ? RefRange->EndDate : D, E->Date());
+    } else {
+      R = ResolveDate(E->Date(), D, RefRange);
+      if (R.Day == 0) return false;
+    }
+    R = IncDateBySpan(R, E->Icmt());
+    return true;
+  }
+
+  // One visit of the month reached: the run from its start to its end, its days and its close.
+  void Visit(int32_t Code) {
+    RDate d;
+    RDate r;
+    if (!VisitStart(Code, d) || !RunEnd(d, r)) return;
+    if (YearStep > 0) {
+      if (d.Year < From - 1) d.Year = ClampInt(From - 1);
+      if (r.Year > To + 1) r.Year = ClampInt(To + 1);
+    } else if (YearStep < 0) {
+      if (d.Year > To + 1) d.Year = ClampInt(To + 1);
+      if (r.Year < From - 1) r.Year = ClampInt(From - 1);
+    }
+    const int64_t v = DayNumber(d);
+    const int64_t w = r == d ? v : DayNumber(r);
+    // The first day of the visit is d itself when d is a real day of the calendar.
+    const bool dIsDay =
+        d.Year >= 0 && d.Month >= 1 && d.Month <= 12 && d.Day >= 1 && d.Day <= DaysInMonthOf(d.Year, d.Month);
+    if (w < v && DayStep > 0) DayStep = -DayStep;
+    if (DayStep == MaxDateStep) DayStep = w - v;
+    RunDays(d, v, w, dIsDay);
+  }
+
+  // Whether X meets the conditions the run's days are tried against; Moved tells that one moved it.
+  bool MeetsConditions(RDate& X, bool& Moved) {
+    for (int32_t k = 0; Conds && k < Conds->Count(); ++k) {
+      TDateSetList* list = Conds->Items(k);
+      if (list->ShiftDays() != 0 && (DayStep == 1 || DayStep == -1)) continue;
+      if (!Owner.CheckCondition(X, list, FromYear, ToYear)) return false;
+      if (list->ShiftDays() != 0) Moved = true;
+    }
+    return true;
+  }
+
+  // The days of the run from day number V to W (D the first, when DIsDay) that meet the
+  // conditions and fall in the window, as drafts; days that cannot reach the window are not tried.
+  void RunDays(const RDate& D, int64_t V, int64_t W, bool DIsDay) {
+    const size_t runFirst = Drafts.size();
+    // The notice range of the run, when one is collected: its place in NoticeRanges.
+    size_t noticeRange = SIZE_MAX;
+    int32_t made = 0;
+    int64_t c = V;
+    if (DayStep > 0 && c < Low) c += (Low - c) / DayStep * DayStep;
+    if (DayStep < 0 && c > High) c -= (c - High) / -DayStep * -DayStep;
+    for (;;) {
+      if (DayStep > 0 ? (c > W || c > High) : DayStep < 0 ? (c < W || c < Low) : false) break;
+      RDate x = c == V && DIsDay ? D : DateOfDayNumber(c);
+      bool moved = false;
+      const bool ok = MeetsConditions(x, moved);
+      // Only a condition that moves the day gives it a new number.
+      const int64_t xn = moved ? DayNumber(x) : c;
+      if (ok && xn >= WindowStart && xn <= WindowEnd && !(RefRange && xn >= RefStart && xn <= RefEnd) &&
+          (moved || (xn >= V && xn <= W))) {
+        RDraft draft;
+        draft.Date = x;
+        draft.RunStart = made == 0 ? x : Drafts[runFirst].RunStart;
+        draft.DayNo = ++made;
+        draft.IsSingle = DayStep != 1;
+        draft.NoticeRange = RefRange;
+        draft.OriginStart = Origin.StartDate;
+        draft.OriginEnd = Origin.EndDate;
+        Drafts.push_back(draft);
+        if (made == 1 && NoticeRanges) {
+          noticeRange = NoticeRanges->size();
+          NoticeRanges->push_back(TDateRange(x, NoDate));
+        }
+      }
+      if (DayStep == 0) break;
+      c += DayStep;
+    }
+    if (made > 0) CloseRun(runFirst, made, noticeRange);
+  }
+
+  // The drafts of a run from RunFirst on learn its end and length, in the order of the calendar;
+  // then those outside the years kept go.
+  void CloseRun(size_t RunFirst, int32_t Made, size_t NoticeRange) {
+    const RDate last = Drafts.back().Date;
+    for (size_t k = RunFirst; k < Drafts.size(); ++k) {
+      Drafts[k].RunEnd = last;
+      Drafts[k].DayCount = Made;
+    }
+    if (DayStep < 0) std::reverse(Drafts.begin() + static_cast<std::ptrdiff_t>(RunFirst), Drafts.end());
+    if (NoticeRange != SIZE_MAX) (*NoticeRanges)[NoticeRange].EndDate = last;
+    // Days outside the years kept would be freed at once: once the run is counted, they go.
+    const int32_t keepFrom = Owner.FKeepFrom;
+    const int32_t keepTo = Owner.FKeepTo;
+    Drafts.erase(std::remove_if(Drafts.begin() + static_cast<std::ptrdiff_t>(RunFirst), Drafts.end(),
+                                [&](const RDraft& D) { return !YearIn(D.Date, keepFrom, keepTo); }),
+                 Drafts.end());
+  }
+
+  // Moves to the next month; false when the year's months are done.
+  bool NextMonth() {
+    Month += MonthStep;
+    if (E && YearStep == 0) {
+      const int64_t carry = FloorDiv(Month - 1, 12);
+      Year += carry;
+      Month -= carry * 12;
+    }
+    if (MonthStep == 0 || Month < 1 || Month > 12) return false;
+    if (E) {
+      const bool passed =
+          YearStep == 0
+              ? (MonthStep > 0 ? (Year > LastYear || (Year == LastYear && Month > LastMonth))
+                               : (Year < LastYear || (Year == LastYear && Month < LastMonth)))
+              : (MonthStep > 0 ? Month > LastMonth : Month < LastMonth);
+      if (passed) return false;
+    }
+    // A walk of months that has left the window far behind finds nothing more.
+    return !((MonthStep > 0 && Year > To + FarYears) || (MonthStep < 0 && Year < From - FarYears));
+  }
+
+  // Moves to the next year from YearOfLoop, the year the loop began with; false when the walk
+  // is done, and a year that does not move on ends it.
+  bool NextYear(int64_t YearOfLoop) {
+    if (YearStep == 0) return false;
+    const int64_t next = Year + YearStep;
+    if (Sign(next - YearOfLoop) != Sign(YearStep)) return false;
+    Year = next;
+    if (YearStep > 0 ? Year > LastYear : Year < LastYear) return false;
+    return !((YearStep > 0 && Year > To + FarYears) || (YearStep < 0 && Year < From - FarYears));
+  }
+};
+
 void TScheduleAnalyze::ExpandDateSet(TDateSet* Set, int32_t FromYear, const TDateRange* RefRange,
                                      TDateSetListList* Conds, TRanges* NoticeRanges, int32_t ToYear,
                                      TDrafts& Drafts) {
   if (!Set) return;
-  const TDateParts* S = Set->StartDateParts();
-  const TDateParts* E = Set->EndDateParts();
-  const int64_t a = FromYear;
-  const int64_t b = ToYear;
-  const RDate sDate = S->Date();
-  const RDate sIcmt = S->Icmt();
-  const bool sRelative = S->IsRelative();
-
-  // 1. Steps.
-  int64_t sy = S->Step().Year;
-  int64_t sm = S->Step().Month;
-  int64_t sd = S->Step().Day;
-  if (E && sy == 0 && sm == 0 && sd == 0) sd = 1;
-  if (!sRelative) {
-    if (sDate.Year == dcEvery) sy = 1;
-    if (sDate.Month == dcEvery) sm = 1;
-    if (sDate.Day == dcEvery) sd = 1;
-  }
-  const RDate yearStart{FromYear, 1, 1};
-
-  // 2, 3. The first year.
-  int64_t y0 = sRelative ? static_cast<int64_t>(RefRange ? RefRange->StartDate.Year : TodayDate.Year) + sDate.Year
-                         : ResolveYear(sDate, yearStart, RefRange);
-  y0 += sIcmt.Year;
-  if (sy > 0 && y0 < a) y0 = a - ((a - y0) % sy);
-  if (sy < 0 && y0 > b) y0 = b + ((y0 - b) % sy);
-  const bool backwards = sy < 0 || sm < 0 || sd < 0;
-  if (!(y0 <= b || backwards)) return;
-
-  // 4, 5. The last year.
-  int64_t yf;
-  if (E) {
-    const RDate eDate = E->Date();
-    if (sDate.Year != dcEvery || eDate.Year != dcEvery) {
-      if (E->IsRelative()) {
-        if (RefRange)
-          yf = static_cast<int64_t>(RefRange->EndDate.Year) + eDate.Year;
-        else if (eDate.Year == dcEvery)
-          yf = y0;
-        else if (sDate.Year != dcEvery && sy < 1)
-          yf = sy < 0 ? a : y0 + eDate.Year;
-        else
-          yf = b;
-      } else {
-        yf = ResolveYear(eDate, RDate{ClampInt(y0), 12, 31}, RefRange);
-      }
-    } else {
-      yf = b;
-    }
-    yf += E->Icmt().Year;
-    if (sy > 0) yf = std::min(yf, b);
-    if (sy < 0) yf = std::max(yf, a);
-  } else {
-    yf = sy >= 1 ? b : sy < 0 ? a : y0;
-  }
-  if (!(yf >= a || backwards)) return;
-  if (yf >= a && sy == 0 && sm == 0 && sd == 1) y0 = std::max(a, y0);
-
-  const TDateRange origin = DateSetRange(Set, FromYear);
-  const int64_t windowStart = DayNumber(a, 1, 1);
-  const int64_t windowEnd = DayNumber(b, 12, 31);
-  const int64_t refStart = RefRange ? DayNumber(RefRange->StartDate) : 0;
-  const int64_t refEnd = RefRange ? DayNumber(RefRange->EndDate) : 0;
-  const int64_t low = windowStart - FShiftSlack;
-  const int64_t high = windowEnd + FShiftSlack;
-
-  // Weekly day codes visit the first to the fifth such weekday of the month.
-  std::vector<int32_t> dayCodes;
-  if (!sRelative && sDate.Day >= 40 && sDate.Day <= 46)
-    for (int32_t k = 0; k < 5; ++k) dayCodes.push_back(47 + 7 * k + (sDate.Day - 40));
-  else
-    dayCodes.push_back(sDate.Day);
-
-  auto farOut = [&](int64_t Year) { return Year < a - FarYears || Year > b + FarYears; };
-
-  // 6. Years.
-  int64_t y = y0;
+  RDateSetWalk walk(*this, Set, FromYear, ToYear, RefRange, Conds, NoticeRanges, Drafts);
+  walk.SetSteps();
+  if (!walk.SetFirstYear() || !walk.SetLastYear()) return;
+  walk.SetWindow();
   for (;;) {
-    const int64_t yearOfLoop = y;
-    int64_t m;
-    if (sRelative) {
-      int32_t yy = ClampInt(y);
-      int32_t mm = RefRange ? RefRange->StartDate.Month : TodayDate.Month;
-      AddYearMonth(yy, mm, 0, sDate.Month);
-      y = yy;
-      m = mm;
-    } else {
-      m = ResolveMonth(RDate{ClampInt(y), sDate.Month, 1}, yearStart, RefRange);
-    }
-    {
-      int32_t yy = ClampInt(y);
-      int32_t mm = ClampInt(m);
-      AddYearMonth(yy, mm, 0, sIcmt.Month);
-      y = yy;
-      m = mm;
-    }
-    int64_t mf;
-    if (E) {
-      const RDate eDate = E->Date();
-      if (sDate.Month != dcEvery || eDate.Month != dcEvery) {
-        if (E->IsRelative()) {
-          if (RefRange)
-            mf = static_cast<int64_t>(RefRange->EndDate.Month) + eDate.Month;
-          else if (eDate.Month == dcEvery)
-            mf = m;
-          else if (sDate.Month == dcEvery)
-            mf = 12;
-          else
-            mf = sm >= 1 ? 12 : sm < 0 ? 1 : eDate.Month + m;
-        } else {
-          mf = ResolveMonth(eDate, RDate{ClampInt(y), ClampInt(m), 31}, RefRange);
-        }
-      } else {
-        mf = 12;
-      }
-      mf += E->Icmt().Month;
-      if (sm > 0) mf = std::min<int64_t>(mf, 12);
-      if (sm < 0) mf = std::max<int64_t>(mf, 1);
-    } else {
-      mf = sm > 0 ? 12 : sm < 0 ? 1 : m;
-    }
-
-    // Months.
-    for (;;) {
-      if (!farOut(y)) {
-        for (const int32_t code : dayCodes) {
-          // Start of the visit.
-          RDate d;
-          if (sRelative) {
-            const int32_t day = RefRange ? RefRange->StartDate.Day : TodayDate.Day;
-            d = AddDays(RDate{ClampInt(y), ClampInt(m), day}, sDate.Day);
-          } else {
-            d = ResolveDate(RDate{ClampInt(y), ClampInt(m), code}, RDate{ClampInt(y), 1, 1}, RefRange);
-            if (d.Day <= 0 || d.Day > DaysInMonthOf(d.Year, d.Month)) continue;
-          }
-          if (sIcmt.Day != 0) d = AddDays(d, sIcmt.Day);
-          if (sd == 1 || sd == -1) {
-            bool ok = true;
-            for (int32_t c = 0; ok && Conds && c < Conds->Count(); ++c)
-              if (Conds->Items(c)->ShiftDays() != 0) ok = CheckCondition(d, Conds->Items(c), FromYear, ToYear);
-            if (!ok) continue;
-          }
-          // End of the run.
-          RDate r;
-          if (E) {
-            if (E->IsRelative()) {
-              r = IncDateBySpan(RefRange ? RefRange->EndDate : d, E->Date());
-            } else {
-              r = ResolveDate(E->Date(), d, RefRange);
-              if (r.Day == 0) continue;
-            }
-            r = IncDateBySpan(r, E->Icmt());
-          } else {
-            r = d;
-            if (sd > 0) r.Day = DaysInMonthOf(r.Year, r.Month);
-            if (sd < 0) r.Day = 1;
-          }
-          if (sy > 0) {
-            if (d.Year < a - 1) d.Year = ClampInt(a - 1);
-            if (r.Year > b + 1) r.Year = ClampInt(b + 1);
-          } else if (sy < 0) {
-            if (d.Year > b + 1) d.Year = ClampInt(b + 1);
-            if (r.Year < a - 1) r.Year = ClampInt(a - 1);
-          }
-          const int64_t v = DayNumber(d);
-          const int64_t w = r == d ? v : DayNumber(r);
-          // The first day of the visit is d itself when d is a real day of the calendar.
-          const bool dIsDay = d.Year >= 0 && d.Month >= 1 && d.Month <= 12 && d.Day >= 1 &&
-                              d.Day <= DaysInMonthOf(d.Year, d.Month);
-          if (w < v && sd > 0) sd = -sd;
-          if (sd == MaxDateStep) sd = w - v;
-
-          // Days of the run; days that cannot reach the window are not tried.
-          const size_t runFirst = Drafts.size();
-          // The notice range of the run, when one is collected: its place in NoticeRanges.
-          size_t noticeRange = SIZE_MAX;
-          int32_t made = 0;
-          int64_t c = v;
-          if (sd > 0 && c < low) c += (low - c) / sd * sd;
-          if (sd < 0 && c > high) c -= (c - high) / -sd * -sd;
-          for (;;) {
-            if (sd > 0 ? (c > w || c > high) : sd < 0 ? (c < w || c < low) : false) break;
-            RDate x = c == v && dIsDay ? d : DateOfDayNumber(c);
-            bool ok = true;
-            bool moved = false;
-            for (int32_t k = 0; ok && Conds && k < Conds->Count(); ++k) {
-              TDateSetList* list = Conds->Items(k);
-              if (list->ShiftDays() != 0 && (sd == 1 || sd == -1)) continue;
-              ok = CheckCondition(x, list, FromYear, ToYear);
-              if (ok && list->ShiftDays() != 0) moved = true;
-            }
-            // Only a condition that moves the day gives it a new number.
-            const int64_t xn = moved ? DayNumber(x) : c;
-            if (ok && xn >= windowStart && xn <= windowEnd && !(RefRange && xn >= refStart && xn <= refEnd) &&
-                (moved || (xn >= v && xn <= w))) {
-              RDraft draft;
-              draft.Date = x;
-              draft.RunStart = made == 0 ? x : Drafts[runFirst].RunStart;
-              draft.DayNo = ++made;
-              draft.IsSingle = sd != 1;
-              draft.NoticeRange = RefRange;
-              draft.OriginStart = origin.StartDate;
-              draft.OriginEnd = origin.EndDate;
-              Drafts.push_back(draft);
-              if (made == 1 && NoticeRanges) {
-                noticeRange = NoticeRanges->size();
-                NoticeRanges->push_back(TDateRange(x, NoDate));
-              }
-            }
-            if (sd == 0) break;
-            c += sd;
-          }
-          if (made > 0) {
-            const RDate last = Drafts.back().Date;
-            for (size_t k = runFirst; k < Drafts.size(); ++k) {
-              Drafts[k].RunEnd = last;
-              Drafts[k].DayCount = made;
-            }
-            if (sd < 0) std::reverse(Drafts.begin() + static_cast<std::ptrdiff_t>(runFirst), Drafts.end());
-            if (noticeRange != SIZE_MAX) (*NoticeRanges)[noticeRange].EndDate = last;
-            // Days outside the years kept would be freed at once: once the run is counted, they go.
-            Drafts.erase(std::remove_if(Drafts.begin() + static_cast<std::ptrdiff_t>(runFirst), Drafts.end(),
-                                        [&](const RDraft& D) { return !YearIn(D.Date, FKeepFrom, FKeepTo); }),
-                         Drafts.end());
-          }
-        }
-      }
-      // Next month.
-      m += sm;
-      if (E && sy == 0) {
-        const int64_t carry = FloorDiv(m - 1, 12);
-        y += carry;
-        m -= carry * 12;
-      }
-      if (sm == 0 || m < 1 || m > 12) break;
-      if (E) {
-        const bool passed = sy == 0 ? (sm > 0 ? (y > yf || (y == yf && m > mf)) : (y < yf || (y == yf && m < mf)))
-                                    : (sm > 0 ? m > mf : m < mf);
-        if (passed) break;
-      }
-      // A walk of months that has left the window far behind finds nothing more.
-      if ((sm > 0 && y > b + FarYears) || (sm < 0 && y < a - FarYears)) break;
-    }
-
-    // Next year; a year that does not move on ends the loop.
-    if (sy == 0) break;
-    const int64_t next = y + sy;
-    if (Sign(next - yearOfLoop) != Sign(sy)) break;
-    y = next;
-    if (sy > 0 ? y > yf : y < yf) break;
-    if ((sy > 0 && y > b + FarYears) || (sy < 0 && y < a - FarYears)) break;
+    const int64_t yearOfLoop = walk.Year;
+    walk.SetFirstMonth();
+    walk.SetLastMonth();
+    do {
+      if (!walk.FarOut(walk.Year))
+        for (const int32_t code : walk.DayCodes) walk.Visit(code);
+    } while (walk.NextMonth());
+    if (!walk.NextYear(yearOfLoop)) break;
   }
 }
 

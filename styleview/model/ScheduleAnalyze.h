@@ -95,6 +95,9 @@ protected:
                      TRanges* NoticeRanges, int32_t ToYear, TDrafts& Drafts);
 
 private:
+  // The years, months and days one date set visits, walked step by step for ExpandDateSet.
+  struct RDateSetWalk;
+
   void BooksSetingPre(TObject* Sender, int32_t ListNo);
   void BooksSetingDone(TObject* Sender, int32_t ListNo);
   void BooksItemChanging(TObject* Sender);
