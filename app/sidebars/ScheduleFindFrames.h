@@ -13,7 +13,7 @@
 #include "platform/controls/ComboBoxes.h"
 #include "app/sidebars/FrameTitles.h"
 #include "app/controls/HintListBoxes.h"
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 #include "platform/controls/StdCtrls.h"
 
 class TScheduleAnalyze;

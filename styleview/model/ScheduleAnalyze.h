@@ -11,7 +11,7 @@
 
 #include "foundation/model/DataListLists.h"
 #include "foundation/model/DateSetLists.h"
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 #include "foundation/model/ScheduleLists.h"
 
 // Fired before and after a rebuild: the book concerned (-1 all, or the item's), the item before

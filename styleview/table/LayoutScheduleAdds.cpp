@@ -14,7 +14,7 @@
 #include "styleview/model/ScheduleAnalyze.h"
 #include "foundation/model/ScheduleItems.h"
 #include "foundation/model/ScheduleLists.h"
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 #include "styleview/options/ScheduleOptions.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/system/SysUtils.h"

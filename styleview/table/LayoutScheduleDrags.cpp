@@ -12,7 +12,7 @@
 #include "platform/controls/ListBoxes.h"
 #include "styleview/model/ScheduleAnalyze.h"
 #include "foundation/model/ScheduleLists.h"
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 #include "styleview/options/ScheduleOptions.h"
 #include "foundation/model/TimeSetLists.h"
 

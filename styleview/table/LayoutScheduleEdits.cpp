@@ -5,7 +5,7 @@
 #include "styleview/model/ScheduleAnalyze.h"
 #include "foundation/model/ScheduleItems.h"
 #include "foundation/model/ScheduleLists.h"
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "styleview/layout/LayoutViews.h"
 #include "styleview/table/ScheduleDraws.h"
 #include "foundation/model/ScheduleItems.h"
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 #include "styleview/options/ScheduleOptions.h"
 #include "platform/system/Shell.h"
 #include "platform/system/SysUtils.h"

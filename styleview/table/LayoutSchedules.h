@@ -16,7 +16,7 @@
 #include "styleview/layout/Layouts.h"
 #include "styleview/table/ScheduleBlocks.h"
 #include "foundation/model/ScheduleItems.h"
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 #include "styleview/table/SchedulePositionInfos.h"
 #include "styleview/table/ScheduleTables.h"
 #include "foundation/calendar/Times.h"

@@ -6,7 +6,7 @@
 
 #include "foundation/drawing/DrawUtils.h"
 #include "foundation/drawing/Prints.h"
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 #include "styleview/options/ScheduleOptions.h"
 #include "styleview/table/SchedulePositionInfos.h"
 #include "styleview/table/ScheduleTables.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/drawing/DrawUtils.h"
 #include "styleview/table/ScheduleDraws.h"
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 #include "styleview/options/ScheduleOptions.h"
 #include "styleview/table/SchedulePositionInfos.h"
 #include "styleview/table/ScheduleTables.h"

@@ -1,6 +1,6 @@
 #include "styleview/table/SchedulePositionInfos.h"
 
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 #include "styleview/table/ScheduleTables.h"
 
 namespace {

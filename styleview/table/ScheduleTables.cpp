@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "styleview/model/ScheduleAnalyze.h"
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 #include "styleview/options/ScheduleOptions.h"
 #include "foundation/model/ViewInfos.h"
 

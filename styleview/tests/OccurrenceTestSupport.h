@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/calendar/Dates.h"
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 
 // The pieces of a forward run over Days days from Start, one a day appended to List with Item's
 // caption, linked as the analysis links them.

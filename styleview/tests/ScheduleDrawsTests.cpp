@@ -5,7 +5,7 @@
 #include "foundation/calendar/DateStrs.h"
 #include "testsupport/HeldToday.h"
 #include "styleview/tests/OptionTestSupport.h"
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 #include "styleview/table/ScheduleTables.h"
 #include "foundation/drawing/Screens.h"
 #include "foundation/drawing/Prints.h"

@@ -10,7 +10,7 @@
 #include "platform/system/MediaPlayers.h"
 #include "platform/system/Processes.h"
 #include "foundation/model/ScheduleItems.h"
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 #include "styleview/view/ScheduleTimes.h"
 #include "foundation/calendar/SunRise.h"
 #include "testsupport/TestSupport.h"

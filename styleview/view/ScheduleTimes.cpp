@@ -9,7 +9,7 @@
 #include "platform/controls/Hints.h"
 #include "platform/controls/LayeredWindows.h"
 #include "platform/system/MediaPlayers.h"
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 #include "platform/system/SysUtils.h"
 #include "foundation/drawing/Screens.h"
 #include "foundation/calendar/SunRise.h"

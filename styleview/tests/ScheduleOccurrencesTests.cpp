@@ -8,7 +8,7 @@
 
 #include "testsupport/HeldToday.h"
 #include "styleview/tests/OccurrenceTestSupport.h"
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 #include "foundation/model/ScheduleLists.h"
 #include "platform/system/SysUtils.h"
 #include "testsupport/TestSupport.h"

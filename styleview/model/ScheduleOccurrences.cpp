@@ -1,4 +1,4 @@
-#include "styleview/model/SchedulePieces.h"
+#include "styleview/model/ScheduleOccurrences.h"
 
 #include <limits>
 
