@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMemory.h"
 #include "bench/BenchSupport.h"
 #include "platform/system/Cp932.h"
 #include "bench/RepeatingBooks.h"
@@ -229,21 +230,13 @@ void BookLoad(benchmark::State& State) {
   State.counters["load_per_scan"] = scanMs > 0 ? loadMs / scanMs : 0;
 }
 
-// The resident sizes of this process in bytes: now, and the peak since the last reset.
-int64_t StatusBytes(const char* Key) {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind(Key, 0) == 0) return std::stoll(line.substr(std::strlen(Key))) * 1024;
-  return -1;
-}
-
 // The peak resident size, above what the process held before, of opening the books with their
 // analysis (BooksOnly: in a bare list of books, without analysis).
 int MeasureMemory(int Items, bool BooksOnly) {
   TBookFolder folder(Items);
-  const int64_t before = StatusBytes("VmRSS:");
+  const double before = ResidentMegabytes();
   // Resets the peak so that it tells the opening alone.
-  std::ofstream("/proc/self/clear_refs") << "5";
+  StartPeakOver();
   int64_t pieces = 0;
   if (BooksOnly) {
     TOwned<TScheduleLists> books(New<TScheduleLists>());
@@ -256,10 +249,10 @@ int MeasureMemory(int Items, bool BooksOnly) {
     a->SetRange(Year, 1, true);
     pieces = a->GetCount();
   }
-  const int64_t peak = StatusBytes("VmHWM:");
+  const double peak = PeakResidentMegabytes();
   std::printf("items %d %s pieces %lld peak_above_start_MiB %.1f sizeof_piece %zu\n", Items,
               BooksOnly ? "books" : "books+analysis", static_cast<long long>(pieces),
-              static_cast<double>(peak - before) / 1048576.0, sizeof(TSchedulePiece));
+              peak - before, sizeof(TSchedulePiece));
   return 0;
 }
 

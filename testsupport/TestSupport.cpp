@@ -349,24 +349,7 @@ std::vector<RFolderCase> PrivateFolderCases() {
   };
 }
 
-int ConnectLocalSocket(const std::string& Path, bool Blocking) {
-  sockaddr_un addr {};
-  addr.sun_family = AF_UNIX;
-  if (Path.empty() || Path.size() >= sizeof addr.sun_path) return -1;
-  std::memcpy(addr.sun_path, Path.c_str(), Path.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (Blocking ? 0 : SOCK_NONBLOCK), 0);
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return fd;
-  close(fd);
-  return -1;
-}
-
-std::string CopyDataBytes(const std::string& Text) {
-  const std::string data = Text + std::string(1, '\0');
-  std::string bytes(8, '\0');
-  for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(4 + i)] = static_cast<char>((data.size() >> (8 * i)) & 0xFF);
-  return bytes + data;
-}
+std::string CopyDataBytes(const std::string& Text) { return CopyDataBytes(TCopyDataMessage{0, Text + std::string(1, '\0')}); }
 
 void LeaveWhileEventsRun(int& Fd, QObject* Receiver) {
   const QPointer<QLocalSocket> connection = Receiver->findChild<QLocalSocket*>();

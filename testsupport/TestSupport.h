@@ -13,6 +13,7 @@
 #include "platform/system/DateTimes.h"
 #include "platform/painting/Graphics.h"
 #include "platform/system/Processes.h"
+#include "platform/system/SingleInstance.h"
 
 class QObject;
 class QWidget;
@@ -190,9 +191,6 @@ private:
   TProcessStarter FSaved;
 };
 
-// Connects a client to the local socket at Path as a later start would: the descriptor (not
-// blocking unless Blocking says so), or -1, also when Path is too long for a socket address.
-int ConnectLocalSocket(const std::string& Path, bool Blocking = false);
 // The bytes a later start sends over the single-instance channel: the header (no flags) and Text
 // with its ending zero.
 std::string CopyDataBytes(const std::string& Text);

@@ -76,7 +76,7 @@ protected:
   // Sends a whole message of a later start with Text over the window's socket, as a second start
   // would, without waiting for the answer; the connection's descriptor, or -1.
   static int SendRaw(const std::string& Text) {
-    const int fd = ConnectLocalSocket(InstanceSocketPath(MainWindowClassName));
+    const int fd = ConnectLocalSocket(InstanceSocketPath(MainWindowClassName), false);
     const std::string bytes = CopyDataBytes(Text + "\r\n");
     if (fd >= 0) (void)send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     return fd;

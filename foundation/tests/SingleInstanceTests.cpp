@@ -209,7 +209,7 @@ TEST_F(SingleInstanceTest, AStalledClientIsClosedAfterTheWait) {
   };
   std::vector<int> fds;
   for (const auto& c : cases) {
-    const int fd = ConnectLocalSocket(path);
+    const int fd = ConnectLocalSocket(path, false);
     ASSERT_GE(fd, 0) << c.Name;
     if (!c.Sent.empty()) ASSERT_EQ(send(fd, c.Sent.data(), c.Sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.Sent.size()));
     fds.push_back(fd);
@@ -256,7 +256,7 @@ TEST_F(SingleInstanceTest, AClientThatLeavesNeverHarmsTheReceiver) {
     StartReceiver();
     const std::string path = InstanceSocketPath("TVelmoraMain");
     const std::string message = CopyDataBytes("/P\r\n");
-    int client = ConnectLocalSocket(path);
+    int client = ConnectLocalSocket(path, false);
     ASSERT_GE(client, 0);
     ASSERT_EQ(send(client, message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t>(message.size()));
     bool first = true;
@@ -280,7 +280,7 @@ TEST_F(SingleInstanceTest, AClientThatLeavesNeverHarmsTheReceiver) {
     EXPECT_EQ(Received.size(), 1u);
     if (!Receiver) StartReceiver();
     // The next client is answered.
-    const int next = ConnectLocalSocket(path);
+    const int next = ConnectLocalSocket(path, false);
     ASSERT_GE(next, 0);
     ASSERT_EQ(send(next, message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t>(message.size()));
     EXPECT_TRUE(AnsweredWhileEventsRun(next));

@@ -85,20 +85,36 @@ std::string ShortName(const std::string& Text) {
 
 // Connects to the socket at Path; -1 with Missing set when nobody listens there.
 int Connect(const std::string& Path, bool& Missing) {
-  Missing = false;
-  sockaddr_un addr {};
-  addr.sun_family = AF_UNIX;
-  if (Path.empty() || Path.size() >= sizeof addr.sun_path) return -1;
-  std::memcpy(addr.sun_path, Path.c_str(), Path.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return fd;
-  Missing = errno == ENOENT || errno == ECONNREFUSED;
-  close(fd);
-  return -1;
+  const int fd = ConnectLocalSocket(Path, true);
+  Missing = fd < 0 && (errno == ENOENT || errno == ECONNREFUSED);
+  return fd;
 }
 
 }  // namespace
+
+int ConnectLocalSocket(const std::string& Path, bool Blocking) {
+  sockaddr_un addr {};
+  addr.sun_family = AF_UNIX;
+  if (Path.empty() || Path.size() >= sizeof addr.sun_path) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  std::memcpy(addr.sun_path, Path.c_str(), Path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (Blocking ? 0 : SOCK_NONBLOCK), 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return fd;
+  const int error = errno;
+  close(fd);
+  errno = error;
+  return -1;
+}
+
+std::string CopyDataBytes(const TCopyDataMessage& Message) {
+  std::string bytes;
+  PutUInt32(bytes, Message.dwData);
+  PutUInt32(bytes, static_cast<uint32_t>(Message.Data.size()));
+  return bytes + Message.Data;
+}
 
 std::string RuntimeFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -149,11 +165,7 @@ TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyData
   bool missing = false;
   const int fd = Connect(InstanceSocketPath(WindowClassName), missing);
   if (fd < 0) return missing ? TCopyDataResult::cdNoWindow : TCopyDataResult::cdFailed;
-  std::string bytes;
-  PutUInt32(bytes, Message.dwData);
-  PutUInt32(bytes, static_cast<uint32_t>(Message.Data.size()));
-  bytes += Message.Data;
-  const bool delivered = IsSameUser(fd) && SendAll(fd, bytes) && ReceiveAck(fd);
+  const bool delivered = IsSameUser(fd) && SendAll(fd, CopyDataBytes(Message)) && ReceiveAck(fd);
   close(fd);
   return delivered ? TCopyDataResult::cdDelivered : TCopyDataResult::cdFailed;
 }

@@ -59,6 +59,13 @@ private:
 
 enum class TCopyDataResult { cdNoWindow, cdDelivered, cdFailed };
 
+// Connects a client to the local socket at Path: the descriptor, blocking unless Blocking is
+// false, or -1 with errno telling why (ENAMETOOLONG when Path does not fit a socket address).
+int ConnectLocalSocket(const std::string& Path, bool Blocking);
+// The bytes of Message on the channel: its flags and the block's size, four bytes each with the
+// lowest first, then the block.
+std::string CopyDataBytes(const TCopyDataMessage& Message);
+
 // Sends Message to the running start's window of WindowClassName and waits until it has been
 // handled. cdNoWindow when no window of that class listens; cdFailed when the window belongs to
 // another user, the block is too large or the connection broke.
