@@ -72,6 +72,9 @@ protected:
         StartTimeoutMs);
     ASSERT_TRUE(main) << "no main window";
     FMain = *main;
+    // The today balloon follows the first show, later on a slow machine: the start is done once
+    // it shows, and no check of the windows left takes its coming for its going.
+    FTodayBalloon = WaitForPopup(StartTimeoutMs);
   }
 
   // The desktop at ScreenWidth x ScreenHeight (the shared one, made on the first call) and the
@@ -225,6 +228,7 @@ protected:
   std::unique_ptr<QProcess> FProgram;
   int64_t FPid = 0;
   TDesktopWindow FMain;
+  std::optional<TDesktopWindow> FTodayBalloon;
   int32_t FScreenWidth = 0;
   int32_t FScreenHeight = 0;
 };
@@ -237,7 +241,7 @@ TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
   EXPECT_EQ(FMain.Rect.Width(), 800);
   EXPECT_EQ(FMain.Rect.Height(), 600);
   // The today balloon of the first show: a shaped hint window over the page, for a few seconds.
-  const std::optional<TDesktopWindow> balloon = WaitForPopup();
+  const std::optional<TDesktopWindow>& balloon = FTodayBalloon;
   ASSERT_TRUE(balloon) << "no today balloon";
   EXPECT_TRUE(balloon->OverrideRedirect);
   ExpectShown(*balloon, "today-balloon");
