@@ -281,7 +281,9 @@ TEST_F(ItemSidebar, PageTabsHaveOneWidth) {
     ASSERT_EQ(pages->PageCount(), 5);
     for (int32_t i = 0; i < pages->PageCount(); ++i) {
       EXPECT_EQ(pages->TabRect(i).Width(), width) << pages->Page(i)->GetCaption();
-      if (i > 0) EXPECT_EQ(pages->TabRect(i).Left, pages->TabRect(i - 1).Right);
+      if (i > 0) {
+        EXPECT_EQ(pages->TabRect(i).Left, pages->TabRect(i - 1).Right);
+      }
     }
     // Every caption shows whole in its narrow tab: its ink runs the width of its text.
     const QImage strip = pages->Handle()->grab().toImage();

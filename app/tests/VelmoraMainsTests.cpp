@@ -339,7 +339,7 @@ TEST_F(MainWindowTest, LaterStartsAreHeardWhileTheBooksOpen) {
     SetNowOverride(clock);
     std::string shown;
     int client = -1;
-    WorkProgressHandler() = [&](const std::string& Subject) {
+    WorkProgressHandler() = [&](const std::string&) {
       // Each step of the work takes 0.3 seconds; the message comes once the dialog shows.
       clock.MSec += 300;
       if (clock.MSec >= 1000) clock.MSec -= 1000, ++clock.Sec;
@@ -1054,9 +1054,13 @@ TEST_F(MainWindowTest, AMissingDataFolderIsAskedForBeforeAnythingIsMade) {
       EXPECT_EQ(OpenBooks(), "a.vld");
       EXPECT_EQ(IniValue("DataPath"), FData.SysPath() + "/");
     }
-    if (c.Made) EXPECT_EQ(m->GetSchedule()->GetDataPath(), missingPath);
+    if (c.Made) {
+      EXPECT_EQ(m->GetSchedule()->GetDataPath(), missingPath);
+    }
     Close();
-    if (c.Ends) EXPECT_EQ(IniText(), ini);
+    if (c.Ends) {
+      EXPECT_EQ(IniText(), ini);
+    }
     fs::remove_all(missing);
   }
   App->Resume();

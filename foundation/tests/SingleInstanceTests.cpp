@@ -211,7 +211,9 @@ TEST_F(SingleInstanceTest, AStalledClientIsClosedAfterTheWait) {
   for (const auto& c : cases) {
     const int fd = ConnectLocalSocket(path, false);
     ASSERT_GE(fd, 0) << c.Name;
-    if (!c.Sent.empty()) ASSERT_EQ(send(fd, c.Sent.data(), c.Sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.Sent.size()));
+    if (!c.Sent.empty()) {
+      ASSERT_EQ(send(fd, c.Sent.data(), c.Sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.Sent.size()));
+    }
     fds.push_back(fd);
   }
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

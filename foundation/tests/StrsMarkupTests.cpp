@@ -4,12 +4,6 @@
 
 #include "foundation/text/Strs.h"
 
-namespace {
-
-std::ostream& operator<<(std::ostream& Out, const TPoint& P) { return Out << "(" << P.X << "," << P.Y << ")"; }
-
-}  // namespace
-
 TEST(StrsMarkup, CharKindsInEveryMode) {
   struct Case { std::string ch; int32_t plain, merged, word; };
   const Case cases[] = {

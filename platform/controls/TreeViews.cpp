@@ -266,7 +266,6 @@ void TTreeView::SortLevel(std::vector<TTreeNode*>& Level, QTreeWidgetItem* Paren
   });
   Quietly([&] {
     for (TTreeNode* n : Level) {
-      const bool expanded = n->FItem->isExpanded();
       if (Parent) Parent->removeChild(n->FItem);
       else FWidget->takeTopLevelItem(FWidget->indexOfTopLevelItem(n->FItem));
     }

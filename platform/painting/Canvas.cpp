@@ -136,9 +136,14 @@ QString CharGlyph(const std::string& Text, const TChar& C, const char16_t& Stora
   return Cp932ToQString(Text.substr(C.Pos, C.Len));
 }
 
+QFont BuildQFont(const TFont& Font);
+
+}  // namespace
+
 // A font as Qt draws it on devices of one resolution: the Qt font, its metrics and the widths of
 // the characters measured with it so far. Building a Qt font asks the font configuration, and
-// measuring a character shapes it: both are done once per face, size and style.
+// measuring a character shapes it: both are done once per face, size and style. The key is part
+// of the canvas font, which the graphics header names, so it is not local to this file.
 struct TFontKey {
   std::string Name;
   int32_t Height = 0;
@@ -163,10 +168,6 @@ struct TFontKeyHash {
     return h;
   }
 };
-
-QFont BuildQFont(const TFont& Font);
-
-}  // namespace
 
 struct TCanvasFont {
   TCanvasFont(const TFontKey& K, const TFont& F, const QPaintDevice* Device)

@@ -12,7 +12,7 @@ struct TProcessStart {
   std::string Program;
   std::vector<std::string> Args;
   std::string WorkDir;
-  std::function<void(int ExitCode)> OnEnd;
+  std::function<void(int ExitCode)> OnEnd = nullptr;
 };
 
 // Splits a parameter text into arguments: blanks and tabs separate them, double quotes group

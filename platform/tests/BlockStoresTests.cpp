@@ -126,7 +126,9 @@ TEST(BlockStore, EmptyBlocksGoBackAndTheRestKeepTheirObjects) {
 TEST(BlockStore, LargeArraysLieOnHugePagesAndSmallOnesOnTheHeap) {
   std::vector<int64_t, THugePageAllocator<int64_t>> large(size_t{3} << 18);
   for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<int64_t>(i);
-  if (BlockStoresInUse) EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % (uintptr_t{2} << 20), 0u);
+  if (BlockStoresInUse) {
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % (uintptr_t{2} << 20), 0u);
+  }
   // Growing past its room moves every value to the new room.
   large.push_back(-1);
   EXPECT_EQ(large[12345], 12345);

@@ -244,7 +244,9 @@ TEST(Canvas, TextRectClipsAndFills) {
   for (int32_t y = 0; y < 20; ++y) {
     for (int32_t x = 0; x < 40; ++x) {
       const bool inside = x >= 2 && x < 10 && y >= 2 && y < 18;
-      if (!inside) EXPECT_EQ(rows[y][x], '.') << x << "," << y;
+      if (!inside) {
+        EXPECT_EQ(rows[y][x], '.') << x << "," << y;
+      }
     }
   }
   EXPECT_EQ(rows[17][9], 'r');

@@ -16,7 +16,9 @@ TEST(SysUtils, Integers) {
   for (const Case& c : cases) {
     int32_t v = 0;
     EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
   }
   EXPECT_EQ(StrToIntDef("x", 9), 9);
   EXPECT_THROW(StrToInt("x"), EConvertError);

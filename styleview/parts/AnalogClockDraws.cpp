@@ -55,7 +55,7 @@ struct RSpoke {
   double TextHeight = 0;
   double WidthPercent = 0;
   double EndPercent = 0;
-  std::optional<double> StartPercent;
+  std::optional<double> StartPercent = std::nullopt;
   double Position = 0;
 };
 
@@ -185,7 +185,7 @@ void DrawDial(TCanvas* C, const RDial& D, bool ShowTimeText, bool ShowSeconds, i
   }
   if (scale->CanView()) {
     for (int32_t i = 1; i <= 60; ++i) {
-      RSpoke s{o->GetScaleStyle(), scale->GetDecorateColor()};
+      RSpoke s{.Style = o->GetScaleStyle(), .Color = scale->GetDecorateColor()};
       if (i % 15 == 0) {
         s.WidthPercent = o->GetScale15WidthPercent();
         s.StartPercent = o->GetScale15RadiusStartPercent();
@@ -206,9 +206,12 @@ void DrawDial(TCanvas* C, const RDial& D, bool ShowTimeText, bool ShowSeconds, i
   }
   if (o->GetScaleTextInfo()->CanView()) {
     for (int32_t i = 1; i <= 12; ++i) {
-      RSpoke s{o->GetScaleTextStyle(), o->GetScaleTextInfo()->GetTextColor(), true,
-               r * o->GetScaleTextHeightPercent() / 100, o->GetScaleTextWidthPercent(),
-               o->GetScaleTextPositionPercent()};
+      RSpoke s{.Style = o->GetScaleTextStyle(),
+               .Color = o->GetScaleTextInfo()->GetTextColor(),
+               .HourNumbering = true,
+               .TextHeight = r * o->GetScaleTextHeightPercent() / 100,
+               .WidthPercent = o->GetScaleTextWidthPercent(),
+               .EndPercent = o->GetScaleTextPositionPercent()};
       s.Position = 5 * i;
       DrawSpoke(C, D, s);
     }
