@@ -6,6 +6,7 @@
 
 #include "foundation/text/CommaTexts.h"
 #include "platform/controls/ProgressDialogs.h"
+#include "platform/system/BlockStores.h"
 #include "foundation/text/Strs.h"
 #include "platform/system/SysUtils.h"
 
@@ -35,7 +36,8 @@ const T* SharedKind(const TDataItemClass& Class, TListSortCompare Compare) {
 // TDataItems
 
 void TDataItems::Reallocate(size_t Capacity) {
-  TDataItem** room = Capacity <= 1 ? nullptr : static_cast<TDataItem**>(::operator new(Capacity * sizeof(TDataItem*)));
+  // The array of a large book's items is megabytes long: it takes huge pages where it can.
+  TDataItem** room = Capacity <= 1 ? nullptr : static_cast<TDataItem**>(TakeLargeRoom(Capacity * sizeof(TDataItem*)));
   TDataItem* one = nullptr;
   TDataItem** to = room ? room : &one;
   std::copy(begin(), end(), to);
@@ -48,7 +50,7 @@ void TDataItems::Reallocate(size_t Capacity) {
 }
 
 void TDataItems::Release() {
-  if (FCapacity > 1) ::operator delete(FMany);
+  if (FCapacity > 1) GiveLargeRoom(FMany, FCapacity * sizeof(TDataItem*));
   FCapacity = 1;
 }
 

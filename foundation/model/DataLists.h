@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/system/Classes.h"
@@ -230,11 +231,19 @@ private:
   bool FHasEvents = false;
 };
 
+// Item as a T, or null when it is none. An item of exactly the class T is answered without a
+// search of the class tree: the items of a large book are taken one by one in the millions.
+template <class T, class S>
+T* ItemAs(S* Item) {
+  if (Item && typeid(*Item) == typeid(T)) return static_cast<T*>(Item);
+  return dynamic_cast<T*>(Item);
+}
+
 template <class T>
 TDataItemClass TDataItemClass::Of() {
   TDataItemClass c;
   c.Create = [](TDataList* list) -> TDataItem* { return New<T>(list); };
-  c.Accepts = [](const TDataItem* item) -> bool { return dynamic_cast<const T*>(item) != nullptr; };
+  c.Accepts = [](const TDataItem* item) -> bool { return ItemAs<const T>(item) != nullptr; };
   return c;
 }
 

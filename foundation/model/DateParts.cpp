@@ -363,7 +363,39 @@ std::string TDateParts::GetText() const {
 
 // Reading.
 
+bool TDateParts::ReadPlainText(const std::string& S) {
+  int32_t values[3];
+  int count = 0;
+  size_t pos = 0;
+  for (;;) {
+    // A field of 0 is a code or a fault, and a year of ten digits no plain year: the general
+    // reading takes them.
+    if (count == 3 || !ReadDigitRun(S, pos, 9, values[count]) || values[count] == 0) return false;
+    ++count;
+    if (pos == S.size()) break;
+    if (S[pos++] != '/') return false;
+  }
+  RDate date = EveryDate;
+  date.Day = values[count - 1];
+  if (date.Day > 31) return false;
+  if (count >= 2) {
+    date.Month = values[count - 2];
+    if (date.Month > 12) return false;
+  }
+  if (count == 3) {
+    date.Year = values[0];
+    if (date.Year <= 99) date.Year += TodayDate.Year - TodayDate.Year % 100;
+  }
+  Clear();
+  FDate = date;
+  return true;
+}
+
 void TDateParts::SetText(const std::string& S) {
+  if (ReadPlainText(S)) {
+    DoChange();
+    return;
+  }
   Clear();
   if (S.empty()) return;
   FIsRelative = S[0] == '+' || S[0] == '-';

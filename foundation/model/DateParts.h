@@ -92,6 +92,10 @@ private:
   // The offset and step of a field after its base text.
   std::string TailText(int32_t Field, std::string Base, bool WithStep) const;
   // The bases of the fields, once steps and offsets are cut off; FieldText is the field as split.
+  // The plain date most lines give, digits alone in one to three fields within their ranges
+  // ("2026/5/13", "5/13", "13"), read without the general reading's field texts; false, with
+  // nothing changed, for any other text.
+  bool ReadPlainText(const std::string& S);
   void ReadYear(const std::string& Base, const std::string& FieldText);
   void ReadMonth(const std::string& Base, const std::string& FieldText);
   void ReadDay(const std::string& Base, const std::string& FieldText);

@@ -1,5 +1,6 @@
 #include "foundation/model/FileDataLists.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -139,6 +140,8 @@ void TFileDataList::SetLines(const std::string& Text) {
   BeginSeting();
   try {
     Clear();
+    // Room for every line at once: a large book grows its item array no more while it is read.
+    FItems.reserve(static_cast<size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
     // One line at a time through the same buffer: no copy of the whole file as lines.
     std::string line;
     int32_t index = 0;
@@ -148,7 +151,8 @@ void TFileDataList::SetLines(const std::string& Text) {
       line.assign(Line, Length);
       AddText(line, index++);
     });
-    FItems.shrink_to_fit();
+    // Lines left out of the count (lone CR line ends) or not made into items leave little room.
+    if (FItems.capacity() > FItems.size() + FItems.size() / 8 + 8) FItems.shrink_to_fit();
   } catch (...) {
     EndSeting();
     throw;

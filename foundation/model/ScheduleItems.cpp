@@ -605,8 +605,8 @@ void TScheduleItem::InputDates(const TDates& Dates) {
 // Order
 
 int CompareScheduleItems(TDataItem* Item1, TDataItem* Item2) {
-  auto* a = dynamic_cast<TScheduleItem*>(Item1);
-  auto* b = dynamic_cast<TScheduleItem*>(Item2);
+  auto* a = ItemAs<TScheduleItem>(Item1);
+  auto* b = ItemAs<TScheduleItem>(Item2);
   if (!a || !b) return 0;
   auto cmp = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
   if (int c = cmp(a->Todo(), b->Todo())) return c;

@@ -20,25 +20,23 @@ void TScheduleList::ReadHeader(const std::string& Header) {
   FFileProperty->SetText(Header.empty() ? std::string(DefaultScheduleHeader) : Header);
 }
 
-TScheduleItem* TScheduleList::GetItem(int32_t Index) const {
-  return dynamic_cast<TScheduleItem*>(TFileDataList::GetItem(Index));
-}
+// Both take the item straight from the list: the bases' casts to their own item classes would
+// search the class tree of every item of a large book once more.
+TScheduleItem* TScheduleList::GetItem(int32_t Index) const { return ItemAs<TScheduleItem>(TDataList::GetItem(Index)); }
 
-TScheduleItem* TScheduleList::Add(const std::string& S) {
-  return dynamic_cast<TScheduleItem*>(TFileDataList::Add(S));
-}
+TScheduleItem* TScheduleList::Add(const std::string& S) { return ItemAs<TScheduleItem>(TDataList::Add(S)); }
 
 void TScheduleList::ItemAdded(TDataItem* Item) {
   TFileDataList::ItemAdded(Item);
   // A line read from the file takes the defaults once it is read (AddText): what it took on
   // joining, still empty, would go again when the line is read.
   if (FileStatus() == fsLoading) return;
-  if (auto* item = dynamic_cast<TScheduleItem*>(Item)) item->Merge(FFileProperty.get());
+  if (auto* item = ItemAs<TScheduleItem>(Item)) item->Merge(FFileProperty.get());
 }
 
 TDataItem* TScheduleList::AddText(const std::string& S, int32_t LineIndex) {
   TDataItem* item = TFileDataList::AddText(S, LineIndex);
-  if (auto* scheduleItem = dynamic_cast<TScheduleItem*>(item)) {
+  if (auto* scheduleItem = ItemAs<TScheduleItem>(item)) {
     // An empty line gives up the defaults it took on joining: it stays an empty line.
     if (S.empty()) scheduleItem->MakeEmptyLine();
     else scheduleItem->Merge(FFileProperty.get());
@@ -105,7 +103,7 @@ TScheduleList* TScheduleLists::GetList(int32_t Index) const {
 }
 
 TScheduleItem* TScheduleLists::GetItem(int32_t Index) const {
-  return dynamic_cast<TScheduleItem*>(TFileDataListList::GetItem(Index));
+  return ItemAs<TScheduleItem>(TFileDataListList::GetItem(Index));
 }
 
 int32_t TScheduleLists::ErrorCount() const {

@@ -87,7 +87,21 @@ std::string TTimeParts::GetText() const {
   return s;
 }
 
+bool TTimeParts::ReadPlainText(const std::string& S) {
+  size_t pos = 0;
+  int32_t hour = 0, min = 0;
+  if (!ReadDigitRun(S, pos, 3, hour) || pos == S.size() || S[pos++] != ':') return false;
+  if (!ReadDigitRun(S, pos, 9, min) || pos != S.size()) return false;
+  Clear();
+  FTime = RTime{hour, min};
+  return true;
+}
+
 void TTimeParts::SetText(const std::string& S) {
+  if (ReadPlainText(S)) {
+    DoChange();
+    return;
+  }
   Clear();
   if (S.empty()) return;
   std::string text = LowerCase(S);

@@ -40,6 +40,9 @@ public:
 
 private:
   void DoChange();
+  // The plain time most lines give, "13:00" (digits on both sides of one colon), read without
+  // the general reading's word cutting; false, with nothing changed, for any other text.
+  bool ReadPlainText(const std::string& S);
 
   // Hour and minute; -1 in a field is still to be set.
   RTime FTime;

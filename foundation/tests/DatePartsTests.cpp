@@ -108,6 +108,13 @@ TEST_F(DatePartsTest, Reading) {
       // Fields run to the end of the text.
       {"2010/12^_/Su_+100^-2w", {2010, 12, 82}, {0, 0, 100}, {0, MaxDateStep, -14}, false, false},
       {"", {0, 0, 0}, {}, {}, false, false},
+      // Plain digits about the limits of the direct reading of plain dates: leading zeros, the longest
+      // year it takes and one digit more, a lone day.
+      {"0005/1/1", {2005, 1, 1}, {}, {}, false, false},
+      {"5/03", {-1, 5, 3}, {}, {}, false, false},
+      {"123456789/12/31", {123456789, 12, 31}, {}, {}, false, false},
+      {"1234567890/1/1", {1234567890, 1, 1}, {}, {}, false, false},
+      {"13", {-1, -1, 13}, {}, {}, false, false},
   };
   for (const RPatternCase& c : cases) {
     SCOPED_TRACE(c.Text);

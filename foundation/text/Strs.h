@@ -256,3 +256,6 @@ void ParseItemNumber(const std::string& Line, std::string& Prefix, int32_t& Numb
 std::string GetItemNumberText(const std::string& Line);
 // The item number of the next line when numbering automatically.
 std::string GetNextItemNumberText(const std::string& Line);
+// Reads the decimal digits of S from Pos on into Value and moves Pos past them; false, with Pos
+// and Value as they were, when no digit stands at Pos or more than MaxDigits (at most 9) follow.
+bool ReadDigitRun(const std::string& S, size_t& Pos, size_t MaxDigits, int32_t& Value);
