@@ -440,8 +440,11 @@ public:
   }
 
   void Start(size_t Slots, size_t Expected) {
-    // Room for every piece and a partly filled chunk a day, so that it is not taken anew midway.
-    Reserve(Expected + Slots * ChunkSize);
+    // Room for every piece and a partly filled chunk a day, so that it is not taken anew midway;
+    // room taken anew leaves some over, so that the next fill of a few more entries (a step into
+    // another year) keeps it instead of clearing fresh pages.
+    const size_t wanted = Expected + Slots * ChunkSize;
+    if (wanted > FCapacity) Reserve(wanted + wanted / 8);
     FUsed = 0;
     FDays.resize(Slots);
     for (RDay& day : FDays) {

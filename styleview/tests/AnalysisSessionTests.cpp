@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -19,6 +20,7 @@
 #include "testsupport/HeldToday.h"
 #include "foundation/calendar/Holidays.h"
 #include "styleview/model/ScheduleAnalyze.h"
+#include "styleview/table/ScheduleTables.h"
 #include "styleview/tests/ScheduleTestSupport.h"
 #include "platform/system/SysUtils.h"
 #include "testsupport/TestSupport.h"
@@ -57,11 +59,44 @@ std::string DescribePiece(TSchedulePiece* P) {
   return s;
 }
 
-std::vector<std::string> DescribeAll(TScheduleAnalyze& A) {
+std::vector<std::string> DescribeInOrder(TScheduleAnalyze& A) {
   std::vector<std::string> all;
   for (int32_t i = 0; i < A.GetCount(); ++i) all.push_back(DescribePiece(A.Items(i)));
+  return all;
+}
+
+std::vector<std::string> DescribeAll(TScheduleAnalyze& A) {
+  std::vector<std::string> all = DescribeInOrder(A);
   std::sort(all.begin(), all.end());
   return all;
+}
+
+// The day tables filled from A, every day's entries in their order: lane, kind, slot and piece.
+std::vector<std::string> DescribeTables(TScheduleAnalyze& A) {
+  TScheduleTable table;
+  table.FAnalyze = &A;
+  table.Rebuild();
+  std::vector<std::string> days;
+  for (int32_t slot = 0; slot < table.ListCount(); ++slot) {
+    const TTableList* list = table.GetList(slot);
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+      const TTableItem* e = list->GetItem(i);
+      days.push_back(SessionDate(e->FDate) + " " + IntToStr(e->FLane) + "/" + IntToStr(e->FKind) + "/" +
+                     IntToStr(e->FOrder) + " " + (e->FPiece ? DescribePiece(e->FPiece) : std::string("filler")));
+    }
+  }
+  return days;
+}
+
+// Where Kept and Fresh first differ, readable; empty when they are equal.
+std::string FirstDifference(const std::vector<std::string>& Kept, const std::vector<std::string>& Fresh) {
+  const size_t n = std::min(Kept.size(), Fresh.size());
+  size_t i = 0;
+  while (i < n && Kept[i] == Fresh[i]) ++i;
+  if (i == n && Kept.size() == Fresh.size()) return std::string();
+  return "at " + IntToStr(static_cast<int64_t>(i)) + " of " + IntToStr(static_cast<int64_t>(Kept.size())) + "/" +
+         IntToStr(static_cast<int64_t>(Fresh.size())) + ": kept " + Cp932ToUtf8(i < Kept.size() ? Kept[i] : "-") +
+         ", fresh " + Cp932ToUtf8(i < Fresh.size() ? Fresh[i] : "-");
 }
 
 // Every link of a piece leads to a piece of the list, of the same item and of the same run.
@@ -96,7 +131,8 @@ private:
 
 // The lines the session adds and edits to: runs across the turn of the year and cut by the
 // window, several times a day, past midnight, notices of dates and of times, conditions that
-// move days, the equinox days, national and personal holidays, steps, a life with its death days.
+// move days, the equinox days, national and personal holidays, steps, a life with its death days,
+// days of every year (past midnight on New Year's Eve too) and fixed days past midnight.
 std::string RandomLine(std::mt19937& R) {
   auto below = [&R](int N) { return static_cast<int>(R() % static_cast<uint32_t>(N)); };
   const std::string y = IntToStr(2023 + below(7));
@@ -104,7 +140,7 @@ std::string RandomLine(std::mt19937& R) {
   const std::string d = IntToStr(1 + below(28));
   const std::string y1 = IntToStr(2024 + below(7));
   const std::string caption = " \"予定" + IntToStr(below(1000)) + "\"";
-  switch (below(26)) {
+  switch (below(31)) {
     case 0: return y + "/" + m + "/" + d + caption;
     case 1: return y + "/12/" + IntToStr(28 + below(4)) + "~" + y1 + "/1/" + IntToStr(1 + below(4)) + caption;
     case 2: return m + "/" + d + "~+" + IntToStr(1 + below(5)) + caption;
@@ -130,6 +166,11 @@ std::string RandomLine(std::mt19937& R) {
     case 22: return y + "/" + m + "/" + d + "^w~" + y1 + "/" + m + "/" + d + caption;
     case 23: return y + "/" + m + "/0 &&(Sa,Su)" + caption;
     case 24: return m + "/" + d + " &&>(Sa,Su)" + caption;
+    case 26: return m + "/Su" + IntToStr(1 + below(5)) + caption;
+    case 27: return m + "/" + d + " 9:00,13:00" + caption;
+    case 28: return "12/31 22:00~25:30" + caption;
+    case 29: return y + "/12/31 23:00~26:00" + caption;
+    case 30: return "2/29" + caption;
     default: return "3/Sd+1 &d(-1)" + caption;
   }
 }
@@ -146,6 +187,12 @@ protected:
   // The pieces of a fresh analysis of the books as they lie on disk, opened in the same order,
   // for the same years and almanac kinds, with a holiday calendar of its own.
   std::vector<std::string> Fresh() {
+    std::vector<std::string> pieces;
+    WithFresh([&](TScheduleAnalyze& F) { pieces = DescribeAll(F); });
+    return pieces;
+  }
+
+  void WithFresh(const std::function<void(TScheduleAnalyze&)>& Use) {
     TOwnHolidays holidays;
     TOwned<TScheduleAnalyze> fresh = MakeOwned<TScheduleAnalyze>();
     fresh->Books()->SetPath(Folder.SysPath() + "/");
@@ -153,7 +200,19 @@ protected:
       EXPECT_TRUE(fresh->Books()->OpenFile(A->Books()->GetList(b)->FileTitle(), true, DataFileExt));
     fresh->FAlmanacFilter = A->FAlmanacFilter;
     fresh->SetRange(A->FirstYear(), A->YearCount(), true);
-    return DescribeAll(*fresh);
+    Use(*fresh);
+  }
+
+  // After a page step the kept analysis stands in the order of a fresh one, piece by piece, and
+  // the day tables filled from either are the same.
+  void ExpectSameOrderAsFresh(const std::string& Step) {
+    SCOPED_TRACE(Cp932ToUtf8(Step));
+    const std::vector<std::string> kept = DescribeInOrder(*A);
+    const std::vector<std::string> keptTables = DescribeTables(*A);
+    WithFresh([&](TScheduleAnalyze& F) {
+      EXPECT_EQ(FirstDifference(kept, DescribeInOrder(F)), "") << "pieces";
+      EXPECT_EQ(FirstDifference(keptTables, DescribeTables(F)), "") << "day tables";
+    });
   }
 
   // The kept analysis against a fresh one; the steps that led there are told on a failure.
@@ -247,9 +306,12 @@ protected:
           break;
         }
         default: {
-          const int32_t first = A->FirstYear() + (below(2) == 0 ? -1 : 1);
+          // Mostly a year on or back, at times several years.
+          const int32_t years = below(4) == 0 ? 2 + below(3) : 1;
+          const int32_t first = A->FirstYear() + (below(2) == 0 ? -years : years);
           step = "page to " + IntToStr(first);
           A->SetRange(first, A->YearCount(), false);
+          ExpectSameOrderAsFresh(step);
           break;
         }
       }
