@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/system/AppPaths.h"
 #include "platform/controls/Applications.h"
 #include "styleview/layout/Balloons.h"
@@ -158,7 +159,7 @@ inline void TimePageSteps(benchmark::State& State, TBenchProgram& P, const char*
   for (auto _ : State) {
     const auto start = std::chrono::steady_clock::now();
     P.Press(step++ % (2 * StepsOut) < StepsOut ? Qt::Key_PageDown : Qt::Key_PageUp);
-    worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    worst = std::max(worst, MillisecondsSince(start));
   }
   const double steps = static_cast<double>(State.iterations());
   State.counters["worst_ms"] = worst;
@@ -191,7 +192,7 @@ inline void TimePageStepAcrossYear(benchmark::State& State, TBenchProgram& P, co
     State.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     P.Press(Forward ? Qt::Key_PageDown : Qt::Key_PageUp);
-    worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    worst = std::max(worst, MillisecondsSince(start));
     if (schedule->GetDate().Year != P.Today.Year) ++changed;
     if (analyze->FirstYear() != first || analyze->LastYear() != last) ++moved;
   }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -17,6 +18,11 @@ inline void HoldToday(const RDate& Date) {
   TodayDate = Date;
   TodayWeekday = WeekdayOf(Date);
   TodayMJD = DateToMJD(Date);
+}
+
+// The wall time since Start, in milliseconds.
+inline double MillisecondsSince(std::chrono::steady_clock::time_point Start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
 }
 
 // Runs the benchmarks inside an offscreen GUI application.

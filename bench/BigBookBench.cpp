@@ -10,9 +10,6 @@
 // (a filter that leaves out OpenWindow skips the rest of that book).
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -24,6 +21,7 @@
 #include "bench/BenchPrograms.h"
 #include "bench/BenchSupport.h"
 #include "platform/controls/Choices.h"
+#include "platform/system/Processes.h"
 #include "app/controls/HintListBoxes.h"
 #include "app/sidebars/ScheduleFindFrames.h"
 #include "styleview/view/ScheduleViews.h"
@@ -48,18 +46,10 @@ bool MakeBooks(const std::filesystem::path& Folder) {
   for (const TBook book : {bkSmall, bkBig}) {
     const std::string script = VELMORA_SOURCE_DIR "/scripts/make-big-book.py";
     const std::string folder = (Folder / BookFolders[book]).string();
-    std::vector<char*> args{const_cast<char*>("python3"), const_cast<char*>(script.c_str()),
-                            const_cast<char*>(folder.c_str()), const_cast<char*>(BookMegabytes[book]), nullptr};
-    pid_t child = 0;
-    int status = 0;
-    if (posix_spawnp(&child, "python3", nullptr, nullptr, args.data(), environ) != 0) return false;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    int code = -1;
+    if (!RunProcessAndWait({"python3", {script, folder, BookMegabytes[book]}, ""}, &code) || code != 0) return false;
   }
   return true;
-}
-
-double MillisecondsSince(std::chrono::steady_clock::time_point Start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
 }
 
 // The program's start with the book, to the painted main window.

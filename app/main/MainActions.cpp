@@ -96,26 +96,6 @@ constexpr TCommandAction CommandActions[] = {
     {"ActionRedo", "やり直し", cmdRedo, 0, true},
 };
 
-struct TRatioAction {
-  const char* Name;
-  const char* Caption;
-  int32_t Ratio;
-};
-
-constexpr TRatioAction RatioActions[] = {
-    {"ActionFitPage", "画面いっぱい", 0},
-    {"ActionFitWidth", "横幅いっぱい", -1},
-    {"ActionFitHeight", "縦幅いっぱい", -2},
-    {"ActionZoom400", "400%", 400},
-    {"ActionZoom200", "200%", 200},
-    {"ActionZoom150", "150%", 150},
-    {"ActionZoom125", "125%", 125},
-    {"ActionZoom100", "100%", 100},
-    {"ActionZoom75", "75%", 75},
-    {"ActionZoom50", "50%", 50},
-    {"ActionZoom25", "25%", 25},
-};
-
 // The tab commands' actions, by their tag.
 constexpr const char* TabMoveActions[4] = {"ActionStyleTabTop", "ActionStyleTabLeft", "ActionStyleTabRight",
                                            "ActionStyleTabBottom"};

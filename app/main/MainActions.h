@@ -21,6 +21,28 @@ class TReadmeDialog;
 class TSpeedButton;
 class TVelmoraMain;
 
+// The display ratio actions, in the order of the zoom menu: the fits (ratio 0 and below, the
+// style's codes for them) before the percentages.
+struct TRatioAction {
+  const char* Name;
+  const char* Caption;
+  int32_t Ratio;
+};
+
+inline constexpr TRatioAction RatioActions[] = {
+    {"ActionFitPage", "画面いっぱい", 0},
+    {"ActionFitWidth", "横幅いっぱい", -1},
+    {"ActionFitHeight", "縦幅いっぱい", -2},
+    {"ActionZoom400", "400%", 400},
+    {"ActionZoom200", "200%", 200},
+    {"ActionZoom150", "150%", 150},
+    {"ActionZoom125", "125%", 125},
+    {"ActionZoom100", "100%", 100},
+    {"ActionZoom75", "75%", 75},
+    {"ActionZoom50", "50%", 50},
+    {"ActionZoom25", "25%", 25},
+};
+
 // The variety submenus of "各種追加" after the books' one, in their order.
 enum TVarietyMenu : int32_t { vmBook, vmWeekday, vmTodo, vmNotice, vmAnniversary, vmIcon, vmOther };
 

@@ -92,11 +92,11 @@ void TMainActions::CreateMenus() {
   TMenuItem* print = SubMenu(root, "印刷");
   ActionItem(print, act("ActionPreview"));
   FMenuZoom = SubMenu(print, "表示倍率");
-  for (const char* name : {"ActionFitPage", "ActionFitWidth", "ActionFitHeight"}) ActionItem(FMenuZoom, act(name));
-  Line(FMenuZoom);
-  for (const char* name : {"ActionZoom400", "ActionZoom200", "ActionZoom150", "ActionZoom125", "ActionZoom100",
-                           "ActionZoom75", "ActionZoom50", "ActionZoom25"})
-    ActionItem(FMenuZoom, act(name));
+  for (size_t i = 0; i < std::size(RatioActions); ++i) {
+    // A line between the fits and the percentages.
+    if (i > 0 && RatioActions[i].Ratio > 0 && RatioActions[i - 1].Ratio <= 0) Line(FMenuZoom);
+    ActionItem(FMenuZoom, act(RatioActions[i].Name));
+  }
   Line(print);
   ActionItem(print, act("ActionPrint"), "印刷...");
   FMenuPlugin = SubMenu(root, "プラグイン");

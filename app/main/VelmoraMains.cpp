@@ -176,8 +176,7 @@ void TVelmoraMain::SetScheduleEvents() {
 }
 
 void TVelmoraMain::BookSaveFailed(TObject* Sender, const std::string& Message) {
-  auto* book = dynamic_cast<TFileDataList*>(Sender);
-  FSaveFailures.push_back(book ? SaveFailedText(book->FileName(), Message) : Message);
+  FSaveFailures.push_back(SaveFailedTextOf(Sender, Message));
   PostFormCall(this, [this] { TellSaveFailures(); });
 }
 

@@ -27,18 +27,22 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t StartTimeoutMs = 60000;
+// The shared desktop's screen.
+constexpr int32_t ScreenWidth = 1280;
+constexpr int32_t ScreenHeight = 900;
 
 class DesktopCheck : public testing::Test {
 protected:
   // One desktop serves every case of the program: its X server and window manager start once, and
-  // each case starts the program on it afresh (a case that wants another screen size replaces it).
-  // Where no desktop can start, every case is skipped before its body runs.
+  // each case starts the program on it afresh. Where no desktop can start, every case is skipped
+  // before its body runs.
   static void TearDownTestSuite() { SharedDesktop().reset(); }
 
   void SetUp() override {
     EnsureQtApp();
-    if (!SharedDesktop()) SharedDesktop() = std::make_unique<TDesktopSession>(1280, 900);
-    if (!SharedDesktop()->Failure().empty()) GTEST_SKIP() << SharedDesktop()->Failure();
+    if (!SharedDesktop()) SharedDesktop() = std::make_unique<TDesktopSession>(ScreenWidth, ScreenHeight);
+    FDesktop = SharedDesktop().get();
+    if (!FDesktop->Failure().empty()) GTEST_SKIP() << FDesktop->Failure();
   }
 
   ~DesktopCheck() override {
@@ -48,12 +52,11 @@ protected:
     }
   }
 
-  // The desktop at ScreenWidth x ScreenHeight and the program's first start on it, the data folder
-  // dialog answered with Enter (the default data is copied). The program's zone puts its next full
-  // hour FullHourInSeconds ahead: by default far enough that the hourly chime's notice does not
-  // cover what a check compares.
-  void StartProgram(int32_t ScreenWidth, int32_t ScreenHeight, int32_t FullHourInSeconds = 40 * 60) {
-    ASSERT_NO_FATAL_FAILURE(Launch(ScreenWidth, ScreenHeight, FullHourInSeconds));
+  // The program's first start on the desktop, the data folder dialog answered with Enter (the
+  // default data is copied). The program's zone puts its next full hour FullHourInSeconds ahead:
+  // by default far enough that the hourly chime's notice does not cover what a check compares.
+  void StartProgram(int32_t FullHourInSeconds = 40 * 60) {
+    ASSERT_NO_FATAL_FAILURE(Launch(FullHourInSeconds));
     if (IsSkipped()) return;
 
     // The first start asks for the data folder before the main window shows.
@@ -77,20 +80,9 @@ protected:
     FTodayBalloon = WaitForPopup(StartTimeoutMs);
   }
 
-  // The desktop at ScreenWidth x ScreenHeight (the shared one, made on the first call) and the
-  // program started on it with a home of its own; Prepare lays out that home's files first.
-  void Launch(int32_t ScreenWidth, int32_t ScreenHeight, int32_t FullHourInSeconds = 40 * 60,
-              const std::function<void()>& Prepare = nullptr) {
-    EnsureQtApp();
-    FScreenWidth = ScreenWidth;
-    FScreenHeight = ScreenHeight;
-    std::unique_ptr<TDesktopSession>& desktop = SharedDesktop();
-    if (!desktop || desktop->Width() != ScreenWidth || desktop->Height() != ScreenHeight) {
-      desktop.reset();
-      desktop = std::make_unique<TDesktopSession>(ScreenWidth, ScreenHeight);
-    }
-    FDesktop = desktop.get();
-    if (!FDesktop->Failure().empty()) GTEST_SKIP() << FDesktop->Failure();
+  // The program started on the desktop with a home of its own; Prepare lays out that home's files
+  // first.
+  void Launch(int32_t FullHourInSeconds = 40 * 60, const std::function<void()>& Prepare = nullptr) {
     // The pointer of the case before leaves no window hovered.
     ASSERT_TRUE(FDesktop->Xdotool({"mousemove", "--sync", "0", "0"}));
     for (const char* d : {"home", "config", "data", "run", "tmp"}) fs::create_directories(FRoot.Path() / d);
@@ -103,10 +95,6 @@ protected:
     env.insert("XDG_RUNTIME_DIR", Path("run"));
     env.insert("TMPDIR", Path("tmp"));
     env.insert("TZ", ZoneWithFullHourIn(FullHourInSeconds));
-    // Under the test build's leak checker: the desktop's D-Bus library keeps one buffer to the end
-    // of a program that Qt connected to the bus with; it is not the program's.
-    WriteFileBytes(FRoot.Path() / "lsan.supp", "leak:libdbus-1.so\n");
-    env.insert("LSAN_OPTIONS", "suppressions=" + Path("lsan.supp") + ":print_suppressions=0");
     FProgram = std::make_unique<QProcess>();
     FProgram->setProcessEnvironment(env);
     FProgram->setWorkingDirectory(Path("tmp"));
@@ -123,7 +111,7 @@ protected:
   }
 
   // The whole screen as it is now.
-  QImage Screen() { return FDesktop->CaptureScreen(Bounds(0, 0, FScreenWidth, FScreenHeight)); }
+  QImage Screen() { return FDesktop->CaptureScreen(Bounds(0, 0, FDesktop->Width(), FDesktop->Height())); }
 
   // The box W, which opened over Before (the screen before it), shows on the screen: its place has
   // been drawn anew, and then shows the box's own rendering. A box that is mapped but not drawn yet
@@ -229,15 +217,13 @@ protected:
   int64_t FPid = 0;
   TDesktopWindow FMain;
   std::optional<TDesktopWindow> FTodayBalloon;
-  int32_t FScreenWidth = 0;
-  int32_t FScreenHeight = 0;
 };
 
 // At the first start the window shows at 800 x 600, and the today balloon over it. The main menu
 // shows its entries, from the Applications key and from the menu button, and so do the dialogs
 // opened from it, the sidebars and the item edit sidebar's date dialog.
 TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
-  ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900));
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
   EXPECT_EQ(FMain.Rect.Width(), 800);
   EXPECT_EQ(FMain.Rect.Height(), 600);
   // The today balloon of the first show: a shaped hint window over the page, for a few seconds.
@@ -318,7 +304,7 @@ TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
 // it lays itself out for the large size, the shrink among them; no half laid-out window may reach
 // the screen meanwhile (a slow layout would leave it there long enough to look settled).
 TEST_F(DesktopCheck, AWindowGrownVeryLargeAndShrunkAgainIsLaidOutAnew) {
-  ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900));
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NO_FATAL_FAILURE(Resize(1000, 700));
   const QImage before = SettledBars("main-1000");
   ASSERT_NO_FATAL_FAILURE(Resize(3000, 2000));
@@ -332,7 +318,7 @@ TEST_F(DesktopCheck, AWindowGrownVeryLargeAndShrunkAgainIsLaidOutAnew) {
 // running. A start that takes longer meets the full hour's minute at its first check, which chimes
 // too.
 TEST_F(DesktopCheck, AFullHourWithoutASoundDeviceLeavesTheProgramRunning) {
-  ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900, 30));
+  ASSERT_NO_FATAL_FAILURE(StartProgram(30));
   // The chime's notice: a frameless strip 61 pixels high at the top left of the desktop.
   const std::optional<TDesktopWindow> notice = FDesktop->WaitForWindow(
       FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id && W.Rect.Left < 50 && W.Rect.Height() == 61; },
@@ -349,7 +335,7 @@ TEST_F(DesktopCheck, AFullHourWithoutASoundDeviceLeavesTheProgramRunning) {
 // page, the error box says at once which book cannot be saved and why, and closing the window asks
 // before anything is lost. With the folder back, "再試行" writes the item and the program ends.
 TEST_F(DesktopCheck, ABookThatCannotBeSavedIsToldAndQuittingAsks) {
-  ASSERT_NO_FATAL_FAILURE(StartProgram(1280, 900));
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
   if (IsSkipped()) return;
   WaitForPopupsGone();
   // Insert adds an item on the selected day and opens its caption editor.
@@ -394,7 +380,7 @@ TEST_F(DesktopCheck, ABookThatCannotBeSavedIsToldAndQuittingAsks) {
 // settings as they were.
 TEST_F(DesktopCheck, AMissingDataFolderIsAskedForBeforeAnythingIsMade) {
   const std::string ini = "[Option]\r\nDataPath=" + DataFolder().string() + "/\r\nBooks=a.vld\r\n";
-  ASSERT_NO_FATAL_FAILURE(Launch(1280, 900, 40 * 60, [&] {
+  ASSERT_NO_FATAL_FAILURE(Launch(40 * 60, [&] {
     fs::create_directories(IniFile().parent_path());
     WriteFileBytes(IniFile(), ini);
   }));

@@ -28,8 +28,7 @@ void ReportSaveError(const TFileErrorEvent& Handler, TObject* Sender, const std:
   if (Handler) {
     Handler(Sender, Message);
   } else {
-    auto* list = dynamic_cast<TFileDataList*>(Sender);
-    ShowFilesMessage(list ? SaveFailedText(list->FileName(), Message) : Message);
+    ShowFilesMessage(SaveFailedTextOf(Sender, Message));
   }
 }
 
@@ -267,6 +266,11 @@ std::string UnopenedFilesText(const std::vector<RUnopenedFile>& Files) {
 std::string SaveFailedText(const std::string& FileName, const std::string& Reason) {
   return "予定帳 \"" + FileName + "\" の変更を保存できませんでした！\r\n\r\n" + Reason +
          "\r\n\r\n変更は消えていません。次に保存するときに、もう一度書き込みます。";
+}
+
+std::string SaveFailedTextOf(TObject* Sender, const std::string& Reason) {
+  auto* list = dynamic_cast<TFileDataList*>(Sender);
+  return list ? SaveFailedText(list->FileName(), Reason) : Reason;
 }
 
 TFileDataListList::TFileDataListList(TDataListItemClass DataListItemClass, TDataItemClass DataItemClass)

@@ -143,6 +143,8 @@ struct RUnopenedFile {
 std::string UnopenedFilesText(const std::vector<RUnopenedFile>& Files);
 // The text of a box that tells that a change of the book FileName could not be saved, and why.
 std::string SaveFailedText(const std::string& FileName, const std::string& Reason);
+// The same for the book Sender that reported the failure; Reason alone where Sender is no book.
+std::string SaveFailedTextOf(TObject* Sender, const std::string& Reason);
 
 // The open files of one folder, opened, found, renamed and closed by name.
 class TFileDataListList : public TDataListList, public TFileDataFlags {

@@ -913,7 +913,12 @@ struct TScheduleAnalyze::RDateSetWalk {
       if (passed) return false;
     }
     // A walk of months that has left the window far behind finds nothing more.
-    return !((MonthStep > 0 && Year > To + FarYears) || (MonthStep < 0 && Year < From - FarYears));
+    return !LeftFarBehind(MonthStep);
+  }
+
+  // The walk, going the way of Step, has left the window far behind.
+  bool LeftFarBehind(int64_t Step) const {
+    return (Step > 0 && Year > To + FarYears) || (Step < 0 && Year < From - FarYears);
   }
 
   // Moves to the next year from YearOfLoop, the year the loop began with; false when the walk
@@ -924,7 +929,7 @@ struct TScheduleAnalyze::RDateSetWalk {
     if (Sign(next - YearOfLoop) != Sign(YearStep)) return false;
     Year = next;
     if (YearStep > 0 ? Year > LastYear : Year < LastYear) return false;
-    return !((YearStep > 0 && Year > To + FarYears) || (YearStep < 0 && Year < From - FarYears));
+    return !LeftFarBehind(YearStep);
   }
 };
 

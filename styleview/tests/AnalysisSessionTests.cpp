@@ -76,24 +76,16 @@ std::vector<std::string> DescribeTables(TScheduleAnalyze& A) {
   TScheduleTable table;
   table.FAnalyze = &A;
   table.Rebuild();
-  std::vector<std::string> days;
-  for (int32_t slot = 0; slot < table.ListCount(); ++slot) {
-    const TTableList* list = table.GetList(slot);
-    for (int32_t i = 0; i < list->GetCount(); ++i) {
-      const TTableItem* e = list->GetItem(i);
-      days.push_back(SessionDate(e->FDate) + " " + IntToStr(e->FLane) + "/" + IntToStr(e->FKind) + "/" +
-                     IntToStr(e->FOrder) + " " + (e->FPiece ? DescribePiece(e->FPiece) : std::string("filler")));
-    }
-  }
-  return days;
+  return TableEntries(table, [](const TTableItem* E) {
+    return SessionDate(E->FDate) + " " + IntToStr(E->FLane) + "/" + IntToStr(E->FKind) + "/" + IntToStr(E->FOrder) +
+           " " + (E->FPiece ? DescribePiece(E->FPiece) : std::string("filler"));
+  });
 }
 
 // Where Kept and Fresh first differ, readable; empty when they are equal.
 std::string FirstDifference(const std::vector<std::string>& Kept, const std::vector<std::string>& Fresh) {
-  const size_t n = std::min(Kept.size(), Fresh.size());
-  size_t i = 0;
-  while (i < n && Kept[i] == Fresh[i]) ++i;
-  if (i == n && Kept.size() == Fresh.size()) return std::string();
+  if (Kept == Fresh) return std::string();
+  const size_t i = static_cast<size_t>(std::mismatch(Kept.begin(), Kept.end(), Fresh.begin(), Fresh.end()).first - Kept.begin());
   return "at " + IntToStr(static_cast<int64_t>(i)) + " of " + IntToStr(static_cast<int64_t>(Kept.size())) + "/" +
          IntToStr(static_cast<int64_t>(Fresh.size())) + ": kept " + Cp932ToUtf8(i < Kept.size() ? Kept[i] : "-") +
          ", fresh " + Cp932ToUtf8(i < Fresh.size() ? Fresh[i] : "-");

@@ -99,15 +99,9 @@ protected:
   }
   // Every day with entries, in slot order.
   static TTexts Snapshot(const TScheduleTable& T) {
-    TTexts texts;
-    for (int32_t slot = 0; slot < T.ListCount(); ++slot) {
-      const TTableList* list = T.GetList(slot);
-      for (int32_t i = 0; i < list->GetCount(); ++i) {
-        const TTableItem* e = list->GetItem(i);
-        texts.push_back(IntToStr(e->FDate.Month) + "/" + IntToStr(e->FDate.Day) + " " + Describe(e));
-      }
-    }
-    return texts;
+    return TableEntries(T, [](const TTableItem* E) {
+      return IntToStr(E->FDate.Month) + "/" + IntToStr(E->FDate.Day) + " " + Describe(E);
+    });
   }
   // The pieces shown in May 2026, sorted: "5/10 caption", with the kinds other than list entries
   // and notices marked.

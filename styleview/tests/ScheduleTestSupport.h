@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -69,6 +70,17 @@ inline bool MixesItemsAndTexts(const TTableList& List) {
     if (e->FPiece) (e->FPiece->FItem ? items : texts).insert({e->FLane, e->FKind});
   }
   return std::any_of(items.begin(), items.end(), [&](const auto& LaneKind) { return texts.count(LaneKind) > 0; });
+}
+
+// Every day's entries of Table in slot order, each as Describe tells it.
+inline std::vector<std::string> TableEntries(const TScheduleTable& Table,
+                                             const std::function<std::string(const TTableItem*)>& Describe) {
+  std::vector<std::string> texts;
+  for (int32_t slot = 0; slot < Table.ListCount(); ++slot) {
+    const TTableList* list = Table.GetList(slot);
+    for (int32_t i = 0; i < list->GetCount(); ++i) texts.push_back(Describe(list->GetItem(i)));
+  }
+  return texts;
 }
 
 // Every day list of Table stands in the order of the list's own sort: a fill may put a day in order
