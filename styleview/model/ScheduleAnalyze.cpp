@@ -1,6 +1,7 @@
 #include "styleview/model/ScheduleAnalyze.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 
 #include "foundation/calendar/DateStrs.h"
@@ -467,7 +468,9 @@ void TScheduleAnalyze::AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_
   const int32_t b = ToYear + margin;
   TRanges ranges;
   TRanges* collect = withNotices ? &ranges : nullptr;
-  TDrafts drafts;
+  // Kept between items, so that its room is not taken anew for each.
+  TDrafts& drafts = FDrafts;
+  drafts.clear();
   FKeepFrom = FromYear;
   FKeepTo = ToYear;
   FShiftSlack = ShiftSlack(Item->Cond());
@@ -532,6 +535,8 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
     piece->FIsNotice = draft.IsNotice;
     piece->FYearSpan = draft.YearSpan;
   }
+  // Most items have no day in the window: nothing more of them is read.
+  if (GetCount() == n0) return;
 
   TDateSet* firstSet = Item->Date()->Items(0);
   const bool deathWithoutOption =
@@ -545,21 +550,34 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
     sharedTimes.push_back(TSchedulePiece::SharedCopy(times->Items(t)));
   // The title of the piece walked before: the next one shares it when it reads the same.
   TSharedText lastTitle;
+  // The item's two title templates, with the option or with the death option, made when first
+  // needed; one without placeholders is every piece's title, made once.
+  std::string templates[2];
+  bool madeTemplate[2] = {false, false};
+  TSharedText plainTitles[2];
   // Walked from the last: copies go in right after their piece and notice-time pieces at the
   // end, so the pieces still to be walked keep their places, and the new ones are not walked.
   for (int32_t i = GetCount() - 1; i >= n0; --i) {
     TSchedulePiece* piece = GetItem(i);
     piece->FItem = Item;
-    const std::string& option = piece->IsYearSpanPiece() || deathWithoutOption ? Item->OptionDeath() : Item->Option();
-    const std::string title =
-        option.find('*') != std::string::npos ? ReplaceAll(option, "*", Item->Caption()) : Item->Caption() + option;
-    std::string expanded = ExpandPlaceholders(title, piece);
-    if (expanded == lastTitle.Text()) {
-      piece->FTitle = lastTitle;
-    } else {
-      piece->FTitle = std::move(expanded);
-      lastTitle = piece->FTitle;
+    const int death = piece->IsYearSpanPiece() || deathWithoutOption ? 1 : 0;
+    if (!madeTemplate[death]) {
+      const std::string& option = death ? Item->OptionDeath() : Item->Option();
+      std::string& title = templates[death];
+      title = option.find('*') != std::string::npos ? ReplaceAll(option, "*", Item->Caption()) : Item->Caption() + option;
+      madeTemplate[death] = true;
+      if (title.find('%') == std::string::npos) plainTitles[death] = title;
     }
+    if (!plainTitles[death].IsEmpty()) {
+      piece->FTitle = plainTitles[death];
+    } else {
+      std::string expanded = ExpandPlaceholders(templates[death], piece);
+      if (expanded == lastTitle.Text())
+        piece->FTitle = lastTitle;
+      else
+        piece->FTitle = std::move(expanded);
+    }
+    lastTitle = piece->FTitle;
 
     if (times && times->GetCount() > 0 && !piece->NoticeRange()) {
       piece->ShareTimeSet(sharedTimes[0]);
@@ -660,7 +678,9 @@ struct TScheduleAnalyze::RDateSetWalk {
   int64_t RefEnd = 0;
   int64_t Low = 0;
   int64_t High = 0;
-  std::vector<int32_t> DayCodes;
+  // At most the five weeks of a month.
+  std::array<int32_t, 5> DayCodes{};
+  size_t DayCodeCount = 0;
 
   // The steps of the start; a pattern of every year, month or day steps by one.
   void SetSteps() {
@@ -722,12 +742,34 @@ struct TScheduleAnalyze::RDateSetWalk {
     Low = WindowStart - Owner.FShiftSlack;
     High = WindowEnd + Owner.FShiftSlack;
     if (!Relative && Start.Day >= 40 && Start.Day <= 46)
-      for (int32_t k = 0; k < 5; ++k) DayCodes.push_back(47 + 7 * k + (Start.Day - 40));
+      for (int32_t k = 0; k < 5; ++k) DayCodes[DayCodeCount++] = 47 + 7 * k + (Start.Day - 40);
     else
-      DayCodes.push_back(Start.Day);
+      DayCodes[DayCodeCount++] = Start.Day;
   }
 
   bool FarOut(int64_t AYear) const { return AYear < From - FarYears || AYear > To + FarYears; }
+
+  // Whether every run of the walk lies in the month it visits: a start of its own (no reference,
+  // no offset, not today's week), no end, no condition, no notice range collected, and a day step
+  // of 0 or 1 that no visit changes. Such a walk keeps nothing of a year outside the years kept.
+  bool RunsStayInMonth() const {
+    if (E || Relative || S->GetIsIcmt() || RefRange || NoticeRanges || (Conds && Conds->Count() > 0)) return false;
+    if (Backwards || (DayStep != 0 && DayStep != 1)) return false;
+    if (Start.Day >= dcFirstWeekday && Start.Day <= dcLastWeekday) {
+      int32_t ordinal = 0;
+      int32_t weekday = 0;
+      DecodeWeekdayCode(Start.Day, ordinal, weekday);
+      if (ordinal == woThisWeek) return false;
+    }
+    return true;
+  }
+  // The visits of AYear can be left out: what they would find is dropped as outside the years kept.
+  // A year before From - 1 is still visited: a visit there moves its start (see Visit), which can
+  // turn the day step for the later visits.
+  bool KeepsNothingOf(int64_t AYear) const {
+    return InMonth && AYear >= From - 1 && (AYear < Owner.FKeepFrom || AYear > Owner.FKeepTo);
+  }
+  bool InMonth = false;
 
   // The first month of the year reached; a relative start can move the year too.
   void SetFirstMonth() {
@@ -941,13 +983,14 @@ void TScheduleAnalyze::ExpandDateSet(TDateSet* Set, int32_t FromYear, const TDat
   walk.SetSteps();
   if (!walk.SetFirstYear() || !walk.SetLastYear()) return;
   walk.SetWindow();
+  walk.InMonth = walk.RunsStayInMonth();
   for (;;) {
     const int64_t yearOfLoop = walk.Year;
     walk.SetFirstMonth();
     walk.SetLastMonth();
     do {
-      if (!walk.FarOut(walk.Year))
-        for (const int32_t code : walk.DayCodes) walk.Visit(code);
+      if (!walk.FarOut(walk.Year) && !walk.KeepsNothingOf(walk.Year))
+        for (size_t k = 0; k < walk.DayCodeCount; ++k) walk.Visit(walk.DayCodes[k]);
     } while (walk.NextMonth());
     if (!walk.NextYear(yearOfLoop)) break;
   }

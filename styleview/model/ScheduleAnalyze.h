@@ -139,6 +139,8 @@ private:
   // The years whose pieces the item being expanded keeps.
   int32_t FKeepFrom = INT32_MIN;
   int32_t FKeepTo = INT32_MAX;
+  // The drafts of the item being expanded.
+  TDrafts FDrafts;
   // Condition lists that failed during the rebuild in progress, with their texts.
   std::vector<const TDateSetList*> FBadConditions;
   std::vector<std::string> FBadConditionTexts;
