@@ -537,7 +537,7 @@ TSchedulePiece* TSchedulePieceList::GetItem(int32_t Index) const {
 }
 
 void TSchedulePieceList::AttachItem(TDataItem* Item) {
-  if (dynamic_cast<TSchedulePiece*>(Item)) TFindDataList::AttachItem(Item);
+  if (ItemAs<TSchedulePiece>(Item)) TFindDataList::AttachItem(Item);
 }
 
 void TSchedulePieceList::HintListPositions() const {
