@@ -62,6 +62,13 @@ bool HasTime(const TSchedulePiece* Piece) { return Piece->TimeSet() != nullptr; 
 // Rank D or E.
 constexpr int32_t LowRank = 3;
 
+// Asks for the memory of an object of Bytes at Object ahead of its use.
+void PrefetchObject(const void* Object, size_t Bytes) {
+  const char* at = static_cast<const char*>(Object);
+  for (size_t offset = 0; offset < Bytes; offset += 64) __builtin_prefetch(at + offset);
+  __builtin_prefetch(at + Bytes - 1);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -572,7 +579,17 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
   int32_t maxRank = 0;
   // The order of the last piece taken: the next piece of the same item takes the item's part.
   RPieceOrder known;
-  for (int32_t i = 0; i < FAnalyze->GetCount(); ++i) {
+  // The pieces and their items lie all over the memory: each is asked for some pieces before its
+  // turn (the piece first, its item once the piece is there), so that the reads below do not wait
+  // for them one by one. A fill of one item reads no other item.
+  constexpr int32_t PieceAhead = 16;
+  constexpr int32_t ItemAhead = 8;
+  const int32_t count = FAnalyze->GetCount();
+  for (int32_t i = 0; i < count; ++i) {
+    if (i + PieceAhead < count) PrefetchObject(FAnalyze->GetItem(i + PieceAhead), sizeof(TSchedulePiece));
+    if (i + ItemAhead < count && !Item) {
+      if (const TScheduleItem* ahead = FAnalyze->GetItem(i + ItemAhead)->FItem) PrefetchObject(ahead, sizeof(TScheduleItem));
+    }
     TSchedulePiece* piece = FAnalyze->GetItem(i);
     if ((FileNo >= 0 || Item) && !piece->FItem) continue;
     if (FileNo >= 0 && piece->FItem->GetFileNo() != FileNo) continue;
@@ -767,7 +784,7 @@ void TScheduleTable::MakeDay(int32_t Slot) {
       entry->FLane = e.Lane;
       entry->FKind = e.Kind;
       entry->FOrder = e.Order;
-      entry->FIcons = TSchedulePiece::IconsInOrder(e.Icons);
+      entry->FIcons = TScheduleIconRow::InDrawingOrder(e.Icons);
       entry->FViewInfo = e.View;
     }
   }
@@ -824,7 +841,7 @@ void TScheduleTable::SetEntryView(TTableItem* Entry) const {
   Entry->FViewInfo = nullptr;
   const TSchedulePiece* piece = Entry->FPiece;
   if (!piece) return;
-  if (FOption) Entry->FIcons = piece->Icons(FOption->GetIconVisibles());
+  if (FOption) Entry->FIcons = TScheduleIconRow::InDrawingOrder(piece->IconSet(FOption->GetIconVisibles()));
   Entry->FViewInfo = ViewInfoOf(piece, Entry->FKind);
 }
 

@@ -22,7 +22,7 @@ class TTableList;
 class TViewInfo;
 struct RPieceOrder;
 
-using TArrayScheduleIcon = std::vector<TScheduleIcon>;
+using TArrayScheduleIcon = TScheduleIconRow;
 
 // Entry kinds (FKind), also the kinds the renderer draws and records positions by.
 inline constexpr uint8_t tkBar = 1;
@@ -79,7 +79,7 @@ public:
   TRect FDrawnRect;
   // The extent of a time-area entry's text as the renderer last measured it; (0, 0) before.
   TPoint FTextExtent;
-  // The icons drawn before the text.
+  // The icons drawn before the text, held in the entry.
   TArrayScheduleIcon FIcons;
   // Null: the part's default attributes.
   TViewInfo* FViewInfo = nullptr;
