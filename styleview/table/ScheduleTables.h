@@ -62,7 +62,7 @@ public:
   TTableItem* Neighbour(int32_t Direction) const;
 
   // The kind and the store flag come first, in the room the data item leaves free at its end, and
-  // the lane beside the date: an entry then takes 128 bytes, and years of items make millions.
+  // the lane beside the date: an entry then takes 112 bytes, and years of items make millions.
   // tkBar, tkList or tkTime.
   uint8_t FKind = tkList;
 
