@@ -252,13 +252,8 @@ TScheduleIcons TSchedulePiece::IconSet(TScheduleIcons Flags) const {
 }
 
 std::vector<TScheduleIcon> TSchedulePiece::IconsInOrder(TScheduleIcons Set) {
-  static constexpr TScheduleIcon Order[] = {siTodo,  siChecked, siOriginal, siRankA, siRankB,
-                                            siRankC, siRankD,   siMemo,     siAttach, siAlarm};
-  std::vector<TScheduleIcon> icons;
-  if (Set.Empty()) return icons;
-  for (TScheduleIcon icon : Order)
-    if (Set.Contains(icon)) icons.push_back(icon);
-  return icons;
+  const TScheduleIconRow row = TScheduleIconRow::InDrawingOrder(Set);
+  return std::vector<TScheduleIcon>(row.begin(), row.end());
 }
 
 TColor TSchedulePiece::BlockColor() const {

@@ -121,7 +121,7 @@ int32_t AbsFontHeightOf(TCanvas* Canvas) {
 }
 
 // The icons of a list that have a bitmap to draw.
-std::vector<TScheduleIcon> DrawnIcons(const std::vector<TScheduleIcon>& Icons, const TSchedulePiece* Piece) {
+std::vector<TScheduleIcon> DrawnIcons(const TScheduleIconRow& Icons, const TSchedulePiece* Piece) {
   std::vector<TScheduleIcon> drawn;
   for (TScheduleIcon icon : Icons)
     if (IconBitmap(icon, Piece)) drawn.push_back(icon);
@@ -254,7 +254,7 @@ void MeasureItemText(const TRect& Rect, const TRect& Clip, const std::string& Te
   if (!icons.empty()) (Vertical ? Extent.Y : Extent.X) += IconExtentOut;
 }
 
-void DrawItemText(const TRect& Rect, const TRect& Clip, const std::vector<TScheduleIcon>& Icons, TPoint& Extent,
+void DrawItemText(const TRect& Rect, const TRect& Clip, const TScheduleIconRow& Icons, TPoint& Extent,
                   TColor Back, TColor Fore, const TSchedulePiece* Piece, TViewInfo* ViewInfo, bool Wrap,
                   bool Transparent, bool Vertical, int32_t AntiAlias, int32_t IconGap, const TRect& Margins,
                   const std::string& Text) {

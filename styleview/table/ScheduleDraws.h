@@ -117,7 +117,7 @@ void MeasureItemText(const TRect& Rect, const TRect& Clip, const std::string& Te
                      int32_t& IconExtentOut, int32_t EntryKind, TTableItem* Entry, TViewInfo* ViewInfo, bool Wrap,
                      bool Vertical, int32_t IconGap, const TRect& Margins);
 // Draws icons and text into Rect; Extent gets the text's extent ((0, 0) when nothing was drawn).
-void DrawItemText(const TRect& Rect, const TRect& Clip, const std::vector<TScheduleIcon>& Icons, TPoint& Extent,
+void DrawItemText(const TRect& Rect, const TRect& Clip, const TScheduleIconRow& Icons, TPoint& Extent,
                   TColor Back, TColor Fore, const TSchedulePiece* Piece, TViewInfo* ViewInfo, bool Wrap,
                   bool Transparent, bool Vertical, int32_t AntiAlias, int32_t IconGap, const TRect& Margins,
                   const std::string& Text);

@@ -62,6 +62,13 @@ bool HasTime(const TSchedulePiece* Piece) { return Piece->TimeSet() != nullptr; 
 // Rank D or E.
 constexpr int32_t LowRank = 3;
 
+// Asks for the memory of an object of Bytes at Object ahead of its use.
+void PrefetchObject(const void* Object, size_t Bytes) {
+  const char* at = static_cast<const char*>(Object);
+  for (size_t offset = 0; offset < Bytes; offset += 64) __builtin_prefetch(at + offset);
+  __builtin_prefetch(at + Bytes - 1);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -572,7 +579,24 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
   int32_t maxRank = 0;
   // The order of the last piece taken: the next piece of the same item takes the item's part.
   RPieceOrder known;
-  for (int32_t i = 0; i < FAnalyze->GetCount(); ++i) {
+  // What the last piece took of its item: the pieces of one item come one after another. The lane
+  // is the item's; the icons are the item's for a piece of the same notice flag and time set.
+  const TSchedulePiece* laneFrom = nullptr;
+  const TSchedulePiece* iconsFrom = nullptr;
+  int32_t itemLane = 0;
+  TScheduleIcons itemIcons;
+  const TScheduleIcons visibleIcons = FOption ? FOption->GetIconVisibles() : TScheduleIcons();
+  // The pieces and their items lie all over the memory: each is asked for some pieces before its
+  // turn (the piece first, its item once the piece is there), so that the reads below do not wait
+  // for them one by one. A fill of one item reads no other item.
+  constexpr int32_t PieceAhead = 16;
+  constexpr int32_t ItemAhead = 8;
+  const int32_t count = FAnalyze->GetCount();
+  for (int32_t i = 0; i < count; ++i) {
+    if (i + PieceAhead < count) PrefetchObject(FAnalyze->GetItem(i + PieceAhead), sizeof(TSchedulePiece));
+    if (i + ItemAhead < count && !Item) {
+      if (const TScheduleItem* ahead = FAnalyze->GetItem(i + ItemAhead)->FItem) PrefetchObject(ahead, sizeof(TScheduleItem));
+    }
     TSchedulePiece* piece = FAnalyze->GetItem(i);
     if ((FileNo >= 0 || Item) && !piece->FItem) continue;
     if (FileNo >= 0 && piece->FItem->GetFileNo() != FileNo) continue;
@@ -581,15 +605,23 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
     const int32_t slot = SlotOf(piece->FDate);
     TTableList* list = GetList(slot);
     if (!list) continue;
-    const int32_t lane = LaneOf(piece);
+    if (!laneFrom || !piece->FItem || piece->FItem != laneFrom->FItem) {
+      itemLane = LaneOf(piece);
+      laneFrom = piece;
+    }
+    const int32_t lane = itemLane;
     const uint8_t kind = EntryKind(piece, arrows, timeArea);
     if (kind == 0) continue;
     // The entry is the last of its list: its slot is the number of bars of its lane before it.
     int32_t* laneBars = kind == tkBar ? &bars.Of(*list, slot, lane) : nullptr;
     piece->HintListPosition(i);
     if (gathering) {
-      const TScheduleIcons icons = FOption ? piece->IconSet(FOption->GetIconVisibles()) : TScheduleIcons();
-      RFillEntry e{{}, piece, ViewInfoOf(piece, kind), lane, 0, kind, false, piece->FItem != nullptr, icons};
+      if (FOption && (!iconsFrom || piece->FItem != iconsFrom->FItem || piece->FIsNotice != iconsFrom->FIsNotice ||
+                      piece->TimeSet() != iconsFrom->TimeSet())) {
+        itemIcons = piece->IconSet(visibleIcons);
+        iconsFrom = piece;
+      }
+      RFillEntry e{{}, piece, ViewInfoOf(piece, kind), lane, 0, kind, false, piece->FItem != nullptr, itemIcons};
       // A bar's slot alone places it in its day.
       if (kind != tkBar) {
         TakePieceOrderWithPositions(piece, FAnalyze, known);
@@ -759,6 +791,9 @@ void TScheduleTable::MakeDay(int32_t Slot) {
     if (!OrderByKeys(Slot)) OrderByPieces(Slot);
     const RDate date = DateOfSlot(Slot);
     list.Reserve(count);
+    // The row of the last set of icons: entries side by side mostly have the same.
+    TScheduleIcons rowIcons;
+    TScheduleIconRow row;
     for (const RDayOrder& o : FDayOrders) {
       const RFillEntry& e = FGathered->At(Slot, o.Gathered);
       TTableItem* entry = list.AddEntry();
@@ -767,7 +802,11 @@ void TScheduleTable::MakeDay(int32_t Slot) {
       entry->FLane = e.Lane;
       entry->FKind = e.Kind;
       entry->FOrder = e.Order;
-      entry->FIcons = TSchedulePiece::IconsInOrder(e.Icons);
+      if (!(e.Icons == rowIcons)) {
+        rowIcons = e.Icons;
+        row = TScheduleIconRow::InDrawingOrder(rowIcons);
+      }
+      entry->FIcons = row;
       entry->FViewInfo = e.View;
     }
   }
@@ -824,7 +863,7 @@ void TScheduleTable::SetEntryView(TTableItem* Entry) const {
   Entry->FViewInfo = nullptr;
   const TSchedulePiece* piece = Entry->FPiece;
   if (!piece) return;
-  if (FOption) Entry->FIcons = piece->Icons(FOption->GetIconVisibles());
+  if (FOption) Entry->FIcons = TScheduleIconRow::InDrawingOrder(piece->IconSet(FOption->GetIconVisibles()));
   Entry->FViewInfo = ViewInfoOf(piece, Entry->FKind);
 }
 

@@ -22,7 +22,7 @@ class TTableList;
 class TViewInfo;
 struct RPieceOrder;
 
-using TArrayScheduleIcon = std::vector<TScheduleIcon>;
+using TArrayScheduleIcon = TScheduleIconRow;
 
 // Entry kinds (FKind), also the kinds the renderer draws and records positions by.
 inline constexpr uint8_t tkBar = 1;
@@ -62,7 +62,7 @@ public:
   TTableItem* Neighbour(int32_t Direction) const;
 
   // The kind and the store flag come first, in the room the data item leaves free at its end, and
-  // the lane beside the date: an entry then takes 128 bytes, and years of items make millions.
+  // the lane beside the date: an entry then takes 112 bytes, and years of items make millions.
   // tkBar, tkList or tkTime.
   uint8_t FKind = tkList;
 
@@ -79,7 +79,7 @@ public:
   TRect FDrawnRect;
   // The extent of a time-area entry's text as the renderer last measured it; (0, 0) before.
   TPoint FTextExtent;
-  // The icons drawn before the text.
+  // The icons drawn before the text, held in the entry.
   TArrayScheduleIcon FIcons;
   // Null: the part's default attributes.
   TViewInfo* FViewInfo = nullptr;
