@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_set>
 
 #include "foundation/calendar/DateStrs.h"
@@ -552,8 +553,7 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
   TSharedText lastTitle;
   // The item's two title templates, with the option or with the death option, made when first
   // needed; one without placeholders is every piece's title, made once.
-  std::string templates[2];
-  bool madeTemplate[2] = {false, false};
+  std::optional<std::string> templates[2];
   TSharedText plainTitles[2];
   // Walked from the last: copies go in right after their piece and notice-time pieces at the
   // end, so the pieces still to be walked keep their places, and the new ones are not walked.
@@ -561,17 +561,16 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
     TSchedulePiece* piece = GetItem(i);
     piece->FItem = Item;
     const int death = piece->IsYearSpanPiece() || deathWithoutOption ? 1 : 0;
-    if (!madeTemplate[death]) {
+    if (!templates[death]) {
       const std::string& option = death ? Item->OptionDeath() : Item->Option();
-      std::string& title = templates[death];
-      title = option.find('*') != std::string::npos ? ReplaceAll(option, "*", Item->Caption()) : Item->Caption() + option;
-      madeTemplate[death] = true;
+      const std::string& title = templates[death].emplace(
+          option.find('*') != std::string::npos ? ReplaceAll(option, "*", Item->Caption()) : Item->Caption() + option);
       if (title.find('%') == std::string::npos) plainTitles[death] = title;
     }
     if (!plainTitles[death].IsEmpty()) {
       piece->FTitle = plainTitles[death];
     } else {
-      std::string expanded = ExpandPlaceholders(templates[death], piece);
+      std::string expanded = ExpandPlaceholders(*templates[death], piece);
       if (expanded == lastTitle.Text())
         piece->FTitle = lastTitle;
       else

@@ -251,11 +251,6 @@ TScheduleIcons TSchedulePiece::IconSet(TScheduleIcons Flags) const {
   return icons;
 }
 
-std::vector<TScheduleIcon> TSchedulePiece::IconsInOrder(TScheduleIcons Set) {
-  const TScheduleIconRow row = TScheduleIconRow::InDrawingOrder(Set);
-  return std::vector<TScheduleIcon>(row.begin(), row.end());
-}
-
 TColor TSchedulePiece::BlockColor() const {
   if (!FItem) return BlockColors[Random(8)];
   const std::string& caption = FItem->Caption();

@@ -140,10 +140,9 @@ public:
   // The last piece of the chain of FNextPiece that starts here.
   TSchedulePiece* LastPiece();
   // The icons to draw for this piece, of the kinds in Flags, in drawing order.
-  std::vector<TScheduleIcon> Icons(TScheduleIcons Flags) const { return IconsInOrder(IconSet(Flags)); }
-  // The same as a set, and a set in drawing order.
+  TScheduleIconRow Icons(TScheduleIcons Flags) const { return TScheduleIconRow::InDrawingOrder(IconSet(Flags)); }
+  // The same as a set.
   TScheduleIcons IconSet(TScheduleIcons Flags) const;
-  static std::vector<TScheduleIcon> IconsInOrder(TScheduleIcons Set);
   // A piece of an item takes its colour from the caption, so equal captions share a colour; a
   // piece without item takes a random one of the first eight.
   TColor BlockColor() const;

@@ -863,7 +863,7 @@ void TScheduleTable::SetEntryView(TTableItem* Entry) const {
   Entry->FViewInfo = nullptr;
   const TSchedulePiece* piece = Entry->FPiece;
   if (!piece) return;
-  if (FOption) Entry->FIcons = TScheduleIconRow::InDrawingOrder(piece->IconSet(FOption->GetIconVisibles()));
+  if (FOption) Entry->FIcons = piece->Icons(FOption->GetIconVisibles());
   Entry->FViewInfo = ViewInfoOf(piece, Entry->FKind);
 }
 

@@ -502,7 +502,7 @@ TEST_F(SchedulePiecesTest, IconsFollowTheItemStateAndTheFlags) {
     std::function<void(TScheduleItem*)> Setup;
     bool Notice, Alarm;
     TScheduleIcons Flags;
-    std::vector<TScheduleIcon> Icons;
+    TScheduleIconRow Icons;
   };
   const TScheduleIcons all = AllScheduleIcons();
   auto attach = [](TScheduleItem* I, int32_t Count) {

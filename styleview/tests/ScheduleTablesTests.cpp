@@ -596,7 +596,7 @@ TEST(ScheduleTables, EntryViewsTakeTheFirstRuleThatApplies) {
     table.SetEntryView(entry.get());
     // An own view info is the item's copy.
     EXPECT_EQ(entry->FViewInfo, c.Own && (!c.Notice || c.Own->GetStatus() == 2) ? item->ViewInfo() : c.View);
-    EXPECT_EQ(std::vector<TScheduleIcon>(entry->FIcons.begin(), entry->FIcons.end()), piece->Icons(option->GetIconVisibles()));
+    EXPECT_EQ(entry->FIcons, piece->Icons(option->GetIconVisibles()));
     piece->FItem = nullptr;
   }
   TOwned<TTableItem> filler(New<TTableItem>());
