@@ -27,8 +27,42 @@ function(velmora_library name)
   add_library(${name} STATIC ${_files})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
-  target_precompile_headers(${name} PRIVATE ${VELMORA_COMMON_HEADERS})
+  # The libraries compile with the same options, so the first one's precompiled header serves
+  # them all: one copy instead of one per library (70 MB each in the test build).
+  get_property(_pch_owner GLOBAL PROPERTY VELMORA_LIBRARY_PCH)
+  if(_pch_owner)
+    target_precompile_headers(${name} REUSE_FROM ${_pch_owner})
+  else()
+    target_precompile_headers(${name} PRIVATE ${VELMORA_COMMON_HEADERS})
+    set_property(GLOBAL PROPERTY VELMORA_LIBRARY_PCH ${name})
+  endif()
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
+
+# The options every test program compiles with, beside those of the libraries it tests.
+function(_velmora_test_options name)
+  # A fixture in an unnamed namespace is no fault in a source that another source includes.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  # The test sources only drive the code under test, which keeps the build's optimisation; in the
+  # test build they compile unoptimised, which costs a third less compile time.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+endfunction()
+
+# The precompiled header of the test programs, made once for all of them (190 MB in the test
+# build): a small target of its own, so that no test program waits for another to be built.
+function(_velmora_test_pch)
+  if(TARGET velmora_test_pch)
+    return()
+  endif()
+  set(_src "${CMAKE_BINARY_DIR}/velmora_test_pch.cpp")
+  if(NOT EXISTS "${_src}")
+    file(WRITE "${_src}" "// The precompiled header of the test programs is made with this target.\n")
+  endif()
+  add_library(velmora_test_pch OBJECT "${_src}")
+  target_link_libraries(velmora_test_pch PRIVATE velmora_platform velmora_testsupport GTest::gtest
+                        GTest::gmock)
+  target_precompile_headers(velmora_test_pch PRIVATE ${VELMORA_COMMON_HEADERS} ${VELMORA_TEST_HEADERS})
+  _velmora_test_options(velmora_test_pch)
 endfunction()
 
 # velmora_tests(NAME LIB [BATCHED] [ALONE FILES...]): one GoogleTest program of every .cpp in
@@ -48,18 +82,15 @@ function(velmora_tests name lib)
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${lib} velmora_testsupport GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} PRIVATE ${VELMORA_COMMON_HEADERS} ${VELMORA_TEST_HEADERS})
+  _velmora_test_pch()
+  target_precompile_headers(${name} REUSE_FROM velmora_test_pch)
   if(_t_BATCHED)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     foreach(_alone ${_t_ALONE})
       set_source_files_properties(tests/${_alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endforeach()
   endif()
-  # A fixture in an unnamed namespace is no fault in a source that another source includes.
-  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-  # The test sources only drive the code under test, which keeps the build's optimisation; in the
-  # test build they compile unoptimised, which costs a third less compile time.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  _velmora_test_options(${name})
   # Published reference data the tests compare against (foundation/tests/reference, its sources
   # named in the README there).
   set(VELMORA_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/foundation/tests/reference")
