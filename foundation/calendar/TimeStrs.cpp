@@ -1,6 +1,6 @@
 #include "foundation/calendar/TimeStrs.h"
 
-#include <cstring>
+#include <array>
 
 #include "foundation/text/Strs.h"
 #include "platform/system/SysUtils.h"
@@ -17,11 +17,16 @@ int AfternoonIndex(int32_t Hour) { return Hour >= 12 ? 1 : 0; }
 }  // namespace
 
 bool IsTimeText(const std::string& Text) {
-  static const char Allowed[] = "0123456789:~+-aApPmM,?apx";
+  // The characters a time text may hold, as a table: every line of a book with a colon asks.
+  static const std::array<bool, 256> allowed = [] {
+    std::array<bool, 256> table{};
+    for (const char* c = "0123456789:~+-aApPmM,?apx"; *c; ++c) table[static_cast<unsigned char>(*c)] = true;
+    return table;
+  }();
   const size_t colon = Text.find(':');
   if (colon == std::string::npos || colon == 0) return false;
   for (char c : Text)
-    if (c == '\0' || !std::strchr(Allowed, c)) return false;
+    if (!allowed[static_cast<unsigned char>(c)]) return false;
   return true;
 }
 

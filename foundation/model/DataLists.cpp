@@ -593,24 +593,3 @@ std::string ListPositionText(const TDataItem* Item) {
   return IntToStr(Item->GetIndex() + 1) + "番目の";
 }
 
-namespace {
-
-// Runs Action; an error it raises gets the words Prefix makes in front of its message.
-void WithPrefixMade(const std::function<std::string()>& Prefix, const std::function<void()>& Action) {
-  try {
-    Action();
-  } catch (Exception& e) {
-    e.SetMessage(Prefix() + e.Message());
-    throw;
-  }
-}
-
-}  // namespace
-
-void WithPositionPrefix(const TDataItem* Item, const char* Which, const std::function<void()>& Action) {
-  WithPrefixMade([Item, Which] { return ListPositionText(Item) + Which; }, Action);
-}
-
-void WithMessagePrefix(const std::string& Prefix, const std::function<void()>& Action) {
-  WithPrefixMade([&Prefix] { return Prefix; }, Action);
-}

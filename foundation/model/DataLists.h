@@ -250,11 +250,29 @@ TDataItemClass TDataItemClass::Of() {
 // "2番目の" for an item of a list of several items, the words that put its position in front of a
 // message; empty otherwise.
 std::string ListPositionText(const TDataItem* Item);
+// Runs Action; an error it raises gets the words Prefix makes in front of its message. Templates,
+// as every line of a book reads its dates and times through them: nothing is wrapped or made
+// before an error comes.
+template <class P, class F>
+void WithPrefixMade(P&& Prefix, F&& Action) {
+  try {
+    Action();
+  } catch (Exception& e) {
+    e.SetMessage(Prefix() + e.Message());
+    throw;
+  }
+}
 // Runs Action; an error it raises gets Prefix in front of its message.
-void WithMessagePrefix(const std::string& Prefix, const std::function<void()>& Action);
+template <class F>
+void WithMessagePrefix(const char* Prefix, F&& Action) {
+  WithPrefixMade([Prefix] { return std::string(Prefix); }, Action);
+}
 // Runs Action; an error it raises gets Item's position (ListPositionText) and Which in front of its
 // message. The position is looked up for an error only: most texts read cleanly.
-void WithPositionPrefix(const TDataItem* Item, const char* Which, const std::function<void()>& Action);
+template <class F>
+void WithPositionPrefix(const TDataItem* Item, const char* Which, F&& Action) {
+  WithPrefixMade([Item, Which] { return ListPositionText(Item) + Which; }, Action);
+}
 // Two optional sub-objects are equal when both are missing or both are there and equal.
 template <class T>
 bool EqualOrBothMissing(const T* A, const T* B) {

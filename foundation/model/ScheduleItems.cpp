@@ -476,17 +476,20 @@ void TScheduleItem::Merge(TScheduleItem* Value) {
   if (!DispTime() && Value->DispTime()) SetDispTime(Value->DispTime());
   if (!ViewInfo() && Value->ViewInfo()) SetViewInfo(Value->ViewInfo());
   if (!CheckMakeDate() && Value->CheckMakeDate()) SetCheckMakeDate(Value->CheckMakeDate());
-  if (IconFileName().empty()) SetIconFileName(Value->IconFileName());
-  auto take = [this, Value](TRareText Text) {
-    if ((Rare().*Text).empty()) SetRare(Text, Value->Rare().*Text);
-  };
-  take(&RRareTexts::Option);
-  take(&RRareTexts::OptionDeath);
+  // A header without rare texts, as most are, has none to give.
+  if (Value->FRare) {
+    if (IconFileName().empty()) SetIconFileName(Value->IconFileName());
+    auto take = [this, Value](TRareText Text) {
+      if ((Rare().*Text).empty()) SetRare(Text, Value->Rare().*Text);
+    };
+    take(&RRareTexts::Option);
+    take(&RRareTexts::OptionDeath);
+    take(&RRareTexts::SaveFileName);
+    take(&RRareTexts::InputDialog);
+    take(&RRareTexts::Comment);
+  }
   if (!AttachList() && Value->AttachList()) CreateAttach()->Assign(*Value->AttachList());
-  take(&RRareTexts::SaveFileName);
-  take(&RRareTexts::InputDialog);
   if (FMemo.empty()) FMemo = Value->FMemo;
-  take(&RRareTexts::Comment);
   if (FCheckDate == NoDate) FCheckDate = Value->FCheckDate;
   if (FBlockColor == clDefault) FBlockColor = Value->FBlockColor;
   FTodo = FTodo || Value->FTodo;

@@ -351,17 +351,3 @@ std::string MapText(const std::string& Text, int32_t Kind) {
 void OpenIme(QWidget* Control) { SetImeOpenStatus(Control, true); }
 
 void CloseIme(QWidget* Control) { SetImeOpenStatus(Control, false); }
-
-bool ReadDigitRun(const std::string& S, size_t& Pos, size_t MaxDigits, int32_t& Value) {
-  size_t i = Pos;
-  int32_t value = 0;
-  while (i < S.size() && S[i] >= '0' && S[i] <= '9') {
-    if (i - Pos == MaxDigits) return false;
-    value = value * 10 + (S[i] - '0');
-    ++i;
-  }
-  if (i == Pos) return false;
-  Pos = i;
-  Value = value;
-  return true;
-}

@@ -258,4 +258,17 @@ std::string GetItemNumberText(const std::string& Line);
 std::string GetNextItemNumberText(const std::string& Line);
 // Reads the decimal digits of S from Pos on into Value and moves Pos past them; false, with Pos
 // and Value as they were, when no digit stands at Pos or more than MaxDigits (at most 9) follow.
-bool ReadDigitRun(const std::string& S, size_t& Pos, size_t MaxDigits, int32_t& Value);
+// Inline: every date and time of a book is read through it.
+inline bool ReadDigitRun(const std::string& S, size_t& Pos, size_t MaxDigits, int32_t& Value) {
+  size_t i = Pos;
+  int32_t value = 0;
+  while (i < S.size() && S[i] >= '0' && S[i] <= '9') {
+    if (i - Pos == MaxDigits) return false;
+    value = value * 10 + (S[i] - '0');
+    ++i;
+  }
+  if (i == Pos) return false;
+  Pos = i;
+  Value = value;
+  return true;
+}

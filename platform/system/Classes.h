@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -101,20 +102,25 @@ enum class TDuplicates { dupIgnore, dupAccept, dupError };
 // loses nothing when it is read and written back.
 template <class F>
 void ForEachLine(const std::string& S, F&& Line) {
-  const size_t n = S.size();
-  size_t start = 0;
-  size_t i = 0;
-  while (i < n) {
-    const char c = S[i];
-    if (c == '\r' || c == '\n') {
-      Line(S.data() + start, i - start);
-      if (c == '\r' && i + 1 < n && S[i + 1] == '\n') ++i;
-      start = ++i;
-    } else {
-      ++i;
-    }
+  const char* p = S.data();
+  const char* const end = p + S.size();
+  // The next CR and the next LF, each looked for again only once passed: a file with one kind of
+  // line end is not searched to its end for the other kind at every line.
+  const auto next = [end](const char* From, char C) {
+    const void* found = std::memchr(From, C, static_cast<size_t>(end - From));
+    return found ? static_cast<const char*>(found) : end;
+  };
+  const char* cr = next(p, '\r');
+  const char* lf = next(p, '\n');
+  while (p < end) {
+    if (cr < p) cr = next(p, '\r');
+    if (lf < p) lf = next(p, '\n');
+    const char* const stop = cr < lf ? cr : lf;
+    Line(p, static_cast<size_t>(stop - p));
+    if (stop == end) break;
+    p = stop + 1;
+    if (*stop == '\r' && p < end && *p == '\n') ++p;
   }
-  if (start < i) Line(S.data() + start, i - start);
 }
 
 // The whole content of a file; raises Exception when it cannot be opened.

@@ -99,6 +99,32 @@ TEST(StringList, TextAndEvents) {
   EXPECT_THROW(list.Get(99), EStringListError);
 }
 
+// Runs of line ends of every kind, a file of one kind only, and a NUL byte: each line comes out
+// once, and a final line break adds no empty line.
+TEST(StringList, LineEnds) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"\r", {""}},
+      {"\n\n", {"", ""}},
+      {"\r\n\r\n", {"", ""}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\rb\rc", {"a", "b", "c"}},
+      {"a\nb\nc\n", {"a", "b", "c"}},
+      {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+      {std::string("a\0b\r\nc", 6), {std::string("a\0b", 3), "c"}},
+  };
+  for (const Case& c : cases) {
+    TStringList list;
+    list.SetText(c.text);
+    EXPECT_EQ(list.Strings(), c.lines) << testing::PrintToString(c.text);
+  }
+}
+
 TEST(StringList, SortedFindAndValues) {
   TStringList list;
   list.SetSorted(true);
