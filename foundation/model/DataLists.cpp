@@ -534,8 +534,6 @@ void TDataList::EndSeting() {
   }
 }
 
-bool TDataList::GetCanReflectChange() const { return FSetingCount == 0 && FUpdateCount == 0 && FCanReflectChange; }
-
 void TDataList::BeginUpdate(TDataItem* Item) {
   ItemChanging(Item);
   ++FUpdateCount;

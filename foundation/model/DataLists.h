@@ -336,7 +336,7 @@ public:
   virtual void EndSeting();
   bool GetSeting() const { return FSetingCount != 0; }
   bool GetUpdating() const { return FUpdateCount != 0; }
-  bool GetCanReflectChange() const;
+  bool GetCanReflectChange() const { return FSetingCount == 0 && FUpdateCount == 0 && FCanReflectChange; }
   void SetCanReflectChange(bool Value) { FCanReflectChange = Value; }
   void BeginUpdate(TDataItem* Item);
   void EndUpdate(TDataItem* Item);
