@@ -94,7 +94,8 @@ TStrings* TFileDataList::GetCommaTexts() {
 bool TFileDataList::LoadFromFile(const std::string& FileName) {
   if (FileName.empty() || !FileExists(FPath + FileName)) return false;
   // Read first: a file that cannot be read leaves the list untouched.
-  const std::string text = LoadFileText(FPath + FileName);
+  const TFileBytes file(FPath + FileName);
+  const std::string_view text = file.Text();
   const bool readOnly = FileIsReadOnly(FPath + FileName);
   FFileStatus = fsLoading;
   const std::string oldName = FFileName;
@@ -135,7 +136,7 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
   return true;
 }
 
-void TFileDataList::SetLines(const std::string& Text) {
+void TFileDataList::SetLines(std::string_view Text) {
   BeginSeting();
   try {
     Clear();

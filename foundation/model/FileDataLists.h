@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/model/DataListLists.h"
@@ -117,7 +118,7 @@ protected:
 private:
   bool RecordsUndo() const { return FUseUndo && !GetSeting(); }
   // The items read from the lines of Text, in place of the ones there, as SetTexts does.
-  void SetLines(const std::string& Text);
+  void SetLines(std::string_view Text);
   void SaveAfterChange();
 
   std::string FPath;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/system/BlockStores.h"
 #include "platform/system/Cp932.h"
 #include "platform/system/Nls.h"
 
@@ -319,24 +320,49 @@ void TStrings::EndUpdate() {
   if (FUpdateCount > 0 && --FUpdateCount == 0) SetUpdateState(false);
 }
 
-std::string LoadFileText(const std::string& FileName) {
+TFileBytes::TFileBytes(const std::string& FileName) {
   std::ifstream in(NativeFileName(FileName), std::ios::binary);
   if (!in) throw Exception("ファイル \"" + FileName + "\" を開けません");
+  try {
+    Read(in);
+  } catch (...) {
+    GiveLargeRoom(FRoom, FCapacity);
+    throw;
+  }
+}
+
+void TFileBytes::Read(std::ifstream& In) {
   // Room for the whole file at once, so that a large file is not copied over and over as it grows;
   // whatever the file gained since its size was read still comes in after it.
-  std::string text;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
+  In.seekg(0, std::ios::end);
+  const std::streamoff size = In.tellg();
+  In.seekg(0, std::ios::beg);
   if (size > 0) {
-    text.resize(static_cast<size_t>(size));
-    in.read(text.data(), size);
-    text.resize(static_cast<size_t>(in.gcount()));
+    FRoom = static_cast<char*>(TakeLargeRoom(static_cast<size_t>(size)));
+    FCapacity = static_cast<size_t>(size);
+    In.read(FRoom, size);
+    FSize = static_cast<size_t>(In.gcount());
   }
   char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<size_t>(in.gcount()));
-  return text;
+  while (In.read(buffer, sizeof buffer) || In.gcount() > 0) Append(buffer, static_cast<size_t>(In.gcount()));
 }
+
+TFileBytes::~TFileBytes() { GiveLargeRoom(FRoom, FCapacity); }
+
+void TFileBytes::Append(const char* Bytes, size_t Count) {
+  if (FSize + Count > FCapacity) {
+    const size_t capacity = std::max(FSize + Count, FCapacity * 2);
+    auto* room = static_cast<char*>(TakeLargeRoom(capacity));
+    if (FSize > 0) std::memcpy(room, FRoom, FSize);
+    GiveLargeRoom(FRoom, FCapacity);
+    FRoom = room;
+    FCapacity = capacity;
+  }
+  std::memcpy(FRoom + FSize, Bytes, Count);
+  FSize += Count;
+}
+
+std::string LoadFileText(const std::string& FileName) { return std::string(TFileBytes(FileName).Text()); }
 
 void TStrings::LoadFromFile(const std::string& FileName) { SetText(LoadFileText(FileName)); }
 

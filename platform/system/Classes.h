@@ -5,8 +5,10 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -101,7 +103,9 @@ enum class TDuplicates { dupIgnore, dupAccept, dupError };
 // break adds no empty line. A NUL byte is kept as an ordinary character, so a file holding one
 // loses nothing when it is read and written back.
 template <class F>
-void ForEachLine(const std::string& S, F&& Line) {
+void ForEachLine(std::string_view S, F&& Line) {
+  // An empty text may have no room at all.
+  if (S.empty()) return;
   const char* p = S.data();
   const char* const end = p + S.size();
   // The next CR and the next LF, each looked for again only once passed: a file with one kind of
@@ -122,6 +126,27 @@ void ForEachLine(const std::string& S, F&& Line) {
     if (*stop == '\r' && p < end && *p == '\n') ++p;
   }
 }
+
+// The whole content of a file, read into room of its own that is not cleared before the read; a
+// large file's room takes huge pages, so that reading a large book faults a page per two megabytes
+// rather than one per four kilobytes. Raises Exception when the file cannot be opened.
+class TFileBytes {
+public:
+  explicit TFileBytes(const std::string& FileName);
+  ~TFileBytes();
+  TFileBytes(const TFileBytes&) = delete;
+  TFileBytes& operator=(const TFileBytes&) = delete;
+
+  std::string_view Text() const { return {FRoom, FSize}; }
+
+private:
+  void Read(std::ifstream& In);
+  void Append(const char* Bytes, size_t Count);
+
+  char* FRoom = nullptr;
+  size_t FSize = 0;
+  size_t FCapacity = 0;
+};
 
 // The whole content of a file; raises Exception when it cannot be opened.
 std::string LoadFileText(const std::string& FileName);

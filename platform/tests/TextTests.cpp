@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "platform/system/Classes.h"
 #include "platform/system/Cp932.h"
 #include "platform/system/Nls.h"
+#include "testsupport/TestSupport.h"
 
 TEST(Cp932, RoundTripsJapaneseText) {
   const std::string sjis = "表ソア予定abc";
@@ -147,6 +149,22 @@ TEST(StringList, TextKeepsNulBytes) {
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(list.Get(0), std::string("a\0b", 3));
   EXPECT_EQ(list.GetText(), text + "\r\n");
+}
+
+// A file comes in whole and unchanged at every size: empty, smaller than one read, and larger than
+// the room that takes huge pages; a file that is not there raises.
+TEST(FileBytes, ReadsWholeFiles) {
+  TTempDir dir;
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{65539}, (size_t{5} << 20) + 7}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 4099) & 0xFF);
+    const std::string file = dir.File("f.bin");
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(size));
+    EXPECT_TRUE(TFileBytes(file).Text() == bytes);
+    EXPECT_EQ(LoadFileText(file), bytes);
+  }
+  EXPECT_THROW(TFileBytes(dir.File("none.bin")), Exception);
 }
 
 // Each thread converts with handles of its own, also at its very end, and a conversion that
