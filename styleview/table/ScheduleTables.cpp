@@ -581,7 +581,7 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
   RPieceOrder known;
   // What the last piece took of its item: the pieces of one item come one after another. The lane
   // is the item's; the icons are the item's for a piece of the same notice flag and time set.
-  const TSchedulePiece* laneFrom = nullptr;
+  const TScheduleItem* laneItem = nullptr;
   const TSchedulePiece* iconsFrom = nullptr;
   int32_t itemLane = 0;
   TScheduleIcons itemIcons;
@@ -605,9 +605,9 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
     const int32_t slot = SlotOf(piece->FDate);
     TTableList* list = GetList(slot);
     if (!list) continue;
-    if (!laneFrom || !piece->FItem || piece->FItem != laneFrom->FItem) {
+    if (!piece->FItem || piece->FItem != laneItem) {
       itemLane = LaneOf(piece);
-      laneFrom = piece;
+      laneItem = piece->FItem;
     }
     const int32_t lane = itemLane;
     const uint8_t kind = EntryKind(piece, arrows, timeArea);
