@@ -1,6 +1,7 @@
 #include "platform/system/Classes.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/system/BlockStores.h"
@@ -321,27 +322,37 @@ void TStrings::EndUpdate() {
 }
 
 TFileBytes::TFileBytes(const std::string& FileName) {
-  std::ifstream in(NativeFileName(FileName), std::ios::binary);
+  const std::string native = NativeFileName(FileName);
+  std::ifstream in(native, std::ios::binary);
   if (!in) throw Exception("ファイル \"" + FileName + "\" を開けません");
+  // Only a plain file's size tells what is coming; a folder or a device is read piece by piece.
+  std::error_code error;
+  const bool plain = std::filesystem::is_regular_file(native, error);
   try {
-    Read(in);
+    Read(in, plain);
+    // A read that broke off gives part of the file: taken for the whole, it would be saved back
+    // over the rest.
+    if (in.bad()) throw Exception("ファイル \"" + FileName + "\" を読み込めません");
   } catch (...) {
     GiveLargeRoom(FRoom, FCapacity);
     throw;
   }
 }
 
-void TFileBytes::Read(std::ifstream& In) {
+void TFileBytes::Read(std::ifstream& In, bool Sized) {
   // Room for the whole file at once, so that a large file is not copied over and over as it grows;
   // whatever the file gained since its size was read still comes in after it.
-  In.seekg(0, std::ios::end);
-  const std::streamoff size = In.tellg();
-  In.seekg(0, std::ios::beg);
-  if (size > 0) {
-    FRoom = static_cast<char*>(TakeLargeRoom(static_cast<size_t>(size)));
-    FCapacity = static_cast<size_t>(size);
-    In.read(FRoom, size);
-    FSize = static_cast<size_t>(In.gcount());
+  if (Sized) {
+    In.seekg(0, std::ios::end);
+    const std::streamoff size = In.tellg();
+    In.seekg(0, std::ios::beg);
+    if (size > 0 && In) {
+      FRoom = static_cast<char*>(TakeLargeRoom(static_cast<size_t>(size)));
+      FCapacity = static_cast<size_t>(size);
+      In.read(FRoom, size);
+      FSize = static_cast<size_t>(In.gcount());
+    }
+    if (!In && !In.bad()) In.clear();
   }
   char buffer[65536];
   while (In.read(buffer, sizeof buffer) || In.gcount() > 0) Append(buffer, static_cast<size_t>(In.gcount()));

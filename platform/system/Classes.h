@@ -129,7 +129,8 @@ void ForEachLine(std::string_view S, F&& Line) {
 
 // The whole content of a file, read into room of its own that is not cleared before the read; a
 // large file's room takes huge pages, so that reading a large book faults a page per two megabytes
-// rather than one per four kilobytes. Raises Exception when the file cannot be opened.
+// rather than one per four kilobytes. Raises Exception when the file cannot be opened or a read of
+// it fails on the way.
 class TFileBytes {
 public:
   explicit TFileBytes(const std::string& FileName);
@@ -140,7 +141,7 @@ public:
   std::string_view Text() const { return {FRoom, FSize}; }
 
 private:
-  void Read(std::ifstream& In);
+  void Read(std::ifstream& In, bool Sized);
   void Append(const char* Bytes, size_t Count);
 
   char* FRoom = nullptr;
@@ -148,7 +149,7 @@ private:
   size_t FCapacity = 0;
 };
 
-// The whole content of a file; raises Exception when it cannot be opened.
+// The whole content of a file; raises Exception when it cannot be opened or read whole.
 std::string LoadFileText(const std::string& FileName);
 
 // A list of code page 932 strings with an optional object per string.

@@ -167,6 +167,18 @@ TEST(FileBytes, ReadsWholeFiles) {
   EXPECT_THROW(TFileBytes(dir.File("none.bin")), Exception);
 }
 
+// A file whose read fails on the way raises instead of giving the part read so far, which a save
+// would write back over the whole: a folder opens but cannot be read, and the memory of the process
+// cannot be read from its first page, which is never mapped.
+TEST(FileBytes, AReadThatFailsRaises) {
+  TTempDir dir;
+  for (const std::string& file : {dir.SysPath(), std::string("/proc/self/mem")}) {
+    SCOPED_TRACE(file);
+    EXPECT_THROW(TFileBytes{file}, Exception);
+    EXPECT_THROW(LoadFileText(file), Exception);
+  }
+}
+
 // Each thread converts with handles of its own, also at its very end, and a conversion that
 // stopped in the middle of a sequence leaves nothing behind for the next one.
 TEST(Cp932, ConvertsOnSeveralThreadsAndAfterFailures) {
