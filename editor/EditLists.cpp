@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include "platform/system/Cp932.h"
 #include "foundation/model/Files.h"
@@ -99,15 +97,12 @@ void TEditList::Assign(const TStrings& Source) {
 
 void TEditList::LoadFromFile(const std::string& FileName) {
   if (!FileExists(FileName)) return;
-  std::ifstream in(NativeFileName(FileName), std::ios::binary);
-  if (!in) throw Exception("ファイル \"" + FileName + "\" を開けません");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw Exception("ファイル \"" + FileName + "\" を読み込めません");
+  // Read whole before anything changes: a file that cannot be opened or read leaves the document.
+  const std::string bytes = LoadFileText(FileName);
   FReadOnly = CheckFileWritable(FileName) == 1;
   FLoading = true;
   try {
-    SetTextStr(bytes.str());
+    SetTextStr(bytes);
   } catch (...) {
     FLoading = false;
     throw;

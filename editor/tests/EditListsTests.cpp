@@ -415,6 +415,20 @@ TEST_F(EditListTest, LoadAndSaveByteForByte) {
   EXPECT_EQ(L.GetFileName(), name);
 }
 
+// A read that fails on the way raises and leaves the document as it was: taken as the file's
+// text, the part read (or nothing) would be saved back over the file. The memory of the process
+// cannot be read from its first page, which is never mapped.
+TEST_F(EditListTest, AReadThatFailsLeavesTheDocument) {
+  TTempDir dir;
+  const std::string name = dir.File("memo.txt");
+  WriteFileBytes(NativeFileName(name), "kept\r\n");
+  L.LoadFromFile(name);
+  EXPECT_THROW(L.LoadFromFile("/proc/self/mem"), Exception);
+  EXPECT_EQ(L.GetFileName(), name);
+  EXPECT_EQ(L.Get(0), "kept");
+  EXPECT_FALSE(L.GetLoading());
+}
+
 TEST_F(EditListTest, SavingReplacesTheFileOnlyWhenWrittenWhole) {
   TTempDir dir;
   const std::string name = dir.File("doc.txt");
