@@ -443,22 +443,72 @@ void TVelmoraMain::CommandReceived(const std::string& Switches, TStrings* Files,
 
 void TVelmoraMain::ReloadBooks(TStrings* Files) {
   UpdateToday();
+  TScheduleLists* books = FSchedule->GetBooks();
+  const bool keeping = SaveBooksBeforeReload();
+  // A book still holding changes that could not be saved is not read again: its changes stay.
+  const auto kept = [books](const std::string& Name) {
+    const TFileDataList* book = books->GetList(books->Find(Name));
+    return book && book->Modified();
+  };
   if (Files) {
     // Only books of the data folder: a name with a folder of its own is not one.
     TStringList names;
     for (int32_t i = 0; i < Files->GetCount(); ++i)
-      if (IsPlainFileName(Files->Get(i))) names.Add(Files->Get(i));
+      if (IsPlainFileName(Files->Get(i)) && !kept(Files->Get(i))) names.Add(Files->Get(i));
     for (int32_t i = names.GetCount() - 1; i >= 0; --i) FSchedule->CloseBook(names.Get(i));
     OpenBooksWatched([&] {
       for (int32_t i = 0; i < names.GetCount(); ++i) FSchedule->OpenBook(names.Get(i), true);
     });
-  } else {
+  } else if (!keeping) {
     OpenBooksWatched([this] {
       FSchedule->OpenBooks(VelmoraOption->GetBooks());
       FSchedule->GetAnalyze()->Reanalyze();
     });
+  } else {
+    // Every other book is closed and the books of the settings opened again beside the kept ones,
+    // which take their places in the settings' order again (the first book takes new items).
+    TStrings* names = VelmoraOption->GetBooks();
+    OpenBooksWatched([&] {
+      books->BeginSeting(-1);
+      try {
+        for (int32_t i = books->Count() - 1; i >= 0; --i)
+          if (!books->GetList(i)->Modified()) books->Close(i);
+        FSchedule->View()->OpenBooks(names, true);
+        const auto place = [&](int32_t Index) {
+          const int32_t at = names ? names->IndexOf(books->GetList(Index)->FileName()) : -1;
+          return at < 0 ? INT32_MAX : at;
+        };
+        for (int32_t target = 0; target < books->Count(); ++target) {
+          int32_t first = target;
+          for (int32_t i = target + 1; i < books->Count(); ++i)
+            if (place(i) < place(first)) first = i;
+          for (int32_t i = first; i > target; --i) books->Exchange(i, i - 1);
+        }
+      } catch (...) {
+        books->EndSeting(-1);
+        throw;
+      }
+      books->EndSeting(-1);
+      FSchedule->GetAnalyze()->Reanalyze();
+    });
   }
   FSchedule->Invalidate();
+}
+
+bool TVelmoraMain::SaveBooksBeforeReload() {
+  TScheduleLists* books = FSchedule->GetBooks();
+  bool keeping = false;
+  for (int32_t i = 0; i < books->Count(); ++i) {
+    TScheduleList* book = books->GetList(i);
+    if (!book->Modified() || book->FileName().empty()) continue;
+    try {
+      book->SaveToFile(std::string());
+    } catch (const std::exception& e) {
+      BookSaveFailed(book, e.what());
+      keeping = true;
+    }
+  }
+  return keeping;
 }
 
 void TVelmoraMain::QueryEndSession() { FShuttingDown = true; }

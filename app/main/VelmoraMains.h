@@ -90,6 +90,8 @@ public:
   // data folder.
   void CommandReceived(const std::string& Switches, TStrings* Files, bool FromOther);
   // Reloads the named books (all configured books when Files is null) with today's date renewed.
+  // A book whose last save failed is saved first; while it cannot be, it is not read again (its
+  // changes would go) and the person is told, as after the edit.
   void ReloadBooks(TStrings* Files);
   // Runs Work, which opens books: when it takes a second or more the progress dialog shows the
   // book being read and lets the user quit the program, which stops the opening.
@@ -120,6 +122,9 @@ public:
   // later start's "/Q") while a book holds changes that could not be saved, the person may choose
   // to stay: the program goes on as before, its window shown and later starts heard again.
   void RunUntilEnd();
+  // Saves every open book that holds changes a save could not write; each that still cannot be
+  // saved is said. True when one of them is left unsaved.
+  bool SaveBooksBeforeReload();
   // The books whose changes could not be saved, in the order of the question.
   std::vector<TFileDataList*> UnsavedBooks() const;
   // The question about them: each book's file name with why it could not be saved.

@@ -961,6 +961,69 @@ TEST_F(MainWindowTest, ABookThatCannotBeSavedIsToldOnceKeepsTheChangeAndQuitting
   Close();
 }
 
+// A reload (the refresh, the wake from standby, a later start's "/R") first saves a book whose
+// changes a save could not write; while it still cannot be saved it is not read again, so its
+// changes stay, it keeps its place among the books, and the person is told again. The other books
+// are read again, in the places a reload gives them. Once the way is clear the reload saves the
+// book and reads it again.
+TEST_F(MainWindowTest, AReloadKeepsTheChangesOfABookThatCannotBeSaved) {
+  const struct {
+    const char* Kind;
+    std::function<void(TVelmoraMain*)> Reload;
+    const char* Kept;
+    const char* Saved;
+  } reloads[] = {
+      {"all books", [](TVelmoraMain* M) { M->PowerResume(); }, "a.vld,b.vld,c.vld", "a.vld,b.vld,c.vld"},
+      {"named books",
+       [](TVelmoraMain* M) {
+         TStringList files;
+         files.SetCommaText("b.vld,a.vld");
+         M->ReloadBooks(&files);
+       },
+       "b.vld,c.vld,a.vld", "c.vld,b.vld,a.vld"},
+  };
+  for (const auto& r : reloads) {
+    SCOPED_TRACE(r.Kind);
+    PrepareData({"a.vld", "b.vld", "c.vld"});
+    TVelmoraMain* m = Open();
+    TScheduleLists* books = m->GetSchedule()->GetBooks();
+    const auto bookNamed = [books](const char* Name) { return books->GetList(books->Find(Name)); };
+    TScheduleList* b = bookNamed("b.vld");
+    const fs::path file = FData.Path() / "b.vld";
+    const std::string before = ReadFileBytes(file);
+    const fs::path blocked = FData.Path() / "b.vld.tmp";
+    fs::create_directory(blocked);
+    b->Items(b->Count() - 1)->SetCaption("保存できない予定");
+    Application->ProcessMessages();
+    EXPECT_EQ(TakeFilesMessages().size(), 1u);
+    WriteBook("a.vld", "=?/?/? \"本\"\r\n5/4 \"外で書かれた予定\"\r\n");
+
+    r.Reload(m);
+    Application->ProcessMessages();
+    EXPECT_EQ(OpenBooks(), r.Kept);
+    ASSERT_EQ(bookNamed("b.vld"), b);
+    EXPECT_TRUE(b->Modified());
+    EXPECT_EQ(b->Items(b->Count() - 1)->Caption(), "保存できない予定");
+    EXPECT_EQ(ReadFileBytes(file), before);
+    EXPECT_EQ(TakeFilesMessages(), std::vector<std::string>{SaveFailedText("b.vld", b->SaveError())});
+    TScheduleList* a = bookNamed("a.vld");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Items(a->Count() - 1)->Caption(), "外で書かれた予定");
+
+    fs::remove(blocked);
+    r.Reload(m);
+    Application->ProcessMessages();
+    EXPECT_EQ(OpenBooks(), r.Saved);
+    EXPECT_NE(ReadFileBytes(file).find("保存できない予定"), std::string::npos);
+    b = bookNamed("b.vld");
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->Modified());
+    EXPECT_EQ(b->Items(b->Count() - 1)->Caption(), "保存できない予定");
+    EXPECT_TRUE(TakeFilesMessages().empty());
+    Close();
+  }
+}
+
 // A later start's "/Q" while a book cannot be saved asks first. "キャンセル" lets the program go on as
 // before: its window shows again and the next start's "/R" is acted on; another "/Q" answered
 // "無視" ends it.
