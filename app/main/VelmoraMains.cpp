@@ -498,16 +498,8 @@ void TVelmoraMain::ReloadBooks(TStrings* Files) {
 bool TVelmoraMain::SaveBooksBeforeReload() {
   TScheduleLists* books = FSchedule->GetBooks();
   bool keeping = false;
-  for (int32_t i = 0; i < books->Count(); ++i) {
-    TScheduleList* book = books->GetList(i);
-    if (!book->Modified() || book->FileName().empty()) continue;
-    try {
-      book->SaveToFile(std::string());
-    } catch (const std::exception& e) {
-      BookSaveFailed(book, e.what());
-      keeping = true;
-    }
-  }
+  for (int32_t i = 0; i < books->Count(); ++i)
+    if (!books->GetList(i)->SaveUnsaved()) keeping = true;
   return keeping;
 }
 

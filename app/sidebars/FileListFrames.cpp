@@ -137,8 +137,15 @@ int32_t TFileListFrame::FirstOpenItem() const {
   return FFileTitles->IndexOf(FBooks->Lists(0)->FileTitle());
 }
 
+bool TFileListFrame::SavedBeforeClosing(int32_t Open) const {
+  bool saved = true;
+  for (int32_t i = 0; i < FBooks->Count(); ++i)
+    if ((Open < 0 || i == Open) && !FBooks->Lists(i)->SaveUnsaved()) saved = false;
+  return saved;
+}
+
 void TFileListFrame::UncheckAll() {
-  if (!FBooks) return;
+  if (!FBooks || !SavedBeforeClosing(-1)) return;
   FBooks->ClearUnopened();
   for (int32_t i = FBooks->Count() - 1; i >= 0; --i) FBooks->Close(i);
   for (int32_t i = 0; i < CheckListBox->GetCount(); ++i) CheckListBox->SetChecked(i, false);
@@ -158,7 +165,7 @@ bool TFileListFrame::OpenBook(int32_t Index) {
 }
 
 void TFileListFrame::CheckAll() {
-  if (!FBooks) return;
+  if (!FBooks || !SavedBeforeClosing(-1)) return;
   FBooks->ClearUnopened();
   for (int32_t i = FBooks->Count() - 1; i >= 0; --i) FBooks->Close(i);
   FMainIndex = -1;
@@ -173,7 +180,7 @@ void TFileListFrame::CheckAll() {
 }
 
 void TFileListFrame::SetBooks(TStrings* Titles) {
-  if (!Titles || !FBooks) return;
+  if (!Titles || !FBooks || !SavedBeforeClosing(-1)) return;
   FBooks->ClearUnopened();
   for (int32_t i = FBooks->Count() - 1; i >= 0; --i) FBooks->Close(i);
   for (int32_t i = 0; i < FFileTitles->GetCount(); ++i) CheckListBox->SetChecked(i, Titles->IndexOf((*FFileTitles)[i]) >= 0);
@@ -192,8 +199,14 @@ void TFileListFrame::ToggleCheck() {
   const int32_t index = CheckListBox->GetItemIndex();
   if (index < 0 || !FBooks) return;
   if (!CheckListBox->GetChecked(index)) {
-    FBooks->ForgetUnopened(GetFileName(index));
     const int32_t open = OpenIndexOf(index);
+    if (open >= 0 && !SavedBeforeClosing(open)) {
+      CheckListBox->SetChecked(index, true);
+      CheckListBox->Invalidate();
+      FCheckToggled = true;
+      return;
+    }
+    FBooks->ForgetUnopened(GetFileName(index));
     if (open >= 0) FBooks->Close(open);
     if (open == 0) FMainIndex = FirstOpenItem();
   } else if (OpenBook(index)) {

@@ -46,9 +46,10 @@ public:
   // The file name of item Index with its extension; empty outside the list.
   std::string GetFileName(int32_t Index) const;
   std::string GetSelectedFileName() const;
+  // These close every open book first (then open every file, or exactly those named by Titles, in
+  // their order); while an open book holds changes that cannot be saved they change nothing.
   void UncheckAll();
   void CheckAll();
-  // Opens exactly the files named by Titles, in their order.
   void SetBooks(TStrings* Titles);
 
   void FileOpenClick(TObject* Sender);
@@ -88,6 +89,10 @@ private:
   bool CheckNewName(const std::string& Name);
   bool OpenBook(int32_t Index);
   void ReloadBook(int32_t OpenIndex);
+  // The open book Open (every open book when -1), about to be closed, is saved when it holds
+  // changes that a save could not write. False when one still cannot be saved: the person is told,
+  // and the caller closes nothing, so that the changes stay.
+  bool SavedBeforeClosing(int32_t Open) const;
   std::string Ext() const;
 
   TStringList* FFileTitles;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/tests/ControlHosts.h"
 #include "platform/system/Cp932.h"
@@ -122,6 +123,51 @@ TEST(ScheduleBookFrame, TogglingOpensAndClosesBooksAndMovesTheMainBook) {
   s.Frame->UncheckAll();
   EXPECT_TRUE(s.OpenTitles().empty());
   EXPECT_EQ(s.Frame->GetMainIndex(), -1);
+}
+
+// A book whose changes a save could not write is saved before the sidebar closes it; while it
+// still cannot be, untick, none, all and a combination close nothing, so its changes stay, and the
+// failure is said each time. Once the way is clear it is saved and closed.
+TEST(ScheduleBookFrame, ABookWithChangesThatCannotBeSavedStaysOpen) {
+  TBookSidebar s({{"A", Book("A")}, {"B", Book("B", "2024/1/5 \"会議\"\r\n")}, {"C", Book("C")}}, {"A", "B"});
+  std::vector<std::string> told;
+  s.Books->OnSaveError = [&](TObject*, const std::string& Message) { told.push_back(Message); };
+  const fs::path blocked = s.FilePath("B.vld.tmp");
+  fs::create_directory(blocked);
+  TScheduleList* b = s.Books->GetList(1);
+  b->Items(b->Count() - 1)->SetCaption("保存できない予定");
+  ASSERT_TRUE(b->Modified());
+  told.clear();
+  const std::string before = s.Bytes("B.vld");
+
+  TStringList onlyC;
+  onlyC.Add("C");
+  const struct {
+    const char* Action;
+    std::function<void()> Run;
+  } actions[] = {
+      {"untick", [&] { s.Toggle("B"); }},
+      {"none", [&] { s.Frame->UncheckAll(); }},
+      {"all", [&] { s.Frame->CheckAll(); }},
+      {"combination", [&] { s.Frame->SetBooks(&onlyC); }},
+  };
+  for (const auto& a : actions) {
+    SCOPED_TRACE(a.Action);
+    a.Run();
+    EXPECT_EQ(s.OpenTitles(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(s.Frame->CheckListBox->GetChecked(s.Item("B")));
+    EXPECT_EQ(told.size(), 1u);
+    told.clear();
+    EXPECT_EQ(b->Items(b->Count() - 1)->Caption(), "保存できない予定");
+    EXPECT_EQ(s.Bytes("B.vld"), before);
+  }
+
+  fs::remove(blocked);
+  s.Toggle("B");
+  EXPECT_EQ(s.OpenTitles(), std::vector<std::string>{"A"});
+  EXPECT_FALSE(s.Frame->CheckListBox->GetChecked(s.Item("B")));
+  EXPECT_TRUE(told.empty());
+  EXPECT_NE(s.Bytes("B.vld").find("保存できない予定"), std::string::npos);
 }
 
 TEST(ScheduleBookFrame, CombinationsMatchLoadAndFollowTheTicks) {

@@ -244,6 +244,18 @@ void TFileDataList::ItemChanged(TDataItem* Item) {
   TDataListItem::ItemChanged(Item);
 }
 
+bool TFileDataList::SaveUnsaved() {
+  if (!FModified || FFileName.empty()) return true;
+  try {
+    SaveToFile(std::string());
+  } catch (const std::exception& e) {
+    FToldSaveError = e.what();
+    ReportSaveError(OnSaveError, this, e.what());
+    return false;
+  }
+  return true;
+}
+
 void TFileDataList::SaveAfterChange() {
   try {
     SaveToFile(std::string());

@@ -94,6 +94,10 @@ public:
 
   bool IsReadOnly() const { return FIsReadOnly; }
   bool Modified() const { return FModified; }
+  // A list holding changes that its last save could not write is saved once more; a failure goes
+  // to OnSaveError (or to the person) as after a change, even when it was told before. True when
+  // nothing is left unsaved. For the moment before a list is closed or read again.
+  bool SaveUnsaved();
   // Ignored inside a batch.
   void SetModified(bool Value);
   // Never loaded from or saved to a file. (Named so that it does not hide the New<T> factory.)
