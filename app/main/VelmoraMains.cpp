@@ -341,8 +341,14 @@ void TVelmoraMain::ApplySoundFiles() {
   FSchedule->SetAlarmFileName(sounds + VelmoraOption->AlarmFileName);
 }
 
-void TVelmoraMain::SaveSettings() {
-  VelmoraOption->SaveToFile(FSettingsFolder + "Velmora.ini", "Option", false);
+bool TVelmoraMain::SaveSettings() {
+  try {
+    VelmoraOption->SaveToFile(FSettingsFolder + "Velmora.ini", "Option", false);
+  } catch (const std::exception& e) {
+    ShowFilesMessage(e.what());
+    return false;
+  }
+  return true;
 }
 
 void TVelmoraMain::OptionClick() {
@@ -662,5 +668,6 @@ void TVelmoraMain::FormDestroy() {
     height = r.Height();
   }
   GetFormPlacementText(this, left, top, width, height, o->FormSize);
-  SaveSettings();
+  // Said once: the write of the settings at the very end would fail the same way.
+  if (!SaveSettings()) o->SetSaveAtEnd(false);
 }

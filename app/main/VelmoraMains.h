@@ -70,8 +70,9 @@ public:
 
   // Applies the program's settings to the window.
   void ApplyOptions();
-  // Writes the settings file.
-  void SaveSettings();
+  // Writes the settings file; a file that cannot be written is said in a window and the program
+  // goes on. False then.
+  bool SaveSettings();
   // The option dialog; after OK the settings are stored, written and applied.
   void OptionClick();
   // "終了": the at-exit plug-ins run, then the window closes (in resident mode it only hides).

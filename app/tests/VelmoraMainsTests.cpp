@@ -961,6 +961,26 @@ TEST_F(MainWindowTest, ABookThatCannotBeSavedIsToldOnceKeepsTheChangeAndQuitting
   Close();
 }
 
+// A settings file that cannot be written is said in a window: after a change while the program
+// runs, which goes on, and at the end, once (the last write of the settings would fail the same
+// way), where the program ended on the exception before.
+TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreSaidAndTheProgramGoesOn) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  const std::string before = IniText();
+  const fs::path blocked = IniPath().string() + ".tmp";
+  fs::create_directory(blocked);
+  TakeFilesMessages();
+  EXPECT_FALSE(m->SaveSettings());
+  const std::vector<std::string> told = TakeFilesMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("Velmora.ini"), std::string::npos);
+  Close();
+  EXPECT_EQ(TakeFilesMessages(), told);
+  EXPECT_EQ(IniText(), before);
+  fs::remove(blocked);
+}
+
 // A reload (the refresh, the wake from standby, a later start's "/R") first saves a book whose
 // changes a save could not write; while it still cannot be saved it is not read again, so its
 // changes stay, it keeps its place among the books, and the person is told again. The other books
