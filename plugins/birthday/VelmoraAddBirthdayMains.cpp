@@ -74,7 +74,7 @@ void TVelmoraAddBirthdayMain::RunSettings(TMemIniFile& Ini) {
   const std::string name = dialog.GetSaveFileName();
   if (name.empty()) return;
   Ini.WriteString("Option", SaveFileNameKey, name);
-  Ini.UpdateFile();
+  WritePluginIni(Ini);
 }
 
 void TVelmoraAddBirthdayMain::CreateControls() {

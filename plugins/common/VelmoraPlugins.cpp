@@ -38,6 +38,16 @@ std::unique_ptr<TMemIniFile> OpenPluginIni(const std::string& PluginName, std::s
   return ini;
 }
 
+bool WritePluginIni(TMemIniFile& Ini) {
+  try {
+    Ini.UpdateFile();
+  } catch (const std::exception& e) {
+    ShowFilesMessage(e.what());
+    return false;
+  }
+  return true;
+}
+
 bool IsPlainBookFileName(const std::string& Name) {
   return Name.size() > 4 && IsPlainFileName(Name) && Name.find('"') == std::string::npos &&
          LowerCase(Name.substr(Name.size() - 4)) == ".vld";

@@ -23,6 +23,10 @@ std::string MainDataPath(std::string* ExeName = nullptr);
 std::unique_ptr<TMemIniFile> OpenPluginIni(const std::string& PluginName, std::string& DataPath,
                                            std::string* ExeName = nullptr);
 
+// Writes the plug-in's settings Ini; a file that cannot be written is said (the file messages go
+// to the error box in a plug-in) and the plug-in goes on with the settings it holds. False then.
+bool WritePluginIni(TMemIniFile& Ini);
+
 // A plain file name (IsPlainFileName) without a double quote that ends with ".vld" and has a title
 // before it.
 bool IsPlainBookFileName(const std::string& Name);

@@ -124,7 +124,7 @@ void TVelmoraAddDiaryMain::RunSettings(TMemIniFile& Ini) {
   if (dialog.ShowModal() != mrOk) return;
   dialog.GetSettings(FSettings);
   WriteDiarySettings(Ini, FSettings);
-  Ini.UpdateFile();
+  WritePluginIni(Ini);
 }
 
 void TVelmoraAddDiaryMain::CreateControls() {

@@ -358,8 +358,9 @@ int RunVelmoraDownload(const std::vector<std::string>& Args) {
   bool download = mode != "/c";
   if (mode == "/c" || mode.empty()) {
     if (ExecuteDownloadDialog(items, dataPath + "Icon/")) {
+      // The list as edited is downloaded even when it cannot be kept.
       WriteFeedList(*ini, items);
-      ini->UpdateFile();
+      WritePluginIni(*ini);
     } else {
       download = false;
     }

@@ -225,4 +225,17 @@ TEST_F(BirthdayTest, SettingsModeStoresOnlyTheBook) {
     EXPECT_EQ(ReadFileBytes(ini), c.Stored) << c.Typed;
   }
   EXPECT_EQ(AddFile(), "2024/5/10 \"新規\"\r\n");
+  // A settings file that cannot be written is said, and the plug-in goes on (it ended on the
+  // exception before).
+  const fs::path blocked = ini.string() + ".tmp";
+  fs::create_directory(blocked);
+  TakeFilesMessages();
+  WhenModalShown([](QWidget* Window) {
+    Window->findChild<QLineEdit*>()->setText(Cp932ToQString("別の帳"));
+    ClickButton(Window, "OK");
+  });
+  TVelmoraAddBirthdayMain form({"/C"});
+  EXPECT_EQ(ReadFileBytes(ini), "[Option]\r\nFSaveFileName=新しい帳\r\n\r\n");
+  EXPECT_EQ(TakeFilesMessages().size(), 1u);
+  fs::remove(blocked);
 }

@@ -138,4 +138,14 @@ TEST_F(DiaryTest, SettingsModeWritesTheFiveKeysOnly) {
   WhenModalShown([](QWidget* Window) { ClickButton(Window, "キャンセル"); });
   TVelmoraAddDiaryMain again({"/c"});
   EXPECT_FALSE(fs::exists(ini));
+  // A settings file that cannot be written is said, and the plug-in goes on (it ended on the
+  // exception before).
+  const fs::path blocked = ini.string() + ".tmp";
+  fs::create_directory(blocked);
+  TakeFilesMessages();
+  WhenModalShown([](QWidget* Window) { ClickButton(Window, "OK"); });
+  TVelmoraAddDiaryMain blockedForm({"/c"});
+  EXPECT_FALSE(fs::exists(ini));
+  EXPECT_EQ(TakeFilesMessages().size(), 1u);
+  fs::remove(blocked);
 }
