@@ -450,7 +450,7 @@ void TVelmoraMain::CommandReceived(const std::string& Switches, TStrings* Files,
 void TVelmoraMain::ReloadBooks(TStrings* Files) {
   UpdateToday();
   TScheduleLists* books = FSchedule->GetBooks();
-  const bool keeping = SaveBooksBeforeReload();
+  const bool keeping = !books->SaveUnsaved();
   // A book still holding changes that could not be saved is not read again: its changes stay.
   const auto kept = [books](const std::string& Name) {
     const TFileDataList* book = books->GetList(books->Find(Name));
@@ -499,14 +499,6 @@ void TVelmoraMain::ReloadBooks(TStrings* Files) {
     });
   }
   FSchedule->Invalidate();
-}
-
-bool TVelmoraMain::SaveBooksBeforeReload() {
-  TScheduleLists* books = FSchedule->GetBooks();
-  bool keeping = false;
-  for (int32_t i = 0; i < books->Count(); ++i)
-    if (!books->GetList(i)->SaveUnsaved()) keeping = true;
-  return keeping;
 }
 
 void TVelmoraMain::QueryEndSession() { FShuttingDown = true; }

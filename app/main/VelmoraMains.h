@@ -123,9 +123,6 @@ public:
   // later start's "/Q") while a book holds changes that could not be saved, the person may choose
   // to stay: the program goes on as before, its window shown and later starts heard again.
   void RunUntilEnd();
-  // Saves every open book that holds changes a save could not write; each that still cannot be
-  // saved is said. True when one of them is left unsaved.
-  bool SaveBooksBeforeReload();
   // The books whose changes could not be saved, in the order of the question.
   std::vector<TFileDataList*> UnsavedBooks() const;
   // The question about them: each book's file name with why it could not be saved.

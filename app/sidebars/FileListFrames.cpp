@@ -137,15 +137,8 @@ int32_t TFileListFrame::FirstOpenItem() const {
   return FFileTitles->IndexOf(FBooks->Lists(0)->FileTitle());
 }
 
-bool TFileListFrame::SavedBeforeClosing(int32_t Open) const {
-  bool saved = true;
-  for (int32_t i = 0; i < FBooks->Count(); ++i)
-    if ((Open < 0 || i == Open) && !FBooks->Lists(i)->SaveUnsaved()) saved = false;
-  return saved;
-}
-
 void TFileListFrame::UncheckAll() {
-  if (!FBooks || !SavedBeforeClosing(-1)) return;
+  if (!FBooks || !FBooks->SaveUnsaved()) return;
   FBooks->ClearUnopened();
   for (int32_t i = FBooks->Count() - 1; i >= 0; --i) FBooks->Close(i);
   for (int32_t i = 0; i < CheckListBox->GetCount(); ++i) CheckListBox->SetChecked(i, false);
@@ -165,7 +158,7 @@ bool TFileListFrame::OpenBook(int32_t Index) {
 }
 
 void TFileListFrame::CheckAll() {
-  if (!FBooks || !SavedBeforeClosing(-1)) return;
+  if (!FBooks || !FBooks->SaveUnsaved()) return;
   FBooks->ClearUnopened();
   for (int32_t i = FBooks->Count() - 1; i >= 0; --i) FBooks->Close(i);
   FMainIndex = -1;
@@ -180,7 +173,7 @@ void TFileListFrame::CheckAll() {
 }
 
 void TFileListFrame::SetBooks(TStrings* Titles) {
-  if (!Titles || !FBooks || !SavedBeforeClosing(-1)) return;
+  if (!Titles || !FBooks || !FBooks->SaveUnsaved()) return;
   FBooks->ClearUnopened();
   for (int32_t i = FBooks->Count() - 1; i >= 0; --i) FBooks->Close(i);
   for (int32_t i = 0; i < FFileTitles->GetCount(); ++i) CheckListBox->SetChecked(i, Titles->IndexOf((*FFileTitles)[i]) >= 0);
@@ -200,7 +193,7 @@ void TFileListFrame::ToggleCheck() {
   if (index < 0 || !FBooks) return;
   if (!CheckListBox->GetChecked(index)) {
     const int32_t open = OpenIndexOf(index);
-    if (open >= 0 && !SavedBeforeClosing(open)) {
+    if (open >= 0 && !FBooks->SaveUnsaved(open)) {
       CheckListBox->SetChecked(index, true);
       CheckListBox->Invalidate();
       FCheckToggled = true;

@@ -89,10 +89,6 @@ private:
   bool CheckNewName(const std::string& Name);
   bool OpenBook(int32_t Index);
   void ReloadBook(int32_t OpenIndex);
-  // The open book Open (every open book when -1), about to be closed, is saved when it holds
-  // changes that a save could not write. False when one still cannot be saved: the person is told,
-  // and the caller closes nothing, so that the changes stay.
-  bool SavedBeforeClosing(int32_t Open) const;
   std::string Ext() const;
 
   TStringList* FFileTitles;

@@ -236,7 +236,7 @@ void TFileDataList::ItemChanged(TDataItem* Item) {
   if (!GetSeting()) {
     if (RecordsUndo() && Status() == dlNone) UndoItemEdited(Item);
     if (GetCanReflectChange() && FAutoSave) {
-      SaveAfterChange();
+      SaveTelling(false);
     } else {
       SetModified(true);
     }
@@ -244,27 +244,20 @@ void TFileDataList::ItemChanged(TDataItem* Item) {
   TDataListItem::ItemChanged(Item);
 }
 
-bool TFileDataList::SaveUnsaved() {
-  if (!FModified || FFileName.empty()) return true;
-  try {
-    SaveToFile(std::string());
-  } catch (const std::exception& e) {
-    FToldSaveError = e.what();
-    ReportSaveError(OnSaveError, this, e.what());
-    return false;
-  }
-  return true;
-}
+bool TFileDataList::SaveUnsaved() { return !FModified || FFileName.empty() || SaveTelling(true); }
 
-void TFileDataList::SaveAfterChange() {
+bool TFileDataList::SaveTelling(bool TellAgain) {
   try {
     SaveToFile(std::string());
   } catch (Exception& e) {
     // Every keystroke of a failing book would say the same again: once while the cause lasts.
-    if (e.Message() == FToldSaveError) return;
-    FToldSaveError = e.Message();
-    ReportSaveError(OnSaveError, this, e.Message());
+    if (TellAgain || e.Message() != FToldSaveError) {
+      FToldSaveError = e.Message();
+      ReportSaveError(OnSaveError, this, e.Message());
+    }
+    return false;
   }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -405,6 +398,13 @@ void TFileDataListList::KeepUnopened(const std::string& FileName, const std::str
 
 void TFileDataListList::RenameList(const std::string& Title, const std::string& NewFileName) {
   if (TFileDataList* list = FindList(Title)) list->SetFileName(NewFileName);
+}
+
+bool TFileDataListList::SaveUnsaved(int32_t Index) {
+  bool saved = true;
+  for (int32_t i = 0; i < Count(); ++i)
+    if ((Index < 0 || i == Index) && !GetList(i)->SaveUnsaved()) saved = false;
+  return saved;
 }
 
 void TFileDataListList::CloseList(const std::string& Title) { Close(Find(Title)); }

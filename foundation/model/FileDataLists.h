@@ -123,7 +123,9 @@ private:
   bool RecordsUndo() const { return FUseUndo && !GetSeting(); }
   // The items read from the lines of Text, in place of the ones there, as SetTexts does.
   void SetLines(std::string_view Text);
-  void SaveAfterChange();
+  // Saves the list; a failure goes to OnSaveError, but once only while the same cause lasts
+  // unless TellAgain. False when it failed.
+  bool SaveTelling(bool TellAgain);
 
   std::string FPath;
   std::string FFileName;
@@ -181,6 +183,10 @@ public:
   std::string UnopenedReason(const std::string& FileName);
   void ForgetUnopened(const std::string& FileName);
   void ClearUnopened() { FUnopened.clear(); }
+  // Saves every member list (the one at Index, when one is given) that holds changes its last
+  // save could not write (TFileDataList::SaveUnsaved); false when one still cannot be saved. For
+  // the moment before lists are closed or read again: the caller keeps them then.
+  bool SaveUnsaved(int32_t Index = -1);
   // Gives the list a new file name; the caller moves the file.
   void RenameList(const std::string& Title, const std::string& NewFileName);
   void CloseList(const std::string& Title);
