@@ -285,6 +285,9 @@ void TFileListFrame::FileOpenClick(TObject*) {
     ShowErrorMessage("ファイルが存在しません", true);
     return;
   }
+  // The text opened is the file's, read again once written: changes a save could not write go
+  // into the file first, or the file is not opened.
+  if (const int32_t open = OpenIndexOf(index); open >= 0 && !FBooks->SaveUnsaved(open)) return;
   bool written = false;
   OnOpenBook(file, written);
   if (!written) return;

@@ -142,6 +142,12 @@ TEST(ScheduleBookFrame, ABookWithChangesThatCannotBeSavedStaysOpen) {
 
   TStringList onlyC;
   onlyC.Add("C");
+  // The book's text opened for editing and written: the book would be read again from its file.
+  int32_t edits = 0;
+  s.Frame->OnOpenBook = [&](const std::string&, bool& Written) {
+    ++edits;
+    Written = true;
+  };
   const struct {
     const char* Action;
     std::function<void()> Run;
@@ -150,6 +156,11 @@ TEST(ScheduleBookFrame, ABookWithChangesThatCannotBeSavedStaysOpen) {
       {"none", [&] { s.Frame->UncheckAll(); }},
       {"all", [&] { s.Frame->CheckAll(); }},
       {"combination", [&] { s.Frame->SetBooks(&onlyC); }},
+      {"text",
+       [&] {
+         s.Select("B");
+         s.Frame->FileOpenClick(nullptr);
+       }},
   };
   for (const auto& a : actions) {
     SCOPED_TRACE(a.Action);
@@ -160,6 +171,7 @@ TEST(ScheduleBookFrame, ABookWithChangesThatCannotBeSavedStaysOpen) {
     told.clear();
     EXPECT_EQ(b->Items(b->Count() - 1)->Caption(), "保存できない予定");
     EXPECT_EQ(s.Bytes("B.vld"), before);
+    EXPECT_EQ(edits, 0);
   }
 
   fs::remove(blocked);
@@ -168,6 +180,28 @@ TEST(ScheduleBookFrame, ABookWithChangesThatCannotBeSavedStaysOpen) {
   EXPECT_FALSE(s.Frame->CheckListBox->GetChecked(s.Item("B")));
   EXPECT_TRUE(told.empty());
   EXPECT_NE(s.Bytes("B.vld").find("保存できない予定"), std::string::npos);
+}
+
+// The text of a book opened for editing holds the changes a save could not write before: they
+// are written first, then the text opens, and the book is read again from it.
+TEST(ScheduleBookFrame, TheTextOfABookIsOpenedWithItsChanges) {
+  TBookSidebar s({{"A", Book("A", "2024/1/5 \"会議\"\r\n")}}, {"A"});
+  const fs::path blocked = s.FilePath("A.vld.tmp");
+  fs::create_directory(blocked);
+  TScheduleList* a = s.Books->GetList(0);
+  a->Items(a->Count() - 1)->SetCaption("あとで保存する予定");
+  ASSERT_TRUE(a->Modified());
+  fs::remove(blocked);
+  std::string edited;
+  s.Frame->OnOpenBook = [&](const std::string& FileName, bool& Written) {
+    edited = s.Bytes(FileName);
+    Written = true;
+  };
+  s.Select("A");
+  s.Frame->FileOpenClick(nullptr);
+  EXPECT_NE(edited.find("あとで保存する予定"), std::string::npos);
+  a = s.Books->GetList(0);
+  EXPECT_EQ(a->Items(a->Count() - 1)->Caption(), "あとで保存する予定");
 }
 
 TEST(ScheduleBookFrame, CombinationsMatchLoadAndFollowTheTicks) {

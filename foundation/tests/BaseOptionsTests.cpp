@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "foundation/view/BaseOptions.h"
@@ -300,4 +301,30 @@ TEST(BaseOption, FailedLoadOrSaveLeavesNoTrace) {
   o->FailWrite = true;
   EXPECT_THROW(o->SaveToFile(file, "", false), Exception);
   EXPECT_EQ(FileText(dir, "o.ini"), stored);  // the file is not deleted before the new one is written
+}
+
+// A settings file that is there but cannot be read (a failing disk, a link to what cannot be
+// read) is said, and no later save writes over it: it still holds what this start went without.
+// Once the file is gone, saving writes again.
+TEST(BaseOption, AFileThatCannotBeReadIsNotWrittenOver) {
+  TTempDir dir;
+  const std::string file = dir.File("o.ini");
+  namespace fs = std::filesystem;
+  fs::create_symlink("/proc/self/mem", NativeFileName(file));
+  TakeFilesMessages();
+  auto o = MakeOption();
+  o->SetCount(8);
+  EXPECT_FALSE(o->LoadFromFile(file, ""));
+  EXPECT_EQ(o->Count(), 8);
+  ASSERT_EQ(TakeFilesMessages().size(), 1u);
+
+  EXPECT_THROW(o->SaveToFile(file, "", false), Exception);
+  EXPECT_TRUE(fs::is_symlink(NativeFileName(file)));
+  // Another file of the same option is written as before.
+  o->SaveToFile(dir.File("other.ini"), "", false);
+  EXPECT_NE(FileText(dir, "other.ini").find("Count=8"), std::string::npos);
+
+  fs::remove(NativeFileName(file));
+  o->SaveToFile(file, "", false);
+  EXPECT_NE(FileText(dir, "o.ini").find("Count=8"), std::string::npos);
 }

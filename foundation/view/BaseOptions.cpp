@@ -237,12 +237,15 @@ bool TBaseOption::LoadFromIniFile(TCustomIniFile* IniFile, const std::string& Se
 }
 
 bool TBaseOption::LoadFromFile(const std::string& FileName, const std::string& Section) {
+  FUnreadFile.clear();
   if (!FileExists(FileName)) return false;
-  // A file that cannot be read leaves the values as they are: the program goes on without them.
+  // A file that cannot be read leaves the values as they are: the program goes on without them,
+  // and the file is kept as it is for a later start that can read it.
   TOwned<TMemIniFile> ini;
   try {
     ini.reset(New<TMemIniFile>(FileName));
   } catch (const std::exception& e) {
+    FUnreadFile = FileName;
     ShowFilesMessage(e.what());
     return false;
   }
@@ -265,6 +268,8 @@ void TBaseOption::SaveToIniFile(TCustomIniFile* IniFile, const std::string& Sect
 }
 
 void TBaseOption::SaveToFile(const std::string& FileName, const std::string& Section, bool Keep) {
+  if (!FUnreadFile.empty() && FileName == FUnreadFile && FileExists(FileName))
+    throw Exception("ファイル \"" + FileName + "\" は読み込めなかったため、上書きしません");
   // Without Keep the file starts empty; it is not deleted first but replaced once the new one is
   // written whole.
   TOwned<TMemIniFile> ini(New<TMemIniFile>(Keep ? FileName : std::string()));

@@ -78,12 +78,13 @@ public:
   virtual void SetDefaultIndex(int32_t Index);
   // Section empty: the option's own section. False, changing nothing, when the section is missing.
   virtual bool LoadFromIniFile(TCustomIniFile* IniFile, const std::string& Section);
-  // False, changing nothing, when the file does not exist.
+  // False, changing nothing, when the file does not exist or cannot be read (said in a window).
   virtual bool LoadFromFile(const std::string& FileName, const std::string& Section);
   // Erases the section and writes it anew.
   virtual void SaveToIniFile(TCustomIniFile* IniFile, const std::string& Section);
   // Writes the file whole; Keep keeps its other sections. The file is replaced only once the new
-  // one is written.
+  // one is written. A file that the last LoadFromFile could not read is never written over: it
+  // still holds the values this option lacks.
   virtual void SaveToFile(const std::string& FileName, const std::string& Section, bool Keep);
 
   // Builds the preset of DefaultIndex once, without reporting a change.
@@ -113,6 +114,8 @@ protected:
   int32_t FValueCount = 0;
 
 private:
+  // The file that the last LoadFromFile found but could not read; empty when none.
+  std::string FUnreadFile;
   // Calls Action for every ValueNo with a view info, the view info given.
   void ForEachViewInfo(const std::function<void(int32_t ValueNo, TViewInfo* ViewInfo)>& Action);
 };
