@@ -122,6 +122,27 @@ TEST(SpecialFolders, FollowXdgPlaces) {
   EXPECT_EQ(path, "");
 }
 
+// A home folder named with a letter that code page 932 lacks (josé): the places under it are the
+// real folders, so the data folder and the settings are made and found there, not in a folder of
+// another name beside it.
+TEST(SpecialFolders, AHomeNamedOutsideTheCodePage) {
+  TTempDir tmp;
+  const fs::path home = tmp.Path() / "jos\xc3\xa9";
+  fs::create_directory(home);
+  TEnvVar env("HOME", home.string());
+  TEnvVar config("XDG_CONFIG_HOME", std::nullopt);
+  std::string path;
+  GetMyDocumentsFolder(path);
+  EXPECT_EQ(NativeFileName(path), (home / "Documents/").string());
+  ASSERT_TRUE(ForceDirectories(path + "Velmora"));
+  EXPECT_TRUE(fs::is_directory(home / "Documents" / "Velmora"));
+  GetAppDataFolder(path);
+  ASSERT_TRUE(ForceDirectories(path));
+  WriteFileBytes(NativeFileName(path + "Velmora.ini"), "[Option]\r\n");
+  EXPECT_TRUE(FileExists(path + "Velmora.ini"));
+  EXPECT_TRUE(fs::exists(home / ".config" / "Velmora.ini"));
+}
+
 TEST(GetTempFolder, MakesPrivateFolderAndRefusesForeignOnes) {
   const bool root = geteuid() == 0;
   for (const RFolderCase& c : PrivateFolderCases()) {

@@ -6,8 +6,9 @@
 #include "platform/system/Cp932.h"
 
 bool TOpenDialog::Execute() {
-  const QString chosen = QFileDialog::getOpenFileName(nullptr, Cp932ToQString(Title), Cp932ToQString(InitialDir));
+  const QString chosen =
+      QFileDialog::getOpenFileName(nullptr, Cp932ToQString(Title), QString::fromStdString(NativeFileName(InitialDir)));
   if (chosen.isEmpty()) return false;
-  FileName = QStringToCp932(chosen);
+  FileName = SystemFileName(chosen.toStdString());
   return true;
 }

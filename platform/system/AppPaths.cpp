@@ -32,7 +32,8 @@ std::vector<std::string> ProgramParams() {
   while (start < all.size()) {
     std::string::size_type end = all.find('\0', start);
     if (end == std::string::npos) end = all.size();
-    if (!first) params.push_back(Utf8ToCp932(all.substr(start, end - start)));
+    // Names of files among them come back whole, whatever their characters.
+    if (!first) params.push_back(SystemFileName(all.substr(start, end - start)));
     first = false;
     start = end + 1;
   }

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <QString>
@@ -119,21 +120,102 @@ QString Cp932ToQString(const std::string& In) { return QString::fromStdString(Cp
 
 std::string QStringToCp932(const QString& In) { return Utf8ToCp932(In.toStdString()); }
 
+// A native name can hold what code page 932 cannot: a character outside it (an accented letter of
+// a user's name in the home folder) or bytes that are not UTF-8. Each byte of such a character
+// stands in the system's name as a user-defined character of lead byte 0xF0, one for each byte
+// value 0x80..0xFF, and turns back into that byte on the way out, so that every native name comes
+// back as it was. A character that would read as one of these (U+E000..U+E07F) is kept the same
+// way.
+namespace {
+
+constexpr unsigned char EscapeLead = 0xF0;
+
+// The trail byte standing for native byte B (0x80..0xFF).
+unsigned char EscapeTrail(unsigned char B) {
+  const int n = B - 0x80;
+  return static_cast<unsigned char>(n < 63 ? 0x40 + n : 0x41 + n);
+}
+
+// The native byte that trail byte T stands for after the lead byte, or -1 when T is none of them.
+int EscapedByte(unsigned char T) {
+  if (T >= 0x40 && T <= 0x7E) return 0x80 + (T - 0x40);
+  if (T >= 0x80 && T <= 0xC0) return 0x80 + (T - 0x41);
+  return -1;
+}
+
+// The length of the UTF-8 sequence at I of S, or 0 when the bytes there are not one.
+size_t Utf8SequenceSize(const std::string& S, size_t I) {
+  const unsigned char c = static_cast<unsigned char>(S[I]);
+  const size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+  if (n == 0 || I + n > S.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(S[I + k]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+// Whether the UTF-8 sequence at I of S, Size bytes long, is a character an escape would read as:
+// U+E000..U+E07F, EE 80 80 to EE 81 BF.
+bool ReadsAsEscape(const std::string& S, size_t I, size_t Size) {
+  const auto at = [&](size_t K) { return static_cast<unsigned char>(S[I + K]); };
+  return Size == 3 && at(0) == 0xEE && (at(1) == 0x80 || at(1) == 0x81);
+}
+
+}  // namespace
+
 std::string NativeFileName(const std::string& FileName) {
   std::string s = FileName;
+  bool escaped = false;
   // "\" is the system's delimiter; a 0x5C trail byte of a double-byte character is not.
   for (std::string::size_type i = 0; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      if (c == EscapeLead && i + 1 < s.size() && EscapedByte(static_cast<unsigned char>(s[i + 1])) >= 0) escaped = true;
       ++i;
     } else if (c == '\\') {
       s[i] = '/';
     }
   }
-  return Cp932ToUtf8(s);
+  if (!escaped) return Cp932ToUtf8(s);
+  std::string out;
+  std::string run;
+  for (size_t i = 0; i < s.size();) {
+    const size_t size = Cp932CharSize(s, i);
+    const int byte =
+        size == 2 && static_cast<unsigned char>(s[i]) == EscapeLead ? EscapedByte(static_cast<unsigned char>(s[i + 1])) : -1;
+    if (byte >= 0) {
+      out += Cp932ToUtf8(run);
+      run.clear();
+      out += static_cast<char>(byte);
+    } else {
+      run.append(s, i, size);
+    }
+    i += size;
+  }
+  return out + Cp932ToUtf8(run);
 }
 
-std::string SystemFileName(const std::string& NativeName) { return Utf8ToCp932(NativeName); }
+std::string SystemFileName(const std::string& NativeName) {
+  std::string out;
+  if (Utf8ToCp932(NativeName, out) && out.find(static_cast<char>(EscapeLead)) == std::string::npos) return out;
+  out.clear();
+  std::string converted;
+  for (size_t i = 0; i < NativeName.size();) {
+    const size_t size = Utf8SequenceSize(NativeName, i);
+    if (size > 0 && !ReadsAsEscape(NativeName, i, size) && Utf8ToCp932(NativeName.substr(i, size), converted)) {
+      out += converted;
+      i += size;
+      continue;
+    }
+    // Not a character of code page 932: its bytes, or the one byte that is not UTF-8, go escaped.
+    const size_t n = std::max<size_t>(size, 1);
+    for (size_t k = 0; k < n; ++k) {
+      out += static_cast<char>(EscapeLead);
+      out += static_cast<char>(EscapeTrail(static_cast<unsigned char>(NativeName[i + k])));
+    }
+    i += n;
+  }
+  return out;
+}
 
 std::string LfToCrLf(const std::string& S) {
   std::string out;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/system/Classes.h"
 #include "platform/system/Cp932.h"
 #include "platform/system/Nls.h"
+#include "platform/system/SysUtils.h"
 #include "testsupport/TestSupport.h"
 
 TEST(Cp932, RoundTripsJapaneseText) {
@@ -30,6 +32,32 @@ TEST(Cp932, ReportsInvalidBytes) {
 TEST(Cp932, NativeFileNameKeepsTrailBackslash) {
   // 表 is 0x95 0x5C: its trail byte is not a path delimiter.
   EXPECT_EQ(NativeFileName("dir\\表.vld"), std::string("dir/\xe8\xa1\xa8.vld"));
+}
+
+// A native name that code page 932 cannot hold (an accented letter of a user's name, an emoji,
+// bytes that are not UTF-8, a private-use character) comes back from the system's form as it was,
+// and the system's file functions reach the file of that name.
+TEST(Cp932, EveryNativeFileNameComesBack) {
+  const std::string names[] = {
+      "/home/jos\xc3\xa9/Documents",                 // josé
+      "\xf0\x9f\x98\x80.vld",                       // an emoji
+      "a\xff" "b\x80",                               // bytes that are not UTF-8
+      "\xee\x80\x80\xee\x81\xbf\xee\x82\x80",   // U+E000, U+E07F, U+E080
+      "\xe8\xa1\xa8jos\xc3\xa9\xe8\xa1\xa8",     // 表josé表
+      "plain/\xe4\xba\x88\xe5\xae\x9a.vld",        // 予定.vld
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(NativeFileName(SystemFileName(name)), name);
+  }
+  // A name that code page 932 holds keeps its plain form.
+  EXPECT_EQ(SystemFileName("plain/\xe4\xba\x88\xe5\xae\x9a.vld"), "plain/予定.vld");
+
+  TTempDir dir;
+  const std::string folder = dir.SysPath() + "/jos" + SystemFileName("\xc3\xa9") + "/予定";
+  ASSERT_TRUE(ForceDirectories(folder));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "jos\xc3\xa9" / "\xe4\xba\x88\xe5\xae\x9a"));
+  EXPECT_TRUE(DirectoryExists(folder));
 }
 
 TEST(Nls, LocaleOrder) {
