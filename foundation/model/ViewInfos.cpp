@@ -1,6 +1,8 @@
 #include "foundation/model/ViewInfos.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +61,14 @@ double FloatOr0(const std::string& S) {
   char* end = nullptr;
   const double v = std::strtod(t.c_str(), &end);
   return *end == 0 ? v : 0;
+}
+
+// A font size or line width as read: no number is 0, and a size beyond any page's is
+// held at the largest, so that a damaged value cannot take the drawing past its limits.
+double SizeOr0(const std::string& S) {
+  constexpr double Largest = 1000;
+  const double v = FloatOr0(S);
+  return std::isnan(v) ? 0 : std::clamp(v, -Largest, Largest);
 }
 
 std::string ColorText(TColor C) { return C == clDefault ? std::string() : ColorToString(C); }
@@ -188,10 +198,10 @@ void TViewInfo::ReadFields(const TStrings& Fields, bool Quoted) {
   const int32_t n = Fields.GetCount();
   if (n > 0) FStatus = IntOr(Fields[0], 0);
   if (n > 1) FFontName = Fields[1];
-  if (n > 2) FFontSize = FloatOr0(Fields[2]);
+  if (n > 2) FFontSize = SizeOr0(Fields[2]);
   if (n > 3) FFontStyleEx = StrToFontStyleEx(Fields[3]);
   if (n > 4) FDecorate = Quoted && !Fields[4].empty() ? IntOr(Fields[4], 0) : IntOr(Fields[4], -1);
-  if (n > 5) FLineWidth = FloatOr0(Fields[5]);
+  if (n > 5) FLineWidth = SizeOr0(Fields[5]);
   if (n > 6) FTextColor = TextColor(Fields[6]);
   if (n > 7) FBackColor = TextColor(Fields[7]);
   if (n > 8) FDecorateColor = TextColor(Fields[8]);

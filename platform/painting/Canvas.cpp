@@ -708,7 +708,7 @@ QFont BuildQFont(const TFont& Font) {
     probe.setPixelSize(h);
     const QFontMetricsF fm(probe);
     const double cell = fm.ascent() + fm.descent();
-    px = cell > 0 ? RoundEven(h * h / cell) : h;
+    px = cell > 0 ? RoundEven(static_cast<double>(h) * h / cell) : h;
   }
   f.setPixelSize(std::max(1, px));
   const TFontStyles s = Font.GetStyle();

@@ -1,5 +1,7 @@
 #include "styleview/options/LayoutOptions.h"
 
+#include <algorithm>
+#include <cmath>
 
 #include "styleview/options/DefaultStyles.h"
 #include "platform/painting/Graphics.h"
@@ -34,6 +36,8 @@ namespace {
 const char* const LayoutKeys[4] = {"LayoutLeft", "LayoutTop", "LayoutWidth", "LayoutHeight"};
 constexpr RLayout DefaultLayout{40, 40, 20, 20};
 constexpr double DefaultSides[4] = {40, 40, 20, 20};
+// A side read from a file, in percent of the page, within ten pages of it.
+constexpr double MaxSide = 1000;
 
 double& LayoutSide(RLayout& Layout, int32_t Side) {
   return Side == 0 ? Layout.Left : Side == 1 ? Layout.Top : Side == 2 ? Layout.Width : Layout.Height;
@@ -106,8 +110,10 @@ void TLayoutOption::ReadIni(TCustomIniFile* IniFile, const std::string& Section)
   if (FDefaultIndex >= 0) return;
   FLayoutKind = IniFile->ReadInteger(Section, "LayoutKind", 0);
   FIsMain = IniFile->ReadBool(Section, "IsMain", false);
-  for (int32_t side = 0; side < 4; ++side)
-    LayoutSide(FLayout, side) = IniFile->ReadFloat(Section, LayoutKeys[side], DefaultSides[side]);
+  for (int32_t side = 0; side < 4; ++side) {
+    const double value = IniFile->ReadFloat(Section, LayoutKeys[side], DefaultSides[side]);
+    LayoutSide(FLayout, side) = std::isnan(value) ? DefaultSides[side] : std::clamp(value, -MaxSide, MaxSide);
+  }
 }
 
 void TLayoutOption::WriteIni(TCustomIniFile* IniFile, const std::string& Section) {

@@ -6,6 +6,8 @@
 // copies, reads and writes the class's own values, and sets them by name for the presets.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -16,6 +18,17 @@
 #include "foundation/view/BaseOptions.h"
 #include "platform/system/IniFiles.h"
 #include "foundation/model/ViewInfos.h"
+
+// The largest size a number read from a style file keeps: far beyond what any page asks (sizes,
+// margins, percents and counts of a page stay within it), so that a damaged or hand-edited value
+// cannot take the drawing's arithmetic past its limits.
+inline constexpr int32_t MaxStoredNumber = 10000;
+
+// A number read from a file within the bounds above; a double that is no number takes Default.
+inline int32_t StoredNumber(int32_t Value) { return std::clamp(Value, -MaxStoredNumber, MaxStoredNumber); }
+inline double StoredNumber(double Value, double Default) {
+  return std::isnan(Value) ? Default : std::clamp(Value, -double{MaxStoredNumber}, double{MaxStoredNumber});
+}
 
 // A value given by name: by a preset row, or the default of a plain value.
 using TOptionValue = std::variant<bool, int32_t, double, std::string>;
@@ -147,8 +160,12 @@ public:
             } else if constexpr (IsPlain<F>()) {
               using T = std::remove_cvref_t<decltype(Option.*Field)>;
               T value = ReadIniValue<T>(IniFile, Section, row.Key, std::get<T>(row.Default));
-              if constexpr (std::is_same_v<T, int32_t>)
+              if constexpr (std::is_same_v<T, int32_t>) {
+                value = StoredNumber(value);
                 if (row.ReadCheck) value = row.ReadCheck(value);
+              } else if constexpr (std::is_same_v<T, double>) {
+                value = StoredNumber(value, std::get<T>(row.Default));
+              }
               Option.*Field = value;
             }
           },

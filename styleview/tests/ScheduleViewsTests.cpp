@@ -469,6 +469,43 @@ TEST_F(ScheduleViewTest, SelectingAStyleLoadsItOnceFromTheFolderElseTheBuiltIn) 
   EXPECT_EQ(Control->Style()->GetLayoutOptionCount(), 0) << "defaults for an unknown name";
 }
 
+// A style file damaged or edited by hand with numbers beyond any page (a part ten million pages
+// wide, no number at all, a font a hundred thousand points high, a line space of two billion) is
+// read with those numbers held at their bounds, and its page is laid out and drawn: nothing in the
+// drawing's arithmetic runs past its limits.
+TEST_F(ScheduleViewTest, AStyleFileWithNumbersBeyondAnyPageIsDrawnWithinBounds) {
+  struct TCase {
+    const char* Values;
+    const char* ReadBack;
+  } cases[] = {
+      {"LayoutLeft=2147483647", "LayoutLeft=1000"},
+      {"LayoutTop=nan\r\nLayoutWidth=-2147483648", "LayoutTop=40"},
+      {"LayoutWidth=1e308", "LayoutWidth=1000"},
+      {"ScheduleLineSpace=2147483647", "ScheduleLineSpace=10000"},
+      {"Schedule=1,x,100000,Normal,0,1e9,,,", "Schedule=1,x,1000,Normal,0,1000,,,"},
+  };
+  const std::string folder = Control->GetStylePath();
+  ForceDirectories(folder);
+  int32_t n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Values);
+    const std::string name = "壊れた" + IntToStr(n++);
+    WriteFileBytes(NativeFileName(folder + name + ".vls"),
+                   "[Style]\r\nName=" + name + "\r\nVersion=1\r\nDefaultIndex=-1\r\n"
+                   // The case's keys come first: a key given twice is read where it first stands.
+                   "[Layout00]\r\n" + std::string(c.Values) + "\r\nDefaultIndex=-1\r\nLayoutKind=0\r\n"
+                   "LayoutLeft=5\r\nLayoutTop=5\r\nLayoutWidth=90\r\nLayoutHeight=60\r\n"
+                   "[Layout01]\r\n" + std::string(c.Values) + "\r\nDefaultIndex=-1\r\nLayoutKind=2\r\n"
+                   "LayoutLeft=5\r\nLayoutTop=70\r\nLayoutWidth=90\r\nLayoutHeight=20\r\n");
+    Control->SelectStyle(name);
+    ASSERT_EQ(Control->Style()->GetLayoutOptionCount(), 2);
+    Window->Repaint();
+    QApplication::processEvents();
+    Control->Style()->SaveToFolder(folder);
+    EXPECT_NE(ReadFileBytes(NativeFileName(folder + name + ".vls")).find(c.ReadBack), std::string::npos);
+  }
+}
+
 TEST_F(ScheduleViewTest, ScrollBarsShowExactlyWithThePaper) {
   for (bool paper : {true, false}) {
     SCOPED_TRACE(paper);
