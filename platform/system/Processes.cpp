@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -82,18 +83,34 @@ bool StartProcessDetached(const TProcessStart& Start) {
   return starter ? starter(Start) : false;
 }
 
-bool RunProcessAndWait(const TProcessStart& Start, int* ExitCode) {
+bool RunProcessAndWait(const TProcessStart& Start, int* ExitCode, int LimitMs) {
   QProcess process;
   Prepare(process, Start);
   process.start();
   if (!process.waitForStarted(-1)) return false;
+  bool overdue = false;
   if (QCoreApplication::instance()) {
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, [&] {
       if (process.state() == QProcess::NotRunning) loop.quit();
     });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+      overdue = true;
+      loop.quit();
+    });
+    if (LimitMs >= 0) limit.start(LimitMs);
     if (process.state() != QProcess::NotRunning) loop.exec();
+  } else if (LimitMs >= 0) {
+    overdue = !process.waitForFinished(LimitMs);
+  }
+  if (overdue && process.state() != QProcess::NotRunning) {
+    process.kill();
+    process.waitForFinished(-1);
+    if (ExitCode) *ExitCode = -1;
+    return true;
   }
   process.waitForFinished(-1);
   if (ExitCode) *ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

@@ -28,8 +28,9 @@ bool StartProcessDetached(const TProcessStart& Start);
 // Starts a program and returns when it has ended, running the application's event loop meanwhile
 // so that its windows keep repainting and answering. Returns false at once when the program could
 // not be started. ExitCode (when given) receives the program's exit code, -1 when it did not end
-// normally.
-bool RunProcessAndWait(const TProcessStart& Start, int* ExitCode = nullptr);
+// normally. A program still running after LimitMs (when not negative) is ended, which counts as
+// not ending normally.
+bool RunProcessAndWait(const TProcessStart& Start, int* ExitCode = nullptr, int LimitMs = -1);
 
 // Lets the application handle the events that are waiting (nothing without an application).
 void ProcessMessages();

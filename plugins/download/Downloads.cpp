@@ -296,7 +296,7 @@ int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDo
                                {"/s", NativeFileName(Places.TempFile), NativeFileName(bookName)},
                                std::string()};
   const std::string bookFile = Places.DataPath + bookName;
-  if (!RunProcessAndWait(importer, &exitCode) || (exitCode != irWritten && exitCode != irWrittenCut) ||
+  if (!RunProcessAndWait(importer, &exitCode, Places.ImportLimit) || (exitCode != irWritten && exitCode != irWrittenCut) ||
       !FileExists(bookFile))
     return -1;
   Cut = exitCode == irWrittenCut;

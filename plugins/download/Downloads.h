@@ -73,10 +73,16 @@ struct RFeedResult {
 };
 
 // Where a run finds and puts things.
+// How long the importer may take over one feed: far more than the largest feed takes (a rule of
+// every minute over the import's years, some seconds). A feed whose rules keep the importer from
+// ending counts as not imported.
+inline constexpr int ImportLimitMs = 120000;
+
 struct RDownloadPlaces {
   std::string DataPath;      // the data folder, ending with a delimiter
   std::string ImporterName;  // the importer program
   std::string TempFile;      // the download file
+  int ImportLimit = ImportLimitMs;
 };
 
 // Downloads and imports every enabled feed with an address, in order; one result per enabled

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -281,6 +283,32 @@ TEST_F(DownloadFeedsTest, AFeedWhoseRepeatsWereCutShortSaysSo) {
             "下記スケジュールデータを取得しました。\r\n多すぎる  1件（繰り返しが多すぎる予定は途中まで）\r\n");
   EXPECT_EQ(SplitLines(ReadFileBytes(Settings.DataFile("多すぎる.vld"))),
             (std::vector<std::string>{"=?/?/? \"多すぎる\"", "2027/1/1 \"a\""}));
+}
+
+// A feed whose repeating rules keep the importer from ending (libical never returns from some
+// rules that no time meets) counts as not imported once the importer's time is up: the importer is
+// ended, the book stays as it was, and the feeds after it are fetched.
+TEST_F(DownloadFeedsTest, AnImporterThatDoesNotEndIsStoppedAndItsFeedFails) {
+  const fs::path importer = Temp.Path() / "VelmoraImport";
+  const fs::path pid = Temp.Path() / "importer.pid";
+  WriteFileBytes(importer, "#!/bin/sh\necho $$ > \"" + pid.string() + "\"\nexec sleep 600\n");
+  fs::permissions(importer, fs::perms::owner_all);
+  const std::string kept = "=?/?/? \"止まる\"\r\n2020/1/1 \"前から\"\r\n";
+  WriteFileBytes(Settings.DataFile("止まる.vld"), kept);
+  RDownloadPlaces places = Places();
+  places.ImporterName = importer.string();
+  places.ImportLimit = 300;
+  TStringList items;
+  items.Add(Entry("-1", "止まる", "/good.ics", ",1,"));
+  items.Add(Entry("-1", "次", "/empty.ics", ",1,"));
+  const std::vector<RFeedResult> results = DownloadFeeds(items, places);
+  EXPECT_EQ(DownloadSummary(results),
+            "下記スケジュールデータを取得しました。\r\n止まる  取得できませんでした\r\n次  取得できませんでした\r\n");
+  EXPECT_EQ(Server.Requests(), (std::vector<std::string>{"/good.ics", "/empty.ics"}));
+  EXPECT_EQ(ReadFileBytes(Settings.DataFile("止まる.vld")), kept);
+  const std::string stopped = ReadFileBytes(pid);
+  ASSERT_FALSE(stopped.empty());
+  EXPECT_NE(kill(std::stoi(stopped), 0), 0);
 }
 
 // The program started as the main program's launcher starts it.
