@@ -232,6 +232,21 @@ TEST(MessageBoxesTest, ApplyingAPlacementTextSetsThePresentFields) {
     EXPECT_EQ(form->GetRestoredBounds(), c.Bounds);
     EXPECT_EQ(form->GetWindowState(), c.State);
   }
+  // A size beyond the whole desktop (a damaged settings file) takes the desktop's, and a window
+  // wholly beside the desktop comes onto its nearest edge; one partly on it keeps its place.
+  const TRect d = Screen().GetDesktopRect();
+  ASSERT_GT(d.Width(), 0);
+  const std::vector<TCase> far = {
+      {"10|20|99999999|99999999|0", Bounds(10, 20, d.Width(), d.Height()), wsNormal},
+      {"2147483647|-2147483648|400|250|0", Bounds(d.Right - 400, d.Top, 400, 250), wsNormal},
+      {"-300|-100|400|250|0", Bounds(-300, -100, 400, 250), wsNormal},
+  };
+  for (const TCase& c : far) {
+    SCOPED_TRACE(c.Text);
+    TOwned<TForm> form(New<TForm>());
+    SetFormPlacementText(c.Text, form.get());
+    EXPECT_EQ(form->GetRestoredBounds(), c.Bounds);
+  }
 }
 
 TEST(MessageBoxesTest, ParsingAPlacementTextGivesMinusOneForMissingOrBadFields) {

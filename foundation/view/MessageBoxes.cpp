@@ -102,9 +102,27 @@ void SetFormPlacementText(const std::string& Text, TForm* Form) {
   bool maximized = false;
   const std::vector<int32_t> n = PlacementNumbers(Text, maximized);
   const size_t count = n.size();
-  if (count > 0)
-    Form->SetBounds(count > 0 ? n[0] : Form->GetLeft(), count > 1 ? n[1] : Form->GetTop(),
-                    count > 2 ? n[2] : Form->GetWidth(), count > 3 ? n[3] : Form->GetHeight());
+  if (count > 0) {
+    int32_t left = n[0];
+    int32_t top = count > 1 ? n[1] : Form->GetTop();
+    int32_t width = count > 2 ? n[2] : Form->GetWidth();
+    int32_t height = count > 3 ? n[3] : Form->GetHeight();
+    // A window larger than the whole desktop or wholly beside it (a damaged or hand-edited
+    // settings file) would ask the windowing system for more room than there is, or could not be
+    // reached: it takes the desktop's size at most, and a window wholly beside the desktop comes
+    // onto its nearest edge. A window partly on the desktop keeps its place.
+    const TRect desktop = Screen().GetDesktopRect();
+    if (desktop.Width() > 0 && desktop.Height() > 0) {
+      width = std::min(width, desktop.Width());
+      height = std::min(height, desktop.Height());
+      const auto onto = [](int32_t& At, int32_t Size, int32_t From, int32_t To) {
+        if (At >= To || int64_t{At} + Size <= From) At = std::clamp(At, From, To - Size);
+      };
+      onto(left, width, desktop.Left, desktop.Right);
+      onto(top, height, desktop.Top, desktop.Bottom);
+    }
+    Form->SetBounds(left, top, width, height);
+  }
   if (maximized) Form->SetWindowState(wsMaximized);
 }
 

@@ -274,6 +274,12 @@ TRect TScreen::GetWorkAreaRect() const {
   return Bounds(r.left(), r.top(), r.width(), r.height());
 }
 
+TRect TScreen::GetDesktopRect() const {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::primaryScreen()) return {};
+  const QRect r = QGuiApplication::primaryScreen()->virtualGeometry();
+  return Bounds(r.left(), r.top(), r.width(), r.height());
+}
+
 int32_t TScreen::GetWidth() const {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::primaryScreen()) return 0;
   return QGuiApplication::primaryScreen()->geometry().width();

@@ -107,6 +107,8 @@ public:
   void SetCursor(TCursor Value);
   // The desktop without the panels of the desktop environment; empty without a screen.
   TRect GetWorkAreaRect() const;
+  // The whole desktop over every screen; empty without a screen.
+  TRect GetDesktopRect() const;
   // Size of the whole desktop; 0 without a screen.
   int32_t GetWidth() const;
   int32_t GetHeight() const;
