@@ -212,7 +212,9 @@ void TVelmoraMain::SidebarVisibilityChanged(TObject* Sender) {
 void TVelmoraMain::PlaceSplitter() {
   const bool shown = FCurrentSidebar && FCurrentSidebar->GetVisible();
   FSplitter->SetVisible(shown);
-  if (shown) FSplitter->SetLeft(FCurrentSidebar->GetWidth());
+  // Showing the splitter lays the window out, and the events of that can hide the sidebar again
+  // (which places the splitter itself): the sidebar is asked for again after it.
+  if (shown && FCurrentSidebar) FSplitter->SetLeft(FCurrentSidebar->GetWidth());
 }
 
 void TVelmoraMain::AddTemplateToView() {

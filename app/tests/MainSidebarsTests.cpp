@@ -1,6 +1,9 @@
 // The main window's sidebars, style tabs and the wiring of the schedule control's events to them.
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
 #include <filesystem>
 
 #include "app/controls/BaseFrames.h"
@@ -61,6 +64,30 @@ protected:
   TTempDir FData;
   TOwned<TVelmoraMain> Main;
 };
+
+// On a desktop, showing the splitter lays the window out, and the events of that can hide the
+// sidebar that was just shown (which places the splitter itself): the splitter follows the sidebar
+// that is current afterwards. The first Return to edit an item ended the program so.
+TEST_F(MainSidebarsTest, ASidebarHiddenWhileTheSplitterShowsLeavesNoSplitter) {
+  TVelmoraMain* m = Open();
+  // Hides the current sidebar when the splitter shows, as the desktop's layout events did.
+  struct THideOnShow : QObject {
+    TVelmoraMain* Main = nullptr;
+    bool eventFilter(QObject*, QEvent* Event) override {
+      if (Event->type() == QEvent::ShowToParent && Main->GetCurrentSidebar()) Main->GetCurrentSidebar()->SetVisible(false);
+      return false;
+    }
+  } hide;
+  hide.Main = m;
+  m->GetSplitter()->Handle()->installEventFilter(&hide);
+  m->ToggleSidebar(Kind::Edit);
+  EXPECT_EQ(m->GetCurrentSidebar(), nullptr);
+  EXPECT_FALSE(m->GetSplitter()->GetVisible());
+  m->GetSplitter()->Handle()->removeEventFilter(&hide);
+  m->ToggleSidebar(Kind::Edit);
+  EXPECT_EQ(m->GetCurrentSidebar(), m->GetSidebar(Kind::Edit));
+  EXPECT_EQ(m->GetSplitter()->GetLeft(), m->GetCurrentSidebar()->GetWidth());
+}
 
 TEST_F(MainSidebarsTest, OneSidebarShowsAtATimeWithTheSplitterAtItsEdge) {
   TVelmoraMain* m = Open();
