@@ -1,13 +1,12 @@
 #include "foundation/model/ViewInfos.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "foundation/drawing/Prints.h"
+#include "foundation/text/KivoTypes.h"
 
 std::string DefaultViewFontName = "ＭＳ Ｐゴシック";
 int32_t DefaultViewFontSize = 12;
@@ -63,13 +62,9 @@ double FloatOr0(const std::string& S) {
   return *end == 0 ? v : 0;
 }
 
-// A font size or line width as read: no number is 0, and a size beyond any page's is
-// held at the largest, so that a damaged value cannot take the drawing past its limits.
-double SizeOr0(const std::string& S) {
-  constexpr double Largest = 1000;
-  const double v = FloatOr0(S);
-  return std::isnan(v) ? 0 : std::clamp(v, -Largest, Largest);
-}
+// A font size or line width as read: no number is 0, and a size beyond any page's is held at the
+// largest.
+double SizeOr0(const std::string& S) { return BoundedNumber(FloatOr0(S), 1000, 0); }
 
 std::string ColorText(TColor C) { return C == clDefault ? std::string() : ColorToString(C); }
 

@@ -2,8 +2,10 @@
 // points and rectangles, directions, layout rectangles and the description of an option value.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,6 +69,12 @@ struct RValueInfo {
 inline const RValueInfo DefaultValueInfo{};
 
 inline TPoint MakePoint(int32_t X, int32_t Y) { return TPoint{X, Y}; }
+
+// A number read from a file held within -Bound..Bound, so that a damaged or hand-edited value
+// cannot take the arithmetic that uses it past its limits; one that is no number (nan) is Default.
+inline double BoundedNumber(double Value, double Bound, double Default) {
+  return std::isnan(Value) ? Default : std::clamp(Value, -Bound, Bound);
+}
 inline RLayout MakeLayout(double Left, double Top, double Width, double Height) {
   return RLayout{Left, Top, Width, Height};
 }

@@ -268,26 +268,35 @@ HCURSOR LoadCursorA(const std::string& Name) {
   return loaded.back().get();
 }
 
+namespace {
+
+// The primary screen; null without a screen (no GUI application).
+QScreen* PrimaryScreen() {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+}
+
+TRect RectOf(const QRect& R) { return Bounds(R.left(), R.top(), R.width(), R.height()); }
+
+}  // namespace
+
 TRect TScreen::GetWorkAreaRect() const {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::primaryScreen()) return {};
-  const QRect r = QGuiApplication::primaryScreen()->availableGeometry();
-  return Bounds(r.left(), r.top(), r.width(), r.height());
+  const QScreen* screen = PrimaryScreen();
+  return screen ? RectOf(screen->availableGeometry()) : TRect{};
 }
 
 TRect TScreen::GetDesktopRect() const {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::primaryScreen()) return {};
-  const QRect r = QGuiApplication::primaryScreen()->virtualGeometry();
-  return Bounds(r.left(), r.top(), r.width(), r.height());
+  const QScreen* screen = PrimaryScreen();
+  return screen ? RectOf(screen->virtualGeometry()) : TRect{};
 }
 
 int32_t TScreen::GetWidth() const {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::primaryScreen()) return 0;
-  return QGuiApplication::primaryScreen()->geometry().width();
+  const QScreen* screen = PrimaryScreen();
+  return screen ? screen->geometry().width() : 0;
 }
 
 int32_t TScreen::GetHeight() const {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QGuiApplication::primaryScreen()) return 0;
-  return QGuiApplication::primaryScreen()->geometry().height();
+  const QScreen* screen = PrimaryScreen();
+  return screen ? screen->geometry().height() : 0;
 }
 
 TScreen& Screen() {

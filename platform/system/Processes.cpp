@@ -106,12 +106,8 @@ bool RunProcessAndWait(const TProcessStart& Start, int* ExitCode, int LimitMs) {
   } else if (LimitMs >= 0) {
     overdue = !process.waitForFinished(LimitMs);
   }
-  if (overdue && process.state() != QProcess::NotRunning) {
-    process.kill();
-    process.waitForFinished(-1);
-    if (ExitCode) *ExitCode = -1;
-    return true;
-  }
+  // Ended by force, it does not end normally: its exit code is -1.
+  if (overdue && process.state() != QProcess::NotRunning) process.kill();
   process.waitForFinished(-1);
   if (ExitCode) *ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   return true;

@@ -1,8 +1,5 @@
 #include "styleview/options/LayoutOptions.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "styleview/options/DefaultStyles.h"
 #include "platform/painting/Graphics.h"
 
@@ -111,8 +108,8 @@ void TLayoutOption::ReadIni(TCustomIniFile* IniFile, const std::string& Section)
   FLayoutKind = IniFile->ReadInteger(Section, "LayoutKind", 0);
   FIsMain = IniFile->ReadBool(Section, "IsMain", false);
   for (int32_t side = 0; side < 4; ++side) {
-    const double value = IniFile->ReadFloat(Section, LayoutKeys[side], DefaultSides[side]);
-    LayoutSide(FLayout, side) = std::isnan(value) ? DefaultSides[side] : std::clamp(value, -MaxSide, MaxSide);
+    LayoutSide(FLayout, side) =
+        BoundedNumber(IniFile->ReadFloat(Section, LayoutKeys[side], DefaultSides[side]), MaxSide, DefaultSides[side]);
   }
 }
 

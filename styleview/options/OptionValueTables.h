@@ -7,7 +7,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -26,9 +25,7 @@ inline constexpr int32_t MaxStoredNumber = 10000;
 
 // A number read from a file within the bounds above; a double that is no number takes Default.
 inline int32_t StoredNumber(int32_t Value) { return std::clamp(Value, -MaxStoredNumber, MaxStoredNumber); }
-inline double StoredNumber(double Value, double Default) {
-  return std::isnan(Value) ? Default : std::clamp(Value, -double{MaxStoredNumber}, double{MaxStoredNumber});
-}
+inline double StoredNumber(double Value, double Default) { return BoundedNumber(Value, MaxStoredNumber, Default); }
 
 // A value given by name: by a preset row, or the default of a plain value.
 using TOptionValue = std::variant<bool, int32_t, double, std::string>;
