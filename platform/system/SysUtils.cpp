@@ -374,11 +374,28 @@ bool KeepBackup(const std::string& Native, const std::string& BackupNative, mode
   return true;
 }
 
+// The file that Native names once its symbolic links are followed: a book or settings file kept
+// elsewhere through a link is saved there, and the link stays. A link that leads nowhere names
+// the file to be made; a chain that does not end is left to the save as it stands.
+std::string FileBehindLinks(const std::string& Native) {
+  std::string path = Native;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return Native;
+    target.resize(static_cast<std::size_t>(n));
+    path = target.front() == '/' ? target : NativeFolderOf(path) + "/" + target;
+  }
+  return Native;
+}
+
 }  // namespace
 
 bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const std::string& BackupName,
                     bool BackupRequired) {
-  const std::string native = NativeFileName(FileName);
+  const std::string native = FileBehindLinks(NativeFileName(FileName));
   const std::string temp = native + ".tmp";
   const std::string cannotWrite = "ファイル \"" + FileName + "\" に書き込めません";
   if (FileName.empty()) throw Exception(cannotWrite);

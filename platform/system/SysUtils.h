@@ -58,7 +58,8 @@ bool RenameFile(const std::string& OldName, const std::string& NewName);
 // disk; when BackupName is not empty and FileName exists, the old content is put at BackupName
 // while FileName stays in place (a hard link, or a flushed copy where links are refused, renamed
 // over a backup of the same name); then the temporary file is renamed over FileName and the
-// folders are flushed. The new file keeps the old one's permissions.
+// folders are flushed. The new file keeps the old one's permissions. A FileName that is a symbolic
+// link is saved at the file the link leads to, the link kept.
 // A file that cannot be written raises Exception, whose message names the file and, where the
 // system tells it, why (no permission, a read-only place, a full disk, a missing folder), and
 // leaves FileName and its backup as they were. A backup that cannot be made raises Exception as well when BackupRequired; otherwise the save

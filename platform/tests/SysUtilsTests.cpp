@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/system/Classes.h"
 #include "platform/system/SysUtils.h"
@@ -91,5 +94,52 @@ TEST(SysUtils, AFileThatCannotBeSavedSaysWhy) {
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message(), "ファイル \"" + c.File + "\" に書き込めません" + c.Why);
     }
+  }
+}
+
+// A file kept elsewhere through a symbolic link (a book in a synchronised folder, settings kept
+// with the user's other settings) is saved where the link leads, at every step of the save: the
+// link stays a link, and the file behind it is whole, old or new.
+TEST(SysUtils, AFileReachedThroughALinkIsSavedWhereTheLinkLeads) {
+  namespace fs = std::filesystem;
+  TTempDir dir;
+  const fs::path books = dir.Path() / "books", kept = dir.Path() / "kept";
+  const struct {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Links;  // link in books -> what it holds
+    std::string Target;                                       // the file behind, in kept
+    bool Exists;
+  } cases[] = {
+      {"absolute", {{"a.vld", (kept / "a.vld").string()}}, "a.vld", true},
+      {"relative", {{"a.vld", "../kept/a.vld"}}, "a.vld", true},
+      {"a chain", {{"a.vld", "b.vld"}, {"b.vld", "../kept/c.vld"}}, "c.vld", true},
+      {"to a file not there yet", {{"a.vld", "../kept/new.vld"}}, "new.vld", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string file = (books / "a.vld").string(), backup = (books / "Backup" / "a.vld").string();
+    const fs::path target = kept / c.Target;
+    StopSaveAtEachStep(
+        [&] {
+          fs::remove_all(dir.Path() / "books");
+          fs::remove_all(kept);
+          fs::create_directories(books / "Backup");
+          fs::create_directories(kept);
+          for (const auto& [link, to] : c.Links) fs::create_symlink(to, books / link);
+          if (c.Exists) WriteFileBytes(target, "old");
+        },
+        [&] { SaveFileSafely(file, "new", backup, false); },
+        [&](const std::string& StoppedAfter) {
+          for (const auto& [link, to] : c.Links) EXPECT_TRUE(fs::is_symlink(books / link)) << link;
+          const std::string now = fs::exists(target) ? ReadFileBytes(target) : "";
+          EXPECT_TRUE(now == "new" || now == (c.Exists ? "old" : "")) << now;
+          if (StoppedAfter.empty()) {
+            EXPECT_EQ(now, "new");
+            EXPECT_EQ(ReadFileBytes(file), "new");
+            if (c.Exists) {
+              EXPECT_EQ(ReadFileBytes(backup), "old");
+            }
+          }
+        });
   }
 }
