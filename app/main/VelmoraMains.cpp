@@ -462,9 +462,8 @@ void TVelmoraMain::ReloadBooks(TStrings* Files) {
     for (int32_t i = 0; i < Files->GetCount(); ++i)
       if (IsPlainFileName(Files->Get(i)) && !kept(Files->Get(i))) names.Add(Files->Get(i));
     for (int32_t i = names.GetCount() - 1; i >= 0; --i) FSchedule->CloseBook(names.Get(i));
-    OpenBooksWatched([&] {
-      for (int32_t i = 0; i < names.GetCount(); ++i) FSchedule->OpenBook(names.Get(i), true);
-    });
+    // Read in one batch, which keeps a book that cannot be read among the user's books.
+    OpenBooksWatched([&] { FSchedule->View()->OpenBooks(&names, true); });
   } else if (!keeping) {
     OpenBooksWatched([this] {
       FSchedule->OpenBooks(VelmoraOption->GetBooks());
@@ -499,6 +498,11 @@ void TVelmoraMain::ReloadBooks(TStrings* Files) {
     });
   }
   FSchedule->Invalidate();
+  // A book that could not be read again is no longer shown: said, as at the start.
+  std::vector<RUnopenedFile> failed;
+  for (const RUnopenedFile& f : books->Unopened())
+    if (!Files || Files->IndexOf(f.FileName) >= 0) failed.push_back(f);
+  if (!failed.empty()) ShowWarningMessage(UnopenedFilesText(failed), true);
 }
 
 void TVelmoraMain::QueryEndSession() { FShuttingDown = true; }

@@ -92,7 +92,8 @@ public:
   void CommandReceived(const std::string& Switches, TStrings* Files, bool FromOther);
   // Reloads the named books (all configured books when Files is null) with today's date renewed.
   // A book whose last save failed is saved first; while it cannot be, it is not read again (its
-  // changes would go) and the person is told, as after the edit.
+  // changes would go) and the person is told, as after the edit. A book that cannot be read again
+  // is said in a window and stays among the user's books.
   void ReloadBooks(TStrings* Files);
   // Runs Work, which opens books: when it takes a second or more the progress dialog shows the
   // book being read and lets the user quit the program, which stops the opening.

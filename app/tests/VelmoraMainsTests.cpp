@@ -316,6 +316,58 @@ TEST_F(MainWindowTest, HostileDataFoldersStillStartAndNameTheBooksTheyCannotOpen
   }
 }
 
+// A book that a reload cannot read (a data folder on a share not there after the wake from
+// standby, a plug-in's book replaced by something else) is said in one box naming it and why, as
+// at the start, and stays among the user's books, so that the settings keep it; once it can be
+// read the next reload opens it without a word.
+TEST_F(MainWindowTest, ABookThatAReloadCannotReadIsSaidAndKept) {
+  const struct {
+    const char* Kind;
+    std::function<void(TVelmoraMain*)> Reload;
+  } reloads[] = {
+      {"all books", [](TVelmoraMain* M) { M->PowerResume(); }},
+      {"named books",
+       [](TVelmoraMain* M) {
+         TStringList files;
+         files.SetCommaText("b.vld");
+         M->ReloadBooks(&files);
+       }},
+  };
+  for (const auto& r : reloads) {
+    SCOPED_TRACE(r.Kind);
+    PrepareData({"a.vld", "b.vld"});
+    TVelmoraMain* m = Open();
+    const fs::path b = FData.Path() / "b.vld", away = FData.Path().parent_path() / "b.vld.away";
+    fs::rename(b, away);
+    fs::create_directory(b);
+    std::vector<std::string> boxes;
+    MessageDlgAnswer() = [&](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
+      boxes.push_back(Msg);
+      return mrOk;
+    };
+    r.Reload(m);
+    Application->ProcessMessages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], UnopenedFilesText({{"b.vld", "ファイルではなくフォルダーです"}}));
+    EXPECT_EQ(m->GetSchedule()->GetBooks()->Count(), 1);
+    EXPECT_EQ(OpenBooks(), "a.vld,b.vld");
+
+    fs::remove(b);
+    fs::rename(away, b);
+    boxes.clear();
+    r.Reload(m);
+    Application->ProcessMessages();
+    MessageDlgAnswer() = nullptr;
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(m->GetSchedule()->GetBooks()->Count(), 2);
+    Close();
+    EXPECT_EQ(IniValue("Books"), "a.vld,b.vld");
+    std::error_code ec;
+    fs::remove_all(FData.Path(), ec);
+    fs::create_directories(FData.Path());
+  }
+}
+
 // Later starts are heard while the books are read. A book that takes over a second shows the
 // progress dialog with its name; a "/Q" then stops the opening and ends the program, the books not
 // read staying in the settings; any other message is acted on once the window is made.
