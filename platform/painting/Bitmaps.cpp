@@ -1,8 +1,11 @@
 // 32-bit bitmaps: pixels, BMP files and JPEG pictures decoded by libjpeg.
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QString>
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -30,9 +33,20 @@ extern "C" void JpegErrorExit(j_common_ptr Info) {
 
 extern "C" void JpegSilence(j_common_ptr, int) {}
 
+// The bytes a decoded picture may take: the image readers' allocation limit (Qt's default, or
+// what QT_IMAGEIO_MAXALLOC sets), which Qt's own readers keep to as well; 0 for none.
+uint64_t PictureByteLimit() { return static_cast<uint64_t>(std::max(QImageReader::allocationLimit(), 0)) << 20; }
+
+uint64_t DecodedBytes(const jpeg_decompress_struct* Info) {
+  return static_cast<uint64_t>(Info->output_width) * Info->output_height * 4;
+}
+
 // The decoder runs between setjmp and a possible longjmp: only plain data lives in these frames.
-// Reads the header; false for data that is not a JPEG.
-bool JpegReadHeader(jpeg_decompress_struct* Info, TJpegError* Err, const unsigned char* Data, size_t Size) {
+// Reads the header; false for data that is not a JPEG. Pictures are stretched to their parts, so
+// one beyond Limit bytes is decoded at a half, a quarter or an eighth of its size, the first that
+// fits: a header can claim any size, and a few bytes would otherwise take gigabytes.
+bool JpegReadHeader(jpeg_decompress_struct* Info, TJpegError* Err, const unsigned char* Data, size_t Size,
+                    uint64_t Limit) {
   Info->err = jpeg_std_error(&Err->Manager);
   Err->Manager.error_exit = JpegErrorExit;
   Err->Manager.emit_message = JpegSilence;
@@ -42,6 +56,11 @@ bool JpegReadHeader(jpeg_decompress_struct* Info, TJpegError* Err, const unsigne
   if (jpeg_read_header(Info, TRUE) != JPEG_HEADER_OK) return false;
   Info->out_color_space = JCS_EXT_BGRX;
   jpeg_calc_output_dimensions(Info);
+  while (Limit > 0 && DecodedBytes(Info) > Limit && Info->scale_denom < 8) {
+    Info->scale_num = 1;
+    Info->scale_denom *= 2;
+    jpeg_calc_output_dimensions(Info);
+  }
   return true;
 }
 
@@ -62,8 +81,9 @@ QImage DecodeJpeg(const std::string& Bytes) {
   TJpegError err{};
   QImage image;
   const auto* data = reinterpret_cast<const unsigned char*>(Bytes.data());
-  if (JpegReadHeader(&info, &err, data, Bytes.size()) && info.output_width > 0 && info.output_height > 0 &&
-      info.output_width <= 32767 && info.output_height <= 32767) {
+  const uint64_t limit = PictureByteLimit();
+  if (JpegReadHeader(&info, &err, data, Bytes.size(), limit) && info.output_width > 0 && info.output_height > 0 &&
+      info.output_width <= 32767 && info.output_height <= 32767 && (limit == 0 || DecodedBytes(&info) <= limit)) {
     image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
     if (image.isNull() ||
         !JpegReadRows(&info, &err, image.bits(), static_cast<size_t>(image.bytesPerLine())))

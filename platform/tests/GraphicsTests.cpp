@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <set>
 #include <cstdio>
@@ -510,6 +511,50 @@ TEST(Bitmap, JpegLoading) {
   EXPECT_NO_THROW(b->LoadFromJpegData(truncated));  // a cut-off picture shows what arrived
   EXPECT_EQ(b->GetWidth(), 16);
   EXPECT_THROW(b->LoadFromJpegFile(dir.File("missing.jpg")), EInvalidGraphic);
+}
+
+// A picture's header can claim any size: one beyond the image readers' allocation limit (set to
+// 128 MB here, as this Qt has it) is decoded at the first of a half, a quarter or an eighth of its size that fits, since parts
+// stretch their pictures; one that fits at none is refused. 2 KB once asked for 3.6 GB.
+TEST(Bitmap, AJpegBeyondTheAllocationLimitIsDecodedSmallerOrRefused) {
+  const auto claiming = [](int Width, int Height) {
+    std::string jpeg = MakeJpeg(16, 16, 1, 2, 3, false);
+    for (size_t at = 2; at + 9 < jpeg.size();) {
+      const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+      if (marker == 0xC0) {
+        jpeg[at + 5] = static_cast<char>(Height >> 8);
+        jpeg[at + 6] = static_cast<char>(Height & 0xFF);
+        jpeg[at + 7] = static_cast<char>(Width >> 8);
+        jpeg[at + 8] = static_cast<char>(Width & 0xFF);
+        break;
+      }
+      at += 2 + (static_cast<unsigned char>(jpeg[at + 2]) << 8 | static_cast<unsigned char>(jpeg[at + 3]));
+    }
+    return jpeg;
+  };
+  const struct {
+    int Width, Height;  // claimed
+    int DecodedWidth, DecodedHeight;  // 0: refused
+  } cases[] = {
+      {4000, 4000, 4000, 4000},
+      {9000, 8000, 4500, 4000},
+      {30000, 30000, 3750, 3750},
+      {65000, 65000, 0, 0},
+  };
+  const int limit = QImageReader::allocationLimit();
+  QImageReader::setAllocationLimit(128);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+    auto b = MakeTestBitmap(1, 1);
+    if (c.DecodedWidth == 0) {
+      EXPECT_THROW(b->LoadFromJpegData(claiming(c.Width, c.Height)), EInvalidGraphic);
+      continue;
+    }
+    b->LoadFromJpegData(claiming(c.Width, c.Height));
+    EXPECT_EQ(b->GetWidth(), c.DecodedWidth);
+    EXPECT_EQ(b->GetHeight(), c.DecodedHeight);
+  }
+  QImageReader::setAllocationLimit(limit);
 }
 
 TEST(Canvas, LongLinesAreCutToTheClip) {
