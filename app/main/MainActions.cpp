@@ -14,6 +14,7 @@
 #include "foundation/drawing/Fonts.h"
 #include "styleview/table/LayoutSchedules.h"
 #include "app/controls/MessageStatusBars.h"
+#include "foundation/view/MessageBoxes.h"
 #include "platform/controls/OpenDialogs.h"
 #include "app/main/PluginLaunchers.h"
 #include "platform/painting/Printers.h"
@@ -30,6 +31,9 @@
 namespace {
 
 using TSidebar = TVelmoraMain::TSidebarKind;
+
+// Said at "印刷" where the system has no printer at all: nothing could be printed.
+constexpr char NoPrinterText[] = "プリンターが見つからないため、印刷できません。";
 
 struct TSidebarAction {
   const char* Name;
@@ -391,6 +395,10 @@ void TMainActions::StatusBarVisibleClick() {
 }
 
 void TMainActions::PrintClick() {
+  if (!AppPrinter || !AppPrinter->ExistsPrinter()) {
+    ShowErrorMessage(NoPrinterText, true);
+    return;
+  }
   TSchedule* schedule = FMain->GetSchedule();
   TScheduleView* view = schedule->View();
   view->SetPrintView(true);

@@ -99,7 +99,8 @@ public:
   void SetItemBookClick(TMenuItem* Item);
   void ActionAddBookNoExecute(int32_t Index);
 
-  // "印刷": print view on, the preview with the printer's choices, print view off in any case.
+  // "印刷": print view on, the preview with the printer's choices, print view off in any case;
+  // without any printer it says so and prints nothing.
   void PrintClick();
   // The caption of a template in "各種追加": "＊" becomes the shown date's weekday, "ｎ" its
   // week number.

@@ -378,6 +378,43 @@ TEST_F(MainActionsTest, PrintingWritesTheStylesPagesWithTheJobTitleAndEndsThePri
   Application->SetTitle(savedTitle);
 }
 
+// A print that cannot start is said, where it printed nothing without a word: a job whose file
+// cannot be written (as "印刷" to a file in a folder that is gone) and a system without printers.
+TEST_F(MainActionsTest, APrintThatCannotStartIsSaid) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  CreateAppPrinter();
+  const std::string file = FData.File("gone/out.pdf");
+  AppPrinter->SetOutputFileName(file);
+  WhenModalShown([](QWidget* Window) {
+    Window->findChild<QPrintPreviewWidget*>()->print();
+    qobject_cast<QDialog*>(Window)->accept();
+  });
+  try {
+    Act("ActionPrint")->Execute();
+    ADD_FAILURE() << "printed";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "ファイル \"" + file + "\" に書き込めません");
+  }
+  EXPECT_FALSE(m->GetSchedule()->View()->GetPrintView());
+  EXPECT_FALSE(AppPrinter->Printing());
+  FreeAppPrinter();
+
+  CreateAppPrinter();
+  if (!AppPrinter->ExistsPrinter()) {
+    std::vector<std::string> boxes;
+    MessageDlgAnswer() = [&](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
+      boxes.push_back(Msg);
+      return mrOk;
+    };
+    Act("ActionPrint")->Execute();
+    MessageDlgAnswer() = nullptr;
+    EXPECT_EQ(boxes, std::vector<std::string>{"プリンターが見つからないため、印刷できません。"});
+    EXPECT_FALSE(m->GetSchedule()->View()->GetPrintView());
+  }
+  FreeAppPrinter();
+}
+
 TEST_F(MainActionsTest, HelpOpensTheHelpPageAndUpdateStartsNothing) {
   PrepareData({"a.vld"});
   Open();

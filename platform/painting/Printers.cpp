@@ -12,6 +12,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "platform/system/Classes.h"
 #include "platform/system/Cp932.h"
 
 TNkPrinter* AppPrinter = nullptr;
@@ -171,7 +172,14 @@ void TNkPrinter::BeginDoc(const std::string& Title) {
   if (!p || FPrinting) return;
   p->setDocName(Cp932ToQString(Title));
   FPrinting = true;
-  Canvas()->Painter();
+  if (Canvas()->Painter()) return;
+  // The job could not be opened (a file that cannot be written, a printer the print system
+  // refuses): said, where nothing would be printed without a word.
+  FPrinting = false;
+  FCanvas.reset();
+  const QString file = p->outputFileName();
+  throw Exception(file.isEmpty() ? "プリンター \"" + QStringToCp932(p->printerName()) + "\" で印刷を始められません"
+                                 : "ファイル \"" + SystemFileName(file.toStdString()) + "\" に書き込めません");
 }
 
 void TNkPrinter::NewPage() {

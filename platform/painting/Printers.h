@@ -71,6 +71,8 @@ public:
 
   // The page canvas while a document is open (fonts at the printer's resolution).
   TCanvas* Canvas();
+  // Opens the print job; raises Exception, naming the printer or the output file, when the job
+  // cannot be opened.
   void BeginDoc(const std::string& Title);
   void NewPage();
   void EndDoc();
