@@ -37,8 +37,9 @@ extern "C" void JpegSilence(j_common_ptr, int) {}
 // what QT_IMAGEIO_MAXALLOC sets), which Qt's own readers keep to as well; 0 for none.
 uint64_t PictureByteLimit() { return static_cast<uint64_t>(std::max(QImageReader::allocationLimit(), 0)) << 20; }
 
-uint64_t DecodedBytes(const jpeg_decompress_struct* Info) {
-  return static_cast<uint64_t>(Info->output_width) * Info->output_height * 4;
+// Whether the decoded picture at its present scale takes at most Limit bytes (0: no limit).
+bool WithinLimit(const jpeg_decompress_struct* Info, uint64_t Limit) {
+  return Limit == 0 || static_cast<uint64_t>(Info->output_width) * Info->output_height * 4 <= Limit;
 }
 
 // The decoder runs between setjmp and a possible longjmp: only plain data lives in these frames.
@@ -56,7 +57,7 @@ bool JpegReadHeader(jpeg_decompress_struct* Info, TJpegError* Err, const unsigne
   if (jpeg_read_header(Info, TRUE) != JPEG_HEADER_OK) return false;
   Info->out_color_space = JCS_EXT_BGRX;
   jpeg_calc_output_dimensions(Info);
-  while (Limit > 0 && DecodedBytes(Info) > Limit && Info->scale_denom < 8) {
+  while (!WithinLimit(Info, Limit) && Info->scale_denom < 8) {
     Info->scale_num = 1;
     Info->scale_denom *= 2;
     jpeg_calc_output_dimensions(Info);
@@ -83,7 +84,7 @@ QImage DecodeJpeg(const std::string& Bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(Bytes.data());
   const uint64_t limit = PictureByteLimit();
   if (JpegReadHeader(&info, &err, data, Bytes.size(), limit) && info.output_width > 0 && info.output_height > 0 &&
-      info.output_width <= 32767 && info.output_height <= 32767 && (limit == 0 || DecodedBytes(&info) <= limit)) {
+      info.output_width <= 32767 && info.output_height <= 32767 && WithinLimit(&info, limit)) {
     image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
     if (image.isNull() ||
         !JpegReadRows(&info, &err, image.bits(), static_cast<size_t>(image.bytesPerLine())))

@@ -378,17 +378,15 @@ bool KeepBackup(const std::string& Native, const std::string& BackupNative, mode
 // elsewhere through a link is saved there, and the link stays. A link that leads nowhere names
 // the file to be made; a chain that does not end is left to the save as it stands.
 std::string FileBehindLinks(const std::string& Native) {
-  std::string path = Native;
-  for (int hop = 0; hop < 40; ++hop) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return Native;
-    target.resize(static_cast<std::size_t>(n));
-    path = target.front() == '/' ? target : NativeFolderOf(path) + "/" + target;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path path = Native;
+  for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++hop) {
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) return Native;
+    path = target.is_absolute() ? target : path.parent_path() / target;
   }
-  return Native;
+  return fs::is_symlink(fs::symlink_status(path, ec)) ? Native : path.string();
 }
 
 }  // namespace
