@@ -86,8 +86,18 @@ std::string AddressText(const std::string& S) {
   return r;
 }
 
-size_t WriteToFile(char* Data, size_t Size, size_t Count, void* File) {
-  return std::fwrite(Data, Size, Count, static_cast<std::FILE*>(File));
+struct RFeedFile {
+  std::FILE* File;
+  int64_t Written = 0;
+};
+
+// Writes what came; a feed that goes past the limit ends the transfer as a failed write.
+size_t WriteToFile(char* Data, size_t Size, size_t Count, void* Target) {
+  auto* target = static_cast<RFeedFile*>(Target);
+  const size_t bytes = Size * Count;
+  if (target->Written + static_cast<int64_t>(bytes) > MaxFeedBytes) return 0;
+  target->Written += static_cast<int64_t>(bytes);
+  return std::fwrite(Data, 1, bytes, target->File);
 }
 
 struct TCurlFree {
@@ -224,8 +234,10 @@ bool DownloadFile(const std::string& URL, const std::string& FileName) {
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, StallSeconds);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxFeedBytes));
+  RFeedFile target{file};
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteToFile);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, file);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &target);
   const CURLcode result = curl_easy_perform(c);
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

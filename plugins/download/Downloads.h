@@ -49,8 +49,12 @@ void ReadFeedList(const TCustomIniFile& Ini, TStrings& Items);
 // Writes Items as "Item0"... and deletes the keys with the following numbers that exist.
 void WriteFeedList(TCustomIniFile& Ini, const TStrings& Items);
 
+// The most a feed may bring: a server that sends without end, or claims more, would otherwise fill
+// the disk and keep the download going for ever.
+inline constexpr int64_t MaxFeedBytes = int64_t{64} << 20;
+
 // Fetches URL (http or https only, redirects too, the server's certificate verified) into
-// FileName. True only for a whole transfer with a success status.
+// FileName. True only for a whole transfer with a success status within MaxFeedBytes.
 bool DownloadFile(const std::string& URL, const std::string& FileName);
 
 // The header line of a downloaded book: rank, no date, the icon (when given) and the title.

@@ -164,6 +164,8 @@ struct DownloadFileTest : testing::Test {
       {"/feed.ics", {200, "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", ""}},
       {"/moved", {302, "", ""}},
       {"/to-file", {302, "", "file:///etc/hostname"}},
+      {"/endless", {200, std::string(65536, 'x'), "", true, ""}},
+      {"/claims-more", {200, std::string(65536, 'x'), "", true, std::to_string(MaxFeedBytes + 1)}},
   }};
   TTempDir Dir;
   std::string File() const { return Dir.File("download.ics"); }
@@ -178,6 +180,16 @@ TEST_F(DownloadFileTest, OnlyAWholeSuccessfulWebTransferCounts) {
   EXPECT_FALSE(DownloadFile("ftp://127.0.0.1:" + std::to_string(Server.Port()) + "/feed.ics", File()));
   EXPECT_FALSE(DownloadFile("", File()));
   EXPECT_EQ(Server.Requests(), (std::vector<std::string>{"/feed.ics", "/missing.ics", "/to-file"}));
+}
+
+TEST_F(DownloadFileTest, AFeedWithoutEndOrClaimingTooMuchFailsAtTheLimit) {
+  EXPECT_FALSE(DownloadFile(Server.Url("/endless"), File()));
+  EXPECT_LE(static_cast<int64_t>(fs::file_size(NativeFileName(File()))), MaxFeedBytes);
+  EXPECT_FALSE(DownloadFile(Server.Url("/claims-more"), File()));
+  EXPECT_EQ(fs::file_size(NativeFileName(File())), 0u);
+  // A feed within the limit still comes whole after them.
+  EXPECT_TRUE(DownloadFile(Server.Url("/feed.ics"), File()));
+  EXPECT_EQ(ReadFileBytes(NativeFileName(File())), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
 }
 
 TEST_F(DownloadFileTest, ACertificateThatDoesNotVerifyFails) {

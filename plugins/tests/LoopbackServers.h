@@ -16,9 +16,16 @@
 namespace plugintest {
 
 struct RResponse {
-  int Status = 200;
+  RResponse(int Status, std::string Body, std::string Location, bool Endless = false, std::string ClaimedLength = "")
+      : Status(Status), Body(std::move(Body)), Location(std::move(Location)), Endless(Endless),
+        ClaimedLength(std::move(ClaimedLength)) {}
+  int Status;
   std::string Body;
   std::string Location;  // for a redirect
+  // The body sent again and again until the client goes, without a length; with ClaimedLength
+  // the head claims that length instead.
+  bool Endless;
+  std::string ClaimedLength;
 };
 
 class TLoopbackServer {
@@ -79,14 +86,22 @@ private:
     const RResponse r = found != FRoutes.end() ? found->second : RResponse{404, "<html>Not Found</html>", ""};
     std::string head = "HTTP/1.1 " + std::to_string(r.Status) + (r.Status < 400 ? " OK" : " Error") + "\r\n";
     if (!r.Location.empty()) head += "Location: " + r.Location + "\r\n";
-    head += "Content-Type: text/calendar\r\nContent-Length: " + std::to_string(r.Body.size()) +
-            "\r\nConnection: close\r\n\r\n";
-    const std::string reply = head + r.Body;
-    for (size_t sent = 0; sent < reply.size();) {
-      const ssize_t n = write(Client, reply.data() + sent, reply.size() - sent);
-      if (n <= 0) return;
+    head += "Content-Type: text/calendar\r\n";
+    if (!r.Endless || !r.ClaimedLength.empty())
+      head += "Content-Length: " + (r.ClaimedLength.empty() ? std::to_string(r.Body.size()) : r.ClaimedLength) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    if (!Send(Client, head + r.Body)) return;
+    while (r.Endless)
+      if (!Send(Client, r.Body)) return;
+  }
+
+  static bool Send(int Client, const std::string& Bytes) {
+    for (size_t sent = 0; sent < Bytes.size();) {
+      const ssize_t n = send(Client, Bytes.data() + sent, Bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
       sent += static_cast<size_t>(n);
     }
+    return true;
   }
 
   std::map<std::string, RResponse> FRoutes;
