@@ -124,6 +124,25 @@ void MeasureMonthPage(benchmark::State& State) {
 }
 BENCHMARK(MeasureMonthPage)->Unit(benchmark::kMillisecond);
 
+// The measure of one item whose text is a long pasted memo, wrapped in a list lane 300 pixels
+// wide, as a day list does at every paint; the argument is the text's size in KB.
+void MeasureLongItemText(benchmark::State& State) {
+  TOwned<TBitmap> page(New<TBitmap>());
+  page->SetSize(400, 300);
+  DrawCanvas = page->GetCanvas();
+  DrawCanvas->Font.SetHeight(-16);
+  std::string text;
+  while (text.size() < static_cast<size_t>(State.range(0)) * 1024) text += "メモの行 abc def ";
+  const TRect lane{0, 0, 300, 300};
+  TPoint extent;
+  int32_t iconExtent = 0;
+  for (auto _ : State)
+    MeasureItemText(lane, lane, text, extent, iconExtent, tkList, nullptr, nullptr, true, false, 0, {});
+  State.counters["lines"] = extent.Y / std::max(DrawCanvas->TextHeight("0"), 1);
+  DrawCanvas = nullptr;
+}
+BENCHMARK(MeasureLongItemText)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }

@@ -117,11 +117,9 @@ private:
     if (o.MaxChars > 0)
       return o.MaxChars - Indent < Paragraph || FHasTab ? BytesFilling(From, o.MaxChars, Indent) : Paragraph;
     if (o.WrapToExtent && o.PixelMode) {
-      const std::string rest = VisibleText(From, Paragraph);
       const int64_t avail = FMaxExtent - (Indent > 0 ? static_cast<int64_t>(FBlankWidth) * Indent : 0);
-      if (avail >= static_cast<int64_t>(o.CharSpace + FFontHeight) * CharCount(rest)) return Paragraph;
-      const int32_t fit = CharsFittingWidth(FCanvas, rest, static_cast<int32_t>(std::max<int64_t>(avail, INT32_MIN)),
-                                            o.CharSpace, FHalf);
+      const int32_t fit = PlainText() ? PlainFit(From, Paragraph, avail) : MarkedFit(From, Paragraph, avail);
+      if (fit < 0) return Paragraph;
       // Not even one character fits: the line takes one character.
       return fit > 0 ? BytesFilling(From, fit + Indent, Indent) : 0;
     }
@@ -131,6 +129,43 @@ private:
       return BytesFilling(From, columns, Indent);
     }
     return Paragraph;
+  }
+
+  // Whether the text shows as it stands: no markup to take off and no tabs to expand.
+  bool PlainText() const { return !FOptions.RemoveAnnotations && !FOptions.RemoveRuby && !FOptions.ExpandTabs; }
+
+  // The bytes of the paragraph from From that fit Avail pixels; -1 when all of it surely does
+  // (each character at most a font height and its spacing).
+  int32_t MarkedFit(int32_t From, int32_t Paragraph, int64_t Avail) const {
+    const std::string rest = VisibleText(From, Paragraph);
+    if (Avail >= static_cast<int64_t>(FOptions.CharSpace + FFontHeight) * CharCount(rest)) return -1;
+    return CharsFittingWidth(FCanvas, rest, AvailWidth(Avail), FOptions.CharSpace, FHalf);
+  }
+
+  // MarkedFit for a plain text, reading only what the line can hold, so that a long paragraph is
+  // not counted and copied again for each of its lines.
+  int32_t PlainFit(int32_t From, int32_t Paragraph, int64_t Avail) const {
+    const TWrapOptions& o = FOptions;
+    const int64_t cell = static_cast<int64_t>(o.CharSpace) + FFontHeight;
+    if (cell <= 0 || o.CharSpace < 0) return MarkedFit(From, Paragraph, Avail);
+    int32_t bytes = Paragraph;
+    if (bytes >= 2 && FText.compare(From - 1 + bytes - 2, 2, "\r\n") == 0) bytes -= 2;
+    // A character takes at most two bytes: more bytes than twice the characters that surely fit
+    // are more characters than that.
+    if (Avail >= 0 && bytes <= 2 * (Avail / cell) + 2 && Avail >= cell * CharCount(FText.substr(From - 1, bytes)))
+      return -1;
+    // The measure stops at the first character that does not fit; a window is enough when that
+    // character lies whole inside it, else the window doubles.
+    for (int64_t window = 256;; window *= 2) {
+      const int32_t taken = static_cast<int32_t>(std::min<int64_t>(window, bytes));
+      const int32_t fit =
+          CharsFittingWidth(FCanvas, FText.substr(From - 1, taken), AvailWidth(Avail), o.CharSpace, FHalf);
+      if (taken == bytes || fit + 2 <= taken) return fit;
+    }
+  }
+
+  static int32_t AvailWidth(int64_t Avail) {
+    return static_cast<int32_t>(std::clamp<int64_t>(Avail, INT32_MIN, INT32_MAX));
   }
 
   // The paragraph from From without its CR LF, as it shows: markup removed and tabs expanded as

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <set>
 
 #include "foundation/drawing/DrawUtils.h"
@@ -175,6 +176,30 @@ TEST_F(ScreensTest, PixelWrapFollowsMeasuredWidths) {
   WrapTextLines("あいうえおかきくけこ", lines, 20, false, 0, nullptr, true, true, 0, 0, false, 8, false, false, false,
                 false, false, false, "", "", "", false, "", false, "");
   EXPECT_EQ(lines, TIntegers{20});
+}
+
+// A plain text is read a window at a time, a text with markup to take off whole: with no tab in
+// it, asking for tabs to be expanded changes nothing but the way, so both must break alike.
+TEST_F(ScreensTest, PixelWrapOfAPlainTextReadInWindowsBreaksAsAWholeRead) {
+  std::mt19937 random(7);
+  const std::vector<std::string> pieces = {"あ", "い", "a",  "b",    " ", "。",
+                                           "\r\n", "ｱ", "漢字", "W", "\x82", "、"};
+  for (int32_t round = 0; round < 400; ++round) {
+    Canvas->Font.SetHeight(-static_cast<int32_t>(8 + random() % 20));
+    std::string text;
+    const uint32_t count = 1 + random() % (round % 10 == 0 ? 3000 : 200);
+    for (uint32_t i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+    if (random() % 5 == 0) text += "\x82";  // a lone lead byte at the end
+    const int32_t extent = static_cast<int32_t>(1 + random() % (round % 3 == 0 ? 5000 : 400));
+    const int32_t space = static_cast<int32_t>(random() % 7) - 2;
+    const int32_t indent = random() % 3 == 0 ? static_cast<int32_t>(random() % 4) : 0;
+    const bool indentFirst = random() % 2, hang = random() % 2, kinsoku = random() % 2, reserve = random() % 2;
+    TIntegers lines[2];
+    for (bool tabs : {false, true})
+      WrapTextLines(text, lines[tabs], extent, indentFirst, indent, Canvas, true, true, 0, space, tabs, 4, false,
+                    false, false, hang, kinsoku, reserve, "。、", "", "。", false, "", false, "");
+    ASSERT_EQ(lines[0], lines[1]) << "round " << round << ", extent " << extent << ", spacing " << space;
+  }
 }
 
 TEST_F(ScreensTest, CharsFittingWidth) {
