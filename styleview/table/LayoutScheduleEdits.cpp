@@ -27,7 +27,7 @@ bool TLayoutSchedule::IsBookReadOnly(int32_t BookIndex) {
 }
 
 void TLayoutSchedule::ToggleCheck() {
-  TScheduleItem* item = FDownHit.Piece ? FDownHit.Piece->FItem : nullptr;
+  TScheduleItem* item = PressedItem();
   if (!item || IsItemReadOnly(item)) return;
   SelectItemNotify(item);
   item->SetChecked(!item->GetChecked());

@@ -123,6 +123,7 @@ RScheduleHitInfo TLayoutSchedule::HitTest(const TPoint& Point) const {
   if (const TSchedulePositionInfo* info = FPositionInfos->PositionAt(Point)) {
     hit.TableItem = info->FTableItem;
     hit.Piece = info->FTableItem ? info->FTableItem->FPiece : nullptr;
+    hit.Item = hit.Piece ? hit.Piece->FItem : nullptr;
     hit.PositionKind = info->FKind;
     hit.IconKind = ResolvedIcon(info->FIcon, hit.Piece);
     hit.ElementRect = info->FRect;
@@ -188,7 +189,7 @@ void TLayoutSchedule::Click() {
 
 void TLayoutSchedule::DblClick(TPoint /*Point*/, int32_t Value) {
   if (FNoDrag) return;
-  TScheduleItem* item = FDownHit.Piece ? FDownHit.Piece->FItem : nullptr;
+  TScheduleItem* item = PressedItem();
   if (FDownHit.IconKind == siMemo && item) {
     if (OnEditMemo) OnEditMemo(this, Value);
     return;

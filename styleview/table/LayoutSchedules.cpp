@@ -465,17 +465,17 @@ void TLayoutSchedule::StepHistory(bool Back) {
 }
 
 void TLayoutSchedule::DropEntries() {
-  if (FDragMode != 0) {
-    // The analysis may free the pressed piece now: a drag goes on without it, and its previews go.
-    ReleasePreviews();
-    FDownHit.Piece = nullptr;
-    FDownHit.TableItem = nullptr;
-  }
+  // The analysis may free the pressed piece now: a drag goes on without it, and its previews go.
+  if (FDragMode != 0) ReleasePreviews();
+  FDownHit.Piece = nullptr;
+  FDownHit.TableItem = nullptr;
   FSelectedTableItem = nullptr;
   FSelectedPiece = nullptr;
   DropHint();
   FPositionInfos->Clear();
 }
+
+TScheduleItem* TLayoutSchedule::PressedItem() const { return ItemIsOpen(FDownHit.Item) ? FDownHit.Item : nullptr; }
 
 bool TLayoutSchedule::ItemIsOpen(const TScheduleItem* Item) const {
   const TScheduleAnalyze* analyze = FTable.FAnalyze;
@@ -502,6 +502,7 @@ void TLayoutSchedule::ClearTables() {
 
 void TLayoutSchedule::RemoveBookEntries(int32_t FileNo) {
   DropEntries();
+  if (FDownHit.Item && (!ItemIsOpen(FDownHit.Item) || FDownHit.Item->GetFileNo() == FileNo)) FDownHit.Item = nullptr;
   if (FSelectedItem && FSelectedItem->GetFileNo() == FileNo) {
     // The book's items are freed now; its selected item is found again by its place.
     FReselectBook = FileNo;
@@ -513,6 +514,7 @@ void TLayoutSchedule::RemoveBookEntries(int32_t FileNo) {
 
 void TLayoutSchedule::RemoveItemEntries(TScheduleItem* Item) {
   DropEntries();
+  if (Item == FDownHit.Item) FDownHit.Item = nullptr;
   if (Item && Item == FSelectedItem) {
     // Deleted, the item is freed now; changed, it comes back in the refill of the same item.
     FReselectItem = Item;

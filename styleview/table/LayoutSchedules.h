@@ -55,6 +55,9 @@ struct RScheduleHitInfo {
   RTime TimeEnd = NoTime;
   TTableItem* TableItem = nullptr;
   TSchedulePiece* Piece = nullptr;
+  // The item of Piece. The entry and the piece go when the pieces are made again, which can happen
+  // between a press and the click that ends it; the item stays while it is open.
+  TScheduleItem* Item = nullptr;
   // The position kind of the element hit (pkBarBody ... pkEndTime); 0 nothing.
   uint8_t PositionKind = 0;
   uint8_t IconKind = 0;
@@ -232,6 +235,8 @@ private:
   // Forgets every reference into the day tables.
   void DropEntries();
   bool ItemIsOpen(const TScheduleItem* Item) const;
+  // The item pressed last, while it is still open.
+  TScheduleItem* PressedItem() const;
   // One undo (Back) or redo step with the overlays erased and the selected item found again.
   void StepHistory(bool Back);
   // The selected item's entry on FDate after the tables were filled.

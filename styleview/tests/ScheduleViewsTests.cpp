@@ -19,6 +19,7 @@
 #include "testsupport/HeldToday.h"
 #include "styleview/parts/ImageLayouts.h"
 #include "styleview/table/LayoutSchedules.h"
+#include "styleview/table/ScheduleDraws.h"
 #include "styleview/parts/MemoLayouts.h"
 #include "platform/controls/Menus.h"
 #include "platform/painting/Printers.h"
@@ -726,4 +727,56 @@ TEST_F(ScheduleViewTest, AStyleWithAMemoPartPaintsAndTakesPresses) {
     QApplication::processEvents();
   }
   EXPECT_NE(view->SelectedItem(), nullptr);
+}
+
+// The pieces can be made again between a press and the click or double click that ends it (a
+// reload, an edit in another book, a step into another year): the click acts on the pressed item,
+// never on a freed piece, and on nothing once the item is gone.
+TEST_F(ScheduleViewTest, AClickAfterThePiecesWereMadeAgainActsOnThePressedItem) {
+  for (TScheduleIcon icon : {siMemo, siTodo}) {
+    ScheduleIconBitmaps[icon] = new TBitmap;
+    ScheduleIconBitmaps[icon]->SetSize(8, 8);
+  }
+  Control->SelectStyle("Monthly");
+  Control->SetDate(May13);
+  TScheduleList* book = OpenBook({"2026/5/13 \"会議|議題の覚え書き\""});
+  TScheduleItem* item = book->GetItem(0);
+  item->SetTodo(true);
+  TLayoutSchedule* table = View()->GetScheduleLayout();
+  int32_t memos = 0;
+  table->OnEditMemo = [&memos](TLayout*, int32_t) { ++memos; };
+  auto press = [&](TPoint P) {
+    table->MouseDown(mbLeft, {}, P);
+    table->MouseUp(mbLeft, {}, P);
+  };
+  // A point on the item's mark of the kind given, found by pressing along its entry.
+  auto markPoint = [&](uint8_t Icon) {
+    table->Select(May13, NoTime, -2, saAny, -2, rmKeepLine);
+    const TRect r = table->GetSelectedTableItem()->FDrawnRect;
+    for (TPoint p{r.Left, (r.Top + r.Bottom) / 2}; p.X < r.Right; ++p.X) {
+      press(p);
+      if (table->GetDownHit().IconKind == Icon) return p;
+    }
+    ADD_FAILURE() << "no mark of kind " << int32_t{Icon};
+    return TPoint{};
+  };
+  const TPoint memo = markPoint(siMemo);
+  const TPoint check = markPoint(siTodo);
+
+  // Made again: a double click on the memo mark edits the memo, a click on the check mark checks.
+  press(memo);
+  View()->GetAnalyze()->Reanalyze();
+  table->DblClick(memo, 0);
+  EXPECT_EQ(memos, 1);
+  press(check);
+  View()->GetAnalyze()->Reanalyze();
+  table->Click();
+  EXPECT_TRUE(item->GetChecked());
+
+  // Gone with its book: nothing.
+  press(memo);
+  Control->CloseBook("b0");
+  table->DblClick(memo, 0);
+  EXPECT_EQ(memos, 1);
+  FreeScheduleIcons();
 }
