@@ -161,6 +161,8 @@ void TVelmoraMain::SetScheduleEvents() {
   FSchedule->SetOnLayoutMove([this](int32_t Index, const RLayout& Position) { LayoutMoved(Index, Position); });
   FSchedule->SetOnActiveLayoutChange([this](int32_t Index) { ActiveLayoutChanged(Index); });
   FSchedule->SetOnAnalyze([this](int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem) {
+    // The find results point at pieces, which the analysis has just made again.
+    RefreshFindResults();
     ShowReanalysisMessage(BookIndex, OldItem, NewItem);
   });
   FSchedule->OnEditingChange = [this](int32_t Editing, int32_t) {
@@ -210,6 +212,10 @@ void TVelmoraMain::CurrentItemChanged(TScheduleItem* Item) {
 void TVelmoraMain::EditDateChange() {
   if (!FUpdatingDate) FSchedule->SetDate(FEditDate->GetDate());
   // The find results belong to the date shown, however the view got there.
+  RefreshFindResults();
+}
+
+void TVelmoraMain::RefreshFindResults() {
   if (SidebarShowing(TSidebarKind::Find)) static_cast<TScheduleFindFrame*>(GetSidebar(TSidebarKind::Find))->RunQuery();
 }
 

@@ -142,6 +142,8 @@ public:
   void CurrentItemChanged(TScheduleItem* Item);
   // The date edit changed: the view shows its date unless the window itself set it.
   void EditDateChange();
+  // Runs the find sidebar's query again while it shows: its results follow the date and the pieces.
+  void RefreshFindResults();
   // Places the bars' controls for the window's width.
   void LayoutBars();
 

@@ -559,3 +559,21 @@ TEST_F(MainSidebarsTest, EveryButtonShowsAPictureOrItsOwnCaption) {
   ExpectNoEmptyButton(times.get(), "time dialog", timePictures);
   EXPECT_EQ(timePictures, 2);
 }
+
+// The find results point at pieces, which the analysis makes again on a reload, an edit or a step
+// into other years: a result opened after that shows its day and item, and so does one whose day
+// lies in the years that opening it brings in.
+TEST_F(MainSidebarsTest, AFindResultOpensAfterThePiecesWereMadeAgain) {
+  TVelmoraMain* m = Open();
+  m->ToggleSidebar(Kind::Find);
+  auto* find = Sidebar<TScheduleFindFrame>(Kind::Find);
+  ASSERT_NE(find, nullptr);
+  find->ComboBoxFind->SetText("会議");
+  m->GetEditDate()->SetDate({2024, 5, 20});
+  ASSERT_EQ(find->LabelCount->GetCaption(), "計 1 件");
+  m->GetSchedule()->View()->GetAnalyze()->Reanalyze();
+  find->HintListBox->SetItemIndex(0);
+  find->ListBoxDblClick(nullptr);
+  EXPECT_EQ(m->GetSchedule()->GetDate(), (RDate{2024, 5, 3}));
+  EXPECT_EQ(m->GetSchedule()->SelectedItem(), Book()->Items(0));
+}
