@@ -165,6 +165,10 @@ void TVelmoraMain::SetScheduleEvents() {
     RefreshFindResults();
     ShowReanalysisMessage(BookIndex, OldItem, NewItem);
   });
+  FSchedule->View()->OnBooksChanging = [this](int32_t BookIndex) {
+    if (SidebarShowing(TSidebarKind::Edit))
+      static_cast<TScheduleEditFrame*>(GetSidebar(TSidebarKind::Edit))->LetGoOfItem(BookIndex);
+  };
   FSchedule->OnEditingChange = [this](int32_t Editing, int32_t) {
     FCaptionEditing = Editing != 0;
     if (!FCaptionEditing) PostFormCall(this, [this] { TellSaveFailures(); });

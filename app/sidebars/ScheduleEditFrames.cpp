@@ -438,6 +438,12 @@ void TScheduleEditFrame::SetScheduleItem(TScheduleItem* Item) {
   ShowItem();
 }
 
+void TScheduleEditFrame::LetGoOfItem(int32_t BookIndex) {
+  if (!FScheduleItem || (BookIndex >= 0 && FScheduleItem->GetFileNo() != BookIndex)) return;
+  FScheduleItem = nullptr;
+  ShowItem();
+}
+
 void TScheduleEditFrame::SetBooks(const TStrings& List) {
   std::vector<std::string> books;
   for (int32_t i = 0; i < List.Count(); ++i) books.push_back(List[i]);

@@ -116,6 +116,9 @@ public:
   // Shows Item (not owned; null empties and disables the frame). Refused while an edit is being
   // written and when Item is shown already.
   void SetScheduleItem(TScheduleItem* Item);
+  // The book of the item shown (BookIndex, or any at -1) is about to be closed or read again: the
+  // item is let go without taking the boxes' text into it.
+  void LetGoOfItem(int32_t BookIndex);
   // The entries of the book choice: book titles in book order, or the add sidebar's target names.
   void SetBooks(const TStrings& List);
   uint8_t GetMode() const { return FMode; }

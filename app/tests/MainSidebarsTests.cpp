@@ -577,3 +577,23 @@ TEST_F(MainSidebarsTest, AFindResultOpensAfterThePiecesWereMadeAgain) {
   EXPECT_EQ(m->GetSchedule()->GetDate(), (RDate{2024, 5, 3}));
   EXPECT_EQ(m->GetSchedule()->SelectedItem(), Book()->Items(0));
 }
+
+// A reload frees the books' items: the edit sidebar lets go of the item it shows, and a change
+// typed afterwards reaches no freed item.
+TEST_F(MainSidebarsTest, TheEditSidebarLetsGoOfAnItemItsBookReadsAgain) {
+  TVelmoraMain* m = Open();
+  TScheduleView* view = m->GetSchedule()->View();
+  view->GetScheduleLayout()->SetSelectedItem(Book()->Items(0));
+  view->OnOpenItem(nullptr, 0);
+  auto* edit = Sidebar<TScheduleEditFrame>(Kind::Edit);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(edit->GetScheduleItem(), Book()->Items(0));
+  m->ReloadBooks(nullptr);
+  EXPECT_EQ(edit->GetScheduleItem(), nullptr);
+  edit->EditCaption->SetText("変更後");
+  edit->EditCaptionExit(nullptr);
+  EXPECT_EQ(Book()->Items(0)->Caption(), "会議");
+  // The item read again is shown once it is selected.
+  view->GetScheduleLayout()->SetSelectedItem(Book()->Items(0));
+  EXPECT_EQ(edit->GetScheduleItem(), Book()->Items(0));
+}

@@ -506,6 +506,7 @@ void TScheduleView::MemoLayoutChange(TLayoutMemo* Memo) {
 // Analysis relays
 
 void TScheduleView::AnalyzeBookChanging(TObject*, int32_t BookIndex) {
+  if (OnBooksChanging) OnBooksChanging(BookIndex);
   // The items of a book being closed or read again are freed: the selected one is let go first.
   if (FSelectedItem && (BookIndex < 0 || FSelectedItem->GetFileNo() == BookIndex)) {
     FSelectedItem->Events().OnChange = nullptr;

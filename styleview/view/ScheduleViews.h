@@ -158,6 +158,9 @@ public:
   TEditingChangeEvent OnEditingChange;
   TAnalyzeEvent OnAnalyze;
   TItemChangeEvent OnItemChange;
+  // A book (BookIndex, or every book at -1) is about to be closed or read again: its items are
+  // freed after this, and whoever holds one lets go of it now.
+  std::function<void(int32_t BookIndex)> OnBooksChanging;
 
 protected:
   void UpdateStyle() override;
