@@ -112,6 +112,16 @@ int32_t TScheduleLists::ErrorCount() const {
   return count;
 }
 
+bool TScheduleLists::HoldsItem(const TScheduleItem* Item) const {
+  if (!Item) return false;
+  for (int32_t b = 0; b < Count(); ++b) {
+    const TScheduleList* book = GetList(b);
+    for (int32_t i = 0; i < book->GetCount(); ++i)
+      if (book->Items(i) == Item) return true;
+  }
+  return false;
+}
+
 void TScheduleLists::SetPath(const std::string& Value) {
   TFileDataListList::SetPath(Value);
   ForceDirectories(IconPath());

@@ -67,6 +67,8 @@ public:
   TScheduleItem* Items(int32_t Index) const { return GetItem(Index); }
   // The unreadable lines of all books.
   int32_t ErrorCount() const;
+  // Whether Item is an item of an open book; compares pointers only, so a freed item may be asked.
+  bool HoldsItem(const TScheduleItem* Item) const;
 
   // Sets the data folder and makes it, with its backup, icon and sound folders, where missing.
   void SetPath(const std::string& Value) override;

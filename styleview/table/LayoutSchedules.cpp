@@ -478,14 +478,7 @@ void TLayoutSchedule::DropEntries() {
 TScheduleItem* TLayoutSchedule::PressedItem() const { return ItemIsOpen(FDownHit.Item) ? FDownHit.Item : nullptr; }
 
 bool TLayoutSchedule::ItemIsOpen(const TScheduleItem* Item) const {
-  const TScheduleAnalyze* analyze = FTable.FAnalyze;
-  if (!Item || !analyze) return false;
-  for (int32_t b = 0; b < analyze->Books()->Count(); ++b) {
-    const TScheduleList* book = analyze->Books()->GetList(b);
-    for (int32_t i = 0; i < book->GetCount(); ++i)
-      if (book->Items(i) == Item) return true;
-  }
-  return false;
+  return FTable.FAnalyze && FTable.FAnalyze->Books()->HoldsItem(Item);
 }
 
 void TLayoutSchedule::FindSelectedEntry() {

@@ -21,6 +21,7 @@
 #include "styleview/table/LayoutSchedules.h"
 #include "styleview/table/ScheduleDraws.h"
 #include "styleview/parts/MemoLayouts.h"
+#include "styleview/layout/MemoDialogs.h"
 #include "platform/controls/Menus.h"
 #include "platform/painting/Printers.h"
 #include "foundation/model/ScheduleItems.h"
@@ -779,4 +780,23 @@ TEST_F(ScheduleViewTest, AClickAfterThePiecesWereMadeAgainActsOnThePressedItem) 
   table->DblClick(memo, 0);
   EXPECT_EQ(memos, 1);
   FreeScheduleIcons();
+}
+
+// The memo dialog runs the event loop, where a reload or a closed book can free the item it edits:
+// its OK then changes nothing, and the book read again keeps its file's memo.
+TEST_F(ScheduleViewTest, AMemoConfirmedAfterItsBookWasClosedChangesNothing) {
+  Control->SelectStyle("Monthly");
+  Control->SetDate(May13);
+  OpenBook({"2026/5/13 \"会議|元のメモ\""});
+  TLayoutSchedule* table = View()->GetScheduleLayout();
+  table->Select(May13, NoTime, -2, saAny, -2, rmKeepLine);
+  ASSERT_NE(table->GetSelectedItem(), nullptr);
+  WhenModalShown([this](QWidget* Window) {
+    GetMemoDialog()->Memo->SetText("新しいメモ");
+    Control->CloseBook("b0");
+    EXPECT_TRUE(ClickButton(Window, "OK"));
+  });
+  EXPECT_TRUE(Control->ExecuteCommand(cmdMemoAddEdit, 0));
+  EXPECT_EQ(Control->GetBooks()->FindList("b0"), nullptr);
+  EXPECT_NE(ReadFileBytes(Data.Path() / "b0.vld").find("元のメモ"), std::string::npos);
 }

@@ -29,7 +29,10 @@ void TScheduleView::EditItemMemo() {
   TMemoDialog* dialog = GetMemoDialog();
   dialog->FIme = FImeOpen;
   std::string text = item->Memo();
-  switch (dialog->Execute("メモの編集", text)) {
+  const int32_t answer = dialog->Execute("メモの編集", text);
+  // The dialog ran the event loop, where a reload or a closed book may have freed the item.
+  if (!GetBooks()->HoldsItem(item)) return;
+  switch (answer) {
     case mdOk: item->SetMemo(text); break;
     case mdDelete: item->SetMemo(std::string()); break;
     default: break;
