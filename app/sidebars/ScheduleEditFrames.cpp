@@ -888,7 +888,8 @@ void TScheduleEditFrame::ToolButtonSaveFormatClick(TObject*) {
   if (!FScheduleItem) return;
   TScheduleItemDialog* dialog = GetScheduleItemDialog();
   dialog->SetItem(FScheduleItem);
-  if (!dialog->Execute()) return;
+  TScheduleItem* item = FScheduleItem;
+  if (!dialog->Execute() || !StillShown(item)) return;
   Write([&] { FScheduleItem->Assign(dialog->GetScheduleItem()); });
   ShowItem();
 }
@@ -913,7 +914,8 @@ void TScheduleEditFrame::EditDateSet(TDateSetList* List, THintListBox* Box, uint
   TDateSetDialog* dialog = GetDateSetDialog();
   dialog->SetEditMode(Mode);
   dialog->SetDateSet(List->Items(index));
-  if (!dialog->Execute()) return;
+  TScheduleItem* item = FScheduleItem;
+  if (!dialog->Execute() || !StillShown(item)) return;
   Write([&] { List->Items(index)->Assign(dialog->GetDateSet()); });
   Box->Items()->Put(index, List->Items(index)->GetDisplayName());
   Box->Invalidate();
@@ -924,7 +926,8 @@ TDateSet* TScheduleEditFrame::AddDateSet(uint8_t Mode, const std::function<void(
   TDateSetDialog* dialog = GetDateSetDialog();
   dialog->SetEditMode(Mode);
   Preset(dialog);
-  if (!dialog->Execute()) return nullptr;
+  TScheduleItem* item = FScheduleItem;
+  if (!dialog->Execute() || !StillShown(item)) return nullptr;
   TDateSet* set = nullptr;
   Write([&] {
     set = List()->Add("");
@@ -952,7 +955,8 @@ void TScheduleEditFrame::EditTimeSet(TTimeSetList* List, THintListBox* Box, bool
   dialog->SetUseRelative(Notice);
   dialog->PageControl->SetActivePageIndex(0);
   dialog->SetTimeSet(List->Items(index));
-  if (!dialog->Execute()) return;
+  TScheduleItem* item = FScheduleItem;
+  if (!dialog->Execute() || !StillShown(item)) return;
   Write([&] { List->Items(index)->Assign(dialog->GetTimeSet()); });
   Box->Items()->Put(index, List->Items(index)->DisplayNameWith());
   Box->Invalidate();
@@ -964,7 +968,8 @@ void TScheduleEditFrame::AddTimeSet(THintListBox* Box, bool Notice) {
   dialog->SetUseRelative(Notice);
   dialog->PageControl->SetActivePageIndex(0);
   dialog->NewTimeSet();
-  if (!dialog->Execute()) return;
+  TScheduleItem* item = FScheduleItem;
+  if (!dialog->Execute() || !StillShown(item)) return;
   TTimeSet* set = nullptr;
   Write([&] {
     TTimeSetList* list = Notice ? (FScheduleItem->DispTime() ? FScheduleItem->DispTime() : FScheduleItem->CreateDispTime())

@@ -193,6 +193,9 @@ private:
   template <class F>
   void Write(F Action);
   bool Idle() const { return FScheduleItem && !FUpdating; }
+  // Whether Item is still the item shown: a dialog runs the event loop, where a reload can make the
+  // sidebar let go of it (`LetGoOfItem`), and then the dialog's answer has nothing to go to.
+  bool StillShown(const TScheduleItem* Item) const { return Item && Item == FScheduleItem; }
   // The condition list ListBoxCond selects, or null.
   TDateSetList* SelectedCondition() const;
   // The enable rules of the condition groups, the shift number and its label.

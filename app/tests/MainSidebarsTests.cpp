@@ -596,4 +596,12 @@ TEST_F(MainSidebarsTest, TheEditSidebarLetsGoOfAnItemItsBookReadsAgain) {
   // The item read again is shown once it is selected.
   view->GetScheduleLayout()->SetSelectedItem(Book()->Items(0));
   EXPECT_EQ(edit->GetScheduleItem(), Book()->Items(0));
+  // A dialog of the sidebar runs the event loop: a reload there leaves its OK nothing to write to.
+  WhenModalShown([&](QWidget* Window) {
+    m->ReloadBooks(nullptr);
+    EXPECT_TRUE(ClickButton(Window, "OK"));
+  });
+  edit->ToolButtonSaveFormatClick(nullptr);
+  EXPECT_EQ(edit->GetScheduleItem(), nullptr);
+  EXPECT_EQ(Book()->Items(0)->Caption(), "会議");
 }
