@@ -888,8 +888,7 @@ void TScheduleEditFrame::ToolButtonSaveFormatClick(TObject*) {
   if (!FScheduleItem) return;
   TScheduleItemDialog* dialog = GetScheduleItemDialog();
   dialog->SetItem(FScheduleItem);
-  TScheduleItem* item = FScheduleItem;
-  if (!dialog->Execute() || !StillShown(item)) return;
+  if (!ExecuteForShownItem(dialog)) return;
   Write([&] { FScheduleItem->Assign(dialog->GetScheduleItem()); });
   ShowItem();
 }
@@ -914,8 +913,7 @@ void TScheduleEditFrame::EditDateSet(TDateSetList* List, THintListBox* Box, uint
   TDateSetDialog* dialog = GetDateSetDialog();
   dialog->SetEditMode(Mode);
   dialog->SetDateSet(List->Items(index));
-  TScheduleItem* item = FScheduleItem;
-  if (!dialog->Execute() || !StillShown(item)) return;
+  if (!ExecuteForShownItem(dialog)) return;
   Write([&] { List->Items(index)->Assign(dialog->GetDateSet()); });
   Box->Items()->Put(index, List->Items(index)->GetDisplayName());
   Box->Invalidate();
@@ -926,8 +924,7 @@ TDateSet* TScheduleEditFrame::AddDateSet(uint8_t Mode, const std::function<void(
   TDateSetDialog* dialog = GetDateSetDialog();
   dialog->SetEditMode(Mode);
   Preset(dialog);
-  TScheduleItem* item = FScheduleItem;
-  if (!dialog->Execute() || !StillShown(item)) return nullptr;
+  if (!ExecuteForShownItem(dialog)) return nullptr;
   TDateSet* set = nullptr;
   Write([&] {
     set = List()->Add("");
@@ -955,8 +952,7 @@ void TScheduleEditFrame::EditTimeSet(TTimeSetList* List, THintListBox* Box, bool
   dialog->SetUseRelative(Notice);
   dialog->PageControl->SetActivePageIndex(0);
   dialog->SetTimeSet(List->Items(index));
-  TScheduleItem* item = FScheduleItem;
-  if (!dialog->Execute() || !StillShown(item)) return;
+  if (!ExecuteForShownItem(dialog)) return;
   Write([&] { List->Items(index)->Assign(dialog->GetTimeSet()); });
   Box->Items()->Put(index, List->Items(index)->DisplayNameWith());
   Box->Invalidate();
@@ -968,8 +964,7 @@ void TScheduleEditFrame::AddTimeSet(THintListBox* Box, bool Notice) {
   dialog->SetUseRelative(Notice);
   dialog->PageControl->SetActivePageIndex(0);
   dialog->NewTimeSet();
-  TScheduleItem* item = FScheduleItem;
-  if (!dialog->Execute() || !StillShown(item)) return;
+  if (!ExecuteForShownItem(dialog)) return;
   TTimeSet* set = nullptr;
   Write([&] {
     TTimeSetList* list = Notice ? (FScheduleItem->DispTime() ? FScheduleItem->DispTime() : FScheduleItem->CreateDispTime())

@@ -193,9 +193,14 @@ private:
   template <class F>
   void Write(F Action);
   bool Idle() const { return FScheduleItem && !FUpdating; }
-  // Whether Item is still the item shown: a dialog runs the event loop, where a reload can make the
-  // sidebar let go of it (`LetGoOfItem`), and then the dialog's answer has nothing to go to.
-  bool StillShown(const TScheduleItem* Item) const { return Item && Item == FScheduleItem; }
+  // Runs Dialog; true when it was confirmed and the item shown before is still the one shown: a
+  // dialog runs the event loop, where a reload can make the sidebar let go of the item
+  // (`LetGoOfItem`), and then the dialog's answer has nothing to go to.
+  template <class D>
+  bool ExecuteForShownItem(D* Dialog) {
+    const TScheduleItem* item = FScheduleItem;
+    return Dialog->Execute() && item && item == FScheduleItem;
+  }
   // The condition list ListBoxCond selects, or null.
   TDateSetList* SelectedCondition() const;
   // The enable rules of the condition groups, the shift number and its label.
