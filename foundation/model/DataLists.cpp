@@ -10,9 +10,24 @@
 #include "foundation/text/Strs.h"
 #include "platform/system/SysUtils.h"
 
-int32_t LastDataItemID = 0;
+std::atomic<int32_t> LastDataItemID{0};
 
 namespace {
+
+// The next item ID. The workers of a spread analysis (the threads that hold a store slot) each
+// take a run of IDs at once and give them out in turn, so that the threads making hundreds of
+// thousands of pieces side by side do not meet at the counter for each.
+int32_t NextDataItemID() {
+  constexpr int32_t Run = 4096;
+  thread_local int32_t next = 0;
+  thread_local int32_t end = 0;
+  if (ThreadStoreSlot == 0) return ++LastDataItemID;
+  if (next == end) {
+    next = LastDataItemID.fetch_add(Run) + 1;
+    end = next + Run;
+  }
+  return next++;
+}
 
 // The event blocks of the data items that have one.
 std::unordered_map<const TDataItem*, std::unique_ptr<TDataItemEvents>>& EventBlocks() {
@@ -58,7 +73,7 @@ void TDataItems::Release() {
 // TDataItem
 
 TDataItem::TDataItem(TDataList* DataList) : FDataList(DataList), FJoinPending(DataList != nullptr) {
-  FID = ++LastDataItemID;
+  FID = NextDataItemID();
 }
 
 void TDataItem::DropPendingList() {
@@ -356,6 +371,17 @@ void TDataList::FreeItemsAtOnce() {
   // The room stays for the next items.
   items.clear();
   FItems.swap(items);
+}
+
+void TDataList::TakeItemsFrom(TDataList& Other) {
+  if (&Other == this) return;
+  FItems.reserve(FItems.size() + Other.FItems.size());
+  for (TDataItem* item : Other.FItems) {
+    FItems.push_back(item);
+    item->FDataList = this;
+    ItemAdded(item);
+  }
+  Other.FItems.clear();
 }
 
 void TDataList::Exchange(int32_t Index1, int32_t Index2) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -143,8 +144,9 @@ private:
   uint32_t FCapacity = 1;
 };
 
-// The last item ID given out; the first item of a run gets 1.
-extern int32_t LastDataItemID;
+// The last item ID given out; the first item of a run gets 1. Items are made on several threads
+// at once while the analysis expands a large book.
+extern std::atomic<int32_t> LastDataItemID;
 
 enum TDataListStatus : uint8_t { dlNone = 0, dlAdding = 1, dlDeleting = 2 };
 
@@ -358,6 +360,9 @@ public:
   void SetCompareDataItem(TListSortCompare Value);
 
 protected:
+  // Takes every item of Other after its own, in order, as if each had been added here, and leaves
+  // Other empty; neither list gives a change notice. For lists filled apart and then joined.
+  void TakeItemsFrom(TDataList& Other);
   virtual void FreeItems();
   // Frees every item, from the last, with the list empty at once: no item leaves it one by one,
   // so DetachItem, ItemRemoved and the change notices are not called for them. Only for a list

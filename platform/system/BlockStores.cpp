@@ -141,10 +141,15 @@ TBlockReserve& Reserve() {
   return reserve;
 }
 
-// Every store of the process.
+// Every store of the process; stores are made by the workers' threads too.
 std::vector<TBlockStore*>& Stores() {
   static auto* stores = new std::vector<TBlockStore*>();
   return *stores;
+}
+
+std::mutex& StoresMutex() {
+  static auto* mutex = new std::mutex();
+  return *mutex;
 }
 
 }  // namespace
@@ -153,11 +158,13 @@ TBlockStore::TBlockStore(size_t SlotSize, size_t Alignment) {
   const size_t alignment = std::max(Alignment, alignof(void*));
   FSlotSize = RoundUp(SlotSize == 0 ? 1 : SlotSize, alignment);
   FFirstSlot = RoundUp(sizeof(TBlockStore*), alignment);
+  std::lock_guard<std::mutex> lock(StoresMutex());
   Stores().push_back(this);
 }
 
 TBlockStore::~TBlockStore() {
   for (char* block : FBlocks) UnmapRoom(block, BlockSize);
+  std::lock_guard<std::mutex> lock(StoresMutex());
   auto& stores = Stores();
   stores.erase(std::find(stores.begin(), stores.end(), this));
 }
@@ -274,13 +281,17 @@ bool TBlockStore::Holds(const void* Object) const {
 }
 
 bool InBlockStore(const void* Object) {
+  std::lock_guard<std::mutex> lock(StoresMutex());
   const auto& stores = Stores();
   return std::any_of(stores.begin(), stores.end(), [&](const TBlockStore* S) { return S->Holds(Object); });
 }
 
 void GiveBackFreeMemory() {
   Reserve().GiveBack();
-  for (TBlockStore* store : Stores()) store->GiveBackEmptyBlocks();
+  {
+    std::lock_guard<std::mutex> lock(StoresMutex());
+    for (TBlockStore* store : Stores()) store->GiveBackEmptyBlocks();
+  }
   malloc_trim(0);
 }
 

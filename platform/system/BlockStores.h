@@ -132,26 +132,51 @@ void DeleteStoredOrHeap(T* Object, bool Stored) {
     ::operator delete(Object);
 }
 
-// One store for the objects of class T in the whole process, for a class whose objects are made
+// The store slot of the calling thread. Slot 0 serves every thread but the workers that fill
+// lists side by side; each of those holds a slot of its own while it runs (TStoreSlot), so that no
+// two threads ever take from one class store at the same time. The thread that starts the workers
+// waits for them, and nothing is freed while they run but by the worker that made it.
+inline constexpr int StoreSlots = 17;
+inline thread_local int ThreadStoreSlot = 0;
+
+// The calling thread takes slot Slot (1 .. StoreSlots - 1) for its life in scope.
+class TStoreSlot {
+public:
+  explicit TStoreSlot(int Slot) : FBefore(ThreadStoreSlot) { ThreadStoreSlot = Slot; }
+  ~TStoreSlot() { ThreadStoreSlot = FBefore; }
+  TStoreSlot(const TStoreSlot&) = delete;
+  TStoreSlot& operator=(const TStoreSlot&) = delete;
+
+private:
+  int FBefore;
+};
+
+// One store for the objects of class T for each store slot, for a class whose objects are made
 // and freed in great numbers and may outlive whatever made them (a schedule item moves between
-// books and waits in undo steps): the class's own operator new and delete call Take and Give.
-// Objects of a derived class of another size come from the heap. The store is never destroyed, so
-// that an object may still be freed while the process ends; its blocks are used again from the
-// start whenever every object is gone. (InUse is for the tests of the store itself.)
+// books and waits in undo steps): the class's own operator new and delete call Take and Give. An
+// object goes back to the store that made it, read from the head of its block. Objects of a
+// derived class of another size come from the heap. The stores are never destroyed, so that an
+// object may still be freed while the process ends; a store's blocks are used again from the start
+// whenever every object of it is gone. (InUse is for the tests of the store itself.)
 template <class T, bool InUse = BlockStoresInUse>
 class TClassStore {
 public:
-  static void* Take(size_t Size) { return InUse && Size == sizeof(T) ? Store().Take() : ::operator new(Size); }
+  static void* Take(size_t Size) {
+    return InUse && Size == sizeof(T) ? Store(ThreadStoreSlot).Take() : ::operator new(Size);
+  }
   static void Give(void* Object, size_t Size) {
     if (InUse && Size == sizeof(T))
-      Store().Give(Object);
+      TBlockStore::Of(Object)->Give(Object);
     else
       ::operator delete(Object);
   }
 
 private:
-  static TBlockStore& Store() {
-    static TBlockStore* store = new TBlockStore(sizeof(T), alignof(T));
+  static TBlockStore& Store(int Slot) {
+    // Each slot's store is made and used by the one thread holding the slot.
+    static TBlockStore* stores[StoreSlots] = {};
+    TBlockStore*& store = stores[Slot];
+    if (!store) store = new TBlockStore(sizeof(T), alignof(T));
     return *store;
   }
 };

@@ -9,6 +9,7 @@
 #include "foundation/calendar/Holidays.h"
 #include "foundation/view/MessageBoxes.h"
 #include "foundation/text/Strs.h"
+#include "platform/system/SideBySide.h"
 #include "platform/system/SysUtils.h"
 #include "foundation/calendar/TimeStrs.h"
 
@@ -204,7 +205,9 @@ void AnalyzeBookItems(TScheduleAnalyze& A, TScheduleList* Book, bool PHolidays) 
 // ---------------------------------------------------------------------------------------------
 // Life and change handling
 
-TScheduleAnalyze::TScheduleAnalyze() : FBooks(New<TScheduleLists>()), FFirstYear(TodayDate.Year) {
+TScheduleAnalyze::TScheduleAnalyze()
+    : FBooks(New<TScheduleLists>()), FFirstYear(TodayDate.Year),
+      FWorkerThreads(SideBySideThreads()) {
   FBooks->OnSetingPre = [this](TObject* Sender, int32_t ListNo) { BooksSetingPre(Sender, ListNo); };
   FBooks->OnSetingDone = [this](TObject* Sender, int32_t ListNo) { BooksSetingDone(Sender, ListNo); };
   FBooks->OnChanging = [this](TObject* Sender) { BooksItemChanging(Sender); };
@@ -355,9 +358,12 @@ void TScheduleAnalyze::SetRange(int32_t FirstYear, int32_t YearCount, bool Force
 
 void TScheduleAnalyze::AnalyzeBooks(const std::vector<TScheduleList*>& Books) {
   const int32_t first = GetCount();
-  for (TScheduleList* book : Books) AnalyzeBookItems(*this, book, true);
-  const int32_t middle = GetCount();
-  for (TScheduleList* book : Books) AnalyzeBookItems(*this, book, false);
+  int32_t middle = first;
+  if (!AnalyzeItemsSpread(Books, middle)) {
+    for (TScheduleList* book : Books) AnalyzeBookItems(*this, book, true);
+    middle = GetCount();
+    for (TScheduleList* book : Books) AnalyzeBookItems(*this, book, false);
+  }
   if (middle == first || middle == GetCount()) return;
   // Both parts stand in the order of books and items: merged, the pieces take that order.
   auto before = [](const TDataItem* A, const TDataItem* B) {
@@ -368,6 +374,82 @@ void TScheduleAnalyze::AnalyzeBooks(const std::vector<TScheduleList*>& Books) {
     return bookA != bookB ? bookA < bookB : a->PositionHint() < b->PositionHint();
   };
   std::inplace_merge(FItems.begin() + first, FItems.begin() + middle, FItems.end(), before);
+}
+
+void TScheduleAnalyze::SetWorkers(int32_t Threads, int32_t MinItems) {
+  FWorkerThreads = std::max(1, Threads);
+  FWorkerMinItems = MinItems;
+}
+
+bool TScheduleAnalyze::AnalyzeItemsSpread(const std::vector<TScheduleList*>& Books, int32_t& Middle) {
+  const int32_t threads = std::min(FWorkerThreads, StoreSlots - 1);
+  // Where each book's items start among the items of all the books, in order.
+  std::vector<size_t> starts{0};
+  for (const TScheduleList* book : Books) starts.push_back(starts.back() + static_cast<size_t>(book->GetCount()));
+  const size_t total = starts.back();
+  if (threads < 2 || total < static_cast<size_t>(std::max(FWorkerMinItems, 1))) return false;
+  while (FWorkers.size() < static_cast<size_t>(threads)) {
+    TOwned<TScheduleAnalyze> worker(New<TScheduleAnalyze>());
+    worker->MakePiecesFor(*this, FWorkers.size());
+    FWorkers.push_back(std::move(worker));
+  }
+  // Worker K takes a run of the items in order: Visit(item, its position in its book).
+  auto eachItemOf = [&](int32_t K, const auto& Visit) {
+    const size_t begin = total * static_cast<size_t>(K) / static_cast<size_t>(threads);
+    const size_t end = total * static_cast<size_t>(K + 1) / static_cast<size_t>(threads);
+    size_t b = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), begin) - starts.begin()) - 1;
+    for (size_t at = begin; at < end; ++b) {
+      const size_t last = std::min(end, starts[b + 1]);
+      for (; at < last; ++at) {
+        const auto i = static_cast<int32_t>(at - starts[b]);
+        Visit(Books[b]->Items(i), i);
+      }
+    }
+  };
+  // Every item learns its position, and the personal holidays are found.
+  std::vector<std::vector<TScheduleItem*>> holidays(static_cast<size_t>(threads));
+  RunSideBySide(threads, [&](int32_t K) {
+    eachItemOf(K, [&](TScheduleItem* Item, int32_t Position) {
+      Item->PositionHint() = Position;
+      if (Item->PHoliday()) holidays[static_cast<size_t>(K)].push_back(Item);
+    });
+  });
+  // The personal holidays first, on this thread, so that the rules of every other item see all of
+  // them; then the other items side by side, each worker into its own list.
+  const int32_t from = FirstYear() - 1;
+  const int32_t to = LastYear() + 1;
+  for (const auto& found : holidays)
+    for (TScheduleItem* item : found) AnalyzeItem(item, from, to);
+  Middle = GetCount();
+  try {
+    RunSideBySide(threads, [&](int32_t K) {
+      TScheduleAnalyze& worker = *FWorkers[static_cast<size_t>(K)];
+      eachItemOf(K, [&](TScheduleItem* Item, int32_t /*Position*/) {
+        if (!Item->PHoliday()) worker.AnalyzeItem(Item, from, to);
+      });
+    });
+  } catch (...) {
+    JoinWorkers(threads);
+    throw;
+  }
+  JoinWorkers(threads);
+  return true;
+}
+
+void TScheduleAnalyze::JoinWorkers(int32_t Count) {
+  // The runs joined in order stand as one thread makes them; so do the failed conditions.
+  for (int32_t k = 0; k < Count; ++k) {
+    TScheduleAnalyze& worker = *FWorkers[static_cast<size_t>(k)];
+    TakePiecesFrom(worker);
+    for (size_t c = 0; c < worker.FBadConditions.size(); ++c) {
+      if (std::find(FBadConditions.begin(), FBadConditions.end(), worker.FBadConditions[c]) != FBadConditions.end())
+        continue;
+      FBadConditions.push_back(worker.FBadConditions[c]);
+      FBadConditionTexts.push_back(worker.FBadConditionTexts[c]);
+    }
+    worker.FBadConditions.clear();
+    worker.FBadConditionTexts.clear();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

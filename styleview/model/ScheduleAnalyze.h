@@ -62,6 +62,10 @@ public:
   // The title template codes %a..%z of a piece; a digit after the first "%x" is the style.
   static std::string ExpandPlaceholders(const std::string& Text, TSchedulePiece* Piece);
 
+  // A rebuild of at least MinItems items expands them on up to Threads threads at once (1 keeps
+  // to the calling thread). Made with the machine's cores and 20,000 items.
+  void SetWorkers(int32_t Threads, int32_t MinItems);
+
   // The almanac kinds (1..17) that become pieces of their own.
   std::bitset<256> FAlmanacFilter;
 
@@ -113,6 +117,13 @@ private:
   // holidays are expanded first, so that the rules of every other item see all of them, as they
   // do when that item alone is rebuilt.
   void AnalyzeBooks(const std::vector<TScheduleList*>& Books);
+  // AnalyzeBooks with the items parted in runs in book order that workers expand side by side,
+  // each into a list of its own, joined in order; Middle is where the pieces of the items that
+  // are not personal holidays start. False (nothing done) when the items are too few or one
+  // thread is set.
+  bool AnalyzeItemsSpread(const std::vector<TScheduleList*>& Books, int32_t& Middle);
+  // Takes the pieces and failed conditions of the first Count workers, in order.
+  void JoinWorkers(int32_t Count);
   // Frees every piece that Drop selects, in one pass.
   void FreePieces(const std::function<bool(TSchedulePiece*)>& Drop);
   // Links the pieces from index First on (those of Item when given).
@@ -141,6 +152,11 @@ private:
   int32_t FKeepTo = INT32_MAX;
   // The drafts of the item being expanded.
   TDrafts FDrafts;
+  // The workers of a spread expansion, made when first needed, with their threads and the least
+  // number of items worth spreading.
+  std::vector<TOwned<TScheduleAnalyze>> FWorkers;
+  int32_t FWorkerThreads;
+  int32_t FWorkerMinItems = 20000;
   // Condition lists that failed during the rebuild in progress, with their texts.
   std::vector<const TDateSetList*> FBadConditions;
   std::vector<std::string> FBadConditionTexts;

@@ -512,7 +512,15 @@ TDataItemClass TSchedulePieceList::PieceClass() {
   return c;
 }
 
-TSchedulePiece* TSchedulePieceList::NewStoredPiece() { return NewStored(FStore, &TSchedulePiece::FStored, this); }
+TSchedulePiece* TSchedulePieceList::NewStoredPiece() {
+  return NewStored(*FPieceStore, &TSchedulePiece::FStored, this);
+}
+
+void TSchedulePieceList::MakePiecesFor(TSchedulePieceList& Owner, size_t Worker) {
+  while (Owner.FWorkerStores.size() <= Worker)
+    Owner.FWorkerStores.push_back(std::make_unique<TBlockStore>(sizeof(TSchedulePiece)));
+  FPieceStore = Owner.FWorkerStores[Worker].get();
+}
 
 TSchedulePiece* TSchedulePieceList::Add(const std::string& S) {
   return static_cast<TSchedulePiece*>(TFindDataList::Add(S));

@@ -302,6 +302,12 @@ public:
   // time is Now, and Now is later than LastTime (any Now when LastTime is NoTime).
   TSchedulePiece* FindAlarm(const RTime& Now, const RTime& LastTime);
 
+  // This list makes its pieces in the store of Owner's worker Worker (from 0), so that they may
+  // join Owner (TakePiecesFrom) and outlive this list; Owner must outlive them.
+  void MakePiecesFor(TSchedulePieceList& Owner, size_t Worker);
+  // Takes every piece of Other after its own, in order, and leaves Other empty.
+  void TakePiecesFrom(TSchedulePieceList& Other) { TakeItemsFrom(Other); }
+
   // Maps a field number of the comma-text form to the field to give (numbers inside it only).
   std::vector<int32_t> FFieldOrder;
   // The date of the find, compared by FFilterDateMode: 1 year and month, 2 the day, else the year.
@@ -332,6 +338,10 @@ private:
 
   // The room of the list's pieces, hundreds of thousands of them in an analysis.
   TBlockStore FStore{sizeof(TSchedulePiece)};
+  // The room of the pieces of the lists that fill this one side by side, one store for each.
+  std::vector<std::unique_ptr<TBlockStore>> FWorkerStores;
+  // Where this list makes its pieces: its own store or one of its owner's worker stores.
+  TBlockStore* FPieceStore = &FStore;
   // While Sort runs the list positions are in motion and do not take part in the order.
   bool FSorting = false;
 };

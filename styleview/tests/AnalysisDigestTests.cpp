@@ -3,7 +3,8 @@
 // books as saved, for generated books of repeating items, for books that crowd a few days with
 // pieces of every order and for the default data, against digests recorded in
 // fixtures/AnalysisDigests.txt. Each day of a table stands in the order of its list's own sort, and
-// a table filled anew after an edit equals the one the edit updated.
+// a table filled anew after an edit equals the one the edit updated. The same digests hold with the
+// expansion spread over threads.
 //
 // With VELMORA_DIGEST_DUMP set to a folder, the texts behind the digests are written there, so that
 // two builds can be compared line by line.
@@ -208,6 +209,16 @@ void ExpectAllDigests(const std::string& Name, TScheduleAnalyze& A) {
   ExpectDigest(Name + "-saved", d.SavedBooks());
 }
 
+// The digests of ExpectAllDigests with the items expanded on this thread alone and spread over three
+// threads (from the first item on): both give the recorded digests.
+void ExpectAllDigestsEitherWay(const std::string& Name, TScheduleAnalyze& A) {
+  for (const int32_t threads : {1, 3}) {
+    SCOPED_TRACE("threads " + Num(threads));
+    A.SetWorkers(threads, 1);
+    ExpectAllDigests(Name, A);
+  }
+}
+
 TEST(AnalysisDigest, GeneratedBooksOfRepeatingItems) {
   TToday today(RDate{Year, 5, 1});
   TTempDir folder;
@@ -217,7 +228,7 @@ TEST(AnalysisDigest, GeneratedBooksOfRepeatingItems) {
   a->Books()->SetPath(folder.SysPath() + "/");
   for (const std::string& name : RepeatingBookNames(shape)) ASSERT_TRUE(a->Books()->OpenFile(name, true, DataFileExt));
   ASSERT_EQ(a->Books()->ItemCount(), shape.BookCount * shape.ItemsPerBook);
-  ExpectAllDigests("generated", *a);
+  ExpectAllDigestsEitherWay("generated", *a);
 }
 
 // A line of the crowded books: a rank, a to-do (open or done), an advance notice and a time, each
@@ -253,7 +264,7 @@ TEST(AnalysisDigest, CrowdedDaysOfEveryOrder) {
   OpenTestBook(*a, folder, "crowd0", first);
   OpenTestBook(*a, folder, "crowd1", second);
   for (int kind = 1; kind <= 17; ++kind) a->FAlmanacFilter.set(kind);
-  ExpectAllDigests("crowded", *a);
+  ExpectAllDigestsEitherWay("crowded", *a);
 }
 
 TEST(AnalysisDigest, DefaultDataWithAlmanac) {
@@ -273,7 +284,7 @@ TEST(AnalysisDigest, DefaultDataWithAlmanac) {
   a->Books()->SetPath(folder.SysPath() + "/");
   for (const std::string& name : names) ASSERT_TRUE(a->Books()->OpenFile(name, true, DataFileExt)) << name;
   for (int kind = 1; kind <= 17; ++kind) a->FAlmanacFilter.set(kind);
-  ExpectAllDigests("default", *a);
+  ExpectAllDigestsEitherWay("default", *a);
 }
 
 }  // namespace

@@ -187,6 +187,8 @@ protected:
   void WithFresh(const std::function<void(TScheduleAnalyze&)>& Use) {
     TOwnHolidays holidays;
     TOwned<TScheduleAnalyze> fresh = MakeOwned<TScheduleAnalyze>();
+    // On this thread alone, whatever way the kept analysis expands.
+    fresh->SetWorkers(1, 0);
     fresh->Books()->SetPath(Folder.SysPath() + "/");
     for (int32_t b = 0; b < A->Books()->Count(); ++b)
       EXPECT_TRUE(fresh->Books()->OpenFile(A->Books()->GetList(b)->FileTitle(), true, DataFileExt));
@@ -226,11 +228,13 @@ protected:
     EXPECT_EQ(onlyKept, onlyFresh) << "kept " << kept.size() << " pieces, fresh " << fresh.size();
   }
 
-  // Three books of random lines, then Steps random steps of a person's session.
-  void RunSession(uint32_t Seed, int Steps) {
+  // Three books of random lines, then Steps random steps of a person's session; the kept analysis
+  // spreads every whole rebuild over Threads threads.
+  void RunSession(uint32_t Seed, int Steps, int32_t Threads) {
     std::mt19937 r(Seed);
     auto below = [&r](int N) { return static_cast<int>(r() % static_cast<uint32_t>(N)); };
     A = MakeOwned<TScheduleAnalyze>();
+    A->SetWorkers(Threads, 1);
     A->Books()->SetPath(Folder.SysPath() + "/");
     for (const char* title : {"one", "two", "three"}) {
       std::vector<std::string> lines;
@@ -324,7 +328,8 @@ protected:
 TEST_F(AnalysisSessionTest, TheKeptAnalysisEqualsAFreshOneThroughoutARandomSession) {
   for (uint32_t seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE("seed " + IntToStr(seed));
-    RunSession(seed, 500);
+    // Half of the sessions spread the kept analysis's rebuilds over threads; the fresh one never.
+    RunSession(seed, 500, seed % 2 == 0 ? 3 : 1);
     if (HasFailure()) return;
   }
 }

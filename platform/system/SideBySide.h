@@ -1,0 +1,46 @@
+// Work spread over the machine's cores: parts of one job run on threads of their own, each holding
+// a store slot of its own (BlockStores.h), while the calling thread runs the first part and waits.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/system/BlockStores.h"
+
+// The threads a job may spread over: the machine's cores, at most one for each worker store slot.
+inline int32_t SideBySideThreads() {
+  return std::clamp(static_cast<int32_t>(std::thread::hardware_concurrency()), 1, StoreSlots - 1);
+}
+
+// Runs Work(0) .. Work(Count - 1) side by side, Work(0) on the calling thread, each holding store
+// slot K + 1 (Count at most StoreSlots - 1), and waits for all; the first part that failed throws
+// its error again once all have ended. Without threads to be had the calling thread runs the rest.
+// Nothing may run the event loop meanwhile: the parts free nothing that another part made.
+template <class F>
+void RunSideBySide(int32_t Count, const F& Work) {
+  std::vector<std::exception_ptr> errors(static_cast<size_t>(std::max(Count, 0)));
+  auto run = [&](int32_t K) {
+    const TStoreSlot slot(K + 1);
+    try {
+      Work(K);
+    } catch (...) {
+      errors[static_cast<size_t>(K)] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  int32_t started = 1;
+  try {
+    threads.reserve(static_cast<size_t>(std::max(Count, 1)));
+    for (; started < Count; ++started) threads.emplace_back(run, started);
+  } catch (const std::system_error&) {
+  }
+  if (Count > 0) run(0);
+  for (int32_t k = started; k < Count; ++k) run(k);
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+}
