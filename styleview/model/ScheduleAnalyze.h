@@ -63,7 +63,8 @@ public:
   static std::string ExpandPlaceholders(const std::string& Text, TSchedulePiece* Piece);
 
   // A rebuild of at least MinItems items expands them on up to Threads threads at once (1 keeps
-  // to the calling thread). Made with the machine's cores and 20,000 items.
+  // to the calling thread). Made with the machine's cores and 200,000 items: below that the gain is
+  // a few milliseconds and each worker's stores would still take their room.
   void SetWorkers(int32_t Threads, int32_t MinItems);
 
   // The almanac kinds (1..17) that become pieces of their own.
@@ -156,7 +157,7 @@ private:
   // number of items worth spreading.
   std::vector<TOwned<TScheduleAnalyze>> FWorkers;
   int32_t FWorkerThreads;
-  int32_t FWorkerMinItems = 20000;
+  int32_t FWorkerMinItems = 200000;
   // Condition lists that failed during the rebuild in progress, with their texts.
   std::vector<const TDateSetList*> FBadConditions;
   std::vector<std::string> FBadConditionTexts;
