@@ -235,10 +235,15 @@ void TScheduleAnalyze::DoAnalyzed(int32_t BookIndex, TScheduleItem* OldItem, TSc
 
 void TScheduleAnalyze::ShowConditionErrors() {
   // Taken first: each box runs the event loop, and a rebuild may start inside it.
-  std::vector<std::string> texts;
-  texts.swap(FBadConditionTexts);
-  FBadConditions.clear();
-  for (const std::string& text : texts) ShowErrorMessage(BadConditionMessage + text + "）", true);
+  std::vector<RBadCondition> bad;
+  bad.swap(FBadConditions);
+  for (const RBadCondition& condition : bad) ShowErrorMessage(BadConditionMessage + condition.Text + "）", true);
+}
+
+void TScheduleAnalyze::NoteBadCondition(const TDateSetList* List, const std::string& Text) {
+  // One box per condition list and rebuild.
+  const auto known = [List](const RBadCondition& C) { return C.List == List; };
+  if (std::none_of(FBadConditions.begin(), FBadConditions.end(), known)) FBadConditions.push_back({List, Text});
 }
 
 void TScheduleAnalyze::BooksItemChanging(TObject* Sender) {
@@ -440,15 +445,9 @@ void TScheduleAnalyze::JoinWorkers(int32_t Count) {
   // The runs joined in order stand as one thread makes them; so do the failed conditions.
   for (int32_t k = 0; k < Count; ++k) {
     TScheduleAnalyze& worker = *FWorkers[static_cast<size_t>(k)];
-    TakePiecesFrom(worker);
-    for (size_t c = 0; c < worker.FBadConditions.size(); ++c) {
-      if (std::find(FBadConditions.begin(), FBadConditions.end(), worker.FBadConditions[c]) != FBadConditions.end())
-        continue;
-      FBadConditions.push_back(worker.FBadConditions[c]);
-      FBadConditionTexts.push_back(worker.FBadConditionTexts[c]);
-    }
+    TakeItemsFrom(worker);
+    for (const RBadCondition& condition : worker.FBadConditions) NoteBadCondition(condition.List, condition.Text);
     worker.FBadConditions.clear();
-    worker.FBadConditionTexts.clear();
   }
 }
 
@@ -1127,11 +1126,8 @@ bool TScheduleAnalyze::CheckCondition(RDate& X, TDateSetList* List, int32_t From
         X = AddDays(X, direction);
         if (!YearIn(X, FromYear, ToYear)) return false;
         if (++moves > MaxShiftMoves) {
-          // One box per condition list and rebuild, after the rebuild.
-          if (std::find(FBadConditions.begin(), FBadConditions.end(), List) == FBadConditions.end()) {
-            FBadConditions.push_back(List);
-            FBadConditionTexts.push_back(List->GetText());
-          }
+          // Said after the rebuild.
+          NoteBadCondition(List, List->GetText());
           return false;
         }
       }

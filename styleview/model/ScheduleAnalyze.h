@@ -113,6 +113,8 @@ private:
   void DoAnalyzed(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem);
   // The boxes of the conditions that failed during the rebuild, one for each condition list.
   void ShowConditionErrors();
+  // Notes a condition list that failed, once per rebuild.
+  void NoteBadCondition(const TDateSetList* List, const std::string& Text);
 
   // Appends the pieces of every item of Books in the order of books and items. The personal
   // holidays are expanded first, so that the rules of every other item see all of them, as they
@@ -159,6 +161,9 @@ private:
   int32_t FWorkerThreads;
   int32_t FWorkerMinItems = 200000;
   // Condition lists that failed during the rebuild in progress, with their texts.
-  std::vector<const TDateSetList*> FBadConditions;
-  std::vector<std::string> FBadConditionTexts;
+  struct RBadCondition {
+    const TDateSetList* List;
+    std::string Text;
+  };
+  std::vector<RBadCondition> FBadConditions;
 };

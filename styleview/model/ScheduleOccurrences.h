@@ -303,10 +303,8 @@ public:
   TSchedulePiece* FindAlarm(const RTime& Now, const RTime& LastTime);
 
   // This list makes its pieces in the store of Owner's worker Worker (from 0), so that they may
-  // join Owner (TakePiecesFrom) and outlive this list; Owner must outlive them.
+  // join Owner (`TakeItemsFrom`) and outlive this list; Owner must outlive them.
   void MakePiecesFor(TSchedulePieceList& Owner, size_t Worker);
-  // Takes every piece of Other after its own, in order, and leaves Other empty.
-  void TakePiecesFrom(TSchedulePieceList& Other) { TakeItemsFrom(Other); }
 
   // Maps a field number of the comma-text form to the field to give (numbers inside it only).
   std::vector<int32_t> FFieldOrder;
