@@ -356,8 +356,20 @@ void TDataList::Clear() {
 }
 
 void TDataList::FreeItems() {
-  for (int32_t i = GetCount() - 1; i >= 0; --i)
-    if (i < GetCount()) FItems[i]->Free();
+  // Long lists were mostly made long before: each item is asked for some items ahead, and what it
+  // holds (AheadOfFree) once the item itself is there.
+  constexpr int32_t ItemAhead = 16;
+  constexpr int32_t HeldAhead = 8;
+  for (int32_t i = GetCount() - 1; i >= 0; --i) {
+    if (i >= GetCount()) continue;
+    if (i >= ItemAhead) {
+      const char* ahead = reinterpret_cast<const char*>(FItems[i - ItemAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
+    if (i >= HeldAhead) AheadOfFree(FItems[i - HeldAhead]);
+    FItems[i]->Free();
+  }
   FItems.clear();
 }
 

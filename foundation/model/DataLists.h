@@ -364,6 +364,9 @@ protected:
   // Other empty; neither list gives a change notice. For lists filled apart and then joined.
   void TakeItemsFrom(TDataList& Other);
   virtual void FreeItems();
+  // While FreeItems walks to Item: asks for the memory its freeing will read beyond the item
+  // itself (which is asked for before), so that the walk does not wait for it.
+  virtual void AheadOfFree(const TDataItem* /*Item*/) const {}
   // Frees every item, from the last, with the list empty at once: no item leaves it one by one,
   // so DetachItem, ItemRemoved and the change notices are not called for them. Only for a list
   // that needs none of them for its items (a list that keeps nothing about them).

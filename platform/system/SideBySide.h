@@ -2,6 +2,8 @@
 // a store slot of its own (BlockStores.h), while the calling thread runs the first part and waits.
 #pragma once
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <exception>
@@ -11,9 +13,14 @@
 
 #include "platform/system/BlockStores.h"
 
-// The threads a job may spread over: the machine's cores, at most one for each worker store slot.
+// The threads a job may spread over: the cores the process may run on (a process held to some of
+// the machine's cores gains nothing from more threads, which only wait for each other's turns), at
+// most one for each worker store slot.
 inline int32_t SideBySideThreads() {
-  return std::clamp(static_cast<int32_t>(std::thread::hardware_concurrency()), 1, StoreSlots - 1);
+  int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) cores = CPU_COUNT(&allowed);
+  return std::clamp(cores, 1, StoreSlots - 1);
 }
 
 // Runs Work(0) .. Work(Count - 1) side by side, Work(0) on the calling thread, each holding store

@@ -66,6 +66,9 @@ public:
   // to the calling thread). Made with the machine's cores and 200,000 items: below that the gain is
   // a few milliseconds and each worker's stores would still take their room.
   void SetWorkers(int32_t Threads, int32_t MinItems);
+  // What SetWorkers set: the day tables over the analysis spread their making the same way.
+  int32_t WorkerThreads() const { return FWorkerThreads; }
+  int32_t WorkerMinItems() const { return FWorkerMinItems; }
 
   // The almanac kinds (1..17) that become pieces of their own.
   std::bitset<256> FAlmanacFilter;

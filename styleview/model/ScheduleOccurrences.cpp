@@ -1,5 +1,6 @@
 #include "styleview/model/ScheduleOccurrences.h"
 
+#include <atomic>
 #include <limits>
 
 #include "foundation/calendar/DateStrs.h"
@@ -479,10 +480,17 @@ int PieceCompare(TDataItem* Item1, TDataItem* Item2) {
 namespace {
 
 // Item's position in List: Known when it still holds there, else found by a search into Known.
+// The threads that fill day tables side by side may meet at the pieces of one item: they read and
+// mend Known as one value, which each of them finds the same.
 int32_t CheckedPosition(const TDataItem* Item, const TDataList* List, int32_t& Known) {
   if (!List) return -1;
-  if (Known < 0 || Known >= List->GetCount() || List->GetItem(Known) != Item) Known = Item->GetIndex();
-  return Known;
+  std::atomic_ref<int32_t> known(Known);
+  int32_t position = known.load(std::memory_order_relaxed);
+  if (position < 0 || position >= List->GetCount() || List->GetItem(position) != Item) {
+    position = Item->GetIndex();
+    known.store(position, std::memory_order_relaxed);
+  }
+  return position;
 }
 
 }  // namespace
@@ -510,6 +518,12 @@ TDataItemClass TSchedulePieceList::PieceClass() {
     return List ? static_cast<TSchedulePieceList*>(List)->NewStoredPiece() : New<TSchedulePiece>(nullptr);
   };
   return c;
+}
+
+void TSchedulePieceList::AheadOfFree(const TDataItem* Item) const {
+  const auto* piece = static_cast<const TSchedulePiece*>(Item);
+  if (!piece->FTitle.IsEmpty()) __builtin_prefetch(&piece->FTitle.Text());
+  if (const TTimeSet* times = piece->TimeSet()) __builtin_prefetch(times);
 }
 
 TSchedulePiece* TSchedulePieceList::NewStoredPiece() {

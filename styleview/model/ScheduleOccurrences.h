@@ -326,6 +326,8 @@ public:
 protected:
   // Only pieces join the list.
   void AttachItem(TDataItem* Item) override;
+  // The piece's title and time set, which the last piece holding them frees.
+  void AheadOfFree(const TDataItem* Item) const override;
 
 private:
   friend int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B);

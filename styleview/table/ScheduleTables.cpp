@@ -7,6 +7,7 @@
 #include "styleview/model/ScheduleAnalyze.h"
 #include "styleview/model/ScheduleOccurrences.h"
 #include "styleview/options/ScheduleOptions.h"
+#include "platform/system/SideBySide.h"
 #include "foundation/model/ViewInfos.h"
 
 namespace {
@@ -192,9 +193,9 @@ void TTableList::ItemAdded(TDataItem* /*Item*/) { FChanged = true; }
 
 void TTableList::ItemRemoved(TDataItem* /*Item*/) { FChanged = true; }
 
-TTableItem* TTableList::AddEntry() {
-  return FStore ? NewStored(*FStore, &TTableItem::FStored, this) : New<TTableItem>(this);
-}
+TTableItem* TTableList::AddEntry() { return FStore ? AddEntryIn(*FStore) : New<TTableItem>(this); }
+
+TTableItem* TTableList::AddEntryIn(TBlockStore& Store) { return NewStored(Store, &TTableItem::FStored, this); }
 
 TTableItem* TTableList::InsertEntry(int32_t Index) {
   TTableItem* entry = AddEntry();
@@ -428,6 +429,40 @@ struct TScheduleTable::RFillEntry {
   TScheduleIcons Icons;
 };
 
+// A gathered entry of a day in the order of its day list: after the lane and the kind, the
+// order of its piece.
+struct TScheduleTable::RDayOrder {
+  RPieceKey Key;
+  // Where the entry was gathered in its day.
+  uint32_t Gathered;
+  bool operator<(const RDayOrder& Other) const { return Key < Other.Key; }
+};
+
+// The entry a thread took of a piece for a fill that gathers side by side, and its day's slot (-1:
+// the piece gets no entry).
+struct TScheduleTable::RSpreadTaken {
+  RFillEntry Entry;
+  int32_t Slot;
+};
+
+struct TScheduleTable::RDayScratch {
+  // The day's order.
+  std::vector<RDayOrder> DayOrders;
+  // Where each run of one lane and kind starts in a day's order, the next place in it, and how
+  // many of its pieces have an item.
+  std::vector<uint32_t> RunStarts;
+  std::vector<uint32_t> RunNext;
+  std::vector<uint32_t> RunItems;
+  // For SortRunByHighs: the table of distinct high numbers, the values, each piece's value, the
+  // values in order, where each value's pieces start, and the run in its new order.
+  std::vector<int32_t> HighSlots;
+  std::vector<uint64_t> Highs;
+  std::vector<uint32_t> HighIds;
+  std::vector<uint32_t> HighOrder;
+  std::vector<uint32_t> HighStarts;
+  std::vector<RDayOrder> RunMoved;
+};
+
 // The entries of a fill of empty lists, each day's in chunks of their own in one array, so that
 // a day's entries lie together when the day is made.
 class TScheduleTable::TGathered {
@@ -517,13 +552,16 @@ private:
   std::vector<RDay> FDays;
 };
 
-TScheduleTable::TScheduleTable() : FGathered(std::make_unique<TGathered>()) {}
+TScheduleTable::TScheduleTable() : FGathered(std::make_unique<TGathered>()) {
+  FScratch.push_back(std::make_unique<RDayScratch>());
+}
 
 TScheduleTable::~TScheduleTable() = default;
 void TScheduleTable::GiveBackRoom() {
   FTaken = decltype(FTaken)();
   FGathered->GiveBack();
-  FDayOrders = decltype(FDayOrders)();
+  FSpreadTaken = decltype(FSpreadTaken)();
+  for (auto& scratch : FScratch) *scratch = RDayScratch();
 }
 
 void TScheduleTable::PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank, TBarCounts& Bars, bool Gathering) {
@@ -562,10 +600,72 @@ void TScheduleTable::NumberAndSort(const RPieceOrder* Taken) {
   }
 }
 
+struct TScheduleTable::RFillRules {
+  // Only the pieces of book FileNo (>= 0) / of Item (not null).
+  int32_t FileNo;
+  TScheduleItem* Item;
+  bool Arrows;
+  bool TimeArea;
+  TScheduleIcons VisibleIcons;
+};
+
+struct TScheduleTable::RFillCache {
+  // The order of the last piece taken: the next piece of the same item takes the item's part.
+  RPieceOrder Known;
+  // What the last piece took of its item: the pieces of one item come one after another. The lane
+  // is the item's; the icons are the item's for a piece of the same notice flag and time set.
+  const TScheduleItem* LaneItem = nullptr;
+  int32_t ItemLane = 0;
+  const TSchedulePiece* IconsFrom = nullptr;
+  TScheduleIcons ItemIcons;
+};
+
+bool TScheduleTable::PlaceOf(TSchedulePiece* Piece, const RFillRules& Rules, RFillCache& Cache, RPlace& Place) const {
+  if ((Rules.FileNo >= 0 || Rules.Item) && !Piece->FItem) return false;
+  if (Rules.FileNo >= 0 && Piece->FItem->GetFileNo() != Rules.FileNo) return false;
+  if (Rules.Item && Piece->FItem != Rules.Item) return false;
+  if (FOption && !PassesFilters(Piece)) return false;
+  Place.Slot = SlotOf(Piece->FDate);
+  if (!GetList(Place.Slot)) return false;
+  if (!Piece->FItem || Piece->FItem != Cache.LaneItem) {
+    Cache.ItemLane = LaneOf(Piece);
+    Cache.LaneItem = Piece->FItem;
+  }
+  Place.Lane = Cache.ItemLane;
+  Place.Kind = EntryKind(Piece, Rules.Arrows, Rules.TimeArea);
+  return Place.Kind != 0;
+}
+
+TScheduleTable::RFillEntry TScheduleTable::GatheredEntry(TSchedulePiece* Piece, const RPlace& Place, const RFillRules& Rules,
+                                                         RFillCache& Cache) const {
+  if (FOption && (!Cache.IconsFrom || Piece->FItem != Cache.IconsFrom->FItem ||
+                  Piece->FIsNotice != Cache.IconsFrom->FIsNotice || Piece->TimeSet() != Cache.IconsFrom->TimeSet())) {
+    Cache.ItemIcons = Piece->IconSet(Rules.VisibleIcons);
+    Cache.IconsFrom = Piece;
+  }
+  RFillEntry e{{}, Piece, ViewInfoOf(Piece, Place.Kind), Place.Lane, 0, Place.Kind, false, Piece->FItem != nullptr,
+               Cache.ItemIcons};
+  // A bar's slot alone places it in its day.
+  if (Place.Kind != tkBar) {
+    TakePieceOrderWithPositions(Piece, FAnalyze, Cache.Known);
+    e.Keyed = PieceKeyOf(Cache.Known, e.Key);
+  }
+  return e;
+}
+
+void TScheduleTable::CountBar(TSchedulePiece* Piece, int32_t Lane, int32_t& LaneBars, int32_t& MaxRank, TBarCounts& Bars,
+                              bool Gathering) {
+  MaxRank = std::max(MaxRank, LaneBars++);
+  if (Piece->DayKind() == 3 && Piece->FFirstPiece && MaxRank > 0) {
+    PadRun(Piece, Lane, MaxRank, Bars, Gathering);
+    MaxRank = 0;
+  }
+}
+
 void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
   if (!FAnalyze) return;
-  const bool arrows = !FOption || FOption->GetArrowAreaVisible();
-  const bool timeArea = FOption && FOption->GetTimeAreaVisible();
+  const RFillRules rules{FileNo, Item, !FOption || FOption->GetArrowAreaVisible(), FOption && FOption->GetTimeAreaVisible(),
+                         FOption ? FOption->GetIconVisibles() : TScheduleIcons()};
   // Every piece into empty lists: the entries are gathered first, then each day's are numbered,
   // sorted and made together, so that a day's entries lie side by side.
   const bool gathering = FileNo < 0 && !Item &&
@@ -577,92 +677,108 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
   if (gathering) FGathered->Start(FLists.size(), static_cast<size_t>(FAnalyze->GetCount()));
   TBarCounts bars(ListCount(), LaneCount(), gathering);
   int32_t maxRank = 0;
-  // The order of the last piece taken: the next piece of the same item takes the item's part.
-  RPieceOrder known;
-  // What the last piece took of its item: the pieces of one item come one after another. The lane
-  // is the item's; the icons are the item's for a piece of the same notice flag and time set.
-  const TScheduleItem* laneItem = nullptr;
-  const TSchedulePiece* iconsFrom = nullptr;
-  int32_t itemLane = 0;
-  TScheduleIcons itemIcons;
-  const TScheduleIcons visibleIcons = FOption ? FOption->GetIconVisibles() : TScheduleIcons();
+  if (gathering && GatherSpread(rules, bars)) {
+    MakeDays();
+    return;
+  }
+  RFillCache cache;
   // The pieces and their items lie all over the memory: each is asked for some pieces before its
   // turn (the piece first, its item once the piece is there), so that the reads below do not wait
   // for them one by one. A fill of one item reads no other item.
-  constexpr int32_t PieceAhead = 16;
-  constexpr int32_t ItemAhead = 8;
   const int32_t count = FAnalyze->GetCount();
   for (int32_t i = 0; i < count; ++i) {
-    if (i + PieceAhead < count) PrefetchObject(FAnalyze->GetItem(i + PieceAhead), sizeof(TSchedulePiece));
-    if (i + ItemAhead < count && !Item) {
-      if (const TScheduleItem* ahead = FAnalyze->GetItem(i + ItemAhead)->FItem) PrefetchObject(ahead, sizeof(TScheduleItem));
-    }
+    PrefetchPieces(i, count, !Item);
     TSchedulePiece* piece = FAnalyze->GetItem(i);
-    if ((FileNo >= 0 || Item) && !piece->FItem) continue;
-    if (FileNo >= 0 && piece->FItem->GetFileNo() != FileNo) continue;
-    if (Item && piece->FItem != Item) continue;
-    if (FOption && !PassesFilters(piece)) continue;
-    const int32_t slot = SlotOf(piece->FDate);
-    TTableList* list = GetList(slot);
-    if (!list) continue;
-    if (!piece->FItem || piece->FItem != laneItem) {
-      itemLane = LaneOf(piece);
-      laneItem = piece->FItem;
-    }
-    const int32_t lane = itemLane;
-    const uint8_t kind = EntryKind(piece, arrows, timeArea);
-    if (kind == 0) continue;
+    RPlace place;
+    if (!PlaceOf(piece, rules, cache, place)) continue;
+    TTableList* list = GetList(place.Slot);
     // The entry is the last of its list: its slot is the number of bars of its lane before it.
-    int32_t* laneBars = kind == tkBar ? &bars.Of(*list, slot, lane) : nullptr;
+    int32_t* laneBars = place.Kind == tkBar ? &bars.Of(*list, place.Slot, place.Lane) : nullptr;
     piece->HintListPosition(i);
     if (gathering) {
-      if (FOption && (!iconsFrom || piece->FItem != iconsFrom->FItem || piece->FIsNotice != iconsFrom->FIsNotice ||
-                      piece->TimeSet() != iconsFrom->TimeSet())) {
-        itemIcons = piece->IconSet(visibleIcons);
-        iconsFrom = piece;
-      }
-      RFillEntry e{{}, piece, ViewInfoOf(piece, kind), lane, 0, kind, false, piece->FItem != nullptr, itemIcons};
-      // A bar's slot alone places it in its day.
-      if (kind != tkBar) {
-        TakePieceOrderWithPositions(piece, FAnalyze, known);
-        e.Keyed = PieceKeyOf(known, e.Key);
-      }
-      FGathered->Append(slot, e);
+      FGathered->Append(place.Slot, GatheredEntry(piece, place, rules, cache));
     } else {
       TTableItem* entry = list->AddEntry();
-      entry->FKind = kind;
+      entry->FKind = place.Kind;
       entry->FDate = piece->FDate;
       entry->FPiece = piece;
-      entry->FLane = lane;
+      entry->FLane = place.Lane;
       SetEntryView(entry);
       entry->FTakenOrder = static_cast<int32_t>(taken.size());
-      TakePieceOrderWithPositions(piece, FAnalyze, known);
-      taken.push_back(known);
+      TakePieceOrderWithPositions(piece, FAnalyze, cache.Known);
+      taken.push_back(cache.Known);
     }
-    if (!laneBars) continue;
-    maxRank = std::max(maxRank, (*laneBars)++);
-    if (piece->DayKind() == 3 && piece->FFirstPiece && maxRank > 0) {
-      PadRun(piece, lane, maxRank, bars, gathering);
-      maxRank = 0;
-    }
+    if (laneBars) CountBar(piece, place.Lane, *laneBars, maxRank, bars, gathering);
   }
   if (!gathering) {
     NumberAndSort(taken.data());
     return;
   }
-  for (int32_t slot = 0; slot < ListCount(); ++slot) MakeDay(slot);
+  MakeDays();
 }
 
-// A gathered entry of a day in the order of its day list: after the lane and the kind, the
-// order of its piece.
-struct TScheduleTable::RDayOrder {
-  RPieceKey Key;
-  // Where the entry was gathered in its day.
-  uint32_t Gathered;
-  bool operator<(const RDayOrder& Other) const { return Key < Other.Key; }
-};
+void TScheduleTable::PrefetchPieces(int32_t Index, int32_t End, bool Items) const {
+  constexpr int32_t PieceAhead = 16;
+  constexpr int32_t ItemAhead = 8;
+  if (Index + PieceAhead < End) PrefetchObject(FAnalyze->GetItem(Index + PieceAhead), sizeof(TSchedulePiece));
+  if (Items && Index + ItemAhead < End) {
+    const TSchedulePiece* ahead = FAnalyze->GetItem(Index + ItemAhead);
+    if (const TScheduleItem* item = ahead->FItem) PrefetchObject(item, sizeof(TScheduleItem));
+    // The times order a piece in its day.
+    if (const TTimeSet* times = ahead->TimeSet()) __builtin_prefetch(times);
+  }
+}
 
-bool TScheduleTable::OrderByKeys(int32_t Slot) {
+bool TScheduleTable::GatherSpread(const RFillRules& Rules, TBarCounts& Bars) {
+  const int32_t count = FAnalyze->GetCount();
+  const int32_t threads = std::min(FAnalyze->WorkerThreads(), StoreSlots - 1);
+  if (threads < 2 || count < std::max(FAnalyze->WorkerMinItems(), 1)) return false;
+  // The pieces go in runs: the threads each take the entries of a part of the run side by side
+  // (all that reads the pieces and their items), then this thread gathers them in order, numbering
+  // the bars and padding the runs as one thread alone does.
+  // Eight runs or more, of at most 2^17 pieces: the room of a run stays small; it is kept for the
+  // next fill.
+  const int32_t run = std::clamp(count / 8, 1024, 1 << 17);
+  auto& taken = FSpreadTaken;
+  if (taken.size() < static_cast<size_t>(std::min(count, run))) taken.resize(static_cast<size_t>(std::min(count, run)));
+  int32_t maxRank = 0;
+  for (int32_t first = 0; first < count; first += run) {
+    const int32_t n = std::min(run, count - first);
+    RunSideBySide(threads, [&](int32_t K) {
+      // What the loop reads of this thread's frame is copied first: the threads then never read
+      // the memory beside what this thread writes as it takes its own part.
+      const RFillRules rules = Rules;
+      RSpreadTaken* const out = taken.data();
+      const int32_t base = first;
+      RFillCache cache;
+      const int32_t begin = first + n * K / threads;
+      const int32_t end = first + n * (K + 1) / threads;
+      for (int32_t i = begin; i < end; ++i) {
+        PrefetchPieces(i, end, true);
+        TSchedulePiece* piece = FAnalyze->GetItem(i);
+        RSpreadTaken& t = out[i - base];
+        RPlace place;
+        if (!PlaceOf(piece, rules, cache, place)) {
+          t.Slot = -1;
+          continue;
+        }
+        piece->HintListPosition(i);
+        t.Entry = GatheredEntry(piece, place, rules, cache);
+        t.Slot = place.Slot;
+      }
+    });
+    for (int32_t k = 0; k < n; ++k) {
+      const RSpreadTaken& t = taken[static_cast<size_t>(k)];
+      if (t.Slot < 0) continue;
+      FGathered->Append(t.Slot, t.Entry);
+      if (t.Entry.Kind == tkBar)
+        CountBar(t.Entry.Piece, t.Entry.Lane, Bars.Of(*GetList(t.Slot), t.Slot, t.Entry.Lane), maxRank, Bars, true);
+    }
+  }
+  return true;
+}
+
+bool TScheduleTable::OrderByKeys(int32_t Slot, RDayScratch& Scratch) {
   // The entries go by lane and kind into runs of their own (in the order they came), and each run
   // of pieces that are not bars is sorted by the keys of the pieces. Bars and fillers keep the
   // order they came in: their slots were numbered in it.
@@ -674,10 +790,10 @@ bool TScheduleTable::OrderByKeys(int32_t Slot) {
     lanes = std::max(lanes, e.Lane + 1);
   }
   auto runOf = [](const RFillEntry& E) { return static_cast<size_t>(E.Lane) * 3 + (E.Kind - tkBar); };
-  // Per run: where it starts in FDayOrders (one more than the runs for the end), and how many of
+  // Per run: where it starts in the day's order (one more than the runs for the end), and how many of
   // its pieces have an item.
-  auto& starts = FRunStarts;
-  auto& items = FRunItems;
+  auto& starts = Scratch.RunStarts;
+  auto& items = Scratch.RunItems;
   starts.assign(static_cast<size_t>(lanes) * 3 + 1, 0);
   items.assign(static_cast<size_t>(lanes) * 3, 0);
   for (uint32_t k = 0; k < count; ++k) {
@@ -692,23 +808,24 @@ bool TScheduleTable::OrderByKeys(int32_t Slot) {
     if (r % 3 != 0 && items[r] != 0 && items[r] != n) return false;
   }
   for (size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
-  FRunNext.assign(starts.begin(), starts.end() - 1);
-  FDayOrders.resize(count);
+  Scratch.RunNext.assign(starts.begin(), starts.end() - 1);
+  Scratch.DayOrders.resize(count);
   for (uint32_t k = 0; k < count; ++k) {
     const RFillEntry& e = FGathered->At(Slot, k);
-    FDayOrders[FRunNext[runOf(e)]++] = RDayOrder{e.Key, k};
+    Scratch.DayOrders[Scratch.RunNext[runOf(e)]++] = RDayOrder{e.Key, k};
   }
   for (size_t r = 0; r + 1 < starts.size(); ++r)
-    if (r % 3 != 0 && starts[r + 1] - starts[r] >= 2) SortRun(FDayOrders.data() + starts[r], starts[r + 1] - starts[r]);
+    if (r % 3 != 0 && starts[r + 1] - starts[r] >= 2) 
+      SortRun(Scratch.DayOrders.data() + starts[r], starts[r + 1] - starts[r], Scratch);
   return true;
 }
 
-void TScheduleTable::SortRun(RDayOrder* Run, size_t Count) {
+void TScheduleTable::SortRun(RDayOrder* Run, size_t Count, RDayScratch& Scratch) {
   // The pieces of a run mostly came in the order of the low numbers of their keys (the book, the
   // item and the piece's position), and the high numbers take few values: the run is put in the
   // order of its high numbers by a count of each value, keeping the order the pieces came in
   // among equal ones. When that is not the order of the keys, the keys are sorted.
-  if (Count >= 64 && SortRunByHighs(Run, Count)) {
+  if (Count >= 64 && SortRunByHighs(Run, Count, Scratch)) {
     bool sorted = true;
     for (size_t i = 1; i < Count && sorted; ++i) sorted = Run[i - 1] < Run[i];
     if (sorted) return;
@@ -716,15 +833,15 @@ void TScheduleTable::SortRun(RDayOrder* Run, size_t Count) {
   std::sort(Run, Run + Count);
 }
 
-bool TScheduleTable::SortRunByHighs(RDayOrder* Run, size_t Count) {
+bool TScheduleTable::SortRunByHighs(RDayOrder* Run, size_t Count, RDayScratch& Scratch) {
   // The distinct high numbers, found through a table of twice the run's size at least.
   size_t size = 128;
   while (size < Count * 2) size *= 2;
-  auto& slots = FHighSlots;
+  auto& slots = Scratch.HighSlots;
   slots.assign(size, -1);
-  auto& highs = FHighs;
+  auto& highs = Scratch.Highs;
   highs.clear();
-  auto& ids = FHighIds;
+  auto& ids = Scratch.HighIds;
   ids.resize(Count);
   for (size_t k = 0; k < Count; ++k) {
     const uint64_t high = Run[k].Key.High;
@@ -739,11 +856,11 @@ bool TScheduleTable::SortRunByHighs(RDayOrder* Run, size_t Count) {
     ids[k] = static_cast<uint32_t>(slots[slot]);
   }
   // Each distinct value's place among them, then where its pieces start.
-  auto& order = FHighOrder;
+  auto& order = Scratch.HighOrder;
   order.resize(highs.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
   std::sort(order.begin(), order.end(), [&highs](uint32_t A, uint32_t B) { return highs[A] < highs[B]; });
-  auto& starts = FHighStarts;
+  auto& starts = Scratch.HighStarts;
   starts.assign(highs.size(), 0);
   for (size_t k = 0; k < Count; ++k) ++starts[ids[k]];
   uint32_t at = 0;
@@ -752,14 +869,14 @@ bool TScheduleTable::SortRunByHighs(RDayOrder* Run, size_t Count) {
     starts[id] = at;
     at += n;
   }
-  auto& moved = FRunMoved;
+  auto& moved = Scratch.RunMoved;
   moved.resize(Count);
   for (size_t k = 0; k < Count; ++k) moved[starts[ids[k]]++] = Run[k];
   std::copy(moved.begin(), moved.end(), Run);
   return true;
 }
 
-void TScheduleTable::OrderByPieces(int32_t Slot) {
+void TScheduleTable::OrderByPieces(int32_t Slot, RDayScratch& Scratch) {
   const uint32_t count = FGathered->Count(Slot);
   std::vector<RPieceOrder> orders;
   orders.reserve(count);
@@ -773,11 +890,39 @@ void TScheduleTable::OrderByPieces(int32_t Slot) {
     sorted.push_back(REntryOrder{nullptr, e.Piece ? &orders[r++] : nullptr, e.Lane, e.Order, e.Kind, k});
   }
   if (sorted.size() >= 2) StableSortEntryOrders(sorted);
-  FDayOrders.clear();
-  for (const REntryOrder& o : sorted) FDayOrders.push_back(RDayOrder{{}, static_cast<uint32_t>(o.Gathered)});
+  Scratch.DayOrders.clear();
+  for (const REntryOrder& o : sorted) Scratch.DayOrders.push_back(RDayOrder{{}, static_cast<uint32_t>(o.Gathered)});
 }
 
-void TScheduleTable::MakeDay(int32_t Slot) {
+void TScheduleTable::MakeDays() {
+  const int32_t count = ListCount();
+  size_t entries = 0;
+  for (int32_t slot = 0; slot < count; ++slot) entries += FGathered->Count(slot);
+  const int32_t threads = std::min(FAnalyze->WorkerThreads(), StoreSlots - 1);
+  if (threads < 2 || entries < static_cast<size_t>(std::max(FAnalyze->WorkerMinItems(), 1))) {
+    for (int32_t slot = 0; slot < count; ++slot) MakeDay(slot, *FScratch[0], FEntryStore);
+    return;
+  }
+  // Each thread makes a run of days with about as many entries as the others, in a store and with
+  // a scratch of its own; a day is made by one thread alone, and the pieces are only read.
+  while (FScratch.size() < static_cast<size_t>(threads)) FScratch.push_back(std::make_unique<RDayScratch>());
+  while (FWorkerEntryStores.size() + 1 < static_cast<size_t>(threads))
+    FWorkerEntryStores.push_back(std::make_unique<TBlockStore>(sizeof(TTableItem)));
+  std::vector<int32_t> firsts{0};
+  size_t made = 0;
+  for (int32_t slot = 0; slot < count && static_cast<int32_t>(firsts.size()) < threads; ++slot) {
+    made += FGathered->Count(slot);
+    if (made * static_cast<size_t>(threads) >= entries * firsts.size()) firsts.push_back(slot + 1);
+  }
+  while (static_cast<int32_t>(firsts.size()) <= threads) firsts.push_back(count);
+  RunSideBySide(threads, [&](int32_t K) {
+    TBlockStore& store = K == 0 ? FEntryStore : *FWorkerEntryStores[static_cast<size_t>(K - 1)];
+    for (int32_t slot = firsts[static_cast<size_t>(K)]; slot < firsts[static_cast<size_t>(K + 1)]; ++slot)
+      MakeDay(slot, *FScratch[static_cast<size_t>(K)], store);
+  });
+}
+
+void TScheduleTable::MakeDay(int32_t Slot, RDayScratch& Scratch, TBlockStore& Store) {
   TTableList& list = *FLists[static_cast<size_t>(Slot)];
   const uint32_t count = FGathered->Count(Slot);
   if (count > 0) {
@@ -788,15 +933,15 @@ void TScheduleTable::MakeDay(int32_t Slot) {
       RFillEntry& e = FGathered->At(Slot, k);
       if (e.Kind == tkBar) e.Order = bar++;
     }
-    if (!OrderByKeys(Slot)) OrderByPieces(Slot);
+    if (!OrderByKeys(Slot, Scratch)) OrderByPieces(Slot, Scratch);
     const RDate date = DateOfSlot(Slot);
     list.Reserve(count);
     // The row of the last set of icons: entries side by side mostly have the same.
     TScheduleIcons rowIcons;
     TScheduleIconRow row;
-    for (const RDayOrder& o : FDayOrders) {
+    for (const RDayOrder& o : Scratch.DayOrders) {
       const RFillEntry& e = FGathered->At(Slot, o.Gathered);
-      TTableItem* entry = list.AddEntry();
+      TTableItem* entry = list.AddEntryIn(Store);
       entry->FDate = date;
       entry->FPiece = e.Piece;
       entry->FLane = e.Lane;

@@ -144,6 +144,8 @@ private:
   // The end of a sort: the list tells it is sorted and holds no change any more.
   void Sorted();
   void Reserve(size_t Count) { FItems.reserve(Count); }
+  // A cleared entry appended, made in Store (on the heap where the stores are not in use).
+  TTableItem* AddEntryIn(TBlockStore& Store);
 
   bool FChanged = false;
   // Where the list makes its entries: its table's store; null for the heap.
@@ -216,44 +218,64 @@ private:
   int32_t LaneOf(const TSchedulePiece* Piece) const;
   // The kind of Piece's entry (tk*), 0 when the piece gets none.
   uint8_t EntryKind(const TSchedulePiece* Piece, bool Arrows, bool TimeArea) const;
+  // What a fill takes (RFillRules) and keeps from one piece to the next on one thread
+  // (RFillCache), and where a piece's entry goes: its day's slot, its lane and its kind.
+  struct RFillRules;
+  struct RFillCache;
+  struct RPlace {
+    int32_t Slot = -1;
+    int32_t Lane = 0;
+    uint8_t Kind = 0;
+  };
+  // The place of Piece's entry; false when the piece gets none under Rules.
+  bool PlaceOf(TSchedulePiece* Piece, const RFillRules& Rules, RFillCache& Cache, RPlace& Place) const;
+  // The gathered entry of Piece at Place.
+  RFillEntry GatheredEntry(TSchedulePiece* Piece, const RPlace& Place, const RFillRules& Rules, RFillCache& Cache) const;
+  // A bar of Piece counted in its day and lane (LaneBars, before the bar came); the run it ends
+  // is padded to the highest slot it took (MaxRank).
+  void CountBar(TSchedulePiece* Piece, int32_t Lane, int32_t& LaneBars, int32_t& MaxRank, TBarCounts& Bars, bool Gathering);
+  // Asks for the memory of the pieces (and their items, Items) some places after Index, short of
+  // End, ahead of their use.
+  void PrefetchPieces(int32_t Index, int32_t End, bool Items) const;
+  // Gathers every piece's entry with the pieces read side by side where the analysis spreads its
+  // own work; false (nothing gathered) where it does not.
+  bool GatherSpread(const RFillRules& Rules, TBarCounts& Bars);
   // Pads every day of the run that ends at Last so that its bar sits at slot MaxRank: the day
   // lists, or the gathered days of a fill of empty lists.
   void PadRun(TSchedulePiece* Last, int32_t Lane, int32_t MaxRank, TBarCounts& Bars, bool Gathering);
   void NumberAndSort(const RPieceOrder* Taken);
-  // Makes the entries of the day at Slot from its gathered entries, in their final order.
-  void MakeDay(int32_t Slot);
-  // The order of the gathered entries of the day at Slot into FDayOrders: by the keys of their
-  // pieces, where they tell it (false where not), or by the orders of the pieces.
-  bool OrderByKeys(int32_t Slot);
-  void OrderByPieces(int32_t Slot);
+  // Room a day is put in order with (RDayScratch): one for each thread that makes days.
+  struct RDayScratch;
+  // Makes the entries of every day from its gathered entries, the days parted over threads where
+  // the analysis spreads its own work.
+  void MakeDays();
+  // Makes the entries of the day at Slot from its gathered entries, in their final order, in
+  // Store.
+  void MakeDay(int32_t Slot, RDayScratch& Scratch, TBlockStore& Store);
+  // The order of the gathered entries of the day at Slot into the scratch's day order: by the
+  // keys of their pieces, where they tell it (false where not), or by the orders of the pieces.
+  bool OrderByKeys(int32_t Slot, RDayScratch& Scratch);
+  void OrderByPieces(int32_t Slot, RDayScratch& Scratch);
   // Sorts a run of a day's order (pieces of one lane and kind, in the order they came) by keys;
   // SortRunByHighs puts it in the order of the keys' high numbers alone (false where it does not
   // pay).
-  void SortRun(RDayOrder* Run, size_t Count);
-  bool SortRunByHighs(RDayOrder* Run, size_t Count);
+  static void SortRun(RDayOrder* Run, size_t Count, RDayScratch& Scratch);
+  static bool SortRunByHighs(RDayOrder* Run, size_t Count, RDayScratch& Scratch);
   // The date of a slot that has a list.
   RDate DateOfSlot(int32_t Slot) const;
 
   // The room of the entries of every day list, which a rebuild empties and fills again in order;
-  // declared before the lists, which free their entries into it.
+  // declared before the lists, which free their entries into it. The threads that make days beside
+  // this one make their entries in stores of their own, one each.
   TBlockStore FEntryStore{sizeof(TTableItem)};
+  std::vector<std::unique_ptr<TBlockStore>> FWorkerEntryStores;
   std::vector<TOwned<TTableList>> FLists;
   // Kept between fills so that their room is not taken anew each time: the piece orders a fill
-  // into lists with entries took, the entries a fill of empty lists gathers, and a day's order.
+  // into lists with entries took, the entries a fill of empty lists gathers, and the room of each
+  // thread that makes days.
   std::vector<RPieceOrder, THugePageAllocator<RPieceOrder>> FTaken;
   std::unique_ptr<TGathered> FGathered;
-  std::vector<RDayOrder> FDayOrders;
-  // Where each run of one lane and kind starts in a day's order, the next place in it, and how
-  // many of its pieces have an item.
-  std::vector<uint32_t> FRunStarts;
-  std::vector<uint32_t> FRunNext;
-  std::vector<uint32_t> FRunItems;
-  // For SortRunByHighs: the table of distinct high numbers, the values, each piece's value, the
-  // values in order, where each value's pieces start, and the run in its new order.
-  std::vector<int32_t> FHighSlots;
-  std::vector<uint64_t> FHighs;
-  std::vector<uint32_t> FHighIds;
-  std::vector<uint32_t> FHighOrder;
-  std::vector<uint32_t> FHighStarts;
-  std::vector<RDayOrder> FRunMoved;
+  struct RSpreadTaken;
+  std::vector<RSpreadTaken> FSpreadTaken;
+  std::vector<std::unique_ptr<RDayScratch>> FScratch;
 };
