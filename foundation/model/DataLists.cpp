@@ -376,7 +376,9 @@ void TDataList::FreeItems() {
 void TDataList::FreeItemsAtOnce() {
   TDataItems items;
   items.swap(FItems);
+  constexpr ptrdiff_t Ahead = 8;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (items.rend() - it > Ahead) __builtin_prefetch(*(it + Ahead), 1);
     (*it)->FDataList = nullptr;
     (*it)->Free();
   }
@@ -385,15 +387,19 @@ void TDataList::FreeItemsAtOnce() {
   FItems.swap(items);
 }
 
-void TDataList::TakeItemsFrom(TDataList& Other) {
+void TDataList::TakeItemsFrom(TDataList& Other, bool Handed) {
   if (&Other == this) return;
   FItems.reserve(FItems.size() + Other.FItems.size());
   for (TDataItem* item : Other.FItems) {
     FItems.push_back(item);
-    item->FDataList = this;
+    if (!Handed) item->FDataList = this;
     ItemAdded(item);
   }
   Other.FItems.clear();
+}
+
+void TDataList::HandItemsTo(TDataList& Owner) {
+  for (TDataItem* item : FItems) item->FDataList = &Owner;
 }
 
 void TDataList::Exchange(int32_t Index1, int32_t Index2) {

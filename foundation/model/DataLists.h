@@ -362,7 +362,12 @@ public:
 protected:
   // Takes every item of Other after its own, in order, as if each had been added here, and leaves
   // Other empty; neither list gives a change notice. For lists filled apart and then joined.
-  void TakeItemsFrom(TDataList& Other);
+  // Handed: Other.HandItemsTo(*this) ran before, so that Other's items name this list already.
+  void TakeItemsFrom(TDataList& Other, bool Handed = false);
+  // Every item names Owner as its list while this list still holds them, ahead of
+  // Owner.TakeItemsFrom(*this, true): the step that writes to each item, which threads may take
+  // side by side, each for a list of its own.
+  void HandItemsTo(TDataList& Owner);
   virtual void FreeItems();
   // While FreeItems walks to Item: asks for the memory its freeing will read beyond the item
   // itself (which is asked for before), so that the walk does not wait for it.

@@ -442,10 +442,12 @@ bool TScheduleAnalyze::AnalyzeItemsSpread(const std::vector<TScheduleList*>& Boo
 }
 
 void TScheduleAnalyze::JoinWorkers(int32_t Count) {
-  // The runs joined in order stand as one thread makes them; so do the failed conditions.
+  // Each worker's pieces name this list first, side by side; then the runs are joined in order and
+  // stand as one thread makes them; so do the failed conditions.
+  RunSideBySide(Count, [this](int32_t K) { FWorkers[static_cast<size_t>(K)]->HandItemsTo(*this); });
   for (int32_t k = 0; k < Count; ++k) {
     TScheduleAnalyze& worker = *FWorkers[static_cast<size_t>(k)];
-    TakeItemsFrom(worker);
+    TakeItemsFrom(worker, true);
     for (const RBadCondition& condition : worker.FBadConditions) NoteBadCondition(condition.List, condition.Text);
     worker.FBadConditions.clear();
   }
@@ -499,7 +501,18 @@ void TScheduleAnalyze::LinkPiecesFrom(int32_t First, int32_t BookIndex, TSchedul
 
 void TScheduleAnalyze::AddContinuations(int32_t First) {
   const int32_t count = GetCount();
+  // Each piece is asked for some pieces ahead, and its times once it is there.
+  constexpr int32_t PieceAhead = 16;
+  constexpr int32_t TimesAhead = 8;
   for (int32_t i = std::max(First, 0); i < count; ++i) {
+    if (i + PieceAhead < count) {
+      const char* ahead = reinterpret_cast<const char*>(GetItem(i + PieceAhead));
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
+    if (i + TimesAhead < count) {
+      if (const TTimeSet* times = GetItem(i + TimesAhead)->TimeSet()) __builtin_prefetch(times);
+    }
     TSchedulePiece* piece = GetItem(i);
     const RTime end = piece->EndTime();
     if (IsNoTime(end) || end.Hour <= 24) continue;
