@@ -733,48 +733,61 @@ bool TScheduleTable::GatherSpread(const RFillRules& Rules, TBarCounts& Bars) {
   const int32_t count = FAnalyze->GetCount();
   const int32_t threads = std::min(FAnalyze->WorkerThreads(), StoreSlots - 1);
   if (threads < 2 || count < std::max(FAnalyze->WorkerMinItems(), 1)) return false;
-  // The pieces go in runs: the threads each take the entries of a part of the run side by side
-  // (all that reads the pieces and their items), then this thread gathers them in order, numbering
-  // the bars and padding the runs as one thread alone does.
-  // Eight runs or more, of at most 2^17 pieces: the room of a run stays small; it is kept for the
-  // next fill.
-  const int32_t run = std::clamp(count / 8, 1024, 1 << 17);
-  auto& taken = FSpreadTaken;
-  if (taken.size() < static_cast<size_t>(std::min(count, run))) taken.resize(static_cast<size_t>(std::min(count, run)));
-  int32_t maxRank = 0;
-  for (int32_t first = 0; first < count; first += run) {
+  // The pieces go in runs. While the other threads take the entries of a run side by side (all
+  // that reads the pieces and their items), this thread gathers the run before in order, numbering
+  // the bars and padding the runs as one thread alone does. Twelve runs or more, of at most 2^16
+  // pieces, in two rooms that take turns; the room is kept for the next fill.
+  const int32_t takers = threads - 1;
+  const int32_t run = std::clamp(count / 12, 1024, 1 << 16);
+  const size_t room = static_cast<size_t>(std::min(count, run));
+  if (FSpreadTaken.size() < 2 * room) FSpreadTaken.resize(2 * room);
+  RSpreadTaken* const rooms[2] = {FSpreadTaken.data(), FSpreadTaken.data() + room};
+  const int32_t runs = (count + run - 1) / run;
+  // Part K of the run R into its room.
+  auto take = [&](int32_t R, int32_t K) {
+    // What the loop reads of the calling thread's frame is copied first: the threads then never
+    // read the memory beside what that thread writes meanwhile.
+    const RFillRules rules = Rules;
+    RSpreadTaken* const out = rooms[R % 2];
+    const int32_t first = R * run;
     const int32_t n = std::min(run, count - first);
-    RunSideBySide(threads, [&](int32_t K) {
-      // What the loop reads of this thread's frame is copied first: the threads then never read
-      // the memory beside what this thread writes as it takes its own part.
-      const RFillRules rules = Rules;
-      RSpreadTaken* const out = taken.data();
-      const int32_t base = first;
-      RFillCache cache;
-      const int32_t begin = first + n * K / threads;
-      const int32_t end = first + n * (K + 1) / threads;
-      for (int32_t i = begin; i < end; ++i) {
-        PrefetchPieces(i, end, true);
-        TSchedulePiece* piece = FAnalyze->GetItem(i);
-        RSpreadTaken& t = out[i - base];
-        RPlace place;
-        if (!PlaceOf(piece, rules, cache, place)) {
-          t.Slot = -1;
-          continue;
-        }
-        piece->HintListPosition(i);
-        t.Entry = GatheredEntry(piece, place, rules, cache);
-        t.Slot = place.Slot;
+    RFillCache cache;
+    const int32_t end = first + n * (K + 1) / takers;
+    for (int32_t i = first + n * K / takers; i < end; ++i) {
+      PrefetchPieces(i, end, true);
+      TSchedulePiece* piece = FAnalyze->GetItem(i);
+      RSpreadTaken& t = out[i - first];
+      RPlace place;
+      if (!PlaceOf(piece, rules, cache, place)) {
+        t.Slot = -1;
+        continue;
       }
-    });
+      piece->HintListPosition(i);
+      t.Entry = GatheredEntry(piece, place, rules, cache);
+      t.Slot = place.Slot;
+    }
+  };
+  int32_t maxRank = 0;
+  auto gather = [&](int32_t R) {
+    const RSpreadTaken* const taken = rooms[R % 2];
+    const int32_t n = std::min(run, count - R * run);
     for (int32_t k = 0; k < n; ++k) {
-      const RSpreadTaken& t = taken[static_cast<size_t>(k)];
+      const RSpreadTaken& t = taken[k];
       if (t.Slot < 0) continue;
       FGathered->Append(t.Slot, t.Entry);
       if (t.Entry.Kind == tkBar)
         CountBar(t.Entry.Piece, t.Entry.Lane, Bars.Of(*GetList(t.Slot), t.Slot, t.Entry.Lane), maxRank, Bars, true);
     }
+  };
+  for (int32_t r = 0; r < runs; ++r) {
+    RunSideBySide(threads, [&, r](int32_t K) {
+      if (K > 0)
+        take(r, K - 1);
+      else if (r > 0)
+        gather(r - 1);
+    });
   }
+  gather(runs - 1);
   return true;
 }
 
