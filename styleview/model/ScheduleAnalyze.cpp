@@ -353,10 +353,29 @@ void TScheduleAnalyze::SetRange(int32_t FirstYear, int32_t YearCount, bool Force
   std::vector<TScheduleList*> books;
   for (int32_t b = 0; b < FBooks->Count(); ++b) books.push_back(FBooks->GetList(b));
   AnalyzeBooks(books);
-  LinkPieces(-1, nullptr);
-  AddAlmanacPieces();
-  AddContinuations(0);
-  HintListPositions();
+  // A large rebuild links its pieces and finds those to continue side by side; the almanac pieces
+  // after them are few.
+  const int32_t threads = PassThreads();
+  if (threads < 2) {
+    LinkPieces(-1, nullptr);
+    AddAlmanacPieces();
+    AddContinuations(0);
+    HintListPositions();
+  } else {
+    std::vector<TSchedulePiece*> continued;
+    LinkPiecesSpread(threads, continued);
+    const int32_t almanac = GetCount();
+    AddAlmanacPieces();
+    for (int32_t i = almanac; i < GetCount(); ++i)
+      if (Continues(*GetItem(i))) continued.push_back(GetItem(i));
+    for (TSchedulePiece* piece : continued) AddContinuation(piece);
+    const int32_t count = GetCount();
+    RunSideBySide(threads, [&](int32_t K) {
+      const int32_t end = static_cast<int32_t>(static_cast<int64_t>(count) * (K + 1) / threads);
+      for (int32_t i = static_cast<int32_t>(static_cast<int64_t>(count) * K / threads); i < end; ++i)
+        GetItem(i)->HintListPosition(i);
+    });
+  }
   DoAnalyzed(-1, nullptr, nullptr);
   ShowConditionErrors();
 }
@@ -403,10 +422,18 @@ bool TScheduleAnalyze::AnalyzeItemsSpread(const std::vector<TScheduleList*>& Boo
     const size_t begin = total * static_cast<size_t>(K) / static_cast<size_t>(threads);
     const size_t end = total * static_cast<size_t>(K + 1) / static_cast<size_t>(threads);
     size_t b = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), begin) - starts.begin()) - 1;
+    // The items lie all over the memory: each is asked for some items ahead of its turn.
+    constexpr int32_t Ahead = 8;
     for (size_t at = begin; at < end; ++b) {
       const size_t last = std::min(end, starts[b + 1]);
+      const TDataList& book = *Books[b];
       for (; at < last; ++at) {
         const auto i = static_cast<int32_t>(at - starts[b]);
+        if (at + Ahead < last) {
+          const char* ahead = reinterpret_cast<const char*>(book.GetItem(i + Ahead));
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(ahead + 64);
+        }
         Visit(Books[b]->Items(i), i);
       }
     }
@@ -474,10 +501,10 @@ TSchedulePiece* TScheduleAnalyze::InsertCopy(int32_t Index, TSchedulePiece* Sour
 
 void TScheduleAnalyze::LinkPieces(int32_t BookIndex, TScheduleItem* Item) { LinkPiecesFrom(0, BookIndex, Item); }
 
-void TScheduleAnalyze::LinkPiecesFrom(int32_t First, int32_t BookIndex, TScheduleItem* Item) {
+void TScheduleAnalyze::LinkPiecesFrom(int32_t First, int32_t BookIndex, TScheduleItem* Item, int32_t End) {
   TSchedulePiece* head = nullptr;
   TSchedulePiece* previous = nullptr;
-  for (int32_t i = std::max(First, 0); i < GetCount(); ++i) {
+  for (int32_t i = std::max(First, 0); i < std::min(GetCount(), End); ++i) {
     TSchedulePiece* piece = GetItem(i);
     if (BookIndex >= 0 && piece->FItem && piece->FItem->GetFileNo() != BookIndex) continue;
     if (Item && piece->FItem != Item) continue;
@@ -499,37 +526,85 @@ void TScheduleAnalyze::LinkPiecesFrom(int32_t First, int32_t BookIndex, TSchedul
   }
 }
 
-void TScheduleAnalyze::AddContinuations(int32_t First) {
-  const int32_t count = GetCount();
-  // Each piece is asked for some pieces ahead, and its times once it is there.
+// Asks for the memory of the piece at Index, some places ahead of its turn, and for its times
+// once the piece is there.
+void TScheduleAnalyze::PrefetchPiece(int32_t Index, int32_t End) const {
   constexpr int32_t PieceAhead = 16;
   constexpr int32_t TimesAhead = 8;
-  for (int32_t i = std::max(First, 0); i < count; ++i) {
-    if (i + PieceAhead < count) {
-      const char* ahead = reinterpret_cast<const char*>(GetItem(i + PieceAhead));
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
-    }
-    if (i + TimesAhead < count) {
-      if (const TTimeSet* times = GetItem(i + TimesAhead)->TimeSet()) __builtin_prefetch(times);
-    }
-    TSchedulePiece* piece = GetItem(i);
-    const RTime end = piece->EndTime();
-    if (IsNoTime(end) || end.Hour <= 24) continue;
-    const RDate next = AddDays(piece->FDate, 1);
-    if (next.Year > LastYear() + 1) continue;
-    const RTime start = piece->StartTime();
-    TSchedulePiece* copy = InsertCopy(GetCount(), piece);
-    copy->FDate = next;
-    copy->FIsContinued = true;
-    copy->SetEndTime(MakeTime(end.Hour - 24, end.Min));
-    if (start.Hour - 24 < 0) {
-      copy->SetStartTime(ZeroTime);
-      copy->FIsStartClipped = true;
-    } else {
-      copy->SetStartTime(MakeTime(start.Hour - 24, start.Min));
-    }
+  if (Index + PieceAhead < End) {
+    const char* ahead = reinterpret_cast<const char*>(GetItem(Index + PieceAhead));
+    __builtin_prefetch(ahead);
+    __builtin_prefetch(ahead + 64);
   }
+  if (Index + TimesAhead < End) {
+    if (const TTimeSet* times = GetItem(Index + TimesAhead)->TimeSet()) __builtin_prefetch(times);
+  }
+}
+
+void TScheduleAnalyze::AddContinuations(int32_t First) {
+  const int32_t count = GetCount();
+  for (int32_t i = std::max(First, 0); i < count; ++i) {
+    PrefetchPiece(i, count);
+    TSchedulePiece* piece = GetItem(i);
+    if (Continues(*piece)) AddContinuation(piece);
+  }
+}
+
+bool TScheduleAnalyze::Continues(const TSchedulePiece& Piece) const {
+  const RTime end = Piece.EndTime();
+  if (IsNoTime(end) || end.Hour <= 24) return false;
+  return AddDays(Piece.FDate, 1).Year <= LastYear() + 1;
+}
+
+void TScheduleAnalyze::AddContinuation(TSchedulePiece* Piece) {
+  const RTime end = Piece->EndTime();
+  const RTime start = Piece->StartTime();
+  TSchedulePiece* copy = InsertCopy(GetCount(), Piece);
+  copy->FDate = AddDays(Piece->FDate, 1);
+  copy->FIsContinued = true;
+  copy->SetEndTime(MakeTime(end.Hour - 24, end.Min));
+  if (start.Hour - 24 < 0) {
+    copy->SetStartTime(ZeroTime);
+    copy->FIsStartClipped = true;
+  } else {
+    copy->SetStartTime(MakeTime(start.Hour - 24, start.Min));
+  }
+}
+
+int32_t TScheduleAnalyze::PassThreads() const {
+  const int32_t threads = std::min(FWorkerThreads, StoreSlots - 1);
+  return threads >= 2 && GetCount() >= std::max(FWorkerMinItems, 1) ? threads : 1;
+}
+
+void TScheduleAnalyze::LinkPiecesSpread(int32_t Threads, std::vector<TSchedulePiece*>& Continued) {
+  const int32_t count = GetCount();
+  // Each part starts at a piece of another item than the piece before, both of an item: the
+  // links of one thread alone start there anew as well.
+  auto startsItem = [this](int32_t I) {
+    const TScheduleItem* item = GetItem(I)->FItem;
+    const TScheduleItem* before = GetItem(I - 1)->FItem;
+    return item && before && item != before;
+  };
+  std::vector<int32_t> firsts{0};
+  for (int32_t k = 1; k < Threads; ++k) {
+    int32_t at = std::max(firsts.back(), static_cast<int32_t>(static_cast<int64_t>(count) * k / Threads));
+    while (at > 0 && at < count && !startsItem(at)) ++at;
+    firsts.push_back(at);
+  }
+  firsts.push_back(count);
+  std::vector<std::vector<TSchedulePiece*>> found(static_cast<size_t>(Threads));
+  RunSideBySide(Threads, [&](int32_t K) {
+    const int32_t first = firsts[static_cast<size_t>(K)];
+    const int32_t end = firsts[static_cast<size_t>(K + 1)];
+    if (first >= end) return;
+    LinkPiecesFrom(first, -1, nullptr, end);
+    auto& mine = found[static_cast<size_t>(K)];
+    for (int32_t i = first; i < end; ++i) {
+      PrefetchPiece(i, end);
+      if (Continues(*GetItem(i))) mine.push_back(GetItem(i));
+    }
+  });
+  for (const auto& part : found) Continued.insert(Continued.end(), part.begin(), part.end());
 }
 
 void TScheduleAnalyze::AddAlmanacPieces() {

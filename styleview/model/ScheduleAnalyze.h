@@ -4,6 +4,7 @@
 #pragma once
 
 #include <bitset>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -132,12 +133,24 @@ private:
   void JoinWorkers(int32_t Count);
   // Frees every piece that Drop selects, in one pass.
   void FreePieces(const std::function<bool(TSchedulePiece*)>& Drop);
-  // Links the pieces from index First on (those of Item when given).
-  void LinkPiecesFrom(int32_t First, int32_t BookIndex, TScheduleItem* Item);
+  // Links the pieces from index First on, short of End (those of Item when given).
+  void LinkPiecesFrom(int32_t First, int32_t BookIndex, TScheduleItem* Item, int32_t End = INT32_MAX);
+  // The threads a pass over the pieces of a whole rebuild spreads over: 1 where the analysis
+  // keeps to the calling thread.
+  int32_t PassThreads() const;
+  // A whole rebuild's links, side by side in parts that start where an item's pieces start (a
+  // run's days lie among its item's pieces, one after another); the pieces that end past 24:00
+  // are found on the way, into Continued, in order.
+  void LinkPiecesSpread(int32_t Threads, std::vector<TSchedulePiece*>& Continued);
   // A copy of Source placed at Index, or appended when Index is the count.
   TSchedulePiece* InsertCopy(int32_t Index, TSchedulePiece* Source);
   // The next-day parts of the pieces from index First on that end past 24:00.
   void AddContinuations(int32_t First);
+  // Piece ends past 24:00 and its next day lies within the years: it is continued there
+  // (AddContinuation appends that part).
+  bool Continues(const TSchedulePiece& Piece) const;
+  void AddContinuation(TSchedulePiece* Piece);
+  void PrefetchPiece(int32_t Index, int32_t End) const;
   void AddAlmanacPieces();
   bool BookHasPHoliday(int32_t BookIndex) const;
   // The pieces of one item from its drafts: items, titles, times, notice times and notice texts.
