@@ -560,7 +560,6 @@ TScheduleTable::~TScheduleTable() = default;
 void TScheduleTable::GiveBackRoom() {
   FTaken = decltype(FTaken)();
   FGathered->GiveBack();
-  FSpreadTaken = decltype(FSpreadTaken)();
   for (auto& scratch : FScratch) *scratch = RDayScratch();
 }
 
@@ -736,12 +735,21 @@ bool TScheduleTable::GatherSpread(const RFillRules& Rules, TBarCounts& Bars) {
   // The pieces go in runs. While the other threads take the entries of a run side by side (all
   // that reads the pieces and their items), this thread gathers the run before in order, numbering
   // the bars and padding the runs as one thread alone does. Twelve runs or more, of at most 2^16
-  // pieces, in two rooms that take turns; the room is kept for the next fill.
+  // pieces, in two rooms that take turns, given back before the days are made (when a large book
+  // opens, the process is at its largest then). The entries are plain values, written before they
+  // are read.
+  static_assert(std::is_trivially_copyable_v<RSpreadTaken>);
   const int32_t takers = threads - 1;
   const int32_t run = std::clamp(count / 12, 1024, 1 << 16);
   const size_t room = static_cast<size_t>(std::min(count, run));
-  if (FSpreadTaken.size() < 2 * room) FSpreadTaken.resize(2 * room);
-  RSpreadTaken* const rooms[2] = {FSpreadTaken.data(), FSpreadTaken.data() + room};
+  const size_t bytes = 2 * room * sizeof(RSpreadTaken);
+  auto* const taken = static_cast<RSpreadTaken*>(TakeLargeRoom(bytes));
+  struct RGiveBack {
+    void* Room;
+    size_t Bytes;
+    ~RGiveBack() { GiveLargeRoom(Room, Bytes); }
+  } giveBack{taken, bytes};
+  RSpreadTaken* const rooms[2] = {taken, taken + room};
   const int32_t runs = (count + run - 1) / run;
   // Part K of the run R into its room.
   auto take = [&](int32_t R, int32_t K) {
@@ -769,10 +777,10 @@ bool TScheduleTable::GatherSpread(const RFillRules& Rules, TBarCounts& Bars) {
   };
   int32_t maxRank = 0;
   auto gather = [&](int32_t R) {
-    const RSpreadTaken* const taken = rooms[R % 2];
+    const RSpreadTaken* const done = rooms[R % 2];
     const int32_t n = std::min(run, count - R * run);
     for (int32_t k = 0; k < n; ++k) {
-      const RSpreadTaken& t = taken[k];
+      const RSpreadTaken& t = done[k];
       if (t.Slot < 0) continue;
       FGathered->Append(t.Slot, t.Entry);
       if (t.Entry.Kind == tkBar)

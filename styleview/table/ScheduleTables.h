@@ -276,6 +276,5 @@ private:
   std::vector<RPieceOrder, THugePageAllocator<RPieceOrder>> FTaken;
   std::unique_ptr<TGathered> FGathered;
   struct RSpreadTaken;
-  std::vector<RSpreadTaken> FSpreadTaken;
   std::vector<std::unique_ptr<RDayScratch>> FScratch;
 };
