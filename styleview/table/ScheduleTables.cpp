@@ -443,6 +443,9 @@ struct TScheduleTable::RDayOrder {
 struct TScheduleTable::RSpreadTaken {
   RFillEntry Entry;
   int32_t Slot;
+  // The entry is taken on the gathering thread (Entry holds its piece, lane and kind): its item
+  // names a picture of its own, which the first look at the item's icons reads from its file.
+  bool OnGatherer;
 };
 
 struct TScheduleTable::RDayScratch {
@@ -771,17 +774,28 @@ bool TScheduleTable::GatherSpread(const RFillRules& Rules, TBarCounts& Bars) {
         continue;
       }
       piece->HintListPosition(i);
-      t.Entry = GatheredEntry(piece, place, rules, cache);
       t.Slot = place.Slot;
+      t.OnGatherer = piece->FItem && !piece->FItem->IconFileName().empty();
+      if (t.OnGatherer) {
+        t.Entry.Piece = piece;
+        t.Entry.Lane = place.Lane;
+        t.Entry.Kind = place.Kind;
+      } else {
+        t.Entry = GatheredEntry(piece, place, rules, cache);
+      }
     }
   };
   int32_t maxRank = 0;
+  RFillCache cache;
   auto gather = [&](int32_t R) {
-    const RSpreadTaken* const done = rooms[R % 2];
+    RSpreadTaken* const done = rooms[R % 2];
     const int32_t n = std::min(run, count - R * run);
     for (int32_t k = 0; k < n; ++k) {
-      const RSpreadTaken& t = done[k];
+      RSpreadTaken& t = done[k];
       if (t.Slot < 0) continue;
+      // Only this thread loads a picture and makes the item's room for it; the takers never read
+      // what such an item keeps there.
+      if (t.OnGatherer) t.Entry = GatheredEntry(t.Entry.Piece, RPlace{t.Slot, t.Entry.Lane, t.Entry.Kind}, Rules, cache);
       FGathered->Append(t.Slot, t.Entry);
       if (t.Entry.Kind == tkBar)
         CountBar(t.Entry.Piece, t.Entry.Lane, Bars.Of(*GetList(t.Slot), t.Slot, t.Entry.Lane), maxRank, Bars, true);

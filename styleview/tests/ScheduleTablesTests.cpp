@@ -314,6 +314,36 @@ TEST_F(ScheduleTablesTest, AFillOrdersEveryDayAsTheListsOwnSort) {
   ExpectDaysInTheirOwnOrder(Table);
 }
 
+// A fill spread over threads makes the entries a fill on one thread makes, with the icons of items
+// whose picture could not be read with the book: the fill reads it (on the calling thread alone).
+TEST_F(ScheduleTablesTest, AFillSpreadOverThreadsEqualsAFillOnOne) {
+  TTexts lines{"2026/1/1~2026/12/31 &i(i.bmp) \"Year\"", "2026/3/1~2026/3/5 \"Run\"", "2026/5/3 &i(missing.bmp) \"Gone\""};
+  for (int32_t month = 1; month <= 12; ++month)
+    for (int32_t day = 1; day <= 28; day += 3) {
+      const std::string date = "2026/" + IntToStr(month) + "/" + IntToStr(day);
+      lines.push_back(date + " &i(i.bmp) \"I\"");
+      lines.push_back(date + " 9:00 \"T\"");
+    }
+  Open("b0", lines);
+  // The picture comes after the book was read.
+  ForceDirectories(Folder.File("Icon"));
+  MakeTestBitmap(4, 4)->SaveToFile(Folder.File("Icon/i.bmp"));
+  auto describe = [](const TTableItem* E) {
+    const bool own = std::find(E->FIcons.begin(), E->FIcons.end(), siOriginal) != E->FIcons.end();
+    return IntToStr(E->FDate.Month) + "/" + IntToStr(E->FDate.Day) + " " + Describe(E) + (own ? " own icon" : "");
+  };
+  A->SetWorkers(3, 1);
+  Analyze();
+  const TTexts spread = TableEntries(Table, describe);
+  A->SetWorkers(1, 0);
+  Analyze();
+  EXPECT_EQ(spread, TableEntries(Table, describe));
+  const TTexts may3 = Day({2026, 5, 3});
+  ASSERT_FALSE(may3.empty());
+  EXPECT_NE(std::find(spread.begin(), spread.end(), "5/3 L0 K1 O0 Year own icon"), spread.end());
+  EXPECT_NE(std::find(spread.begin(), spread.end(), "5/3 L0 K2 O0 Gone"), spread.end());
+}
+
 TEST_F(ScheduleTablesTest, DayListsCoverTheAnalysedYearsWithOneOnEachSide) {
   EXPECT_EQ(Table.GetDayList({2026, 5, 1}), nullptr);
   Open("b0", {"2/28 \"A\""});
