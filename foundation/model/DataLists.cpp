@@ -8,6 +8,7 @@
 #include "platform/controls/ProgressDialogs.h"
 #include "platform/system/BlockStores.h"
 #include "foundation/text/Strs.h"
+#include "platform/system/Prefetch.h"
 #include "platform/system/SysUtils.h"
 
 std::atomic<int32_t> LastDataItemID{0};
@@ -362,11 +363,7 @@ void TDataList::FreeItems() {
   constexpr int32_t HeldAhead = 8;
   for (int32_t i = GetCount() - 1; i >= 0; --i) {
     if (i >= GetCount()) continue;
-    if (i >= ItemAhead) {
-      const char* ahead = reinterpret_cast<const char*>(FItems[i - ItemAhead]);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
-    }
+    if (i >= ItemAhead) PrefetchObject(FItems[i - ItemAhead], 128);
     if (i >= HeldAhead) AheadOfFree(FItems[i - HeldAhead]);
     FItems[i]->Free();
   }
@@ -387,12 +384,11 @@ void TDataList::FreeItemsAtOnce() {
   FItems.swap(items);
 }
 
-void TDataList::TakeItemsFrom(TDataList& Other, bool Handed) {
+void TDataList::TakeItemsFrom(TDataList& Other) {
   if (&Other == this) return;
   FItems.reserve(FItems.size() + Other.FItems.size());
   for (TDataItem* item : Other.FItems) {
     FItems.push_back(item);
-    if (!Handed) item->FDataList = this;
     ItemAdded(item);
   }
   Other.FItems.clear();

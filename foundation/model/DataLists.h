@@ -360,14 +360,13 @@ public:
   void SetCompareDataItem(TListSortCompare Value);
 
 protected:
-  // Takes every item of Other after its own, in order, as if each had been added here, and leaves
-  // Other empty; neither list gives a change notice. For lists filled apart and then joined.
-  // Handed: Other.HandItemsTo(*this) ran before, so that Other's items name this list already.
-  void TakeItemsFrom(TDataList& Other, bool Handed = false);
-  // Every item names Owner as its list while this list still holds them, ahead of
-  // Owner.TakeItemsFrom(*this, true): the step that writes to each item, which threads may take
-  // side by side, each for a list of its own.
+  // For lists filled apart and then joined: HandItemsTo makes every item of this list name Owner
+  // as its list while this list still holds them (the step that writes to each item, which
+  // threads may take side by side, each for a list of its own); then Owner.TakeItemsFrom(*this)
+  // takes them after its own, in order, as if each had been added there, and leaves this list
+  // empty. Neither list gives a change notice.
   void HandItemsTo(TDataList& Owner);
+  void TakeItemsFrom(TDataList& Other);
   virtual void FreeItems();
   // While FreeItems walks to Item: asks for the memory its freeing will read beyond the item
   // itself (which is asked for before), so that the walk does not wait for it.

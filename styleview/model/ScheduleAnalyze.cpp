@@ -9,6 +9,7 @@
 #include "foundation/calendar/Holidays.h"
 #include "foundation/view/MessageBoxes.h"
 #include "foundation/text/Strs.h"
+#include "platform/system/Prefetch.h"
 #include "platform/system/SideBySide.h"
 #include "platform/system/SysUtils.h"
 #include "foundation/calendar/TimeStrs.h"
@@ -355,27 +356,19 @@ void TScheduleAnalyze::SetRange(int32_t FirstYear, int32_t YearCount, bool Force
   AnalyzeBooks(books);
   // A large rebuild links its pieces and finds those to continue side by side; the almanac pieces
   // after them are few.
-  const int32_t threads = PassThreads();
-  if (threads < 2) {
-    LinkPieces(-1, nullptr);
-    AddAlmanacPieces();
-    AddContinuations(0);
-    HintListPositions();
-  } else {
-    std::vector<TSchedulePiece*> continued;
-    LinkPiecesSpread(threads, continued);
-    const int32_t almanac = GetCount();
-    AddAlmanacPieces();
-    for (int32_t i = almanac; i < GetCount(); ++i)
-      if (Continues(*GetItem(i))) continued.push_back(GetItem(i));
-    for (TSchedulePiece* piece : continued) AddContinuation(piece);
-    const int32_t count = GetCount();
-    RunSideBySide(threads, [&](int32_t K) {
-      const int32_t end = static_cast<int32_t>(static_cast<int64_t>(count) * (K + 1) / threads);
-      for (int32_t i = static_cast<int32_t>(static_cast<int64_t>(count) * K / threads); i < end; ++i)
-        GetItem(i)->HintListPosition(i);
-    });
-  }
+  std::vector<TSchedulePiece*> continued;
+  LinkPiecesSpread(SpreadThreads(static_cast<size_t>(GetCount())), continued);
+  const int32_t almanac = GetCount();
+  AddAlmanacPieces();
+  for (int32_t i = almanac; i < GetCount(); ++i)
+    if (Continues(*GetItem(i))) continued.push_back(GetItem(i));
+  for (TSchedulePiece* piece : continued) AddContinuation(piece);
+  const int32_t count = GetCount();
+  const int32_t threads = SpreadThreads(static_cast<size_t>(count));
+  RunSideBySide(threads, [&](int32_t K) {
+    HintListPositions(static_cast<int32_t>(static_cast<int64_t>(count) * K / threads),
+                      static_cast<int32_t>(static_cast<int64_t>(count) * (K + 1) / threads));
+  });
   DoAnalyzed(-1, nullptr, nullptr);
   ShowConditionErrors();
 }
@@ -406,12 +399,12 @@ void TScheduleAnalyze::SetWorkers(int32_t Threads, int32_t MinItems) {
 }
 
 bool TScheduleAnalyze::AnalyzeItemsSpread(const std::vector<TScheduleList*>& Books, int32_t& Middle) {
-  const int32_t threads = std::min(FWorkerThreads, StoreSlots - 1);
   // Where each book's items start among the items of all the books, in order.
   std::vector<size_t> starts{0};
   for (const TScheduleList* book : Books) starts.push_back(starts.back() + static_cast<size_t>(book->GetCount()));
   const size_t total = starts.back();
-  if (threads < 2 || total < static_cast<size_t>(std::max(FWorkerMinItems, 1))) return false;
+  const int32_t threads = SpreadThreads(total);
+  if (threads < 2) return false;
   while (FWorkers.size() < static_cast<size_t>(threads)) {
     TOwned<TScheduleAnalyze> worker(New<TScheduleAnalyze>());
     worker->MakePiecesFor(*this, FWorkers.size());
@@ -429,11 +422,7 @@ bool TScheduleAnalyze::AnalyzeItemsSpread(const std::vector<TScheduleList*>& Boo
       const TDataList& book = *Books[b];
       for (; at < last; ++at) {
         const auto i = static_cast<int32_t>(at - starts[b]);
-        if (at + Ahead < last) {
-          const char* ahead = reinterpret_cast<const char*>(book.GetItem(i + Ahead));
-          __builtin_prefetch(ahead);
-          __builtin_prefetch(ahead + 64);
-        }
+        if (at + Ahead < last) PrefetchObject(book.GetItem(i + Ahead), sizeof(TScheduleItem));
         Visit(Books[b]->Items(i), i);
       }
     }
@@ -474,7 +463,7 @@ void TScheduleAnalyze::JoinWorkers(int32_t Count) {
   RunSideBySide(Count, [this](int32_t K) { FWorkers[static_cast<size_t>(K)]->HandItemsTo(*this); });
   for (int32_t k = 0; k < Count; ++k) {
     TScheduleAnalyze& worker = *FWorkers[static_cast<size_t>(k)];
-    TakeItemsFrom(worker, true);
+    TakeItemsFrom(worker);
     for (const RBadCondition& condition : worker.FBadConditions) NoteBadCondition(condition.List, condition.Text);
     worker.FBadConditions.clear();
   }
@@ -526,25 +515,10 @@ void TScheduleAnalyze::LinkPiecesFrom(int32_t First, int32_t BookIndex, TSchedul
   }
 }
 
-// Asks for the memory of the piece at Index, some places ahead of its turn, and for its times
-// once the piece is there.
-void TScheduleAnalyze::PrefetchPiece(int32_t Index, int32_t End) const {
-  constexpr int32_t PieceAhead = 16;
-  constexpr int32_t TimesAhead = 8;
-  if (Index + PieceAhead < End) {
-    const char* ahead = reinterpret_cast<const char*>(GetItem(Index + PieceAhead));
-    __builtin_prefetch(ahead);
-    __builtin_prefetch(ahead + 64);
-  }
-  if (Index + TimesAhead < End) {
-    if (const TTimeSet* times = GetItem(Index + TimesAhead)->TimeSet()) __builtin_prefetch(times);
-  }
-}
-
 void TScheduleAnalyze::AddContinuations(int32_t First) {
   const int32_t count = GetCount();
   for (int32_t i = std::max(First, 0); i < count; ++i) {
-    PrefetchPiece(i, count);
+    PrefetchPieces(*this, i, count, false);
     TSchedulePiece* piece = GetItem(i);
     if (Continues(*piece)) AddContinuation(piece);
   }
@@ -571,9 +545,9 @@ void TScheduleAnalyze::AddContinuation(TSchedulePiece* Piece) {
   }
 }
 
-int32_t TScheduleAnalyze::PassThreads() const {
+int32_t TScheduleAnalyze::SpreadThreads(size_t Count) const {
   const int32_t threads = std::min(FWorkerThreads, StoreSlots - 1);
-  return threads >= 2 && GetCount() >= std::max(FWorkerMinItems, 1) ? threads : 1;
+  return threads >= 2 && Count >= static_cast<size_t>(std::max(FWorkerMinItems, 1)) ? threads : 1;
 }
 
 void TScheduleAnalyze::LinkPiecesSpread(int32_t Threads, std::vector<TSchedulePiece*>& Continued) {
@@ -600,7 +574,7 @@ void TScheduleAnalyze::LinkPiecesSpread(int32_t Threads, std::vector<TSchedulePi
     LinkPiecesFrom(first, -1, nullptr, end);
     auto& mine = found[static_cast<size_t>(K)];
     for (int32_t i = first; i < end; ++i) {
-      PrefetchPiece(i, end);
+      PrefetchPieces(*this, i, end, false);
       if (Continues(*GetItem(i))) mine.push_back(GetItem(i));
     }
   });

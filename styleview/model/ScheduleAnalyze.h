@@ -67,9 +67,10 @@ public:
   // to the calling thread). Made with the machine's cores and 200,000 items: below that the gain is
   // a few milliseconds and each worker's stores would still take their room.
   void SetWorkers(int32_t Threads, int32_t MinItems);
-  // What SetWorkers set: the day tables over the analysis spread their making the same way.
-  int32_t WorkerThreads() const { return FWorkerThreads; }
-  int32_t WorkerMinItems() const { return FWorkerMinItems; }
+  // The threads a step of a whole rebuild over Count items, pieces or day entries spreads over
+  // under that setting (the day tables over the analysis take it too); 1 keeps to the calling
+  // thread.
+  int32_t SpreadThreads(size_t Count) const;
 
   // The almanac kinds (1..17) that become pieces of their own.
   std::bitset<256> FAlmanacFilter;
@@ -135,12 +136,9 @@ private:
   void FreePieces(const std::function<bool(TSchedulePiece*)>& Drop);
   // Links the pieces from index First on, short of End (those of Item when given).
   void LinkPiecesFrom(int32_t First, int32_t BookIndex, TScheduleItem* Item, int32_t End = INT32_MAX);
-  // The threads a pass over the pieces of a whole rebuild spreads over: 1 where the analysis
-  // keeps to the calling thread.
-  int32_t PassThreads() const;
-  // A whole rebuild's links, side by side in parts that start where an item's pieces start (a
-  // run's days lie among its item's pieces, one after another); the pieces that end past 24:00
-  // are found on the way, into Continued, in order.
+  // A whole rebuild's links, side by side on Threads threads in parts that start where an item's
+  // pieces start (a run's days lie among its item's pieces, one after another; one thread links
+  // them all); the pieces that end past 24:00 are found on the way, into Continued, in order.
   void LinkPiecesSpread(int32_t Threads, std::vector<TSchedulePiece*>& Continued);
   // A copy of Source placed at Index, or appended when Index is the count.
   TSchedulePiece* InsertCopy(int32_t Index, TSchedulePiece* Source);
@@ -150,7 +148,6 @@ private:
   // (AddContinuation appends that part).
   bool Continues(const TSchedulePiece& Piece) const;
   void AddContinuation(TSchedulePiece* Piece);
-  void PrefetchPiece(int32_t Index, int32_t End) const;
   void AddAlmanacPieces();
   bool BookHasPHoliday(int32_t BookIndex) const;
   // The pieces of one item from its drafts: items, titles, times, notice times and notice texts.

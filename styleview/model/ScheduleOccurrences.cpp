@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "foundation/calendar/DateStrs.h"
+#include "platform/system/Prefetch.h"
 #include "foundation/text/Strs.h"
 #include "platform/system/SysUtils.h"
 #include "foundation/calendar/TimeStrs.h"
@@ -520,6 +521,17 @@ TDataItemClass TSchedulePieceList::PieceClass() {
   return c;
 }
 
+void PrefetchPieces(const TSchedulePieceList& List, int32_t Index, int32_t End, bool Items) {
+  constexpr int32_t PieceAhead = 16;
+  constexpr int32_t HeldAhead = 8;
+  if (Index + PieceAhead < End) PrefetchObject(List.GetItem(Index + PieceAhead), sizeof(TSchedulePiece));
+  if (Index + HeldAhead < End) {
+    const TSchedulePiece* ahead = List.GetItem(Index + HeldAhead);
+    if (const TScheduleItem* item = ahead->FItem; Items && item) PrefetchObject(item, sizeof(TScheduleItem));
+    if (const TTimeSet* times = ahead->TimeSet()) __builtin_prefetch(times);
+  }
+}
+
 void TSchedulePieceList::AheadOfFree(const TDataItem* Item) const {
   const auto* piece = static_cast<const TSchedulePiece*>(Item);
   if (!piece->FTitle.IsEmpty()) __builtin_prefetch(&piece->FTitle.Text());
@@ -552,9 +564,9 @@ void TSchedulePieceList::AttachItem(TDataItem* Item) {
   if (ItemAs<TSchedulePiece>(Item)) TFindDataList::AttachItem(Item);
 }
 
-void TSchedulePieceList::HintListPositions() const {
-  for (size_t i = 0; i < FItems.size(); ++i)
-    static_cast<const TSchedulePiece*>(FItems[i])->HintListPosition(static_cast<int32_t>(i));
+void TSchedulePieceList::HintListPositions(int32_t First, int32_t End) const {
+  for (int32_t i = std::max(First, 0); i < std::min(End, GetCount()); ++i)
+    static_cast<const TSchedulePiece*>(FItems[static_cast<size_t>(i)])->HintListPosition(i);
 }
 
 void TSchedulePieceList::Sort() {

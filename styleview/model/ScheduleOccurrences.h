@@ -296,7 +296,9 @@ public:
   void Sort() override;
   // Tells every piece its position in the list, so that the order of pieces in a day finds it
   // without a search.
-  void HintListPositions() const;
+  void HintListPositions() const { HintListPositions(0, GetCount()); }
+  // Those from index First on, short of End.
+  void HintListPositions(int32_t First, int32_t End) const;
 
   // The first piece in list order whose alarm or attachments are due at Now today: its start
   // time is Now, and Now is later than LastTime (any Now when LastTime is NoTime).
@@ -345,3 +347,8 @@ private:
   // While Sort runs the list positions are in motion and do not take part in the order.
   bool FSorting = false;
 };
+
+// Asks for the memory of the piece of List some places after Index (short of End), and for its
+// times (and its item, Items) once the piece is there: a walk over the pieces then does not wait
+// for each in turn.
+void PrefetchPieces(const TSchedulePieceList& List, int32_t Index, int32_t End, bool Items);

@@ -63,13 +63,6 @@ bool HasTime(const TSchedulePiece* Piece) { return Piece->TimeSet() != nullptr; 
 // Rank D or E.
 constexpr int32_t LowRank = 3;
 
-// Asks for the memory of an object of Bytes at Object ahead of its use.
-void PrefetchObject(const void* Object, size_t Bytes) {
-  const char* at = static_cast<const char*>(Object);
-  for (size_t offset = 0; offset < Bytes; offset += 64) __builtin_prefetch(at + offset);
-  __builtin_prefetch(at + Bytes - 1);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -689,7 +682,7 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
   // for them one by one. A fill of one item reads no other item.
   const int32_t count = FAnalyze->GetCount();
   for (int32_t i = 0; i < count; ++i) {
-    PrefetchPieces(i, count, !Item);
+    PrefetchPieces(*FAnalyze, i, count, !Item);
     TSchedulePiece* piece = FAnalyze->GetItem(i);
     RPlace place;
     if (!PlaceOf(piece, rules, cache, place)) continue;
@@ -719,22 +712,10 @@ void TScheduleTable::Fill(int32_t FileNo, TScheduleItem* Item) {
   MakeDays();
 }
 
-void TScheduleTable::PrefetchPieces(int32_t Index, int32_t End, bool Items) const {
-  constexpr int32_t PieceAhead = 16;
-  constexpr int32_t ItemAhead = 8;
-  if (Index + PieceAhead < End) PrefetchObject(FAnalyze->GetItem(Index + PieceAhead), sizeof(TSchedulePiece));
-  if (Items && Index + ItemAhead < End) {
-    const TSchedulePiece* ahead = FAnalyze->GetItem(Index + ItemAhead);
-    if (const TScheduleItem* item = ahead->FItem) PrefetchObject(item, sizeof(TScheduleItem));
-    // The times order a piece in its day.
-    if (const TTimeSet* times = ahead->TimeSet()) __builtin_prefetch(times);
-  }
-}
-
 bool TScheduleTable::GatherSpread(const RFillRules& Rules, TBarCounts& Bars) {
   const int32_t count = FAnalyze->GetCount();
-  const int32_t threads = std::min(FAnalyze->WorkerThreads(), StoreSlots - 1);
-  if (threads < 2 || count < std::max(FAnalyze->WorkerMinItems(), 1)) return false;
+  const int32_t threads = FAnalyze->SpreadThreads(static_cast<size_t>(count));
+  if (threads < 2) return false;
   // The pieces go in runs. While the other threads take the entries of a run side by side (all
   // that reads the pieces and their items), this thread gathers the run before in order, numbering
   // the bars and padding the runs as one thread alone does. Twelve runs or more, of at most 2^16
@@ -765,7 +746,7 @@ bool TScheduleTable::GatherSpread(const RFillRules& Rules, TBarCounts& Bars) {
     RFillCache cache;
     const int32_t end = first + n * (K + 1) / takers;
     for (int32_t i = first + n * K / takers; i < end; ++i) {
-      PrefetchPieces(i, end, true);
+      PrefetchPieces(*FAnalyze, i, end, true);
       TSchedulePiece* piece = FAnalyze->GetItem(i);
       RSpreadTaken& t = out[i - first];
       RPlace place;
@@ -933,8 +914,8 @@ void TScheduleTable::MakeDays() {
   const int32_t count = ListCount();
   size_t entries = 0;
   for (int32_t slot = 0; slot < count; ++slot) entries += FGathered->Count(slot);
-  const int32_t threads = std::min(FAnalyze->WorkerThreads(), StoreSlots - 1);
-  if (threads < 2 || entries < static_cast<size_t>(std::max(FAnalyze->WorkerMinItems(), 1))) {
+  const int32_t threads = FAnalyze->SpreadThreads(entries);
+  if (threads < 2) {
     for (int32_t slot = 0; slot < count; ++slot) MakeDay(slot, *FScratch[0], FEntryStore);
     return;
   }

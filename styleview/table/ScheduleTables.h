@@ -234,9 +234,6 @@ private:
   // A bar of Piece counted in its day and lane (LaneBars, before the bar came); the run it ends
   // is padded to the highest slot it took (MaxRank).
   void CountBar(TSchedulePiece* Piece, int32_t Lane, int32_t& LaneBars, int32_t& MaxRank, TBarCounts& Bars, bool Gathering);
-  // Asks for the memory of the pieces (and their items, Items) some places after Index, short of
-  // End, ahead of their use.
-  void PrefetchPieces(int32_t Index, int32_t End, bool Items) const;
   // Gathers every piece's entry with the pieces read side by side where the analysis spreads its
   // own work; false (nothing gathered) where it does not.
   bool GatherSpread(const RFillRules& Rules, TBarCounts& Bars);
