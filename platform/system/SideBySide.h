@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,10 +22,17 @@ inline int32_t SideBySideThreads() {
   return std::clamp(cores, 1, StoreSlots - 1);
 }
 
-// Runs Work(0) .. Work(Count - 1) side by side, Work(0) on the calling thread, each holding store
-// slot K + 1 (Count at most StoreSlots - 1), and waits for all; the first part that failed throws
-// its error again once all have ended. Without threads to be had the calling thread runs the rest.
-// Nothing may run the event loop meanwhile: the parts free nothing that another part made.
+// Runs Part(Work, 0) .. Part(Work, Count - 1) side by side, part 0 on the calling thread and the
+// others on threads kept for the purpose (started when first needed, one more when a job asks for
+// more parts than before), and returns when all have ended. Without threads to be had the calling
+// thread runs the rest in turn; a job that starts while another runs (a part that spreads a job of
+// its own) gets threads of its own, started and ended for it. Part must not throw.
+void RunPartsSideBySide(int32_t Count, void (*Part)(const void* Work, int32_t K), const void* Work);
+
+// Runs Work(0) .. Work(Count - 1) side by side (RunPartsSideBySide), each holding store slot K + 1
+// (Count at most StoreSlots - 1), and waits for all; the first part that failed throws its error
+// again once all have ended. Nothing may run the event loop meanwhile: the parts free nothing that
+// another part made.
 template <class F>
 void RunSideBySide(int32_t Count, const F& Work) {
   std::vector<std::exception_ptr> errors(static_cast<size_t>(std::max(Count, 0)));
@@ -38,16 +44,8 @@ void RunSideBySide(int32_t Count, const F& Work) {
       errors[static_cast<size_t>(K)] = std::current_exception();
     }
   };
-  std::vector<std::thread> threads;
-  int32_t started = 1;
-  try {
-    threads.reserve(static_cast<size_t>(std::max(Count, 1)));
-    for (; started < Count; ++started) threads.emplace_back(run, started);
-  } catch (const std::system_error&) {
-  }
-  if (Count > 0) run(0);
-  for (int32_t k = started; k < Count; ++k) run(k);
-  for (std::thread& thread : threads) thread.join();
+  using TRun = decltype(run);
+  RunPartsSideBySide(Count, [](const void* Run, int32_t K) { (*static_cast<const TRun*>(Run))(K); }, &run);
   for (const std::exception_ptr& error : errors)
     if (error) std::rethrow_exception(error);
 }

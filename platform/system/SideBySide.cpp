@@ -1,0 +1,150 @@
+#include "platform/system/SideBySide.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// Starting threads and waiting for their end costs the better part of a millisecond for a handful
+// of them, and a rebuild of a large book spreads a score of jobs: the threads stay and wait for the
+// next job instead.
+class TPartThreads {
+public:
+  ~TPartThreads() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FStopping.store(true);
+    }
+    FWake.notify_all();
+    for (std::thread& thread : FThreads) thread.join();
+  }
+
+  // Runs the job with the kept threads; false when they are taken (a job from one of them, or from
+  // another thread meanwhile).
+  bool Run(int32_t Count, void (*Part)(const void*, int32_t), const void* Work) {
+    if (InPart) return false;
+    std::unique_lock<std::mutex> taken(FTaken, std::try_to_lock);
+    if (!taken.owns_lock()) return false;
+    InPart = true;
+    struct RLeave {
+      ~RLeave() { InPart = false; }
+    } leave;
+    // Thread K runs part K; a part whose thread cannot be had is left to this one.
+    const auto helpers = static_cast<size_t>(Count - 1);
+    try {
+      while (FThreads.size() < helpers) {
+        const auto index = static_cast<int32_t>(FThreads.size()) + 1;
+        FThreads.emplace_back([this, index, seen = FJob.load()] { Serve(index, seen); });
+      }
+    } catch (const std::system_error&) {
+    }
+    const auto started = static_cast<int32_t>(std::min(FThreads.size(), helpers)) + 1;
+    // The job's description is written before its number, which the threads read first; no thread
+    // reads it again once the job has ended.
+    FPart = Part;
+    FWork = Work;
+    FRunning.store(started - 1, std::memory_order_relaxed);
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FJob.store(Next(FJob.load(std::memory_order_relaxed), started), std::memory_order_release);
+    }
+    FWake.notify_all();
+    Part(Work, 0);
+    for (int32_t k = started; k < Count; ++k) Part(Work, k);
+    const auto ended = [this] { return FRunning.load(std::memory_order_acquire) == 0; };
+    if (!SpinUntil(ended)) {
+      std::unique_lock<std::mutex> lock(FMutex);
+      FDone.wait(lock, ended);
+    }
+    return true;
+  }
+
+private:
+  // A job is its number and its count of parts in one value, so that a thread reads both at once.
+  static uint64_t Next(uint64_t Job, int32_t Parts) { return ((Job >> 8) + 1) << 8 | static_cast<uint64_t>(Parts); }
+  static int32_t PartsOf(uint64_t Job) { return static_cast<int32_t>(Job & 0xFF); }
+
+  void Serve(int32_t Index, uint64_t Seen) {
+    InPart = true;
+    const auto called = [&] { return FStopping.load(std::memory_order_relaxed) || FJob.load(std::memory_order_acquire) != Seen; };
+    for (;;) {
+      // Jobs often follow each other closely (the steps of a rebuild): the thread looks for the
+      // next one a little while before it sleeps.
+      if (!SpinUntil(called)) {
+        std::unique_lock<std::mutex> lock(FMutex);
+        FWake.wait(lock, called);
+      }
+      if (FStopping.load()) return;
+      Seen = FJob.load(std::memory_order_acquire);
+      if (Index >= PartsOf(Seen)) continue;
+      FPart(FWork, Index);
+      if (FRunning.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        // Under the lock, so that the waiting thread cannot miss the notice between its test and
+        // its sleep.
+        std::lock_guard<std::mutex> lock(FMutex);
+        FDone.notify_one();
+      }
+    }
+  }
+
+  // Whether Ready became true within a short while of looking.
+  template <class F>
+  static bool SpinUntil(const F& Ready) {
+    const auto until = std::chrono::steady_clock::now() + Spin;
+    do {
+      for (int i = 0; i < 64; ++i) {
+        if (Ready()) return true;
+        __builtin_ia32_pause();
+      }
+    } while (std::chrono::steady_clock::now() < until);
+    return Ready();
+  }
+
+  static constexpr std::chrono::microseconds Spin{100};
+  // The thread runs a part of a job: a job it starts gets threads of its own.
+  static thread_local bool InPart;
+  // Held while a job runs on the kept threads.
+  std::mutex FTaken;
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  std::condition_variable FDone;
+  std::vector<std::thread> FThreads;
+  std::atomic<uint64_t> FJob{0};
+  void (*FPart)(const void*, int32_t) = nullptr;
+  const void* FWork = nullptr;
+  // The parts of the job still running on the kept threads.
+  std::atomic<int32_t> FRunning{0};
+  std::atomic<bool> FStopping{false};
+};
+
+thread_local bool TPartThreads::InPart = false;
+
+TPartThreads& PartThreads() {
+  static TPartThreads threads;
+  return threads;
+}
+
+}  // namespace
+
+void RunPartsSideBySide(int32_t Count, void (*Part)(const void* Work, int32_t K), const void* Work) {
+  if (Count <= 1) {
+    if (Count == 1) Part(Work, 0);
+    return;
+  }
+  if (PartThreads().Run(Count, Part, Work)) return;
+  std::vector<std::thread> threads;
+  int32_t started = 1;
+  try {
+    threads.reserve(static_cast<size_t>(Count));
+    for (; started < Count; ++started) threads.emplace_back(Part, Work, started);
+  } catch (const std::system_error&) {
+  }
+  Part(Work, 0);
+  for (int32_t k = started; k < Count; ++k) Part(Work, k);
+  for (std::thread& thread : threads) thread.join();
+}
