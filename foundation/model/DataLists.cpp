@@ -384,14 +384,21 @@ void TDataList::FreeItemsAtOnce() {
   FItems.swap(items);
 }
 
-void TDataList::TakeItemsFrom(TDataList& Other) {
-  if (&Other == this) return;
-  FItems.reserve(FItems.size() + Other.FItems.size());
-  for (TDataItem* item : Other.FItems) {
-    FItems.push_back(item);
-    ItemAdded(item);
+void TDataList::TakeItemsFrom(const std::vector<RItemRun>& Runs) {
+  size_t added = 0;
+  for (const RItemRun& run : Runs)
+    if (run.From != this) added += static_cast<size_t>(std::max(run.End - run.First, 0));
+  FItems.reserve(FItems.size() + added);
+  for (const RItemRun& run : Runs) {
+    if (run.From == this) continue;
+    for (int32_t i = run.First; i < run.End; ++i) {
+      TDataItem* item = run.From->FItems[static_cast<size_t>(i)];
+      FItems.push_back(item);
+      ItemAdded(item);
+    }
   }
-  Other.FItems.clear();
+  for (const RItemRun& run : Runs)
+    if (run.From != this) run.From->FItems.clear();
 }
 
 void TDataList::HandItemsTo(TDataList& Owner) {

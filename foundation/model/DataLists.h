@@ -362,11 +362,17 @@ public:
 protected:
   // For lists filled apart and then joined: HandItemsTo makes every item of this list name Owner
   // as its list while this list still holds them (the step that writes to each item, which
-  // threads may take side by side, each for a list of its own); then Owner.TakeItemsFrom(*this)
-  // takes them after its own, in order, as if each had been added there, and leaves this list
-  // empty. Neither list gives a change notice.
+  // threads may take side by side, each for a list of its own); then Owner.TakeItemsFrom takes
+  // them after its own, as if each had been added there. The lists may be filled in runs, each
+  // run's items one after another in its list: the runs' items are taken in the order of Runs,
+  // and every list named there is left empty. Neither list gives a change notice.
   void HandItemsTo(TDataList& Owner);
-  void TakeItemsFrom(TDataList& Other);
+  struct RItemRun {
+    TDataList* From;
+    int32_t First;
+    int32_t End;
+  };
+  void TakeItemsFrom(const std::vector<RItemRun>& Runs);
   virtual void FreeItems();
   // While FreeItems walks to Item: asks for the memory its freeing will read beyond the item
   // itself (which is asked for before), so that the walk does not wait for it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <optional>
 #include <unordered_set>
 
@@ -410,15 +411,13 @@ bool TScheduleAnalyze::AnalyzeItemsSpread(const std::vector<TScheduleList*>& Boo
     worker->MakePiecesFor(*this, FWorkers.size());
     FWorkers.push_back(std::move(worker));
   }
-  // Worker K takes a run of the items in order: Visit(item, its position in its book).
-  auto eachItemOf = [&](int32_t K, const auto& Visit) {
-    const size_t begin = total * static_cast<size_t>(K) / static_cast<size_t>(threads);
-    const size_t end = total * static_cast<size_t>(K + 1) / static_cast<size_t>(threads);
-    size_t b = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), begin) - starts.begin()) - 1;
+  // The items from Begin to End of all the books, in order: Visit(item, its position in its book).
+  auto eachItemIn = [&](size_t Begin, size_t End, const auto& Visit) {
+    size_t b = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), Begin) - starts.begin()) - 1;
     // The items lie all over the memory: each is asked for some items ahead of its turn.
     constexpr int32_t Ahead = 8;
-    for (size_t at = begin; at < end; ++b) {
-      const size_t last = std::min(end, starts[b + 1]);
+    for (size_t at = Begin; at < End; ++b) {
+      const size_t last = std::min(End, starts[b + 1]);
       const TDataList& book = *Books[b];
       for (; at < last; ++at) {
         const auto i = static_cast<int32_t>(at - starts[b]);
@@ -430,10 +429,12 @@ bool TScheduleAnalyze::AnalyzeItemsSpread(const std::vector<TScheduleList*>& Boo
   // Every item learns its position, and the personal holidays are found.
   std::vector<std::vector<TScheduleItem*>> holidays(static_cast<size_t>(threads));
   RunSideBySide(threads, [&](int32_t K) {
-    eachItemOf(K, [&](TScheduleItem* Item, int32_t Position) {
-      Item->PositionHint() = Position;
-      if (Item->PHoliday()) holidays[static_cast<size_t>(K)].push_back(Item);
-    });
+    const auto k = static_cast<size_t>(K);
+    eachItemIn(total * k / static_cast<size_t>(threads), total * (k + 1) / static_cast<size_t>(threads),
+               [&](TScheduleItem* Item, int32_t Position) {
+                 Item->PositionHint() = Position;
+                 if (Item->PHoliday()) holidays[k].push_back(Item);
+               });
   });
   // The personal holidays first, on this thread, so that the rules of every other item see all of
   // them; then the other items side by side, each worker into its own list.
@@ -442,31 +443,56 @@ bool TScheduleAnalyze::AnalyzeItemsSpread(const std::vector<TScheduleList*>& Boo
   for (const auto& found : holidays)
     for (TScheduleItem* item : found) AnalyzeItem(item, from, to);
   Middle = GetCount();
+  // The items go in runs that the workers take in turn, each the next run not yet taken when it is
+  // done with one: a thread the machine holds back then keeps the others waiting for one run at
+  // most, not for a share of the whole. A run's pieces lie one after another in its worker's list.
+  const size_t runs = std::min(total, static_cast<size_t>(threads) * RunsPerThread);
+  std::vector<RWorkerRun> made(runs);
+  std::atomic<size_t> next{0};
   try {
     RunSideBySide(threads, [&](int32_t K) {
       TScheduleAnalyze& worker = *FWorkers[static_cast<size_t>(K)];
-      eachItemOf(K, [&](TScheduleItem* Item, int32_t /*Position*/) {
-        if (!Item->PHoliday()) worker.AnalyzeItem(Item, from, to);
-      });
+      for (size_t r = next.fetch_add(1, std::memory_order_relaxed); r < runs;
+           r = next.fetch_add(1, std::memory_order_relaxed)) {
+        RWorkerRun& run = made[r];
+        run.Worker = K;
+        run.First = worker.GetCount();
+        run.FirstBad = worker.FBadConditions.size();
+        eachItemIn(total * r / runs, total * (r + 1) / runs, [&](TScheduleItem* Item, int32_t /*Position*/) {
+          if (!Item->PHoliday()) worker.AnalyzeItem(Item, from, to);
+        });
+        run.End = worker.GetCount();
+        run.EndBad = worker.FBadConditions.size();
+      }
     });
   } catch (...) {
-    JoinWorkers(threads);
+    // What the workers made is this list's, to be freed with it; the order no longer matters.
+    made.clear();
+    for (int32_t k = 0; k < threads; ++k) {
+      TScheduleAnalyze& worker = *FWorkers[static_cast<size_t>(k)];
+      made.push_back({k, 0, worker.GetCount(), 0, worker.FBadConditions.size()});
+    }
+    JoinWorkers(threads, made);
     throw;
   }
-  JoinWorkers(threads);
+  JoinWorkers(threads, made);
   return true;
 }
 
-void TScheduleAnalyze::JoinWorkers(int32_t Count) {
+void TScheduleAnalyze::JoinWorkers(int32_t Count, const std::vector<RWorkerRun>& Runs) {
   // Each worker's pieces name this list first, side by side; then the runs are joined in order and
-  // stand as one thread makes them; so do the failed conditions.
+  // stand as one thread makes them; so do the failed conditions (a worker notes a condition once,
+  // in the first of its runs that meets it, and this list keeps the first of all).
   RunSideBySide(Count, [this](int32_t K) { FWorkers[static_cast<size_t>(K)]->HandItemsTo(*this); });
-  for (int32_t k = 0; k < Count; ++k) {
-    TScheduleAnalyze& worker = *FWorkers[static_cast<size_t>(k)];
-    TakeItemsFrom(worker);
-    for (const RBadCondition& condition : worker.FBadConditions) NoteBadCondition(condition.List, condition.Text);
-    worker.FBadConditions.clear();
+  std::vector<RItemRun> pieces;
+  pieces.reserve(Runs.size());
+  for (const RWorkerRun& run : Runs) pieces.push_back({FWorkers[static_cast<size_t>(run.Worker)].get(), run.First, run.End});
+  TakeItemsFrom(pieces);
+  for (const RWorkerRun& run : Runs) {
+    const auto& bad = FWorkers[static_cast<size_t>(run.Worker)]->FBadConditions;
+    for (size_t c = run.FirstBad; c < run.EndBad; ++c) NoteBadCondition(bad[c].List, bad[c].Text);
   }
+  for (int32_t k = 0; k < Count; ++k) FWorkers[static_cast<size_t>(k)]->FBadConditions.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

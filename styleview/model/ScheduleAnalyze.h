@@ -130,8 +130,19 @@ private:
   // are not personal holidays start. False (nothing done) when the items are too few or one
   // thread is set.
   bool AnalyzeItemsSpread(const std::vector<TScheduleList*>& Books, int32_t& Middle);
-  // Takes the pieces and failed conditions of the first Count workers, in order.
-  void JoinWorkers(int32_t Count);
+  // The items a worker expanded in one go: its pieces and its failed conditions from First to End.
+  struct RWorkerRun {
+    int32_t Worker = 0;
+    int32_t First = 0;
+    int32_t End = 0;
+    size_t FirstBad = 0;
+    size_t EndBad = 0;
+  };
+  // Runs of items for each worker of a spread expansion.
+  static constexpr size_t RunsPerThread = 16;
+  // Takes the pieces and failed conditions of the first Count workers, run by run in the order of
+  // Runs, and leaves the workers empty.
+  void JoinWorkers(int32_t Count, const std::vector<RWorkerRun>& Runs);
   // Frees every piece that Drop selects, in one pass.
   void FreePieces(const std::function<bool(TSchedulePiece*)>& Drop);
   // Links the pieces from index First on, short of End (those of Item when given).

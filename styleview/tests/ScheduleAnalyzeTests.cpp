@@ -476,13 +476,9 @@ TEST_F(ScheduleAnalyzeTest, AnEditKeepsThePartAfterMidnight) {
   EXPECT_EQ(SortedTexts(), RebuiltTexts());
 }
 
-// A condition that keeps matching shows its box once per rebuild, after the rebuild, however
-// many dates tried it.
-TEST_F(ScheduleAnalyzeTest, AFaultyConditionShowsOneBoxAfterTheRebuild) {
-  EnsureQtApp();
-  std::vector<std::string> boxes;
-  std::vector<std::string> log;
-  // Closes every box until the closing marker, noting its text and when it came.
+// Runs Work, closing every box that comes meanwhile and handing its text to Seen.
+template <class W, class S>
+void CloseBoxesDuring(const W& Work, const S& Seen) {
   QTimer poll;
   QPointer<QWidget> last;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -492,19 +488,55 @@ TEST_F(ScheduleAnalyzeTest, AFaultyConditionShowsOneBoxAfterTheRebuild) {
     const std::vector<std::string> labels = LabelTexts(modal);
     const std::string text = labels.empty() ? std::string() : labels.back();
     modal->close();
-    if (text == "end") return;
-    boxes.push_back(text);
-    log.push_back("box");
+    if (text != "end") Seen(text);
   });
   poll.start(5);
-  A->OnAnalyzed = [&log](int32_t, TScheduleItem*, TScheduleItem*) { log.push_back("analyzed"); };
-  Open("book", {"2026/5/10,2026/5/11,2026/5/12 &d(-7) &&>(1900/1/1~2200/12/31) \"A\""});
-  A->SetRange(2026, 1, true);
+  Work();
+  // A box of its own last: the boxes before it have all come and gone.
   ShowInfoMessage("end", false);
   poll.stop();
+}
+
+// A condition that keeps matching shows its box once per rebuild, after the rebuild, however
+// many dates tried it.
+TEST_F(ScheduleAnalyzeTest, AFaultyConditionShowsOneBoxAfterTheRebuild) {
+  EnsureQtApp();
+  std::vector<std::string> boxes;
+  std::vector<std::string> log;
+  A->OnAnalyzed = [&log](int32_t, TScheduleItem*, TScheduleItem*) { log.push_back("analyzed"); };
+  CloseBoxesDuring(
+      [&] {
+        Open("book", {"2026/5/10,2026/5/11,2026/5/12 &d(-7) &&>(1900/1/1~2200/12/31) \"A\""});
+        A->SetRange(2026, 1, true);
+      },
+      [&](const std::string& Text) {
+        boxes.push_back(Text);
+        log.push_back("box");
+      });
   // Opening the book rebuilt it, then the whole window was rebuilt.
   const std::string text = "条件が正しくありません！（1900/1/1~2200/12/31）";
   EXPECT_EQ(boxes, (std::vector<std::string>{text, text}));
   EXPECT_EQ(log, (std::vector<std::string>{"analyzed", "box", "analyzed", "box"}));
   EXPECT_TRUE(Texts(2026).empty());
+}
+
+// Items with faulty conditions spread over worker threads: the boxes come in the order of the
+// items, one per item, as from one thread.
+TEST_F(ScheduleAnalyzeTest, FaultyConditionsShowInTheOrderOfTheItemsOnAnyNumberOfThreads) {
+  EnsureQtApp();
+  std::vector<std::string> lines, expected;
+  for (int32_t i = 0; i < 12; ++i) {
+    const std::string range = std::to_string(1900 + i) + "/1/1~2200/12/31";
+    lines.push_back("2026/5/10 &d(-7) &&>(" + range + ") \"A" + std::to_string(i) + "\"");
+    if (i % 4 == 1) lines.push_back("2026/6/" + std::to_string(i) + " \"plain\"");
+    expected.push_back("条件が正しくありません！（" + range + "）");
+  }
+  CloseBoxesDuring([&] { Open("book", lines); }, [](const std::string&) {});
+  for (const int32_t threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    A->SetWorkers(threads, 1);
+    std::vector<std::string> boxes;
+    CloseBoxesDuring([&] { A->SetRange(2026, 1, true); }, [&](const std::string& Text) { boxes.push_back(Text); });
+    EXPECT_EQ(boxes, expected);
+  }
 }
