@@ -1,5 +1,6 @@
 #include "platform/system/SideBySide.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,7 +13,8 @@ namespace {
 
 // Starting threads and waiting for their end costs the better part of a millisecond for a handful
 // of them, and a rebuild of a large book spreads a score of jobs: the threads stay and wait for the
-// next job instead.
+// next job instead, and end a while after the last one, so that a process that spreads work seldom
+// keeps no threads that do nothing.
 class TPartThreads {
 public:
   ~TPartThreads() {
@@ -21,36 +23,44 @@ public:
       FStopping.store(true);
     }
     FWake.notify_all();
-    for (std::thread& thread : FThreads) thread.join();
+    for (RThread& thread : FThreads)
+      if (thread.Thread.joinable()) thread.Thread.join();
   }
 
   // Runs the job with the kept threads; false when they are taken (a job from one of them, or from
   // another thread meanwhile).
   bool Run(int32_t Count, void (*Part)(const void*, int32_t), const void* Work) {
-    if (InPart) return false;
+    if (InPart || Count > static_cast<int32_t>(FThreads.size()) + 1) return false;
     std::unique_lock<std::mutex> taken(FTaken, std::try_to_lock);
     if (!taken.owns_lock()) return false;
     InPart = true;
     struct RLeave {
       ~RLeave() { InPart = false; }
     } leave;
-    // Thread K runs part K; a part whose thread cannot be had is left to this one.
-    const auto helpers = static_cast<size_t>(Count - 1);
-    try {
-      while (FThreads.size() < helpers) {
-        const auto index = static_cast<int32_t>(FThreads.size()) + 1;
-        FThreads.emplace_back([this, index, seen = FJob.load()] { Serve(index, seen); });
-      }
-    } catch (const std::system_error&) {
-    }
-    const auto started = static_cast<int32_t>(std::min(FThreads.size(), helpers)) + 1;
-    // The job's description is written before its number, which the threads read first; no thread
-    // reads it again once the job has ended.
-    FPart = Part;
-    FWork = Work;
-    FRunning.store(started - 1, std::memory_order_relaxed);
+    // Thread K runs part K. A thread that ended for want of jobs is started anew; from the first
+    // part whose thread cannot be had on, the parts are left to this thread.
+    int32_t started = 1;
     {
       std::lock_guard<std::mutex> lock(FMutex);
+      for (; started < Count; ++started) {
+        RThread& thread = FThreads[static_cast<size_t>(started - 1)];
+        if (thread.Ended) {
+          thread.Thread.join();
+          thread.Ended = false;
+        }
+        if (thread.Thread.joinable()) continue;
+        try {
+          thread.Thread = std::thread([this, index = started, seen = FJob.load()] { Serve(index, seen); });
+        } catch (const std::system_error&) {
+          break;
+        }
+      }
+      // The job is given out under the same lock, so that no thread counted here leaves before it
+      // sees the job. Its description is written before its number, which the threads read first;
+      // no thread reads it again once the job has ended.
+      FPart = Part;
+      FWork = Work;
+      FRunning.store(started - 1, std::memory_order_relaxed);
       FJob.store(Next(FJob.load(std::memory_order_relaxed), started), std::memory_order_release);
     }
     FWake.notify_all();
@@ -77,7 +87,11 @@ private:
       // next one a little while before it sleeps.
       if (!SpinUntil(called)) {
         std::unique_lock<std::mutex> lock(FMutex);
-        FWake.wait(lock, called);
+        if (!FWake.wait_for(lock, Linger, called)) {
+          // The next job starts the thread anew.
+          FThreads[static_cast<size_t>(Index - 1)].Ended = true;
+          return;
+        }
       }
       if (FStopping.load()) return;
       Seen = FJob.load(std::memory_order_acquire);
@@ -106,6 +120,7 @@ private:
   }
 
   static constexpr std::chrono::microseconds Spin{100};
+  static constexpr std::chrono::seconds Linger{2};
   // The thread runs a part of a job: a job it starts gets threads of its own.
   static thread_local bool InPart;
   // Held while a job runs on the kept threads.
@@ -113,7 +128,12 @@ private:
   std::mutex FMutex;
   std::condition_variable FWake;
   std::condition_variable FDone;
-  std::vector<std::thread> FThreads;
+  // Thread K + 1 at K; Ended once it has left (under FMutex), to be joined.
+  struct RThread {
+    std::thread Thread;
+    bool Ended = false;
+  };
+  std::array<RThread, StoreSlots - 1> FThreads;
   std::atomic<uint64_t> FJob{0};
   void (*FPart)(const void*, int32_t) = nullptr;
   const void* FWork = nullptr;

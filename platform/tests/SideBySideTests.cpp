@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -75,5 +77,23 @@ TEST(SideBySide, JobsWithinJobsAndFromOtherThreadsFinish) {
   for (size_t k = 0; k < 5; ++k) {
     EXPECT_EQ(a[k].load(), 200);
     EXPECT_EQ(b[k].load(), 200);
+  }
+}
+
+// The kept threads end a while after the last job, and the next job has them started anew.
+TEST(SideBySide, IdleThreadsEndAndTheNextJobStartsThemAgain) {
+  const auto threadsOfProcess = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator{});
+  };
+  std::vector<std::atomic<int32_t>> runs(5);
+  std::vector<int32_t> partSlots(5);
+  RunCounting(5, runs, partSlots);
+  const auto busy = threadsOfProcess();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+  EXPECT_LE(threadsOfProcess(), busy - 4);
+  RunCounting(5, runs, partSlots);
+  for (size_t k = 0; k < 5; ++k) {
+    EXPECT_EQ(runs[k].load(), 2);
+    EXPECT_EQ(partSlots[k], static_cast<int32_t>(k) + 1);
   }
 }
