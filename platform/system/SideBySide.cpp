@@ -113,7 +113,9 @@ private:
     do {
       for (int i = 0; i < 64; ++i) {
         if (Ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
+#endif
       }
     } while (std::chrono::steady_clock::now() < until);
     return Ready();

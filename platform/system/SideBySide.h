@@ -23,8 +23,8 @@ inline int32_t SideBySideThreads() {
 }
 
 // Runs Part(Work, 0) .. Part(Work, Count - 1) side by side, part 0 on the calling thread and the
-// others on threads kept for the purpose (started when first needed, one more when a job asks for
-// more parts than before), and returns when all have ended. Without threads to be had the calling
+// others on threads kept for the purpose (started when a job first needs them, ended two seconds
+// after their last job), and returns when all have ended. Without threads to be had the calling
 // thread runs the rest in turn; a job that starts while another runs (a part that spreads a job of
 // its own) gets threads of its own, started and ended for it. Part must not throw.
 void RunPartsSideBySide(int32_t Count, void (*Part)(const void* Work, int32_t K), const void* Work);
