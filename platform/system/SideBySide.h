@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <thread>
@@ -21,6 +22,11 @@ inline int32_t SideBySideThreads() {
   if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) cores = CPU_COUNT(&allowed);
   return std::clamp(cores, 1, StoreSlots - 1);
 }
+
+// Work parted into runs that the threads take in turn (the next run not yet taken, from a shared
+// counter) has this many runs a thread: a thread the machine holds back then keeps the others
+// waiting for one run at most, not for a share of the whole.
+inline constexpr size_t RunsPerThread = 16;
 
 // Runs Part(Work, 0) .. Part(Work, Count - 1) side by side, part 0 on the calling thread and the
 // others on threads kept for the purpose (started when a job first needs them, ended two seconds

@@ -444,8 +444,7 @@ bool TScheduleAnalyze::AnalyzeItemsSpread(const std::vector<TScheduleList*>& Boo
     for (TScheduleItem* item : found) AnalyzeItem(item, from, to);
   Middle = GetCount();
   // The items go in runs that the workers take in turn, each the next run not yet taken when it is
-  // done with one: a thread the machine holds back then keeps the others waiting for one run at
-  // most, not for a share of the whole. A run's pieces lie one after another in its worker's list.
+  // done with one (RunsPerThread). A run's pieces lie one after another in its worker's list.
   const size_t runs = std::min(total, static_cast<size_t>(threads) * RunsPerThread);
   std::vector<RWorkerRun> made(runs);
   std::atomic<size_t> next{0};

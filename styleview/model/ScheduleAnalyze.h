@@ -138,8 +138,6 @@ private:
     size_t FirstBad = 0;
     size_t EndBad = 0;
   };
-  // Runs of items for each worker of a spread expansion.
-  static constexpr size_t RunsPerThread = 16;
   // Takes the pieces and failed conditions of the first Count workers, run by run in the order of
   // Runs, and leaves the workers empty.
   void JoinWorkers(int32_t Count, const std::vector<RWorkerRun>& Runs);

@@ -1,6 +1,7 @@
 #include "styleview/table/ScheduleTables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 
@@ -919,22 +920,25 @@ void TScheduleTable::MakeDays() {
     for (int32_t slot = 0; slot < count; ++slot) MakeDay(slot, *FScratch[0], FEntryStore);
     return;
   }
-  // Each thread makes a run of days with about as many entries as the others, in a store and with
-  // a scratch of its own; a day is made by one thread alone, and the pieces are only read.
+  // The days go in runs of about as many entries each, more runs than threads; each thread takes
+  // the next run not yet taken when it is done with one, and makes its days in a store and with a
+  // scratch of its own. A day is made by one thread alone, and the pieces are only read.
   while (FScratch.size() < static_cast<size_t>(threads)) FScratch.push_back(std::make_unique<RDayScratch>());
   while (FWorkerEntryStores.size() + 1 < static_cast<size_t>(threads))
     FWorkerEntryStores.push_back(std::make_unique<TBlockStore>(sizeof(TTableItem)));
+  const size_t runs = static_cast<size_t>(threads) * RunsPerThread;
   std::vector<int32_t> firsts{0};
   size_t made = 0;
-  for (int32_t slot = 0; slot < count && static_cast<int32_t>(firsts.size()) < threads; ++slot) {
+  for (int32_t slot = 0; slot < count && firsts.size() < runs; ++slot) {
     made += FGathered->Count(slot);
-    if (made * static_cast<size_t>(threads) >= entries * firsts.size()) firsts.push_back(slot + 1);
+    if (made * runs >= entries * firsts.size()) firsts.push_back(slot + 1);
   }
-  while (static_cast<int32_t>(firsts.size()) <= threads) firsts.push_back(count);
+  while (firsts.size() <= runs) firsts.push_back(count);
+  std::atomic<size_t> next{0};
   RunSideBySide(threads, [&](int32_t K) {
     TBlockStore& store = K == 0 ? FEntryStore : *FWorkerEntryStores[static_cast<size_t>(K - 1)];
-    for (int32_t slot = firsts[static_cast<size_t>(K)]; slot < firsts[static_cast<size_t>(K + 1)]; ++slot)
-      MakeDay(slot, *FScratch[static_cast<size_t>(K)], store);
+    for (size_t r = next.fetch_add(1, std::memory_order_relaxed); r < runs; r = next.fetch_add(1, std::memory_order_relaxed))
+      for (int32_t slot = firsts[r]; slot < firsts[r + 1]; ++slot) MakeDay(slot, *FScratch[static_cast<size_t>(K)], store);
   });
 }
 
