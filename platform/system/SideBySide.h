@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -22,11 +23,6 @@ inline int32_t SideBySideThreads() {
   if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) cores = CPU_COUNT(&allowed);
   return std::clamp(cores, 1, StoreSlots - 1);
 }
-
-// Work parted into runs that the threads take in turn (the next run not yet taken, from a shared
-// counter) has this many runs a thread: a thread the machine holds back then keeps the others
-// waiting for one run at most, not for a share of the whole.
-inline constexpr size_t RunsPerThread = 16;
 
 // Runs Part(Work, 0) .. Part(Work, Count - 1) side by side, part 0 on the calling thread and the
 // others on threads kept for the purpose (started when a job first needs them, ended two seconds
@@ -54,4 +50,20 @@ void RunSideBySide(int32_t Count, const F& Work) {
   RunPartsSideBySide(Count, [](const void* Run, int32_t K) { (*static_cast<const TRun*>(Run))(K); }, &run);
   for (const std::exception_ptr& error : errors)
     if (error) std::rethrow_exception(error);
+}
+
+// Work parted into runs that the threads take in turn (RunInTurns) has this many runs a thread: a
+// thread the machine holds back then keeps the others waiting for one run at most, not for a
+// share of the whole.
+inline constexpr size_t RunsPerThread = 16;
+
+// Runs Work(K, R) for every run R from 0 to Runs - 1 on Count threads side by side
+// (RunSideBySide): thread K takes the next run not yet taken whenever it is done with one.
+template <class F>
+void RunInTurns(int32_t Count, size_t Runs, const F& Work) {
+  std::atomic<size_t> next{0};
+  RunSideBySide(Count, [&](int32_t K) {
+    for (size_t r = next.fetch_add(1, std::memory_order_relaxed); r < Runs; r = next.fetch_add(1, std::memory_order_relaxed))
+      Work(K, r);
+  });
 }

@@ -97,3 +97,18 @@ TEST(SideBySide, IdleThreadsEndAndTheNextJobStartsThemAgain) {
     EXPECT_EQ(partSlots[k], static_cast<int32_t>(k) + 1);
   }
 }
+
+// Runs taken in turn: every run once, by one of the job's threads on its own slot.
+TEST(SideBySide, RunsTakenInTurnAreEachRunOnce) {
+  for (const size_t runs : {size_t{0}, size_t{1}, size_t{7}, size_t{500}}) {
+    SCOPED_TRACE(runs);
+    std::vector<std::atomic<int32_t>> taken(runs);
+    std::atomic<bool> wrongSlot{false};
+    RunInTurns(4, runs, [&](int32_t K, size_t R) {
+      taken[R].fetch_add(1);
+      if (K < 0 || K >= 4 || ThreadStoreSlot != K + 1) wrongSlot = true;
+    });
+    for (const auto& run : taken) EXPECT_EQ(run.load(), 1);
+    EXPECT_FALSE(wrongSlot.load());
+  }
+}

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <optional>
 #include <unordered_set>
 
@@ -443,26 +442,22 @@ bool TScheduleAnalyze::AnalyzeItemsSpread(const std::vector<TScheduleList*>& Boo
   for (const auto& found : holidays)
     for (TScheduleItem* item : found) AnalyzeItem(item, from, to);
   Middle = GetCount();
-  // The items go in runs that the workers take in turn, each the next run not yet taken when it is
-  // done with one (RunsPerThread). A run's pieces lie one after another in its worker's list.
+  // The items go in runs that the workers take in turn (RunInTurns); a run's pieces lie one after
+  // another in its worker's list.
   const size_t runs = std::min(total, static_cast<size_t>(threads) * RunsPerThread);
   std::vector<RWorkerRun> made(runs);
-  std::atomic<size_t> next{0};
   try {
-    RunSideBySide(threads, [&](int32_t K) {
+    RunInTurns(threads, runs, [&](int32_t K, size_t R) {
       TScheduleAnalyze& worker = *FWorkers[static_cast<size_t>(K)];
-      for (size_t r = next.fetch_add(1, std::memory_order_relaxed); r < runs;
-           r = next.fetch_add(1, std::memory_order_relaxed)) {
-        RWorkerRun& run = made[r];
-        run.Worker = K;
-        run.First = worker.GetCount();
-        run.FirstBad = worker.FBadConditions.size();
-        eachItemIn(total * r / runs, total * (r + 1) / runs, [&](TScheduleItem* Item, int32_t /*Position*/) {
-          if (!Item->PHoliday()) worker.AnalyzeItem(Item, from, to);
-        });
-        run.End = worker.GetCount();
-        run.EndBad = worker.FBadConditions.size();
-      }
+      RWorkerRun& run = made[R];
+      run.Worker = K;
+      run.First = worker.GetCount();
+      run.FirstBad = worker.FBadConditions.size();
+      eachItemIn(total * R / runs, total * (R + 1) / runs, [&](TScheduleItem* Item, int32_t /*Position*/) {
+        if (!Item->PHoliday()) worker.AnalyzeItem(Item, from, to);
+      });
+      run.End = worker.GetCount();
+      run.EndBad = worker.FBadConditions.size();
     });
   } catch (...) {
     // What the workers made is this list's, to be freed with it; the order no longer matters.

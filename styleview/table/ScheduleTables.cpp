@@ -1,7 +1,6 @@
 #include "styleview/table/ScheduleTables.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <type_traits>
 
@@ -832,7 +831,7 @@ bool TScheduleTable::OrderByKeys(int32_t Slot, RDayScratch& Scratch) {
     Scratch.DayOrders[Scratch.RunNext[runOf(e)]++] = RDayOrder{e.Key, k};
   }
   for (size_t r = 0; r + 1 < starts.size(); ++r)
-    if (r % 3 != 0 && starts[r + 1] - starts[r] >= 2) 
+    if (r % 3 != 0 && starts[r + 1] - starts[r] >= 2)
       SortRun(Scratch.DayOrders.data() + starts[r], starts[r + 1] - starts[r], Scratch);
   return true;
 }
@@ -920,9 +919,9 @@ void TScheduleTable::MakeDays() {
     for (int32_t slot = 0; slot < count; ++slot) MakeDay(slot, *FScratch[0], FEntryStore);
     return;
   }
-  // The days go in runs of about as many entries each, more runs than threads; each thread takes
-  // the next run not yet taken when it is done with one, and makes its days in a store and with a
-  // scratch of its own. A day is made by one thread alone, and the pieces are only read.
+  // The days go in runs of about as many entries each that the threads take in turn (RunInTurns),
+  // each making its days in a store and with a scratch of its own. A day is made by one thread
+  // alone, and the pieces are only read.
   while (FScratch.size() < static_cast<size_t>(threads)) FScratch.push_back(std::make_unique<RDayScratch>());
   while (FWorkerEntryStores.size() + 1 < static_cast<size_t>(threads))
     FWorkerEntryStores.push_back(std::make_unique<TBlockStore>(sizeof(TTableItem)));
@@ -934,11 +933,9 @@ void TScheduleTable::MakeDays() {
     if (made * runs >= entries * firsts.size()) firsts.push_back(slot + 1);
   }
   while (firsts.size() <= runs) firsts.push_back(count);
-  std::atomic<size_t> next{0};
-  RunSideBySide(threads, [&](int32_t K) {
+  RunInTurns(threads, runs, [&](int32_t K, size_t R) {
     TBlockStore& store = K == 0 ? FEntryStore : *FWorkerEntryStores[static_cast<size_t>(K - 1)];
-    for (size_t r = next.fetch_add(1, std::memory_order_relaxed); r < runs; r = next.fetch_add(1, std::memory_order_relaxed))
-      for (int32_t slot = firsts[r]; slot < firsts[r + 1]; ++slot) MakeDay(slot, *FScratch[static_cast<size_t>(K)], store);
+    for (int32_t slot = firsts[R]; slot < firsts[R + 1]; ++slot) MakeDay(slot, *FScratch[static_cast<size_t>(K)], store);
   });
 }
 
