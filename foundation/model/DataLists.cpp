@@ -300,11 +300,6 @@ void TDataList::SetCount(int32_t NewCount) {
   }
 }
 
-TDataItem* TDataList::GetItem(int32_t Index) const {
-  if (Index < 0 || Index >= GetCount()) return nullptr;
-  return FItems[Index];
-}
-
 void TDataList::SetItem(int32_t Index, TDataItem* Item) {
   if (TDataItem* own = GetItem(Index)) own->Assign(Item);
 }
@@ -356,15 +351,20 @@ void TDataList::Clear() {
   EndSeting();
 }
 
+// Long lists were mostly made long before: each item is asked for some items ahead, and what it
+// holds (AheadOfFree) once the item itself is there.
+constexpr int32_t FreeItemAhead = 16;
+constexpr int32_t FreeHeldAhead = 8;
+
 void TDataList::FreeItems() {
-  // Long lists were mostly made long before: each item is asked for some items ahead, and what it
-  // holds (AheadOfFree) once the item itself is there.
-  constexpr int32_t ItemAhead = 16;
-  constexpr int32_t HeldAhead = 8;
+  if (FItemsLeaveAtOnce) {
+    FreeItemsAtOnce();
+    return;
+  }
   for (int32_t i = GetCount() - 1; i >= 0; --i) {
     if (i >= GetCount()) continue;
-    if (i >= ItemAhead) PrefetchObject(FItems[i - ItemAhead], 128);
-    if (i >= HeldAhead) AheadOfFree(FItems[i - HeldAhead]);
+    if (i >= FreeItemAhead) PrefetchObject(FItems[i - FreeItemAhead], 128);
+    if (i >= FreeHeldAhead) AheadOfFree(FItems[i - FreeHeldAhead]);
     FItems[i]->Free();
   }
   FItems.clear();
@@ -373,11 +373,11 @@ void TDataList::FreeItems() {
 void TDataList::FreeItemsAtOnce() {
   TDataItems items;
   items.swap(FItems);
-  constexpr ptrdiff_t Ahead = 8;
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    if (items.rend() - it > Ahead) __builtin_prefetch(*(it + Ahead), 1);
-    (*it)->FDataList = nullptr;
-    (*it)->Free();
+  for (int32_t i = static_cast<int32_t>(items.size()) - 1; i >= 0; --i) {
+    if (i >= FreeItemAhead) PrefetchObject(items[i - FreeItemAhead], 128);
+    if (i >= FreeHeldAhead) AheadOfFree(items[i - FreeHeldAhead]);
+    items[i]->FDataList = nullptr;
+    items[i]->Free();
   }
   // The room stays for the next items.
   items.clear();

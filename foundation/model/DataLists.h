@@ -302,7 +302,10 @@ public:
   int32_t GetCount() const { return static_cast<int32_t>(FItems.size()); }
   int32_t Count() const { return GetCount(); }
   void SetCount(int32_t NewCount);
-  TDataItem* GetItem(int32_t Index) const;
+  // Null outside the list. Inline: the long walks of an analysis take millions of items.
+  TDataItem* GetItem(int32_t Index) const {
+    return Index < 0 || Index >= GetCount() ? nullptr : FItems[static_cast<size_t>(Index)];
+  }
   TDataItem* Items(int32_t Index) const { return GetItem(Index); }
   void SetItem(int32_t Index, TDataItem* Item);
 
@@ -420,4 +423,7 @@ protected:
   int16_t FUpdateCount = 0;
   bool FCanReflectChange = false;
   TDataListStatus FStatus = dlNone;
+  // FreeItems frees the items at once (FreeItemsAtOnce): set by a list that keeps nothing about
+  // its items and whose items nobody else hears leave.
+  bool FItemsLeaveAtOnce = false;
 };

@@ -20,10 +20,8 @@ void TScheduleList::ReadHeader(const std::string& Header) {
   FFileProperty->SetText(Header.empty() ? std::string(DefaultScheduleHeader) : Header);
 }
 
-// Both take the item straight from the list: the bases' casts to their own item classes would
-// search the class tree of every item of a large book once more.
-TScheduleItem* TScheduleList::GetItem(int32_t Index) const { return ItemAs<TScheduleItem>(TDataList::GetItem(Index)); }
-
+// Takes the item straight from the list, as GetItem does: the bases' casts to their own item
+// classes would search the class tree of every item of a large book once more.
 TScheduleItem* TScheduleList::Add(const std::string& S) { return ItemAs<TScheduleItem>(TDataList::Add(S)); }
 
 void TScheduleList::ItemAdded(TDataItem* Item) {

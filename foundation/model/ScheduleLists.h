@@ -23,7 +23,9 @@ public:
 
   // The header item: its caption is the title, its other values the defaults of the items.
   TScheduleItem* FileProperty() const { return FFileProperty.get(); }
-  TScheduleItem* GetItem(int32_t Index) const;
+  // Null outside the list. Inline, and straight from the list: an analysis takes every item of a
+  // large book.
+  TScheduleItem* GetItem(int32_t Index) const { return ItemAs<TScheduleItem>(TDataList::GetItem(Index)); }
   TScheduleItem* Items(int32_t Index) const { return GetItem(Index); }
   TScheduleItem* Add(const std::string& S) override;
   TDataItem* AddText(const std::string& S, int32_t LineIndex) override;

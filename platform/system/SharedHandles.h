@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/system/BlockStores.h"
 #include "platform/system/Classes.h"
 
 // A value that copies of the handle share, its count in the same allocation: eight bytes where a
@@ -58,7 +59,9 @@ public:
   explicit operator bool() const { return FBlock != nullptr; }
 
 private:
-  struct RBlock {
+  // Made in the class store of the thread's store slot: an analysis makes them by the hundred
+  // thousand, on several threads for a large one.
+  struct RBlock : TMadeInClassStore<RBlock> {
     template <class... A>
     explicit RBlock(A&&... Args) : Value(std::forward<A>(Args)...) {}
     int32_t Count = 1;

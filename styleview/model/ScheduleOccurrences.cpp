@@ -505,7 +505,11 @@ int32_t TSchedulePiece::ItemPosition() const {
 // ---------------------------------------------------------------------------------------------
 // TSchedulePieceList
 
-TSchedulePieceList::TSchedulePieceList() : TFindDataList(PieceClass()) { SetCompareDataItem(PieceCompare); }
+TSchedulePieceList::TSchedulePieceList() : TFindDataList(PieceClass()) {
+  SetCompareDataItem(PieceCompare);
+  // Nothing of a list of pieces hears a piece leave: a new analysis frees hundreds of thousands.
+  FItemsLeaveAtOnce = true;
+}
 
 TSchedulePieceList::~TSchedulePieceList() {
   // The pieces go before the store that holds them.
@@ -554,10 +558,6 @@ TSchedulePiece* TSchedulePieceList::Add(const std::string& S) {
 
 TSchedulePiece* TSchedulePieceList::Insert(int32_t Index, const std::string& S) {
   return static_cast<TSchedulePiece*>(TFindDataList::Insert(Index, S));
-}
-
-TSchedulePiece* TSchedulePieceList::GetItem(int32_t Index) const {
-  return static_cast<TSchedulePiece*>(TDataList::GetItem(Index));
 }
 
 void TSchedulePieceList::AttachItem(TDataItem* Item) {

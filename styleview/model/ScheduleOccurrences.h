@@ -289,7 +289,7 @@ public:
   TSchedulePiece* Add(const std::string& S) override;
   TSchedulePiece* Insert(int32_t Index, const std::string& S) override;
   // Null outside the list.
-  TSchedulePiece* GetItem(int32_t Index) const;
+  TSchedulePiece* GetItem(int32_t Index) const { return static_cast<TSchedulePiece*>(TDataList::GetItem(Index)); }
   TSchedulePiece* Items(int32_t Index) const { return GetItem(Index); }
   // Sorts by the compare function; pieces that only their list positions tell apart keep their
   // order. The list never sorts itself.
