@@ -59,9 +59,12 @@ public:
   explicit operator bool() const { return FBlock != nullptr; }
 
 private:
-  // Made in the class store of the thread's store slot: an analysis makes them by the hundred
-  // thousand, on several threads for a large one.
-  struct RBlock : TMadeInClassStore<RBlock> {
+  struct RNoStore {};
+  // A text's block is made in the class store of the thread's store slot: an analysis makes the
+  // titles of its pieces by the hundred thousand on its threads, and the heap of each would take a
+  // lock for every title the main thread frees. Other values, a few for each item, stay on the heap,
+  // where no store's part-filled blocks take room for them.
+  struct RBlock : std::conditional_t<std::is_same_v<T, std::string>, TMadeInClassStore<RBlock>, RNoStore> {
     template <class... A>
     explicit RBlock(A&&... Args) : Value(std::forward<A>(Args)...) {}
     int32_t Count = 1;
