@@ -3,8 +3,8 @@
 //
 // Which way to own an object: TOwned<T> (Classes.h) when one scope or one owner holds it;
 // TShared<T> when several holders share one value, the last one freeing it (a holder copies it
-// before changing it while others hold it); a block store (BlockStores.h) for objects made by the hundred thousand, which their owning
-// list frees.
+// before changing it while others hold it); a block store (BlockStores.h) for objects made by the
+// hundred thousand, which their owning list frees.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,9 @@
 
 // A value that copies of the handle share, its count in the same allocation: eight bytes where a
 // std::shared_ptr takes 16. The value goes with the last handle; a system object (TObject) gets
-// its hooks after construction and before destruction as New and Free give them. Handles live in
-// the main thread only: the count is plain.
+// its hooks after construction and before destruction as New and Free give them. A value and its
+// handles are used by one thread at a time (the analysis' threads make their own, which the main
+// thread takes over once they are done): the count is plain.
 template <class T>
 class TShared {
 public:
