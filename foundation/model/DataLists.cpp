@@ -351,10 +351,14 @@ void TDataList::Clear() {
   EndSeting();
 }
 
-// Long lists were mostly made long before: each item is asked for some items ahead, and what it
-// holds (AheadOfFree) once the item itself is there.
-constexpr int32_t FreeItemAhead = 16;
-constexpr int32_t FreeHeldAhead = 8;
+void TDataList::AskAheadOfFree(const TDataItems& Items, int32_t Index) const {
+  // Long lists were mostly made long before: each item is asked for some items ahead, and what it
+  // holds (AheadOfFree) once the item itself is there.
+  constexpr int32_t ItemAhead = 16;
+  constexpr int32_t HeldAhead = 8;
+  if (Index >= ItemAhead) PrefetchObject(Items[static_cast<size_t>(Index - ItemAhead)], 128);
+  if (Index >= HeldAhead) AheadOfFree(Items[static_cast<size_t>(Index - HeldAhead)]);
+}
 
 void TDataList::FreeItems() {
   if (FItemsLeaveAtOnce) {
@@ -363,8 +367,7 @@ void TDataList::FreeItems() {
   }
   for (int32_t i = GetCount() - 1; i >= 0; --i) {
     if (i >= GetCount()) continue;
-    if (i >= FreeItemAhead) PrefetchObject(FItems[i - FreeItemAhead], 128);
-    if (i >= FreeHeldAhead) AheadOfFree(FItems[i - FreeHeldAhead]);
+    AskAheadOfFree(FItems, i);
     FItems[i]->Free();
   }
   FItems.clear();
@@ -374,8 +377,7 @@ void TDataList::FreeItemsAtOnce() {
   TDataItems items;
   items.swap(FItems);
   for (int32_t i = static_cast<int32_t>(items.size()) - 1; i >= 0; --i) {
-    if (i >= FreeItemAhead) PrefetchObject(items[i - FreeItemAhead], 128);
-    if (i >= FreeHeldAhead) AheadOfFree(items[i - FreeHeldAhead]);
+    AskAheadOfFree(items, i);
     items[i]->FDataList = nullptr;
     items[i]->Free();
   }

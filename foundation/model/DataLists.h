@@ -380,6 +380,9 @@ protected:
   // While FreeItems walks to Item: asks for the memory its freeing will read beyond the item
   // itself (which is asked for before), so that the walk does not wait for it.
   virtual void AheadOfFree(const TDataItem* /*Item*/) const {}
+  // While a walk from the back frees Items and has come to Index: asks for the items some places
+  // ahead and what they hold.
+  void AskAheadOfFree(const TDataItems& Items, int32_t Index) const;
   // Frees every item, from the last, with the list empty at once: no item leaves it one by one,
   // so DetachItem, ItemRemoved and the change notices are not called for them. Only for a list
   // that needs none of them for its items (a list that keeps nothing about them).

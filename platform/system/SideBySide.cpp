@@ -11,6 +11,12 @@
 
 namespace {
 
+// Part 0 and the parts from First on, which no thread took, on the calling thread in turn.
+void RunOnCaller(int32_t First, int32_t Count, void (*Part)(const void*, int32_t), const void* Work) {
+  Part(Work, 0);
+  for (int32_t k = First; k < Count; ++k) Part(Work, k);
+}
+
 // Starting threads and waiting for their end costs the better part of a millisecond for a handful
 // of them, and a rebuild of a large book spreads a score of jobs: the threads stay and wait for the
 // next job instead, and end a while after the last one, so that a process that spreads work seldom
@@ -64,8 +70,7 @@ public:
       FJob.store(Next(FJob.load(std::memory_order_relaxed), started), std::memory_order_release);
     }
     FWake.notify_all();
-    Part(Work, 0);
-    for (int32_t k = started; k < Count; ++k) Part(Work, k);
+    RunOnCaller(started, Count, Part, Work);
     const auto ended = [this] { return FRunning.load(std::memory_order_acquire) == 0; };
     if (!SpinUntil(ended)) {
       std::unique_lock<std::mutex> lock(FMutex);
@@ -166,7 +171,6 @@ void RunPartsSideBySide(int32_t Count, void (*Part)(const void* Work, int32_t K)
     for (; started < Count; ++started) threads.emplace_back(Part, Work, started);
   } catch (const std::system_error&) {
   }
-  Part(Work, 0);
-  for (int32_t k = started; k < Count; ++k) Part(Work, k);
+  RunOnCaller(started, Count, Part, Work);
   for (std::thread& thread : threads) thread.join();
 }
