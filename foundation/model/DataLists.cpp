@@ -1,7 +1,11 @@
 #include "foundation/model/DataLists.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <climits>
+#include <mutex>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "foundation/text/CommaTexts.h"
@@ -36,14 +40,33 @@ std::unordered_map<const TDataItem*, std::unique_ptr<TDataItemEvents>>& EventBlo
   return *blocks;
 }
 
-// One copy of each kind of list (item class and order) for all the lists of that kind.
+// One copy of each kind of list (item class and order) for all the lists of that kind. Lists are
+// made on several threads at once (the items of a large file read side by side), and the kinds are
+// few: they stand in a table that only grows, read without a lock, and a new kind is added under
+// one.
 template <class T>
 const T* SharedKind(const TDataItemClass& Class, TListSortCompare Compare) {
-  static auto* kinds = new std::vector<std::unique_ptr<T>>();
-  for (const auto& k : *kinds)
-    if (k->ItemClass == Class && k->ItemClass.Accepts == Class.Accepts && k->Compare == Compare) return k.get();
-  kinds->push_back(std::make_unique<T>(T{Class, Compare}));
-  return kinds->back().get();
+  constexpr size_t MaxKinds = 256;
+  static std::array<std::atomic<const T*>, MaxKinds> kinds{};
+  static std::atomic<size_t> count{0};
+  static std::mutex adding;
+  auto find = [&](size_t From, size_t To) -> const T* {
+    for (size_t i = From; i < To; ++i) {
+      const T* k = kinds[i].load(std::memory_order_relaxed);
+      if (k->ItemClass == Class && k->ItemClass.Accepts == Class.Accepts && k->Compare == Compare) return k;
+    }
+    return nullptr;
+  };
+  const size_t known = count.load(std::memory_order_acquire);
+  if (const T* k = find(0, known)) return k;
+  const std::lock_guard<std::mutex> lock(adding);
+  const size_t now = count.load(std::memory_order_relaxed);
+  if (const T* k = find(known, now)) return k;
+  if (now == MaxKinds) throw std::length_error("too many kinds of list");
+  const T* made = new T{Class, Compare};
+  kinds[now].store(made, std::memory_order_relaxed);
+  count.store(now + 1, std::memory_order_release);
+  return made;
 }
 
 }  // namespace

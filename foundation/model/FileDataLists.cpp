@@ -8,6 +8,8 @@
 #include "foundation/model/DataListUndos.h"
 #include "foundation/model/Files.h"
 #include "platform/controls/ProgressDialogs.h"
+#include "platform/system/BlockStores.h"
+#include "platform/system/SideBySide.h"
 #include "platform/system/SysUtils.h"
 
 std::string DataFileExt = ".vld";
@@ -142,15 +144,17 @@ void TFileDataList::SetLines(std::string_view Text) {
     Clear();
     // Room for every line at once: a large book grows its item array no more while it is read.
     FItems.reserve(static_cast<size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
-    // One line at a time through the same buffer: no copy of the whole file as lines.
-    std::string line;
-    int32_t index = 0;
-    ForEachLine(Text, [&](const char* Line, size_t Length) {
-      // A long file lets the program show that it works and stop when asked.
-      if ((index & 0xFFF) == 0xFFF) ReportWorkProgress("");
-      line.assign(Line, Length);
-      AddText(line, index++);
-    });
+    if (!ReadLinesApart(Text)) {
+      // One line at a time through the same buffer: no copy of the whole file as lines.
+      std::string line;
+      int32_t index = 0;
+      ForEachLine(Text, [&](const char* Line, size_t Length) {
+        // A long file lets the program show that it works and stop when asked.
+        if ((index & 0xFFF) == 0xFFF) ReportWorkProgress("");
+        line.assign(Line, Length);
+        AddText(line, index++);
+      });
+    }
     // Lines left out of the count (lone CR line ends) or not made into items leave little room.
     if (FItems.capacity() > FItems.size() + FItems.size() / 8 + 8) FItems.shrink_to_fit();
   } catch (...) {
@@ -158,6 +162,64 @@ void TFileDataList::SetLines(std::string_view Text) {
     throw;
   }
   EndSeting();
+}
+
+bool TFileDataList::ReadLinesApart(std::string_view Text) {
+  const int32_t threads = FReaderThreads > 0 ? std::min(FReaderThreads, StoreSlots - 1) : SideBySideThreads();
+  if (threads < 2 || Text.size() < FReadApartFrom) return false;
+  // Each thread reads into a list of its own, in the state this one is in while it reads.
+  std::vector<TOwned<TFileDataList>> readers;
+  for (int32_t k = 0; k < threads; ++k) {
+    TOwned<TFileDataList> reader = NewLineReader();
+    if (!reader) return false;
+    reader->FFileStatus = FFileStatus;
+    reader->SetUseHeader(false);
+    reader->BeginSeting();
+    readers.push_back(std::move(reader));
+  }
+  // Where the line that ends at Stop (its CR or LF, or the end) is followed by the next.
+  const size_t size = Text.size();
+  auto after = [&](size_t Stop) {
+    if (Stop >= size) return size;
+    return Stop + (Text[Stop] == '\r' && Stop + 1 < size && Text[Stop + 1] == '\n' ? 2 : 1);
+  };
+  auto stopFrom = [&](size_t From) { return std::min(Text.find_first_of("\r\n", From), size); };
+  // The first line here, as it may be the header.
+  const size_t firstStop = stopFrom(0);
+  AddText(std::string(Text.substr(0, firstStop)), 0);
+  // The rest in parts that start where a line does; a part read by ForEachLine gives the lines
+  // the whole text gives there. The parts go in rounds, after each of which this thread takes the
+  // items in the order of their lines and lets the program show that it works (and stop when
+  // asked).
+  const size_t partsPerRound = static_cast<size_t>(threads) * RunsPerThread;
+  const size_t partBytes = std::clamp<size_t>(size / partsPerRound, 1, size_t{64} << 10);
+  std::vector<std::pair<size_t, size_t>> parts;
+  std::vector<RItemRun> runs;
+  for (size_t at = after(firstStop); at < size;) {
+    parts.clear();
+    while (at < size && parts.size() < partsPerRound) {
+      const size_t end = at + partBytes >= size ? size : after(stopFrom(at + partBytes));
+      parts.emplace_back(at, end);
+      at = end;
+    }
+    runs.assign(parts.size(), RItemRun{});
+    RunInTurns(threads, parts.size(), [&](int32_t K, size_t R) {
+      TFileDataList& reader = *readers[static_cast<size_t>(K)];
+      runs[R] = {&reader, reader.GetCount(), 0};
+      std::string line;
+      ForEachLine(Text.substr(parts[R].first, parts[R].second - parts[R].first), [&](const char* Line, size_t Length) {
+        line.assign(Line, Length);
+        reader.AddText(line, 1);
+      });
+      runs[R].End = reader.GetCount();
+    });
+    RunSideBySide(threads, [&](int32_t K) { readers[static_cast<size_t>(K)]->HandItemsTo(*this); });
+    TakeItemsFrom(runs);
+    ReportWorkProgress("");
+  }
+  // Each thread's stores end in a block it has only begun to fill.
+  GiveBackUntakenRoom();
+  return true;
 }
 
 bool TFileDataList::SaveToFile(const std::string& FileName) {

@@ -111,6 +111,13 @@ public:
   // of the change.
   void ItemChanged(TDataItem* Item) override;
 
+  // A file of MinBytes or more has its lines read on Threads threads side by side (0: as many as
+  // the process has cores) where the list can read lines apart (NewLineReader).
+  void SetLineReaders(int32_t Threads, size_t MinBytes) {
+    FReaderThreads = Threads;
+    FReadApartFrom = MinBytes;
+  }
+
   TNotifyEvent OnModified;
   TFileErrorEvent OnSaveError;
 
@@ -118,11 +125,18 @@ protected:
   void SetingDone() override;
   void ItemAdded(TDataItem* Item) override;
   void ItemRemoved(TDataItem* Item) override;
+  // A list of the same kind that makes an item of a line exactly as this list's AddText does (for
+  // a line after the header), for one thread of those that read a large file's lines side by side;
+  // null where the lines are read one after another on the list's own thread.
+  virtual TOwned<TFileDataList> NewLineReader() { return nullptr; }
 
 private:
   bool RecordsUndo() const { return FUseUndo && !GetSeting(); }
   // The items read from the lines of Text, in place of the ones there, as SetTexts does.
   void SetLines(std::string_view Text);
+  // SetLines' reading of a large file side by side; false, with nothing read, where it is read one
+  // line after another.
+  bool ReadLinesApart(std::string_view Text);
   // Saves the list; a failure goes to OnSaveError, but once only while the same cause lasts
   // unless TellAgain. False when it failed.
   bool SaveTelling(bool TellAgain);
@@ -138,6 +152,11 @@ private:
   bool FNew = true;
   TFileDataListStatus FFileStatus = fsNone;
   bool FAutoSave = false;
+  int32_t FReaderThreads = 0;
+  // Eight megabytes are some quarter of a million lines, a third of a second's work on one thread.
+  // A smaller file is read on its own thread: the stores of each reading thread begin a block of
+  // two megabytes for every kind of object, which would weigh more than the time saved.
+  size_t FReadApartFrom = size_t{8} << 20;
 };
 
 // A file that was asked to open but could not be, and why (in words for the user).

@@ -37,9 +37,18 @@ TDataItem* TScheduleList::AddText(const std::string& S, int32_t LineIndex) {
   if (auto* scheduleItem = ItemAs<TScheduleItem>(item)) {
     // An empty line gives up the defaults it took on joining: it stays an empty line.
     if (S.empty()) scheduleItem->MakeEmptyLine();
-    else scheduleItem->Merge(FFileProperty.get());
+    else scheduleItem->Merge((FReadsFor ? FReadsFor : this)->FFileProperty.get());
   }
   return item;
+}
+
+TOwned<TFileDataList> TScheduleList::NewLineReader() {
+  // Only while a file is read: a line read otherwise also takes the defaults when it joins
+  // (ItemAdded), which the items a reader hands over would take twice.
+  if (FileStatus() != fsLoading) return nullptr;
+  TOwned<TScheduleList> reader(New<TScheduleList>(FKind->ItemClass));
+  reader->FReadsFor = this;
+  return reader;
 }
 
 std::string TScheduleList::GetItemText(int32_t Index) {

@@ -46,6 +46,8 @@ public:
 
 protected:
   void ItemAdded(TDataItem* Item) override;
+  // A book that reads lines for this one: its items take this book's defaults.
+  TOwned<TFileDataList> NewLineReader() override;
 
 private:
   // Reads Header into the header item, made first when there is none.
@@ -53,6 +55,8 @@ private:
 
   TOwned<TScheduleItem> FFileProperty;
   TOwned<TScheduleItem> FItemForSave;
+  // The book whose lines this one reads, whose header gives the defaults; null for a book itself.
+  TScheduleList* FReadsFor = nullptr;
 };
 
 // The open books of the data folder and its trash book. Books opened here record undo steps.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 
 #include "platform/system/Cp932.h"
 #include "foundation/model/DataListUndos.h"
@@ -51,6 +52,26 @@ struct ScheduleBookTest : testing::Test {
   TTempDir Dir;
   TOwned<TScheduleLists> Books = MakeOwned<TScheduleLists>();
 };
+
+// A line of a generated book by Kind: empty, one that Edited gives (as a person edits by hand), an
+// item full of hostile texts, or hostile texts alone without their line breaks.
+template <class F>
+std::string GeneratedLine(size_t Kind, const F& Edited, THostileItems& Hostile) {
+  switch (Kind) {
+    case 0: return std::string();
+    case 1: return Edited();
+    case 2: {
+      TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
+      Hostile.Fill(item.get());
+      return item->GetText();
+    }
+    default: {
+      std::string line = Hostile.Text(6);
+      std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
+      return line;
+    }
+  }
+}
 
 }  // namespace
 
@@ -440,23 +461,8 @@ TEST_F(ScheduleBookTest, GeneratedBooksReadBackTheSameItems) {
   for (int32_t round = 0; round < 120; ++round) {
     std::string content = std::string(headers[below(std::size(headers))]) + "\r\n";
     int32_t lines = 0;
-    for (int32_t n = static_cast<int32_t>(below(8)); n >= 0; --n, ++lines) {
-      std::string line;
-      switch (below(4)) {
-        case 0: break;  // an empty line
-        case 1: line = edited[below(std::size(edited))]; break;
-        case 2: {
-          TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
-          hostile.Fill(item.get());
-          line = item->GetText();
-          break;
-        }
-        default:
-          line = hostile.Text(6);
-          std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
-      }
-      content += line + "\r\n";
-    }
+    for (int32_t n = static_cast<int32_t>(below(8)); n >= 0; --n, ++lines)
+      content += GeneratedLine(below(4), [&] { return edited[below(std::size(edited))]; }, hostile) + "\r\n";
     SCOPED_TRACE(content);
     Books->Clear();
     TScheduleList* first = Open("generated.vld", content);
@@ -477,5 +483,56 @@ TEST_F(ScheduleBookTest, GeneratedBooksReadBackTheSameItems) {
     }
     second->SaveToFile("");
     ASSERT_EQ(Bytes("generated.vld"), saved);
+  }
+}
+
+// A large book is read on several threads side by side, each into a list of its own, in parts
+// that start where a line does: the items are those read one line after another, in the lines'
+// order, with the header's defaults, whatever the lines end with.
+TEST_F(ScheduleBookTest, ABookReadSideBySideHasTheItemsReadLineByLine) {
+  const char* const headers[] = {"=?/?/? 10:00 \"朝\"", "=#?/?/? \"やること\"", "=2024/?/? \"仕事\"", "=\x82", ""};
+  const char* const edited[] = {"5/3, \"会議\"", "?/5/3 \"会議\"", "5/3 &e(1) \"\\ソn\"", "2024/5/3 10:00 \"会議\"",
+                                "5/Su2 \"母の日\"", "一語", "5/3 &o(a\x82) \"b\x82|c\""};
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  THostileItems hostile(20261216);
+  std::mt19937 random(44);
+  auto below = [&](size_t N) { return static_cast<size_t>(random() % N); };
+  auto read = [&](int32_t Threads) {
+    TOwned<TScheduleList> book = MakeOwned<TScheduleList>();
+    book->SetPath(Folder());
+    // Parts of a few dozen bytes: many of them start right after each kind of line end.
+    book->SetLineReaders(Threads, 1);
+    EXPECT_TRUE(book->LoadFromFile("large.vld"));
+    return book;
+  };
+  for (const char* header : headers) {
+    std::string content = header;
+    content += ends[below(std::size(ends))];
+    for (int32_t n = 0; n < 3000; ++n) {
+      const std::string line = GeneratedLine(below(4), [&] { return edited[below(std::size(edited))]; }, hostile);
+      // The last line may end without a line break.
+      content += line + (n < 2999 || below(2) ? ends[below(std::size(ends))] : "");
+    }
+    SCOPED_TRACE(header);
+    Write("large.vld", content);
+    TOwned<TScheduleList> lineByLine = read(1);
+    TOwned<TScheduleList> sideBySide = read(4);
+    ASSERT_EQ(sideBySide->Count(), lineByLine->Count());
+    EXPECT_EQ(sideBySide->GetHeader(), lineByLine->GetHeader());
+    EXPECT_EQ(sideBySide->ErrorCount(), lineByLine->ErrorCount());
+    std::set<int32_t> ids;
+    for (int32_t i = 0; i < lineByLine->Count(); ++i) {
+      TScheduleItem *a = lineByLine->GetItem(i), *b = sideBySide->GetItem(i);
+      ASSERT_EQ(b->GetText(), a->GetText()) << "line " << i;
+      EXPECT_EQ(b->ErrorMessage(), a->ErrorMessage());
+      EXPECT_TRUE(b->Equals(a));
+      EXPECT_EQ(b->GetDataList(), sideBySide.get());
+      EXPECT_TRUE(ids.insert(b->ID()).second);
+    }
+    // Both write the same file.
+    ASSERT_TRUE(lineByLine->SaveToFile(""));
+    const std::string saved = Bytes("large.vld");
+    ASSERT_TRUE(sideBySide->SaveToFile(""));
+    EXPECT_EQ(Bytes("large.vld"), saved);
   }
 }

@@ -275,6 +275,17 @@ void TBlockStore::GiveBackEmptyBlocks() {
   }
 }
 
+void TBlockStore::GiveBackUntakenRoom() {
+  if (FBlock >= FBlocks.size() || FOffset == 0) return;
+  constexpr size_t PageSize = 4096;
+  const size_t from = RoundUp(FOffset, PageSize);
+  if (from >= BlockSize) return;
+  char* const room = FBlocks[FBlock] + from;
+  // Kept from huge pages, so that the system does not gather the pages given back into one again.
+  madvise(room, BlockSize - from, MADV_NOHUGEPAGE);
+  madvise(room, BlockSize - from, MADV_DONTNEED);
+}
+
 bool TBlockStore::Holds(const void* Object) const {
   const auto block = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(Object) & ~(uintptr_t{BlockSize} - 1));
   return std::find(FBlocks.begin(), FBlocks.end(), block) != FBlocks.end();
@@ -293,6 +304,11 @@ void GiveBackFreeMemory() {
     for (TBlockStore* store : Stores()) store->GiveBackEmptyBlocks();
   }
   malloc_trim(0);
+}
+
+void GiveBackUntakenRoom() {
+  std::lock_guard<std::mutex> lock(StoresMutex());
+  for (TBlockStore* store : Stores()) store->GiveBackUntakenRoom();
 }
 
 void* TakeLargeRoom(size_t Bytes) {

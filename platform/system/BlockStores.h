@@ -38,6 +38,9 @@ public:
   size_t BlockCount() const { return FBlocks.size(); }
   // Every block without a slot in use goes back to the system.
   void GiveBackEmptyBlocks();
+  // The pages of the block being filled after its last slot ever taken go back to the system;
+  // taken again, they come back as small pages.
+  void GiveBackUntakenRoom();
   // Object lies in a block of this store.
   bool Holds(const void* Object) const;
 
@@ -75,6 +78,10 @@ bool InBlockStore(const void* Object);
 // store and the free pages of the heap. For the moment after a large part of the data went (a
 // book closed).
 void GiveBackFreeMemory();
+// Every store gives back the room of its block being filled that no slot was ever taken from
+// (GiveBackUntakenRoom): for the moment after many threads filled stores of their own, each of
+// which ends in a block of two megabytes that is mostly untouched.
+void GiveBackUntakenRoom();
 
 // Room for one large array (a vector's) that the system is asked to back with huge pages where it
 // is two megabytes or more, so that filling it first takes a page fault per two megabytes; smaller

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -121,6 +122,40 @@ TEST(BlockStore, EmptyBlocksGoBackAndTheRestKeepTheirObjects) {
   void* first = store.Take();
   EXPECT_TRUE(store.Holds(first));
   store.Give(first);
+}
+
+TEST(BlockStore, TheUntakenRoomGoesBackAndTheTakenSlotsKeepWhatTheyHold) {
+  TBlockStore store(64);
+  // A block filled for a sixth and a half page more: the rest has been touched, as a block made
+  // ahead of need is.
+  const size_t count = (HugePageSize / 6 + 2048) / 64;
+  std::vector<uint64_t*> taken;
+  for (size_t i = 0; i < count; ++i) {
+    taken.push_back(static_cast<uint64_t*>(store.Take()));
+    *taken.back() = i;
+  }
+  auto* const block = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(taken[0]) & ~(uintptr_t{HugePageSize} - 1));
+  for (size_t at = 0; at < HugePageSize; at += 4096) static_cast<volatile char*>(block)[at] = block[at];
+  auto resident = [&](size_t At) {
+    unsigned char in = 0;
+    EXPECT_EQ(mincore(block + At, 4096, &in), 0);
+    return (in & 1) != 0;
+  };
+  store.GiveBackUntakenRoom();
+  // The page of the last slot stays, the pages after it go.
+  const size_t lastPage = (reinterpret_cast<char*>(taken.back()) - block) / 4096 * 4096;
+  EXPECT_TRUE(resident(lastPage));
+  EXPECT_FALSE(resident(lastPage + 4096));
+  EXPECT_FALSE(resident(HugePageSize - 4096));
+  for (size_t i = 0; i < count; ++i) ASSERT_EQ(*taken[i], i);
+  // The slots after them are taken as before, in the same block.
+  for (size_t i = count; i < 2 * count; ++i) {
+    taken.push_back(static_cast<uint64_t*>(store.Take()));
+    EXPECT_EQ(reinterpret_cast<char*>(taken.back()) - block, reinterpret_cast<char*>(taken[i - 1]) - block + 64);
+    *taken.back() = i;
+  }
+  for (size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(*taken[i], i);
+  for (uint64_t* t : taken) store.Give(t);
 }
 
 TEST(BlockStore, LargeArraysLieOnHugePagesAndSmallOnesOnTheHeap) {
