@@ -179,6 +179,7 @@ void TTableList::Clear() {
   BeginSeting();
   if (!FItems.empty()) FChanged = true;
   FreeItemsAtOnce();
+  FMadeIn = -1;
   EndSeting();
 }
 
@@ -186,7 +187,10 @@ void TTableList::ItemAdded(TDataItem* /*Item*/) { FChanged = true; }
 
 void TTableList::ItemRemoved(TDataItem* /*Item*/) { FChanged = true; }
 
-TTableItem* TTableList::AddEntry() { return FStore ? AddEntryIn(*FStore) : New<TTableItem>(this); }
+TTableItem* TTableList::AddEntry() {
+  FMadeIn = -1;
+  return FStore ? AddEntryIn(*FStore) : New<TTableItem>(this);
+}
 
 TTableItem* TTableList::AddEntryIn(TBlockStore& Store) { return NewStored(Store, &TTableItem::FStored, this); }
 
@@ -368,11 +372,9 @@ void TScheduleTable::Rebuild() {
   }
   const size_t count = FLastYear >= FFirstYear ? static_cast<size_t>(FLastYear - FFirstYear + 1) * SlotsPerYear : 0;
   if (FLists.size() > count) FLists.resize(count);
+  ClearAll();
   const int32_t lanes = LaneCount();
-  for (auto& list : FLists) {
-    list->Clear();
-    list->FLaneCount = lanes;
-  }
+  for (auto& list : FLists) list->FLaneCount = lanes;
   FLists.reserve(count);
   while (FLists.size() < count) {
     FLists.push_back(MakeOwned<TTableList>());
@@ -383,6 +385,22 @@ void TScheduleTable::Rebuild() {
 }
 
 void TScheduleTable::ClearAll() {
+  // The entries of a large table go side by side, each store's days on one thread (an entry goes
+  // back to the store that made it, which no other thread then uses); the lists that hold entries
+  // of several stores, and every list's notices, on this thread afterwards.
+  size_t entries = 0;
+  for (const auto& list : FLists) entries += list->FItems.size();
+  const int32_t stores = static_cast<int32_t>(FWorkerEntryStores.size()) + 1;
+  const int32_t threads = FAnalyze ? std::min(FAnalyze->SpreadThreads(entries), stores) : 1;
+  if (threads >= 2) {
+    RunSideBySide(threads, [&](int32_t K) {
+      for (const auto& list : FLists) {
+        if (list->FMadeIn < 0 || list->FMadeIn % threads != K || list->FItems.empty()) continue;
+        list->FChanged = true;
+        list->FreeItemsAtOnce();
+      }
+    });
+  }
   for (auto& list : FLists) list->Clear();
 }
 
@@ -916,7 +934,7 @@ void TScheduleTable::MakeDays() {
   for (int32_t slot = 0; slot < count; ++slot) entries += FGathered->Count(slot);
   const int32_t threads = FAnalyze->SpreadThreads(entries);
   if (threads < 2) {
-    for (int32_t slot = 0; slot < count; ++slot) MakeDay(slot, *FScratch[0], FEntryStore);
+    for (int32_t slot = 0; slot < count; ++slot) MakeDay(slot, *FScratch[0], 0);
     return;
   }
   // The days go in runs of about as many entries each that the threads take in turn (RunInTurns),
@@ -934,13 +952,13 @@ void TScheduleTable::MakeDays() {
   }
   while (firsts.size() <= runs) firsts.push_back(count);
   RunInTurns(threads, runs, [&](int32_t K, size_t R) {
-    TBlockStore& store = K == 0 ? FEntryStore : *FWorkerEntryStores[static_cast<size_t>(K - 1)];
-    for (int32_t slot = firsts[R]; slot < firsts[R + 1]; ++slot) MakeDay(slot, *FScratch[static_cast<size_t>(K)], store);
+    for (int32_t slot = firsts[R]; slot < firsts[R + 1]; ++slot) MakeDay(slot, *FScratch[static_cast<size_t>(K)], K);
   });
 }
 
-void TScheduleTable::MakeDay(int32_t Slot, RDayScratch& Scratch, TBlockStore& Store) {
+void TScheduleTable::MakeDay(int32_t Slot, RDayScratch& Scratch, int32_t StoreNo) {
   TTableList& list = *FLists[static_cast<size_t>(Slot)];
+  TBlockStore& store = EntryStore(StoreNo);
   const uint32_t count = FGathered->Count(Slot);
   if (count > 0) {
     // The slots of the bars in the order they came (as NumberBars gives them), then the order of
@@ -958,7 +976,7 @@ void TScheduleTable::MakeDay(int32_t Slot, RDayScratch& Scratch, TBlockStore& St
     TScheduleIconRow row;
     for (const RDayOrder& o : Scratch.DayOrders) {
       const RFillEntry& e = FGathered->At(Slot, o.Gathered);
-      TTableItem* entry = list.AddEntryIn(Store);
+      TTableItem* entry = list.AddEntryIn(store);
       entry->FDate = date;
       entry->FPiece = e.Piece;
       entry->FLane = e.Lane;
@@ -971,6 +989,7 @@ void TScheduleTable::MakeDay(int32_t Slot, RDayScratch& Scratch, TBlockStore& St
       entry->FIcons = row;
       entry->FViewInfo = e.View;
     }
+    list.FMadeIn = static_cast<int8_t>(StoreNo);
   }
   if (list.Changed()) list.Sorted();
 }

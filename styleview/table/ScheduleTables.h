@@ -148,6 +148,9 @@ private:
   TTableItem* AddEntryIn(TBlockStore& Store);
 
   bool FChanged = false;
+  // The store of its table that made every entry of the list, when one did (0 the table's own, K
+  // the K-th of the threads that make days beside it); -1 when not known or the list is empty.
+  int8_t FMadeIn = -1;
   // Where the list makes its entries: its table's store; null for the heap.
   TBlockStore* FStore = nullptr;
 };
@@ -246,9 +249,12 @@ private:
   // Makes the entries of every day from its gathered entries, the days parted over threads where
   // the analysis spreads its own work.
   void MakeDays();
-  // Makes the entries of the day at Slot from its gathered entries, in their final order, in
-  // Store.
-  void MakeDay(int32_t Slot, RDayScratch& Scratch, TBlockStore& Store);
+  // Makes the entries of the day at Slot from its gathered entries, in their final order, in the
+  // store numbered StoreNo (FMadeIn).
+  void MakeDay(int32_t Slot, RDayScratch& Scratch, int32_t StoreNo);
+  TBlockStore& EntryStore(int32_t StoreNo) {
+    return StoreNo == 0 ? FEntryStore : *FWorkerEntryStores[static_cast<size_t>(StoreNo - 1)];
+  }
   // The order of the gathered entries of the day at Slot into the scratch's day order: by the
   // keys of their pieces, where they tell it (false where not), or by the orders of the pieces.
   bool OrderByKeys(int32_t Slot, RDayScratch& Scratch);

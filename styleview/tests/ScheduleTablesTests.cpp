@@ -324,7 +324,7 @@ TEST_F(ScheduleTablesTest, AFillSpreadOverThreadsEqualsAFillOnOne) {
       lines.push_back(date + " &i(i.bmp) \"I\"");
       lines.push_back(date + " 9:00 \"T\"");
     }
-  Open("b0", lines);
+  TScheduleList* book = Open("b0", lines);
   // The picture comes after the book was read.
   ForceDirectories(Folder.File("Icon"));
   MakeTestBitmap(4, 4)->SaveToFile(Folder.File("Icon/i.bmp"));
@@ -342,6 +342,20 @@ TEST_F(ScheduleTablesTest, AFillSpreadOverThreadsEqualsAFillOnOne) {
   ASSERT_FALSE(may3.empty());
   EXPECT_NE(std::find(spread.begin(), spread.end(), "5/3 L0 K1 O0 Year own icon"), spread.end());
   EXPECT_NE(std::find(spread.begin(), spread.end(), "5/3 L0 K2 O0 Gone"), spread.end());
+
+  // A table made side by side, then changed by an edit, is emptied side by side (each thread's
+  // days on one thread, the days the edit touched afterwards on this one) and made again the same.
+  Relay();
+  A->SetWorkers(3, 1);
+  Analyze();
+  book->Add("2026/5/3 \"New\"");
+  book->Add("2026/3/2~2026/3/4 \"Run2\"");
+  Analyze();
+  const TTexts changed = TableEntries(Table, describe);
+  A->SetWorkers(1, 0);
+  Analyze();
+  EXPECT_EQ(changed, TableEntries(Table, describe));
+  EXPECT_NE(std::find(changed.begin(), changed.end(), "5/3 L0 K2 O0 New"), changed.end());
 }
 
 TEST_F(ScheduleTablesTest, DayListsCoverTheAnalysedYearsWithOneOnEachSide) {
