@@ -167,13 +167,13 @@ void TFileDataList::SetLines(std::string_view Text) {
 bool TFileDataList::ReadLinesApart(std::string_view Text) {
   const int32_t threads = FReaderThreads > 0 ? std::min(FReaderThreads, StoreSlots - 1) : SideBySideThreads();
   if (threads < 2 || Text.size() < FReadApartFrom) return false;
-  // Each thread reads into a list of its own, in the state this one is in while it reads.
+  // Each thread reads into a list of its own, in the state this one is in while it reads; every
+  // line it reads comes after the first (LineIndex 1), so none is taken for a header.
   std::vector<TOwned<TFileDataList>> readers;
   for (int32_t k = 0; k < threads; ++k) {
     TOwned<TFileDataList> reader = NewLineReader();
     if (!reader) return false;
     reader->FFileStatus = FFileStatus;
-    reader->SetUseHeader(false);
     reader->BeginSeting();
     readers.push_back(std::move(reader));
   }

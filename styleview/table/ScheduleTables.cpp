@@ -177,10 +177,15 @@ void TTableList::Sorted() {
 
 void TTableList::Clear() {
   BeginSeting();
-  if (!FItems.empty()) FChanged = true;
-  FreeItemsAtOnce();
+  FreeEntries();
   FMadeIn = -1;
   EndSeting();
+}
+
+void TTableList::FreeEntries() {
+  if (FItems.empty()) return;
+  FChanged = true;
+  FreeItemsAtOnce();
 }
 
 void TTableList::ItemAdded(TDataItem* /*Item*/) { FChanged = true; }
@@ -387,18 +392,16 @@ void TScheduleTable::Rebuild() {
 void TScheduleTable::ClearAll() {
   // The entries of a large table go side by side, each store's days on one thread (an entry goes
   // back to the store that made it, which no other thread then uses); the lists that hold entries
-  // of several stores, and every list's notices, on this thread afterwards.
+  // of several stores, and every list's notices, on this thread afterwards. Every thread reads
+  // each list's FMadeIn meanwhile: only Clear, afterwards, resets it.
   size_t entries = 0;
   for (const auto& list : FLists) entries += list->FItems.size();
   const int32_t stores = static_cast<int32_t>(FWorkerEntryStores.size()) + 1;
   const int32_t threads = FAnalyze ? std::min(FAnalyze->SpreadThreads(entries), stores) : 1;
   if (threads >= 2) {
     RunSideBySide(threads, [&](int32_t K) {
-      for (const auto& list : FLists) {
-        if (list->FMadeIn < 0 || list->FMadeIn % threads != K || list->FItems.empty()) continue;
-        list->FChanged = true;
-        list->FreeItemsAtOnce();
-      }
+      for (const auto& list : FLists)
+        if (list->FMadeIn >= 0 && list->FMadeIn % threads == K) list->FreeEntries();
     });
   }
   for (auto& list : FLists) list->Clear();

@@ -146,6 +146,9 @@ private:
   void Reserve(size_t Count) { FItems.reserve(Count); }
   // A cleared entry appended, made in Store (on the heap where the stores are not in use).
   TTableItem* AddEntryIn(TBlockStore& Store);
+  // Clear without the notices, and without touching FMadeIn (which the threads that empty a table
+  // side by side all read): every entry freed at once, the list marked changed.
+  void FreeEntries();
 
   bool FChanged = false;
   // The store of its table that made every entry of the list, when one did (0 the table's own, K
