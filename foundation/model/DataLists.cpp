@@ -399,15 +399,13 @@ void TDataList::FreeItems() {
 void TDataList::FreeItemsAtOnce() {
   TDataItems items;
   items.swap(FItems);
-  for (int32_t i = static_cast<int32_t>(items.size()) - 1; i >= 0; --i) {
-    AskAheadOfFree(items, i);
-    items[i]->FDataList = nullptr;
-    items[i]->Free();
-  }
+  FreeTakenItems(items);
   // The room stays for the next items.
   items.clear();
   FItems.swap(items);
 }
+
+void TDataList::FreeTakenItems(TDataItems& Items) { FreeFromLast(Items); }
 
 void TDataList::TakeItemsFrom(const std::vector<RItemRun>& Runs) {
   size_t added = 0;

@@ -387,6 +387,28 @@ protected:
   // so DetachItem, ItemRemoved and the change notices are not called for them. Only for a list
   // that needs none of them for its items (a list that keeps nothing about them).
   void FreeItemsAtOnce();
+  // Frees Items, taken out of the list at once (FreeItemsAtOnce), from the last; each no longer
+  // names the list.
+  virtual void FreeTakenItems(TDataItems& Items);
+  // Frees Items as FreeTakenItems does, with the look-ahead of this list (AheadOfFree).
+  void FreeFromLast(TDataItems& Items) const {
+    TDataItems none;
+    FreeFromLast(Items, [](const TDataItem*) { return true; }, none);
+  }
+  // The same for the items Frees lets go; the others go to Kept, in the order they are met.
+  template <class F>
+  void FreeFromLast(TDataItems& Items, const F& Frees, TDataItems& Kept) const {
+    for (int32_t i = static_cast<int32_t>(Items.size()) - 1; i >= 0; --i) {
+      AskAheadOfFree(Items, i);
+      TDataItem* item = Items[static_cast<size_t>(i)];
+      if (!Frees(item)) {
+        Kept.push_back(item);
+        continue;
+      }
+      item->FDataList = nullptr;
+      item->Free();
+    }
+  }
   virtual void SetingDone() {}
   virtual void ItemAdded(TDataItem* /*Item*/) {}
   virtual void ItemRemoved(TDataItem* /*Item*/) {}

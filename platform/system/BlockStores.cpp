@@ -169,10 +169,7 @@ TBlockStore::~TBlockStore() {
   stores.erase(std::find(stores.begin(), stores.end(), this));
 }
 
-TBlockStore* TBlockStore::Of(const void* Slot) {
-  const auto block = reinterpret_cast<uintptr_t>(Slot) & ~(uintptr_t{BlockSize} - 1);
-  return *reinterpret_cast<TBlockStore* const*>(block);
-}
+TBlockStore* TBlockStore::Of(const void* Slot) { return *reinterpret_cast<TBlockStore* const*>(BlockOf(Slot)); }
 
 void* TBlockStore::Take() {
   void* slot = nullptr;
@@ -287,8 +284,7 @@ void TBlockStore::GiveBackUntakenRoom() {
 }
 
 bool TBlockStore::Holds(const void* Object) const {
-  const auto block = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(Object) & ~(uintptr_t{BlockSize} - 1));
-  return std::find(FBlocks.begin(), FBlocks.end(), block) != FBlocks.end();
+  return std::find(FBlocks.begin(), FBlocks.end(), BlockOf(Object)) != FBlocks.end();
 }
 
 bool InBlockStore(const void* Object) {

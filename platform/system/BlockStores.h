@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 #include <vector>
@@ -26,6 +27,10 @@ public:
 
   // The store that holds Slot, read from the head of its block.
   static TBlockStore* Of(const void* Slot);
+  // Where the block holding Slot would begin, were Slot in a store: nothing is read there.
+  static const char* BlockOf(const void* Slot) {
+    return reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(Slot) & ~(uintptr_t{BlockSize} - 1));
+  }
 
   // Room for one object: a slot given back before, else the next slot never taken.
   void* Take();
@@ -43,6 +48,8 @@ public:
   void GiveBackUntakenRoom();
   // Object lies in a block of this store.
   bool Holds(const void* Object) const;
+  // The blocks, in the order the store took them.
+  const std::vector<char*>& Blocks() const { return FBlocks; }
 
 private:
   static constexpr size_t BlockSize = HugePageSize;
@@ -177,6 +184,8 @@ public:
     else
       ::operator delete(Object);
   }
+  // Object, of this class, came from the store of slot Slot (false for one from the heap).
+  static bool TakenIn(const void* Object, int Slot) { return InUse && Store(Slot).Holds(Object); }
 
 private:
   static TBlockStore& Store(int Slot) {

@@ -57,6 +57,15 @@ public:
   T* Get() const { return FBlock ? &FBlock->Value : nullptr; }
   T* operator->() const { return Get(); }
   int32_t UseCount() const { return FBlock ? FBlock->Count : 0; }
+  // Letting go of the value on a thread that holds store slot Slot gives the block of value and
+  // count back to that slot's store or to the heap, never to another slot's store (where the
+  // value's own parts go is the value's matter).
+  bool FreesOnSlot(int Slot) const {
+    if constexpr (std::is_same_v<T, std::string>)
+      return !FBlock || TClassStore<RBlock>::TakenIn(FBlock, Slot);
+    else
+      return true;
+  }
   explicit operator bool() const { return FBlock != nullptr; }
 
 private:
@@ -88,6 +97,7 @@ public:
   const std::string& Text() const;
   operator const std::string&() const { return Text(); }
   bool IsEmpty() const { return !FText; }
+  bool FreesOnSlot(int Slot) const { return FText.FreesOnSlot(Slot); }
   friend bool operator==(const TSharedText& A, const std::string& B) { return A.Text() == B; }
   friend bool operator==(const TSharedText& A, const char* B) { return A.Text() == B; }
 

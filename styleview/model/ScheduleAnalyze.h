@@ -82,6 +82,7 @@ public:
   TDataListListSetingEvent OnBookChanged;
 
 protected:
+  bool FreesSideBySide(size_t Count) const override { return SpreadThreads(Count) >= 2; }
   // One piece as the expansion makes it, before it becomes a piece of the list.
   struct RDraft {
     RDate Date;

@@ -1,10 +1,13 @@
 #include "styleview/model/ScheduleOccurrences.h"
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
+#include <new>
 
 #include "foundation/calendar/DateStrs.h"
 #include "platform/system/Prefetch.h"
+#include "platform/system/SideBySide.h"
 #include "foundation/text/Strs.h"
 #include "platform/system/SysUtils.h"
 #include "foundation/calendar/TimeStrs.h"
@@ -540,6 +543,93 @@ void TSchedulePieceList::AheadOfFree(const TDataItem* Item) const {
   const auto* piece = static_cast<const TSchedulePiece*>(Item);
   if (!piece->FTitle.IsEmpty()) __builtin_prefetch(&piece->FTitle.Text());
   if (const TTimeSet* times = piece->TimeSet()) __builtin_prefetch(times);
+}
+
+namespace {
+
+// Whether Piece, from a worker's store, may be freed on a thread holding store slot Slot, that of
+// the worker which made it, while the other workers' pieces are freed on theirs: it has no events
+// (their table serves all items), and its title and time set go back to that slot's stores alone.
+// What pieces share they share only with pieces of the same worker, or with pieces of no worker's
+// store, which are freed before.
+bool FreesOnSlot(const TSchedulePiece& Piece, int Slot) {
+  if (Piece.EventsIfAny() || !Piece.FTitle.FreesOnSlot(Slot)) return false;
+  const TTimeSet* times = Piece.TimeSet();
+  if (!times) return true;
+  const TTimeParts* end = times->EndTimeParts();
+  return !times->EventsIfAny() && (!end || TClassStore<TTimeParts>::TakenIn(end, Slot));
+}
+
+// The worker store that holds an item, told by its block alone; None for any other.
+class TStoreOfBlock {
+public:
+  TStoreOfBlock(const std::vector<std::pair<const char*, int32_t>>& Blocks, int32_t None)
+      : FBlocks(Blocks), FNone(None) {}
+  int32_t operator()(const TDataItem* Item) {
+    // Pieces made one after another mostly share their block: the last answer is kept.
+    const char* block = TBlockStore::BlockOf(Item);
+    if (block != FBlock) {
+      const auto at = std::lower_bound(FBlocks.begin(), FBlocks.end(), block,
+                                       [](const auto& Entry, const char* Key) { return Entry.first < Key; });
+      FBlock = block;
+      FStore = at != FBlocks.end() && at->first == block ? at->second : FNone;
+    }
+    return FStore;
+  }
+
+private:
+  const std::vector<std::pair<const char*, int32_t>>& FBlocks;
+  int32_t FNone;
+  const char* FBlock = nullptr;
+  int32_t FStore = -1;
+};
+
+}  // namespace
+
+void TSchedulePieceList::FreeTakenItems(TDataItems& Items) {
+  const auto stores = static_cast<int32_t>(FWorkerStores.size());
+  if (!BlockStoresInUse || stores < 2 || !FreesSideBySide(Items.size())) {
+    // A list grown small again keeps no room for a large one.
+    std::vector<std::vector<TDataItems>>().swap(FFreeLists);
+    TFindDataList::FreeTakenItems(Items);
+    return;
+  }
+  std::vector<std::pair<const char*, int32_t>> blocks;
+  for (int32_t w = 0; w < stores; ++w)
+    for (const char* block : FWorkerStores[static_cast<size_t>(w)]->Blocks()) blocks.emplace_back(block, w);
+  std::sort(blocks.begin(), blocks.end());
+  // Thread K sorts the pieces of its K-th of the list by the worker store they lie in: found[K]
+  // holds them for each store, and last those of no worker's store.
+  const auto parts = static_cast<size_t>(stores);
+  std::vector<std::vector<TDataItems>>& found = FFreeLists;
+  found.resize(parts);
+  for (std::vector<TDataItems>& lists : found) {
+    lists.resize(parts + 1);
+    for (TDataItems& list : lists) list.clear();
+  }
+  try {
+    RunSideBySide(stores, [&](int32_t K) {
+      const auto k = static_cast<size_t>(K);
+      TStoreOfBlock storeOf(blocks, stores);
+      for (size_t i = Items.size() * k / parts; i < Items.size() * (k + 1) / parts; ++i)
+        found[k][static_cast<size_t>(storeOf(Items[i]))].push_back(Items[i]);
+    });
+  } catch (const std::bad_alloc&) {
+    // Without room for the lists of the threads the pieces are freed here, as they would be.
+    TFindDataList::FreeTakenItems(Items);
+    return;
+  }
+  // The pieces of no worker's store go first, on this thread: they may share a title or a time
+  // set with a worker's pieces. Then each thread frees its worker's, from the last.
+  for (size_t k = parts; k-- > 0;) FreeFromLast(found[k][parts]);
+  std::vector<TDataItems> kept(parts);
+  RunSideBySide(stores, [&](int32_t K) {
+    const auto frees = [K](const TDataItem* Item) {
+      return FreesOnSlot(*static_cast<const TSchedulePiece*>(Item), K + 1);
+    };
+    for (size_t k = parts; k-- > 0;) FreeFromLast(found[k][static_cast<size_t>(K)], frees, kept[static_cast<size_t>(K)]);
+  });
+  for (size_t k = parts; k-- > 0;) FreeFromLast(kept[k]);
 }
 
 TSchedulePiece* TSchedulePieceList::NewStoredPiece() {

@@ -330,6 +330,11 @@ protected:
   void AttachItem(TDataItem* Item) override;
   // The piece's title and time set, which the last piece holding them frees.
   void AheadOfFree(const TDataItem* Item) const override;
+  // Pieces made side by side are freed side by side where FreesSideBySide says so: those of each
+  // worker's store on a thread holding that worker's store slot, the others on this thread.
+  void FreeTakenItems(TDataItems& Items) override;
+  // Whether Count pieces are freed side by side: where the analysis spreads its work.
+  virtual bool FreesSideBySide(size_t /*Count*/) const { return false; }
 
 private:
   friend int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B);
@@ -342,6 +347,9 @@ private:
   TBlockStore FStore{sizeof(TSchedulePiece)};
   // The room of the pieces of the lists that fill this one side by side, one store for each.
   std::vector<std::unique_ptr<TBlockStore>> FWorkerStores;
+  // The pieces a free side by side found for each worker store (FreeTakenItems), kept for the
+  // next one.
+  std::vector<std::vector<TDataItems>> FFreeLists;
   // Where this list makes its pieces: its own store or one of its owner's worker stores.
   TBlockStore* FPieceStore = &FStore;
   // While Sort runs the list positions are in motion and do not take part in the order.
