@@ -300,6 +300,8 @@ bool TScheduleAnalyze::BookHasPHoliday(int32_t BookIndex) const {
 
 void TScheduleAnalyze::BooksSetingPre(TObject* Sender, int32_t ListNo) {
   if (OnBookChanging) OnBookChanging(Sender, ListNo);
+  // A book opened, read again or closed: what it leaves of the room for the pieces goes with it.
+  LetGoOfFreeLists();
   FSetingBookPHoliday = false;
   if (ListNo < 0) return;
   const TScheduleList* book = FBooks->GetList(ListNo);

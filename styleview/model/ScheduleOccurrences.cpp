@@ -590,7 +590,7 @@ void TSchedulePieceList::FreeTakenItems(TDataItems& Items) {
   const auto stores = static_cast<int32_t>(FWorkerStores.size());
   if (!BlockStoresInUse || stores < 2 || !FreesSideBySide(Items.size())) {
     // A list grown small again keeps no room for a large one.
-    std::vector<std::vector<TDataItems>>().swap(FFreeLists);
+    LetGoOfFreeLists();
     TFindDataList::FreeTakenItems(Items);
     return;
   }

@@ -335,6 +335,8 @@ protected:
   void FreeTakenItems(TDataItems& Items) override;
   // Whether Count pieces are freed side by side: where the analysis spreads its work.
   virtual bool FreesSideBySide(size_t /*Count*/) const { return false; }
+  // The room the last free side by side kept for the next one goes (a book closes).
+  void LetGoOfFreeLists() { std::vector<std::vector<TDataItems>>().swap(FFreeLists); }
 
 private:
   friend int ComparePieceOrders(const RPieceOrder& A, const RPieceOrder& B);
