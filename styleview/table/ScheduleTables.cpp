@@ -503,8 +503,9 @@ public:
     // room taken anew leaves some over, so that the next fill of a few more entries (a step into
     // another year) keeps it instead of clearing fresh pages.
     const size_t wanted = Expected + Slots * ChunkSize;
-    if (wanted > FCapacity) Reserve(wanted + wanted / 8);
+    // The entries of the fill before are not kept: a larger room starts empty.
     FUsed = 0;
+    if (wanted > FCapacity) Reserve(wanted + wanted / 8);
     FDays.resize(Slots);
     for (RDay& day : FDays) {
       day.Chunks.clear();
