@@ -390,24 +390,28 @@ protected:
   // Frees Items, taken out of the list at once (FreeItemsAtOnce), from the last; each no longer
   // names the list.
   virtual void FreeTakenItems(TDataItems& Items);
-  // Frees Items as FreeTakenItems does, with the look-ahead of this list (AheadOfFree).
-  void FreeFromLast(TDataItems& Items) const {
-    TDataItems none;
-    FreeFromLast(Items, [](const TDataItem*) { return true; }, none);
-  }
-  // The same for the items Frees lets go; the others go to Kept, in the order they are met.
+  // Frees Items as FreeTakenItems does, with the look-ahead of this list (AheadOfFree), those
+  // that Frees lets go; the others stay in Items, in their order, and nothing is allocated.
   template <class F>
-  void FreeFromLast(TDataItems& Items, const F& Frees, TDataItems& Kept) const {
+  void FreeFromLast(TDataItems& Items, const F& Frees) const {
+    size_t kept = Items.size();
     for (int32_t i = static_cast<int32_t>(Items.size()) - 1; i >= 0; --i) {
       AskAheadOfFree(Items, i);
       TDataItem* item = Items[static_cast<size_t>(i)];
       if (!Frees(item)) {
-        Kept.push_back(item);
+        // Into the places already walked, from the back.
+        Items[--kept] = item;
         continue;
       }
       item->FDataList = nullptr;
       item->Free();
     }
+    if (kept == 0) return;
+    std::copy(Items.begin() + kept, Items.end(), Items.begin());
+    Items.resize(Items.size() - kept);
+  }
+  void FreeFromLast(TDataItems& Items) const {
+    FreeFromLast(Items, [](const TDataItem*) { return true; });
   }
   virtual void SetingDone() {}
   virtual void ItemAdded(TDataItem* /*Item*/) {}

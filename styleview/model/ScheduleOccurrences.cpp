@@ -616,20 +616,22 @@ void TSchedulePieceList::FreeTakenItems(TDataItems& Items) {
     });
   } catch (const std::bad_alloc&) {
     // Without room for the lists of the threads the pieces are freed here, as they would be.
+    LetGoOfFreeLists();
     TFindDataList::FreeTakenItems(Items);
     return;
   }
   // The pieces of no worker's store go first, on this thread: they may share a title or a time
-  // set with a worker's pieces. Then each thread frees its worker's, from the last.
+  // set with a worker's pieces. Then each thread frees its worker's, from the last, and this
+  // thread those they leave.
   for (size_t k = parts; k-- > 0;) FreeFromLast(found[k][parts]);
-  std::vector<TDataItems> kept(parts);
   RunSideBySide(stores, [&](int32_t K) {
     const auto frees = [K](const TDataItem* Item) {
       return FreesOnSlot(*static_cast<const TSchedulePiece*>(Item), K + 1);
     };
-    for (size_t k = parts; k-- > 0;) FreeFromLast(found[k][static_cast<size_t>(K)], frees, kept[static_cast<size_t>(K)]);
+    for (size_t k = parts; k-- > 0;) FreeFromLast(found[k][static_cast<size_t>(K)], frees);
   });
-  for (size_t k = parts; k-- > 0;) FreeFromLast(kept[k]);
+  for (size_t k = parts; k-- > 0;)
+    for (TDataItems& left : found[k]) FreeFromLast(left);
 }
 
 TSchedulePiece* TSchedulePieceList::NewStoredPiece() {
