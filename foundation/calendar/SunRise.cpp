@@ -123,20 +123,29 @@ double AltitudeDegrees(const RDate& Date, int32_t Hour, int32_t Min, double Long
 }
 
 // The first minute of the morning (Sunrise) or the afternoon with the sun at or past the horizon,
-// for a valid date and place.
+// for a valid date and place. At every place of the table the sun stays below the horizon through
+// the night and above it around noon, so that within the morning it is below until it rises and
+// above afterwards, and within the afternoon above until it sets: the minutes that qualify come
+// after all those that do not, and the first of them is found by halving.
 RTime SearchSunriseSunset(const RDate& Date, bool Sunrise) {
   const RSunrisePlace& place = SunrisePlaces[static_cast<size_t>(SunrisePlaceIndex)];
   const double latitude = StoredToRadians(place.Latitude);
   const double longitudeOffset = StoredToRadians(place.Longitude) - 135 * std::numbers::pi / 180;
-  const int32_t firstHour = Sunrise ? 0 : 12;
-  const int32_t lastHour = Sunrise ? 12 : 23;
-  for (int32_t hour = firstHour; hour <= lastHour; ++hour) {
-    for (int32_t min = 0; min < 60; ++min) {
-      const double altitude = AltitudeDegrees(Date, hour, min, longitudeOffset, latitude);
-      if (Sunrise ? altitude >= HorizonAltitude : altitude <= HorizonAltitude) return RTime{hour, min};
-    }
+  auto qualifies = [&](int32_t Minute) {
+    const double altitude = AltitudeDegrees(Date, Minute / 60, Minute % 60, longitudeOffset, latitude);
+    return Sunrise ? altitude >= HorizonAltitude : altitude <= HorizonAltitude;
+  };
+  int32_t first = (Sunrise ? 0 : 12) * 60;
+  int32_t last = (Sunrise ? 12 : 23) * 60 + 59;
+  if (!qualifies(last)) return NoTime;
+  while (first < last) {
+    const int32_t middle = first + (last - first) / 2;
+    if (qualifies(middle))
+      last = middle;
+    else
+      first = middle + 1;
   }
-  return NoTime;
+  return RTime{first / 60, first % 60};
 }
 
 // The last answers: a page and the status bar ask for the same few days again and again.
