@@ -168,16 +168,17 @@ inline void TimePageSteps(benchmark::State& State, TBenchProgram& P, const char*
   if (P.Counter.Paints == paints) State.SkipWithError("nothing was painted");
 }
 
-// The step out of today's year on Style, forward from December (Forward) or back from January,
-// each time from a window whose analysis still holds only today's year, as holding the key down
-// meets it; "moved" is the share of those steps that moved the analysed years.
-inline void TimePageStepAcrossYear(benchmark::State& State, TBenchProgram& P, const char* Style, bool Forward) {
+// The step out of today's year on Style, forward from December EdgeDay (Forward) or back from
+// January 10, each time from a window whose analysis still holds only today's year, as holding the
+// key down meets it; "moved" is the share of those steps that moved the analysed years.
+inline void TimePageStepAcrossYear(benchmark::State& State, TBenchProgram& P, const char* Style, bool Forward,
+                                   int32_t EdgeDay = 20) {
   TSchedule* schedule = P.Main->GetSchedule();
   schedule->SelectStyle(Style);
   P.Settle();
   CloseBalloon();
   if (schedule->GetStyleName() != Style) State.SkipWithError("the style is missing");
-  const RDate edge{P.Today.Year, Forward ? 12 : 1, Forward ? 20 : 10};
+  const RDate edge{P.Today.Year, Forward ? 12 : 1, Forward ? EdgeDay : 10};
   double worst = 0;
   int64_t changed = 0, moved = 0;
   for (auto _ : State) {

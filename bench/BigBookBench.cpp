@@ -81,7 +81,9 @@ void PageStep(benchmark::State& State, TBook Book, const char* Style) {
 }
 
 void PageStepAcrossYear(benchmark::State& State, TBook Book, const char* Style, bool Forward) {
-  if (TBenchProgram* p = OpenProgram(State, Book)) TimePageStepAcrossYear(State, *p, Style, Forward);
+  // A page of one day steps into the next year from the last day of the year.
+  const int32_t edgeDay = std::string(Style) == "Daily" ? 31 : 20;
+  if (TBenchProgram* p = OpenProgram(State, Book)) TimePageStepAcrossYear(State, *p, Style, Forward, edgeDay);
 }
 
 // A find of a caption's beginning in the month the view shows, the results listed in the sidebar.
@@ -145,7 +147,7 @@ void Register(TBook Book) {
   benchmark::RegisterBenchmark(("OpenWindow/" + name).c_str(), OpenWindow, Book)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
-  for (const char* style : {"BlockMonthly", "Monthly", "Yearly"}) {
+  for (const char* style : {"BlockMonthly", "Monthly", "Yearly", "Daily"}) {
     benchmark::RegisterBenchmark(("PageStep/" + name + "/" + style).c_str(), PageStep, Book, style)
         ->Iterations(steps)
         ->Unit(benchmark::kMillisecond);
