@@ -306,15 +306,22 @@ bool TSchedulePiece::PassesFilters(const TSchedulePieceList& List) const {
 
 bool TSchedulePiece::Finded(const std::string& S) {
   const TSchedulePieceList* list = PieceList();
-  if (list && !PassesFilters(*list)) return false;
-  if (S != "@@@" && PosText(S, FTitle) == 0 && !(FItem && PosText(S, FItem->Memo()) > 0)) return false;
-  if (!list) return true;
-  const RDate& d = list->FFilterDate;
-  switch (list->FFilterDateMode) {
-    case 1: return FDate.Year == d.Year && FDate.Month == d.Month;
-    case 2: return FDate == d;
-    default: return FDate.Year == d.Year;
+  if (list) {
+    if (!PassesFilters(*list)) return false;
+    // The date before the texts: most pieces lie outside the day, month or year looked in.
+    const RDate& d = list->FFilterDate;
+    switch (list->FFilterDateMode) {
+      case 1:
+        if (FDate.Year != d.Year || FDate.Month != d.Month) return false;
+        break;
+      case 2:
+        if (!(FDate == d)) return false;
+        break;
+      default:
+        if (FDate.Year != d.Year) return false;
+    }
   }
+  return S == "@@@" || PosText(S, FTitle) > 0 || (FItem && PosText(S, FItem->Memo()) > 0);
 }
 
 // ---------------------------------------------------------------------------------------------
