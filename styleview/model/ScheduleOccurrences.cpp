@@ -594,11 +594,15 @@ private:
 }  // namespace
 
 void TSchedulePieceList::FreeTakenItems(TDataItems& Items) {
-  const auto stores = static_cast<int32_t>(FWorkerStores.size());
-  if (!BlockStoresInUse || stores < 2 || !FreesSideBySide(Items.size())) {
-    // A list grown small again keeps no room for a large one.
+  // On this thread alone, keeping no room for a free side by side: a list grown small again, or
+  // one whose threads found no room for their lists.
+  const auto freeHere = [&] {
     LetGoOfFreeLists();
     TFindDataList::FreeTakenItems(Items);
+  };
+  const auto stores = static_cast<int32_t>(FWorkerStores.size());
+  if (!BlockStoresInUse || stores < 2 || !FreesSideBySide(Items.size())) {
+    freeHere();
     return;
   }
   std::vector<std::pair<const char*, int32_t>> blocks;
@@ -622,9 +626,7 @@ void TSchedulePieceList::FreeTakenItems(TDataItems& Items) {
         found[k][static_cast<size_t>(storeOf(Items[i]))].push_back(Items[i]);
     });
   } catch (const std::bad_alloc&) {
-    // Without room for the lists of the threads the pieces are freed here, as they would be.
-    LetGoOfFreeLists();
-    TFindDataList::FreeTakenItems(Items);
+    freeHere();
     return;
   }
   // The pieces of no worker's store go first, on this thread: they may share a title or a time
