@@ -109,18 +109,24 @@ double StoredToRadians(double Stored) {
   return (degrees + minutes / 60) * std::numbers::pi / 180;
 }
 
-double AltitudeDegrees(const RDate& Date, int32_t Hour, int32_t Min, double LongitudeOffset, double Latitude) {
+}  // namespace
+
+double SunAltitudeAtPlace(const RDate& Date, int32_t Minute) {
+  const RSunrisePlace& place = SunrisePlaces[static_cast<size_t>(SunrisePlaceIndex)];
   TDateTime moment;
   moment.Year = Date.Year;
   moment.Month = Date.Month;
   moment.Day = Date.Day;
-  moment.Hour = Hour;
-  moment.Min = Min;
+  moment.Hour = Minute / 60;
+  moment.Min = Minute % 60;
   double altitude = 0;
   double azimuth = 0;
-  GetSunPosition(moment, LongitudeOffset, Latitude, altitude, azimuth);
+  GetSunPosition(moment, StoredToRadians(place.Longitude) - 135 * std::numbers::pi / 180,
+                 StoredToRadians(place.Latitude), altitude, azimuth);
   return altitude * 180 / std::numbers::pi;
 }
+
+namespace {
 
 // The first minute of the morning (Sunrise) or the afternoon with the sun at or past the horizon,
 // for a valid date and place. At every place of the table the sun stays below the horizon through
@@ -128,11 +134,8 @@ double AltitudeDegrees(const RDate& Date, int32_t Hour, int32_t Min, double Long
 // above afterwards, and within the afternoon above until it sets: the minutes that qualify come
 // after all those that do not, and the first of them is found by halving.
 RTime SearchSunriseSunset(const RDate& Date, bool Sunrise) {
-  const RSunrisePlace& place = SunrisePlaces[static_cast<size_t>(SunrisePlaceIndex)];
-  const double latitude = StoredToRadians(place.Latitude);
-  const double longitudeOffset = StoredToRadians(place.Longitude) - 135 * std::numbers::pi / 180;
   auto qualifies = [&](int32_t Minute) {
-    const double altitude = AltitudeDegrees(Date, Minute / 60, Minute % 60, longitudeOffset, latitude);
+    const double altitude = SunAltitudeAtPlace(Date, Minute);
     return Sunrise ? altitude >= HorizonAltitude : altitude <= HorizonAltitude;
   };
   int32_t first = (Sunrise ? 0 : 12) * 60;

@@ -21,6 +21,10 @@ extern const std::array<RSunrisePlace, SunrisePlaceCount> SunrisePlaces;
 // The place of sunrise and sunset: an index into SunrisePlaces.
 extern int32_t SunrisePlaceIndex;
 
+// The sun's altitude in degrees on a valid Date at Minute of the day (Japan's time) at the place
+// SunrisePlaceIndex, a valid one.
+double SunAltitudeAtPlace(const RDate& Date, int32_t Minute);
+
 // The minute of sunrise (Sunrise set) or sunset on Date at the place SunrisePlaceIndex; NoTime for
 // a date that is not valid, a place index outside the table, or when no minute qualifies.
 RTime GetSunriseSunset(const RDate& Date, bool Sunrise);

@@ -78,24 +78,6 @@ TEST_F(SunriseTest, AnswersDoNotDependOnWhatWasAskedBefore) {
 // the sun at or past the horizon (-0.91 degrees): that minute qualifies and the one before it does
 // not.
 TEST_F(SunriseTest, TheTimeIsTheFirstMinuteWithTheSunAtTheHorizon) {
-  using std::numbers::pi;
-  auto altitude = [](const RDate& Date, int32_t Minute) {
-    const RSunrisePlace& place = SunrisePlaces[static_cast<size_t>(SunrisePlaceIndex)];
-    auto radians = [](double Stored) {
-      const double degrees = std::trunc(Stored);
-      return (degrees + std::round((Stored - degrees) * 100) / 60) * pi / 180;
-    };
-    TDateTime moment;
-    moment.Year = Date.Year;
-    moment.Month = Date.Month;
-    moment.Day = Date.Day;
-    moment.Hour = Minute / 60;
-    moment.Min = Minute % 60;
-    double a = 0;
-    double azimuth = 0;
-    GetSunPosition(moment, radians(place.Longitude) - 135 * pi / 180, radians(place.Latitude), a, azimuth);
-    return a * 180 / pi;
-  };
   for (int32_t i = 0; i < SunrisePlaceCount; ++i) {
     SunrisePlaceIndex = i;
     for (int32_t day = 0; day < 366; day += 5) {
@@ -104,7 +86,10 @@ TEST_F(SunriseTest, TheTimeIsTheFirstMinuteWithTheSunAtTheHorizon) {
         const RTime t = GetSunriseSunset(date, sunrise);
         ASSERT_NE(t, NoTime) << i << " " << day;
         const int32_t minute = t.Hour * 60 + t.Min;
-        auto qualifies = [&](int32_t M) { return sunrise ? altitude(date, M) >= -0.91 : altitude(date, M) <= -0.91; };
+        auto qualifies = [&](int32_t M) {
+          const double altitude = SunAltitudeAtPlace(date, M);
+          return sunrise ? altitude >= -0.91 : altitude <= -0.91;
+        };
         EXPECT_TRUE(qualifies(minute)) << i << " " << day << " " << sunrise;
         EXPECT_FALSE(qualifies(minute - 1)) << i << " " << day << " " << sunrise;
       }

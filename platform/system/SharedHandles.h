@@ -61,7 +61,7 @@ public:
   // count back to that slot's store or to the heap, never to another slot's store (where the
   // value's own parts go is the value's matter).
   bool FreesOnSlot(int Slot) const {
-    if constexpr (std::is_same_v<T, std::string>)
+    if constexpr (InStores)
       return !FBlock || TClassStore<RBlock>::TakenIn(FBlock, Slot);
     else
       return true;
@@ -69,12 +69,13 @@ public:
   explicit operator bool() const { return FBlock != nullptr; }
 
 private:
+  static constexpr bool InStores = std::is_same_v<T, std::string>;
   struct RNoStore {};
   // A text's block is made in the class store of the thread's store slot: an analysis makes the
   // titles of its pieces by the hundred thousand on its threads, and the heap of each would take a
   // lock for every title the main thread frees. Other values, a few for each item, stay on the heap,
   // where no store's part-filled blocks take room for them.
-  struct RBlock : std::conditional_t<std::is_same_v<T, std::string>, TMadeInClassStore<RBlock>, RNoStore> {
+  struct RBlock : std::conditional_t<InStores, TMadeInClassStore<RBlock>, RNoStore> {
     template <class... A>
     explicit RBlock(A&&... Args) : Value(std::forward<A>(Args)...) {}
     int32_t Count = 1;
