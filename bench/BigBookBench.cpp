@@ -78,12 +78,14 @@ TBenchProgram* OpenProgram(benchmark::State& State, TBook Book) {
 
 void PageStep(benchmark::State& State, TBook Book, const char* Style) {
   if (TBenchProgram* p = OpenProgram(State, Book)) TimePageSteps(State, *p, Style, 12);
+  State.counters["rss_MB"] = ResidentMegabytes();
 }
 
 void PageStepAcrossYear(benchmark::State& State, TBook Book, const char* Style, bool Forward) {
   // A page of one day steps into the next year from the last day of the year.
   const int32_t edgeDay = std::string(Style) == "Daily" ? 31 : 20;
   if (TBenchProgram* p = OpenProgram(State, Book)) TimePageStepAcrossYear(State, *p, Style, Forward, edgeDay);
+  State.counters["rss_MB"] = ResidentMegabytes();
 }
 
 // A find of a caption's beginning in the month the view shows, the results listed in the sidebar.
