@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Velmora needs to build, test and run, when any are missing.
-# Idempotent: when everything is present it only checks and returns.
+# Installs the Debian packages Velmora needs to build, test and run, when any are missing, and
+# python3 for the scripts that write the shipped data and the generated tables. Installing needs
+# root, or sudo for a user that may use it. Idempotent: when everything is present it only checks
+# and returns.
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,7 @@ packages=(
   openbox xdotool libx11-dev libxext-dev
   openssl
   locales
+  python3
 )
 
 missing=()

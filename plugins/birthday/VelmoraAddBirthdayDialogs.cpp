@@ -6,12 +6,7 @@
 #include "platform/controls/Choices.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/system/SysUtils.h"
-
-std::vector<std::string> BookNames(const std::string& DataPath) {
-  TStringList names;
-  if (!DataPath.empty()) GetFileList(DataPath, &names, "*.vld", false, false, true);
-  return names.Strings();
-}
+#include "plugins/common/VelmoraPlugins.h"
 
 TVelmoraAddBirthdayDialog::TVelmoraAddBirthdayDialog() {
   SetCaption("誕生日プラグインダイアログの設定");

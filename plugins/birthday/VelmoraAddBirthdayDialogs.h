@@ -29,6 +29,3 @@ public:
 private:
   std::string FDataPath;
 };
-
-// The names (without extension) of the books in DataPath.
-std::vector<std::string> BookNames(const std::string& DataPath);

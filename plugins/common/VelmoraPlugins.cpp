@@ -60,3 +60,9 @@ std::string MainProgramFolder(const std::string& ExeName) {
 std::string BookDateText(const RDate& Date) {
   return IntToStr(Date.Year) + "/" + IntToStr(Date.Month) + "/" + IntToStr(Date.Day);
 }
+
+std::vector<std::string> BookNames(const std::string& DataPath) {
+  TStringList names;
+  if (!DataPath.empty()) GetFileList(DataPath, &names, "*.vld", false, false, true);
+  return names.Strings();
+}

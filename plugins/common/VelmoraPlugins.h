@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/calendar/Dates.h"
 #include "platform/system/IniFiles.h"
@@ -26,6 +27,9 @@ std::unique_ptr<TMemIniFile> OpenPluginIni(const std::string& PluginName, std::s
 // Writes the plug-in's settings Ini; a file that cannot be written is said (the file messages go
 // to the error box in a plug-in) and the plug-in goes on with the settings it holds. False then.
 bool WritePluginIni(TMemIniFile& Ini);
+
+// The names (without extension) of the books in DataPath.
+std::vector<std::string> BookNames(const std::string& DataPath);
 
 // A plain file name (IsPlainFileName) without a double quote that ends with ".vld" and has a title
 // before it.

@@ -8,7 +8,7 @@
 #include "app/controls/NumberEdits.h"
 #include "platform/controls/Choices.h"
 #include "platform/controls/StdCtrls.h"
-#include "plugins/birthday/VelmoraAddBirthdayDialogs.h"
+#include "plugins/common/VelmoraPlugins.h"
 #include "plugins/diary/VelmoraAddDiaryMains.h"
 
 TVelmoraAddDiaryDialog::TVelmoraAddDiaryDialog() {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/controls/Applications.h"
-#include "plugins/import/CalendarImports.h"
+#include "plugins/common/ImportResults.h"
 #include "platform/system/Cp932.h"
 #include "foundation/model/Files.h"
 #include "foundation/view/MessageBoxes.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/calendar/Dates.h"
+#include "plugins/common/ImportResults.h"
 
 // Repeating events are expanded from this many years before the import day to this many after.
 inline constexpr int32_t ImportYearsBefore = 1;
@@ -27,16 +28,6 @@ bool ImportCalendarLines(const std::string& Text, const RDate& ImportDay, std::v
 
 // The header line of a freshly imported book of the title Title.
 std::string ImportedBookHeader(const std::string& Title);
-
-// Exit codes of the importer program.
-enum TImportResult : int {
-  irWritten = 0,
-  irBadArguments = 1,
-  irNotCalendar = 2,
-  irNoDataFolder = 3,
-  irWriteFailed = 4,
-  irWrittenCut = 5,  // written, but the step limit ended a repeating event before the window's end
-};
 
 // The program's work: Args are "/s", the iCalendar file and the book's file name (a plain ".vld"
 // name); the book goes into the data folder the main program keeps, whole or not at all, the

@@ -1,0 +1,12 @@
+// The exit codes of the iCalendar importer program: what it tells the download plug-in that runs
+// it for each feed.
+#pragma once
+
+enum TImportResult : int {
+  irWritten = 0,
+  irBadArguments = 1,
+  irNotCalendar = 2,
+  irNoDataFolder = 3,
+  irWriteFailed = 4,
+  irWrittenCut = 5,  // written, but the step limit ended a repeating event before the window's end
+};
