@@ -20,6 +20,7 @@
 
 #include "platform/system/Cp932.h"
 #include "plugins/import/RuleMinutes.h"
+#include "plugins/import/WindowsZones.h"
 #include "foundation/model/ScheduleItems.h"
 #include "platform/system/SysUtils.h"
 #include "plugins/common/VelmoraPlugins.h"
@@ -140,15 +141,17 @@ bool DisplayNameOffset(const std::string& Name, int32_t& Seconds, std::string& P
   return true;
 }
 
-// The built-in zone of a Windows zone name: its ID ("W. Europe Standard Time"); the zone of one of
-// the cities of a display name ("(UTC+10:00) Canberra, Melbourne, Sydney") or of a list of cities
-// ("Amsterdam, Berlin, Rome"); a region of a display name by its ID ("(UTC-05:00) Eastern Time (US
-// & Canada)" as "Eastern Standard Time").
+// The built-in zone of a Windows zone name: its ID ("W. Europe Standard Time"); its display name
+// ("(UTC-03:30) Newfoundland", also without the offset); the zone of one of the cities of a display
+// name that Windows does not give ("(UTC+10:00) Melbourne") or of a list of cities ("Amsterdam,
+// Berlin, Rome"); a region of a display name by its ID ("(UTC-05:00) Eastern Time" as "Eastern
+// Standard Time").
 icaltimezone* WindowsZone(const std::string& Name) {
   if (icaltimezone* zone = BuiltinZone(OlsonOfWindowsId(Name))) return zone;
   int32_t offset = 0;
   std::string places = Name;
   DisplayNameOffset(Name, offset, places);
+  if (icaltimezone* zone = BuiltinZone(OlsonOfWindowsId(WindowsZoneIdOfPlaces(places)))) return zone;
   for (size_t from = 0; from < places.size();) {
     size_t comma = places.find(',', from);
     if (comma == std::string::npos) comma = places.size();
@@ -163,11 +166,23 @@ icaltimezone* WindowsZone(const std::string& Name) {
   return BuiltinZone(OlsonOfWindowsId(region));
 }
 
+// An offset from UTC as "+hhmm" (as a zone's TZOFFSETTO writes it).
+std::string OffsetHhmm(int32_t Seconds) {
+  const int32_t minutes = std::abs(Seconds) / 60;
+  return std::string(Seconds < 0 ? "-" : "+") + (minutes / 60 < 10 ? "0" : "") + IntToStr(minutes / 60) +
+         (minutes % 60 < 10 ? "0" : "") + IntToStr(minutes % 60);
+}
+
+// An offset from UTC as "UTC-03:30" (and "UTC" for none).
+std::string OffsetText(int32_t Seconds) {
+  if (Seconds == 0) return "UTC";
+  const std::string hhmm = OffsetHhmm(Seconds);
+  return "UTC" + hhmm.substr(0, 3) + ":" + hhmm.substr(3);
+}
+
 // A zone of one offset from UTC for all time.
 TZonePtr FixedZone(int32_t Seconds) {
-  const int32_t minutes = std::abs(Seconds) / 60;
-  const std::string hhmm = std::string(Seconds < 0 ? "-" : "+") + (minutes / 60 < 10 ? "0" : "") +
-                           IntToStr(minutes / 60) + (minutes % 60 < 10 ? "0" : "") + IntToStr(minutes % 60);
+  const std::string hhmm = OffsetHhmm(Seconds);
   const std::string text = "BEGIN:VTIMEZONE\nTZID:UTC" + hhmm + "\nBEGIN:STANDARD\nDTSTART:16010101T000000\n" +
                            "TZOFFSETFROM:" + hhmm + "\nTZOFFSETTO:" + hhmm + "\nEND:STANDARD\nEND:VTIMEZONE\n";
   TZonePtr zone(icaltimezone_new());
@@ -577,9 +592,15 @@ private:
     if (zone.Own) zone.FirstObservance = FirstObservance(zone.Own);
     zone.Builtin = BuiltinZone(name);
     if (!zone.Builtin) zone.Builtin = WindowsZone(name);
+    // A display name of no zone known is read by its offset alone.
     int32_t offset = 0;
     std::string places;
-    if (!zone.Own && !zone.Builtin && DisplayNameOffset(name, offset, places)) zone.Builtin = ZoneOfOffset(offset);
+    if (!zone.Own && !zone.Builtin && DisplayNameOffset(name, offset, places)) {
+      zone.Builtin = ZoneOfOffset(offset);
+      if (FUnknownZones.insert(name).second)
+        std::cerr << ProgramPrefix << "unknown time zone \"" << name << "\", read as " << OffsetText(offset)
+                  << " all year\n";
+    }
     if (!zone.Own && !zone.Builtin && FUnknownZones.insert(name).second)
       std::cerr << ProgramPrefix << "unknown time zone \"" << name << "\", read as local time\n";
     return FZones.emplace(Name, zone).first->second;

@@ -211,8 +211,8 @@ TEST_F(CalendarImportTest, HourlyRulesWithoutAnEndFillTheWindowOnce) {
 // The feeds of the fixture files, each written by the importer's own work on 2026-06-15 (Tokyo)
 // into a book of the data folder: every well-formed line read whatever its line ends and folds, a
 // control byte dropped from its text and an event without a start said, DTSTART the first of a
-// COUNT, Windows zone names, each minute once, and the newest version of a series deciding its
-// moved instances.
+// COUNT, Windows zone names (by their table of display names, with their daylight time), each
+// minute once, and the newest version of a series deciding its moved instances.
 TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
   const struct {
     const char* File;
@@ -236,6 +236,8 @@ TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
        {"2027/1/15 17:00 \"offset\"", "2027/1/16 17:00 \"cities\"", "2027/1/17 12:30 \"display name\"",
         "2027/1/18 21:30 \"offset of a display name\"", "2027/1/19 18:00 \"UTC\"", "2027/1/20 09:00 \"Windows ID\"",
         "2027/1/21 09:00 \"unknown\"", "2027/1/22 09:00 \"unknown again\"", "2027/7/16 16:00 \"cities in summer\""},
+       "VelmoraImport: unknown time zone \"(GMT +01:00)\", read as UTC+01:00 all year\n"
+       "VelmoraImport: unknown time zone \"(UTC-03:30) Somewhere\", read as UTC-03:30 all year\n"
        "VelmoraImport: unknown time zone \"Atlantis Standard Time\", read as local time\n"},
       {"moved.ics",
        {"2027/1/4 \"weekly\"", "2027/1/19 \"moved in the newest version\"", "2027/1/26 \"moved and not excluded\""}},
@@ -244,6 +246,11 @@ TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
         "2027/2/2 19:00 \"three a minute\"", "2027/2/2 19:01 \"three a minute\"", "2027/2/2 19:02 \"three a minute\"",
         "2027/2/3 19:00 \"by minute of the hour\"", "2027/2/3 19:01 \"by minute of the hour\"",
         "2027/2/3 19:02 \"by minute of the hour\"", "2027/2/4 19:00 \"off the grid\""}},
+      // In daylight time: Newfoundland -02:30, Alaska -08:00, Lord Howe +11:00, Chatham +13:45;
+      // the file's own zone of a display name is -05:00 all year.
+      {"windows-names.ics",
+       {"2027/1/7 04:15 \"Chatham\"", "2027/1/7 07:00 \"Lord Howe\"", "2027/7/7 20:30 \"Newfoundland\"",
+        "2027/7/7 23:00 \"the file's own zone\"", "2027/7/8 02:00 \"Alaska\""}},
   };
   TMainSettings settings;
   for (const auto& c : cases) {
