@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "platform/system/Cp932.h"
 #include "plugins/import/CalendarImports.h"
 
 namespace {
@@ -84,7 +85,8 @@ std::string Feed() {
     }
   }
   text += "END:VCALENDAR\r\n";
-  return text;
+  // The literals are code page 932, as the program's are; feeds are UTF-8.
+  return Cp932ToUtf8(text);
 }
 
 // Rules by the hour from years before the window, with no end.

@@ -8,5 +8,6 @@ enum TImportResult : int {
   irNotCalendar = 2,
   irNoDataFolder = 3,
   irWriteFailed = 4,
-  irWrittenCut = 5,  // written, but the step limit ended a repeating event before the window's end
+  irWrittenCut = 5,  // written, but the step limit or the bound of an event's lines ended a repeating
+                     // event before the window's end
 };

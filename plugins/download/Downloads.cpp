@@ -294,8 +294,8 @@ bool IsProgramRunning(const std::string& ClassName, bool NotifyOther, bool ShowO
 namespace {
 
 // Fetches the feed Entry titled Title and has it imported into its book; the book's item count,
-// or -1 when the feed failed and its book was left as it was. Cut tells whether the importer ended
-// a repeating event at its step limit.
+// or -1 when the feed failed and its book was left as it was. Cut tells whether the importer cut
+// a repeating event short (at its step limit, or at the most lines it writes for one event).
 int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDownloadPlaces& Places, bool& Cut) {
   const std::string bookName = Title + ".vld";
   // A title that is no plain file name would put the book outside the data folder.

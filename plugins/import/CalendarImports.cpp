@@ -3,6 +3,7 @@
 #include <libical/ical.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +22,8 @@
 
 #include "platform/system/Cp932.h"
 #include "plugins/import/RuleMinutes.h"
+#include "plugins/import/WindowsZones.h"
+#include "plugins/import/ZoneTimes.h"
 #include "foundation/model/ScheduleItems.h"
 #include "platform/system/SysUtils.h"
 #include "plugins/common/VelmoraPlugins.h"
@@ -140,15 +144,17 @@ bool DisplayNameOffset(const std::string& Name, int32_t& Seconds, std::string& P
   return true;
 }
 
-// The built-in zone of a Windows zone name: its ID ("W. Europe Standard Time"); the zone of one of
-// the cities of a display name ("(UTC+10:00) Canberra, Melbourne, Sydney") or of a list of cities
-// ("Amsterdam, Berlin, Rome"); a region of a display name by its ID ("(UTC-05:00) Eastern Time (US
-// & Canada)" as "Eastern Standard Time").
+// The built-in zone of a Windows zone name: its ID ("W. Europe Standard Time"); its display name
+// ("(UTC-03:30) Newfoundland", also without the offset); the zone of one of the cities of a display
+// name that Windows does not give ("(UTC+10:00) Melbourne") or of a list of cities ("Amsterdam,
+// Berlin, Rome"); a region of a display name by its ID ("(UTC-05:00) Eastern Time" as "Eastern
+// Standard Time").
 icaltimezone* WindowsZone(const std::string& Name) {
   if (icaltimezone* zone = BuiltinZone(OlsonOfWindowsId(Name))) return zone;
   int32_t offset = 0;
   std::string places = Name;
   DisplayNameOffset(Name, offset, places);
+  if (icaltimezone* zone = BuiltinZone(OlsonOfWindowsId(WindowsZoneIdOfPlaces(places)))) return zone;
   for (size_t from = 0; from < places.size();) {
     size_t comma = places.find(',', from);
     if (comma == std::string::npos) comma = places.size();
@@ -163,11 +169,23 @@ icaltimezone* WindowsZone(const std::string& Name) {
   return BuiltinZone(OlsonOfWindowsId(region));
 }
 
+// An offset from UTC as "+hhmm" (as a zone's TZOFFSETTO writes it).
+std::string OffsetHhmm(int32_t Seconds) {
+  const int32_t minutes = std::abs(Seconds) / 60;
+  return std::string(Seconds < 0 ? "-" : "+") + (minutes / 60 < 10 ? "0" : "") + IntToStr(minutes / 60) +
+         (minutes % 60 < 10 ? "0" : "") + IntToStr(minutes % 60);
+}
+
+// An offset from UTC as "UTC-03:30" (and "UTC" for none).
+std::string OffsetText(int32_t Seconds) {
+  if (Seconds == 0) return "UTC";
+  const std::string hhmm = OffsetHhmm(Seconds);
+  return "UTC" + hhmm.substr(0, 3) + ":" + hhmm.substr(3);
+}
+
 // A zone of one offset from UTC for all time.
 TZonePtr FixedZone(int32_t Seconds) {
-  const int32_t minutes = std::abs(Seconds) / 60;
-  const std::string hhmm = std::string(Seconds < 0 ? "-" : "+") + (minutes / 60 < 10 ? "0" : "") +
-                           IntToStr(minutes / 60) + (minutes % 60 < 10 ? "0" : "") + IntToStr(minutes % 60);
+  const std::string hhmm = OffsetHhmm(Seconds);
   const std::string text = "BEGIN:VTIMEZONE\nTZID:UTC" + hhmm + "\nBEGIN:STANDARD\nDTSTART:16010101T000000\n" +
                            "TZOFFSETFROM:" + hhmm + "\nTZOFFSETTO:" + hhmm + "\nEND:STANDARD\nEND:VTIMEZONE\n";
   TZonePtr zone(icaltimezone_new());
@@ -194,9 +212,14 @@ icaltimetype FirstObservance(icaltimezone* Zone) {
   return first;
 }
 
+// The floating wall time at Seconds of the line that WallSeconds counts along.
+icaltimetype WallTime(int64_t Seconds) {
+  return icaltime_from_timet_with_zone(static_cast<time_t>(Seconds), 0, nullptr);
+}
+
 // A start as a key: its day for a date, else its instant (floating times as if in UTC).
 int64_t DayKey(const icaltimetype& T) { return (int64_t{T.year} * 16 + T.month) * 32 + T.day; }
-int64_t InstantKey(const icaltimetype& T) { return icaltime_as_timet_with_zone(T, T.zone); }
+int64_t InstantKey(const icaltimetype& T) { return InstantSeconds(T); }
 // The minute of a start's own wall time: starts of one minute make one item.
 int64_t MinuteKey(const icaltimetype& T) { return (DayKey(T) * 24 + T.hour) * 60 + T.minute; }
 
@@ -220,20 +243,9 @@ private:
   std::unordered_set<int64_t> FInstants;  // the instants of the times
 };
 
-// A time as a number of seconds on the line a rule steps along: the instant of a time of a zone or
-// of UTC, the wall time counted as UTC for a floating time or a date (as libical compares them).
-int64_t RuleSeconds(const icaltimetype& T) {
-  return T.zone ? icaltime_as_timet_with_zone(T, T.zone) : icaltime_as_timet(T);
-}
-
-// The time at Seconds of that line, in Zone (floating when none).
-icaltimetype RuleTime(int64_t Seconds, const icaltimezone* Zone) {
-  return icaltime_from_timet_with_zone(static_cast<time_t>(Seconds), 0, Zone);
-}
-
 // A time as an instant: by its zone, or as local time when floating.
 time_t InstantOf(const icaltimetype& T) {
-  if (T.zone) return icaltime_as_timet_with_zone(T, T.zone);
+  if (T.zone) return static_cast<time_t>(InstantSeconds(T));
   std::tm local{};
   local.tm_year = T.year - 1900;
   local.tm_mon = T.month - 1;
@@ -253,7 +265,7 @@ RLocalTime LocalOf(time_t Instant) {
 
 RLocalTime ToLocal(const icaltimetype& T) {
   if (T.is_date || !T.zone) return {MakeDate(T.year, T.month, T.day), T.hour * 60 + T.minute};
-  return LocalOf(icaltime_as_timet_with_zone(T, T.zone));
+  return LocalOf(static_cast<time_t>(InstantSeconds(T)));
 }
 
 std::string ToSystemText(const char* Utf8) {
@@ -397,6 +409,8 @@ struct REventText {
   std::string_view Uid;
   std::string_view RecurrenceId;  // the whole property line
   int32_t Sequence = 0;
+  int32_t LinesWithoutColon = 0;  // lines of the event that are no property, left out
+  std::string FirstLineWithoutColon;
 };
 
 // A calendar taken apart: its frame (its own properties and zones) and its events.
@@ -412,98 +426,264 @@ bool IsProperty(std::string_view Line, std::string_view Name) {
          strncasecmp(Line.data(), Name.data(), Name.size()) == 0;
 }
 
-// The value of a property line: the text after the first colon outside quotes.
-std::string_view PropertyValue(std::string_view Line) {
+// Where the value of a property line begins: just after the first colon outside quotes; npos for a
+// line without one.
+size_t ValueStart(std::string_view Line) {
   bool quoted = false;
   for (size_t i = 0; i < Line.size(); ++i) {
     if (Line[i] == '"') quoted = !quoted;
-    else if (Line[i] == ':' && !quoted) return Line.substr(i + 1);
+    else if (Line[i] == ':' && !quoted) return i + 1;
   }
-  return std::string_view();
+  return std::string_view::npos;
 }
 
+// The value of a property line: the text after the first colon outside quotes.
+std::string_view PropertyValue(std::string_view Line) {
+  const size_t start = ValueStart(Line);
+  return start == std::string_view::npos ? std::string_view() : Line.substr(start);
+}
+
+// How the error output names an event.
+std::string EventName(std::string_view Uid) {
+  return Uid.empty() ? std::string("event without UID") : "event \"" + std::string(Uid) + "\"";
+}
+
+// The start of Line for the error output: some 60 bytes, not ending inside a UTF-8 character.
+std::string_view LineForMessage(std::string_view Line) {
+  if (Line.size() <= 60) return Line;
+  size_t end = 60;
+  while (end > 0 && (static_cast<unsigned char>(Line[end]) & 0xC0) == 0x80) --end;
+  return Line.substr(0, end);
+}
+
+// The components that BEGIN and END lines open and close, matched by their names (RFC 5545 3.4,
+// 3.6): an END closes the component of its name and any left open inside it; an END that names no
+// open component closes nothing. No component holds one of its own kind, so a BEGIN of a component
+// that is open closes that one first.
+class TComponentNesting {
+public:
+  enum TLine { nProperty, nBegin, nEnd, nStrayEnd };
+
+  TLine Read(std::string_view Line) {
+    FClosed.clear();
+    if (IsProperty(Line, "BEGIN")) {
+      std::string name = NameOf(Line);
+      Close(name);
+      FOpen.push_back(std::move(name));
+      return nBegin;
+    }
+    if (!IsProperty(Line, "END")) return nProperty;
+    return Close(NameOf(Line)) ? nEnd : nStrayEnd;
+  }
+
+  // The components open after the last line, the outermost first.
+  const std::vector<std::string>& Open() const { return FOpen; }
+  // The components that the last line closed, the innermost first.
+  const std::vector<std::string>& Closed() const { return FClosed; }
+
+private:
+  static std::string NameOf(std::string_view Line) { return UpperCase(TrimBlanks(std::string(PropertyValue(Line)))); }
+
+  // Closes the innermost open component named Name and those inside it; false when none is open.
+  bool Close(const std::string& Name) {
+    for (size_t level = FOpen.size(); level-- > 0;) {
+      if (FOpen[level] != Name) continue;
+      FClosed.assign(FOpen.rbegin(), FOpen.rend() - static_cast<std::ptrdiff_t>(level));
+      FOpen.resize(level);
+      return true;
+    }
+    return false;
+  }
+
+  std::vector<std::string> FOpen;
+  std::vector<std::string> FClosed;
+};
+
 // The calendars of Text; components of a calendar other than its events and zones are left out.
+// An END line without its BEGIN is left out (and said, once for the text), and so is a line of an
+// event that is no property (said with the event).
 std::deque<RCalendarText> SplitCalendars(std::string_view Text) {
   std::deque<RCalendarText> calendars;  // a deque: the events look into the lines of their calendar
   enum TPart { pFrame, pEvent, pOther };
-  TPart part = pOther;  // what the lines at the current depth belong to
-  int depth = 0;
-  bool inCalendar = false;
+  std::vector<TPart> parts;  // what each open component belongs to
+  TComponentNesting nesting;
   size_t eventStart = 0;
+  int32_t strayEnds = 0;
+  std::string firstStrayEnd;
+  const RCalendarText* strayCalendar = nullptr;  // the calendar and the event the first one stood in
+  size_t strayEvent = 0;
   TContentLineReader reader(Text);
   // A line of an event's version, kept where it lasts.
   const auto kept = [&](std::string_view Line) {
     return reader.Joined() ? std::string_view(calendars.back().Joined.emplace_back(Line)) : Line;
   };
+  // The frame of the current calendar takes the END lines of the components of it that close.
+  const auto close = [&](const std::vector<std::string>& Names) {
+    for (const std::string& name : Names) {
+      if (parts.back() == pFrame) calendars.back().Frame.append("END:").append(name).append("\n");
+      parts.pop_back();
+    }
+  };
   for (std::string_view line; reader.Next(line);) {
-    const bool end = IsProperty(line, "END");
-    if (IsProperty(line, "BEGIN")) {
-      const std::string name = UpperCase(TrimBlanks(std::string(PropertyValue(line))));
-      ++depth;
-      if (depth == 1) {
-        inCalendar = name == "VCALENDAR";
-        part = inCalendar ? pFrame : pOther;
-        if (inCalendar) calendars.emplace_back();
-      } else if (depth == 2 && part == pFrame && name == "VEVENT") {
-        part = pEvent;
+    const TComponentNesting::TLine kind = nesting.Read(line);
+    if (kind == TComponentNesting::nBegin) {
+      close(nesting.Closed());  // a component of the same kind left open
+      const std::string& name = nesting.Open().back();
+      TPart part = pOther;
+      if (parts.empty()) part = name == "VCALENDAR" ? pFrame : pOther;
+      else if (parts.size() == 1 && parts[0] == pFrame)
+        part = name == "VEVENT" ? pEvent : name == "VTIMEZONE" ? pFrame : pOther;
+      else part = parts.back();
+      parts.push_back(part);
+      if (parts.size() == 1 && part == pFrame) calendars.emplace_back();
+      if (parts.size() == 2 && part == pEvent) {
         eventStart = reader.LineStart();
         calendars.back().Events.emplace_back();
-      } else if (depth == 2 && part == pFrame && name != "VTIMEZONE") {
-        part = pOther;
       }
-    } else if (part == pEvent && depth == 2) {
+    } else if (kind == TComponentNesting::nStrayEnd) {
+      if (strayEnds++ == 0) {
+        firstStrayEnd = LineForMessage(line);
+        if (!parts.empty() && parts.back() == pEvent) {
+          strayCalendar = &calendars.back();
+          strayEvent = strayCalendar->Events.size() - 1;
+        }
+      }
+    } else if (kind == TComponentNesting::nProperty && !parts.empty() && parts.back() == pEvent) {
       REventText& event = calendars.back().Events.back();
-      if (IsProperty(line, "UID")) event.Uid = PropertyValue(kept(line));
-      else if (IsProperty(line, "RECURRENCE-ID")) event.RecurrenceId = kept(line);
-      else if (IsProperty(line, "SEQUENCE"))
-        event.Sequence = static_cast<int32_t>(std::strtol(std::string(PropertyValue(line)).c_str(), nullptr, 10));
+      if (ValueStart(line) == std::string_view::npos) {
+        if (!TrimBlanks(std::string(line)).empty() && event.LinesWithoutColon++ == 0)
+          event.FirstLineWithoutColon = LineForMessage(line);
+      } else if (parts.size() == 2) {
+        if (IsProperty(line, "UID")) event.Uid = PropertyValue(kept(line));
+        else if (IsProperty(line, "RECURRENCE-ID")) event.RecurrenceId = kept(line);
+        else if (IsProperty(line, "SEQUENCE"))
+          event.Sequence = static_cast<int32_t>(std::strtol(std::string(PropertyValue(line)).c_str(), nullptr, 10));
+      }
     }
-    if (depth >= 1 && part == pFrame) calendars.back().Frame.append(line).append("\n");
+    const TPart part = parts.empty() ? pOther : parts.back();
+    if (part == pFrame && kind != TComponentNesting::nStrayEnd && kind != TComponentNesting::nEnd)
+      calendars.back().Frame.append(line).append("\n");
     if (part == pEvent) calendars.back().Events.back().Text = Text.substr(eventStart, reader.Position() - eventStart);
-    if (end && depth > 0) {
-      --depth;
-      if (depth == 1) part = inCalendar ? pFrame : pOther;
-      if (depth == 0) inCalendar = false;
-    }
+    if (kind == TComponentNesting::nEnd) close(nesting.Closed());
   }
+  close(std::vector<std::string>(nesting.Open().rbegin(), nesting.Open().rend()));
+  for (const RCalendarText& calendar : calendars)
+    for (const REventText& event : calendar.Events)
+      if (event.LinesWithoutColon > 0)
+        std::cerr << ProgramPrefix << EventName(event.Uid) << ": "
+                  << (event.LinesWithoutColon == 1 ? std::string("a line")
+                                                   : IntToStr(event.LinesWithoutColon) + " lines")
+                  << " without a colon left out: \"" << event.FirstLineWithoutColon << "\"\n";
+  if (strayEnds > 0)
+    std::cerr << ProgramPrefix << "\"" << firstStrayEnd << "\" without its BEGIN left out"
+              << (strayCalendar ? " (in " + EventName(strayCalendar->Events[strayEvent].Uid) + ")" : std::string())
+              << (strayEnds == 1 ? std::string() : ", and " + IntToStr(strayEnds - 1) + " more such lines") << "\n";
   return calendars;
+}
+
+// The step in seconds of a rule by the hour, minute or second of the interval Interval; 0 for
+// longer steps.
+int64_t ShortStep(const icalrecurrencetype& Rule, int64_t Interval) {
+  int64_t unit = 0;
+  if (Rule.freq == ICAL_HOURLY_RECURRENCE) unit = 3600;
+  else if (Rule.freq == ICAL_MINUTELY_RECURRENCE) unit = 60;
+  else if (Rule.freq == ICAL_SECONDLY_RECURRENCE) unit = 1;
+  return unit * std::max<int64_t>(Interval, 1);
+}
+
+// The largest INTERVAL that libical holds (in a short); it reads a larger one wrongly.
+constexpr int64_t MaxLibraryInterval = std::numeric_limits<decltype(icalrecurrencetype::interval)>::max();
+// The largest INTERVAL read: more than any rule's second occurrence can be away from its first.
+constexpr int64_t MaxInterval = int64_t{1} << 40;
+
+// An RRULE line as libical can read it: an INTERVAL larger than it holds (RFC 5545 sets no limit)
+// becomes 1, and Interval the INTERVAL as written (MaxInterval at the most; 0 for none).
+std::string LibraryRuleLine(std::string_view Line, int64_t& Interval) {
+  Interval = 0;
+  const size_t valueStart = ValueStart(Line);
+  for (size_t from = valueStart; from < Line.size();) {
+    size_t end = Line.find(';', from);
+    if (end == std::string_view::npos) end = Line.size();
+    const std::string_view part = Line.substr(from, end - from);
+    if (part.size() > 9 && strncasecmp(part.data(), "INTERVAL=", 9) == 0 &&
+        part.find_first_not_of("0123456789", 9) == std::string_view::npos) {
+      for (const char c : part.substr(9)) Interval = std::min(Interval * 10 + (c - '0'), MaxInterval);
+      if (Interval <= MaxLibraryInterval) break;
+      return std::string(Line.substr(0, from + 9)) + "1" + std::string(Line.substr(end));
+    }
+    from = end + 1;
+  }
+  return std::string(Line);
+}
+
+// Whether libical reads the RRULE value Value.
+bool IsReadableRule(std::string_view Value) {
+  icalrecurrencetype rule = icalrecurrencetype_from_string(std::string(Value).c_str());
+  icalmemory_free_buffer(rule.rscale);
+  return rule.freq != ICAL_NO_RECURRENCE;
 }
 
 // The text of an event with only what the import reads of it (its own dates, rules, state and
 // texts), one unfolded line each: the parser's time goes by the property, and feeds carry many
-// more (stamps, attendees, links, alarms).
-std::string LeanEvent(std::string_view Text) {
+// more (stamps, attendees, links, alarms). An END line without its BEGIN is left out, and the
+// event closed when its END is missing.
+struct RLeanEvent {
+  std::string Text;
+  std::vector<int64_t> Intervals;  // the INTERVAL of each RRULE line as written (0 for none)
+  int32_t UnreadableRules = 0;     // RRULE lines that libical cannot read, left out
+  std::string FirstUnreadableRule;
+};
+
+RLeanEvent LeanEvent(std::string_view Text) {
   static constexpr std::string_view Read[] = {"DTSTART", "DTEND",  "DURATION", "RRULE",   "RDATE",      "EXDATE",
                                               "STATUS",  "SUMMARY", "DESCRIPTION", "RECURRENCE-ID"};
-  std::string lean;
-  lean.reserve(Text.size());
-  int depth = 0;
+  RLeanEvent lean;
+  lean.Text.reserve(Text.size());
+  TComponentNesting nesting;
   TContentLineReader reader(Text);
   for (std::string_view line; reader.Next(line);) {
-    const bool begin = IsProperty(line, "BEGIN");
-    const bool end = IsProperty(line, "END");
-    if (begin) ++depth;
-    bool keep = depth == 1 && (begin || end || std::any_of(std::begin(Read), std::end(Read), [&](std::string_view Name) {
-                                 return IsProperty(line, Name);
-                               }));
+    const TComponentNesting::TLine kind = nesting.Read(line);
+    bool keep = false;
+    if (kind == TComponentNesting::nBegin) keep = nesting.Open().size() == 1;
+    else if (kind == TComponentNesting::nEnd) keep = nesting.Open().empty();
+    else if (kind == TComponentNesting::nProperty && nesting.Open().size() == 1)
+      keep = std::any_of(std::begin(Read), std::end(Read),
+                         [&](std::string_view Name) { return IsProperty(line, Name); });
     // Of the states only a cancellation counts; the parser takes long over the others.
     if (keep && IsProperty(line, "STATUS")) {
       const std::string_view status = PropertyValue(line);
       keep = status != "CONFIRMED" && status != "TENTATIVE";
     }
-    if (end) --depth;
-    if (keep) lean.append(line).append("\n");
+    if (!keep) continue;
+    if (IsProperty(line, "RRULE")) {
+      // libical leaves out an RRULE it cannot read without a word; the intervals go with the others.
+      int64_t interval = 0;
+      const std::string rule = LibraryRuleLine(line, interval);
+      if (!IsReadableRule(PropertyValue(rule))) {
+        if (lean.UnreadableRules++ == 0) lean.FirstUnreadableRule = LineForMessage(line);
+        continue;
+      }
+      lean.Intervals.push_back(interval);
+      lean.Text.append(rule).append("\n");
+    } else if (kind == TComponentNesting::nEnd) {
+      lean.Text.append("END:").append(nesting.Closed().back()).append("\n");
+    } else {
+      lean.Text.append(line).append("\n");
+    }
   }
+  if (!nesting.Open().empty()) lean.Text.append("END:").append(nesting.Open().front()).append("\n");
   return lean;
 }
 
-// The step of a rule by the hour, minute or second in seconds; 0 for longer steps.
-int64_t ShortStep(const icalrecurrencetype& Rule) {
-  int64_t unit = 0;
-  if (Rule.freq == ICAL_HOURLY_RECURRENCE) unit = 3600;
-  else if (Rule.freq == ICAL_MINUTELY_RECURRENCE) unit = 60;
-  else if (Rule.freq == ICAL_SECONDLY_RECURRENCE) unit = 1;
-  return unit * std::max<int64_t>(Rule.interval, 1);
+// Whether Text is UTF-8 throughout.
+bool IsUtf8(std::string_view Text) {
+  const int32_t length = static_cast<int32_t>(std::min<size_t>(Text.size(), INT32_MAX));
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT(Text.data(), i, length, c);
+    if (c < 0) return false;
+  }
+  return true;
 }
 
 bool IsEmptyList(const short* List) { return List[0] == ICAL_RECURRENCE_ARRAY_MAX; }
@@ -519,14 +699,11 @@ bool IsPlainRule(const icalrecurrencetype& Rule) {
 // The event of the UID Uid is left out of the book: counted, and said with Why.
 void LeaveOutEvent(std::string_view Uid, const char* Why, RImportReport& Report) {
   ++Report.LeftOutEvents;
-  std::cerr << ProgramPrefix << "event ";
-  if (Uid.empty()) std::cerr << "without UID";
-  else std::cerr << '"' << Uid << '"';
-  std::cerr << " left out: " << Why << "\n";
+  std::cerr << ProgramPrefix << EventName(Uid) << " left out: " << Why << "\n";
 }
 
-// How an offered start fared.
-enum TOffered { oTaken, oExcluded, oPastWindow };
+// How an offered start fared; a time of a rule that its zone skips is oSkipped.
+enum TOffered { oTaken, oExcluded, oPastWindow, oSkipped };
 
 // The events of a calendar and the occurrences they make.
 class TEventExpander {
@@ -553,9 +730,17 @@ public:
     for (size_t i = 0; i < Events.size(); ++i) {
       if (!latest[i]) continue;
       FUid = Events[i].Uid;
-      const TCalendarPtr event(icalparser_parse_string(LeanEvent(Events[i].Text).c_str()));
-      if (event && icalcomponent_isa(event.get()) == ICAL_VEVENT_COMPONENT) AddEvent(event.get());
-      else LeaveOut("unreadable");
+      const RLeanEvent lean = LeanEvent(Events[i].Text);
+      if (lean.UnreadableRules > 0)
+        std::cerr << ProgramPrefix << EventName(FUid) << ": "
+                  << (lean.UnreadableRules == 1 ? std::string("a rule") : IntToStr(lean.UnreadableRules) + " rules")
+                  << " that cannot be read left out: \"" << lean.FirstUnreadableRule << "\"\n";
+      const TCalendarPtr event(icalparser_parse_string(lean.Text.c_str()));
+      if (!event || icalcomponent_isa(event.get()) != ICAL_VEVENT_COMPONENT) {
+        LeaveOut("unreadable");
+        continue;
+      }
+      AddEvent(event.get(), lean.Intervals);
     }
   }
 
@@ -577,9 +762,15 @@ private:
     if (zone.Own) zone.FirstObservance = FirstObservance(zone.Own);
     zone.Builtin = BuiltinZone(name);
     if (!zone.Builtin) zone.Builtin = WindowsZone(name);
+    // A display name of no zone known is read by its offset alone.
     int32_t offset = 0;
     std::string places;
-    if (!zone.Own && !zone.Builtin && DisplayNameOffset(name, offset, places)) zone.Builtin = ZoneOfOffset(offset);
+    if (!zone.Own && !zone.Builtin && DisplayNameOffset(name, offset, places)) {
+      zone.Builtin = ZoneOfOffset(offset);
+      if (FUnknownZones.insert(name).second)
+        std::cerr << ProgramPrefix << "unknown time zone \"" << name << "\", read as " << OffsetText(offset)
+                  << " all year\n";
+    }
     if (!zone.Own && !zone.Builtin && FUnknownZones.insert(name).second)
       std::cerr << ProgramPrefix << "unknown time zone \"" << name << "\", read as local time\n";
     return FZones.emplace(Name, zone).first->second;
@@ -700,15 +891,24 @@ private:
 
   void LeaveOut(const char* Why) { LeaveOutEvent(FUid, Why, FReport); }
 
-  void AddEvent(icalcomponent* Event) {
+  // Intervals are the INTERVAL values of the event's RRULE lines in their order, as the text gives
+  // them (0 for none): libical holds no more than 32767.
+  void AddEvent(icalcomponent* Event, const std::vector<int64_t>& Intervals) {
     if (icalcomponent_get_status(Event) == ICAL_STATUS_CANCELLED) return;
     icalproperty* startProp = icalcomponent_get_first_property(Event, ICAL_DTSTART_PROPERTY);
     if (!startProp) return LeaveOut("no start");
     const icaltimetype start = WithZone(icalproperty_get_dtstart(startProp), startProp);
     if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start)) return LeaveOut("no valid start");
-    FItem->SetCaption(ToSystemText(icalcomponent_get_summary(Event)));
-    FItem->SetMemo(ToSystemText(icalcomponent_get_description(Event)));
+    const char* summary = icalcomponent_get_summary(Event);
+    const char* description = icalcomponent_get_description(Event);
+    // Bytes that are no UTF-8 become "?".
+    if ((summary && !IsUtf8(summary)) || (description && !IsUtf8(description)))
+      std::cerr << ProgramPrefix << EventName(FUid) << ": text that is not UTF-8, read with \"?\"\n";
+    FItem->SetCaption(ToSystemText(summary));
+    FItem->SetMemo(ToSystemText(description));
     SetDuration(Event, start);
+    FEventLines = 0;
+    FEventCut = false;
 
     // A moved instance stands in for an occurrence of its series and keeps to the same window.
     if (icalcomponent_get_first_property(Event, ICAL_RECURRENCEID_PROPERTY)) {
@@ -733,6 +933,7 @@ private:
     TStartSet taken;
     const bool several = rules > 1 || dates;
     const auto offer = [&](const icaltimetype& T) {
+      if (FEventCut) return oPastWindow;
       const RLocalTime local = ToLocal(T);
       if (CompareDates(local.Date, FLast) > 0) return oPastWindow;
       if (excluded.Contains(T)) return oExcluded;
@@ -740,13 +941,28 @@ private:
         if (taken.Contains(T)) return oTaken;
         taken.Add(T);
       }
-      if (InWindow(local.Date)) Add(T, local);
+      if (InWindow(local.Date)) {
+        if (FEventLines == MaxEventLines) {
+          CutAtLines(local);
+          return oPastWindow;
+        }
+        Add(T, local);
+      }
       return oTaken;
     };
     offer(start);
+    size_t ruleNo = 0;
     for (icalproperty* p = icalcomponent_get_first_property(Event, ICAL_RRULE_PROPERTY); p;
-         p = icalcomponent_get_next_property(Event, ICAL_RRULE_PROPERTY))
-      Expand(icalproperty_get_rrule(p), start, offer);
+         p = icalcomponent_get_next_property(Event, ICAL_RRULE_PROPERTY), ++ruleNo) {
+      const icalrecurrencetype rule = icalproperty_get_rrule(p);
+      const int64_t interval = ruleNo < Intervals.size() && Intervals[ruleNo] > 0 ? Intervals[ruleNo] : rule.interval;
+      if (interval > MaxLibraryInterval && !IsOwnRule(rule, start)) {
+        std::cerr << ProgramPrefix << EventName(FUid) << ": rule with INTERVAL=" << interval
+                  << " left out (at most " << MaxLibraryInterval << " for rules by the day, week, month or year)\n";
+        continue;
+      }
+      Expand(rule, interval, start, offer);
+    }
     for (icalproperty* p = icalcomponent_get_first_property(Event, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(Event, ICAL_RDATE_PROPERTY)) {
       const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
@@ -757,58 +973,116 @@ private:
 
   // The seconds (on the line rules step along) where a rule without a count may start stepping:
   // where the window starts, two days early for the zones.
-  int64_t WindowStartSeconds() const { return icaltime_as_timet(DateOf(IncDateEx(FFirst, 0, 0, -2))); }
+  int64_t WindowStartSeconds() const { return WallSeconds(DateOf(IncDateEx(FFirst, 0, 0, -2))); }
+
+  // A rule's times are reckoned in the wall time of its start (RFC 5545 3.3.10) and only then placed
+  // in the start's zone: a wall time that the zone skips is no occurrence and does not count, and
+  // one that occurs twice is the first.
+  struct RRuleLine {
+    icaltimetype Start = icaltime_null_time();  // the start's wall time (floating)
+    const icaltimezone* Zone = nullptr;        // the start's zone; none for a floating start or a date
+    icaltimetype WallEnd = icaltime_null_time();  // the rule's UNTIL as wall time (a day late when it
+                                                  // is an instant, which ends the rule itself)
+    bool EndIsInstant = false;
+    int64_t EndInstant = 0;
+  };
+
+  static RRuleLine LineOf(const icalrecurrencetype& Rule, const icaltimetype& Start) {
+    RRuleLine line;
+    line.Start = Start;
+    line.Start.zone = nullptr;
+    line.Zone = Start.is_date ? nullptr : Start.zone;
+    line.WallEnd = Rule.until;
+    line.WallEnd.zone = nullptr;
+    if (line.Zone && !icaltime_is_null_time(Rule.until) && !Rule.until.is_date && Rule.until.zone) {
+      line.EndIsInstant = true;
+      line.EndInstant = InstantSeconds(Rule.until);
+      line.WallEnd = icaltime_from_timet_with_zone(static_cast<time_t>(line.EndInstant + 24 * 3600), 0,
+                                                   const_cast<icaltimezone*>(line.Zone));
+      line.WallEnd.zone = nullptr;
+    }
+    return line;
+  }
+
+  // Offers the wall time Wall of the rule on Line: oSkipped (not to be counted) when the zone skips
+  // it, oPastWindow past the rule's end.
+  template <typename TOffer>
+  static TOffered OfferWall(const RRuleLine& Line, icaltimetype Wall, TOffer& Offer) {
+    Wall.zone = Line.Zone;
+    if (Line.Zone) {
+      bool exists = true;
+      const int64_t instant = InstantSeconds(Wall, &exists);
+      if (!exists) return oSkipped;
+      if (Line.EndIsInstant && instant > Line.EndInstant) return oPastWindow;
+    }
+    return Offer(Wall);
+  }
+
+  // Whether the starts of Rule from Start are reckoned here rather than by libical's iterator.
+  static bool IsOwnRule(const icalrecurrencetype& Rule, const icaltimetype& Start) {
+    return !Start.is_date && ((IsPlainRule(Rule) && ShortStep(Rule, 1) > 0) || IsMinuteRule(Rule));
+  }
 
   // Offers the starts of Rule after Start, in order, one for each minute (the book's times have no
   // seconds), as long as they come before the window's end. Rules by the hour, minute or second are
   // reckoned here (libical's iterator steps through every second of them and skips the first start
-  // of a BY part when the rule's start does not fit it); the others go through that iterator.
+  // of a BY part when the rule's start does not fit it); the others go through that iterator, given
+  // the wall time of the start, as it misplaces the times after a change of a zone's offset.
   template <typename TOffer>
-  void Expand(const icalrecurrencetype& Rule, const icaltimetype& Start, TOffer& Offer) {
-    if (!Start.is_date && ShortStep(Rule) > 0 && IsPlainRule(Rule)) return ExpandGrid(Rule, Start, Offer);
-    if (!Start.is_date && IsMinuteRule(Rule)) return ExpandMinutes(Rule, Start, Offer);
-    icaltimetype first = Start;
-    const int64_t step = ShortStep(Rule);
+  void Expand(const icalrecurrencetype& Rule, int64_t Interval, const icaltimetype& Start, TOffer& Offer) {
+    const RRuleLine line = LineOf(Rule, Start);
+    if (!Start.is_date && IsPlainRule(Rule) && ShortStep(Rule, Interval) > 0)
+      return ExpandGrid(Rule, Interval, line, Offer);
+    if (!Start.is_date && IsMinuteRule(Rule)) return ExpandMinutes(Rule, Interval, line, Offer);
+    icaltimetype first = line.Start;
+    const int64_t step = ShortStep(Rule, Interval);
     // A rule without a count starts where the window starts (two days early for the zones): a rule
     // by the day or longer through the iterator's own start, a rule by the hour or shorter from the
     // last start of its grid before there (the iterator's own start would restart the grid at the
     // day's first start).
     const int64_t from = WindowStartSeconds();
-    if (Rule.count == 0 && step > 0 && from > RuleSeconds(Start)) {
-      const int64_t start = RuleSeconds(Start);
-      first = RuleTime(start + FloorDivide(from - start, step) * step, Start.zone);
-      first.zone = Start.zone;
+    if (Rule.count == 0 && step > 0 && from > WallSeconds(line.Start)) {
+      const int64_t start = WallSeconds(line.Start);
+      first = WallTime(start + FloorDivide(from - start, step) * step);
     }
-    icalrecur_iterator* it = icalrecur_iterator_new(Rule, first);
+    // The count is kept here, as the times a zone skips do not count, and an end that is an instant
+    // is compared here.
+    icalrecurrencetype wallRule = Rule;
+    wallRule.count = 0;
+    wallRule.until = line.WallEnd;
+    icalrecur_iterator* it = icalrecur_iterator_new(wallRule, first);
     if (!it) return;
     if (Rule.count == 0 && step == 0) {
-      icaltimetype t = Start;
+      icaltimetype t = line.Start;
       const RDate day = IncDateEx(FFirst, 0, 0, -2);
       t.year = day.Year;
       t.month = day.Month;
       t.day = day.Day;
-      if (icaltime_compare(t, Start) > 0) icalrecur_iterator_set_start(it, t);
+      if (icaltime_compare(t, line.Start) > 0) icalrecur_iterator_set_start(it, t);
     }
     // The start counts as the first of a count whether or not the rule gives it.
     const int64_t others = Rule.count > 0 ? Rule.count - 1 : -1;
     int64_t given = 0;
     int64_t last = Start.is_date ? DayKey(Start) : MinuteKey(Start);
-    icaltimetype t = Start;
+    icaltimetype t = line.Start;
     for (int64_t n = 0;; ++n) {
       if (n == FStepLimit) {
+        t.zone = line.Zone;
         Cut(n, t);
         break;
       }
       t = icalrecur_iterator_next(it);
       if (icaltime_is_null_time(t)) break;
-      t.zone = Start.zone;
-      if (icaltime_compare(t, Start) == 0) continue;
-      if (given++ == others) break;
+      if (icaltime_compare(t, line.Start) == 0) continue;
+      if (given == others) break;
       const int64_t key = Start.is_date ? DayKey(t) : MinuteKey(t);
-      if (key == last) continue;
-      const TOffered offered = Offer(t);
-      if (offered == oPastWindow) break;
-      if (offered == oTaken) last = key;
+      if (key != last) {
+        const TOffered offered = OfferWall(line, t, Offer);
+        if (offered == oSkipped) continue;
+        if (offered == oPastWindow) break;
+        if (offered == oTaken) last = key;
+      }
+      ++given;
     }
     icalrecur_iterator_free(it);
   }
@@ -816,46 +1090,59 @@ private:
   // The starts of a rule by the hour, minute or second without any BY part, reckoned along its
   // grid: one each minute at the most, from the window's start for a long series.
   template <typename TOffer>
-  void ExpandGrid(const icalrecurrencetype& Rule, const icaltimetype& Start, TOffer& Offer) {
-    const int64_t step = ShortStep(Rule);
-    const int64_t start = RuleSeconds(Start);
-    const bool until = !icaltime_is_null_time(Rule.until);
-    const int64_t last = until ? RuleSeconds(Rule.until) : 0;
+  void ExpandGrid(const icalrecurrencetype& Rule, int64_t Interval, const RRuleLine& Line, TOffer& Offer) {
+    const int64_t step = ShortStep(Rule, Interval);
+    const int64_t start = WallSeconds(Line.Start);
+    const bool until = !icaltime_is_null_time(Line.WallEnd);
+    const int64_t last = until ? WallSeconds(Line.WallEnd) : 0;
     const int64_t from = WindowStartSeconds();
     int64_t k = from > start ? std::max<int64_t>(FloorDivide(from - start, step), 1) : 1;
+    // The points of the grid that the zone skipped on the way to the window count for none.
+    int64_t skipped = Rule.count > 0 && k > 1 ? SkippedGridPoints(Line.Zone, start, step, k) : 0;
     const int64_t startMinute = FloorDivide(start, 60);
     for (;;) {
-      if (Rule.count > 0 && k >= Rule.count) break;
+      if (Rule.count > 0 && k - skipped >= Rule.count) break;
       const int64_t seconds = start + k * step;
       if (until && seconds > last) break;
       const int64_t minute = FloorDivide(seconds, 60);
-      if (minute != startMinute) {
-        icaltimetype t = RuleTime(seconds, Start.zone);
-        t.zone = Start.zone;
-        if (Offer(t) == oPastWindow) break;
-      }
       // The first point of the grid in the next minute.
-      k = step >= 60 ? k + 1 : FloorDivide((minute + 1) * 60 - start + step - 1, step);
+      const int64_t next = step >= 60 ? k + 1 : FloorDivide((minute + 1) * 60 - start + step - 1, step);
+      if (minute != startMinute) {
+        const TOffered offered = OfferWall(Line, WallTime(seconds), Offer);
+        if (offered == oPastWindow) break;
+        if (offered == oSkipped) skipped += next - k;
+      }
+      k = next;
     }
+  }
+
+  // How many of the points of a grid from Start in steps of Step, from the first after Start to
+  // the one before point K, fall on wall times that Zone skips.
+  static int64_t SkippedGridPoints(const icaltimezone* Zone, int64_t Start, int64_t Step, int64_t K) {
+    int64_t skipped = 0;
+    // The number of points of the grid (after Start, before point K) before the wall time Wall.
+    const auto before = [&](int64_t Wall) {
+      return std::clamp<int64_t>(FloorDivide(Wall - Start + Step - 1, Step), 1, K) - 1;
+    };
+    ForEachSkippedWallTime(Zone, Start + Step, Start + K * Step, [&](int64_t First, int64_t End) {
+      skipped += before(End) - before(First);
+    });
+    return skipped;
   }
 
   // The starts of a rule by the hour, minute or second with BY parts, reckoned in the wall time of
   // its start's zone.
   template <typename TOffer>
-  void ExpandMinutes(const icalrecurrencetype& Rule, const icaltimetype& Start, TOffer& Offer) {
-    icaltimetype until = Rule.until;
-    if (!icaltime_is_null_time(until) && !until.is_date && until.zone && Start.zone && until.zone != Start.zone)
-      until = icaltime_convert_to_zone(until, const_cast<icaltimezone*>(Start.zone));
-    const RRuleMinutesEnd end =
-        ForEachRuleMinute(Rule, Start, until, DateOf(IncDateEx(FFirst, 0, 0, -2)), DateOf(IncDateEx(FLast, 0, 0, 1)),
-                          FStepLimit, [&](const icaltimetype& T) {
-                            icaltimetype t = T;
-                            t.zone = Start.zone;
-                            return Offer(t) != oPastWindow;
-                          });
+  void ExpandMinutes(const icalrecurrencetype& Rule, int64_t Interval, const RRuleLine& Line, TOffer& Offer) {
+    const RRuleMinutesEnd end = ForEachRuleMinute(
+        Rule, Interval, Line.Start, Line.WallEnd, DateOf(IncDateEx(FFirst, 0, 0, -2)),
+        DateOf(IncDateEx(FLast, 0, 0, 1)), FStepLimit, [&](const icaltimetype& T) {
+          const TOffered offered = OfferWall(Line, T, Offer);
+          return offered == oPastWindow ? rmStop : offered == oSkipped ? rmSkipped : rmTaken;
+        });
     if (!end.Cut) return;
     icaltimetype reached = end.Reached;
-    reached.zone = Start.zone;
+    reached.zone = Line.Zone;
     Cut(end.Steps, reached);
   }
 
@@ -875,6 +1162,14 @@ private:
     std::cerr << ProgramPrefix << "repeating event \"" << FUid << "\" cut off after " << Steps << " steps at "
               << BookDateText(local.Date) << (T.is_date ? "" : local.Min < 600 ? " 0" : " ")
               << (T.is_date ? std::string() : TimeText(local.Min)) << "\n";
+  }
+
+  // The current event reached MaxEventLines before its occurrence at Local: the rest is cut off.
+  void CutAtLines(const RLocalTime& Local) {
+    FEventCut = true;
+    ++FReport.CutRules;
+    std::cerr << ProgramPrefix << "repeating event \"" << FUid << "\" cut off after " << MaxEventLines << " lines at "
+              << BookDateText(Local.Date) << (Local.Min < 600 ? " 0" : " ") << TimeText(Local.Min) << "\n";
   }
 
   bool InWindow(const RDate& Day) const { return CompareDates(Day, FFirst) >= 0 && CompareDates(Day, FLast) <= 0; }
@@ -940,6 +1235,7 @@ private:
     if (CheckDate(o.EndDate) != TDateCheck::ckValid) return false;
     FOut.push_back({o.StartDate, o.StartMin, static_cast<int32_t>(FOut.size()), o.Timed,
                     OccurrenceLine(o, FItem.get())});
+    ++FEventLines;
     return true;
   }
 
@@ -954,6 +1250,8 @@ private:
   std::map<std::string, RZone> FZones;
   std::map<int32_t, TZonePtr> FFixedZones;
   std::string_view FUid;  // of the current event
+  int32_t FEventLines = 0;  // the lines the current event wrote
+  bool FEventCut = false;   // whether MaxEventLines cut it off
   TOwned<TScheduleItem> FItem = MakeOwned<TScheduleItem>(nullptr);  // writes the lines of the current event
   bool FExactEnd = false;
   int64_t FSeconds = 0;
@@ -996,7 +1294,11 @@ bool ImportCalendarLines(const std::string& Text, const RDate& ImportDay, std::v
       continue;
     }
     read = true;
+    for (const RLeftOutZoneRule& left : BoundZoneRules(frame.get()))
+      std::cerr << ProgramPrefix << "time zone \"" << left.Zone << "\": rule " << left.Rule
+                << " left out, as no zone changes its offset that often\n";
     TEventExpander(frame.get(), ImportDay, StepLimit, unknownZones, report, occurrences).Run(calendar.Events);
+    ForgetZoneOffsets();  // the calendar's zones go with it
   }
   if (report.LeftOutEvents > 0)
     std::cerr << ProgramPrefix << report.LeftOutEvents << (report.LeftOutEvents == 1 ? " event" : " events")

@@ -12,15 +12,22 @@
 inline constexpr int32_t ImportYearsBefore = 1;
 inline constexpr int32_t ImportYearsAfter = 2;
 
+// The most lines one event writes: far more than any calendar's event has over the window (a
+// rule of every hour gives some 26,000), and the rest of a rule by the minute or second is cut off
+// here rather than fill the book with millions.
+inline constexpr int32_t MaxEventLines = 100000;
+
 // What an import left out or cut short; each is said on the error output as well.
 struct RImportReport {
   int32_t LeftOutEvents = 0;  // events that could not be read (no start, unreadable)
-  int32_t CutRules = 0;       // repeating events that the step limit ended before the window's end
+  int32_t CutRules = 0;       // repeating events that the step limit or MaxEventLines ended before
+                              // the window's end
 };
 
 // The book lines (code page 932) of the events of Text (iCalendar, UTF-8), in the order of their
 // start in local time: all-day events by their dates (several days a span), timed events by local
-// start date and times; one line for each minute at the most, as the book's times have no seconds.
+// start date and times; one line for each minute at the most, as the book's times have no seconds,
+// and MaxEventLines for an event.
 // False when Text is no iCalendar data. A repeating rule that libical steps through takes StepLimit
 // steps at the most; 0 allows one for every minute of the window.
 bool ImportCalendarLines(const std::string& Text, const RDate& ImportDay, std::vector<std::string>& Lines,

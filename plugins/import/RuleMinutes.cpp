@@ -41,11 +41,6 @@ bool IsLeapYear(int32_t Year) { return (Year % 4 == 0 && Year % 100 != 0) || Yea
 
 int64_t DaysOf(const icaltimetype& T) { return CivilDays(T.year, T.month, T.day); }
 
-// The wall time of T in seconds on the line of CivilDays.
-int64_t WallSeconds(const icaltimetype& T) {
-  return DaysOf(T) * SecondsPerDay + (T.is_date ? 0 : T.hour * 3600 + T.minute * 60 + T.second);
-}
-
 // The values of a BY list from Low to High, in order and each once.
 std::vector<int32_t> ListValues(const short* List, int32_t Size, int32_t Low, int32_t High) {
   std::vector<int32_t> values;
@@ -122,6 +117,10 @@ private:
 
 int64_t FloorDivide(int64_t A, int64_t B) { return A / B - (A % B < 0 ? 1 : 0); }
 
+int64_t WallSeconds(const icaltimetype& T) {
+  return DaysOf(T) * SecondsPerDay + (T.is_date ? 0 : T.hour * 3600 + T.minute * 60 + T.second);
+}
+
 bool IsMinuteRule(const icalrecurrencetype& Rule) {
   if (Rule.freq != ICAL_HOURLY_RECURRENCE && Rule.freq != ICAL_MINUTELY_RECURRENCE &&
       Rule.freq != ICAL_SECONDLY_RECURRENCE)
@@ -132,11 +131,11 @@ bool IsMinuteRule(const icalrecurrencetype& Rule) {
   return true;
 }
 
-RRuleMinutesEnd ForEachRuleMinute(const icalrecurrencetype& Rule, const icaltimetype& Start,
+RRuleMinutesEnd ForEachRuleMinute(const icalrecurrencetype& Rule, int64_t Interval, const icaltimetype& Start,
                                   const icaltimetype& Until, const icaltimetype& From, const icaltimetype& Last,
-                                  int64_t StepLimit, const std::function<bool(const icaltimetype&)>& Each) {
+                                  int64_t StepLimit, const std::function<TRuleMinute(const icaltimetype&)>& Each) {
   RRuleMinutesEnd end;
-  const int64_t interval = std::max<int64_t>(Rule.interval, 1);
+  const int64_t interval = std::max<int64_t>(Interval, 1);
   const bool hourly = Rule.freq == ICAL_HOURLY_RECURRENCE;
   const bool secondly = Rule.freq == ICAL_SECONDLY_RECURRENCE;
   const int64_t start = WallSeconds(Start);
@@ -202,13 +201,13 @@ RRuleMinutesEnd ForEachRuleMinute(const icalrecurrencetype& Rule, const icaltime
           }
         }
         if (count == 0) continue;
-        const bool lastMinute = left >= 0 && count >= left;
-        if (left >= 0 && !lastMinute) left -= count;
         if (minuteNo != 0) {
-          icaltimetype t = icaltime_from_timet_with_zone(static_cast<time_t>(first), 0, nullptr);
-          if (!Each(t)) return end;
+          const TRuleMinute taken = Each(icaltime_from_timet_with_zone(static_cast<time_t>(first), 0, nullptr));
+          if (taken == rmStop) return end;
+          if (taken == rmSkipped) continue;
         }
-        if (lastMinute) return end;
+        if (left >= 0 && count >= left) return end;
+        if (left >= 0) left -= count;
       }
     }
   }

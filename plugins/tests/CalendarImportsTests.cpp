@@ -208,16 +208,35 @@ TEST_F(CalendarImportTest, HourlyRulesWithoutAnEndFillTheWindowOnce) {
   }
 }
 
+// A counted rule by the hour in New York reaches the window (from 2025-06-15 in Tokyo, 2025-06-14
+// 11:00 in New York) through the wall times of its zone: 6168 of them from its start to
+// 2025-06-15 00:00 EDT, of which 2025-03-09 02:00 does not exist and 2024-11-03 01:00 comes once;
+// so its 6170th and last is 2025-06-15 02:00 EDT, 15:00 in Tokyo.
+TEST_F(CalendarImportTest, ACountedRuleByTheHourCountsTheWallTimesOfItsZone) {
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ImportCalendarLines(Calendar(Event("UID:h\r\nDTSTART;TZID=America/New_York:20241001T000000\r\n"
+                                                 "RRULE:FREQ=HOURLY;COUNT=6170\r\nSUMMARY:H\r\n")),
+                                  MakeDate(2026, 6, 15), lines));
+  ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(lines.front(), "2025/6/15 00:00 \"H\"");
+  EXPECT_EQ(lines.back(), "2025/6/15 15:00 \"H\"");
+}
+
 // The feeds of the fixture files, each written by the importer's own work on 2026-06-15 (Tokyo)
 // into a book of the data folder: every well-formed line read whatever its line ends and folds, a
 // control byte dropped from its text and an event without a start said, DTSTART the first of a
-// COUNT, Windows zone names, each minute once, and the newest version of a series deciding its
-// moved instances.
+// COUNT, Windows zone names (by their table of display names, with their daylight time), each
+// minute once, the newest version of a series deciding its moved instances; the times of rules in
+// zones whose clocks go forward or back, reckoned in the zones' wall time (RFC 5545 3.3.5,
+// 3.3.10); intervals beyond 32767; BEGIN and END matched by name; a zone rule by the minute; an
+// event of endless lines cut off; lines without a colon and text that is not UTF-8 said.
 TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
   const struct {
     const char* File;
-    std::vector<std::string> Lines;  // after the header
+    std::vector<std::string> Lines;  // after the header; with Total, the first and the last of them
     std::string Errors = "";
+    int32_t Total = 0;
+    TImportResult Result = irWritten;
   } cases[] = {
       {"cr-only.ics", {"2027/1/5 \"one\"", "2027/1/6 18:00 \"two\""}},
       {"folds.ics",
@@ -236,6 +255,8 @@ TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
        {"2027/1/15 17:00 \"offset\"", "2027/1/16 17:00 \"cities\"", "2027/1/17 12:30 \"display name\"",
         "2027/1/18 21:30 \"offset of a display name\"", "2027/1/19 18:00 \"UTC\"", "2027/1/20 09:00 \"Windows ID\"",
         "2027/1/21 09:00 \"unknown\"", "2027/1/22 09:00 \"unknown again\"", "2027/7/16 16:00 \"cities in summer\""},
+       "VelmoraImport: unknown time zone \"(GMT +01:00)\", read as UTC+01:00 all year\n"
+       "VelmoraImport: unknown time zone \"(UTC-03:30) Somewhere\", read as UTC-03:30 all year\n"
        "VelmoraImport: unknown time zone \"Atlantis Standard Time\", read as local time\n"},
       {"moved.ics",
        {"2027/1/4 \"weekly\"", "2027/1/19 \"moved in the newest version\"", "2027/1/26 \"moved and not excluded\""}},
@@ -244,32 +265,87 @@ TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
         "2027/2/2 19:00 \"three a minute\"", "2027/2/2 19:01 \"three a minute\"", "2027/2/2 19:02 \"three a minute\"",
         "2027/2/3 19:00 \"by minute of the hour\"", "2027/2/3 19:01 \"by minute of the hour\"",
         "2027/2/3 19:02 \"by minute of the hour\"", "2027/2/4 19:00 \"off the grid\""}},
+      // New York goes from 02:00 EST to 03:00 EDT on 2027-03-14, Berlin from 02:00 CET to 03:00
+      // CEST on 2027-03-28: 02:30 does not exist there that day, and does not count.
+      {"spring-forward.ics",
+       {"2027/2/14 16:30 \"monthly at 02:30\"", "2027/3/13 16:30 \"daily at 02:30\"", "2027/3/14 15:00 \"hourly\"",
+        "2027/3/14 15:30 \"by the hour\"", "2027/3/14 16:00 \"hourly\"", "2027/3/14 16:30 \"by the hour\"",
+        "2027/3/14 16:30 \"start in the gap\"", "2027/3/14 17:00 \"hourly\"", "2027/3/15 14:30 \"by the hour\"",
+        "2027/3/15 15:30 \"daily at 02:30\"", "2027/3/15 15:30 \"start in the gap\"",
+        "2027/3/16 15:30 \"daily at 02:30\"", "2027/3/21 10:30 \"weekly at 02:30\"",
+        "2027/4/4 09:30 \"weekly at 02:30\"", "2027/4/11 09:30 \"weekly at 02:30\"",
+        "2027/4/14 15:30 \"monthly at 02:30\"", "2027/5/14 15:30 \"monthly at 02:30\""}},
+      // New York goes from 02:00 EDT back to 01:00 EST on 2027-11-07, Berlin from 03:00 CEST back
+      // to 02:00 CET on 2027-10-31: a time of that hour is its first, in daylight time.
+      {"fall-back.ics",
+       {"2027/10/30 09:30 \"daily at 02:30\"", "2027/10/31 09:30 \"daily at 02:30\"",
+        "2027/11/1 10:30 \"daily at 02:30\"", "2027/11/7 14:30 \"01:30 twice\""}},
+      // In daylight time: Newfoundland -02:30, Alaska -08:00, Lord Howe +11:00, Chatham +13:45;
+      // the file's own zone of a display name is -05:00 all year.
+      {"windows-names.ics",
+       {"2027/1/7 04:15 \"Chatham\"", "2027/1/7 07:00 \"Lord Howe\"", "2027/7/7 20:30 \"Newfoundland\"",
+        "2027/7/7 23:00 \"the file's own zone\"", "2027/7/8 02:00 \"Alaska\""}},
+      // 40000 minutes are 27 days 18:40, 36000 minutes 25 days; the next of every 65537 days lies
+      // 179 years on; an INTERVAL of 0 is none.
+      {"intervals.ics",
+       {"2027/1/10 \"every 65537 days\"", "2027/1/11 09:00 \"every 86400 seconds\"",
+        "2027/1/12 09:00 \"every 86400 seconds\"", "2027/1/13 09:00 \"every 86400 seconds\"",
+        "2027/1/15 \"no interval\"", "2027/2/1 09:00 \"every 40000 minutes\"", "2027/3/1 03:40 \"every 40000 minutes\"",
+        "2027/3/1 09:00 \"every 36000 minutes\"", "2027/3/26 09:00 \"every 36000 minutes\"",
+        "2027/3/28 22:20 \"every 40000 minutes\""},
+       "VelmoraImport: event \"days\": rule with INTERVAL=65537 left out (at most 32767 for rules by the day, "
+       "week, month or year)\n"
+       "VelmoraImport: event \"zero\": a rule that cannot be read left out: \"RRULE:FREQ=DAILY;INTERVAL=0;COUNT=2\"\n"},
+      {"stray-end.ics",
+       {"2027/1/5 \"stray END\"", "2027/1/6 \"alarm not closed\"", "2027/1/7 \"after them\""},
+       "VelmoraImport: \"END:VALARM\" without its BEGIN left out (in event \"a\")\n"},
+      // Without its daylight rule the zone keeps to -05:00 after 1970.
+      {"zone-rules.ics",
+       {"2027/7/7 23:00 \"in a zone of a minutely rule\""},
+       "VelmoraImport: time zone \"Eastern\": rule FREQ=MINUTELY;BYDAY=2SU;BYMONTH=3 left out, as no zone changes "
+       "its offset that often\n"},
+      // 100,000 minutes from 2027-01-01 09:00 are 69 days 10:40.
+      {"endless.ics",
+       {"2027/1/1 09:00 \"every second\"", "2027/3/11 19:39 \"every second\""},
+       "VelmoraImport: repeating event \"s\" cut off after 100000 lines at 2027/3/11 19:40\n",
+       MaxEventLines,
+       irWrittenCut},
+      {"damaged-lines.ics",
+       {"2027/1/20 \"caf?\""},
+       "VelmoraImport: event \"a\": a line without a colon left out: \"LOCATION Hall 3\"\n"
+       "VelmoraImport: event \"a\": text that is not UTF-8, read with \"?\"\n"},
   };
   TMainSettings settings;
   for (const auto& c : cases) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(RunCalendarImport({"/s", std::string(PLUGINS_FIXTURES) + "/" + c.File, "本.vld"}), irWritten) << c.File;
+    EXPECT_EQ(RunCalendarImport({"/s", std::string(PLUGINS_FIXTURES) + "/" + c.File, "本.vld"}), c.Result) << c.File;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.Errors) << c.File;
-    std::vector<std::string> book{"=?/?/? \"本\""};
-    book.insert(book.end(), c.Lines.begin(), c.Lines.end());
-    EXPECT_EQ(SplitLines(ReadFileBytes(settings.DataFile("本.vld"))), book) << c.File;
+    std::vector<std::string> book = SplitLines(ReadFileBytes(settings.DataFile("本.vld")));
+    ASSERT_FALSE(book.empty()) << c.File;
+    EXPECT_EQ(book.front(), "=?/?/? \"本\"") << c.File;
+    book.erase(book.begin());
+    if (c.Total > 0) {
+      EXPECT_EQ(book.size(), static_cast<size_t>(c.Total)) << c.File;
+      book = {book.front(), book.back()};
+    }
+    EXPECT_EQ(book, c.Lines) << c.File;
   }
 }
 
-// A rule by the minute without an end fills the whole window (one line every seven minutes here);
-// a rule that the step limit still ends before the window's end is said.
+// A rule by the minute without an end fills the whole window (one line every sixteen minutes here,
+// fewer than MaxEventLines); a rule that the step limit still ends before the window's end is said.
 TEST_F(CalendarImportTest, NoRuleIsCutInSilence) {
   std::vector<std::string> lines;
   RImportReport report;
   testing::internal::CaptureStderr();
   ASSERT_TRUE(ImportCalendarLines(
-      Calendar(Event("UID:m\r\nDTSTART:20250101T000000\r\nRRULE:FREQ=MINUTELY;INTERVAL=7\r\nSUMMARY:M\r\n")),
+      Calendar(Event("UID:m\r\nDTSTART:20250101T000000\r\nRRULE:FREQ=MINUTELY;INTERVAL=16\r\nSUMMARY:M\r\n")),
       MakeDate(2026, 6, 15), lines, &report));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(report.CutRules, 0);
-  ASSERT_EQ(lines.size(), 225669u);
-  EXPECT_EQ(lines.front(), "2025/6/15 00:01 \"M\"");
-  EXPECT_EQ(lines.back(), "2028/6/15 23:57 \"M\"");
+  ASSERT_EQ(lines.size(), 98730u);
+  EXPECT_EQ(lines.front(), "2025/6/15 00:00 \"M\"");
+  EXPECT_EQ(lines.back(), "2028/6/15 23:44 \"M\"");
 
   testing::internal::CaptureStderr();
   ASSERT_TRUE(ImportCalendarLines(

@@ -1,0 +1,183 @@
+#include "plugins/import/ZoneTimes.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "plugins/import/RuleMinutes.h"
+
+namespace {
+
+// The offsets from UTC of the zones in use, found for a stretch of time (a little over a year) at a
+// time and kept: libical looks every instant up afresh, which a rule of many occurrences would pay
+// for many times over. Changes of a zone less than a day apart are taken for one (no zone has
+// such).
+class TZoneOffsets {
+public:
+  // The offset, in seconds, that Zone has at the instant Seconds.
+  int32_t At(const icaltimezone* Zone, int64_t Seconds) {
+    const RStretch& stretch = Stretch(Zone, FloorDivide(Seconds, StretchSeconds));
+    const auto next = std::upper_bound(stretch.Changes.begin(), stretch.Changes.end(), Seconds,
+                                       [](int64_t S, const RChange& C) { return S < C.At; });
+    return next == stretch.Changes.begin() ? stretch.Offset : std::prev(next)->Offset;
+  }
+
+  // Calls Each(At, Before, After) for every change of Zone's offset from the instant From to the
+  // instant To, in order.
+  template <typename TEach>
+  void ForEachChange(const icaltimezone* Zone, int64_t From, int64_t To, TEach Each) {
+    for (int64_t n = FloorDivide(From, StretchSeconds); n <= FloorDivide(To, StretchSeconds); ++n) {
+      const RStretch& stretch = Stretch(Zone, n);
+      int32_t offset = stretch.Offset;
+      for (const RChange& change : stretch.Changes) {
+        if (change.At >= From && change.At <= To) Each(change.At, offset, change.Offset);
+        offset = change.Offset;
+      }
+    }
+  }
+
+  void Clear() { FStretches.clear(); }
+
+private:
+  static constexpr int64_t StretchSeconds = int64_t{1} << 25;
+  static constexpr int64_t Day = 24 * 3600;
+
+  struct RChange {
+    int64_t At;
+    int32_t Offset;  // from At on
+  };
+  struct RStretch {
+    int32_t Offset = 0;  // at its start
+    std::vector<RChange> Changes;
+  };
+
+  static int32_t LibraryOffset(const icaltimezone* Zone, int64_t Seconds) {
+    icaltimetype utc =
+        icaltime_from_timet_with_zone(static_cast<time_t>(Seconds), 0, icaltimezone_get_utc_timezone());
+    int daylight = 0;
+    return icaltimezone_get_utc_offset_of_utc_time(const_cast<icaltimezone*>(Zone), &utc, &daylight);
+  }
+
+  // Stretch N of Zone: its offset a day at a time, and each change to the second.
+  const RStretch& Stretch(const icaltimezone* Zone, int64_t N) {
+    const auto found = FStretches.find({Zone, N});
+    if (found != FStretches.end()) return found->second;
+    RStretch stretch;
+    const int64_t first = N * StretchSeconds;
+    stretch.Offset = LibraryOffset(Zone, first);
+    int32_t offset = stretch.Offset;
+    for (int64_t from = first; from < first + StretchSeconds; from += Day) {
+      const int64_t to = std::min(from + Day, first + StretchSeconds);
+      const int32_t then = LibraryOffset(Zone, to);
+      if (then == offset) continue;
+      int64_t low = from;  // still the old offset
+      int64_t high = to;   // already the new one
+      while (high - low > 1) {
+        const int64_t middle = low + (high - low) / 2;
+        (LibraryOffset(Zone, middle) == offset ? low : high) = middle;
+      }
+      stretch.Changes.push_back({high, then});
+      offset = then;
+    }
+    return FStretches.emplace(std::make_pair(Zone, N), std::move(stretch)).first->second;
+  }
+
+  std::map<std::pair<const icaltimezone*, int64_t>, RStretch> FStretches;
+};
+
+TZoneOffsets& ZoneOffsets() {
+  static TZoneOffsets offsets;
+  return offsets;
+}
+
+// The offset from UTC, in seconds, that Zone has at the instant Seconds.
+int32_t OffsetAt(const icaltimezone* Zone, int64_t Seconds) { return ZoneOffsets().At(Zone, Seconds); }
+
+// The most changes of offset that a rule of a zone may give in a year: real zones change twice at
+// the most, and libical works through every change from the rule's start at the zone's first use
+// (a rule by the minute takes it minutes).
+constexpr int32_t MaxZoneRuleChangesAYear = 12;
+
+// Whether the rule Rule of a zone's observance that starts at Start changes the offset more often
+// than MaxZoneRuleChangesAYear: a rule by the hour, minute or second always; another by its
+// changes in the year from Start.
+bool IsTooFrequentZoneRule(const icalrecurrencetype& Rule, icaltimetype Start) {
+  if (Rule.freq == ICAL_SECONDLY_RECURRENCE || Rule.freq == ICAL_MINUTELY_RECURRENCE ||
+      Rule.freq == ICAL_HOURLY_RECURRENCE)
+    return true;
+  if (icaltime_is_null_time(Start)) return false;
+  Start.zone = nullptr;
+  icalrecurrencetype year = Rule;
+  const icaltimetype yearLater = icaltime_add(Start, icaldurationtype_from_int(366 * 24 * 3600));
+  if (icaltime_is_null_time(year.until) || icaltime_compare(year.until, yearLater) > 0) year.until = yearLater;
+  icalrecur_iterator* it = icalrecur_iterator_new(year, Start);
+  if (!it) return false;
+  int32_t changes = 0;
+  while (changes <= MaxZoneRuleChangesAYear && !icaltime_is_null_time(icalrecur_iterator_next(it))) ++changes;
+  icalrecur_iterator_free(it);
+  return changes > MaxZoneRuleChangesAYear;
+}
+
+}  // namespace
+
+void ForEachSkippedWallTime(const icaltimezone* Zone, int64_t From, int64_t To,
+                            const std::function<void(int64_t First, int64_t End)>& Each) {
+  if (!Zone) return;
+  constexpr int64_t Reach = 18 * 3600;  // further than any offset from UTC
+  ZoneOffsets().ForEachChange(Zone, From - Reach, To + Reach, [&](int64_t At, int32_t Before, int32_t After) {
+    if (After > Before) Each(At + Before, At + After);
+  });
+}
+
+// libical takes the second of a time that occurs twice, and reads a skipped one with the offset
+// from after the skip.
+int64_t InstantSeconds(const icaltimetype& T, bool* Exists) {
+  if (Exists) *Exists = true;
+  const int64_t wall = WallSeconds(T);
+  const icaltimezone* zone = T.zone;
+  if (!zone || T.is_date || zone == icaltimezone_get_utc_timezone()) return wall;
+  // The instants of a wall time lie within 14 hours of it; no zone changes its offset twice within
+  // a day and a half.
+  constexpr int64_t Reach = 18 * 3600;
+  const int32_t before = OffsetAt(zone, wall - Reach);
+  const int32_t after = OffsetAt(zone, wall + Reach);
+  const bool early = OffsetAt(zone, wall - before) == before;  // the wall time in the earlier offset
+  if (before == after && early) return wall - before;
+  const bool late = OffsetAt(zone, wall - after) == after;
+  if (early && late) return std::min(wall - before, wall - after);
+  if (late) return wall - after;
+  if (!early && Exists) *Exists = false;
+  return wall - before;
+}
+
+void ForgetZoneOffsets() { ZoneOffsets().Clear(); }
+
+std::vector<RLeftOutZoneRule> BoundZoneRules(icalcomponent* Calendar) {
+  std::vector<RLeftOutZoneRule> leftOut;
+  for (icalcomponent* zone = icalcomponent_get_first_component(Calendar, ICAL_VTIMEZONE_COMPONENT); zone;
+       zone = icalcomponent_get_next_component(Calendar, ICAL_VTIMEZONE_COMPONENT)) {
+    bool given = false;  // the zone's first rule left out
+    for (icalcomponent* part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); part;
+         part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+      icalproperty* startProp = icalcomponent_get_first_property(part, ICAL_DTSTART_PROPERTY);
+      const icaltimetype start = startProp ? icalproperty_get_dtstart(startProp) : icaltime_null_time();
+      std::vector<icalproperty*> refused;
+      for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); p;
+           p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY))
+        if (IsTooFrequentZoneRule(icalproperty_get_rrule(p), start)) refused.push_back(p);
+      for (icalproperty* p : refused) {
+        if (!given) {
+          icalproperty* tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+          const char* name = tzid ? icalproperty_get_tzid(tzid) : nullptr;
+          const char* rule = icalproperty_get_value_as_string(p);
+          leftOut.push_back({name ? name : "", rule ? rule : ""});
+          given = true;
+        }
+        icalcomponent_remove_property(part, p);
+        icalproperty_free(p);
+      }
+    }
+  }
+  return leftOut;
+}
+
