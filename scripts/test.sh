@@ -38,17 +38,19 @@ echo "The tests of the block stores, built without the sanitizer (build/stores):
 
 # The runner of each group records how each case ended (testsupport/RunGroup.sh).
 shopt -s nullglob
-files=("$records"/*/*.txt)
+files=("$records"/test/*.txt "$records"/stores/*.txt)
 if ((${#files[@]})); then
   awk '
     FNR == 1 { build = FILENAME ~ /\/records\/stores\// ? " [build/stores]" : "" }
     $1 == "passed" { ++passed }
     $1 == "skipped" || $1 == "failed" || $1 == "crashed" {
-      line = $2 build
-      if (NF > 2) { $1 = $2 = ""; sub(/^ +/, ""); line = line ": " $0 }
+      kind = $1
+      line = $2
+      if (NF > 2) { $1 = $2 = ""; sub(/^ +/, ""); line = line " (" $0 ")" }
+      line = line build
+      if (kind == "skipped") skips[++skipped] = line
+      else fails[++failed] = line
     }
-    $1 == "skipped" { skips[++skipped] = line }
-    $1 == "failed" || $1 == "crashed" { fails[++failed] = line }
     END {
       if (skipped) { print "\nSkipped cases:"; for (i = 1; i <= skipped; ++i) print "  " skips[i] }
       if (failed) { print "\nFailed cases:"; for (i = 1; i <= failed; ++i) print "  " fails[i] }

@@ -64,25 +64,31 @@ while :; do
     echo "crashed $current $why" >>"$record.txt"
     reported[$current]=1
     progress=1
-  elif ((status != 0 && !caseFailed)); then
-    # No case failed, yet the process did: before its first case or after its last (a leak
-    # report at the end).
-    if ((${#planned[@]} == 0)); then
-      echo "[  FAILED  ] $suite (the program ended before its first case: $why)"
-    else
-      echo "[  FAILED  ] $suite ($why, outside its cases)"
-    fi
-    echo "crashed $suite $why" >>"$record.txt"
+    failed=1
   fi
   remaining=()
   for name in "${planned[@]}"; do
     [[ -z ${reported[$name]:-} ]] && remaining+=("$name")
   done
-  ((${#remaining[@]} == 0)) && break
+  if ((${#remaining[@]} == 0)); then
+    # Every case ended, yet the process failed where no case did: before the first case (the
+    # program did not start) or after the last (a leak report at the end).
+    if ((status != 0 && !caseFailed)) && [[ -z $current ]]; then
+      if ((${#planned[@]} == 0)); then
+        echo "[  FAILED  ] $suite (the program ended before its first case, $why)"
+      else
+        echo "[  FAILED  ] $suite (the process ended after its cases, $why)"
+      fi
+      echo "crashed $suite $why" >>"$record.txt"
+    fi
+    break
+  fi
   if ((!progress)); then
+    # The process ended before the first of the cases left (while the suite was set up): none of
+    # them can run.
     for name in "${remaining[@]}"; do
-      echo "[  FAILED  ] $name (did not run: $why)"
-      echo "crashed $name did not run: $why" >>"$record.txt"
+      echo "[  FAILED  ] $name (not run: the process ended before it, $why)"
+      echo "crashed $name not run: the process ended before it, $why" >>"$record.txt"
     done
     break
   fi

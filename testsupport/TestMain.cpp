@@ -11,6 +11,7 @@
 #include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -167,7 +168,15 @@ int main(int argc, char** argv) {
   // hear of a case's end in the opposite order).
   if (TCaseProgress* progress = TCaseProgress::FromEnvironment()) listeners.Append(progress);
 #if defined(__SANITIZE_ADDRESS__)
-  __sanitizer_set_death_callback([] { TCaseProgress::Ended("crashed: a sanitizer report"); });
+  // A sanitizer's report ends the process. Each sanitizer's library keeps a callback of its own:
+  // that of UndefinedBehaviorSanitizer is set through its library.
+  void (*const onReport)() = [] { TCaseProgress::Ended("crashed: a sanitizer report"); };
+  __sanitizer_set_death_callback(onReport);
+  if (void* ubsan = dlopen("libubsan.so.1", RTLD_NOW | RTLD_NOLOAD)) {
+    if (auto* set = reinterpret_cast<void (*)(void (*)())>(dlsym(ubsan, "__sanitizer_set_death_callback")))
+      set(onReport);
+    dlclose(ubsan);
+  }
 #endif
   listeners.Append(new TCaseEnd);
   auto* watch = new TCaseWatch;
