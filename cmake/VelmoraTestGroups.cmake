@@ -1,13 +1,16 @@
 # Run by CTest before the tests (see velmora_test_groups in Velmora.cmake): lists the cases of a
 # test program and writes one CTest case for each of its suites, so that the cases of a fixture or
-# suite share one process and pay the start of the sanitizer and of Qt once. The program prints
-# every case it runs and each failed one by name, so a failing group's output names the case; a
-# case that hangs is ended by the test main's watch with its name.
+# suite share one process and pay the start of the sanitizer and of Qt once. The group's runner
+# (testsupport/RunGroup.sh) names every case that failed, also one that ended the process (a
+# crash, a sanitizer report, a hang that the test main's watch ends), and runs the cases after
+# such a one in a new process; a group whose cases were all skipped shows as skipped.
 
 cmake_policy(VERSION 3.25)
 
-# Writes into Out the add_test lines of the suites of the test program Exe, run in WorkDir.
-function(velmora_write_test_groups Exe Out WorkDir)
+# Writes into Out the add_test lines of the suites of the test program Exe, run in WorkDir by the
+# runner Runner. The suites named in StoreSuites (ALL: every suite) test the block stores and
+# carry the label "stores".
+function(velmora_write_test_groups Exe Out WorkDir Runner StoreSuites)
   execute_process(COMMAND "${Exe}" --gtest_list_tests
                   WORKING_DIRECTORY "${WorkDir}"
                   OUTPUT_VARIABLE _listed
@@ -49,10 +52,14 @@ function(velmora_write_test_groups Exe Out WorkDir)
     # The watch of the test main ends a case that hangs; the group's limit leaves room for every
     # case of a long suite.
     math(EXPR _timeout "300 + 60 * ${_count_${_suite}}")
+    set(_labels "")
+    if(StoreSuites STREQUAL "ALL" OR _suite IN_LIST StoreSuites)
+      set(_labels " LABELS stores")
+    endif()
     string(APPEND _text
-           "add_test([==[${_suite}]==] [==[${Exe}]==] [==[--gtest_filter=${_suite}.*]==])\n"
+           "add_test([==[${_suite}]==] bash [==[${Runner}]==] [==[${Exe}]==] [==[${_suite}]==])\n"
            "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WorkDir}]==] "
-           "TIMEOUT ${_timeout})\n")
+           "TIMEOUT ${_timeout} SKIP_RETURN_CODE 77${_labels})\n")
   endforeach()
   file(WRITE "${Out}" "${_text}")
 endfunction()

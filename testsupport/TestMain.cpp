@@ -1,12 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 #include "platform/controls/Forms.h"
 #include "platform/painting/Graphics.h"
@@ -17,6 +24,74 @@
 extern "C" const char* __lsan_default_suppressions() { return LeakSuppressions(); }
 
 namespace {
+
+std::string CaseName(const testing::TestInfo& Info) {
+  return std::string(Info.test_suite_name()) + "." + Info.name();
+}
+
+// The course of the cases, one line each in the file that VELMORA_CASE_PROGRESS names, for the
+// group's runner (testsupport/RunGroup.sh): first the cases the process will run ("planned"), then
+// each case as it starts and as it ends ("passed", "failed" or "skipped" with the reason), and
+// "ended" with what ended the process where it is ended on purpose. A case that started and did
+// not end took the process with it: the runner names it as failed and runs the cases after it in
+// a new process. Each line is one write to a file opened for appending, so that a line written
+// while the process dies is whole or missing.
+class TCaseProgress : public testing::EmptyTestEventListener {
+public:
+  // The file of the variable, if any; the variable is removed, so that the programs a case starts
+  // write into no file of this process.
+  static TCaseProgress* FromEnvironment() {
+    const char* path = std::getenv("VELMORA_CASE_PROGRESS");
+    if (!path || !*path) return nullptr;
+    FFile = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    unsetenv("VELMORA_CASE_PROGRESS");
+    return FFile < 0 ? nullptr : new TCaseProgress;
+  }
+
+  // The process ends now, for Why: "crashed: ..." or "hung: ...". Safe to call from a handler of
+  // a fatal signal.
+  static void Ended(const char* Why) {
+    char line[256] = "ended ";
+    size_t length = 6;
+    for (const char* c = Why; *c && length < sizeof line - 1; ++c) line[length++] = *c;
+    line[length++] = '\n';
+    if (FFile >= 0 && write(FFile, line, length) < 0) return;
+  }
+
+private:
+  void OnTestProgramStart(const testing::UnitTest& Unit) override {
+    std::string lines;
+    for (int s = 0; s < Unit.total_test_suite_count(); ++s) {
+      const testing::TestSuite* suite = Unit.GetTestSuite(s);
+      for (int c = 0; c < suite->total_test_count(); ++c)
+        if (suite->GetTestInfo(c)->should_run()) lines += "planned " + CaseName(*suite->GetTestInfo(c)) + "\n";
+    }
+    Write(lines);
+  }
+  void OnTestStart(const testing::TestInfo& Info) override { Write("started " + CaseName(Info) + "\n"); }
+  void OnTestEnd(const testing::TestInfo& Info) override {
+    const testing::TestResult& result = *Info.result();
+    if (result.Failed()) {
+      Write("failed " + CaseName(Info) + "\n");
+    } else if (result.Skipped()) {
+      std::string reason;
+      for (int i = 0; i < result.total_part_count(); ++i)
+        if (result.GetTestPartResult(i).skipped()) reason = result.GetTestPartResult(i).message();
+      // One line, and no list separator for the runner's reader.
+      for (char& c : reason)
+        if (c == '\n' || c == '\r' || c == ';') c = ' ';
+      Write("skipped " + CaseName(Info) + (reason.empty() ? "" : " " + reason) + "\n");
+    } else {
+      Write("passed " + CaseName(Info) + "\n");
+    }
+  }
+
+  static void Write(const std::string& Lines) {
+    if (write(FFile, Lines.data(), Lines.size()) < 0) return;
+  }
+
+  static inline int FFile = -1;
+};
 
 // What a case leaves behind in the test helpers and in the application's shared objects (the
 // dialogs a program makes once and keeps) ends with it: the next case of the process starts as it
@@ -66,9 +141,10 @@ private:
       } else if (FChanged.wait_until(lock, FDeadline) == std::cv_status::timeout && !FCase.empty() &&
                  std::chrono::steady_clock::now() >= FDeadline) {
         std::fflush(stdout);
-        std::fprintf(stderr, "[  TIMEOUT ] %s ran longer than %lld seconds\n", FCase.c_str(),
-                     static_cast<long long>(CaseLimit.count()));
+        const std::string why = "ran longer than " + std::to_string(CaseLimit.count()) + " seconds";
+        std::fprintf(stderr, "[  TIMEOUT ] %s %s\n", FCase.c_str(), why.c_str());
         std::fflush(stderr);
+        TCaseProgress::Ended(("hung: " + why).c_str());
         _exit(1);
       }
     }
@@ -88,6 +164,20 @@ int main(int argc, char** argv) {
   // The sandbox was entered before the program's static objects were made (TestSandbox.cpp).
   testing::InitGoogleTest(&argc, argv);
   testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+  // First, so that a case ends in the record after what TCaseEnd frees at its end (the listeners
+  // hear of a case's end in the opposite order).
+  if (TCaseProgress* progress = TCaseProgress::FromEnvironment()) listeners.Append(progress);
+#if defined(__SANITIZE_ADDRESS__)
+  // A sanitizer's report ends the process. Each sanitizer's library keeps a callback of its own:
+  // that of UndefinedBehaviorSanitizer is set through its library.
+  void (*const onReport)() = [] { TCaseProgress::Ended("crashed: a sanitizer report"); };
+  __sanitizer_set_death_callback(onReport);
+  if (void* ubsan = dlopen("libubsan.so.1", RTLD_NOW | RTLD_NOLOAD)) {
+    if (auto* set = reinterpret_cast<void (*)(void (*)())>(dlsym(ubsan, "__sanitizer_set_death_callback")))
+      set(onReport);
+    dlclose(ubsan);
+  }
+#endif
   listeners.Append(new TCaseEnd);
   auto* watch = new TCaseWatch;
   listeners.Append(watch);

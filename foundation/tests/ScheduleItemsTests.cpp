@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "foundation/tests/DatePrint.h"
 #include "foundation/tests/ScheduleLines.h"
+#include "platform/system/BlockStores.h"
 #include "platform/system/SysUtils.h"
 #include "testsupport/TestSupport.h"
 #include "foundation/tests/TodayFixture.h"
@@ -208,6 +210,28 @@ TEST(ScheduleItem, MovingToAnotherBookTradesTheDefaults) {
   EXPECT_EQ(item->GetMainTime(), (RTime{9, 0}));
   EXPECT_EQ(item->GetFileNo(), 1);
 }
+
+// Under AddressSanitizer the stores are not in use (BlockStoresInUse) and every item is the
+// heap's; the build without it (build/stores) runs this case.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(ScheduleItem, TheStoreBlocksOfAClosedBooksItemsGoBackAtTheClose) {
+  TOwned<TDataListList> books =
+      MakeOwned<TDataListList>(TDataListItemClass::Of<TTestBook>(), TDataItemClass::Of<TScheduleItem>());
+  auto* book = static_cast<TTestBook*>(books->Add());
+  // Items for three blocks of their store. The first may fill the room of items freed before, in
+  // blocks that other items still hold; those of the second half lie in blocks taken for the book.
+  const size_t count = 3 * HugePageSize / sizeof(TScheduleItem);
+  std::set<const char*> blocks;
+  for (size_t i = 0; i < count; ++i) {
+    TScheduleItem* item = book->Add("2024/5/3 10:00 \"c\"");
+    if (i >= count / 2) blocks.insert(TBlockStore::BlockOf(item));
+  }
+  ASSERT_GE(blocks.size(), 2u);
+  for (const char* block : blocks) ASSERT_TRUE(InBlockStore(block));
+  books->Close(0);
+  for (const char* block : blocks) EXPECT_FALSE(InBlockStore(block));
+}
+#endif
 
 class ScheduleItemCheckTest : public TodayFixture {
 protected:

@@ -158,12 +158,9 @@ TEST(BlockStore, TheUntakenRoomGoesBackAndTheTakenSlotsKeepWhatTheyHold) {
   for (uint64_t* t : taken) store.Give(t);
 }
 
-TEST(BlockStore, LargeArraysLieOnHugePagesAndSmallOnesOnTheHeap) {
+TEST(BlockStore, LargeArraysKeepTheirValuesAsTheyGrow) {
   std::vector<int64_t, THugePageAllocator<int64_t>> large(size_t{3} << 18);
   for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<int64_t>(i);
-  if (BlockStoresInUse) {
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % (uintptr_t{2} << 20), 0u);
-  }
   // Growing past its room moves every value to the new room.
   large.push_back(-1);
   EXPECT_EQ(large[12345], 12345);
@@ -171,3 +168,16 @@ TEST(BlockStore, LargeArraysLieOnHugePagesAndSmallOnesOnTheHeap) {
   std::vector<int64_t, THugePageAllocator<int64_t>> small{1, 2, 3};
   EXPECT_EQ(small[2], 3);
 }
+
+// Under AddressSanitizer the stores are not in use (BlockStoresInUse): large arrays come from the
+// heap, where the sanitizer watches them. The build without it (build/stores) runs this case.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(BlockStore, LargeArraysLieOnHugePages) {
+  static_assert(BlockStoresInUse);
+  std::vector<int64_t, THugePageAllocator<int64_t>> large(size_t{3} << 18);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % HugePageSize, 0u);
+  // The new room of a grown array as well.
+  large.push_back(-1);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % HugePageSize, 0u);
+}
+#endif
