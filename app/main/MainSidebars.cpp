@@ -243,7 +243,7 @@ void TVelmoraMain::BookRenamed(const std::string& OldFileName, const std::string
 
 void TVelmoraMain::LoadedBooksChanged() {
   TStringList books;
-  FSchedule->GetBookNames(&books);
+  FSchedule->GetBookNames(&books, VelmoraOption->GetBooks());
   VelmoraOption->SetBooks(&books);
   SaveSettings();
   FSchedule->GetAnalyze()->Reanalyze();

@@ -335,7 +335,20 @@ void TVelmoraMain::ApplyOptions() {
     FLastTabIndex = index;
     FSchedule->SelectStyle(tabs.Get(index));
   }
-  OpenBooksWatched([this, o] { FSchedule->OpenBooks(o->GetBooks()); });
+  OpenBooksWatched([this] { OpenSettingsBooks(false); });
+}
+
+void TVelmoraMain::OpenSettingsBooks(bool Keep) {
+  // Without a data folder there is nowhere to look.
+  if (FSchedule->GetDataPath().empty()) return;
+  FSchedule->View()->OpenBooks(VelmoraOption->GetBooks(), Keep, true);
+  TScheduleLists* books = FSchedule->GetBooks();
+  if (books->UnopenedReason(WeatherBookName) == FileNotFoundReason) books->ForgetUnopened(WeatherBookName);
+}
+
+std::string TVelmoraMain::UnopenedBooksText(const std::vector<RUnopenedFile>& Books, const std::string& Folder) {
+  return UnopenedFilesText(Books) + "\r\n\r\n探した場所: \"" + Folder +
+         "\"\r\n\r\nこれらの予定帳は設定に残してあります。";
 }
 
 void TVelmoraMain::ApplyViewFlags() {
@@ -476,7 +489,7 @@ void TVelmoraMain::ReloadBooks(TStrings* Files) {
     OpenBooksWatched([&] { FSchedule->View()->OpenBooks(&names, true); });
   } else if (!keeping) {
     OpenBooksWatched([this] {
-      FSchedule->OpenBooks(VelmoraOption->GetBooks());
+      OpenSettingsBooks(false);
       FSchedule->GetAnalyze()->Reanalyze();
     });
   } else {
@@ -488,7 +501,7 @@ void TVelmoraMain::ReloadBooks(TStrings* Files) {
       try {
         for (int32_t i = books->Count() - 1; i >= 0; --i)
           if (!books->GetList(i)->Modified()) books->Close(i);
-        FSchedule->View()->OpenBooks(names, true);
+        OpenSettingsBooks(true);
         const auto place = [&](int32_t Index) {
           const int32_t at = names ? names->IndexOf(books->GetList(Index)->FileName()) : -1;
           return at < 0 ? INT32_MAX : at;
@@ -512,7 +525,7 @@ void TVelmoraMain::ReloadBooks(TStrings* Files) {
   std::vector<RUnopenedFile> failed;
   for (const RUnopenedFile& f : books->Unopened())
     if (!Files || Files->IndexOf(f.FileName) >= 0) failed.push_back(f);
-  if (!failed.empty()) ShowWarningMessage(UnopenedFilesText(failed), true);
+  if (!failed.empty()) ShowWarningMessage(UnopenedBooksText(failed, books->Path()), true);
 }
 
 void TVelmoraMain::QueryEndSession() { FShuttingDown = true; }
@@ -583,7 +596,7 @@ void TVelmoraMain::AfterFirstShow() {
   const int32_t errors = FSchedule->GetBooks()->ErrorCount();
   if (errors > 0) ShowWarningMessage(ErrorWarningText(errors), true);
   const std::vector<RUnopenedFile>& unopened = FSchedule->GetBooks()->Unopened();
-  if (!unopened.empty()) ShowWarningMessage(UnopenedFilesText(unopened), true);
+  if (!unopened.empty()) ShowWarningMessage(UnopenedBooksText(unopened, FSchedule->GetDataPath()), true);
 }
 
 bool TVelmoraMain::CloseQuery() {
@@ -658,9 +671,12 @@ void TVelmoraMain::FormDestroy() {
   TVelmoraOption* o = VelmoraOption;
   o->StyleTabs = FCoolTabSet->Tabs()->GetCommaText();
   o->StartStyleName = FSchedule->GetStyleName();
-  TStringList books;
-  FSchedule->GetBookNames(&books);
-  o->SetBooks(&books);
+  // Without a data folder no book was looked for: the settings keep theirs.
+  if (!FSchedule->GetDataPath().empty()) {
+    TStringList books;
+    FSchedule->GetBookNames(&books, o->GetBooks());
+    o->SetBooks(&books);
+  }
   o->DateCursorVisible = FSchedule->GetDateCursorVisible();
   o->StatusBarVisible = FMessageStatusBar->GetVisible();
   int32_t left = -1, top = -1, width = -1, height = -1;

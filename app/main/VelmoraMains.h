@@ -27,6 +27,7 @@ class TScheduleStyleFrame;
 class TScheduleStyleListFrame;
 class TSplitter;
 struct RLayout;
+struct RUnopenedFile;
 class TEditDate;
 class TGradBox;
 class TMainActions;
@@ -98,6 +99,13 @@ public:
   // Runs Work, which opens books: when it takes a second or more the progress dialog shows the
   // book being read and lets the user quit the program, which stops the opening.
   void OpenBooksWatched(const std::function<void()>& Work);
+  // Opens the books of the settings (beside the open ones with Keep). A book that is not in the
+  // data folder stays among the books not opened, to be said and kept in the settings; but for
+  // the weather book before a download has made it.
+  void OpenSettingsBooks(bool Keep);
+  // The box about books that could not be opened: each with why, the folder they were looked for
+  // in, and that the settings keep them.
+  static std::string UnopenedBooksText(const std::vector<RUnopenedFile>& Books, const std::string& Folder);
   // A message of a later start: during the start-up only "/Q" is acted on at once, the others
   // once the window is made.
   void CopyDataReceived(const TCopyDataMessage& Message);

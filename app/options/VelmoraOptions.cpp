@@ -9,6 +9,7 @@ const char* const DefaultStyleTabs =
     "Daily,VerticalWeekly,4Weekly,BlockMonthly,Monthly,2Monthly,Yearly,3YearsWeekly,Calendars,印刷用カレンダー";
 const char* const DefaultStartStyleName = "BlockMonthly";
 const char* const DefaultBooks = "スケジュール.vld,イベント.vld,誕生日.vld,日記.vld,週間天気.vld";
+const char* const WeatherBookName = "週間天気.vld";
 const char* const DefaultChimeFileName = "Chime.wav";
 const char* const DefaultAlarmFileName = "Alarm.wav";
 

@@ -99,6 +99,9 @@ protected:
 extern const char* const DefaultStyleTabs;
 extern const char* const DefaultStartStyleName;
 extern const char* const DefaultBooks;
+// The book of the default list that no default data holds: the weekly weather, which a download
+// makes once its feed is set up. Until then its absence is nothing to tell.
+extern const char* const WeatherBookName;
 extern const char* const DefaultChimeFileName;
 extern const char* const DefaultAlarmFileName;
 

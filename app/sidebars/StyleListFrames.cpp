@@ -83,7 +83,10 @@ void TBaseStyleListFrame::SelectStyle(const std::string& Name) {
 void TBaseStyleListFrame::LoadStyles() {
   if (FStyleFolder.empty()) return;
   TreeView->SetCheckBoxes(FShowCheckBoxes);
-  FStyleList->SavePresetFiles(FStyleFolder, false);
+  // The built-in styles get their files where these are missing; into a style folder that is
+  // there only (the data folder may have moved away while the program runs): the list then stays
+  // as it was.
+  if (DirectoryExists(FStyleFolder)) FStyleList->SavePresetFiles(FStyleFolder, false);
   TStringList files;
   GetFileList(FStyleFolder, &files, "*" + FStyleList->GetFileExt(), false, false, false);
   if (files.GetCount() > 0) {

@@ -333,7 +333,9 @@ TEST_F(DesktopCheck, AFullHourWithoutASoundDeviceLeavesTheProgramRunning) {
 // The data folder goes away while the program runs (a drive pulled out; a folder without
 // permission or a full disk refuse the save alike): an item added on the month page stays on the
 // page, the error box says at once which book cannot be saved and why, and closing the window asks
-// before anything is lost. With the folder back, "再試行" writes the item and the program ends.
+// before anything is lost. Nothing makes the folder anew meanwhile, the main menu opened neither,
+// and "再試行" while it is away fails and asks again. With the folder back, "再試行" writes the item
+// into it and the program ends.
 TEST_F(DesktopCheck, ABookThatCannotBeSavedIsToldAndQuittingAsks) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   if (IsSkipped()) return;
@@ -354,6 +356,14 @@ TEST_F(DesktopCheck, ABookThatCannotBeSavedIsToldAndQuittingAsks) {
   TDesktopSession::WaitUntil([&] { return !FDesktop->Find(error->Id); }, 10000);
   EXPECT_TRUE(Running());
 
+  // The main menu, from the Applications key.
+  ASSERT_TRUE(FDesktop->Key({"Menu"}));
+  const std::optional<TDesktopWindow> menu = WaitForPopup();
+  ASSERT_TRUE(menu) << "no menu from the Applications key";
+  ASSERT_TRUE(FDesktop->Key({"Escape"}));
+  WaitForPopupsGone();
+  EXPECT_FALSE(fs::exists(DataFolder()));
+
   // The window's close box, through the window manager's key.
   FDesktop->SettledScreen(FMain.Rect);
   before = Screen();
@@ -363,8 +373,22 @@ TEST_F(DesktopCheck, ABookThatCannotBeSavedIsToldAndQuittingAsks) {
   ExpectBoxShown(*question, before, "unsaved-question");
   EXPECT_TRUE(Running());
 
-  // The item was kept in memory all along: with the folder back, "再試行" (the box's default
-  // button) writes it, and the program ends.
+  // "再試行" (the box's default button) while the folder is away: the save fails again and the
+  // question comes back.
+  ASSERT_TRUE(FDesktop->Key({"Return"}));
+  const std::optional<TDesktopWindow> again = FDesktop->WaitForWindow(
+      FPid,
+      [&](const TDesktopWindow& W) {
+        return W.Id != question->Id && W.Title == reinterpret_cast<const char*>(u8"確認") && !W.OverrideRedirect;
+      },
+      20000);
+  ASSERT_TRUE(again) << "a failed retry did not ask again";
+  ExpectShown(*again, "unsaved-question-again");
+  EXPECT_FALSE(fs::exists(DataFolder()));
+  EXPECT_TRUE(Running());
+
+  // The item was kept in memory all along: with the folder back, "再試行" writes it, and the
+  // program ends.
   fs::rename(away, DataFolder());
   ASSERT_TRUE(FDesktop->Key({"Return"}));
   ASSERT_TRUE(FProgram->waitForFinished(StartTimeoutMs)) << "the program did not end";

@@ -62,6 +62,18 @@ protected:
     Main->GetSchedule()->GetBookNames(&names);
     return names.GetCommaText();
   }
+  // The texts of the message boxes that Work shows, each answered with OK.
+  static std::vector<std::string> BoxesOf(const std::function<void()>& Work) {
+    std::vector<std::string> boxes;
+    MessageDlgAnswer() = [&](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
+      boxes.push_back(Msg);
+      return mrOk;
+    };
+    Work();
+    Application->ProcessMessages();
+    MessageDlgAnswer() = nullptr;
+    return boxes;
+  }
 
   // A program folder of its own whose "Plugin/" holds the named (empty) plug-in programs.
   void UsePlugins(std::initializer_list<const char*> Names) {
@@ -117,6 +129,8 @@ TEST_F(MainWindowTest, ACancelledFirstRunLeavesTheDataFolderUnset) {
   EXPECT_EQ(OpenBooks(), "");
   Close();
   EXPECT_EQ(IniValue("DataPath"), "(missing)");
+  // No book was looked for: the books of the settings stay for the folder the next start takes.
+  EXPECT_EQ(IniValue("Books"), "(missing)");
 }
 
 TEST_F(MainWindowTest, CloseAndReopenKeepPlacementTabsStartStyleBooksAndFlags) {
@@ -291,14 +305,7 @@ TEST_F(MainWindowTest, HostileDataFoldersStillStartAndNameTheBooksTheyCannotOpen
     const std::string before = files();
     TVelmoraMain* m = Open();
     EXPECT_EQ(OpenBooks(), "a.vld,b.vld");
-    std::vector<std::string> boxes;
-    MessageDlgAnswer() = [&](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
-      boxes.push_back(Msg);
-      return mrOk;
-    };
-    m->Show();
-    Application->ProcessMessages();
-    MessageDlgAnswer() = nullptr;
+    const std::vector<std::string> boxes = BoxesOf([m] { m->Show(); });
     if (*c.Reason) {
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_NE(boxes[0].find("b.vld"), std::string::npos) << boxes[0];
@@ -340,28 +347,64 @@ TEST_F(MainWindowTest, ABookThatAReloadCannotReadIsSaidAndKept) {
     const fs::path b = FData.Path() / "b.vld", away = FData.Path().parent_path() / "b.vld.away";
     fs::rename(b, away);
     fs::create_directory(b);
-    std::vector<std::string> boxes;
-    MessageDlgAnswer() = [&](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
-      boxes.push_back(Msg);
-      return mrOk;
-    };
-    r.Reload(m);
-    Application->ProcessMessages();
+    std::vector<std::string> boxes = BoxesOf([&] { r.Reload(m); });
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], UnopenedFilesText({{"b.vld", "ファイルではなくフォルダーです"}}));
+    EXPECT_EQ(boxes[0],
+              TVelmoraMain::UnopenedBooksText({{"b.vld", "ファイルではなくフォルダーです"}}, FData.SysPath() + "/"));
     EXPECT_EQ(m->GetSchedule()->GetBooks()->Count(), 1);
     EXPECT_EQ(OpenBooks(), "a.vld,b.vld");
 
     fs::remove(b);
     fs::rename(away, b);
-    boxes.clear();
-    r.Reload(m);
-    Application->ProcessMessages();
-    MessageDlgAnswer() = nullptr;
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(BoxesOf([&] { r.Reload(m); }).empty());
     EXPECT_EQ(m->GetSchedule()->GetBooks()->Count(), 2);
     Close();
     EXPECT_EQ(IniValue("Books"), "a.vld,b.vld");
+    std::error_code ec;
+    fs::remove_all(FData.Path(), ec);
+    fs::create_directories(FData.Path());
+  }
+}
+
+// The books of the settings keep their places through a run, wherever those that cannot be opened
+// stand among them (a folder or a link to nowhere under a book's name, a book not in the data
+// folder), and through a change of the open books in the book sidebar. The first show names these
+// in one box, each with why, and where they were looked for; the window goes on. The weather book
+// of the default list, which no download has made yet, is not said.
+TEST_F(MainWindowTest, TheBooksOfTheSettingsKeepTheirPlacesAndThoseNotOpenedAreSaid) {
+  const struct {
+    const char* Books;
+    std::vector<RUnopenedFile> Said;
+    const char* AfterClosingMore;  // the settings' books once "more.vld" is closed in the sidebar
+  } cases[] = {
+      {"ok.vld,folder.vld,link.vld",
+       {{"folder.vld", "ファイルではなくフォルダーです"}, {"link.vld", "リンク先が見つかりません"}},
+       "ok.vld,folder.vld,link.vld"},
+      {"folder.vld,ok.vld,gone.vld,more.vld,週間天気.vld",
+       {{"folder.vld", "ファイルではなくフォルダーです"}, {"gone.vld", FileNotFoundReason}},
+       "folder.vld,ok.vld,gone.vld"},
+      {"gone.vld,more.vld,link.vld,ok.vld",
+       {{"gone.vld", FileNotFoundReason}, {"link.vld", "リンク先が見つかりません"}},
+       "gone.vld,link.vld,ok.vld"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Books);
+    for (const char* b : {"ok.vld", "more.vld"}) WriteBook(b, "=?/?/? \"本\"\r\n5/3 \"予定\"\r\n");
+    fs::create_directory(FData.Path() / "folder.vld");
+    fs::create_symlink("/media/none/link.vld", FData.Path() / "link.vld");
+    WriteIni("DataPath=" + FData.SysPath() + "/\r\nBooks=" + c.Books + "\r\n");
+    TVelmoraMain* m = Open();
+    EXPECT_EQ(BoxesOf([m] { m->Show(); }),
+              std::vector<std::string>{TVelmoraMain::UnopenedBooksText(c.Said, FData.SysPath() + "/")});
+    Close();
+    const std::string kept = std::string(c.Books).substr(0, std::string(c.Books).find(",週間天気.vld"));
+    EXPECT_EQ(IniValue("Books"), kept);
+
+    m = Open();
+    m->GetSchedule()->CloseBook("more.vld");
+    m->LoadedBooksChanged();
+    EXPECT_EQ(IniValue("Books"), c.AfterClosingMore);
+    Close();
     std::error_code ec;
     fs::remove_all(FData.Path(), ec);
     fs::create_directories(FData.Path());
@@ -1010,6 +1053,82 @@ TEST_F(MainWindowTest, ABookThatCannotBeSavedIsToldOnceKeepsTheChangeAndQuitting
   }
   EXPECT_EQ(ReadFileBytes(file).find("失われる予定"), std::string::npos);
   fs::remove(blocked);
+  Close();
+}
+
+// The data folder moved away while the program runs (a drive pulled out, the folder renamed):
+// whatever the person opens meanwhile, nothing makes it, or a folder in it, anew. A change is not
+// saved and is told once while the cause lasts; "再試行" at the end fails again while the folder is
+// away, and the question says why. Put back, the folder takes the change, nothing nested in it.
+TEST_F(MainWindowTest, ADataFolderMovedAwayIsNeverMadeAnew) {
+  PrepareData({"a.vld", "b.vld"});
+  TVelmoraMain* m = Open();
+  m->Show();
+  Application->ProcessMessages();
+  m->GetSchedule()->SetDate({2024, 5, 3});
+  TScheduleList* book = m->GetSchedule()->GetBooks()->GetList(0);
+  const fs::path away = FData.Path().parent_path() / (FData.Path().filename().string() + "-away");
+  fs::rename(FData.Path(), away);
+  TakeFilesMessages();
+
+  TLayoutSchedule* layout = m->GetSchedule()->View()->GetScheduleLayout();
+  TScheduleItem* item = layout->AddItem(nullptr, 0, true, "", "", "");
+  ASSERT_NE(item, nullptr);
+  layout->CaptionEditor()->SetText("届かない予定");
+  layout->EndEditCaption(nullptr);
+  Application->ProcessMessages();
+  const std::vector<std::string> told = TakeFilesMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("フォルダーが見つかりません"), std::string::npos) << told[0];
+
+  const struct {
+    const char* Name;
+    std::function<void()> Open;
+  } opened[] = {
+      {"the main menu",
+       [&] {
+         uint16_t key = VK_APPS;
+         m->KeyDown(key, TShiftState());
+         m->GetActions()->GetPopupActionBar()->CloseMenu();
+       }},
+      {"every sidebar",
+       [&] {
+         using Kind = TVelmoraMain::TSidebarKind;
+         for (Kind k : {Kind::Book, Kind::Add, Kind::Edit, Kind::Find, Kind::StyleList, Kind::StyleCust})
+           m->ToggleSidebar(k);
+         m->ToggleSidebar(Kind::StyleCust);
+       }},
+      {"the book dialog", [&] { m->ShowBookDialog("a.vld"); }},
+      {"another change", [&] { item->SetCaption("まだ届かない予定"); }},
+  };
+  WhenModalShown([](QWidget* Window) { Window->close(); });
+  for (const auto& o : opened) {
+    SCOPED_TRACE(o.Name);
+    TBoxAnswers boxes(std::vector<TModalResult>{});
+    o.Open();
+    Application->ProcessMessages();
+    EXPECT_FALSE(fs::exists(FData.Path()));
+    EXPECT_TRUE(TakeFilesMessages().empty());
+  }
+  WhenModalShown(nullptr);
+  EXPECT_TRUE(book->Modified());
+
+  {
+    TBoxAnswers answers({mrRetry, mrCancel});
+    EXPECT_FALSE(m->CloseQuery());
+    ASSERT_EQ(answers.Asked.size(), 2u);
+    EXPECT_NE(answers.Asked[1].find("a.vld： "), std::string::npos) << answers.Asked[1];
+    EXPECT_NE(answers.Asked[1].find("フォルダーが見つかりません"), std::string::npos) << answers.Asked[1];
+  }
+  EXPECT_FALSE(fs::exists(FData.Path()));
+
+  fs::rename(away, FData.Path());
+  {
+    TBoxAnswers answers({mrRetry});
+    EXPECT_TRUE(m->CloseQuery());
+  }
+  EXPECT_NE(ReadFileBytes(FData.Path() / "a.vld").find("まだ届かない予定"), std::string::npos);
+  EXPECT_TRUE(fs::exists(FData.Path() / "b.vld"));
   Close();
 }
 

@@ -13,16 +13,11 @@
 #include "platform/system/SysUtils.h"
 
 std::string DataFileExt = ".vld";
+const char* const FileNotFoundReason = "見つかりません";
 
 namespace {
 
 std::string BackupFolderOf(const std::string& Path) { return Path + "Backup/"; }
-
-// Makes Path, and its backup folder when WithBackup is set, where they are missing.
-void PrepareFolder(const std::string& Path, bool WithBackup) {
-  ForceDirectories(Path);
-  if (WithBackup) ForceDirectories(BackupFolderOf(Path));
-}
 
 // A failed save after a change goes to the owner's handler, or to the user through the file
 // messages when nobody handles it.
@@ -248,11 +243,7 @@ bool TFileDataList::SaveToFile(const std::string& FileName) {
   return true;
 }
 
-void TFileDataList::SetPath(const std::string& Value) {
-  if (Value == FPath) return;
-  FPath = Value;
-  PrepareFolder(FPath, FUseBackUp);
-}
+void TFileDataList::SetPath(const std::string& Value) { FPath = Value; }
 
 std::string TFileDataList::BackupPath() const { return BackupFolderOf(FPath); }
 
@@ -382,8 +373,7 @@ TFileDataList* TFileDataListList::FindList(const std::string& Title) { return Ge
 bool TFileDataListList::OpenFile(const std::string& Name, bool Append, const std::string& Ext, std::string& Reason) {
   Reason.clear();
   const std::string fileName = Name + Ext;
-  for (int32_t i = 0; i < Count(); ++i)
-    if (GetList(i)->FileName() == fileName) return false;
+  if (IsOpen(fileName)) return false;
   // Nothing at all under the name: a book not made yet, as before. Anything else that cannot be
   // read (a folder, a link to nowhere, a file without permission) is said.
   std::error_code ec;
@@ -399,7 +389,7 @@ bool TFileDataListList::OpenFile(const std::string& Name, bool Append, const std
       ForgetUnopened(fileName);
       return true;
     }
-    Reason = "見つかりません";
+    Reason = FileNotFoundReason;
   } catch (const std::exception& e) {
     Reason = e.what();
   }
@@ -412,7 +402,7 @@ bool TFileDataListList::OpenFile(const std::string& Name, bool Append, const std
   return OpenFile(Name, Append, Ext, reason);
 }
 
-void TFileDataListList::OpenFiles(TStrings* Names, bool Append, const std::string& Ext) {
+void TFileDataListList::OpenFiles(TStrings* Names, bool Append, const std::string& Ext, bool KeepMissing) {
   BeginSeting(-1);
   try {
     if (!Append) {
@@ -420,8 +410,11 @@ void TFileDataListList::OpenFiles(TStrings* Names, bool Append, const std::strin
       ClearUnopened();
     }
     for (int32_t i = 0; Names && i < Names->GetCount(); ++i) {
+      const std::string& name = Names->Get(i);
       std::string reason;
-      if (!OpenFile(Names->Get(i), true, Ext, reason) && !reason.empty()) KeepUnopened(Names->Get(i) + Ext, reason);
+      if (OpenFile(name, true, Ext, reason)) continue;
+      if (reason.empty() && KeepMissing && !IsOpen(name + Ext)) reason = FileNotFoundReason;
+      if (!reason.empty()) KeepUnopened(name + Ext, reason);
     }
   } catch (...) {
     EndSeting(-1);
@@ -430,12 +423,14 @@ void TFileDataListList::OpenFiles(TStrings* Names, bool Append, const std::strin
   EndSeting(-1);
 }
 
+bool TFileDataListList::IsOpen(const std::string& FileName) const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (GetList(i)->FileName() == FileName) return true;
+  return false;
+}
+
 const std::vector<RUnopenedFile>& TFileDataListList::Unopened() {
-  std::erase_if(FUnopened, [this](const RUnopenedFile& F) {
-    for (int32_t i = 0; i < Count(); ++i)
-      if (GetList(i)->FileName() == F.FileName) return true;
-    return false;
-  });
+  std::erase_if(FUnopened, [this](const RUnopenedFile& F) { return IsOpen(F.FileName); });
   return FUnopened;
 }
 
@@ -471,10 +466,6 @@ bool TFileDataListList::SaveUnsaved(int32_t Index) {
 
 void TFileDataListList::CloseList(const std::string& Title) { Close(Find(Title)); }
 
-void TFileDataListList::SetPath(const std::string& Value) {
-  if (Value == FPath) return;
-  FPath = Value;
-  PrepareFolder(FPath, FUseBackUp);
-}
+void TFileDataListList::SetPath(const std::string& Value) { FPath = Value; }
 
 std::string TFileDataListList::BackupPath() const { return BackupFolderOf(FPath); }

@@ -82,6 +82,8 @@ public:
   const std::string& SaveError() const { return FSaveError; }
 
   const std::string& Path() const { return FPath; }
+  // Only the folder's name: nothing is made on the disk. A folder that is not there (moved away
+  // while the program runs) is never made anew by the list: its saves fail, saying why.
   void SetPath(const std::string& Value);
   const std::string& FileName() const { return FFileName; }
   // Only the name: the file on disk is not touched.
@@ -159,6 +161,9 @@ private:
   size_t FReadApartFrom = size_t{8} << 20;
 };
 
+// The reason of a file asked to open that is not there.
+extern const char* const FileNotFoundReason;
+
 // A file that was asked to open but could not be, and why (in words for the user).
 struct RUnopenedFile {
   std::string FileName;
@@ -194,8 +199,9 @@ public:
   bool OpenFile(const std::string& Name, bool Append, const std::string& Ext, std::string& Reason);
   bool OpenFile(const std::string& Name, bool Append, const std::string& Ext);
   // OpenFile of every line of Names, in one batch; the files that fail are kept among the
-  // unopened files with the reason. Without Append the unopened files are forgotten first.
-  void OpenFiles(TStrings* Names, bool Append, const std::string& Ext);
+  // unopened files with the reason, and with KeepMissing so are the names with nothing under them
+  // (FileNotFoundReason). Without Append the unopened files are forgotten first.
+  void OpenFiles(TStrings* Names, bool Append, const std::string& Ext, bool KeepMissing = false);
   // The files asked for that could not be opened, in the order asked, without those open since.
   const std::vector<RUnopenedFile>& Unopened();
   // The reason FileName could not be opened; empty when it is not among the unopened files.
@@ -211,7 +217,8 @@ public:
   void CloseList(const std::string& Title);
 
   const std::string& Path() const { return FPath; }
-  virtual void SetPath(const std::string& Value);
+  // Only the folder's name, as TFileDataList::SetPath.
+  void SetPath(const std::string& Value);
   std::string BackupPath() const;
 
   // Relays the failed saves after changes of every member list; the sender is the list.
@@ -222,6 +229,7 @@ protected:
   void RelaySaveErrors(TFileDataList* List);
 
 private:
+  bool IsOpen(const std::string& FileName) const;
   void KeepUnopened(const std::string& FileName, const std::string& Reason);
 
   std::string FPath;

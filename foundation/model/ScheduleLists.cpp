@@ -129,12 +129,6 @@ bool TScheduleLists::HoldsItem(const TScheduleItem* Item) const {
   return false;
 }
 
-void TScheduleLists::SetPath(const std::string& Value) {
-  TFileDataListList::SetPath(Value);
-  ForceDirectories(IconPath());
-  ForceDirectories(SoundPath());
-}
-
 void TScheduleLists::MoveToTrash(TScheduleItem* Item) {
   if (!Item) return;
   if (!FTrashList) {

@@ -76,8 +76,6 @@ public:
   // Whether Item is an item of an open book; compares pointers only, so a freed item may be asked.
   bool HoldsItem(const TScheduleItem* Item) const;
 
-  // Sets the data folder and makes it, with its backup, icon and sound folders, where missing.
-  void SetPath(const std::string& Value) override;
   std::string IconPath() const { return Path() + "Icon/"; }
   std::string ImagePath() const { return Path() + "Image/"; }
   std::string SoundPath() const { return Path() + "Sound/"; }

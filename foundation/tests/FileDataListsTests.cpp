@@ -104,11 +104,11 @@ TEST_F(FileDataListTest, NothingHappensWithoutAFile) {
   EXPECT_FALSE(noPath->SaveToFile("a.vld"));
 }
 
+// The backup folder comes with the first backup.
 TEST_F(FileDataListTest, BackupHoldsTheFileBeforeTheLatestSave) {
-  EXPECT_TRUE(fs::is_directory(FilePath("Backup")));
   List->Add("1");
   List->SaveToFile("a.vld");
-  EXPECT_FALSE(fs::exists(FilePath("Backup/a.vld")));
+  EXPECT_FALSE(fs::exists(FilePath("Backup")));
   List->Add("2");
   List->SaveToFile("");
   EXPECT_EQ(Bytes("Backup/a.vld"), "1\r\n");
@@ -324,13 +324,30 @@ struct FileDataListListTest : testing::Test {
 
 }  // namespace
 
-TEST(FileDataListList, SetPathPreparesTheFolder) {
+// The folder of the files is only a name: neither setting it nor a new list makes anything, and a
+// save into a folder that is not there (moved away while the program runs) fails, saying so, and
+// makes nothing anew; once the folder is there, the save goes into it.
+TEST(FileDataListList, AFolderThatIsNotThereIsNeverMade) {
   TTempDir dir;
   TOwned<TFileDataListList> files =
       MakeOwned<TFileDataListList>(TDataListItemClass::Of<TLineFile>(), TDataItemClass::Of<TLineItem>());
   files->SetPath(dir.SysPath() + "/x/y/");
-  EXPECT_TRUE(fs::is_directory(dir.Path() / "x/y/Backup"));
   EXPECT_EQ(files->BackupPath(), dir.SysPath() + "/x/y/Backup/");
+  TFileDataList* list = files->Add();
+  list->SetFileName("a.vld");
+  list->Add("1");
+  try {
+    list->SaveToFile("");
+    ADD_FAILURE() << "saved into a folder that is not there";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find("フォルダーが見つかりません"), std::string::npos) << e.Message();
+  }
+  EXPECT_TRUE(list->Modified());
+  EXPECT_FALSE(fs::exists(dir.Path() / "x"));
+
+  fs::create_directories(dir.Path() / "x/y");
+  EXPECT_TRUE(list->SaveToFile(""));
+  EXPECT_EQ(ReadFileBytes(dir.Path() / "x/y/a.vld"), "1\r\n");
 }
 
 TEST_F(FileDataListListTest, OpensEachFileOnce) {
@@ -425,6 +442,13 @@ TEST_F(FileDataListListTest, FilesThatCannotBeOpenedAreKeptWithTheirReason) {
   for (const Case& c : cases) EXPECT_EQ(Files->UnopenedReason(c.Name + ".vld"), c.Reason) << c.Name;
   EXPECT_EQ(Names().front(), "a.vld");
   EXPECT_EQ(Files->Unopened().front().FileName, "folder.vld");
+  // Asked to, the files keep a name with nothing under it too, in its place, as not found; a name
+  // already open is not kept.
+  names.Add("a.vld");
+  Files->OpenFiles(&names, false, "", true);
+  EXPECT_EQ(Files->UnopenedReason("gone.vld"), FileNotFoundReason);
+  EXPECT_EQ(Files->UnopenedReason("a.vld"), "");
+  EXPECT_EQ(Files->Unopened().front().FileName, "gone.vld");
 
   // The drive comes back: the book opens and is no longer among the unopened ones.
   fs::remove(data / "dangling.vld");

@@ -178,9 +178,11 @@ TEST_F(ScheduleBookTest, BadLinesAreCountedAndWrittenBackUnchanged) {
   EXPECT_EQ(Bytes("Backup/mixed.vld"), Bytes("mixed.vld"));
 }
 
-TEST_F(ScheduleBookTest, DataFolderHasItsSubfolders) {
-  for (const char* sub : {"Backup", "Icon", "Sound"}) EXPECT_TRUE(fs::is_directory(Dir.Path() / sub)) << sub;
-  for (const char* sub : {"Image", "Style"}) EXPECT_FALSE(fs::exists(Dir.Path() / sub)) << sub;
+// The books name the data folder's sub-folders and make none of them: a data folder moved away
+// while the program runs must not come back empty.
+TEST_F(ScheduleBookTest, DataFolderNamesItsSubfoldersAndMakesNone) {
+  for (const char* sub : {"Backup", "Icon", "Image", "Sound", "Style"})
+    EXPECT_FALSE(fs::exists(Dir.Path() / sub)) << sub;
   EXPECT_EQ(Books->StylePath(), Folder() + "Style/");
 }
 

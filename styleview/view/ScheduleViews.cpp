@@ -90,7 +90,9 @@ TScheduleView::~TScheduleView() {
 // ---------------------------------------------------------------------------------------------
 // Books and folders
 
-void TScheduleView::OpenBooks(TStrings* Names, bool Keep) { GetBooks()->OpenFiles(Names, Keep, ""); }
+void TScheduleView::OpenBooks(TStrings* Names, bool Keep, bool KeepMissing) {
+  GetBooks()->OpenFiles(Names, Keep, "", KeepMissing);
+}
 
 bool TScheduleView::OpenBook(const std::string& FileName, bool Keep) { return GetBooks()->OpenFile(FileName, Keep, ""); }
 
@@ -99,7 +101,8 @@ void TScheduleView::CloseBook(const std::string& FileName) { GetBooks()->CloseLi
 void TScheduleView::SetDataPath(const std::string& Path) {
   if (Path.empty()) return;
   GetBooks()->SetPath(IncludeTrailingPathDelimiter(Path));
-  for (const std::string& folder : {GetIconPath(), GetImagePath(), GetSoundPath(), GetStylePath()})
+  const std::string backup = GetBooks()->BackupPath();
+  for (const std::string& folder : {backup, GetIconPath(), GetImagePath(), GetSoundPath(), GetStylePath()})
     ForceDirectories(folder);
   LoadScheduleIcons(GetIconPath());
   if (!FAddPropertys) return;

@@ -77,14 +77,15 @@ public:
   TScheduleAnalyze* GetAnalyze() const { return FAnalyze.get(); }
   TScheduleLists* GetBooks() const { return FAnalyze->Books(); }
 
-  // The books' open and close operations.
-  void OpenBooks(TStrings* Names, bool Keep);
+  // The books' open and close operations (TFileDataListList::OpenFiles, OpenFile, CloseList).
+  void OpenBooks(TStrings* Names, bool Keep, bool KeepMissing = false);
   bool OpenBook(const std::string& FileName, bool Keep);
   void CloseBook(const std::string& FileName);
 
-  // Nothing for an empty folder; otherwise the books' folder, its sub-folders made where missing
-  // and the item icons loaded. Templates already loaded are read again from the new folder, in
-  // the same list.
+  // Nothing for an empty folder; otherwise the books' folder, the folder and its sub-folders made
+  // where missing and the item icons loaded. Templates already loaded are read again from the new
+  // folder, in the same list. Only for the start and the folder the person chose: nothing else
+  // makes the data folder or a folder in it.
   void SetDataPath(const std::string& Path);
   std::string GetDataPath() const;
   std::string GetIconPath() const;

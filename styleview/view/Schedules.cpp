@@ -1,5 +1,7 @@
 #include "styleview/view/Schedules.h"
 
+#include <algorithm>
+
 #include "styleview/options/DefaultStyles.h"
 #include "styleview/table/LayoutSchedules.h"
 #include "platform/controls/Menus.h"
@@ -56,12 +58,28 @@ void TSchedule::SelectStyle(const std::string& Name) {
   view->EndUpdate(true);
 }
 
-void TSchedule::GetBookNames(TStrings* Names) {
+void TSchedule::GetBookNames(TStrings* Names, TStrings* Former) {
   Names->Clear();
   TScheduleLists* books = GetBooks();
   for (int32_t i = 0; i < books->Count(); ++i) Names->Add(books->GetList(i)->FileName());
-  // A book that could not be opened is still one of the user's: it may come back.
-  for (const RUnopenedFile& f : books->Unopened()) Names->Add(f.FileName);
+  // A book that could not be opened is still one of the user's: it may come back, in its place.
+  const std::vector<RUnopenedFile>& unopened = books->Unopened();
+  const auto isUnopened = [&unopened](const std::string& Name) {
+    return std::any_of(unopened.begin(), unopened.end(),
+                       [&Name](const RUnopenedFile& F) { return F.FileName == Name; });
+  };
+  int32_t at = 0;
+  for (int32_t i = 0; Former && i < Former->GetCount(); ++i) {
+    const std::string& name = Former->Get(i);
+    const int32_t here = Names->IndexOf(name);
+    if (here >= 0) {
+      at = here + 1;
+    } else if (isUnopened(name)) {
+      Names->Insert(at++, name);
+    }
+  }
+  for (const RUnopenedFile& f : unopened)
+    if (Names->IndexOf(f.FileName) < 0) Names->Add(f.FileName);
 }
 
 void TSchedule::SetItemPopupMenu(TPopupMenu* Menu) {

@@ -31,8 +31,10 @@ public:
   void OpenBooks(TStrings* Names) { View()->OpenBooks(Names, false); }
   bool OpenBook(const std::string& FileName, bool Keep) { return View()->OpenBook(FileName, Keep); }
   void CloseBook(const std::string& FileName) { View()->CloseBook(FileName); }
-  // The file names of the open books, in their order, then those that could not be opened.
-  void GetBookNames(TStrings* Names);
+  // The file names of the open books, in their order, and those that could not be opened: each
+  // of these after the book that comes before it in Former (the list the books were opened
+  // from), the others last.
+  void GetBookNames(TStrings* Names, TStrings* Former = nullptr);
 
   void SetDataPath(const std::string& Path) { View()->SetDataPath(Path); }
   std::string GetDataPath() const { return View()->GetDataPath(); }
