@@ -306,12 +306,29 @@ TIntegers TEditList::WrapLengths(const std::string& S, int32_t WrapCount, int32_
   GetLineIndent(S, st.FViewIndent, st.FItemizedStatement, st.FHashiraIndentCount, st.FSerifuIndentCount,
                 st.FTogakiIndentCount, st.FHashiraHeader, st.FSerifuHeader, st.FSerifuFooter, st.FViewIndentStr,
                 Indent, FirstIndented);
+  const RLineBreaking breaking{.Indent = Indent,
+                               .IndentFirst = FirstIndented,
+                               .PixelMode = st.FProportionalFont,
+                               .WrapToExtent = st.FColumnCountAuto,
+                               .MaxChars = WrapCount,
+                               .CharSpace = CharSpacing,
+                               .ExpandTabs = st.Shown(eiTab),
+                               .TabSize = st.FTabLength,
+                               .RemoveRuby = st.Shown(eiRubi),
+                               .RemoveAnnotations = st.Shown(eiFootNote),
+                               .KeepWords = st.FWordWrap,
+                               .Hang = st.FTailHang,
+                               .HangChars = st.FHangStr,
+                               .Kinsoku = st.FTailAdjust,
+                               .NoLineStart = st.FProhibitTopStr,
+                               .NoLineEnd = st.FProhibitBottomStr,
+                               .ReserveHalf = st.Shown(eiReturn),
+                               .SkipLeadingMark = st.FGapLineStyle == 2,
+                               .Marks = st.FHashiraHeader,
+                               .DialogueIndent = st.FSerifuNameRestore,
+                               .DialogueMark = st.FSerifuHeader};
   TIntegers lengths;
-  WrapTextLines(S, lengths, FMaxWidth, FirstIndented, Indent, FCanvas, st.FProportionalFont, st.FColumnCountAuto,
-                WrapCount, CharSpacing, st.Shown(eiTab), st.FTabLength, st.Shown(eiRubi), st.Shown(eiFootNote),
-                st.FWordWrap, st.FTailHang, st.FTailAdjust, st.Shown(eiReturn), st.FHangStr, st.FProhibitBottomStr,
-                st.FProhibitTopStr, st.FGapLineStyle == 2, st.FHashiraHeader, st.FSerifuNameRestore,
-                st.FSerifuHeader);
+  WrapTextLines(FCanvas, S, FMaxWidth, breaking, lengths);
   if (lengths.empty()) lengths.push_back(Len(S));
   return lengths;
 }

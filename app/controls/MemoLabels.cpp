@@ -130,11 +130,27 @@ void TMemoLabel::RunTextEngine(const TRect& R, bool Transparent, bool Marks, boo
   const int32_t end = FVertical ? FBottomMargin : FRightMargin;
   const int32_t before = FVertical ? FRightMargin : FTopMargin;
   const int32_t after = FVertical ? FLeftMargin : FBottomMargin;
+  const RTextLayout layout{.Vertical = FVertical,
+                           .WordWrap = FWordrap,
+                           .Breaking = {.Indent = FIndentCount,
+                                        .ExpandTabs = true,
+                                        .KeepWords = true,
+                                        .Hang = FTailHang,
+                                        .HangChars = FHangStr,
+                                        .Kinsoku = true,
+                                        .SkipLeadingMark = Marks,
+                                        .Marks = LineHeadMarks,
+                                        .DialogueMark = "「"},
+                           .StartMargin = start,
+                           .EndMargin = end,
+                           .BeforeMargin = before,
+                           .AfterMargin = after,
+                           .LineSpace = lineSpace,
+                           .Transparent = Transparent,
+                           .Smooth = FAntiArius,
+                           .MeasureOnly = MeasureOnly};
   int32_t width = 0, height = 0;
-  DrawMultiLineText(canvas, R, R, ShownText(), width, height, FColumns, false, FIndentCount, Transparent, FAntiArius,
-                    true, true, 0, 0, FVertical, 270, FWordrap, start, end, before, after, 1, 1, lineSpace, true, 4,
-                    false, false, true, FTailHang, true, false, FHangStr, "", "", Marks, LineHeadMarks, false, "「",
-                    MeasureOnly);
+  DrawMultiLineText(canvas, R, R, ShownText(), layout, FColumns, width, height);
   if (MeasureOnly) FNeedSize = {width, height};
 }
 

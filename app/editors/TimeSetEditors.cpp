@@ -162,26 +162,26 @@ TTimeSetDialog::TTimeSetDialog() : FTimeSet(New<TTimeSet>()) {
   if (AppFont) Font.Assign(*AppFont);
   PageControl = New<TPageControl>(this);
   PageControl->SetBounds(8, 8, 300, 80);
-  TabSheet1 = New<TTabSheet>(PageControl);
-  TabSheet1->SetCaption("開始時刻");
-  TabSheet2 = New<TTabSheet>(PageControl);
-  TabSheet2->SetCaption("終了時刻");
-  TabSheet2->SetTabVisible(false);
-  StartTimePartsFrame = New<TTimePartsFrame>(TabSheet1);
-  StartTimePartsFrame->SetParent(TabSheet1);
+  TabSheetStartTime = New<TTabSheet>(PageControl);
+  TabSheetStartTime->SetCaption("開始時刻");
+  TabSheetEndTime = New<TTabSheet>(PageControl);
+  TabSheetEndTime->SetCaption("終了時刻");
+  TabSheetEndTime->SetTabVisible(false);
+  StartTimePartsFrame = New<TTimePartsFrame>(TabSheetStartTime);
+  StartTimePartsFrame->SetParent(TabSheetStartTime);
   StartTimePartsFrame->OnChange = [this](TObject* Sender) { StartTimePartsFrameChange(Sender); };
-  SpeedButtonStartNowTime = New<TSpeedButton>(TabSheet1);
-  SpeedButtonStartNowTime->SetParent(TabSheet1);
+  SpeedButtonStartNowTime = New<TSpeedButton>(TabSheetStartTime);
+  SpeedButtonStartNowTime->SetParent(TabSheetStartTime);
   SpeedButtonStartNowTime->SetBounds(264, 6, 24, 22);
   SpeedButtonStartNowTime->SetHint("現在時刻を入力する");
   SetStockGlyph(*SpeedButtonStartNowTime, TStockGlyph::Clock);
   SpeedButtonStartNowTime->SetShowHint(true);
   SpeedButtonStartNowTime->OnClick = [this](TObject*) { StartTimePartsFrame->SetNow(); };
-  EndTimePartsFrame = New<TTimePartsFrame>(TabSheet2);
-  EndTimePartsFrame->SetParent(TabSheet2);
+  EndTimePartsFrame = New<TTimePartsFrame>(TabSheetEndTime);
+  EndTimePartsFrame->SetParent(TabSheetEndTime);
   EndTimePartsFrame->OnChange = [this](TObject* Sender) { EndTimePartsFrameChange(Sender); };
-  SpeedButtonEndNowTime = New<TSpeedButton>(TabSheet2);
-  SpeedButtonEndNowTime->SetParent(TabSheet2);
+  SpeedButtonEndNowTime = New<TSpeedButton>(TabSheetEndTime);
+  SpeedButtonEndNowTime->SetParent(TabSheetEndTime);
   SpeedButtonEndNowTime->SetBounds(264, 6, 24, 22);
   SpeedButtonEndNowTime->SetHint("現在時刻を入力する");
   SetStockGlyph(*SpeedButtonEndNowTime, TStockGlyph::Clock);
@@ -256,7 +256,7 @@ void TTimeSetDialog::SetStartOnly(bool Value) {
   if (FStartOnly == Value) return;
   FStartOnly = Value;
   CheckBoxEndTime->SetVisible(!Value);
-  TabSheet2->SetTabVisible(!Value && CheckBoxEndTime->GetChecked());
+  TabSheetEndTime->SetTabVisible(!Value && CheckBoxEndTime->GetChecked());
   if (Value) PageControl->SetActivePageIndex(0);
 }
 
@@ -265,7 +265,7 @@ void TTimeSetDialog::CheckBoxEndTimeClick(TObject*) {
   if (!checked && FTimeSet->EndTimeParts()) FTimeSet->DestroyEndTimeParts();
   else if (checked && !FTimeSet->EndTimeParts()) FTimeSet->CreateEndTimeParts();
   EndTimePartsFrame->SetTimeParts(FTimeSet->EndTimeParts());
-  TabSheet2->SetTabVisible(checked);
+  TabSheetEndTime->SetTabVisible(checked);
   PageControl->SetActivePageIndex(checked ? 1 : 0);
   ShowText();
 }

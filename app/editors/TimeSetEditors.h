@@ -54,8 +54,8 @@ public:
   ~TTimeSetDialog() override;
 
   TPageControl* PageControl;
-  TTabSheet* TabSheet1;
-  TTabSheet* TabSheet2;
+  TTabSheet* TabSheetStartTime;  // "開始時刻"
+  TTabSheet* TabSheetEndTime;    // "終了時刻"
   TTimePartsFrame* StartTimePartsFrame;
   TTimePartsFrame* EndTimePartsFrame;
   TSpeedButton* SpeedButtonStartNowTime;

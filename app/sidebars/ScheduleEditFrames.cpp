@@ -279,7 +279,8 @@ void TScheduleEditFrame::MakeActions() {
 }
 
 void TScheduleEditFrame::MakePages() {
-  TTabSheet** pages[5] = {&TabSheet1, &TabSheet2, &TabSheet3, &TabSheet4, &TabSheet5};
+  TTabSheet** pages[5] = {&TabSheetDateTime, &TabSheetCondition, &TabSheetNotice, &TabSheetAppearance,
+                          &TabSheetOther};
   const char* captions[5] = {"日時", "条件", "予告", "表示", "etc"};
   for (int32_t i = 0; i < 5; ++i) {
     *pages[i] = New<TTabSheet>(PageControl);
@@ -290,24 +291,24 @@ void TScheduleEditFrame::MakePages() {
   };
 
   // "日時"
-  ListBoxDate = AddList(TabSheet1, "日付(&D):", 0, 80, 1, {ActionDateEdit, ActionDateAdd, ActionDateDelete});
-  ListBoxTime = AddList(TabSheet1, "時刻(&T):", 106, 80, 2, {ActionTimeEdit, ActionTimeAdd, ActionTimeDelete});
+  ListBoxDate = AddList(TabSheetDateTime, "日付(&D):", 0, 80, 1, {ActionDateEdit, ActionDateAdd, ActionDateDelete});
+  ListBoxTime = AddList(TabSheetDateTime, "時刻(&T):", 106, 80, 2, {ActionTimeEdit, ActionTimeAdd, ActionTimeDelete});
   ListBoxDate->OnClick = listClick;
   ListBoxTime->OnClick = listClick;
-  LabelComment = NewLabel(TabSheet1, "コメント(&T):", PageLeft, 214);
-  MemoComment = New<TMemo>(TabSheet1);
+  LabelComment = NewLabel(TabSheetDateTime, "コメント(&T):", PageLeft, 214);
+  MemoComment = New<TMemo>(TabSheetDateTime);
   MemoComment->SetBounds(PageLeft, 232, PageWidth, 120);
   MemoComment->OnExit = [this](TObject* Sender) { MemoCommentExit(Sender); };
   Tag(MemoComment, 22);
 
   // "条件"
-  ListBoxCond = AddList(TabSheet2, "条件(&A):", 0, 60, 3, {nullptr, ActionCondAdd, ActionCondDelete});
+  ListBoxCond = AddList(TabSheetCondition, "条件(&A):", 0, 60, 3, {nullptr, ActionCondAdd, ActionCondDelete});
   ListBoxCond->OnClick = [this](TObject* Sender) { ListBoxCondClick(Sender); };
   ListBoxCondDate =
-      AddList(TabSheet2, "条件日付(&D):", 86, 60, 4, {ActionCondDateEdit, ActionCondDateAdd, ActionCondDateDelete});
+      AddList(TabSheetCondition, "条件日付(&D):", 86, 60, 4, {ActionCondDateEdit, ActionCondDateAdd, ActionCondDateDelete});
   ListBoxCondDate->OnClick = listClick;
-  EnabledGroupBoxCondCondition = New<TEnabledGroupBox>(TabSheet2);
-  EnabledGroupBoxCondCondition->SetParent(TabSheet2);
+  EnabledGroupBoxCondCondition = New<TEnabledGroupBox>(TabSheetCondition);
+  EnabledGroupBoxCondCondition->SetParent(TabSheetCondition);
   EnabledGroupBoxCondCondition->SetCaption("条件年月日に、");
   EnabledGroupBoxCondCondition->SetBounds(PageLeft, 172, PageWidth, 62);
   RadioButtonCondConditionYes = New<TRadioButton>(EnabledGroupBoxCondCondition);
@@ -320,8 +321,8 @@ void TScheduleEditFrame::MakePages() {
   RadioButtonCondConditionNo->OnClick = [this](TObject*) { RadioButtonCondConditionClick(false); };
   Tag(RadioButtonCondConditionYes, 5);
   Tag(RadioButtonCondConditionNo, 5);
-  EnabledGroupBoxShift = New<TEnabledGroupBox>(TabSheet2);
-  EnabledGroupBoxShift->SetParent(TabSheet2);
+  EnabledGroupBoxShift = New<TEnabledGroupBox>(TabSheetCondition);
+  EnabledGroupBoxShift->SetParent(TabSheetCondition);
   EnabledGroupBoxShift->SetCaption("どうする？");
   EnabledGroupBoxShift->SetBounds(PageLeft, 238, PageWidth, 134);
   TRadioButton** shifts[4] = {&RadioButtonCondNoShift, &RadioButtonCondShiftPast, &RadioButtonCondShiftFuture,
@@ -348,20 +349,20 @@ void TScheduleEditFrame::MakePages() {
 
   // "予告"
   ListBoxDispDate =
-      AddList(TabSheet3, "日付で指定(&D):", 0, 70, 7, {ActionDispDateEdit, ActionDispDateAdd, ActionDispDateDelete});
+      AddList(TabSheetNotice, "日付で指定(&D):", 0, 70, 7, {ActionDispDateEdit, ActionDispDateAdd, ActionDispDateDelete});
   ListBoxDispDate->OnClick = [this](TObject* Sender) { ListBoxDispDateClick(Sender); };
-  ComboBoxDispDateStyle = AddCombo(TabSheet3, "書式(&T):", 94,
+  ComboBoxDispDateStyle = AddCombo(TabSheetNotice, "書式(&T):", 94,
                                    "x日,xヶ月,x年,x年xヶ月とx日,x年xヶ月,x年xヶ月とx日（x日),x年xヶ月（x日）,x年（x日）", 8);
   ComboBoxDispDateStyle->OnChange = [this](TObject* Sender) { ComboBoxDispDateStyleChange(Sender); };
   ListBoxDispTime =
-      AddList(TabSheet3, "時刻で指定(&T):", 140, 70, 9, {ActionDispTimeEdit, ActionDispTimeAdd, ActionDispTimeDelete});
+      AddList(TabSheetNotice, "時刻で指定(&T):", 140, 70, 9, {ActionDispTimeEdit, ActionDispTimeAdd, ActionDispTimeDelete});
   ListBoxDispTime->OnClick = [this](TObject* Sender) { ListBoxDispTimeClick(Sender); };
-  ComboBoxDispTimeStyle = AddCombo(TabSheet3, "書式(&S):", 234, "x時間x分,x分", 10);
+  ComboBoxDispTimeStyle = AddCombo(TabSheetNotice, "書式(&S):", 234, "x時間x分,x分", 10);
   ComboBoxDispTimeStyle->OnChange = [this](TObject* Sender) { ComboBoxDispTimeStyleChange(Sender); };
 
   // "表示"
-  ViewInfoFrame = New<TViewInfoFrame>(TabSheet4);
-  ViewInfoFrame->SetParent(TabSheet4);
+  ViewInfoFrame = New<TViewInfoFrame>(TabSheetAppearance);
+  ViewInfoFrame->SetParent(TabSheetAppearance);
   ViewInfoFrame->SetLeft(2);
   ViewInfoFrame->SetStatusIsOnOff(true);
   ViewInfoFrame->SetItemVisible(viDecorate, false);
@@ -371,8 +372,8 @@ void TScheduleEditFrame::MakePages() {
   ViewInfoFrame->ColorItem(3)->SetVisible(false);
   ViewInfoFrame->OnChange = [this](TObject* Sender, int32_t ValueNo) { ViewInfoFrameChange(Sender, ValueNo); };
   Tag(ViewInfoFrame, 11);
-  TLabel* labelIcon = NewLabel(TabSheet4, "アイコン(&I):", PageLeft, 260);
-  ComboBoxIcon = New<TComboBox>(TabSheet4, csOwnerDrawFixed);
+  TLabel* labelIcon = NewLabel(TabSheetAppearance, "アイコン(&I):", PageLeft, 260);
+  ComboBoxIcon = New<TComboBox>(TabSheetAppearance, csOwnerDrawFixed);
   labelIcon->SetFocusControl(ComboBoxIcon);
   ComboBoxIcon->SetBounds(PageLeft, 276, PageWidth, 22);
   ComboBoxIcon->ItemHeight = 18;
@@ -381,46 +382,46 @@ void TScheduleEditFrame::MakePages() {
     ComboBoxIconDrawItem(Sender, Index, Rect, State);
   };
   Tag(ComboBoxIcon, 12);
-  EditOption = AddEdit(TabSheet4, "オプション文字(&O):", 300, 13);
+  EditOption = AddEdit(TabSheetAppearance, "オプション文字(&O):", 300, 13);
   EditOption->OnChange = [this](TObject* Sender) { EditOptionChange(Sender); };
-  EditOptionDeath = AddEdit(TabSheet4, "没年オプション文字(&D):", 344, 14);
+  EditOptionDeath = AddEdit(TabSheetAppearance, "没年オプション文字(&D):", 344, 14);
   EditOptionDeath->OnChange = [this](TObject* Sender) { EditOptionDeathChange(Sender); };
-  TabSheet4->OnResize = nullptr;
+  TabSheetAppearance->OnResize = nullptr;
 
   // "etc"
-  CheckBoxTodo = New<TCheckBox>(TabSheet5);
+  CheckBoxTodo = New<TCheckBox>(TabSheetOther);
   CheckBoxTodo->SetCaption("ToDo");
   CheckBoxTodo->SetBounds(PageLeft, 4, 80, 20);
   CheckBoxTodo->OnClick = [this](TObject* Sender) { CheckBoxTodoClick(Sender); };
   Tag(CheckBoxTodo, 15);
-  CheckBoxPHoliday = New<TCheckBox>(TabSheet5);
+  CheckBoxPHoliday = New<TCheckBox>(TabSheetOther);
   CheckBoxPHoliday->SetCaption("個人的な休日");
   CheckBoxPHoliday->SetBounds(PageLeft + 80, 4, 100, 20);
   CheckBoxPHoliday->OnClick = [this](TObject* Sender) { CheckBoxPHolidayClick(Sender); };
   Tag(CheckBoxPHoliday, 16);
-  ComboBoxRank = AddCombo(TabSheet5, "重要度(&R):", 26,
+  ComboBoxRank = AddCombo(TabSheetOther, "重要度(&R):", 26,
                           "Ａランク（重要）,Ｂランク（通常）,Ｃランク（日常）,Ｄランク（記録）", 18);
   ComboBoxRank->OnChange = [this](TObject* Sender) { ComboBoxRankChange(Sender); };
-  LabelBook = NewLabel(TabSheet5, "保存する予定帳(&B):", PageLeft, 74);
-  ComboBoxBook = New<TComboBox>(TabSheet5);
+  LabelBook = NewLabel(TabSheetOther, "保存する予定帳(&B):", PageLeft, 74);
+  ComboBoxBook = New<TComboBox>(TabSheetOther);
   ComboBoxBook->SetBounds(PageLeft, 90, PageWidth, 22);
   ComboBoxBook->OnChange = [this](TObject* Sender) { ComboBoxBookChange(Sender); };
   Tag(ComboBoxBook, 17);
   LabelBook->SetFocusControl(ComboBoxBook);
-  EditNum = AddEdit(TabSheet5, "数値(&N):", 114, 19);
+  EditNum = AddEdit(TabSheetOther, "数値(&N):", 114, 19);
   EditNum->OnExit = [this](TObject* Sender) { EditNumExit(Sender); };
-  ListBoxAttach = AddList(TabSheet5, "関連(&A):", 158, 50, 20, {nullptr, ActionAttachAdd, ActionAttachDelete});
+  ListBoxAttach = AddList(TabSheetOther, "関連(&A):", 158, 50, 20, {nullptr, ActionAttachAdd, ActionAttachDelete});
   ListBoxAttach->OnClick = listClick;
-  TLabel* labelMemo = NewLabel(TabSheet5, "メモ(&M):", PageLeft, 234);
-  Memo = New<TMemo>(TabSheet5);
+  TLabel* labelMemo = NewLabel(TabSheetOther, "メモ(&M):", PageLeft, 234);
+  Memo = New<TMemo>(TabSheetOther);
   labelMemo->SetFocusControl(Memo);
   Memo->SetBounds(PageLeft, 250, PageWidth, 120);
   Memo->SetScrollBars(ssVertical);
   Memo->OnExit = [this](TObject* Sender) { MemoExit(Sender); };
   Tag(Memo, 21);
-  TabSheet4->OnResize = nullptr;
+  TabSheetAppearance->OnResize = nullptr;
   PageControl->OnChange = [this](TObject*) {
-    if (PageControl->GetActivePage() == TabSheet4) LoadIcons();
+    if (PageControl->GetActivePage() == TabSheetAppearance) LoadIcons();
   };
   SetMode(0);
   LabelComment->SetVisible(false);
@@ -520,7 +521,7 @@ void TScheduleEditFrame::UpdateEnabled() {
   for (TControl* c : std::initializer_list<TControl*>{ToolButtonSaveFormat, ToolButtonHelp, LabelCaption, EditCaption})
     c->SetEnabled(on);
   ActionList.UpdateActions();
-  for (TTabSheet* page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5})
+  for (TTabSheet* page : {TabSheetDateTime, TabSheetCondition, TabSheetNotice, TabSheetAppearance, TabSheetOther})
     for (int32_t i = 0; i < page->ControlCount(); ++i) {
       TControl* c = page->GetControl(i);
       if (ActionList.ActionOf(c) || c == EnabledGroupBoxCondCondition || c == EnabledGroupBoxShift) continue;

@@ -47,11 +47,11 @@ public:
   TSpeedButton* ToolButtonHelp;
   TSpeedButton* ToolButtonSaveFormat;
   TPageControl* PageControl;
-  TTabSheet* TabSheet1;
-  TTabSheet* TabSheet2;
-  TTabSheet* TabSheet3;
-  TTabSheet* TabSheet4;
-  TTabSheet* TabSheet5;
+  TTabSheet* TabSheetDateTime;    // "日時": the item's dates and times
+  TTabSheet* TabSheetCondition;   // "条件": the conditions and their shift
+  TTabSheet* TabSheetNotice;      // "予告": the advance-notice dates and times
+  TTabSheet* TabSheetAppearance;  // "表示": font, colours, icon and option marks
+  TTabSheet* TabSheetOther;       // "etc": ToDo, rank, book, number, attached files and memo
   // "日時"
   THintListBox* ListBoxDate;
   THintListBox* ListBoxTime;

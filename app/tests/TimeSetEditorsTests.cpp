@@ -95,11 +95,11 @@ TEST_F(TimeEditors, MinuteArrowsWrapAndRelativeForm) {
 
 TEST_F(TimeEditors, EndTimeFlagsAndStartOnly) {
   Load("9:00");
-  EXPECT_FALSE(Dialog->TabSheet2->GetTabVisible());
+  EXPECT_FALSE(Dialog->TabSheetEndTime->GetTabVisible());
   Dialog->CheckBoxEndTime->SetChecked(true);
   ASSERT_NE(Dialog->GetTimeSet()->EndTimeParts(), nullptr);
-  EXPECT_TRUE(Dialog->TabSheet2->GetTabVisible());
-  EXPECT_EQ(Dialog->PageControl->GetActivePage(), Dialog->TabSheet2);
+  EXPECT_TRUE(Dialog->TabSheetEndTime->GetTabVisible());
+  EXPECT_EQ(Dialog->PageControl->GetActivePage(), Dialog->TabSheetEndTime);
   Dialog->EndTimePartsFrame->UpdownNumberEditHour->SetValue(11);
   EXPECT_EQ(Dialog->GetTimeSet()->EndTimeParts()->Time().Hour, 11);
   Dialog->CheckBoxAlarm->SetChecked(true);
@@ -121,11 +121,11 @@ TEST_F(TimeEditors, EndTimeFlagsAndStartOnly) {
 
   Dialog->CheckBoxEndTime->SetChecked(false);
   EXPECT_EQ(Dialog->GetTimeSet()->EndTimeParts(), nullptr);
-  EXPECT_FALSE(Dialog->TabSheet2->GetTabVisible());
+  EXPECT_FALSE(Dialog->TabSheetEndTime->GetTabVisible());
 
   Dialog->SetStartOnly(true);
   EXPECT_FALSE(Dialog->CheckBoxEndTime->GetVisible());
-  EXPECT_FALSE(Dialog->TabSheet2->GetTabVisible());
+  EXPECT_FALSE(Dialog->TabSheetEndTime->GetTabVisible());
   Dialog->SetStartOnly(false);
   EXPECT_TRUE(Dialog->CheckBoxEndTime->GetVisible());
 }

@@ -20,36 +20,12 @@ int32_t AbsFontHeight(TCanvas* Canvas) {
   return h > 0 ? h : Canvas->TextHeight("0");
 }
 
-// The options of one layout, as WrapTextLines receives them.
-struct TWrapOptions {
-  bool IndentFirst;
-  int32_t Indent;
-  bool PixelMode;
-  bool WrapToExtent;
-  int32_t MaxChars;
-  int32_t CharSpace;
-  bool ExpandTabs;
-  int32_t TabSize;
-  bool RemoveRuby;
-  bool RemoveAnnotations;
-  bool KeepWords;
-  bool Hang;
-  bool Kinsoku;
-  bool ReserveHalf;
-  const std::string& HangChars;
-  const std::string& NoLineEnd;
-  const std::string& NoLineStart;
-  bool SkipLeadingMark;
-  const std::string& Marks;
-  bool DialogueIndent;
-  const std::string& DialogueMark;
-};
-
 // Breaks one text into display lines.
 class TLineBreaker {
 public:
-  TLineBreaker(const std::string& Text, const TWrapOptions& Options, TCanvas* Canvas, int32_t MaxExtent)
+  TLineBreaker(const std::string& Text, const RLineBreaking& Options, TCanvas* Canvas, int32_t MaxExtent)
       : FText(Text), FOptions(Options), FCanvas(Canvas), FMaxExtent(MaxExtent), FLength(Length(Text)),
+        FMaxChars(Options.MaxChars >= 1 && Options.MaxChars <= 19 ? 20 : Options.MaxChars),
         FLead(Text.size() + 2, false), FTrail(Text.size() + 2, false) {
     for (int32_t p = 1; p <= FLength; ++p) {
       if (IsLeadByteValue(static_cast<unsigned char>(Text[p - 1])) && p < FLength) {
@@ -65,9 +41,8 @@ public:
 
   // False when the text is one line without measuring each line (the fast paths).
   bool NeedsBreaking() {
-    if (!FOptions.PixelMode && FOptions.MaxChars >= 1 &&
-        FOptions.MaxChars - (FOptions.IndentFirst ? FOptions.Indent : 0) >= FLength && !FHasTab &&
-        FText.find("\r\n") == std::string::npos)
+    if (!FOptions.PixelMode && FMaxChars >= 1 && FMaxChars - (FOptions.IndentFirst ? FOptions.Indent : 0) >= FLength &&
+        !FHasTab && FText.find("\r\n") == std::string::npos)
       return false;
     if (FOptions.PixelMode && FOptions.WrapToExtent && FText.find("\r\n") == std::string::npos) {
       if (FOptions.Hang) FMaxExtent -= FFontHeight;
@@ -106,16 +81,16 @@ private:
 
   // The bytes from From that fill Columns display columns after Indent columns.
   int32_t BytesFilling(int32_t From, int32_t Columns, int32_t Indent) const {
-    const TWrapOptions& o = FOptions;
+    const RLineBreaking& o = FOptions;
     return ColumnToCharPos(FText, From, Columns, Indent, o.ExpandTabs, o.TabSize, o.RemoveRuby, o.RemoveAnnotations,
                            o.SkipLeadingMark, o.Marks, o.DialogueIndent, o.DialogueMark, "」") -
            From + 1;
   }
 
   int32_t FirstGuess(int32_t From, int32_t Paragraph, int32_t Indent) const {
-    const TWrapOptions& o = FOptions;
-    if (o.MaxChars > 0)
-      return o.MaxChars - Indent < Paragraph || FHasTab ? BytesFilling(From, o.MaxChars, Indent) : Paragraph;
+    const RLineBreaking& o = FOptions;
+    if (FMaxChars > 0)
+      return FMaxChars - Indent < Paragraph || FHasTab ? BytesFilling(From, FMaxChars, Indent) : Paragraph;
     if (o.WrapToExtent && o.PixelMode) {
       const int64_t avail = FMaxExtent - (Indent > 0 ? static_cast<int64_t>(FBlankWidth) * Indent : 0);
       const int32_t fit = PlainText() ? PlainFit(From, Paragraph, avail) : MarkedFit(From, Paragraph, avail);
@@ -145,7 +120,7 @@ private:
   // MarkedFit for a plain text, reading only what the line can hold, so that a long paragraph is
   // not counted and copied again for each of its lines.
   int32_t PlainFit(int32_t From, int32_t Paragraph, int64_t Avail) const {
-    const TWrapOptions& o = FOptions;
+    const RLineBreaking& o = FOptions;
     const int64_t cell = static_cast<int64_t>(o.CharSpace) + FFontHeight;
     if (cell <= 0 || o.CharSpace < 0) return MarkedFit(From, Paragraph, Avail);
     int32_t bytes = Paragraph;
@@ -185,7 +160,7 @@ private:
     if (From + G - 1 >= FLength) return FLength - From + 1;
     if (G >= 1 && FLead[From + G - 1]) --G;
     if (G < 1) G = CharLen(From);
-    const TWrapOptions& o = FOptions;
+    const RLineBreaking& o = FOptions;
     bool hung = false;
     if (o.Hang && !o.HangChars.empty() && From + G <= FLength && PosText(CharAt(From + G), o.HangChars) > 0) {
       G += CharLen(From + G);
@@ -200,7 +175,7 @@ private:
 
   // A rule never empties a line: it would take no text and the layout would stand still.
   int32_t ApplyKinsoku(int32_t From, int32_t G) const {
-    const TWrapOptions& o = FOptions;
+    const RLineBreaking& o = FOptions;
     if (!o.NoLineEnd.empty()) {
       const int32_t last = LastVisibleChar(From, G);
       if (last > From && PosText(CharAt(last), o.NoLineEnd) > 0) G = last - From;
@@ -214,7 +189,7 @@ private:
 
   // Start of the last character of the line that is not hidden markup; 0 when there is none.
   int32_t LastVisibleChar(int32_t From, int32_t G) const {
-    const TWrapOptions& o = FOptions;
+    const RLineBreaking& o = FOptions;
     BuildHiddenFlags(FText, o.Marks, o.RemoveRuby, o.SkipLeadingMark, o.RemoveAnnotations);
     for (int32_t p = CharStart(From + G - 1); p >= From; p = CharStart(p - 1)) {
       if (p >= static_cast<int32_t>(HiddenFlags.size()) || !HiddenFlags[p]) return p;
@@ -234,10 +209,11 @@ private:
   }
 
   const std::string& FText;
-  const TWrapOptions& FOptions;
+  const RLineBreaking& FOptions;
   TCanvas* FCanvas;
   int64_t FMaxExtent;
   int32_t FLength;
+  int32_t FMaxChars;  // 1 to 19 columns count as 20
   std::vector<bool> FLead;   // by byte position: the first byte of a double-byte character
   std::vector<bool> FTrail;  // by byte position: the second byte of a double-byte character
   bool FHasTab = false;
@@ -248,20 +224,13 @@ private:
 
 }  // namespace
 
-void WrapTextLines(const std::string& Text, TIntegers& Lines, int32_t MaxExtent, bool IndentFirst, int32_t Indent,
-                   TCanvas* Canvas, bool PixelMode, bool WrapToExtent, int32_t MaxChars, int32_t CharSpace,
-                   bool ExpandTabs, int32_t TabSize, bool RemoveRuby, bool RemoveAnnotations, bool KeepWords,
-                   bool Hang, bool Kinsoku, bool ReserveHalf, const std::string& HangChars,
-                   const std::string& NoLineEnd, const std::string& NoLineStart, bool SkipLeadingMark,
-                   const std::string& Marks, bool DialogueIndent, const std::string& DialogueMark) {
+void WrapTextLines(TCanvas* Canvas, const std::string& Text, int32_t MaxExtent, const RLineBreaking& Breaking,
+                   TIntegers& Lines) {
   Lines.assign(1, Length(Text));
-  if (Text.empty() || !Canvas || MaxExtent == 0 || MaxExtent == MaxInt || (!WrapToExtent && MaxChars <= 0)) return;
-  if (MaxChars >= 1 && MaxChars <= 19) MaxChars = 20;
-  const TWrapOptions options{IndentFirst, Indent,       PixelMode,   WrapToExtent,    MaxChars,  CharSpace,
-                             ExpandTabs,  TabSize,      RemoveRuby,  RemoveAnnotations, KeepWords, Hang,
-                             Kinsoku,     ReserveHalf,  HangChars,   NoLineEnd,       NoLineStart,
-                             SkipLeadingMark, Marks,    DialogueIndent, DialogueMark};
-  TLineBreaker breaker(Text, options, Canvas, MaxExtent);
+  if (Text.empty() || !Canvas || MaxExtent == 0 || MaxExtent == MaxInt ||
+      (!Breaking.WrapToExtent && Breaking.MaxChars <= 0))
+    return;
+  TLineBreaker breaker(Text, Breaking, Canvas, MaxExtent);
   if (breaker.NeedsBreaking()) Lines = breaker.Break();
 }
 
@@ -361,130 +330,107 @@ TIntegers HardLines(const std::string& Text) {
 }  // namespace
 
 void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text,
-                       int32_t& Width, int32_t& Height, TIntegers& Lines, bool IndentFirst, int32_t Indent,
-                       bool Transparent, int32_t Smooth, bool PixelMode, bool WrapToExtent, int32_t MaxChars,
-                       int32_t CharSpace, bool Vertical, int32_t Angle, bool WordWrap, int32_t StartMargin,
-                       int32_t EndMargin, int32_t BeforeMargin, int32_t AfterMargin, int32_t HorzAlign,
-                       int32_t VertAlign, int32_t LineSpace, bool ExpandTabs, int32_t TabSize, bool RemoveRuby,
-                       bool RemoveAnnotations, bool KeepWords, bool Hang, bool Kinsoku, bool ReserveHalf,
-                       const std::string& HangChars, const std::string& NoLineStart, const std::string& NoLineEnd,
-                       bool SkipLeadingMark, const std::string& Marks, bool DialogueIndent,
-                       const std::string& DialogueMark, bool MeasureOnly) {
+                       const RTextLayout& Layout, TIntegers& Lines, int32_t& Width, int32_t& Height) {
+  const RLineBreaking& breaking = Layout.Breaking;
   Width = 0;
   Height = 0;
   if (!Canvas || !RectsOverlap(Rect, Clip)) return;
   TRect clip;
   ClipRectTo(Clip, Rect, clip);
   const int64_t extent =
-      static_cast<int64_t>(Vertical ? Rect.Height() : Rect.Width()) - StartMargin - EndMargin;
-  if ((Text.empty() && !Transparent) || extent < 1) {
+      static_cast<int64_t>(Layout.Vertical ? Rect.Height() : Rect.Width()) - Layout.StartMargin - Layout.EndMargin;
+  if ((Text.empty() && !Layout.Transparent) || extent < 1) {
     // Measuring never paints.
-    if (!MeasureOnly) FillClippedBrush(Canvas, Rect, clip);
+    if (!Layout.MeasureOnly) FillClippedBrush(Canvas, Rect, clip);
     return;
   }
   const int32_t fontHeight = AbsFontHeight(Canvas);
   if (Lines.empty()) {
     int64_t length = extent;
-    if (!PixelMode) length = MaxChars > 0 ? MaxChars : extent / std::max(fontHeight, 1) * 2;
+    if (!breaking.PixelMode)
+      length = breaking.MaxChars > 0 ? breaking.MaxChars : extent / std::max(fontHeight, 1) * 2;
     const int32_t wrapLength = static_cast<int32_t>(std::min<int64_t>(length, MaxInt));
-    if (WordWrap)
-      WrapTextLines(Text, Lines, wrapLength, IndentFirst, Indent, Canvas, PixelMode, WrapToExtent, MaxChars, CharSpace,
-                    ExpandTabs, TabSize, RemoveRuby, RemoveAnnotations, KeepWords, Hang, Kinsoku, ReserveHalf,
-                    HangChars, NoLineEnd, NoLineStart, SkipLeadingMark, Marks, DialogueIndent, DialogueMark);
-    else
-      Lines = HardLines(Text);
+    if (Layout.WordWrap) WrapTextLines(Canvas, Text, wrapLength, breaking, Lines);
+    else Lines = HardLines(Text);
   }
 
   TTextPlacement place;
   place.R = Rect;
   place.Clip = clip;
-  place.Pitch = LineSpace + Canvas->TextHeight("0");
+  place.Pitch = Layout.LineSpace + Canvas->TextHeight("0");
   place.Count = static_cast<int32_t>(Lines.size());
-  place.Vertical = Vertical;
-  place.StartMargin = StartMargin;
-  place.EndMargin = EndMargin;
-  place.BeforeMargin = BeforeMargin;
-  place.AfterMargin = AfterMargin;
-  place.HorzAlign = HorzAlign;
-  place.VertAlign = VertAlign;
-  if (Indent > 0 && !Text.empty() && (Vertical ? VertAlign : HorzAlign) == 1)
+  place.Vertical = Layout.Vertical;
+  place.StartMargin = Layout.StartMargin;
+  place.EndMargin = Layout.EndMargin;
+  place.BeforeMargin = Layout.BeforeMargin;
+  place.AfterMargin = Layout.AfterMargin;
+  place.HorzAlign = Layout.HorzAlign;
+  place.VertAlign = Layout.VertAlign;
+  if (breaking.Indent > 0 && !Text.empty() && (Layout.Vertical ? Layout.VertAlign : Layout.HorzAlign) == 1)
     place.FirstCharWidth = Canvas->TextWidth(Text.substr(0, IsLeadByte(Text, 1) ? 2 : 1));
-  if (Vertical && !MeasureOnly) {
+  if (Layout.Vertical && !Layout.MeasureOnly) {
     // The text runs the way the font is turned.
-    place.Mode = Angle;
-    SetFontAngle(&Canvas->Font, Angle, true);
+    place.Mode = Layout.Angle;
+    SetFontAngle(&Canvas->Font, Layout.Angle, true);
   }
-  if (!MeasureOnly) Canvas->Brush.Style = Transparent && Smooth == 1 ? bsClear : bsSolid;
+  if (!Layout.MeasureOnly) Canvas->Brush.Style = Layout.Transparent && Layout.Smooth == 1 ? bsClear : bsSolid;
 
   int64_t widest = 0;
   int32_t pos = 1;
   for (int32_t i = 0; i < place.Count; ++i) {
     std::string s = Text.substr(std::min<std::size_t>(pos - 1, Text.size()), Lines[i]);
     pos += static_cast<int32_t>(s.size());
-    if (RemoveRuby) s = RemoveRubi(s);
-    if (RemoveAnnotations) s = ::RemoveAnnotations(s);
+    if (breaking.RemoveRuby) s = RemoveRubi(s);
+    if (breaking.RemoveAnnotations) s = ::RemoveAnnotations(s);
     while (s.ends_with("\r\n")) s.resize(s.size() - 2);
     // The drawn width: with character spacing every character takes its spacing too.
-    const int32_t textW = Canvas->TextWidth(s) + CharSpace * CharCount(s);
+    const int32_t textW = Canvas->TextWidth(s) + breaking.CharSpace * CharCount(s);
     widest = std::max<int64_t>(widest, textW);
-    if (MeasureOnly) continue;
+    if (Layout.MeasureOnly) continue;
     TRect box;
     TPoint at;
-    if (Vertical) PlaceVertical(place, i, textW, box, at);
+    if (Layout.Vertical) PlaceVertical(place, i, textW, box, at);
     else PlaceHorizontal(place, i, textW, Canvas->TextHeight(s), box, at);
     if (!RectsOverlap(box, clip)) continue;
     TRect shown;
     ClipRectTo(box, clip, shown);
-    if (Smooth == 1 && CharSpace != 0) {
-      const std::vector<int32_t> advances = SpacedAdvances(Canvas, s, CharSpace);
+    if (Layout.Smooth == 1 && breaking.CharSpace != 0) {
+      const std::vector<int32_t> advances = SpacedAdvances(Canvas, s, breaking.CharSpace);
       Canvas->ExtTextOut(at.X, at.Y, ETO_CLIPPED, &shown, s, advances.data());
-    } else if (Smooth == 1) {
+    } else if (Layout.Smooth == 1) {
       Canvas->TextRect(shown, at.X, at.Y, s);
     } else {
-      DrawSmoothText(Canvas, box, clip, at.X, at.Y, Smooth, nullptr, s, nullptr, Transparent, 0);
+      DrawSmoothText(Canvas, box, clip, at.X, at.Y, Layout.Smooth, nullptr, s, nullptr, Layout.Transparent, 0);
     }
   }
-  if (!MeasureOnly) Canvas->Brush.Style = bsSolid;
+  if (!Layout.MeasureOnly) Canvas->Brush.Style = bsSolid;
   if (Canvas->Font.GetStyle().Contains(fsItalic)) widest += fontHeight / 2;
-  Width = static_cast<int32_t>(std::min<int64_t>(EndMargin + StartMargin + widest, MaxInt));
-  Height = static_cast<int32_t>(
-      std::min<int64_t>(BeforeMargin + static_cast<int64_t>(place.Pitch) * place.Count + AfterMargin - LineSpace, MaxInt));
-  if (Vertical) std::swap(Width, Height);
+  Width = static_cast<int32_t>(std::min<int64_t>(Layout.EndMargin + Layout.StartMargin + widest, MaxInt));
+  Height = static_cast<int32_t>(std::min<int64_t>(
+      Layout.BeforeMargin + static_cast<int64_t>(place.Pitch) * place.Count + Layout.AfterMargin - Layout.LineSpace,
+      MaxInt));
+  if (Layout.Vertical) std::swap(Width, Height);
 }
 
-void DrawTextBox(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text, bool IndentFirst,
-                 int32_t Indent, bool Transparent, int32_t Smooth, bool PixelMode, bool WrapToExtent,
-                 int32_t MaxChars, int32_t CharSpace, bool Vertical, int32_t Angle, bool WordWrap,
-                 int32_t StartMargin, int32_t EndMargin, int32_t BeforeMargin, int32_t AfterMargin,
-                 int32_t HorzAlign, int32_t VertAlign, int32_t LineSpace, bool ExpandTabs, int32_t TabSize,
-                 bool RemoveRuby, bool RemoveAnnotations, bool KeepWords, bool Hang, bool Kinsoku, bool ReserveHalf,
-                 const std::string& HangChars, const std::string& NoLineStart, const std::string& NoLineEnd,
-                 bool SkipLeadingMark, const std::string& Marks, bool DialogueIndent,
-                 const std::string& DialogueMark, bool MeasureOnly, TPoint& Size) {
+void DrawTextBox(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text,
+                 const RTextLayout& Layout, TPoint& Size) {
   TIntegers lines;
   int32_t width = 0, height = 0;
-  DrawMultiLineText(Canvas, Rect, Clip, Text, width, height, lines, IndentFirst, Indent, Transparent, Smooth,
-                    PixelMode, WrapToExtent, MaxChars, CharSpace, Vertical, Angle, WordWrap, StartMargin, EndMargin,
-                    BeforeMargin, AfterMargin, HorzAlign, VertAlign, LineSpace, ExpandTabs, TabSize, RemoveRuby,
-                    RemoveAnnotations, KeepWords, Hang, Kinsoku, ReserveHalf, HangChars, NoLineStart, NoLineEnd,
-                    SkipLeadingMark, Marks, DialogueIndent, DialogueMark, MeasureOnly);
+  DrawMultiLineText(Canvas, Rect, Clip, Text, Layout, lines, width, height);
   Size = {width, height};
 }
 
-void MeasureTextBox(TCanvas* Canvas, const std::string& Text, int32_t MaxExtent, bool IndentFirst, int32_t Indent,
-                    bool PixelMode, bool WrapToExtent, int32_t MaxChars, int32_t CharSpace, bool Vertical,
-                    int32_t Angle, bool WordWrap, int32_t StartMargin, int32_t EndMargin, int32_t BeforeMargin,
-                    int32_t AfterMargin, int32_t LineSpace, bool ExpandTabs, int32_t TabSize, bool RemoveRuby,
-                    bool RemoveAnnotations, bool KeepWords, bool Hang, bool Kinsoku, bool ReserveHalf,
-                    const std::string& HangChars, const std::string& NoLineStart, const std::string& NoLineEnd,
-                    bool SkipLeadingMark, const std::string& Marks, bool DialogueIndent,
-                    const std::string& DialogueMark, TPoint& Size) {
+void MeasureTextBox(TCanvas* Canvas, const std::string& Text, int32_t MaxExtent, const RTextLayout& Layout,
+                    TPoint& Size) {
   TRect r{0, 0, MaxInt, MaxInt};
-  if (MaxExtent != 0) (Vertical ? r.Bottom : r.Right) = MaxExtent;
-  DrawTextBox(Canvas, r, r, Text, IndentFirst, Indent, false, 1, PixelMode, WrapToExtent, MaxChars, CharSpace,
-              Vertical, Angle, WordWrap, StartMargin, EndMargin, BeforeMargin, AfterMargin, 1, 1, LineSpace,
-              ExpandTabs, TabSize, RemoveRuby, RemoveAnnotations, KeepWords, Hang, Kinsoku, ReserveHalf, HangChars,
-              NoLineStart, NoLineEnd, SkipLeadingMark, Marks, DialogueIndent, DialogueMark, true, Size);
+  if (MaxExtent != 0) (Layout.Vertical ? r.Bottom : r.Right) = MaxExtent;
+  RTextLayout measure = Layout;
+  measure.Transparent = false;
+  measure.Smooth = 1;
+  measure.HorzAlign = 1;
+  measure.VertAlign = 1;
+  measure.MeasureOnly = true;
+  DrawTextBox(Canvas, r, r, Text, measure, Size);
 }
 
 void DrawSmoothText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32_t X, int32_t Y, int32_t Factor,

@@ -14,57 +14,78 @@
 // Whether CharsFittingWidth reads the character-width cache.
 extern bool UseCharWidthCache;
 
+// How a text breaks into display lines. MaxChars above 0 breaks at that many columns (1 to 19
+// count as 20); else WrapToExtent breaks at the line length, in pixels with PixelMode, else in
+// columns (one column per byte).
+struct RLineBreaking {
+  int32_t Indent = 0;            // blanks before every line but the first
+  bool IndentFirst = false;      // the first line is indented too
+  bool PixelMode = true;
+  bool WrapToExtent = true;
+  int32_t MaxChars = 0;
+  int32_t CharSpace = 0;         // pixels after every character
+  bool ExpandTabs = false;       // tabs reach the next multiple of TabSize columns
+  int32_t TabSize = 4;
+  bool RemoveRuby = false;       // ruby markup and annotations take no room
+  bool RemoveAnnotations = false;
+  bool KeepWords = false;        // a run of half-width letters or digits is not split
+  bool Hang = false;             // a character of HangChars may hang past the line end
+  std::string HangChars = {};
+  bool Kinsoku = false;          // no line begins with a character of NoLineStart or ends with one of NoLineEnd
+  std::string NoLineStart = {};
+  std::string NoLineEnd = {};
+  bool ReserveHalf = false;      // half a character stays free at the line end
+  bool SkipLeadingMark = false;  // a leading mark of Marks takes no room
+  std::string Marks = {};
+  bool DialogueIndent = false;   // the lines of a dialogue stay under its opening DialogueMark
+  std::string DialogueMark = {};
+};
+
+// How a text is laid out in a rectangle and drawn.
+struct RTextLayout {
+  // Vertical writing runs its lines top to bottom, right to left, with the font turned by Angle
+  // (270 for the upright vertical face).
+  bool Vertical = false;
+  int32_t Angle = 270;
+  bool WordWrap = true;          // lines break by Breaking, else only at CR LF
+  RLineBreaking Breaking = {};
+  int32_t StartMargin = 0;       // along the lines: before their start and after their end
+  int32_t EndMargin = 0;
+  int32_t BeforeMargin = 0;      // across the lines: before the first and after the last
+  int32_t AfterMargin = 0;
+  int32_t HorzAlign = 1;         // 1 the start side, 2 the other side, else centred
+  int32_t VertAlign = 1;
+  int32_t LineSpace = 0;         // pixels between lines
+  bool Transparent = false;      // the background is left as it is
+  int32_t Smooth = 1;            // 2 to 4 draws anti-aliased at that factor
+  bool MeasureOnly = false;      // nothing is drawn; only the size is worked out
+};
+
 // Breaks Text into display lines: Lines gets the byte count of every line in order (a line that
-// ends at a hard break includes its CR LF). MaxExtent is the line length in pixels with PixelMode,
-// else in columns (one column per byte); MaxChars above 0 breaks at that many columns (1 to 19
-// count as 20). A single entry with the whole length means one line.
-void WrapTextLines(const std::string& Text, TIntegers& Lines, int32_t MaxExtent, bool IndentFirst, int32_t Indent,
-                   TCanvas* Canvas, bool PixelMode, bool WrapToExtent, int32_t MaxChars, int32_t CharSpace,
-                   bool ExpandTabs, int32_t TabSize, bool RemoveRuby, bool RemoveAnnotations, bool KeepWords,
-                   bool Hang, bool Kinsoku, bool ReserveHalf, const std::string& HangChars,
-                   const std::string& NoLineEnd, const std::string& NoLineStart, bool SkipLeadingMark,
-                   const std::string& Marks, bool DialogueIndent, const std::string& DialogueMark);
+// ends at a hard break includes its CR LF). MaxExtent is the line length in pixels with
+// Breaking.PixelMode, else in columns. A single entry with the whole length means one line.
+void WrapTextLines(TCanvas* Canvas, const std::string& Text, int32_t MaxExtent, const RLineBreaking& Breaking,
+                   TIntegers& Lines);
 
 // Number of bytes from the start of Text whose characters fit into MaxWidth pixels, CharSpace
 // pixels after each; a tab measures TabWidth.
 int32_t CharsFittingWidth(TCanvas* Canvas, const std::string& Text, int32_t MaxWidth, int32_t CharSpace,
                           int32_t TabWidth);
 
-// Lays Text out (when Lines is empty) and draws it in Rect within Clip unless MeasureOnly; Width and
-// Height get the size used. Vertical writing runs its lines top to bottom, right to left, with the
-// font turned by Angle (270 for the upright vertical face). HorzAlign and VertAlign: 1 the start
-// side, 2 the other side, else centred. Smooth 2 to 4 draws anti-aliased at that factor.
+// Lays Text out (when Lines is empty) and draws it in Rect within Clip; Width and Height get the
+// size used.
 void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text,
-                       int32_t& Width, int32_t& Height, TIntegers& Lines, bool IndentFirst, int32_t Indent,
-                       bool Transparent, int32_t Smooth, bool PixelMode, bool WrapToExtent, int32_t MaxChars,
-                       int32_t CharSpace, bool Vertical, int32_t Angle, bool WordWrap, int32_t StartMargin,
-                       int32_t EndMargin, int32_t BeforeMargin, int32_t AfterMargin, int32_t HorzAlign,
-                       int32_t VertAlign, int32_t LineSpace, bool ExpandTabs, int32_t TabSize, bool RemoveRuby,
-                       bool RemoveAnnotations, bool KeepWords, bool Hang, bool Kinsoku, bool ReserveHalf,
-                       const std::string& HangChars, const std::string& NoLineStart, const std::string& NoLineEnd,
-                       bool SkipLeadingMark, const std::string& Marks, bool DialogueIndent,
-                       const std::string& DialogueMark, bool MeasureOnly);
+                       const RTextLayout& Layout, TIntegers& Lines, int32_t& Width, int32_t& Height);
 
 // DrawMultiLineText with a fresh layout; Size gets (width, height).
-void DrawTextBox(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text, bool IndentFirst,
-                 int32_t Indent, bool Transparent, int32_t Smooth, bool PixelMode, bool WrapToExtent,
-                 int32_t MaxChars, int32_t CharSpace, bool Vertical, int32_t Angle, bool WordWrap,
-                 int32_t StartMargin, int32_t EndMargin, int32_t BeforeMargin, int32_t AfterMargin,
-                 int32_t HorzAlign, int32_t VertAlign, int32_t LineSpace, bool ExpandTabs, int32_t TabSize,
-                 bool RemoveRuby, bool RemoveAnnotations, bool KeepWords, bool Hang, bool Kinsoku, bool ReserveHalf,
-                 const std::string& HangChars, const std::string& NoLineStart, const std::string& NoLineEnd,
-                 bool SkipLeadingMark, const std::string& Marks, bool DialogueIndent,
-                 const std::string& DialogueMark, bool MeasureOnly, TPoint& Size);
+void DrawTextBox(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text,
+                 const RTextLayout& Layout, TPoint& Size);
 
-// The size of Text laid out within MaxExtent pixels along the lines (0: unlimited).
-void MeasureTextBox(TCanvas* Canvas, const std::string& Text, int32_t MaxExtent, bool IndentFirst, int32_t Indent,
-                    bool PixelMode, bool WrapToExtent, int32_t MaxChars, int32_t CharSpace, bool Vertical,
-                    int32_t Angle, bool WordWrap, int32_t StartMargin, int32_t EndMargin, int32_t BeforeMargin,
-                    int32_t AfterMargin, int32_t LineSpace, bool ExpandTabs, int32_t TabSize, bool RemoveRuby,
-                    bool RemoveAnnotations, bool KeepWords, bool Hang, bool Kinsoku, bool ReserveHalf,
-                    const std::string& HangChars, const std::string& NoLineStart, const std::string& NoLineEnd,
-                    bool SkipLeadingMark, const std::string& Marks, bool DialogueIndent,
-                    const std::string& DialogueMark, TPoint& Size);
+// The size of Text laid out within MaxExtent pixels along the lines (0: unlimited), as an opaque
+// box drawn plainly from the start side would take: Transparent, Smooth, the alignments and
+// MeasureOnly of Layout are not read.
+void MeasureTextBox(TCanvas* Canvas, const std::string& Text, int32_t MaxExtent, const RTextLayout& Layout,
+                    TPoint& Size);
 
 // Called by DrawSmoothText on the enlarged picture before it is shrunk, so that the caller can add
 // its own marks at the large scale: (Canvas, Rect, Text, Advances, Factor, Y, X).

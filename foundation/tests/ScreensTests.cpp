@@ -56,10 +56,27 @@ struct WrapOptions {
 
 // The display lines of Text as texts.
 std::vector<std::string> Wrap(TCanvas* Canvas, const std::string& Text, const WrapOptions& O) {
+  const RLineBreaking breaking{.Indent = O.Indent,
+                               .IndentFirst = O.IndentFirst,
+                               .PixelMode = O.PixelMode,
+                               .WrapToExtent = O.WrapToExtent,
+                               .MaxChars = O.MaxChars,
+                               .ExpandTabs = O.ExpandTabs,
+                               .TabSize = O.TabSize,
+                               .RemoveRuby = O.RemoveRuby,
+                               .KeepWords = O.KeepWords,
+                               .Hang = O.Hang,
+                               .HangChars = O.HangChars,
+                               .Kinsoku = O.Kinsoku,
+                               .NoLineStart = O.NoLineStart,
+                               .NoLineEnd = O.NoLineEnd,
+                               .ReserveHalf = O.ReserveHalf,
+                               .SkipLeadingMark = O.SkipLeadingMark,
+                               .Marks = "■",
+                               .DialogueIndent = O.DialogueIndent,
+                               .DialogueMark = "「"};
   TIntegers lines;
-  WrapTextLines(Text, lines, O.MaxExtent, O.IndentFirst, O.Indent, Canvas, O.PixelMode, O.WrapToExtent, O.MaxChars,
-                0, O.ExpandTabs, O.TabSize, O.RemoveRuby, false, O.KeepWords, O.Hang, O.Kinsoku, O.ReserveHalf,
-                O.HangChars, O.NoLineEnd, O.NoLineStart, O.SkipLeadingMark, "■", O.DialogueIndent, "「");
+  WrapTextLines(Canvas, Text, O.MaxExtent, breaking, lines);
   std::vector<std::string> texts;
   std::size_t at = 0;
   for (int32_t n : lines) {
@@ -99,10 +116,30 @@ struct BoxOptions {
 };
 
 TPoint DrawBox(TCanvas* Canvas, const TRect& R, const std::string& Text, const BoxOptions& O) {
+  const RTextLayout layout{.Vertical = O.Vertical,
+                           .WordWrap = O.WordWrap,
+                           .Breaking = {.ExpandTabs = true,
+                                        .RemoveRuby = true,
+                                        .RemoveAnnotations = true,
+                                        .KeepWords = true,
+                                        .Hang = true,
+                                        .HangChars = "、。",
+                                        .Kinsoku = true,
+                                        .NoLineStart = "。」",
+                                        .NoLineEnd = "「",
+                                        .DialogueMark = "「"},
+                           .StartMargin = O.Margins,
+                           .EndMargin = O.Margins,
+                           .BeforeMargin = O.Margins,
+                           .AfterMargin = O.Margins,
+                           .HorzAlign = O.HorzAlign,
+                           .VertAlign = O.VertAlign,
+                           .LineSpace = O.LineSpace,
+                           .Transparent = O.Transparent,
+                           .Smooth = O.Smooth,
+                           .MeasureOnly = O.MeasureOnly};
   TPoint size;
-  DrawTextBox(Canvas, R, R, Text, false, 0, O.Transparent, O.Smooth, true, true, 0, 0, O.Vertical, 270, O.WordWrap,
-              O.Margins, O.Margins, O.Margins, O.Margins, O.HorzAlign, O.VertAlign, O.LineSpace, true, 4, true, true,
-              true, true, true, false, "、。", "。」", "「", false, "", false, "「", O.MeasureOnly, size);
+  DrawTextBox(Canvas, R, R, Text, layout, size);
   return size;
 }
 
@@ -173,8 +210,7 @@ TEST_F(ScreensTest, PixelWrapFollowsMeasuredWidths) {
             (std::vector<std::string>{"あ", "い"}));
   // Without a canvas, an extent or a way to wrap the text is one line.
   TIntegers lines;
-  WrapTextLines("あいうえおかきくけこ", lines, 20, false, 0, nullptr, true, true, 0, 0, false, 8, false, false, false,
-                false, false, false, "", "", "", false, "", false, "");
+  WrapTextLines(nullptr, "あいうえおかきくけこ", 20, {}, lines);
   EXPECT_EQ(lines, TIntegers{20});
 }
 
@@ -196,8 +232,17 @@ TEST_F(ScreensTest, PixelWrapOfAPlainTextReadInWindowsBreaksAsAWholeRead) {
     const bool indentFirst = random() % 2, hang = random() % 2, kinsoku = random() % 2, reserve = random() % 2;
     TIntegers lines[2];
     for (bool tabs : {false, true})
-      WrapTextLines(text, lines[tabs], extent, indentFirst, indent, Canvas, true, true, 0, space, tabs, 4, false,
-                    false, false, hang, kinsoku, reserve, "。、", "", "。", false, "", false, "");
+      WrapTextLines(Canvas, text, extent,
+                    {.Indent = indent,
+                     .IndentFirst = indentFirst,
+                     .CharSpace = space,
+                     .ExpandTabs = tabs,
+                     .Hang = hang,
+                     .HangChars = "。、",
+                     .Kinsoku = kinsoku,
+                     .NoLineStart = "。",
+                     .ReserveHalf = reserve},
+                    lines[tabs]);
     ASSERT_EQ(lines[0], lines[1]) << "round " << round << ", extent " << extent << ", spacing " << space;
   }
 }
@@ -227,9 +272,8 @@ TEST_F(ScreensTest, LinesWithoutWordWrapBreakAtLineEnds) {
   for (const Case& c : cases) {
     TIntegers lines;
     int32_t width = 0, height = 0;
-    DrawMultiLineText(Canvas, {0, 0, 100, 100}, {0, 0, 100, 100}, c.text, width, height, lines, false, 0, false, 1,
-                      true, true, 0, 0, false, 270, false, 0, 0, 0, 0, 1, 1, 0, false, 4, false, false, false, false,
-                      false, false, "", "", "", false, "", false, "", true);
+    DrawMultiLineText(Canvas, {0, 0, 100, 100}, {0, 0, 100, 100}, c.text, {.WordWrap = false, .MeasureOnly = true},
+                      lines, width, height);
     EXPECT_EQ(lines, c.lines);
   }
 }
@@ -238,27 +282,28 @@ TEST_F(ScreensTest, MeasuredSizes) {
   const int32_t pitch = Canvas->TextHeight("0");
   const int32_t w = Canvas->TextWidth("あいう");
   TPoint size;
-  MeasureTextBox(Canvas, "あいう\r\nあ", 0, false, 0, true, true, 0, 0, false, 270, true, 3, 5, 7, 11, 4, false, 4,
-                 false, false, false, false, false, false, "", "", "", false, "", false, "", size);
+  RTextLayout margins{.StartMargin = 3, .EndMargin = 5, .BeforeMargin = 7, .AfterMargin = 11, .LineSpace = 4};
+  MeasureTextBox(Canvas, "あいう\r\nあ", 0, margins, size);
   EXPECT_EQ(size, (TPoint{3 + 5 + w, 7 + 2 * (pitch + 4) + 11 - 4}));
   // Vertical writing exchanges the two.
-  MeasureTextBox(Canvas, "あいう\r\nあ", 0, false, 0, true, true, 0, 0, true, 270, true, 3, 5, 7, 11, 4, false, 4,
-                 false, false, false, false, false, false, "", "", "", false, "", false, "", size);
+  margins.Vertical = true;
+  MeasureTextBox(Canvas, "あいう\r\nあ", 0, margins, size);
   EXPECT_EQ(size, (TPoint{7 + 2 * (pitch + 4) + 11 - 4, 3 + 5 + w}));
   // A limited extent wraps: three characters a line.
-  MeasureTextBox(Canvas, "あいうえおか", w + 2, false, 0, true, true, 0, 0, false, 270, true, 0, 0, 0, 0, 0, false,
-                 4, false, false, false, false, false, false, "", "", "", false, "", false, "", size);
+  MeasureTextBox(Canvas, "あいうえおか", w + 2, {}, size);
   EXPECT_EQ(size, (TPoint{w, 2 * pitch}));
   // Character spacing is part of the width.
-  MeasureTextBox(Canvas, "あいう", 0, false, 0, true, true, 0, 2, false, 270, true, 0, 0, 0, 0, 0, false, 4, false,
-                 false, false, false, false, false, "", "", "", false, "", false, "", size);
+  MeasureTextBox(Canvas, "あいう", 0, {.Breaking = {.CharSpace = 2}}, size);
   EXPECT_EQ(size.X, w + 6);
   // An italic font reports half its height more.
   Canvas->Font.SetStyle({fsItalic});
   const int32_t italicW = Canvas->TextWidth("あいう");
-  MeasureTextBox(Canvas, "あいう", 0, false, 0, true, true, 0, 0, false, 270, true, 0, 0, 0, 0, 0, false, 4, false,
-                 false, false, false, false, false, "", "", "", false, "", false, "", size);
+  MeasureTextBox(Canvas, "あいう", 0, {}, size);
   EXPECT_EQ(size.X, italicW + 8);
+  // How the box would be drawn is not read: an empty text measures nothing, even in a box that
+  // leaves its background as it is.
+  MeasureTextBox(Canvas, "", 0, {.Transparent = true, .Smooth = 3}, size);
+  EXPECT_EQ(size, (TPoint{0, 0}));
 }
 
 TEST_F(ScreensTest, EmptyText) {

@@ -48,10 +48,20 @@ const std::string& TBaseHintWindow::ShownText() const {
 
 void TBaseHintWindow::DrawText(bool MeasureOnly, int32_t& Width, int32_t& Height) {
   const ROtherHintInfo& h = OtherHintInfo;
-  DrawMultiLineText(GetCanvas(), TextRect, TextRect, ShownText(), Width, Height, Lines, false, 0, true, 1, true, true,
-                    0, 0, h.Vertical, 270, h.LimitWidth, h.Margins.Left, h.Margins.Right, h.Margins.Top,
-                    h.Margins.Bottom, 1, 1, h.LineSpace, true, 4, false, false, true, true, false, false,
-                    HintHangChars, "", "", false, "", false, "", MeasureOnly);
+  const RTextLayout layout{.Vertical = h.Vertical,
+                           .WordWrap = h.LimitWidth,
+                           .Breaking = {.ExpandTabs = true,
+                                        .KeepWords = true,
+                                        .Hang = true,
+                                        .HangChars = HintHangChars},
+                           .StartMargin = h.Margins.Left,
+                           .EndMargin = h.Margins.Right,
+                           .BeforeMargin = h.Margins.Top,
+                           .AfterMargin = h.Margins.Bottom,
+                           .LineSpace = h.LineSpace,
+                           .Transparent = true,
+                           .MeasureOnly = MeasureOnly};
+  DrawMultiLineText(GetCanvas(), TextRect, TextRect, ShownText(), layout, Lines, Width, Height);
 }
 
 void TBaseHintWindow::MeasureText(TPoint& Size) {

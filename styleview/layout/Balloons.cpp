@@ -59,18 +59,22 @@ void TBalloonForm::TextBox(bool Draw, TPoint& Size) {
   TCanvas* c = GetCanvas();
   c->Font.Assign(Font);
   c->Font.SetColor(clInfoText);
-  static const std::string marks = "○●◎□■△▲◇◆";
-  static const std::string dialogue = "「";
   // No hanging punctuation: it would keep a character's room free at the end of every line, so
   // that the text, measured without a limit, would break again inside the box made for it.
+  static const RTextLayout layout{.Breaking = {.ExpandTabs = true,
+                                               .KeepWords = true,
+                                               .Kinsoku = true,
+                                               .SkipLeadingMark = true,
+                                               .Marks = "○●◎□■△▲◇◆",
+                                               .DialogueIndent = true,
+                                               .DialogueMark = "「"},
+                                  .Transparent = true};
   if (!Draw) {
-    MeasureTextBox(c, FText, FMaxWidth, false, 0, true, true, 0, 0, false, 0, true, 0, 0, 0, 0, 0, true, 4, false,
-                   false, true, false, true, false, "", "", "", true, marks, true, dialogue, Size);
+    MeasureTextBox(c, FText, FMaxWidth, layout, Size);
     return;
   }
   c->Brush = {clInfoBk, bsSolid};
-  DrawTextBox(c, FTextRect, FTextRect, FText, false, 0, true, 1, true, true, 0, 0, false, 0, true, 0, 0, 0, 0, 1, 1,
-              0, true, 4, false, false, true, false, true, false, "", "", "", true, marks, true, dialogue, false, Size);
+  DrawTextBox(c, FTextRect, FTextRect, FText, layout, Size);
 }
 
 void TBalloonForm::ShowText(int32_t X, int32_t Y, const std::string& Text, int32_t Placement, int32_t MaxWidth) {

@@ -57,11 +57,23 @@ void TLayoutText::Draw(const TRect& DirtyRect) {
   IntersectRects(FRect, DirtyRect, clip);
   const TLayoutList* list = OwnerList();
   const int32_t smooth = list && list->IsPrinting() ? 1 : CheckAntiArius(o->GetAntiArius());
+  const RTextLayout layout{.Vertical = o->GetVertical(),
+                           .Angle = o->GetVerticalAngle(),
+                           .WordWrap = o->GetReturn(),
+                           .Breaking = {.CharSpace = o->GetColumnSpace(),
+                                        .ExpandTabs = true,
+                                        .KeepWords = true,
+                                        .Hang = true,
+                                        .Kinsoku = true,
+                                        .Marks = "○",
+                                        .DialogueMark = "「"},
+                           .HorzAlign = o->GetLevelAlignment(),
+                           .VertAlign = o->GetVerticalAlignment(),
+                           .LineSpace = o->GetLineSpace(),
+                           .Transparent = o->GetTransparent(),
+                           .Smooth = smooth};
   TPoint size;
-  DrawTextBox(FCanvas, FRect, clip, UnescapeLineBreaks(text), false, 0, o->GetTransparent(), smooth, true, true, 0,
-              o->GetColumnSpace(), o->GetVertical(), o->GetVerticalAngle(), o->GetReturn(), 0, 0, 0, 0,
-              o->GetLevelAlignment(), o->GetVerticalAlignment(), o->GetLineSpace(), true, 4, false, false, true,
-              true, true, false, "", "", "", false, "○", false, "「", false, size);
+  DrawTextBox(FCanvas, FRect, clip, UnescapeLineBreaks(text), layout, size);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -102,17 +102,22 @@ void ItemTextBox(const TRect& R, const TRect& Clip, const std::string& Text, boo
   const int32_t lineSpace = DrawStyle ? ScaleSize(DrawStyle->GetScheduleLineSpace()) : 0;
   // The left and right margins lie along the lines, the top and bottom ones before the first line
   // and after the last (the right and left side in vertical writing).
-  const int32_t start = M.Left, end = M.Right, before = M.Top, after = M.Bottom;
+  const RTextLayout layout{.Vertical = Vertical,
+                           .WordWrap = Wrap,
+                           .Breaking = {.HangChars = ItemHangChars, .Kinsoku = true},
+                           .StartMargin = M.Left,
+                           .EndMargin = M.Right,
+                           .BeforeMargin = M.Top,
+                           .AfterMargin = M.Bottom,
+                           .LineSpace = lineSpace,
+                           .Transparent = Transparent,
+                           .Smooth = Smooth};
   if (Measure) {
     const int32_t extent = Vertical ? R.Height() : R.Width();
-    MeasureTextBox(DrawCanvas, Text, Wrap ? std::max(extent, 1) : 0, false, 0, true, true, 0, 0, Vertical, 270, Wrap,
-                   start, end, before, after, lineSpace, false, 4, false, false, false, false, true, false,
-                   ItemHangChars, "", "", false, "", false, "", Size);
+    MeasureTextBox(DrawCanvas, Text, Wrap ? std::max(extent, 1) : 0, layout, Size);
     return;
   }
-  DrawTextBox(DrawCanvas, R, Clip, Text, false, 0, Transparent, Smooth, true, true, 0, 0, Vertical, 270, Wrap, start,
-              end, before, after, 1, 1, lineSpace, false, 4, false, false, false, false, true, false, ItemHangChars, "",
-              "", false, "", false, "", false, Size);
+  DrawTextBox(DrawCanvas, R, Clip, Text, layout, Size);
 }
 
 int32_t AbsFontHeightOf(TCanvas* Canvas) {

@@ -51,9 +51,19 @@ void HeadingTextBox(const TRect& Cell, const TRect& Clip, const std::string& Tex
   const int32_t h = Info.Vertical ? 0 : Info.Alignment;
   const int32_t v = Info.Vertical ? Info.Alignment : 0;
   TPoint size;
-  DrawTextBox(DrawCanvas, Cell, Clip, Text, false, 0, DrawStyle->GetTransparent(), std::max(1, Info.AntiArius), true,
-              true, 0, 0, Info.Vertical, angle, false, margin, margin, margin, margin, h, v, 0, false, 4, false, false,
-              false, false, false, false, "", "", "", false, "", false, "", false, size);
+  DrawTextBox(DrawCanvas, Cell, Clip, Text,
+              {.Vertical = Info.Vertical,
+               .Angle = angle,
+               .WordWrap = false,
+               .StartMargin = margin,
+               .EndMargin = margin,
+               .BeforeMargin = margin,
+               .AfterMargin = margin,
+               .HorzAlign = h,
+               .VertAlign = v,
+               .Transparent = DrawStyle->GetTransparent(),
+               .Smooth = std::max(1, Info.AntiArius)},
+              size);
 }
 
 void LaneLine(const TRect& Lane, const TRect& Clip, TViewInfo* Pen) {
@@ -72,8 +82,9 @@ TRect LaneOf(const TXYRects& Lanes, int32_t K) {
 TPoint MeasureDayText(const std::string& Text, bool Vertical) {
   const int32_t lm = ScaleSize(DrawStyle->GetDateLevelMargin()), vm = ScaleSize(DrawStyle->GetDateVerticalMargin());
   TPoint size;
-  MeasureTextBox(DrawCanvas, Text.size() == 1 ? "00" : Text, 0, false, 0, true, true, 0, 0, Vertical, 270, false, lm,
-                 lm, vm, vm, 0, false, 4, false, false, false, false, false, false, "", "", "", false, "", false, "",
+  MeasureTextBox(DrawCanvas, Text.size() == 1 ? "00" : Text, 0,
+                 {.Vertical = Vertical, .WordWrap = false, .StartMargin = lm, .EndMargin = lm, .BeforeMargin = vm,
+                  .AfterMargin = vm},
                  size);
   return size;
 }
@@ -503,9 +514,17 @@ void DrawDayHeader(const TRect& Band, const TRect& Clip, const RDate& Date, int3
     if (RectsOverlap(day, Clip) && CanDrawInfo(o.GetDateDayInfo())) {
       const int32_t level = std::max(1, o.GetDateDayAntiArius());
       TPoint drawn;
-      DrawTextBox(DrawCanvas, day, Clip, text, false, 0, o.GetTransparent() && level == 1, level, true, true, 0, 0,
-                  false, 0, false, lm, lm, vm, vm, o.GetDateDayLevelAlignment(), o.GetDateDayVerticalAlignment(), 0,
-                  false, 4, false, false, false, false, false, false, "", "", "", false, "", false, "", false, drawn);
+      DrawTextBox(DrawCanvas, day, Clip, text,
+                  {.WordWrap = false,
+                   .StartMargin = lm,
+                   .EndMargin = lm,
+                   .BeforeMargin = vm,
+                   .AfterMargin = vm,
+                   .HorzAlign = o.GetDateDayLevelAlignment(),
+                   .VertAlign = o.GetDateDayVerticalAlignment(),
+                   .Transparent = o.GetTransparent() && level == 1,
+                   .Smooth = level},
+                  drawn);
     }
   }
   TViewInfo* infoView = o.GetDateInfoInfo();
@@ -518,10 +537,18 @@ void DrawDayHeader(const TRect& Band, const TRect& Clip, const RDate& Date, int3
   PutViewInfo(infoView, o.GetTransparent(), vertical ? 270 : 0, DrawScale);
   const std::string text = ExpandDateTemplate(o.GetDateInfoStr(), Date);
   TPoint drawn;
-  DrawTextBox(DrawCanvas, info, Clip, text, false, 0, o.GetTransparent(), std::max(1, o.GetDateInfoAntiArius()), true,
-              true, 0, 0, vertical, 270, false, lm, lm, vm, vm, o.GetDateInfoLevelAlignment(),
-              o.GetDateInfoVerticalAlignment(), 0, false, 4, false, false, false, false, false, false, "", "", "",
-              false, "", false, "", false, drawn);
+  DrawTextBox(DrawCanvas, info, Clip, text,
+              {.Vertical = vertical,
+               .WordWrap = false,
+               .StartMargin = lm,
+               .EndMargin = lm,
+               .BeforeMargin = vm,
+               .AfterMargin = vm,
+               .HorzAlign = o.GetDateInfoLevelAlignment(),
+               .VertAlign = o.GetDateInfoVerticalAlignment(),
+               .Transparent = o.GetTransparent(),
+               .Smooth = std::max(1, o.GetDateInfoAntiArius())},
+              drawn);
 }
 
 void FreeScheduleDraws() {

@@ -477,8 +477,8 @@ TEST_F(ScheduleDrawPixels, MeasuredDayHeaderByBandAndDayPosition) {
   auto measure = [&](TViewInfo* Info, const std::string& Text) {
     PutViewInfo(Info, false, 0, 1.0);
     TPoint size;
-    MeasureTextBox(DrawCanvas, Text, 0, false, 0, true, true, 0, 0, false, 270, false, 5, 5, 3, 3, 0, false, 4, false,
-                   false, false, false, false, false, "", "", "", false, "", false, "", size);
+    MeasureTextBox(DrawCanvas, Text, 0,
+                   {.WordWrap = false, .StartMargin = 5, .EndMargin = 5, .BeforeMargin = 3, .AfterMargin = 3}, size);
     return size;
   };
   struct Case {

@@ -469,6 +469,11 @@ TEST_F(ScheduleViewTest, SelectingAStyleLoadsItOnceFromTheFolderElseTheBuiltIn) 
   EXPECT_EQ(Control->Style()->GetLayoutOptionCount(), saved->GetLayoutOptionCount());
   Control->SelectStyle("NoSuchStyle");
   EXPECT_EQ(Control->Style()->GetLayoutOptionCount(), 0) << "defaults for an unknown name";
+  // The built-in style the page showed before an unknown name is built again, not left empty.
+  Control->SelectStyle("Calendars");
+  Control->SelectStyle("NoSuchStyle");
+  Control->SelectStyle("Calendars");
+  EXPECT_EQ(Control->Style()->GetLayoutOptionCount(), saved->GetLayoutOptionCount());
 }
 
 // A style file damaged or edited by hand with numbers beyond any page (a part ten million pages

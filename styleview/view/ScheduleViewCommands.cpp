@@ -110,7 +110,7 @@ bool TScheduleView::ExecuteCommand(int32_t CommandNo, int32_t Param) {
   }
   if (CommandNo == cmdDesignMode) SetDesignMode(!DesignMode());
   if (CommandNo == cmdDateCursor) SetDateCursorVisible(!FDateCursorVisible);
-  if (CommandNo <= 150) SetDateCursorVisible(true);
+  if (CommandNo <= cmdLastNavigation) SetDateCursorVisible(true);
   Update();
   return IsViewCommand(CommandNo);
 }

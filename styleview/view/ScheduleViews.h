@@ -40,6 +40,9 @@ enum : int32_t {
   cmdRight,
   cmdUp,
   cmdDown,
+  // The end of the numbers kept for moving what the page shows: every command up to it, the base
+  // view's scrolling and zoom too, shows the date cursor.
+  cmdLastNavigation = 150,
   cmdAdd = 200,
   cmdDel,
   cmdCopy,

@@ -42,7 +42,10 @@ void TSchedule::SelectStyle(const std::string& Name) {
     style->BeginSeting();
     try {
       if (!style->LoadFromFolder(GetStylePath(), Name)) {
+        // A cleared style is no built-in one: without its index put back, the built-in style it
+        // was would count as applied and stay empty when chosen again.
         style->Clear();
+        style->SetDefaultIndex(-1);
         const int32_t preset = IndexOfDefaultStyleName(Name);
         if (preset >= 0) style->SetDefaultIndex(preset);
       }
