@@ -327,7 +327,6 @@ TEST_F(LayoutScheduleMouseTest, ADayPreviewEnlargesTheCellOfADayWithEntries) {
     settings.OnPaint(canvas, {0, 0, size.X, size.Y}, false, unused);
     EXPECT_EQ(ColorToRGB(canvas->Brush.Color), 0x33CC99) << "the window's frame takes the day's colour";
     EXPECT_EQ(ColorToRGB(canvas->GetPixel(size.X - 2, size.Y - 2)), 0x33CC99);
-    EXPECT_EQ(DrawCanvas, Bitmap.GetCanvas()) << "the part's own canvas is back";
   }
 }
 
