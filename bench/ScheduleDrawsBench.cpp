@@ -21,7 +21,7 @@ namespace {
 
 using TDayKey = std::tuple<int32_t, int32_t, int32_t, int32_t>;
 
-struct TMonthPage {
+struct TMonthPage : TScheduleEntrySource {
   TMonthPage() {
     HoldToday(RDate{2026, 5, 13});
     GlobalHoliday->Analyze(2026, 2026, false);
@@ -37,8 +37,9 @@ struct TMonthPage {
     Option->EndUpdate();
     Page.reset(New<TBitmap>());
     Page->SetSize(1200, 900);
-    DrawCanvas = Page->GetCanvas();
-    DrawStyle = Option.get();
+    Draw.FCanvas = Page->GetCanvas();
+    Draw.FStyle = Option.get();
+    Draw.FEntries = this;
     TGenerator g;
     for (int32_t i = 0; i < 12; ++i) {
       Items.push_back(MakeOwned<TScheduleItem>(nullptr));
@@ -69,23 +70,18 @@ struct TMonthPage {
         Add(p->FDate, tkBar, p);
       }
     }
-    DrawEntryCallback = [this](void*, const RDate& D, int32_t, bool& Selected, int32_t Index, int32_t Kind) {
-      Selected = false;
-      const auto found = Days.find({D.Year, D.Month, D.Day, Kind});
-      if (found == Days.end() || Index >= static_cast<int32_t>(found->second.size())) return (TTableItem*)nullptr;
-      return found->second[Index];
-    };
     Block.SetOption(Option.get());
     Block.FGap = 1;
-    Block.FColumnHeight = MeasureColumnLevelHeader() + 1;
-    Block.FDayHeaderSize = MeasureDayHeader();
+    Block.FColumnHeight = MeasureColumnLevelHeader(Draw) + 1;
+    Block.FDayHeaderSize = MeasureDayHeader(Draw);
     Block.SetDate({2026, 5, 13}, rmCentre);
     Block.SetBounds({0, 0, 1200, 900});
   }
-  ~TMonthPage() {
-    DrawEntryCallback = nullptr;
-    DrawCanvas = nullptr;
-    DrawStyle = nullptr;
+  TTableItem* DrawEntry(const RDate& D, int32_t, bool& Selected, int32_t Index, int32_t Kind) override {
+    Selected = false;
+    const auto found = Days.find({D.Year, D.Month, D.Day, Kind});
+    if (found == Days.end() || Index >= static_cast<int32_t>(found->second.size())) return nullptr;
+    return found->second[Index];
   }
   void Add(const RDate& D, int32_t Kind, TSchedulePiece* P) {
     Entries.push_back(TOwned<TTableItem>(New<TTableItem>(nullptr)));
@@ -101,26 +97,25 @@ struct TMonthPage {
   std::vector<TOwned<TTableItem>> Entries;
   std::map<TDayKey, std::vector<TTableItem*>> Days;
   TScheduleBlock Block;
+  TScheduleDrawState Draw;
 };
 
 void DrawMonthPage(benchmark::State& State) {
   TMonthPage page;
-  for (auto _ : State) DrawScheduleTable({0, 0, 1200, 900}, {0, 0, 1200, 900}, page.Block, true);
+  for (auto _ : State) DrawScheduleTable(page.Draw, {0, 0, 1200, 900}, {0, 0, 1200, 900}, page.Block, true);
 }
 BENCHMARK(DrawMonthPage)->Unit(benchmark::kMillisecond);
 
 void MeasureMonthPage(benchmark::State& State) {
   TMonthPage page;
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
-  DrawPositions = positions.get();
-  DrawMeasureOnly = true;
+  page.Draw.FPositions = positions.get();
+  page.Draw.FMeasureOnly = true;
   for (auto _ : State) {
     positions->Clear();
-    DrawScheduleTable({0, 0, 1200, 900}, {0, 0, 1200, 900}, page.Block, false);
+    DrawScheduleTable(page.Draw, {0, 0, 1200, 900}, {0, 0, 1200, 900}, page.Block, false);
   }
   State.counters["positions"] = positions->GetCount();
-  DrawMeasureOnly = false;
-  DrawPositions = nullptr;
 }
 BENCHMARK(MeasureMonthPage)->Unit(benchmark::kMillisecond);
 
@@ -129,17 +124,17 @@ BENCHMARK(MeasureMonthPage)->Unit(benchmark::kMillisecond);
 void MeasureLongItemText(benchmark::State& State) {
   TOwned<TBitmap> page(New<TBitmap>());
   page->SetSize(400, 300);
-  DrawCanvas = page->GetCanvas();
-  DrawCanvas->Font.SetHeight(-16);
+  TScheduleDrawState draw;
+  draw.FCanvas = page->GetCanvas();
+  draw.FCanvas->Font.SetHeight(-16);
   std::string text;
   while (text.size() < static_cast<size_t>(State.range(0)) * 1024) text += "メモの行 abc def ";
   const TRect lane{0, 0, 300, 300};
   TPoint extent;
   int32_t iconExtent = 0;
   for (auto _ : State)
-    MeasureItemText(lane, lane, text, extent, iconExtent, tkList, nullptr, nullptr, true, false, 0, {});
-  State.counters["lines"] = extent.Y / std::max(DrawCanvas->TextHeight("0"), 1);
-  DrawCanvas = nullptr;
+    MeasureItemText(draw, lane, lane, text, extent, iconExtent, tkList, nullptr, nullptr, true, false, 0, {});
+  State.counters["lines"] = extent.Y / std::max(draw.FCanvas->TextHeight("0"), 1);
 }
 BENCHMARK(MeasureLongItemText)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 

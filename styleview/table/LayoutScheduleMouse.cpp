@@ -278,14 +278,14 @@ void TLayoutSchedule::DrawDayHint(TCanvas* Canvas, const TRect& Rect, bool Measu
     Size = {std::max(o->GetHintBlockSizeWidth(), cell.Width()), std::max(o->GetHintBlockSizeHeight(), cell.Height())};
     return;
   }
-  SetDrawState();
-  DrawCanvas = Canvas;
+  TScheduleDrawState state = DrawState(Canvas);
+  // One cell without the walk over the table that sets the width of its lines.
+  state.FLineWidth = state.LineWidthOf(o->GetBoundaryLineInfo());
   if (o->GetTransparent())
     FillRectClipped(Canvas, Rect, Rect, SetColorOr(o->GetScheduleInfo()->GetBackColor(), clWhite));
-  DrawDayCell(Rect, Rect, FHintDate, FBlock, 0, {Rect}, FBlock.FBaseMonth);
-  DrawCanvas = FCanvas;
+  DrawDayCell(state, Rect, Rect, FHintDate, FBlock, 0, {Rect}, FBlock.FBaseMonth);
   // The window frames the drawing in the day's colour.
-  Canvas->Brush.Color = DayBackColor(FHintDate, FBlock.FBaseMonth);
+  Canvas->Brush.Color = DayBackColor(state, FHintDate, FBlock.FBaseMonth);
 }
 
 void TLayoutSchedule::DrawItemHint(TCanvas* Canvas, const TRect& Rect, bool Measure, TPoint& Size) {
@@ -300,8 +300,7 @@ void TLayoutSchedule::DrawItemHint(TCanvas* Canvas, const TRect& Rect, bool Meas
   TViewInfo* info = entry->FViewInfo ? entry->FViewInfo : timed ? o->GetScheduleTimeInfo() : o->GetScheduleInfo();
   const std::string text =
       timed ? piece->DisplayText(!IsInfoShown(o->GetTimeScaleInfo()), true, -1) : piece->GetDisplayName();
-  SetDrawState();
-  DrawCanvas = Canvas;
+  const TScheduleDrawState state = DrawState(Canvas);
   if (Measure) {
     // As wide as the entry and long enough for the whole text; across a horizontal time scale a
     // vertically written entry keeps its height instead.
@@ -309,8 +308,8 @@ void TLayoutSchedule::DrawItemHint(TCanvas* Canvas, const TRect& Rect, bool Meas
     const TRect box = across ? TRect{0, 0, HintTextBox, FHintSize.Y} : TRect{0, 0, FHintSize.X, HintTextBox};
     TPoint extent;
     int32_t icons = 0;
-    MeasureItemText(box, box, text, extent, icons, entry->FKind, entry, info, true, vertical, o->GetScheduleIconMargin(),
-                    margins);
+    MeasureItemText(state, box, box, text, extent, icons, entry->FKind, entry, info, true, vertical,
+                    o->GetScheduleIconMargin(), margins);
     // The hint window takes 4 pixels off the height, the room after the last of horizontal lines;
     // vertical lines end without it.
     Size = {extent.X + 2 * HintTextFrame, extent.Y + 2 * HintTextFrame + (vertical ? 4 : 0)};
@@ -321,12 +320,11 @@ void TLayoutSchedule::DrawItemHint(TCanvas* Canvas, const TRect& Rect, bool Meas
     TRect r;
     GrowRect(Rect, -HintTextFrame, r);
     TPoint drawn;
-    DrawItemText(r, Rect, entry->FIcons, drawn, clInfoBk, clInfoText, piece, info, true, o->GetTransparent(), vertical,
-                 timed ? o->GetTimeScaleAntiArius() : o->GetScheduleAntiArius(), o->GetScheduleIconMargin(), margins,
-                 text);
+    DrawItemText(state, r, Rect, entry->FIcons, drawn, clInfoBk, clInfoText, piece, info, true, o->GetTransparent(),
+                 vertical, timed ? o->GetTimeScaleAntiArius() : o->GetScheduleAntiArius(), o->GetScheduleIconMargin(),
+                 margins, text);
     Canvas->Brush.Color = clInfoBk;
   }
-  DrawCanvas = FCanvas;
 }
 
 void TLayoutSchedule::DropHint() {

@@ -27,7 +27,6 @@ TLayoutSchedule::TLayoutSchedule(TLayoutOptionClass OptionClass, TDataList* List
   FDate = TodayDate;
   TScheduleOption* option = GetOption();
   FTable.FOption = option;
-  DrawStyle = option;
   if (option) {
     option->Events().OnChange = [this](TDataItem*, int32_t) { OptionChanged(); };
     option->SetDefaultIndex(DefaultScheduleIndex);
@@ -40,13 +39,6 @@ TLayoutSchedule::~TLayoutSchedule() {
   FreeCaptionEditor();
   DropHint();
   if (TScheduleOption* option = GetOption()) option->Events().OnChange = nullptr;
-  // The renderer's state must not outlive the part it points into.
-  if (DrawStyle == GetOption()) DrawStyle = nullptr;
-  if (DrawPositions == FPositionInfos.get()) DrawPositions = nullptr;
-  if (DrawEntryOwner == this) {
-    DrawEntryOwner = nullptr;
-    DrawEntryCallback = nullptr;
-  }
 }
 
 TScheduleOption* TLayoutSchedule::GetOption() const { return dynamic_cast<TScheduleOption*>(FOption); }
@@ -65,6 +57,12 @@ bool TLayoutSchedule::DragActive() const { return FDragMode != 0; }
 bool TLayoutSchedule::Printing() const {
   const TLayoutList* list = OwnerList();
   return list && list->IsPrinting();
+}
+
+bool TLayoutSchedule::PrintView() const {
+  const TLayoutList* list = OwnerList();
+  const TLayoutView* view = list ? list->GetView() : nullptr;
+  return view && view->GetPrintView();
 }
 
 bool TLayoutSchedule::OutOfView(const RDate& Date) const {
@@ -162,71 +160,67 @@ void TLayoutSchedule::InvalidateItem(TScheduleItem* Item) {
 // ---------------------------------------------------------------------------------------------
 // Display
 
-void TLayoutSchedule::SetDrawState() {
+TScheduleDrawState TLayoutSchedule::DrawState(TCanvas* Canvas) {
   const TLayoutList* list = OwnerList();
   const TLayoutView* view = list ? list->GetView() : nullptr;
-  DrawStyle = GetOption();
-  DrawCanvas = FCanvas;
-  DrawScale = view ? view->GetRatio() : 1.0;
-  DrawPrinting = Printing();
-  DrawPrintView = view && view->GetPrintView();
-  DrawEntryOwner = this;
-  DrawEntryCallback = [](void* Owner, const RDate& Date, int32_t Lane, bool& Selected, int32_t Index,
-                         int32_t Kind) -> TTableItem* {
-    auto* self = static_cast<TLayoutSchedule*>(Owner);
-    TTableItem* entry = self->FTable.FindEntry(Date, Lane, Kind, Index);
-    Selected = entry && entry->FPiece && self->FSelectedItem && entry->FPiece->FItem == self->FSelectedItem;
-    return entry;
-  };
+  TScheduleDrawState state;
+  state.FCanvas = Canvas;
+  state.FStyle = GetOption();
+  state.FScale = view ? view->GetRatio() : 1.0;
+  state.FPrinting = Printing();
+  state.FPrintView = PrintView();
+  state.FStyleFlag = view && view->GetStyle() && view->GetStyle()->GetPaperVisible();
+  state.FBooks = FTable.FAnalyze ? FTable.FAnalyze->Books()->FileTitles() : nullptr;
+  state.FEntries = this;
+  return state;
 }
 
-void TLayoutSchedule::RenderTable(const TRect& Clip) { DrawScheduleTable(FRect, Clip, FBlock, true); }
+TTableItem* TLayoutSchedule::DrawEntry(const RDate& Date, int32_t Lane, bool& Selected, int32_t Index, int32_t Kind) {
+  TTableItem* entry = FTable.FindEntry(Date, Lane, Kind, Index);
+  Selected = entry && entry->FPiece && FSelectedItem && entry->FPiece->FItem == FSelectedItem;
+  return entry;
+}
 
 void TLayoutSchedule::Realign() {
   TScheduleOption* o = GetOption();
   if (!FCanvas || !o) return;
   TLayout::Realign();
-  SetDrawState();
-  const int32_t line = RoundEven(o->GetBoundaryLineInfo()->GetLineWidth() * DrawScale);
+  const TScheduleDrawState state = DrawState(FCanvas);
+  const int32_t line = RoundEven(o->GetBoundaryLineInfo()->GetLineWidth() * state.FScale);
   FBlock.FGap = line;
-  FBlock.FColumnHeight = MeasureColumnLevelHeader() + line;
-  FBlock.FRowWidth = MeasureColumnVerticalHeader() + line;
-  FBlock.FDayHeaderSize = MeasureDayHeader();
+  FBlock.FColumnHeight = MeasureColumnLevelHeader(state) + line;
+  FBlock.FRowWidth = MeasureColumnVerticalHeader(state) + line;
+  FBlock.FDayHeaderSize = MeasureDayHeader(state);
   FBlock.SetBounds(FRect);
   UpdatePositions();
 }
 
 void TLayoutSchedule::UpdatePositions() {
   if (!FCanvas || !GetOption()) return;
-  SetDrawState();
+  TScheduleDrawState state = DrawState(FCanvas);
   FPositionInfos->Clear();
-  DrawPositions = FPositionInfos.get();
-  DrawMeasureOnly = true;
-  RenderTable(FRect);
-  DrawMeasureOnly = false;
+  state.FPositions = FPositionInfos.get();
+  state.FMeasureOnly = true;
+  DrawScheduleTable(state, FRect, FRect, FBlock, true);
   FPositionInfos->Sort();
 }
 
 void TLayoutSchedule::Draw(const TRect& DirtyRect) {
   if (!FCanvas || !GetOption()) return;
-  SetDrawState();
-  RenderTable(DirtyRect);
+  TScheduleDrawState state = DrawState(FCanvas);
+  DrawScheduleTable(state, FRect, DirtyRect, FBlock, true);
   UpdatePositions();
   if (FSelfInvalidating || DragActive() || Printing()) return;
   PaintCursor();
   PaintTimeRange();
 }
 
-void TLayoutSchedule::SetCanvas(TCanvas* Value) {
-  TLayout::SetCanvas(Value);
-  DrawCanvas = Value;
-}
-
 void TLayoutSchedule::GetTodayPoint(TPoint& P) {
   UpdatePositions();
   const TRect cell = FBlock.GetDateRect(TodayDate);
   const TScheduleOption* o = GetOption();
-  const int32_t half = o ? RoundEven(o->GetBoundaryLineInfo()->GetLineWidth() * DrawScale / 2) : 0;
+  const double scale = DrawState(FCanvas).FScale;
+  const int32_t half = o ? RoundEven(o->GetBoundaryLineInfo()->GetLineWidth() * scale / 2) : 0;
   P = {cell.Left - half, cell.Top - half};
 }
 
@@ -255,7 +249,7 @@ void TLayoutSchedule::PaintCursor() {
   FCursorRects = DateCursorRects();
   if (!o || !FCanvas || !(FDateCursorVisible || !FSelectedDates.empty())) return;
   TViewInfo* cursor = o->GetCursorInfo();
-  if (!IsInfoShown(cursor) || Printing() || DrawPrintView) return;
+  if (!IsInfoShown(cursor) || Printing() || PrintView()) return;
   if (IsInfoShown(o->GetDateAreaLineInfo()))
     FillRectsAlpha(FCanvas, FCursorRects, FRect, cursor->GetBackColor(), 0.3);
   else
@@ -287,7 +281,7 @@ void TLayoutSchedule::SelectDates(const TDates& Dates, int32_t Lane) {
   FCursorRects = DateCursorRects();
   if (!FCanvas || joined.empty() || !o) return;
   TViewInfo* cursor = o->GetCursorInfo();
-  if (!IsInfoShown(cursor) || Printing() || DrawPrintView) return;
+  if (!IsInfoShown(cursor) || Printing() || PrintView()) return;
   const TRects rects = FBlock.GetDateRects(joined, FLane);
   if (IsInfoShown(o->GetDateAreaLineInfo()))
     FillRectsAlpha(FCanvas, rects, FRect, cursor->GetBackColor(), 0.3);
@@ -342,7 +336,7 @@ void TLayoutSchedule::SetTimeRange(const RTime& T1, const RTime& T2) {
 void TLayoutSchedule::PaintTimeRange() {
   FTimeRangeRect = TimeRangeRect();
   const TScheduleOption* o = GetOption();
-  if (!o || !FCanvas || Printing() || DrawPrintView) return;
+  if (!o || !FCanvas || Printing() || PrintView()) return;
   if (FTimeRangeRect.Right <= FTimeRangeRect.Left || FTimeRangeRect.Bottom <= FTimeRangeRect.Top) return;
   TViewInfo* cursor = o->GetCursorInfo();
   FillRectsAlpha(FCanvas, {FTimeRangeRect}, FRect, cursor ? cursor->GetBackColor() : clHighlight, 0.5);

@@ -15,6 +15,7 @@
 #include "foundation/text/KivoTypes.h"
 #include "styleview/layout/Layouts.h"
 #include "styleview/table/ScheduleBlocks.h"
+#include "styleview/table/ScheduleDraws.h"
 #include "foundation/model/ScheduleItems.h"
 #include "styleview/model/ScheduleOccurrences.h"
 #include "styleview/table/SchedulePositionInfos.h"
@@ -88,7 +89,7 @@ enum TScheduleNavigate : int32_t {
   snDown,
 };
 
-class TLayoutSchedule : public TLayout {
+class TLayoutSchedule : public TLayout, private TScheduleEntrySource {
 public:
   TLayoutSchedule(TLayoutOptionClass OptionClass, TDataList* List);
   ~TLayoutSchedule() override;
@@ -150,7 +151,6 @@ public:
   void Realign() override;
   // The table within DirtyRect, the positions, then the date cursor and the time range.
   void Draw(const TRect& DirtyRect) override;
-  void SetCanvas(TCanvas* Value) override;
   void ActiveLayoutChanged(int32_t OldIndex, int32_t NewIndex) override;
   // Empties the positions and measures them anew, sorted for hit tests.
   void UpdatePositions();
@@ -247,9 +247,12 @@ private:
   void EraseTimeRange();
   void InvalidateItem(TScheduleItem* Item);
   bool Printing() const;
-  // The drawing state of the renderer for this part.
-  void SetDrawState();
-  void RenderTable(const TRect& Clip);
+  // The view shows the paper preview.
+  bool PrintView() const;
+  // The renderer's state for a walk of this part on Canvas.
+  TScheduleDrawState DrawState(TCanvas* Canvas);
+  // The renderer's question for a day's entries, answered from the day tables and the selection.
+  TTableItem* DrawEntry(const RDate& Date, int32_t Lane, bool& Selected, int32_t Index, int32_t Kind) override;
   void ShownYears(int32_t& FirstYear, int32_t& LastYear) const;
   // Drags (see LayoutScheduleDrags.cpp).
   void DragItemOver(TObject* Source, bool& Accept, TCursor& DragCursor);

@@ -15,31 +15,51 @@
 #include "platform/painting/Types.h"
 #include "foundation/model/ViewInfos.h"
 
-TCanvas* DrawCanvas = nullptr;
-TScheduleOption* DrawStyle = nullptr;
-double DrawScale = 1.0;
-bool DrawPrinting = false;
-bool DrawPrintView = false;
-bool DrawMeasureOnly = false;
-TSchedulePositionInfoList* DrawPositions = nullptr;
-bool DrawStyleFlag = false;
-TStrings* DrawBooks = nullptr;
-int32_t DrawLineWidth = 0;
-TScheduleEntryCallback DrawEntryCallback;
-void* DrawEntryOwner = nullptr;
+int32_t TScheduleDrawState::ScaleSize(int32_t N) const {
+  return FPrinting ? PixelsToPrinterDots(N) : RoundEven(N * FScale);
+}
 
-int32_t ScaleSize(int32_t N) { return DrawPrinting ? PixelsToPrinterDots(N) : RoundEven(N * DrawScale); }
+TRect TScheduleDrawState::ScaleMargins(const TRect& Margins) const {
+  return {ScaleSize(Margins.Left), ScaleSize(Margins.Top), ScaleSize(Margins.Right), ScaleSize(Margins.Bottom)};
+}
 
-bool CanDrawInfo(const TViewInfo* Info) { return Info && Info->CanDraw(DrawPrinting || DrawPrintView); }
+bool TScheduleDrawState::CanDrawInfo(const TViewInfo* Info) const {
+  return Info && Info->CanDraw(FPrinting || FPrintView);
+}
+
+bool TScheduleDrawState::SelectionShown() const { return !FPrinting && !FPrintView; }
 
 bool IsInfoShown(const TViewInfo* Info) { return Info && Info->CanView(); }
 
-int32_t EntryLane(int32_t Lane) { return DrawStyle && DrawStyle->GetGroupDivideCount() <= 1 ? -2 : Lane; }
+int32_t TScheduleDrawState::EntryLane(int32_t Lane) const {
+  return FStyle && FStyle->GetGroupDivideCount() <= 1 ? -2 : Lane;
+}
 
-TTableItem* GetDrawEntry(const RDate& Date, int32_t Lane, bool& Selected, int32_t Index, int32_t Kind) {
+TTableItem* TScheduleDrawState::GetDrawEntry(const RDate& Date, int32_t Lane, bool& Selected, int32_t Index,
+                                             int32_t Kind) const {
   Selected = false;
-  if (!DrawEntryCallback) return nullptr;
-  return DrawEntryCallback(DrawEntryOwner, Date, EntryLane(Lane), Selected, Index, Kind);
+  return FEntries ? FEntries->DrawEntry(Date, EntryLane(Lane), Selected, Index, Kind) : nullptr;
+}
+
+void TScheduleDrawState::PutViewInfo(TViewInfo* Info, bool Transparent, int32_t Angle, double Ratio) const {
+  if (!Info || !FCanvas) return;
+  TFont& font = FCanvas->Font;
+  if (Angle == 0) {
+    // Upright text: no turned face is left over from an earlier vertical text.
+    if (font.IsVerticalFace()) font.SetName(font.GetName().substr(1));
+    font.SetEscapement(0);
+  }
+  Info->ReflectViewInfoToCanvas(FCanvas, Ratio, FPrinting, FStyleFlag, Transparent, Angle, false, false);
+}
+
+int32_t TScheduleDrawState::LineWidthOf(const TViewInfo* Info) const {
+  return Info ? Info->RealLineWidth(FScale, FPrinting, FStyleFlag, false) : 1;
+}
+
+void TScheduleDrawState::PutPen(TViewInfo* Info) const {
+  if (!Info || !FCanvas) return;
+  FCanvas->Pen = {clBlack, 1, psSolid};
+  Info->ReflectPenStyleToCanvas(FCanvas, FScale, FPrinting, FStyleFlag, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -61,45 +81,19 @@ bool IsColorSet(TColor Color) { return Color != clDefault && Color != clNone; }
 
 TColor SetColorOr(TColor Color, TColor Fallback) { return IsColorSet(Color) ? Color : Fallback; }
 
-TRect ScaleMargins(const TRect& Margins) {
-  return {ScaleSize(Margins.Left), ScaleSize(Margins.Top), ScaleSize(Margins.Right), ScaleSize(Margins.Bottom)};
-}
-
-void PutViewInfo(TViewInfo* Info, bool Transparent, int32_t Angle, double Ratio) {
-  if (!Info || !DrawCanvas) return;
-  TFont& font = DrawCanvas->Font;
-  if (Angle == 0) {
-    // Upright text: no turned face is left over from an earlier vertical text.
-    if (font.IsVerticalFace()) font.SetName(font.GetName().substr(1));
-    font.SetEscapement(0);
-  }
-  Info->ReflectViewInfoToCanvas(DrawCanvas, Ratio, DrawPrinting, DrawStyleFlag, Transparent, Angle, false, false);
-}
-
-int32_t LineWidthOf(const TViewInfo* Info) {
-  return Info ? Info->RealLineWidth(DrawScale, DrawPrinting, DrawStyleFlag, false) : 1;
-}
-
-void PutPen(TViewInfo* Info) {
-  if (!Info || !DrawCanvas) return;
-  DrawCanvas->Pen = {clBlack, 1, psSolid};
-  Info->ReflectPenStyleToCanvas(DrawCanvas, DrawScale, DrawPrinting, DrawStyleFlag, false);
-}
-
 TRect IntersectOf(const TRect& A, const TRect& B) {
   TRect r;
   IntersectRects(A, B, r);
   return r;
 }
 
-bool SelectionShown() { return !DrawPrinting && !DrawPrintView; }
-
 namespace {
 
 // Layout options of item texts: pixel widths, Japanese breaking without hanging punctuation.
-void ItemTextBox(const TRect& R, const TRect& Clip, const std::string& Text, bool Vertical, bool Wrap,
-                 const TRect& M, int32_t Smooth, bool Transparent, bool Measure, TPoint& Size) {
-  const int32_t lineSpace = DrawStyle ? ScaleSize(DrawStyle->GetScheduleLineSpace()) : 0;
+void ItemTextBox(const TScheduleDrawState& State, const TRect& R, const TRect& Clip, const std::string& Text,
+                 bool Vertical, bool Wrap, const TRect& M, int32_t Smooth, bool Transparent, bool Measure,
+                 TPoint& Size) {
+  const int32_t lineSpace = State.FStyle ? State.ScaleSize(State.FStyle->GetScheduleLineSpace()) : 0;
   // The left and right margins lie along the lines, the top and bottom ones before the first line
   // and after the last (the right and left side in vertical writing).
   const RTextLayout layout{.Vertical = Vertical,
@@ -114,10 +108,10 @@ void ItemTextBox(const TRect& R, const TRect& Clip, const std::string& Text, boo
                            .Smooth = Smooth};
   if (Measure) {
     const int32_t extent = Vertical ? R.Height() : R.Width();
-    MeasureTextBox(DrawCanvas, Text, Wrap ? std::max(extent, 1) : 0, layout, Size);
+    MeasureTextBox(State.FCanvas, Text, Wrap ? std::max(extent, 1) : 0, layout, Size);
     return;
   }
-  DrawTextBox(DrawCanvas, R, Clip, Text, layout, Size);
+  DrawTextBox(State.FCanvas, R, Clip, Text, layout, Size);
 }
 
 int32_t AbsFontHeightOf(TCanvas* Canvas) {
@@ -190,10 +184,10 @@ int32_t IconSizeFor(int32_t TextHeight, int32_t FontHeight) {
   return TextHeight > FontHeight + 1 ? TextHeight - 2 : TextHeight;
 }
 
-void DrawIcons(const TRect& Rect, const TRect& Clip, const std::vector<TScheduleIcon>& Icons,
-               const TSchedulePiece* Piece, bool Vertical, int32_t Size, int32_t Gap, int32_t MarginTop,
-               int32_t MarginLeft) {
-  if (!DrawCanvas || Icons.empty() || Size <= 0 || !RectsOverlap(Rect, Clip)) return;
+void DrawIcons(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip,
+               const std::vector<TScheduleIcon>& Icons, const TSchedulePiece* Piece, bool Vertical, int32_t Size,
+               int32_t Gap, int32_t MarginTop, int32_t MarginLeft) {
+  if (!State.FCanvas || Icons.empty() || Size <= 0 || !RectsOverlap(Rect, Clip)) return;
   const TRect visible = IntersectOf(Rect, Clip);
   int32_t x = Vertical ? Rect.Right - MarginTop - Size : Rect.Left + MarginLeft;
   int32_t y = Vertical ? Rect.Top + MarginLeft : Rect.Top + MarginTop;
@@ -211,7 +205,7 @@ void DrawIcons(const TRect& Rect, const TRect& Clip, const std::vector<TSchedule
       const TRect src{static_cast<int32_t>((shown.Left - r.Left) * sx), static_cast<int32_t>((shown.Top - r.Top) * sy),
                       static_cast<int32_t>((shown.Right - r.Left) * sx),
                       static_cast<int32_t>((shown.Bottom - r.Top) * sy)};
-      if (src.Width() > 0 && src.Height() > 0) DrawCanvas->DrawTransparent(shown, *bitmap, src, clFuchsia);
+      if (src.Width() > 0 && src.Height() > 0) State.FCanvas->DrawTransparent(shown, *bitmap, src, clFuchsia);
     }
     (Vertical ? y : x) += e + Gap;
   }
@@ -220,19 +214,19 @@ void DrawIcons(const TRect& Rect, const TRect& Clip, const std::vector<TSchedule
 // ---------------------------------------------------------------------------------------------
 // Item texts
 
-void MeasureItemText(const TRect& Rect, const TRect& Clip, const std::string& Text, TPoint& Extent,
-                     int32_t& IconExtentOut, int32_t EntryKind, TTableItem* Entry, TViewInfo* ViewInfo, bool Wrap,
-                     bool Vertical, int32_t IconGap, const TRect& Margins) {
-  TRect m = ScaleMargins(Margins);
-  const int32_t gap = ScaleSize(IconGap);
+void MeasureItemText(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const std::string& Text,
+                     TPoint& Extent, int32_t& IconExtentOut, int32_t EntryKind, TTableItem* Entry, TViewInfo* ViewInfo,
+                     bool Wrap, bool Vertical, int32_t IconGap, const TRect& Margins) {
+  TRect m = State.ScaleMargins(Margins);
+  const int32_t gap = State.ScaleSize(IconGap);
   IconExtentOut = 0;
   Extent = {0, 0};
-  if (!DrawCanvas) return;
-  PutViewInfo(ViewInfo, false, Vertical ? 270 : 0, DrawScale);
+  if (!State.FCanvas) return;
+  State.PutViewInfo(ViewInfo, false, Vertical ? 270 : 0, State.FScale);
   const TSchedulePiece* piece = Entry ? Entry->FPiece : nullptr;
   const std::vector<TScheduleIcon> icons = Entry ? DrawnIcons(Entry->FIcons, piece) : std::vector<TScheduleIcon>{};
   if (!icons.empty()) {
-    const int32_t s = IconSizeFor(DrawCanvas->TextHeight(Text), AbsFontHeightOf(DrawCanvas));
+    const int32_t s = IconSizeFor(State.FCanvas->TextHeight(Text), AbsFontHeightOf(State.FCanvas));
     IconExtentOut = m.Left;
     int32_t n = 0;
     for (TScheduleIcon icon : icons) {
@@ -240,40 +234,40 @@ void MeasureItemText(const TRect& Rect, const TRect& Clip, const std::string& Te
       const int32_t e = IconExtent(icon, piece, s);
       const int32_t at = (Vertical ? Rect.Top : Rect.Left) + IconExtentOut;
       IconExtentOut += e + gap;
-      if (!DrawMeasureOnly || !DrawPositions) continue;
+      if (!State.FMeasureOnly || !State.FPositions) continue;
       TRect r;
       if (Vertical)
         r = {Rect.Right - m.Left - n * (s + m.Left) - m.Right, at, Rect.Right, at + e};
       else
         r = {at, Rect.Top, at + e, Rect.Top + m.Top + n * (s + m.Top) + m.Bottom};
       if (RectsOverlap(r, Clip))
-        DrawPositions->AddPosition(IntersectOf(r, Clip), r, static_cast<uint8_t>(EntryKind), icon, Entry, true);
+        State.FPositions->AddPosition(IntersectOf(r, Clip), r, static_cast<uint8_t>(EntryKind), icon, Entry, true);
     }
     m.Left = 0;
   }
   TRect textRect = Rect;
   (Vertical ? textRect.Bottom : textRect.Right) -= IconExtentOut;
   TPoint size;
-  ItemTextBox(textRect, textRect, Text, Vertical, Wrap, m, 1, false, true, size);
+  ItemTextBox(State, textRect, textRect, Text, Vertical, Wrap, m, 1, false, true, size);
   Extent = size;
   if (!icons.empty()) (Vertical ? Extent.Y : Extent.X) += IconExtentOut;
 }
 
-void DrawItemText(const TRect& Rect, const TRect& Clip, const TScheduleIconRow& Icons, TPoint& Extent,
-                  TColor Back, TColor Fore, const TSchedulePiece* Piece, TViewInfo* ViewInfo, bool Wrap,
+void DrawItemText(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const TScheduleIconRow& Icons,
+                  TPoint& Extent, TColor Back, TColor Fore, const TSchedulePiece* Piece, TViewInfo* ViewInfo, bool Wrap,
                   bool Transparent, bool Vertical, int32_t AntiAlias, int32_t IconGap, const TRect& Margins,
                   const std::string& Text) {
   Extent = {0, 0};
-  if (!DrawCanvas || !Piece || !RectsOverlap(Rect, Clip)) return;
-  TRect m = ScaleMargins(Margins);
-  const int32_t gap = ScaleSize(IconGap);
-  PutViewInfo(ViewInfo, Transparent, Vertical ? 270 : 0, DrawScale);
-  if (IsColorSet(Fore)) DrawCanvas->Font.SetColor(Fore);
-  if (IsColorSet(Back)) DrawCanvas->Brush.Color = Back;
+  if (!State.FCanvas || !Piece || !RectsOverlap(Rect, Clip)) return;
+  TRect m = State.ScaleMargins(Margins);
+  const int32_t gap = State.ScaleSize(IconGap);
+  State.PutViewInfo(ViewInfo, Transparent, Vertical ? 270 : 0, State.FScale);
+  if (IsColorSet(Fore)) State.FCanvas->Font.SetColor(Fore);
+  if (IsColorSet(Back)) State.FCanvas->Brush.Color = Back;
   TRect textRect = Rect;
   const std::vector<TScheduleIcon> icons = DrawnIcons(Icons, Piece);
   if (!icons.empty()) {
-    const int32_t s = IconSizeFor(DrawCanvas->TextHeight(Text), AbsFontHeightOf(DrawCanvas));
+    const int32_t s = IconSizeFor(State.FCanvas->TextHeight(Text), AbsFontHeightOf(State.FCanvas));
     int32_t t = 0;
     for (TScheduleIcon icon : icons) t += gap + IconExtent(icon, Piece, s);
     TRect iconArea = Rect;
@@ -281,46 +275,47 @@ void DrawItemText(const TRect& Rect, const TRect& Clip, const TScheduleIconRow& 
     else iconArea.Right = std::min(Rect.Right, Rect.Left + m.Left + t);
     (Vertical ? textRect.Top : textRect.Left) = Vertical ? iconArea.Bottom : iconArea.Right;
     if (RectsOverlap(iconArea, Clip)) {
-      if (!Transparent || AntiAlias > 1) FillRectClipped(DrawCanvas, iconArea, Clip, DrawCanvas->Brush.Color);
-      DrawIcons(iconArea, Clip, icons, Piece, Vertical, s, gap, m.Top, m.Left);
+      if (!Transparent || AntiAlias > 1) FillRectClipped(State.FCanvas, iconArea, Clip, State.FCanvas->Brush.Color);
+      DrawIcons(State, iconArea, Clip, icons, Piece, Vertical, s, gap, m.Top, m.Left);
     }
     m.Left = 0;
   }
   if (!RectsOverlap(textRect, Clip)) return;
-  ItemTextBox(textRect, Clip, Text, Vertical, Wrap, m, std::max(1, AntiAlias), Transparent, false, Extent);
+  ItemTextBox(State, textRect, Clip, Text, Vertical, Wrap, m, std::max(1, AntiAlias), Transparent, false, Extent);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Item lists
 
-void DrawItemList(const TRect& ListArea, const TRect& Clip, const RDate& Date, TColor Back, int32_t Lane) {
-  if (!DrawCanvas || !DrawStyle || !RectsOverlap(ListArea, Clip)) return;
-  TScheduleOption& o = *DrawStyle;
+void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const TRect& Clip, const RDate& Date,
+                  TColor Back, int32_t Lane) {
+  if (!State.FCanvas || !State.FStyle || !RectsOverlap(ListArea, Clip)) return;
+  TScheduleOption& o = *State.FStyle;
   const bool vertical = o.GetScheduleVertical();
   const TRect margins = o.GetScheduleMargin();
   const TRect clip = IntersectOf(ListArea, Clip);
   TRect rest = ListArea;
   for (int32_t i = 0; i <= 100; ++i) {
     bool selected = false;
-    TTableItem* entry = GetDrawEntry(Date, Lane, selected, i, tkList);
+    TTableItem* entry = State.GetDrawEntry(Date, Lane, selected, i, tkList);
     if (!entry) break;
-    selected = selected && SelectionShown();
+    selected = selected && State.SelectionShown();
     TSchedulePiece* piece = entry->FPiece;
     if (!piece || piece->FIsContinued) continue;  // the part after midnight takes no room of its own
-    PutViewInfo(o.GetScheduleInfo(), o.GetTransparent(), vertical ? 270 : 0, 1.0);
+    State.PutViewInfo(o.GetScheduleInfo(), o.GetTransparent(), vertical ? 270 : 0, 1.0);
     const std::string text = piece->DisplayText(true, true, o.GetScheduleTimeStyle());
     TPoint extent;
     int32_t iconExtent = 0;
-    MeasureItemText(rest, ListArea, text, extent, iconExtent, tkList, entry, entry->FViewInfo, o.GetScheduleReturn(),
-                    vertical, o.GetScheduleIconMargin(), margins);
+    MeasureItemText(State, rest, ListArea, text, extent, iconExtent, tkList, entry, entry->FViewInfo,
+                    o.GetScheduleReturn(), vertical, o.GetScheduleIconMargin(), margins);
     const TRect r = vertical ? TRect{rest.Right - extent.X, rest.Top, rest.Right, rest.Bottom}
                              : TRect{rest.Left, rest.Top, rest.Right, rest.Top + extent.Y};
-    if (DrawMeasureOnly) {
-      if (RectsOverlap(r, ListArea) && DrawPositions) {
+    if (State.FMeasureOnly) {
+      if (RectsOverlap(r, ListArea) && State.FPositions) {
         const bool fully = vertical ? ListArea.Left <= r.Right - extent.X && ListArea.Bottom >= r.Top + extent.Y
                                     : ListArea.Bottom >= r.Top + extent.Y && ListArea.Right >= r.Left + extent.X;
         const TRect shown = IntersectOf(r, ListArea);
-        DrawPositions->AddPosition(shown, shown, tkList, siNone, entry, fully);
+        State.FPositions->AddPosition(shown, shown, tkList, siNone, entry, fully);
       }
       entry->FDrawnRect = IntersectOf(r, ListArea);
     } else {
@@ -332,20 +327,20 @@ void DrawItemList(const TRect& ListArea, const TRect& Clip, const RDate& Date, T
         back = entry->FViewInfo->GetBackColor();
       }
       TPoint drawn;
-      DrawItemText(r, clip, entry->FIcons, drawn, back, fore, piece, entry->FViewInfo, o.GetScheduleReturn(),
+      DrawItemText(State, r, clip, entry->FIcons, drawn, back, fore, piece, entry->FViewInfo, o.GetScheduleReturn(),
                    o.GetTransparent() && !selected, vertical, o.GetScheduleAntiArius(), o.GetScheduleIconMargin(),
                    margins, text);
       // Nothing visible keeps the measured extent, so that the next entry is placed right.
       if (drawn.X > 0 && drawn.Y > 0) extent = drawn;
-      if (CanDrawInfo(o.GetScheduleGapLineInfo())) {
-        PutPen(o.GetScheduleGapLineInfo());
-        DrawHLine(DrawCanvas, rest.Left, rest.Right - 1, rest.Top + extent.Y - 1, clip, false);
+      if (State.CanDrawInfo(o.GetScheduleGapLineInfo())) {
+        State.PutPen(o.GetScheduleGapLineInfo());
+        DrawHLine(State.FCanvas, rest.Left, rest.Right - 1, rest.Top + extent.Y - 1, clip, false);
       }
       if (selected && RectsOverlap(r, Clip)) {
-        DrawGrayDotHLine(DrawCanvas, r.Left, r.Right - 1, r.Top, Clip);
-        DrawGrayDotHLine(DrawCanvas, r.Left, r.Right - 1, r.Bottom - 1, Clip);
-        DrawGrayDotVLine(DrawCanvas, r.Top, r.Bottom - 1, r.Left, Clip);
-        DrawGrayDotVLine(DrawCanvas, r.Top, r.Bottom - 1, r.Right - 1, Clip);
+        DrawGrayDotHLine(State.FCanvas, r.Left, r.Right - 1, r.Top, Clip);
+        DrawGrayDotHLine(State.FCanvas, r.Left, r.Right - 1, r.Bottom - 1, Clip);
+        DrawGrayDotVLine(State.FCanvas, r.Top, r.Bottom - 1, r.Left, Clip);
+        DrawGrayDotVLine(State.FCanvas, r.Top, r.Bottom - 1, r.Right - 1, Clip);
       }
     }
     if (vertical) {
@@ -356,8 +351,8 @@ void DrawItemList(const TRect& ListArea, const TRect& Clip, const RDate& Date, T
       if (rest.Top >= ListArea.Bottom) break;
     }
   }
-  if (!DrawMeasureOnly && !o.GetTransparent() && IsRectValid(rest)) {
-    DrawCanvas->Brush.Color = Back;
-    FillRectClipped(DrawCanvas, IntersectOf(rest, ListArea), Clip, Back);
+  if (!State.FMeasureOnly && !o.GetTransparent() && IsRectValid(rest)) {
+    State.FCanvas->Brush.Color = Back;
+    FillRectClipped(State.FCanvas, IntersectOf(rest, ListArea), Clip, Back);
   }
 }

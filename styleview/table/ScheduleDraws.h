@@ -1,11 +1,11 @@
-// The shared state of the schedule renderer. One renderer serves every schedule-table part, one
-// part at a time in the GUI thread; the part sets these variables immediately before each measuring
-// or drawing call and answers the renderer's questions for the entries of a day.
+// The schedule renderer: the routines that measure and draw a schedule table, its headings, day
+// cells, bars, lists and time areas. The part that owns the table fills a TScheduleDrawState before
+// each measuring or drawing walk and hands it to every routine; the renderer keeps nothing of its
+// own between walks but the icon bitmaps.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,64 +26,73 @@ class TSchedulePiece;
 class TSchedulePositionInfoList;
 class TTableItem;
 
-extern TCanvas* DrawCanvas;
-// The option of the part being drawn.
-extern TScheduleOption* DrawStyle;
-// The view's zoom factor.
-extern double DrawScale;
-extern bool DrawPrinting;
-// The view shows the paper preview.
-extern bool DrawPrintView;
-// The walk records positions into DrawPositions and draws nothing.
-extern bool DrawMeasureOnly;
-extern TSchedulePositionInfoList* DrawPositions;
-// The current style's flag that selects how line widths of view infos are converted.
-extern bool DrawStyleFlag;
-// The titles of the open books, for the lane headings.
-extern TStrings* DrawBooks;
-// Device width of the boundary lines, set at the start of every cell walk.
-extern int32_t DrawLineWidth;
+// What the renderer asks of the part that owns the table: the entries of a day.
+class TScheduleEntrySource {
+public:
+  virtual ~TScheduleEntrySource() = default;
+  // The Index-th entry (0-based) of Kind of the day and lane, null when there is none; Selected
+  // tells whether its piece belongs to the part's selected item. Lane is -2 for a part of one lane.
+  virtual TTableItem* DrawEntry(const RDate& Date, int32_t Lane, bool& Selected, int32_t Index, int32_t Kind) = 0;
+};
 
+// Where and how one measuring or drawing walk goes. A walk changes nothing of it but FLineWidth.
+class TScheduleDrawState {
+public:
+  TCanvas* FCanvas = nullptr;
+  // The option of the part being drawn.
+  TScheduleOption* FStyle = nullptr;
+  // The view's zoom factor.
+  double FScale = 1.0;
+  bool FPrinting = false;
+  // The view shows the paper preview.
+  bool FPrintView = false;
+  // The walk records positions into FPositions and draws nothing.
+  bool FMeasureOnly = false;
+  TSchedulePositionInfoList* FPositions = nullptr;
+  // The style shows its paper; handed to the view infos, where it selects how line widths are
+  // converted.
+  bool FStyleFlag = false;
+  // The titles of the open books, for the lane headings.
+  TStrings* FBooks = nullptr;
+  // Device width of the boundary lines, set at the start of every cell walk.
+  int32_t FLineWidth = 0;
+  // Answers for the entries of the days; none draws no entries.
+  TScheduleEntrySource* FEntries = nullptr;
 
-// The Index-th entry (0-based) of Kind of the day and lane, null when there is none; Selected
-// tells whether its piece belongs to the part's selected item. Lane is -2 for a part of one lane.
-using TScheduleEntryCallback =
-    std::function<TTableItem*(void* Owner, const RDate& Date, int32_t Lane, bool& Selected, int32_t Index, int32_t Kind)>;
-extern TScheduleEntryCallback DrawEntryCallback;
-extern void* DrawEntryOwner;
+  // A size in screen pixels for the target: printer dots when printing, else scaled by the zoom
+  // and rounded (halves to even).
+  int32_t ScaleSize(int32_t N) const;
+  // Margins of four option values (left, top, right, bottom) through ScaleSize.
+  TRect ScaleMargins(const TRect& Margins) const;
+  // Drawn: status 1, or on screen without preview 1 or 2. Null draws nothing.
+  bool CanDrawInfo(const TViewInfo* Info) const;
+  // Selection and focus marks are drawn: on screen, not in the preview or on paper.
+  bool SelectionShown() const;
+  // The lane to ask the entry source for: -2 when the part has a single lane.
+  int32_t EntryLane(int32_t Lane) const;
+  // Asks the entry source; null and not selected when there is none.
+  TTableItem* GetDrawEntry(const RDate& Date, int32_t Lane, bool& Selected, int32_t Index, int32_t Kind) const;
+  // Puts a view info on FCanvas with the printing flag, the style flag and Ratio (the zoom unless
+  // told otherwise); Angle 270 turns the font for vertical writing, 0 keeps it upright. Null does
+  // nothing.
+  void PutViewInfo(TViewInfo* Info, bool Transparent, int32_t Angle, double Ratio) const;
+  // The device width of a view info's line, at least 1; 1 for null.
+  int32_t LineWidthOf(const TViewInfo* Info) const;
+  // The pen of a view info's decoration (a solid black one-unit pen when it has none).
+  void PutPen(TViewInfo* Info) const;
+};
 
-// A size in screen pixels for the target: printer dots when printing, else scaled by the zoom and
-// rounded (halves to even).
-int32_t ScaleSize(int32_t N);
-// Drawn: status 1, or on screen without preview 1 or 2. Null draws nothing.
-bool CanDrawInfo(const TViewInfo* Info);
 // Shown (status 1 or 2), for layout decisions. Null is not shown.
 bool IsInfoShown(const TViewInfo* Info);
-// The lane to ask the entry callback for: -2 when the part has a single lane.
-int32_t EntryLane(int32_t Lane);
-// Asks the part's callback; null and not selected when no callback is set.
-TTableItem* GetDrawEntry(const RDate& Date, int32_t Lane, bool& Selected, int32_t Index, int32_t Kind);
 
 // ---------------------------------------------------------------------------------------------
 // Shared helpers of the drawing routines
 
-// Puts a view info on DrawCanvas with the printing flag, the style flag and Ratio (the zoom unless
-// told otherwise); Angle 270 turns the font for vertical writing, 0 keeps it upright. Null does
-// nothing.
-void PutViewInfo(TViewInfo* Info, bool Transparent, int32_t Angle, double Ratio);
 // The colour unless it is not set (clDefault or clNone); else Fallback.
 TColor SetColorOr(TColor Color, TColor Fallback);
 bool IsColorSet(TColor Color);
-// The device width of a view info's line, at least 1; 1 for null.
-int32_t LineWidthOf(const TViewInfo* Info);
-// The pen of a view info's decoration (a solid black one-unit pen when it has none).
-void PutPen(TViewInfo* Info);
 // The common part of two rectangles (may be invalid).
 TRect IntersectOf(const TRect& A, const TRect& B);
-// Selection and focus marks are drawn: on screen, not in the preview or on paper.
-bool SelectionShown();
-// Margins of four option values (left, top, right, bottom) through ScaleSize.
-TRect ScaleMargins(const TRect& Margins);
 
 // ---------------------------------------------------------------------------------------------
 // Item icons
@@ -108,30 +117,31 @@ int32_t IconSizeFor(int32_t TextHeight, int32_t FontHeight);
 
 // Draws a row of icons from the start of Rect; missing bitmaps take no room. An icon partly
 // outside Rect or Clip is cut, not squeezed.
-void DrawIcons(const TRect& Rect, const TRect& Clip, const std::vector<TScheduleIcon>& Icons,
-               const TSchedulePiece* Piece, bool Vertical, int32_t Size, int32_t Gap, int32_t MarginTop,
-               int32_t MarginLeft);
+void DrawIcons(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip,
+               const std::vector<TScheduleIcon>& Icons, const TSchedulePiece* Piece, bool Vertical, int32_t Size,
+               int32_t Gap, int32_t MarginTop, int32_t MarginLeft);
 // The extent of an entry's icons and text in Rect; while measuring the icon rectangles that meet
 // Clip are recorded as positions of EntryKind.
-void MeasureItemText(const TRect& Rect, const TRect& Clip, const std::string& Text, TPoint& Extent,
-                     int32_t& IconExtentOut, int32_t EntryKind, TTableItem* Entry, TViewInfo* ViewInfo, bool Wrap,
-                     bool Vertical, int32_t IconGap, const TRect& Margins);
+void MeasureItemText(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const std::string& Text,
+                     TPoint& Extent, int32_t& IconExtentOut, int32_t EntryKind, TTableItem* Entry, TViewInfo* ViewInfo,
+                     bool Wrap, bool Vertical, int32_t IconGap, const TRect& Margins);
 // Draws icons and text into Rect; Extent gets the text's extent ((0, 0) when nothing was drawn).
-void DrawItemText(const TRect& Rect, const TRect& Clip, const TScheduleIconRow& Icons, TPoint& Extent,
-                  TColor Back, TColor Fore, const TSchedulePiece* Piece, TViewInfo* ViewInfo, bool Wrap,
+void DrawItemText(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const TScheduleIconRow& Icons,
+                  TPoint& Extent, TColor Back, TColor Fore, const TSchedulePiece* Piece, TViewInfo* ViewInfo, bool Wrap,
                   bool Transparent, bool Vertical, int32_t AntiAlias, int32_t IconGap, const TRect& Margins,
                   const std::string& Text);
 // The list entries of one lane of one day, one below the other (from the right in vertical
 // writing), at most 101 of them.
-void DrawItemList(const TRect& ListArea, const TRect& Clip, const RDate& Date, TColor Back, int32_t Lane);
+void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const TRect& Clip, const RDate& Date,
+                  TColor Back, int32_t Lane);
 
 // ---------------------------------------------------------------------------------------------
 // Multi-day bars
 
 // The rectangles of one day's piece of a bar in Slot. DayKind 1 is the run's first day, 3 its
 // last; EndRatio the end length in bar thicknesses.
-void BarGeometry(const TRect& Slot, int32_t DayKind, bool Inset, int32_t& BodyThickness, int32_t& InsetSize,
-                 TRect& Rest, TRect& Body, TRect& EndRect, double EndRatio);
+void BarGeometry(const TScheduleDrawState& State, const TRect& Slot, int32_t DayKind, bool Inset,
+                 int32_t& BodyThickness, int32_t& InsetSize, TRect& Rest, TRect& Body, TRect& EndRect, double EndRatio);
 // The end shape of an ArrowKind as DrawBarEnd numbers them: 0 square, 1 round, 2 pointed.
 int32_t BarEndShape(int32_t ArrowKind);
 double BarEndRatio(int32_t ArrowKind);
@@ -140,22 +150,23 @@ bool BarHasInset(int32_t ArrowKind);
 // whole run, never before its start.
 int32_t CaptionStart(int32_t RunStart, int32_t RunEnd, int32_t Length);
 // The run's extent along the line of Position (see DrawBarArea): Start and End.
-void RunExtent(const TRect& ListArea, int32_t Position, const TRects& LineRects, int32_t DayNo, int32_t DayCount,
-               int32_t& RunStart, int32_t& RunEnd);
+void RunExtent(const TScheduleDrawState& State, const TRect& ListArea, int32_t Position, const TRects& LineRects,
+               int32_t DayNo, int32_t DayCount, int32_t& RunStart, int32_t& RunEnd);
 
 // The bar slots of one lane of one day at the start of ListArea; their total thickness (0 when
 // the bar area is hidden).
-int32_t DrawBarArea(const TRect& ListArea, const TRect& Clip, const RDate& Date, int32_t Position,
-                    const TRects& LineRects, TColor Back, int32_t Lane);
-void DrawBar(const TRect& Slot, const TRect& Clip, const std::string& Text, TTableItem* Entry, TColor Back,
-             TViewInfo* ViewInfo, bool Selected, int32_t RunEnd, int32_t RunStart);
-void DrawBarEnd(TCanvas* Canvas, const TRect& EndRect, const TRect& Clip, const TSchedulePiece* Piece, TColor Back,
-                TColor Colour, bool IsStart, int32_t FrameWidth, int32_t InsetSize, int32_t Shape);
-void DrawBarBody(const TRect& Body, const TRect& Clip, int32_t InsetSize, const TSchedulePiece* Piece, TColor Back,
-                 TColor Colour, bool Selected);
-void DrawBarCaption(const TRect& Slot, const TRect& Clip, const std::string& Text, TTableItem* Entry, TColor Colour,
-                    TViewInfo* ViewInfo, bool Selected, int32_t BodyThickness, int32_t InsetSize, int32_t RunEnd,
-                    int32_t RunStart);
+int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, const TRect& Clip, const RDate& Date,
+                    int32_t Position, const TRects& LineRects, TColor Back, int32_t Lane);
+void DrawBar(const TScheduleDrawState& State, const TRect& Slot, const TRect& Clip, const std::string& Text,
+             TTableItem* Entry, TColor Back, TViewInfo* ViewInfo, bool Selected, int32_t RunEnd, int32_t RunStart);
+void DrawBarEnd(const TScheduleDrawState& State, TCanvas* Canvas, const TRect& EndRect, const TRect& Clip,
+                const TSchedulePiece* Piece, TColor Back, TColor Colour, bool IsStart, int32_t FrameWidth,
+                int32_t InsetSize, int32_t Shape);
+void DrawBarBody(const TScheduleDrawState& State, const TRect& Body, const TRect& Clip, int32_t InsetSize,
+                 const TSchedulePiece* Piece, TColor Back, TColor Colour, bool Selected);
+void DrawBarCaption(const TScheduleDrawState& State, const TRect& Slot, const TRect& Clip, const std::string& Text,
+                    TTableItem* Entry, TColor Colour, TViewInfo* ViewInfo, bool Selected, int32_t BodyThickness,
+                    int32_t InsetSize, int32_t RunEnd, int32_t RunStart);
 
 // ---------------------------------------------------------------------------------------------
 // The time area
@@ -167,18 +178,22 @@ int32_t TimeToPos(const TRect& Rect, const RTime& Time, int32_t StartHour, bool 
 void PosToTime(const TRect& Rect, int32_t X, int32_t Y, RTime& Time, int32_t Step, bool Vertical, int32_t EndHour,
                int32_t StartHour);
 // The axis of the drawn part has length: TimeScaleEndHour above TimeScaleStartHour.
-bool HasTimeAxis();
+bool HasTimeAxis(const TScheduleDrawState& State);
 // The top-left corner of a time label of size (TextW, TextH) for the position P on ScaleRect:
 // Align 0 centred on P, 2 ending at P, other values starting at P; kept inside the scale.
 TPoint PlaceTimeLabel(const TRect& ScaleRect, int32_t P, int32_t TextW, int32_t TextH, int32_t Align,
                       bool Vertical);
 
-void DrawTimeArea(const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back, int32_t Lane);
-void DrawTimeScale(const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back);
-void DrawTimeGrid(const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back);
-void DrawNightShade(const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back, bool Sunrise);
-void DrawTimeLabel(const TRect& ScaleRect, const TRect& Clip, const RTime& Time, TRect& LabelRect,
-                   TViewInfo* ViewInfo, TColor Back, int32_t Align);
+void DrawTimeArea(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back,
+                  int32_t Lane);
+void DrawTimeScale(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const RDate& Date,
+                   TColor Back);
+void DrawTimeGrid(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const RDate& Date,
+                  TColor Back);
+void DrawNightShade(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const RDate& Date,
+                    TColor Back, bool Sunrise);
+void DrawTimeLabel(const TScheduleDrawState& State, const TRect& ScaleRect, const TRect& Clip, const RTime& Time,
+                   TRect& LabelRect, TViewInfo* ViewInfo, TColor Back, int32_t Align);
 
 // ---------------------------------------------------------------------------------------------
 // Tables, headings and day cells
@@ -187,35 +202,39 @@ void DrawTimeLabel(const TRect& ScaleRect, const TRect& Clip, const RTime& Time,
 extern TViewInfo* ScratchViewInfo;
 
 // Heading texts by kind (see TColumnKind): anything else is "項目".
-std::string HeadingText(int32_t Kind, int32_t Style, const RDate& Date, const RDate& FirstDate);
+std::string HeadingText(const TScheduleDrawState& State, int32_t Kind, int32_t Style, const RDate& Date,
+                        const RDate& FirstDate);
 // The title of lane Lane in a heading: the book's title, with "、他" on the last lane when there
 // are more books than lanes.
-std::string LaneHeadingText(int32_t Lane);
+std::string LaneHeadingText(const TScheduleDrawState& State, int32_t Lane);
 // The day text of a day header by DateDayKind and DateDayStyle; its parts on separate lines when
 // Lined (a left or right band).
 std::string DayHeaderText(const RDate& Date, int32_t Kind, int32_t Style, bool Lined);
 // The sample that the day header is measured with.
 std::string DayHeaderSample(int32_t Kind, int32_t Style, bool Lined);
 // The view info of a day's header: a copy in ScratchViewInfo.
-TViewInfo* DayHeaderViewInfo(const RDate& Date, int32_t BaseMonth);
+TViewInfo* DayHeaderViewInfo(const TScheduleDrawState& State, const RDate& Date, int32_t BaseMonth);
 // The back colour of a day's lanes.
-TColor DayBackColor(const RDate& Date, int32_t BaseMonth);
+TColor DayBackColor(const TScheduleDrawState& State, const RDate& Date, int32_t BaseMonth);
 
-int32_t MeasureColumnLevelHeader();
-int32_t MeasureColumnVerticalHeader();
-int32_t MeasureDayHeader();
+int32_t MeasureColumnLevelHeader(const TScheduleDrawState& State);
+int32_t MeasureColumnVerticalHeader(const TScheduleDrawState& State);
+int32_t MeasureDayHeader(const TScheduleDrawState& State);
 
 // The whole table: headings, separators and cells. While measuring only the positions are taken.
-void DrawScheduleTable(const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block, bool DrawLines);
-void DrawHeadingBand(const TRects& Rects, const TRect& Clip, bool Level, bool DrawLines, TScheduleBlock& Block,
-                     const RColumnInfo& ColumnInfo, int32_t Angle, const TDates& Dates);
-void DrawDateHeading(const TRect& Cell, const TRect& Clip, bool Level, const RColumnInfo& ColumnInfo,
-                     const RDate& FirstDate, const RDate& Date);
-void DrawLaneHeadings(const TRect& Cell, const TRect& Clip, bool DrawLines, TScheduleBlock& Block,
-                      const RColumnInfo& ColumnInfo);
-void DrawCells(const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block);
-void DrawDayCell(const TRect& Cell, const TRect& Clip, const RDate& Date, TScheduleBlock& Block, int32_t Position,
-                 const TRects& LineRects, int32_t BaseMonth);
-void DrawLane(const TRect& Lane, const TRect& Clip, const RDate& Date, int32_t Position, const TRects& LineRects,
-              int32_t LaneNo, int32_t BaseMonth);
-void DrawDayHeader(const TRect& Band, const TRect& Clip, const RDate& Date, int32_t BaseMonth);
+void DrawScheduleTable(TScheduleDrawState& State, const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block,
+                       bool DrawLines);
+void DrawHeadingBand(const TScheduleDrawState& State, const TRects& Rects, const TRect& Clip, bool Level,
+                     bool DrawLines, TScheduleBlock& Block, const RColumnInfo& ColumnInfo, int32_t Angle,
+                     const TDates& Dates);
+void DrawDateHeading(const TScheduleDrawState& State, const TRect& Cell, const TRect& Clip, bool Level,
+                     const RColumnInfo& ColumnInfo, const RDate& FirstDate, const RDate& Date);
+void DrawLaneHeadings(const TScheduleDrawState& State, const TRect& Cell, const TRect& Clip, bool DrawLines,
+                      TScheduleBlock& Block, const RColumnInfo& ColumnInfo);
+void DrawCells(TScheduleDrawState& State, const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block);
+void DrawDayCell(const TScheduleDrawState& State, const TRect& Cell, const TRect& Clip, const RDate& Date,
+                 TScheduleBlock& Block, int32_t Position, const TRects& LineRects, int32_t BaseMonth);
+void DrawLane(const TScheduleDrawState& State, const TRect& Lane, const TRect& Clip, const RDate& Date,
+              int32_t Position, const TRects& LineRects, int32_t LaneNo, int32_t BaseMonth);
+void DrawDayHeader(const TScheduleDrawState& State, const TRect& Band, const TRect& Clip, const RDate& Date,
+                   int32_t BaseMonth);

@@ -30,25 +30,25 @@ constexpr RBarShape BarShapes[5] = {{1.0, false, bsSquareEnd},
 
 const RBarShape& ShapeOf(int32_t ArrowKind) { return BarShapes[std::clamp(ArrowKind, 0, 4)]; }
 
-bool Level() { return !DrawStyle || DrawStyle->IsLevel(); }
-bool Transparent() { return DrawStyle && DrawStyle->GetTransparent(); }
+bool Level(const TScheduleDrawState& State) { return !State.FStyle || State.FStyle->IsLevel(); }
+bool Transparent(const TScheduleDrawState& State) { return State.FStyle && State.FStyle->GetTransparent(); }
 
 // Along = down the line when level, else rightwards; across the other way.
-int32_t AlongStart(const TRect& R) { return Level() ? R.Top : R.Left; }
-int32_t AlongEnd(const TRect& R) { return Level() ? R.Bottom : R.Right; }
-int32_t AcrossStart(const TRect& R) { return Level() ? R.Left : R.Top; }
-int32_t AcrossEnd(const TRect& R) { return Level() ? R.Right : R.Bottom; }
-void SetAlong(TRect& R, int32_t Start, int32_t End) {
-  (Level() ? R.Top : R.Left) = Start;
-  (Level() ? R.Bottom : R.Right) = End;
+int32_t AlongStart(const TScheduleDrawState& State, const TRect& R) { return Level(State) ? R.Top : R.Left; }
+int32_t AlongEnd(const TScheduleDrawState& State, const TRect& R) { return Level(State) ? R.Bottom : R.Right; }
+int32_t AcrossStart(const TScheduleDrawState& State, const TRect& R) { return Level(State) ? R.Left : R.Top; }
+int32_t AcrossEnd(const TScheduleDrawState& State, const TRect& R) { return Level(State) ? R.Right : R.Bottom; }
+void SetAlong(const TScheduleDrawState& State, TRect& R, int32_t Start, int32_t End) {
+  (Level(State) ? R.Top : R.Left) = Start;
+  (Level(State) ? R.Bottom : R.Right) = End;
 }
-void SetAcross(TRect& R, int32_t Start, int32_t End) {
-  (Level() ? R.Left : R.Top) = Start;
-  (Level() ? R.Right : R.Bottom) = End;
+void SetAcross(const TScheduleDrawState& State, TRect& R, int32_t Start, int32_t End) {
+  (Level(State) ? R.Left : R.Top) = Start;
+  (Level(State) ? R.Right : R.Bottom) = End;
 }
 
-void FillBack(const TRect& R, const TRect& Clip, TColor Back) {
-  if (!Transparent()) FillRectClipped(DrawCanvas, R, Clip, Back);
+void FillBack(const TScheduleDrawState& State, const TRect& R, const TRect& Clip, TColor Back) {
+  if (!Transparent(State)) FillRectClipped(State.FCanvas, R, Clip, Back);
 }
 
 }  // namespace
@@ -57,93 +57,94 @@ int32_t BarEndShape(int32_t ArrowKind) { return ShapeOf(ArrowKind).Shape; }
 double BarEndRatio(int32_t ArrowKind) { return ShapeOf(ArrowKind).EndRatio; }
 bool BarHasInset(int32_t ArrowKind) { return ShapeOf(ArrowKind).Inset; }
 
-void BarGeometry(const TRect& Slot, int32_t DayKind, bool Inset, int32_t& BodyThickness, int32_t& InsetSize,
-                 TRect& Rest, TRect& Body, TRect& EndRect, double EndRatio) {
+void BarGeometry(const TScheduleDrawState& State, const TRect& Slot, int32_t DayKind, bool Inset,
+                 int32_t& BodyThickness, int32_t& InsetSize, TRect& Rest, TRect& Body, TRect& EndRect,
+                 double EndRatio) {
   Rest = Slot;
   TRect bar = Slot;
-  const int32_t ratio = DrawStyle ? DrawStyle->GetArrowHeightRatio() : 50;
-  const int32_t start = AcrossStart(Slot), end = AcrossEnd(Slot);
+  const int32_t ratio = State.FStyle ? State.FStyle->GetArrowHeightRatio() : 50;
+  const int32_t start = AcrossStart(State, Slot), end = AcrossEnd(State, Slot);
   if (ratio >= 100) {
-    SetAcross(bar, std::min(start + 1, end), end);
-    SetAcross(Rest, start, std::min(start + 1, end));
+    SetAcross(State, bar, std::min(start + 1, end), end);
+    SetAcross(State, Rest, start, std::min(start + 1, end));
   } else {
     const int32_t thick = RoundEven(static_cast<double>(ratio) * (end - start) / 100);
-    SetAcross(bar, start, start + thick);
-    SetAcross(Rest, start + thick, end);
+    SetAcross(State, bar, start, start + thick);
+    SetAcross(State, Rest, start + thick, end);
   }
-  const int32_t t = AcrossEnd(bar) - AcrossStart(bar);
-  const int32_t length = AlongEnd(bar) - AlongStart(bar);
+  const int32_t t = AcrossEnd(State, bar) - AcrossStart(State, bar);
+  const int32_t length = AlongEnd(State, bar) - AlongStart(State, bar);
   const int32_t l = std::min(RoundEven(EndRatio * t), length / 2);
   Body = bar;
   EndRect = bar;
   if (DayKind == 1) {
-    SetAlong(EndRect, AlongStart(bar), AlongStart(bar) + l);
-    SetAlong(Body, AlongStart(bar) + l, AlongEnd(bar));
+    SetAlong(State, EndRect, AlongStart(State, bar), AlongStart(State, bar) + l);
+    SetAlong(State, Body, AlongStart(State, bar) + l, AlongEnd(State, bar));
   } else if (DayKind == 3) {
-    SetAlong(EndRect, AlongEnd(bar) - l, AlongEnd(bar));
-    SetAlong(Body, AlongStart(bar), AlongEnd(bar) - l);
+    SetAlong(State, EndRect, AlongEnd(State, bar) - l, AlongEnd(State, bar));
+    SetAlong(State, Body, AlongStart(State, bar), AlongEnd(State, bar) - l);
   }
   InsetSize = Inset ? RoundEven(t * 0.3) : 0;
-  BodyThickness = AcrossEnd(Body) - AcrossStart(Body) - 2 * InsetSize;
+  BodyThickness = AcrossEnd(State, Body) - AcrossStart(State, Body) - 2 * InsetSize;
 }
 
 int32_t CaptionStart(int32_t RunStart, int32_t RunEnd, int32_t Length) {
   return std::max(RunStart, RunStart + (RunEnd - RunStart - Length) / 2);
 }
 
-void RunExtent(const TRect& ListArea, int32_t Position, const TRects& LineRects, int32_t DayNo, int32_t DayCount,
-               int32_t& RunStart, int32_t& RunEnd) {
+void RunExtent(const TScheduleDrawState& State, const TRect& ListArea, int32_t Position, const TRects& LineRects,
+               int32_t DayNo, int32_t DayCount, int32_t& RunStart, int32_t& RunEnd) {
   if (LineRects.empty()) {
-    RunStart = AlongStart(ListArea);
-    RunEnd = AlongEnd(ListArea);
+    RunStart = AlongStart(State, ListArea);
+    RunEnd = AlongEnd(State, ListArea);
   } else if (LineRects.size() == 1) {
-    RunStart = AlongStart(LineRects[0]);
-    RunEnd = AlongEnd(LineRects[0]);
+    RunStart = AlongStart(State, LineRects[0]);
+    RunEnd = AlongEnd(State, LineRects[0]);
   } else {
     const int32_t last = static_cast<int32_t>(LineRects.size()) - 1;
-    RunStart = AlongStart(LineRects[std::clamp(Position - DayNo + 1, 0, last)]);
-    RunEnd = AlongEnd(LineRects[std::clamp(Position - DayNo + DayCount, 0, last)]);
+    RunStart = AlongStart(State, LineRects[std::clamp(Position - DayNo + 1, 0, last)]);
+    RunEnd = AlongEnd(State, LineRects[std::clamp(Position - DayNo + DayCount, 0, last)]);
   }
 }
 
-int32_t DrawBarArea(const TRect& ListArea, const TRect& Clip, const RDate& Date, int32_t Position,
-                    const TRects& LineRects, TColor Back, int32_t Lane) {
-  if (!DrawCanvas || !DrawStyle || !DrawStyle->GetArrowAreaVisible()) return 0;
-  TScheduleOption& o = *DrawStyle;
-  const int32_t s = std::max(1, ScaleSize(o.GetArrowPieceHeight()));
+int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, const TRect& Clip, const RDate& Date,
+                    int32_t Position, const TRects& LineRects, TColor Back, int32_t Lane) {
+  if (!State.FCanvas || !State.FStyle || !State.FStyle->GetArrowAreaVisible()) return 0;
+  TScheduleOption& o = *State.FStyle;
+  const int32_t s = std::max(1, State.ScaleSize(o.GetArrowPieceHeight()));
   const TRect clip = IntersectOf(ListArea, Clip);
   int32_t result = 0;
   for (int32_t i = 0; i <= 100; ++i) {
     bool selected = false;
-    TTableItem* entry = GetDrawEntry(Date, Lane, selected, i, tkBar);
+    TTableItem* entry = State.GetDrawEntry(Date, Lane, selected, i, tkBar);
     if (!entry) break;
     TRect slot = ListArea;
-    const int32_t start = AcrossStart(ListArea) + i * s;
-    if (start >= AcrossEnd(ListArea)) break;
-    SetAcross(slot, start, start + s);
+    const int32_t start = AcrossStart(State, ListArea) + i * s;
+    if (start >= AcrossEnd(State, ListArea)) break;
+    SetAcross(State, slot, start, start + s);
     if (TSchedulePiece* piece = entry->FPiece) {
       int32_t runStart = 0, runEnd = 0;
-      RunExtent(ListArea, Position, LineRects, piece->DayNo(), piece->FDayCount, runStart, runEnd);
+      RunExtent(State, ListArea, Position, LineRects, piece->DayNo(), piece->FDayCount, runStart, runEnd);
       const std::string text = piece->DisplayText(true, false, o.GetScheduleTimeStyle());
-      DrawBar(slot, clip, text, entry, Back, entry->FViewInfo, selected, runEnd, runStart);
-    } else if (!DrawMeasureOnly) {
+      DrawBar(State, slot, clip, text, entry, Back, entry->FViewInfo, selected, runEnd, runStart);
+    } else if (!State.FMeasureOnly) {
       // A filler keeps the slot free: only the day's background.
-      FillBack(slot, clip, Back);
-      DrawCanvas->Pen = {Back, 1, psSolid};
-      if (Level()) DrawVLine(DrawCanvas, slot.Top, slot.Bottom - 1, slot.Right - 1, clip, false);
-      else DrawHLine(DrawCanvas, slot.Left, slot.Right - 1, slot.Bottom - 1, clip, false);
+      FillBack(State, slot, clip, Back);
+      State.FCanvas->Pen = {Back, 1, psSolid};
+      if (Level(State)) DrawVLine(State.FCanvas, slot.Top, slot.Bottom - 1, slot.Right - 1, clip, false);
+      else DrawHLine(State.FCanvas, slot.Left, slot.Right - 1, slot.Bottom - 1, clip, false);
     }
     result += s;
   }
   return result;
 }
 
-void DrawBar(const TRect& Slot, const TRect& Clip, const std::string& Text, TTableItem* Entry, TColor Back,
-             TViewInfo* ViewInfo, bool Selected, int32_t RunEnd, int32_t RunStart) {
-  if (!DrawCanvas || !DrawStyle || !Entry || !Entry->FPiece || !RectsOverlap(Slot, Clip)) return;
-  TScheduleOption& o = *DrawStyle;
+void DrawBar(const TScheduleDrawState& State, const TRect& Slot, const TRect& Clip, const std::string& Text,
+             TTableItem* Entry, TColor Back, TViewInfo* ViewInfo, bool Selected, int32_t RunEnd, int32_t RunStart) {
+  if (!State.FCanvas || !State.FStyle || !Entry || !Entry->FPiece || !RectsOverlap(Slot, Clip)) return;
+  TScheduleOption& o = *State.FStyle;
   TSchedulePiece* piece = Entry->FPiece;
-  const bool selected = Selected && SelectionShown();
+  const bool selected = Selected && State.SelectionShown();
   TColor colour = piece->BlockColor();
   if (selected) colour = o.GetScheduleFocusInfo()->GetBackColor();
   else if (ViewInfo && IsColorSet(ViewInfo->GetBackColor())) colour = ViewInfo->GetBackColor();
@@ -151,15 +152,15 @@ void DrawBar(const TRect& Slot, const TRect& Clip, const std::string& Text, TTab
   const int32_t dayKind = piece->DayKind();
   int32_t bodyThickness = 0, insetSize = 0;
   TRect rest, body, endRect;
-  BarGeometry(Slot, dayKind, shape.Inset, bodyThickness, insetSize, rest, body, endRect, shape.EndRatio);
+  BarGeometry(State, Slot, dayKind, shape.Inset, bodyThickness, insetSize, rest, body, endRect, shape.EndRatio);
   const bool hasEnd = dayKind == 1 || dayKind == 3;
   const TRect slotClip = IntersectOf(Slot, Clip);
-  if (DrawMeasureOnly) {
-    if (hasEnd && DrawPositions && RectsOverlap(endRect, Clip))
-      DrawPositions->AddPosition(IntersectOf(endRect, Clip), endRect, dayKind == 1 ? 4 : 5, siNone, Entry, true);
+  if (State.FMeasureOnly) {
+    if (hasEnd && State.FPositions && RectsOverlap(endRect, Clip))
+      State.FPositions->AddPosition(IntersectOf(endRect, Clip), endRect, dayKind == 1 ? 4 : 5, siNone, Entry, true);
   } else if (hasEnd) {
-    if (o.GetArrowKind() == 0 || DrawPrinting) {
-      DrawBarEnd(DrawCanvas, endRect, Clip, piece, Back, colour, dayKind == 1, selected ? 1 : 0, insetSize,
+    if (o.GetArrowKind() == 0 || State.FPrinting) {
+      DrawBarEnd(State, State.FCanvas, endRect, Clip, piece, Back, colour, dayKind == 1, selected ? 1 : 0, insetSize,
                  shape.Shape);
     } else if (RectsOverlap(endRect, Clip)) {
       // Smoothed: drawn Q times larger over a copy of what lies there, then shrunk back.
@@ -167,34 +168,36 @@ void DrawBar(const TRect& Slot, const TRect& Clip, const std::string& Text, TTab
       const TRect shown = IntersectOf(endRect, Clip);
       TBitmap* large = BeginSmoothBitmap(shown.Width(), shown.Height(), q, Back);
       TCanvas* c = large->GetCanvas();
-      c->CopyRect({0, 0, shown.Width() * q, shown.Height() * q}, *DrawCanvas, shown);
+      c->CopyRect({0, 0, shown.Width() * q, shown.Height() * q}, *State.FCanvas, shown);
       const TRect big{(endRect.Left - shown.Left) * q, (endRect.Top - shown.Top) * q,
                       (endRect.Right - shown.Left) * q, (endRect.Bottom - shown.Top) * q};
-      DrawBarEnd(c, big, {0, 0, shown.Width() * q, shown.Height() * q}, piece, Back, colour, dayKind == 1,
+      DrawBarEnd(State, c, big, {0, 0, shown.Width() * q, shown.Height() * q}, piece, Back, colour, dayKind == 1,
                  selected ? q : 0, insetSize * q, shape.Shape);
-      EndSmoothBitmap(DrawCanvas, shown.TopLeft(), q);
+      EndSmoothBitmap(State.FCanvas, shown.TopLeft(), q);
     }
   }
-  if (!DrawMeasureOnly) {
-    DrawBarBody(body, slotClip, insetSize, piece, Back, colour, selected);
-    if (o.GetArrowHeightRatio() < 100) FillBack(rest, slotClip, Back);
+  if (!State.FMeasureOnly) {
+    DrawBarBody(State, body, slotClip, insetSize, piece, Back, colour, selected);
+    if (o.GetArrowHeightRatio() < 100) FillBack(State, rest, slotClip, Back);
   }
-  DrawBarCaption(Slot, slotClip, Text, Entry, colour, ViewInfo, selected, bodyThickness, insetSize, RunEnd, RunStart);
-  if (DrawMeasureOnly) {
+  DrawBarCaption(State, Slot, slotClip, Text, Entry, colour, ViewInfo, selected, bodyThickness, insetSize, RunEnd,
+                 RunStart);
+  if (State.FMeasureOnly) {
     TRect bodyRect = Slot;
-    if (dayKind == 1) SetAlong(bodyRect, AlongEnd(endRect), AlongEnd(Slot));
-    if (dayKind == 3) SetAlong(bodyRect, AlongStart(Slot), AlongStart(endRect));
-    if (DrawPositions && RectsOverlap(bodyRect, Clip))
-      DrawPositions->AddPosition(IntersectOf(bodyRect, Clip), bodyRect, tkBar, siNone, Entry, true);
+    if (dayKind == 1) SetAlong(State, bodyRect, AlongEnd(State, endRect), AlongEnd(State, Slot));
+    if (dayKind == 3) SetAlong(State, bodyRect, AlongStart(State, Slot), AlongStart(State, endRect));
+    if (State.FPositions && RectsOverlap(bodyRect, Clip))
+      State.FPositions->AddPosition(IntersectOf(bodyRect, Clip), bodyRect, tkBar, siNone, Entry, true);
     Entry->FDrawnRect = Slot;
   }
 }
 
-void DrawBarEnd(TCanvas* Canvas, const TRect& EndRect, const TRect& Clip, const TSchedulePiece* Piece, TColor Back,
-                TColor Colour, bool IsStart, int32_t FrameWidth, int32_t InsetSize, int32_t Shape) {
+void DrawBarEnd(const TScheduleDrawState& State, TCanvas* Canvas, const TRect& EndRect, const TRect& Clip,
+                const TSchedulePiece* Piece, TColor Back, TColor Colour, bool IsStart, int32_t FrameWidth,
+                int32_t InsetSize, int32_t Shape) {
   (void)Piece;
   if (!Canvas || !RectsOverlap(EndRect, Clip)) return;
-  if (!Transparent()) FillRectClipped(Canvas, EndRect, Clip, Back);
+  if (!Transparent(State)) FillRectClipped(Canvas, EndRect, Clip, Back);
   // The shapes reach past the end's rectangle; the canvas's own clip keeps them inside it.
   const TRect oldClip = Canvas->GetClipRect();
   const bool hadClip = oldClip != TRect{0, 0, Canvas->GetWidth(), Canvas->GetHeight()};
@@ -202,7 +205,7 @@ void DrawBarEnd(TCanvas* Canvas, const TRect& EndRect, const TRect& Clip, const 
   Canvas->Pen = {Colour, 1, psSolid};
   Canvas->Brush = {Colour, bsSolid};
   const TRect& r = EndRect;
-  const bool level = Level();
+  const bool level = Level(State);
   const int32_t m = level ? r.Left + RoundEven(r.Width() / 2.0) : r.Top + RoundEven(r.Height() / 2.0);
   TPoints outline;
   if (Shape == bsSquareEnd) {
@@ -248,65 +251,65 @@ void DrawBarEnd(TCanvas* Canvas, const TRect& EndRect, const TRect& Clip, const 
   Canvas->Pen = {clBlack, 1, psSolid};
 }
 
-void DrawBarBody(const TRect& Body, const TRect& Clip, int32_t InsetSize, const TSchedulePiece* Piece, TColor Back,
-                 TColor Colour, bool Selected) {
+void DrawBarBody(const TScheduleDrawState& State, const TRect& Body, const TRect& Clip, int32_t InsetSize,
+                 const TSchedulePiece* Piece, TColor Back, TColor Colour, bool Selected) {
   (void)Piece;
-  if (!DrawCanvas || !RectsOverlap(Body, Clip)) return;
+  if (!State.FCanvas || !RectsOverlap(Body, Clip)) return;
   TRect body = Body;
   if (InsetSize > 0) {
     TRect a = Body, b = Body;
-    SetAcross(a, AcrossStart(Body), AcrossStart(Body) + InsetSize);
-    SetAcross(b, AcrossEnd(Body) - InsetSize, AcrossEnd(Body));
-    FillBack(a, Clip, Back);
-    FillBack(b, Clip, Back);
-    SetAcross(body, AcrossStart(Body) + InsetSize, AcrossEnd(Body) - InsetSize);
+    SetAcross(State, a, AcrossStart(State, Body), AcrossStart(State, Body) + InsetSize);
+    SetAcross(State, b, AcrossEnd(State, Body) - InsetSize, AcrossEnd(State, Body));
+    FillBack(State, a, Clip, Back);
+    FillBack(State, b, Clip, Back);
+    SetAcross(State, body, AcrossStart(State, Body) + InsetSize, AcrossEnd(State, Body) - InsetSize);
   }
-  FillRectClipped(DrawCanvas, body, Clip, Colour);
+  FillRectClipped(State.FCanvas, body, Clip, Colour);
   if (!Selected) return;
-  if (Level()) {
-    DrawGrayDotVLine(DrawCanvas, body.Top, body.Bottom - 1, body.Left - 1, Clip);
-    DrawGrayDotVLine(DrawCanvas, body.Top, body.Bottom - 1, body.Right, Clip);
+  if (Level(State)) {
+    DrawGrayDotVLine(State.FCanvas, body.Top, body.Bottom - 1, body.Left - 1, Clip);
+    DrawGrayDotVLine(State.FCanvas, body.Top, body.Bottom - 1, body.Right, Clip);
   } else {
-    DrawGrayDotHLine(DrawCanvas, body.Left, body.Right - 1, body.Top - 1, Clip);
-    DrawGrayDotHLine(DrawCanvas, body.Left, body.Right - 1, body.Bottom, Clip);
+    DrawGrayDotHLine(State.FCanvas, body.Left, body.Right - 1, body.Top - 1, Clip);
+    DrawGrayDotHLine(State.FCanvas, body.Left, body.Right - 1, body.Bottom, Clip);
   }
 }
 
-void DrawBarCaption(const TRect& Slot, const TRect& Clip, const std::string& Text, TTableItem* Entry, TColor Colour,
-                    TViewInfo* ViewInfo, bool Selected, int32_t BodyThickness, int32_t InsetSize, int32_t RunEnd,
-                    int32_t RunStart) {
+void DrawBarCaption(const TScheduleDrawState& State, const TRect& Slot, const TRect& Clip, const std::string& Text,
+                    TTableItem* Entry, TColor Colour, TViewInfo* ViewInfo, bool Selected, int32_t BodyThickness,
+                    int32_t InsetSize, int32_t RunEnd, int32_t RunStart) {
   (void)Colour;
-  if (!DrawCanvas || !DrawStyle || !Entry || !RectsOverlap(Slot, Clip)) return;
-  TScheduleOption& o = *DrawStyle;
-  const bool level = Level();
-  PutViewInfo(ViewInfo, true, level ? 270 : 0, DrawScale);
+  if (!State.FCanvas || !State.FStyle || !Entry || !RectsOverlap(Slot, Clip)) return;
+  TScheduleOption& o = *State.FStyle;
+  const bool level = Level(State);
+  State.PutViewInfo(ViewInfo, true, level ? 270 : 0, State.FScale);
   const int32_t margin = o.GetArrowMargin();
   const TRect margins{margin, margin, margin, margin};
-  const int32_t before = DrawPositions ? DrawPositions->GetCount() : 0;
+  const int32_t before = State.FPositions ? State.FPositions->GetCount() : 0;
   constexpr int32_t unlimited = 1 << 24;
   TPoint e;
   int32_t iconExtent = 0;
-  MeasureItemText({Slot.Left, Slot.Top, Slot.Left + unlimited, Slot.Top + unlimited},
+  MeasureItemText(State, {Slot.Left, Slot.Top, Slot.Left + unlimited, Slot.Top + unlimited},
                   {Slot.Left, Slot.Top, Slot.Left + unlimited, Slot.Top + unlimited}, Text, e, iconExtent, tkBar, Entry,
                   ViewInfo, false, level, o.GetScheduleIconMargin(), margins);
   const int32_t eAlong = level ? e.Y : e.X, eAcross = level ? e.X : e.Y;
   const bool fits = eAcross < BodyThickness;
   const int32_t along = CaptionStart(RunStart, RunEnd, eAlong);
-  const int32_t slotSize = AcrossEnd(Slot) - AcrossStart(Slot);
+  const int32_t slotSize = AcrossEnd(State, Slot) - AcrossStart(State, Slot);
   const int32_t offset = fits ? (slotSize - eAcross) / 2 : (level ? InsetSize : std::max(1, InsetSize));
-  const int32_t across = AcrossStart(Slot) + offset;
+  const int32_t across = AcrossStart(State, Slot) + offset;
   TRect caption;
-  SetAlong(caption, along, along + eAlong);
-  SetAcross(caption, across, across + eAcross);
-  if (DrawMeasureOnly) {
+  SetAlong(State, caption, along, along + eAlong);
+  SetAcross(State, caption, across, across + eAcross);
+  if (State.FMeasureOnly) {
     // The icons measured at the slot's corner move with the caption; those off the slot go.
-    if (!DrawPositions) return;
+    if (!State.FPositions) return;
     const int32_t dx = caption.Left - Slot.Left, dy = caption.Top - Slot.Top;
-    for (int32_t i = DrawPositions->GetCount() - 1; i >= before; --i) {
-      TSchedulePositionInfo* p = DrawPositions->GetItem(i);
+    for (int32_t i = State.FPositions->GetCount() - 1; i >= before; --i) {
+      TSchedulePositionInfo* p = State.FPositions->GetItem(i);
       MoveRect(p->FRect, dx, dy, p->FRect);
       if (!RectsOverlap(p->FRect, Slot)) {
-        DrawPositions->Delete(i);
+        State.FPositions->Delete(i);
         continue;
       }
       p->FVisibleRect = IntersectOf(IntersectOf(p->FRect, Slot), Clip);
@@ -319,19 +322,19 @@ void DrawBarCaption(const TRect& Slot, const TRect& Clip, const std::string& Tex
     back = o.GetScheduleFocusInfo()->GetBackColor();
   }
   TPoint drawn;
-  DrawItemText(caption, Clip, Entry->FIcons, drawn, back, fore, Entry->FPiece, ViewInfo, false, !(Selected && !fits),
-               level, o.GetArrowAntiArius(), o.GetScheduleIconMargin(), margins, Text);
+  DrawItemText(State, caption, Clip, Entry->FIcons, drawn, back, fore, Entry->FPiece, ViewInfo, false,
+               !(Selected && !fits), level, o.GetArrowAntiArius(), o.GetScheduleIconMargin(), margins, Text);
   if (!Selected || fits) return;
   // The part of a selected caption outside the body is framed and joined to it.
-  const int32_t bodyEdge = std::min(AcrossStart(Slot) + InsetSize + BodyThickness, AcrossEnd(caption));
-  const int32_t far = std::min(AcrossEnd(caption), AcrossEnd(Slot)) - 1;
+  const int32_t bodyEdge = std::min(AcrossStart(State, Slot) + InsetSize + BodyThickness, AcrossEnd(State, caption));
+  const int32_t far = std::min(AcrossEnd(State, caption), AcrossEnd(State, Slot)) - 1;
   if (level) {
-    DrawGrayDotHLine(DrawCanvas, bodyEdge, far, caption.Top, Clip);
-    DrawGrayDotHLine(DrawCanvas, bodyEdge, far, caption.Bottom - 1, Clip);
-    DrawGrayDotVLine(DrawCanvas, caption.Top, caption.Bottom - 1, far, Clip);
+    DrawGrayDotHLine(State.FCanvas, bodyEdge, far, caption.Top, Clip);
+    DrawGrayDotHLine(State.FCanvas, bodyEdge, far, caption.Bottom - 1, Clip);
+    DrawGrayDotVLine(State.FCanvas, caption.Top, caption.Bottom - 1, far, Clip);
   } else {
-    DrawGrayDotVLine(DrawCanvas, bodyEdge, far, caption.Left, Clip);
-    DrawGrayDotVLine(DrawCanvas, bodyEdge, far, caption.Right - 1, Clip);
-    DrawGrayDotHLine(DrawCanvas, caption.Left, caption.Right - 1, far, Clip);
+    DrawGrayDotVLine(State.FCanvas, bodyEdge, far, caption.Left, Clip);
+    DrawGrayDotVLine(State.FCanvas, bodyEdge, far, caption.Right - 1, Clip);
+    DrawGrayDotHLine(State.FCanvas, caption.Left, caption.Right - 1, far, Clip);
   }
 }

@@ -25,8 +25,8 @@ TViewInfo* Scratch() {
 
 bool IsHolidayDate(const RDate& Date) { return GlobalHoliday && GlobalHoliday->IsHoliday(Date); }
 bool IsPHolidayDate(const RDate& Date) { return GlobalHoliday && GlobalHoliday->IsPHoliday(Date); }
-bool IsOtherMonth(const RDate& Date, int32_t BaseMonth) {
-  return DrawStyle->GetMonthReset() && Date.Month != BaseMonth;
+bool IsOtherMonth(const TScheduleDrawState& State, const RDate& Date, int32_t BaseMonth) {
+  return State.FStyle->GetMonthReset() && Date.Month != BaseMonth;
 }
 
 // Copies the colours that Source sets.
@@ -45,13 +45,14 @@ RDaySuffixes DaySuffixes(int32_t Style) {
 }
 
 // One heading or lane title into its cell.
-void HeadingTextBox(const TRect& Cell, const TRect& Clip, const std::string& Text, const RColumnInfo& Info) {
-  const int32_t margin = ScaleSize(Info.Margin);
+void HeadingTextBox(const TScheduleDrawState& State, const TRect& Cell, const TRect& Clip, const std::string& Text,
+                    const RColumnInfo& Info) {
+  const int32_t margin = State.ScaleSize(Info.Margin);
   const int32_t angle = IsAsciiText(Text) ? 90 : 270;
   const int32_t h = Info.Vertical ? 0 : Info.Alignment;
   const int32_t v = Info.Vertical ? Info.Alignment : 0;
   TPoint size;
-  DrawTextBox(DrawCanvas, Cell, Clip, Text,
+  DrawTextBox(State.FCanvas, Cell, Clip, Text,
               {.Vertical = Info.Vertical,
                .Angle = angle,
                .WordWrap = false,
@@ -61,28 +62,29 @@ void HeadingTextBox(const TRect& Cell, const TRect& Clip, const std::string& Tex
                .AfterMargin = margin,
                .HorzAlign = h,
                .VertAlign = v,
-               .Transparent = DrawStyle->GetTransparent(),
+               .Transparent = State.FStyle->GetTransparent(),
                .Smooth = std::max(1, Info.AntiArius)},
               size);
 }
 
-void LaneLine(const TRect& Lane, const TRect& Clip, TViewInfo* Pen) {
-  PutPen(Pen);
-  if (DrawStyle->GetVertical()) DrawHLine(DrawCanvas, Lane.Left, Lane.Right - 1, Lane.Top - 1, Clip, false);
-  else DrawVLine(DrawCanvas, Lane.Top, Lane.Bottom - 1, Lane.Left - 1, Clip, false);
+void LaneLine(const TScheduleDrawState& State, const TRect& Lane, const TRect& Clip, TViewInfo* Pen) {
+  State.PutPen(Pen);
+  if (State.FStyle->GetVertical()) DrawHLine(State.FCanvas, Lane.Left, Lane.Right - 1, Lane.Top - 1, Clip, false);
+  else DrawVLine(State.FCanvas, Lane.Top, Lane.Bottom - 1, Lane.Left - 1, Clip, false);
 }
 
-TRect LaneOf(const TXYRects& Lanes, int32_t K) {
+TRect LaneOf(const TScheduleDrawState& State, const TXYRects& Lanes, int32_t K) {
   const size_t k = static_cast<size_t>(K);
-  if (DrawStyle->GetVertical()) return Lanes.empty() || k >= Lanes[0].size() ? TRect{} : Lanes[0][k];
+  if (State.FStyle->GetVertical()) return Lanes.empty() || k >= Lanes[0].size() ? TRect{} : Lanes[0][k];
   return k >= Lanes.size() || Lanes[k].empty() ? TRect{} : Lanes[k][0];
 }
 
 // Day text measured: a one-character text takes the room of "00".
-TPoint MeasureDayText(const std::string& Text, bool Vertical) {
-  const int32_t lm = ScaleSize(DrawStyle->GetDateLevelMargin()), vm = ScaleSize(DrawStyle->GetDateVerticalMargin());
+TPoint MeasureDayText(const TScheduleDrawState& State, const std::string& Text, bool Vertical) {
+  const int32_t lm = State.ScaleSize(State.FStyle->GetDateLevelMargin()),
+                vm = State.ScaleSize(State.FStyle->GetDateVerticalMargin());
   TPoint size;
-  MeasureTextBox(DrawCanvas, Text.size() == 1 ? "00" : Text, 0,
+  MeasureTextBox(State.FCanvas, Text.size() == 1 ? "00" : Text, 0,
                  {.Vertical = Vertical, .WordWrap = false, .StartMargin = lm, .EndMargin = lm, .BeforeMargin = vm,
                   .AfterMargin = vm},
                  size);
@@ -94,7 +96,8 @@ TPoint MeasureDayText(const std::string& Text, bool Vertical) {
 // ---------------------------------------------------------------------------------------------
 // Texts
 
-std::string HeadingText(int32_t Kind, int32_t Style, const RDate& Date, const RDate& FirstDate) {
+std::string HeadingText(const TScheduleDrawState& State, int32_t Kind, int32_t Style, const RDate& Date,
+                        const RDate& FirstDate) {
   switch (Kind) {
     case ckYear:
       return YearToStr(Date, Style);
@@ -105,7 +108,7 @@ std::string HeadingText(int32_t Kind, int32_t Style, const RDate& Date, const RD
     case ckWeekday:
       return DateWeekdayToStr(Date, Style);
     case ckWeek: {
-      const int32_t topWeek = DrawStyle ? std::clamp(DrawStyle->GetTopWeek(), 0, 6) : 0;
+      const int32_t topWeek = State.FStyle ? std::clamp(State.FStyle->GetTopWeek(), 0, 6) : 0;
       const RDate week = IncDateEx(Date, 0, 0, 6 - topWeek);
       std::string text = WeekNoToStr(week, Style);
       if (Date.Year != FirstDate.Year && YearWeekNo(week) == 1) text += "(" + YearToStr(Date, 0) + ")";
@@ -118,10 +121,10 @@ std::string HeadingText(int32_t Kind, int32_t Style, const RDate& Date, const RD
   }
 }
 
-std::string LaneHeadingText(int32_t Lane) {
-  const int32_t books = DrawBooks ? DrawBooks->GetCount() : 0;
-  std::string text = Lane >= 0 && Lane < books ? DrawBooks->Get(Lane) : "";
-  const int32_t lanes = DrawStyle ? std::max(1, DrawStyle->GetGroupDivideCount()) : 1;
+std::string LaneHeadingText(const TScheduleDrawState& State, int32_t Lane) {
+  const int32_t books = State.FBooks ? State.FBooks->GetCount() : 0;
+  std::string text = Lane >= 0 && Lane < books ? State.FBooks->Get(Lane) : "";
+  const int32_t lanes = State.FStyle ? std::max(1, State.FStyle->GetGroupDivideCount()) : 1;
   if (Lane == lanes - 1 && books > lanes) text += "、他";
   return text;
 }
@@ -172,39 +175,42 @@ std::string DayHeaderSample(int32_t Kind, int32_t Style, bool Lined) {
 // ---------------------------------------------------------------------------------------------
 // Colours of a day
 
-TViewInfo* DayHeaderViewInfo(const RDate& Date, int32_t BaseMonth) {
+TViewInfo* DayHeaderViewInfo(const TScheduleDrawState& State, const RDate& Date, int32_t BaseMonth) {
   TViewInfo* v = Scratch();
-  TScheduleOption& o = *DrawStyle;
+  TScheduleOption& o = *State.FStyle;
   v->Assign(o.GetDateDayInfo());
   if (CheckDate(Date) != TDateCheck::ckValid) {
     CopySetColors(v, o.GetBlankInfo());
-  } else if (IsSameDate(Date, TodayDate) && CanDrawInfo(o.GetDateTodayInfo())) {
+  } else if (IsSameDate(Date, TodayDate) && State.CanDrawInfo(o.GetDateTodayInfo())) {
     CopySetColors(v, o.GetDateTodayInfo());
     if (!IsColorSet(o.GetDateTodayInfo()->GetTextColor())) {
       TViewInfo* text = o.GetDateWeekViewInfo(Date);
-      if (CanDrawInfo(o.GetDatePHolidayInfo()) && IsPHolidayDate(Date)) text = o.GetDatePHolidayInfo();
-      else if (CanDrawInfo(o.GetDateHolidayInfo()) && IsHolidayDate(Date)) text = o.GetDateHolidayInfo();
+      if (State.CanDrawInfo(o.GetDatePHolidayInfo()) && IsPHolidayDate(Date)) text = o.GetDatePHolidayInfo();
+      else if (State.CanDrawInfo(o.GetDateHolidayInfo()) && IsHolidayDate(Date)) text = o.GetDateHolidayInfo();
       if (IsColorSet(text->GetTextColor())) v->SetTextColor(text->GetTextColor());
     }
   } else {
     TViewInfo* from = o.GetDateWeekViewInfo(Date);
-    if (CanDrawInfo(o.GetDateExceptMonthInfo()) && IsOtherMonth(Date, BaseMonth)) from = o.GetDateExceptMonthInfo();
-    else if (CanDrawInfo(o.GetDatePHolidayInfo()) && IsPHolidayDate(Date)) from = o.GetDatePHolidayInfo();
-    else if (CanDrawInfo(o.GetDateHolidayInfo()) && IsHolidayDate(Date)) from = o.GetDateHolidayInfo();
+    if (State.CanDrawInfo(o.GetDateExceptMonthInfo()) && IsOtherMonth(State, Date, BaseMonth))
+      from = o.GetDateExceptMonthInfo();
+    else if (State.CanDrawInfo(o.GetDatePHolidayInfo()) && IsPHolidayDate(Date))
+      from = o.GetDatePHolidayInfo();
+    else if (State.CanDrawInfo(o.GetDateHolidayInfo()) && IsHolidayDate(Date))
+      from = o.GetDateHolidayInfo();
     CopySetColors(v, from);
   }
-  if (o.GetDateInfoIsSameScheduleColor()) v->SetBackColor(DayBackColor(Date, BaseMonth));
+  if (o.GetDateInfoIsSameScheduleColor()) v->SetBackColor(DayBackColor(State, Date, BaseMonth));
   return v;
 }
 
-TColor DayBackColor(const RDate& Date, int32_t BaseMonth) {
-  TScheduleOption& o = *DrawStyle;
+TColor DayBackColor(const TScheduleDrawState& State, const RDate& Date, int32_t BaseMonth) {
+  TScheduleOption& o = *State.FStyle;
   if (CheckDate(Date) != TDateCheck::ckValid) return SetColorOr(o.GetBlankInfo()->GetBackColor(), clWhite);
-  auto back = [](TViewInfo* Info, bool Applies) {
-    return Applies && CanDrawInfo(Info) && IsColorSet(Info->GetBackColor()) ? Info->GetBackColor() : clDefault;
+  auto back = [&State](TViewInfo* Info, bool Applies) {
+    return Applies && State.CanDrawInfo(Info) && IsColorSet(Info->GetBackColor()) ? Info->GetBackColor() : clDefault;
   };
   for (TColor c : {back(o.GetScheduleTodayInfo(), IsSameDate(Date, TodayDate)),
-                   back(o.GetScheduleExceptMonthInfo(), IsOtherMonth(Date, BaseMonth)),
+                   back(o.GetScheduleExceptMonthInfo(), IsOtherMonth(State, Date, BaseMonth)),
                    back(o.GetSchedulePHolidayInfo(), IsPHolidayDate(Date)),
                    back(o.GetScheduleHolidayInfo(), IsHolidayDate(Date)),
                    back(o.GetScheduleWeekViewInfo(Date), true)})
@@ -218,45 +224,46 @@ TColor DayBackColor(const RDate& Date, int32_t BaseMonth) {
 namespace {
 
 // A heading band's thickness: the sample heading of today across the band, and its two margins.
-int32_t MeasureHeading(TViewInfo* Info, bool Level, int32_t Style, bool AlongIsWidth, int32_t Margin) {
-  if (!DrawCanvas || !DrawStyle || !IsInfoShown(Info)) return 0;
-  PutViewInfo(Info, false, 0, DrawScale);
-  const std::string text = HeadingText(DrawStyle->GetColumnKind(Level), Style, TodayDate, TodayDate);
-  const int32_t size = AlongIsWidth ? DrawCanvas->TextWidth(text) : DrawCanvas->TextHeight(text);
-  return size + 2 * ScaleSize(Margin);
+int32_t MeasureHeading(const TScheduleDrawState& State, TViewInfo* Info, bool Level, int32_t Style, bool AlongIsWidth,
+                       int32_t Margin) {
+  if (!State.FCanvas || !State.FStyle || !IsInfoShown(Info)) return 0;
+  State.PutViewInfo(Info, false, 0, State.FScale);
+  const std::string text = HeadingText(State, State.FStyle->GetColumnKind(Level), Style, TodayDate, TodayDate);
+  const int32_t size = AlongIsWidth ? State.FCanvas->TextWidth(text) : State.FCanvas->TextHeight(text);
+  return size + 2 * State.ScaleSize(Margin);
 }
 
 }  // namespace
 
-int32_t MeasureColumnLevelHeader() {
-  if (!DrawStyle) return 0;
-  TScheduleOption& o = *DrawStyle;
-  return MeasureHeading(o.GetColumnLevelInfo(), true, o.GetColumnLevelStyle(), o.GetColumnLevelVertical(),
+int32_t MeasureColumnLevelHeader(const TScheduleDrawState& State) {
+  if (!State.FStyle) return 0;
+  TScheduleOption& o = *State.FStyle;
+  return MeasureHeading(State, o.GetColumnLevelInfo(), true, o.GetColumnLevelStyle(), o.GetColumnLevelVertical(),
                         o.GetColumnLevelMargin());
 }
 
-int32_t MeasureColumnVerticalHeader() {
-  if (!DrawStyle) return 0;
-  TScheduleOption& o = *DrawStyle;
-  return MeasureHeading(o.GetColumnVerticalInfo(), false, o.GetColumnVerticalStyle(), !o.GetColumnVerticalVertical(),
-                        o.GetColumnVerticalMargin());
+int32_t MeasureColumnVerticalHeader(const TScheduleDrawState& State) {
+  if (!State.FStyle) return 0;
+  TScheduleOption& o = *State.FStyle;
+  return MeasureHeading(State, o.GetColumnVerticalInfo(), false, o.GetColumnVerticalStyle(),
+                        !o.GetColumnVerticalVertical(), o.GetColumnVerticalMargin());
 }
 
-int32_t MeasureDayHeader() {
-  if (!DrawCanvas || !DrawStyle) return 0;
-  TScheduleOption& o = *DrawStyle;
+int32_t MeasureDayHeader(const TScheduleDrawState& State) {
+  if (!State.FCanvas || !State.FStyle) return 0;
+  TScheduleOption& o = *State.FStyle;
   const int32_t p = o.GetDatePosition(), q = o.GetDateDayPosition();
   const bool lined = p == 3 || p == 4;
   TPoint day, info;
   if (IsInfoShown(o.GetDateDayInfo())) {
-    PutViewInfo(o.GetDateDayInfo(), false, 0, DrawScale);
+    State.PutViewInfo(o.GetDateDayInfo(), false, 0, State.FScale);
     const std::string sample = DayHeaderSample(o.GetDateDayKind(), o.GetDateDayStyle(), lined);
-    if (!sample.empty()) day = MeasureDayText(sample, false);
+    if (!sample.empty()) day = MeasureDayText(State, sample, false);
   }
   if (IsInfoShown(o.GetDateInfoInfo())) {
-    PutViewInfo(o.GetDateInfoInfo(), false, o.GetDateInfoVertical() ? 270 : 0, DrawScale);
-    info = MeasureDayText(ExpandDateTemplateSample(o.GetDateInfoStr()), o.GetDateInfoVertical());
-    if (o.GetDateInfoVertical()) info.Y = std::abs(DrawCanvas->Font.GetHeight());
+    State.PutViewInfo(o.GetDateInfoInfo(), false, o.GetDateInfoVertical() ? 270 : 0, State.FScale);
+    info = MeasureDayText(State, ExpandDateTemplateSample(o.GetDateInfoStr()), o.GetDateInfoVertical());
+    if (o.GetDateInfoVertical()) info.Y = std::abs(State.FCanvas->Font.GetHeight());
   }
   const bool pBand = p == 1 || p == 2, pSide = p == 3 || p == 4;
   const bool qBand = q == 1 || q == 2, qSide = q == 3 || q == 4;
@@ -265,104 +272,109 @@ int32_t MeasureDayHeader() {
   else if (pSide && qSide) size = day.X + info.X;
   else if (pBand && qSide) size = std::max(day.Y, info.Y);
   else if (pSide && qBand) size = std::max(day.X, info.X);
-  else size = std::abs(DrawCanvas->Font.GetHeight());
-  return size + 2 * ScaleSize(pBand ? o.GetDateVerticalMargin() : o.GetDateLevelMargin());
+  else size = std::abs(State.FCanvas->Font.GetHeight());
+  return size + 2 * State.ScaleSize(pBand ? o.GetDateVerticalMargin() : o.GetDateLevelMargin());
 }
 
 // ---------------------------------------------------------------------------------------------
 // The table
 
-void DrawScheduleTable(const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block, bool DrawLines) {
-  if (!DrawCanvas || !DrawStyle) return;
-  TScheduleOption& o = *DrawStyle;
-  if (!DrawMeasureOnly) {
+void DrawScheduleTable(TScheduleDrawState& State, const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block,
+                       bool DrawLines) {
+  if (!State.FCanvas || !State.FStyle) return;
+  TScheduleOption& o = *State.FStyle;
+  if (!State.FMeasureOnly) {
     const bool level = IsInfoShown(o.GetColumnLevelInfo()), side = IsInfoShown(o.GetColumnVerticalInfo());
     if (level && side && !o.GetTransparent() && o.GetBackInfo())
-      FillRectClipped(DrawCanvas, Block.FCornerRect, Clip, o.GetBackInfo()->GetBackColor());
+      FillRectClipped(State.FCanvas, Block.FCornerRect, Clip, o.GetBackInfo()->GetBackColor());
     TViewInfo* boundary = o.GetBoundaryLineInfo();
     if (level) {
       RColumnInfo info;
       o.GetColumnLevelInfo(info);
-      DrawHeadingBand(Block.FColumnRects, Clip, true, DrawLines, Block, info, o.GetColumnLevelVertical() ? 270 : 0,
-                      Block.FColumnDates);
-      if (o.GetColumnLineVisible() && DrawLines && CanDrawInfo(boundary)) {
-        PutPen(boundary);
-        DrawCellSeparators(DrawCanvas, Block.FColumnArea, Clip, Block.FColumnRects, boundary->GetDecorateColor(),
+      DrawHeadingBand(State, Block.FColumnRects, Clip, true, DrawLines, Block, info,
+                      o.GetColumnLevelVertical() ? 270 : 0, Block.FColumnDates);
+      if (o.GetColumnLineVisible() && DrawLines && State.CanDrawInfo(boundary)) {
+        State.PutPen(boundary);
+        DrawCellSeparators(State.FCanvas, Block.FColumnArea, Clip, Block.FColumnRects, boundary->GetDecorateColor(),
                            boundary->GetBackColor(), boundary->GetDecorate(), {1, 3, 4});
       }
     }
     if (side) {
       RColumnInfo info;
       o.GetColumnVerticalInfo(info);
-      DrawHeadingBand(Block.FRowRects, Clip, false, DrawLines, Block, info, o.GetColumnVerticalVertical() ? 270 : 0,
-                      Block.FRowDates);
-      if (o.GetColumnLineVisible() && DrawLines && CanDrawInfo(boundary)) {
-        PutPen(boundary);
-        DrawCellSeparators(DrawCanvas, Block.FRowArea, Clip, Block.FRowRects, boundary->GetDecorateColor(),
+      DrawHeadingBand(State, Block.FRowRects, Clip, false, DrawLines, Block, info,
+                      o.GetColumnVerticalVertical() ? 270 : 0, Block.FRowDates);
+      if (o.GetColumnLineVisible() && DrawLines && State.CanDrawInfo(boundary)) {
+        State.PutPen(boundary);
+        DrawCellSeparators(State.FCanvas, Block.FRowArea, Clip, Block.FRowRects, boundary->GetDecorateColor(),
                            boundary->GetBackColor(), boundary->GetDecorate(), {1, 2, 3});
       }
     }
   }
   if (!RectsOverlap(Block.FTableRect, Clip)) return;
   TViewInfo* boundary = o.GetBoundaryLineInfo();
-  if (!DrawMeasureOnly && DrawLines && CanDrawInfo(boundary)) {
-    PutPen(boundary);
-    DrawBlockSeparators(DrawCanvas, Block.FTableRect, Clip, Block.FRects, boundary->GetDecorateColor(),
+  if (!State.FMeasureOnly && DrawLines && State.CanDrawInfo(boundary)) {
+    State.PutPen(boundary);
+    DrawBlockSeparators(State.FCanvas, Block.FTableRect, Clip, Block.FRects, boundary->GetDecorateColor(),
                         boundary->GetBackColor(), boundary->GetDecorate());
   }
-  DrawCells(PartRect, Clip, Block);
+  DrawCells(State, PartRect, Clip, Block);
 }
 
-void DrawHeadingBand(const TRects& Rects, const TRect& Clip, bool Level, bool DrawLines, TScheduleBlock& Block,
-                     const RColumnInfo& ColumnInfo, int32_t Angle, const TDates& Dates) {
-  if (Dates.empty() || !DrawStyle) return;
-  PutViewInfo(ColumnInfo.ViewInfo, DrawStyle->GetTransparent(), Angle, DrawScale);
+void DrawHeadingBand(const TScheduleDrawState& State, const TRects& Rects, const TRect& Clip, bool Level,
+                     bool DrawLines, TScheduleBlock& Block, const RColumnInfo& ColumnInfo, int32_t Angle,
+                     const TDates& Dates) {
+  if (Dates.empty() || !State.FStyle) return;
+  State.PutViewInfo(ColumnInfo.ViewInfo, State.FStyle->GetTransparent(), Angle, State.FScale);
   const RDate first = Dates.front();
   const size_t count = std::min(Rects.size(), Dates.size());
   for (size_t i = 0; i < count; ++i) {
-    if (DrawStyle->GetGroupDivideCount() < 2) DrawDateHeading(Rects[i], Clip, Level, ColumnInfo, first, Dates[i]);
-    else DrawLaneHeadings(Rects[i], Clip, DrawLines, Block, ColumnInfo);
+    if (State.FStyle->GetGroupDivideCount() < 2)
+      DrawDateHeading(State, Rects[i], Clip, Level, ColumnInfo, first, Dates[i]);
+    else DrawLaneHeadings(State, Rects[i], Clip, DrawLines, Block, ColumnInfo);
   }
 }
 
-void DrawDateHeading(const TRect& Cell, const TRect& Clip, bool Level, const RColumnInfo& ColumnInfo,
-                     const RDate& FirstDate, const RDate& Date) {
-  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Cell, Clip)) return;
-  const int32_t kind = DrawStyle->GetColumnKind(Level);
-  const std::string text = HeadingText(kind, ColumnInfo.Style, Date, FirstDate);
+void DrawDateHeading(const TScheduleDrawState& State, const TRect& Cell, const TRect& Clip, bool Level,
+                     const RColumnInfo& ColumnInfo, const RDate& FirstDate, const RDate& Date) {
+  if (!State.FCanvas || !State.FStyle || !RectsOverlap(Cell, Clip)) return;
+  const int32_t kind = State.FStyle->GetColumnKind(Level);
+  const std::string text = HeadingText(State, kind, ColumnInfo.Style, Date, FirstDate);
   if (text.empty()) return;
-  if (kind == ckWeekday && DrawStyle->GetColumnUseWeekColor()) {
-    const TColor c = DrawStyle->GetDateWeekViewInfo(Date)->GetTextColor();
-    if (IsColorSet(c)) DrawCanvas->Font.SetColor(c);
+  if (kind == ckWeekday && State.FStyle->GetColumnUseWeekColor()) {
+    const TColor c = State.FStyle->GetDateWeekViewInfo(Date)->GetTextColor();
+    if (IsColorSet(c)) State.FCanvas->Font.SetColor(c);
   }
-  HeadingTextBox(Cell, Clip, text, ColumnInfo);
+  HeadingTextBox(State, Cell, Clip, text, ColumnInfo);
 }
 
-void DrawLaneHeadings(const TRect& Cell, const TRect& Clip, bool DrawLines, TScheduleBlock& Block,
-                      const RColumnInfo& ColumnInfo) {
-  if (!DrawCanvas || !DrawStyle) return;
+void DrawLaneHeadings(const TScheduleDrawState& State, const TRect& Cell, const TRect& Clip, bool DrawLines,
+                      TScheduleBlock& Block, const RColumnInfo& ColumnInfo) {
+  if (!State.FCanvas || !State.FStyle) return;
   TRect header, body;
   TXYRects lanes;
   Block.SplitLanes(Cell, header, lanes, body);
   const int32_t count = Block.LaneCount();
   for (int32_t k = 0; k < count; ++k) {
-    const TRect lane = LaneOf(lanes, k);
+    const TRect lane = LaneOf(State, lanes, k);
     if (RectsOverlap(lane, Clip)) {
-      const std::string text = LaneHeadingText(k);
-      if (!text.empty()) HeadingTextBox(lane, Clip, text, ColumnInfo);
+      const std::string text = LaneHeadingText(State, k);
+      if (!text.empty()) HeadingTextBox(State, lane, Clip, text, ColumnInfo);
     }
-    if (DrawStyle->GetColumnLineVisible() && DrawLines) {
-      LaneLine(lane, Clip, k == 0 ? DrawStyle->GetBoundaryLineInfo() : DrawStyle->GetGroupDivideLineInfo());
-      PutViewInfo(ColumnInfo.ViewInfo, DrawStyle->GetTransparent(), ColumnInfo.Vertical ? 270 : 0, DrawScale);
+    if (State.FStyle->GetColumnLineVisible() && DrawLines) {
+      LaneLine(State, lane, Clip,
+               k == 0 ? State.FStyle->GetBoundaryLineInfo() : State.FStyle->GetGroupDivideLineInfo());
+      State.PutViewInfo(ColumnInfo.ViewInfo, State.FStyle->GetTransparent(), ColumnInfo.Vertical ? 270 : 0,
+                        State.FScale);
     }
   }
 }
 
-void DrawCells(const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block) {
+void DrawCells(TScheduleDrawState& State, const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block) {
   (void)PartRect;
-  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Block.FTableRect, Clip)) return;
-  TScheduleOption& o = *DrawStyle;
-  DrawLineWidth = LineWidthOf(o.GetBoundaryLineInfo());
+  if (!State.FCanvas || !State.FStyle || !RectsOverlap(Block.FTableRect, Clip)) return;
+  TScheduleOption& o = *State.FStyle;
+  State.FLineWidth = State.LineWidthOf(o.GetBoundaryLineInfo());
   const bool vertical = o.GetVertical();
   TRects lineRects;
   if (o.GetArrowAreaVisible()) {
@@ -398,51 +410,52 @@ void DrawCells(const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block) 
           // Both are passed by reference: a copy of the lines at every block is quadratic.
           const bool first = i == 0 && j == 0;
           if (!first) own[0] = cells[i][j];
-          DrawDayCell(cells[i][j], Clip, dates[i][j], Block, position, first ? lineRects : own, Block.FBaseMonth);
+          DrawDayCell(State, cells[i][j], Clip, dates[i][j], Block, position, first ? lineRects : own,
+                      Block.FBaseMonth);
         }
       }
     }
   }
 }
 
-void DrawDayCell(const TRect& Cell, const TRect& Clip, const RDate& Date, TScheduleBlock& Block, int32_t Position,
-                 const TRects& LineRects, int32_t BaseMonth) {
-  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Cell, Clip)) return;
-  TScheduleOption& o = *DrawStyle;
+void DrawDayCell(const TScheduleDrawState& State, const TRect& Cell, const TRect& Clip, const RDate& Date,
+                 TScheduleBlock& Block, int32_t Position, const TRects& LineRects, int32_t BaseMonth) {
+  if (!State.FCanvas || !State.FStyle || !RectsOverlap(Cell, Clip)) return;
+  TScheduleOption& o = *State.FStyle;
   if (CheckDate(Date) != TDateCheck::ckValid) {
     const TColor blank = SetColorOr(o.GetBlankInfo()->GetBackColor(), clWhite);
-    if (!DrawMeasureOnly) FillRectClipped(DrawCanvas, Cell, Clip, blank);
+    if (!State.FMeasureOnly) FillRectClipped(State.FCanvas, Cell, Clip, blank);
     return;
   }
   TRect header, body;
   TXYRects lanes;
   Block.SplitLanes(Cell, header, lanes, body);
   const bool band = IsInfoShown(o.GetDateDayInfo()) || IsInfoShown(o.GetDateInfoInfo());
-  if (!DrawMeasureOnly && band) DrawDayHeader(header, Clip, Date, BaseMonth);
+  if (!State.FMeasureOnly && band) DrawDayHeader(State, header, Clip, Date, BaseMonth);
   const TRect cellClip = IntersectOf(Cell, Clip);
   const int32_t count = Block.LaneCount();
   for (int32_t k = 0; k < count; ++k) {
-    const TRect lane = LaneOf(lanes, k);
-    DrawLane(lane, cellClip, Date, Position, LineRects, count == 1 ? -2 : k, BaseMonth);
-    if (!DrawMeasureOnly && count > 1) LaneLine(lane, cellClip, o.GetGroupDivideLineInfo());
+    const TRect lane = LaneOf(State, lanes, k);
+    DrawLane(State, lane, cellClip, Date, Position, LineRects, count == 1 ? -2 : k, BaseMonth);
+    if (!State.FMeasureOnly && count > 1) LaneLine(State, lane, cellClip, o.GetGroupDivideLineInfo());
   }
   TViewInfo* areaLine = o.GetDateAreaLineInfo();
-  if (!DrawMeasureOnly && band && CanDrawInfo(areaLine)) {
-    PutPen(areaLine);
+  if (!State.FMeasureOnly && band && State.CanDrawInfo(areaLine)) {
+    State.PutPen(areaLine);
     switch (o.GetDatePosition()) {
-      case 1: DrawHLine(DrawCanvas, header.Left, header.Right - 1, header.Bottom - 1, Clip, false); break;
-      case 2: DrawHLine(DrawCanvas, header.Left, header.Right - 1, header.Top, Clip, false); break;
-      case 3: DrawVLine(DrawCanvas, header.Top, header.Bottom - 1, header.Right - 1, Clip, false); break;
-      case 4: DrawVLine(DrawCanvas, header.Top, header.Bottom - 1, header.Left, Clip, false); break;
+      case 1: DrawHLine(State.FCanvas, header.Left, header.Right - 1, header.Bottom - 1, Clip, false); break;
+      case 2: DrawHLine(State.FCanvas, header.Left, header.Right - 1, header.Top, Clip, false); break;
+      case 3: DrawVLine(State.FCanvas, header.Top, header.Bottom - 1, header.Right - 1, Clip, false); break;
+      case 4: DrawVLine(State.FCanvas, header.Top, header.Bottom - 1, header.Left, Clip, false); break;
       default: break;
     }
   }
 }
 
-void DrawLane(const TRect& Lane, const TRect& Clip, const RDate& Date, int32_t Position, const TRects& LineRects,
-              int32_t LaneNo, int32_t BaseMonth) {
-  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Lane, Clip) || CheckDate(Date) != TDateCheck::ckValid) return;
-  TScheduleOption& o = *DrawStyle;
+void DrawLane(const TScheduleDrawState& State, const TRect& Lane, const TRect& Clip, const RDate& Date,
+              int32_t Position, const TRects& LineRects, int32_t LaneNo, int32_t BaseMonth) {
+  if (!State.FCanvas || !State.FStyle || !RectsOverlap(Lane, Clip) || CheckDate(Date) != TDateCheck::ckValid) return;
+  TScheduleOption& o = *State.FStyle;
   TRect list = Lane, time = Lane;
   const bool timeArea = o.GetTimeAreaVisible();
   const int32_t percent = o.GetTimeAreaPercent();
@@ -457,38 +470,39 @@ void DrawLane(const TRect& Lane, const TRect& Clip, const RDate& Date, int32_t P
       list.Bottom = y - 1;
     }
   }
-  const TColor back = DayBackColor(Date, BaseMonth);
+  const TColor back = DayBackColor(State, Date, BaseMonth);
   const int32_t lane = LaneNo == -2 ? 0 : LaneNo;
   if (list.Right >= list.Left && list.Bottom >= list.Top && (!timeArea || percent < 100)) {
-    const int32_t e = DrawBarArea(list, Clip, Date, Position, LineRects, back, lane);
+    const int32_t e = DrawBarArea(State, list, Clip, Date, Position, LineRects, back, lane);
     if (o.GetVertical()) list.Top = Lane.Top + e;
     else list.Left = Lane.Left + e;
-    DrawItemList(list, Clip, Date, back, lane);
+    DrawItemList(State, list, Clip, Date, back, lane);
   }
   if (timeArea && time.Right >= time.Left && time.Bottom >= time.Top) {
-    DrawTimeArea(time, Clip, Date, back, lane);
-    if (!DrawMeasureOnly) {
+    DrawTimeArea(State, time, Clip, Date, back, lane);
+    if (!State.FMeasureOnly) {
       TViewInfo* b = o.GetBoundaryLineInfo();
       if (o.GetTimeAreaVerticalDivide())
-        DrawVSeparator(DrawCanvas, {time.Left - DrawLineWidth, time.Top, time.Left, time.Bottom}, Clip,
+        DrawVSeparator(State.FCanvas, {time.Left - State.FLineWidth, time.Top, time.Left, time.Bottom}, Clip,
                        b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
       else
-        DrawHSeparator(DrawCanvas, {time.Left, time.Top - DrawLineWidth, time.Right, time.Top}, Clip,
+        DrawHSeparator(State.FCanvas, {time.Left, time.Top - State.FLineWidth, time.Right, time.Top}, Clip,
                        b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
     }
   }
 }
 
-void DrawDayHeader(const TRect& Band, const TRect& Clip, const RDate& Date, int32_t BaseMonth) {
-  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Band, Clip)) return;
-  TScheduleOption& o = *DrawStyle;
+void DrawDayHeader(const TScheduleDrawState& State, const TRect& Band, const TRect& Clip, const RDate& Date,
+                   int32_t BaseMonth) {
+  if (!State.FCanvas || !State.FStyle || !RectsOverlap(Band, Clip)) return;
+  TScheduleOption& o = *State.FStyle;
   TRect info = Band;
-  PutViewInfo(DayHeaderViewInfo(Date, BaseMonth), o.GetTransparent(), 0, DrawScale);
-  const int32_t lm = ScaleSize(o.GetDateLevelMargin()), vm = ScaleSize(o.GetDateVerticalMargin());
+  State.PutViewInfo(DayHeaderViewInfo(State, Date, BaseMonth), o.GetTransparent(), 0, State.FScale);
+  const int32_t lm = State.ScaleSize(o.GetDateLevelMargin()), vm = State.ScaleSize(o.GetDateVerticalMargin());
   if (IsInfoShown(o.GetDateDayInfo())) {
     const bool lined = o.GetDatePosition() == 3 || o.GetDatePosition() == 4;
     const std::string text = DayHeaderText(Date, o.GetDateDayKind(), o.GetDateDayStyle(), lined);
-    const TPoint size = MeasureDayText(text, false);
+    const TPoint size = MeasureDayText(State, text, false);
     TRect day = Band;
     switch (o.GetDateDayPosition()) {
       case 1:
@@ -511,10 +525,10 @@ void DrawDayHeader(const TRect& Band, const TRect& Clip, const RDate& Date, int3
         break;
     }
     day = IntersectOf(day, Band);
-    if (RectsOverlap(day, Clip) && CanDrawInfo(o.GetDateDayInfo())) {
+    if (RectsOverlap(day, Clip) && State.CanDrawInfo(o.GetDateDayInfo())) {
       const int32_t level = std::max(1, o.GetDateDayAntiArius());
       TPoint drawn;
-      DrawTextBox(DrawCanvas, day, Clip, text,
+      DrawTextBox(State.FCanvas, day, Clip, text,
                   {.WordWrap = false,
                    .StartMargin = lm,
                    .EndMargin = lm,
@@ -529,15 +543,15 @@ void DrawDayHeader(const TRect& Band, const TRect& Clip, const RDate& Date, int3
   }
   TViewInfo* infoView = o.GetDateInfoInfo();
   const bool vertical = o.GetDateInfoVertical();
-  if (!CanDrawInfo(infoView) || !RectsOverlap(info, Clip)) {
+  if (!State.CanDrawInfo(infoView) || !RectsOverlap(info, Clip)) {
     // Without information the rest of the band takes the day header's colour.
-    if (IsRectValid(info)) FillClippedBrush(DrawCanvas, info, Clip);
+    if (IsRectValid(info)) FillClippedBrush(State.FCanvas, info, Clip);
     return;
   }
-  PutViewInfo(infoView, o.GetTransparent(), vertical ? 270 : 0, DrawScale);
+  State.PutViewInfo(infoView, o.GetTransparent(), vertical ? 270 : 0, State.FScale);
   const std::string text = ExpandDateTemplate(o.GetDateInfoStr(), Date);
   TPoint drawn;
-  DrawTextBox(DrawCanvas, info, Clip, text,
+  DrawTextBox(State.FCanvas, info, Clip, text,
               {.Vertical = vertical,
                .WordWrap = false,
                .StartMargin = lm,

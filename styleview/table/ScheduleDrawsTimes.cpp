@@ -47,7 +47,9 @@ void PosToTime(const TRect& Rect, int32_t X, int32_t Y, RTime& Time, int32_t Ste
   Time = {hour, minute};
 }
 
-bool HasTimeAxis() { return DrawStyle && DrawStyle->GetTimeScaleEndHour() > DrawStyle->GetTimeScaleStartHour(); }
+bool HasTimeAxis(const TScheduleDrawState& State) {
+  return State.FStyle && State.FStyle->GetTimeScaleEndHour() > State.FStyle->GetTimeScaleStartHour();
+}
 
 TPoint PlaceTimeLabel(const TRect& ScaleRect, int32_t P, int32_t TextW, int32_t TextH, int32_t Align,
                       bool Vertical) {
@@ -66,218 +68,229 @@ TPoint PlaceTimeLabel(const TRect& ScaleRect, int32_t P, int32_t TextW, int32_t 
 
 namespace {
 
-int32_t StartHour() { return DrawStyle->GetTimeScaleStartHour(); }
-int32_t EndHour() { return DrawStyle->GetTimeScaleEndHour(); }
-bool AxisVertical() { return DrawStyle->GetTimeScaleVertical(); }
-int32_t PosOf(const TRect& R, const RTime& T) { return TimeToPos(R, T, StartHour(), AxisVertical(), EndHour()); }
-
-// A band across R at P of Width along the axis.
-TRect BandAt(const TRect& R, int32_t P, int32_t Width) {
-  const int32_t from = P - Width / 2;
-  return AxisVertical() ? TRect{R.Left, from, R.Right, from + Width} : TRect{from, R.Top, from + Width, R.Bottom};
+int32_t StartHour(const TScheduleDrawState& State) { return State.FStyle->GetTimeScaleStartHour(); }
+int32_t EndHour(const TScheduleDrawState& State) { return State.FStyle->GetTimeScaleEndHour(); }
+bool AxisVertical(const TScheduleDrawState& State) { return State.FStyle->GetTimeScaleVertical(); }
+int32_t PosOf(const TScheduleDrawState& State, const TRect& R, const RTime& T) {
+  return TimeToPos(R, T, StartHour(State), AxisVertical(State), EndHour(State));
 }
 
-void DrawBand(const TRect& Band, const TRect& Clip, TColor Line, TColor Back, int32_t Kind) {
-  if (AxisVertical()) DrawHSeparator(DrawCanvas, Band, Clip, Line, Back, Kind);
-  else DrawVSeparator(DrawCanvas, Band, Clip, Line, Back, Kind);
+// A band across R at P of Width along the axis.
+TRect BandAt(const TScheduleDrawState& State, const TRect& R, int32_t P, int32_t Width) {
+  const int32_t from = P - Width / 2;
+  return AxisVertical(State) ? TRect{R.Left, from, R.Right, from + Width} : TRect{from, R.Top, from + Width, R.Bottom};
+}
+
+void DrawBand(const TScheduleDrawState& State, const TRect& Band, const TRect& Clip, TColor Line, TColor Back,
+              int32_t Kind) {
+  if (AxisVertical(State)) DrawHSeparator(State.FCanvas, Band, Clip, Line, Back, Kind);
+  else DrawVSeparator(State.FCanvas, Band, Clip, Line, Back, Kind);
 }
 
 // A one-unit line across R at P.
-void LineAcross(const TRect& R, int32_t P, const TRect& Clip) {
-  if (AxisVertical()) DrawHLine(DrawCanvas, R.Left, R.Right - 1, P, Clip, false);
-  else DrawVLine(DrawCanvas, R.Top, R.Bottom - 1, P, Clip, false);
+void LineAcross(const TScheduleDrawState& State, const TRect& R, int32_t P, const TRect& Clip) {
+  if (AxisVertical(State)) DrawHLine(State.FCanvas, R.Left, R.Right - 1, P, Clip, false);
+  else DrawVLine(State.FCanvas, R.Top, R.Bottom - 1, P, Clip, false);
 }
 
 // Text at (X, Y): opaque in the brush colour, or smoothed at the time scale's level.
-void ScaleText(int32_t X, int32_t Y, const std::string& Text, const TRect& Box, const TRect& Clip) {
-  const int32_t level = DrawStyle->GetTimeScaleAntiArius();
+void ScaleText(const TScheduleDrawState& State, int32_t X, int32_t Y, const std::string& Text, const TRect& Box,
+               const TRect& Clip) {
+  const int32_t level = State.FStyle->GetTimeScaleAntiArius();
   if (level <= 1) {
     const TRect clip = IntersectOf(Box, Clip);
-    if (IsRectValid(clip)) DrawCanvas->ExtTextOut(X, Y, ETO_CLIPPED, &clip, Text);
+    if (IsRectValid(clip)) State.FCanvas->ExtTextOut(X, Y, ETO_CLIPPED, &clip, Text);
   } else {
-    DrawSmoothText(DrawCanvas, Box, Clip, X, Y, level, nullptr, Text, nullptr, false, 0);
+    DrawSmoothText(State.FCanvas, Box, Clip, X, Y, level, nullptr, Text, nullptr, false, 0);
   }
 }
 
 }  // namespace
 
-void DrawTimeLabel(const TRect& ScaleRect, const TRect& Clip, const RTime& Time, TRect& LabelRect,
-                   TViewInfo* ViewInfo, TColor Back, int32_t Align) {
+void DrawTimeLabel(const TScheduleDrawState& State, const TRect& ScaleRect, const TRect& Clip, const RTime& Time,
+                   TRect& LabelRect, TViewInfo* ViewInfo, TColor Back, int32_t Align) {
   LabelRect = {};
   // An axis of no length has no place for a time.
-  if (!DrawCanvas || !DrawStyle || !HasTimeAxis() || !RectsOverlap(ScaleRect, Clip)) return;
+  if (!State.FCanvas || !State.FStyle || !HasTimeAxis(State) || !RectsOverlap(ScaleRect, Clip)) return;
   const std::string text = TimeToStrStyle(Time, 0);
-  PutViewInfo(ViewInfo ? ViewInfo : DrawStyle->GetTimeScheduleInfo(), false, 0, DrawScale);
-  const bool vertical = AxisVertical();
+  State.PutViewInfo(ViewInfo ? ViewInfo : State.FStyle->GetTimeScheduleInfo(), false, 0, State.FScale);
+  const bool vertical = AxisVertical(State);
   // The font grows until the sample fills four fifths of the scale across (bounded by that size).
   const int32_t target = static_cast<int32_t>(0.8 * (vertical ? ScaleRect.Width() : ScaleRect.Height()));
   const int32_t limit = std::clamp(target, 1, 1000);
   for (int32_t h = 1; h <= limit; ++h) {
-    DrawCanvas->Font.SetHeight(h);
-    if ((vertical ? DrawCanvas->TextWidth("00:00") : DrawCanvas->TextHeight("00:00")) >= target) break;
+    State.FCanvas->Font.SetHeight(h);
+    if ((vertical ? State.FCanvas->TextWidth("00:00") : State.FCanvas->TextHeight("00:00")) >= target) break;
   }
-  const int32_t tw = DrawCanvas->TextWidth(text), th = DrawCanvas->TextHeight(text);
-  const TPoint at = PlaceTimeLabel(ScaleRect, PosOf(ScaleRect, Time), tw, th, Align, vertical);
+  const int32_t tw = State.FCanvas->TextWidth(text), th = State.FCanvas->TextHeight(text);
+  const TPoint at = PlaceTimeLabel(ScaleRect, PosOf(State, ScaleRect, Time), tw, th, Align, vertical);
   LabelRect = {at.X - 1, at.Y - 1, at.X + tw + 2, at.Y + th + 1};
   if (ViewInfo) {
     if (vertical) {
       LabelRect.Left = ScaleRect.Left;
-      LabelRect.Right = ScaleRect.Right - DrawLineWidth;
+      LabelRect.Right = ScaleRect.Right - State.FLineWidth;
     } else {
       LabelRect.Top = ScaleRect.Top;
-      LabelRect.Bottom = ScaleRect.Bottom - DrawLineWidth;
+      LabelRect.Bottom = ScaleRect.Bottom - State.FLineWidth;
     }
   }
-  if (DrawMeasureOnly || !RectsOverlap(LabelRect, Clip)) return;
-  if (IsColorSet(Back)) DrawCanvas->Brush.Color = Back;
-  DrawCanvas->Brush.Style = bsSolid;
-  ScaleText(at.X, at.Y, text, IntersectOf(LabelRect, ScaleRect), Clip);
+  if (State.FMeasureOnly || !RectsOverlap(LabelRect, Clip)) return;
+  if (IsColorSet(Back)) State.FCanvas->Brush.Color = Back;
+  State.FCanvas->Brush.Style = bsSolid;
+  ScaleText(State, at.X, at.Y, text, IntersectOf(LabelRect, ScaleRect), Clip);
 }
 
-void DrawNightShade(const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back, bool Sunrise) {
-  if (!DrawCanvas || !DrawStyle || !HasTimeAxis()) return;
+void DrawNightShade(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const RDate& Date,
+                    TColor Back, bool Sunrise) {
+  if (!State.FCanvas || !State.FStyle || !HasTimeAxis(State)) return;
   const RTime t = GetSunriseSunset(Date, Sunrise);
   if (IsNoTime(t)) return;
-  const int32_t p = PosOf(Rect, t);
-  TScheduleOption& o = *DrawStyle;
+  const int32_t p = PosOf(State, Rect, t);
+  TScheduleOption& o = *State.FStyle;
   if (o.GetTransparent()) {
     TViewInfo* now = o.GetTimeNowInfo();
-    PutPen(o.GetTimeNightInfo());
-    DrawBand(BandAt(Rect, p, LineWidthOf(now)), Clip, now->GetDecorateColor(), Back, now->GetDecorate());
+    State.PutPen(o.GetTimeNightInfo());
+    DrawBand(State, BandAt(State, Rect, p, State.LineWidthOf(now)), Clip, now->GetDecorateColor(), Back,
+             now->GetDecorate());
     return;
   }
   TColor colour = o.GetTimeNightInfo()->GetBackColor();
   if (!IsColorSet(colour)) colour = BlendColor(Back, clBlack, 0.1);
   TRect shade = Rect;
-  const bool vertical = AxisVertical();
+  const bool vertical = AxisVertical(State);
   if (Sunrise) (vertical ? shade.Bottom : shade.Right) = p;
   else (vertical ? shade.Top : shade.Left) = p;
-  FillRectClipped(DrawCanvas, shade, Clip, colour);
-  DrawCanvas->Brush.Color = Back;
+  FillRectClipped(State.FCanvas, shade, Clip, colour);
+  State.FCanvas->Brush.Color = Back;
 }
 
-void DrawTimeScale(const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back) {
-  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Rect, Clip)) return;
-  TScheduleOption& o = *DrawStyle;
+void DrawTimeScale(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const RDate& Date,
+                   TColor Back) {
+  if (!State.FCanvas || !State.FStyle || !RectsOverlap(Rect, Clip)) return;
+  TScheduleOption& o = *State.FStyle;
   TViewInfo* scale = o.GetTimeScaleInfo();
   const TColor back = SetColorOr(scale->GetBackColor(), Back);
-  if (!o.GetTransparent()) FillRectClipped(DrawCanvas, Rect, Clip, back);
-  if (CanDrawInfo(o.GetTimeNightInfo())) {
-    DrawNightShade(Rect, Clip, Date, back, true);
-    DrawNightShade(Rect, Clip, Date, back, false);
+  if (!o.GetTransparent()) FillRectClipped(State.FCanvas, Rect, Clip, back);
+  if (State.CanDrawInfo(o.GetTimeNightInfo())) {
+    DrawNightShade(State, Rect, Clip, Date, back, true);
+    DrawNightShade(State, Rect, Clip, Date, back, false);
   }
-  if (!CanDrawInfo(scale) || !HasTimeAxis()) return;
-  PutViewInfo(scale, true, 0, DrawScale);
-  DrawCanvas->Pen = {SetColorOr(scale->GetDecorateColor(), clBlack), 1, psSolid};
-  const bool vertical = AxisVertical();
-  for (int32_t h = StartHour() + 1; h < EndHour(); ++h) {
-    const int32_t p = PosOf(Rect, {h, 0});
+  if (!State.CanDrawInfo(scale) || !HasTimeAxis(State)) return;
+  State.PutViewInfo(scale, true, 0, State.FScale);
+  State.FCanvas->Pen = {SetColorOr(scale->GetDecorateColor(), clBlack), 1, psSolid};
+  const bool vertical = AxisVertical(State);
+  for (int32_t h = StartHour(State) + 1; h < EndHour(State); ++h) {
+    const int32_t p = PosOf(State, Rect, {h, 0});
     if (h % 6 != 0) {
-      LineAcross(Rect, p, Clip);
+      LineAcross(State, Rect, p, Clip);
       continue;
     }
     const std::string text = std::to_string(h);
-    const int32_t tw = DrawCanvas->TextWidth(text), th = DrawCanvas->TextHeight(text);
+    const int32_t tw = State.FCanvas->TextWidth(text), th = State.FCanvas->TextHeight(text);
     const int32_t x = vertical ? Rect.Left + (Rect.Width() - tw) / 2 : p - tw / 2;
     const int32_t y = vertical ? p - th / 2 : Rect.Top + (Rect.Height() - th) / 2;
-    DrawCanvas->Brush = {back, bsSolid};
-    ScaleText(x, y, text, IntersectOf({x, y, x + tw, y + th}, Rect), Clip);
+    State.FCanvas->Brush = {back, bsSolid};
+    ScaleText(State, x, y, text, IntersectOf({x, y, x + tw, y + th}, Rect), Clip);
     // The mark runs on both sides of the number, one unit away from it.
     if (vertical) {
-      DrawHLine(DrawCanvas, Rect.Left, x - 2, p, Clip, false);
-      DrawHLine(DrawCanvas, x + tw + 1, Rect.Right - 1, p, Clip, false);
+      DrawHLine(State.FCanvas, Rect.Left, x - 2, p, Clip, false);
+      DrawHLine(State.FCanvas, x + tw + 1, Rect.Right - 1, p, Clip, false);
     } else {
-      DrawVLine(DrawCanvas, Rect.Top, y - 2, p, Clip, false);
-      DrawVLine(DrawCanvas, y + th + 1, Rect.Bottom - 1, p, Clip, false);
+      DrawVLine(State.FCanvas, Rect.Top, y - 2, p, Clip, false);
+      DrawVLine(State.FCanvas, y + th + 1, Rect.Bottom - 1, p, Clip, false);
     }
   }
 }
 
-void DrawTimeGrid(const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back) {
-  if (!DrawCanvas || !DrawStyle || !RectsOverlap(Rect, Clip)) return;
-  TScheduleOption& o = *DrawStyle;
-  if (!o.GetTransparent()) FillRectClipped(DrawCanvas, Rect, Clip, Back);
-  if (CanDrawInfo(o.GetTimeNightInfo())) {
-    DrawNightShade(Rect, Clip, Date, Back, true);
-    DrawNightShade(Rect, Clip, Date, Back, false);
+void DrawTimeGrid(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const RDate& Date,
+                  TColor Back) {
+  if (!State.FCanvas || !State.FStyle || !RectsOverlap(Rect, Clip)) return;
+  TScheduleOption& o = *State.FStyle;
+  if (!o.GetTransparent()) FillRectClipped(State.FCanvas, Rect, Clip, Back);
+  if (State.CanDrawInfo(o.GetTimeNightInfo())) {
+    DrawNightShade(State, Rect, Clip, Date, Back, true);
+    DrawNightShade(State, Rect, Clip, Date, Back, false);
   }
-  if (!HasTimeAxis()) return;
+  if (!HasTimeAxis(State)) return;
   TViewInfo* scale = o.GetTimeScaleInfo();
-  PutViewInfo(scale, true, 0, DrawScale);
-  DrawCanvas->Pen = {SetColorOr(scale->GetDecorateColor(), clBlack), 1, psSolid};
-  const bool texts = AxisVertical() && !CanDrawInfo(scale);
-  for (int32_t t = 0; t < EndHour(); t += 6) {
-    if (t <= StartHour()) continue;
-    const int32_t p = PosOf(Rect, {t, 0});
-    LineAcross(Rect, p, Clip);
+  State.PutViewInfo(scale, true, 0, State.FScale);
+  State.FCanvas->Pen = {SetColorOr(scale->GetDecorateColor(), clBlack), 1, psSolid};
+  const bool texts = AxisVertical(State) && !State.CanDrawInfo(scale);
+  for (int32_t t = 0; t < EndHour(State); t += 6) {
+    if (t <= StartHour(State)) continue;
+    const int32_t p = PosOf(State, Rect, {t, 0});
+    LineAcross(State, Rect, p, Clip);
     if (!texts) continue;
     const std::string text = TimeToStrStyle({t, 0}, 0);
-    const int32_t tw = DrawCanvas->TextWidth(text), th = DrawCanvas->TextHeight(text);
+    const int32_t tw = State.FCanvas->TextWidth(text), th = State.FCanvas->TextHeight(text);
     const TRect clip = IntersectOf(Rect, Clip);
-    DrawCanvas->ExtTextOut(Rect.Left + (Rect.Width() - tw) / 2, p - th / 2, ETO_CLIPPED, &clip, text);
+    State.FCanvas->ExtTextOut(Rect.Left + (Rect.Width() - tw) / 2, p - th / 2, ETO_CLIPPED, &clip, text);
   }
 }
 
-void DrawTimeArea(const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back, int32_t Lane) {
-  if (!DrawCanvas || !DrawStyle) return;
-  TScheduleOption& o = *DrawStyle;
-  const bool vertical = AxisVertical();
+void DrawTimeArea(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back,
+                  int32_t Lane) {
+  if (!State.FCanvas || !State.FStyle) return;
+  TScheduleOption& o = *State.FStyle;
+  const bool vertical = AxisVertical(State);
   TViewInfo* scaleInfo = o.GetTimeScaleInfo();
   TViewInfo* timeInfo = o.GetTimeScheduleInfo();
   const bool scaleShown = IsInfoShown(scaleInfo);
   TRect scale = Rect, grid = Rect;
   if (scaleShown) {
-    PutViewInfo(scaleInfo, false, 0, DrawScale);
+    State.PutViewInfo(scaleInfo, false, 0, State.FScale);
     if (vertical) {
-      scale.Right = std::min(Rect.Right, Rect.Left + DrawCanvas->TextWidth("00:00") + DrawLineWidth);
+      scale.Right = std::min(Rect.Right, Rect.Left + State.FCanvas->TextWidth("00:00") + State.FLineWidth);
       grid.Left = scale.Right;
     } else {
-      scale.Bottom = std::min(Rect.Bottom, Rect.Top + RoundEven(DrawCanvas->TextHeight("00:00") * 1.4) + DrawLineWidth);
+      scale.Bottom =
+          std::min(Rect.Bottom, Rect.Top + RoundEven(State.FCanvas->TextHeight("00:00") * 1.4) + State.FLineWidth);
       grid.Top = scale.Bottom;
     }
   }
   const TColor scaleBack = SetColorOr(scaleInfo->GetBackColor(), SetColorOr(timeInfo->GetBackColor(), Back));
   const TColor gridBack = SetColorOr(timeInfo->GetBackColor(), Back);
-  if (!DrawMeasureOnly) {
-    if (scaleShown) DrawTimeScale(scale, Clip, Date, scaleBack);
-    DrawTimeGrid(grid, Clip, Date, gridBack);
+  if (!State.FMeasureOnly) {
+    if (scaleShown) DrawTimeScale(State, scale, Clip, Date, scaleBack);
+    DrawTimeGrid(State, grid, Clip, Date, gridBack);
     if (scaleShown) {
       TViewInfo* b = o.GetBoundaryLineInfo();
-      TRect sep = vertical ? TRect{scale.Right - DrawLineWidth, scale.Top, scale.Right, scale.Bottom}
-                           : TRect{scale.Left, scale.Bottom - DrawLineWidth, scale.Right, scale.Bottom};
-      if (vertical) DrawVSeparator(DrawCanvas, sep, Clip, b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
-      else DrawHSeparator(DrawCanvas, sep, Clip, b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
+      TRect sep = vertical ? TRect{scale.Right - State.FLineWidth, scale.Top, scale.Right, scale.Bottom}
+                           : TRect{scale.Left, scale.Bottom - State.FLineWidth, scale.Right, scale.Bottom};
+      if (vertical)
+        DrawVSeparator(State.FCanvas, sep, Clip, b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
+      else DrawHSeparator(State.FCanvas, sep, Clip, b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
     }
     TViewInfo* nowInfo = o.GetTimeNowInfo();
     const RTime now = GetNowTime();
-    const bool onAxis = HasTimeAxis() && now.Hour >= StartHour() &&
-                        (now.Hour < EndHour() || (now.Hour == EndHour() && now.Min == 0));
-    if (IsSameDate(Date, TodayDate) && CanDrawInfo(nowInfo) && onAxis) {
-      PutPen(nowInfo);
-      DrawBand(BandAt(Rect, PosOf(Rect, now), LineWidthOf(nowInfo)), Clip, nowInfo->GetDecorateColor(), gridBack,
-               nowInfo->GetDecorate());
+    const bool onAxis = HasTimeAxis(State) && now.Hour >= StartHour(State) &&
+                        (now.Hour < EndHour(State) || (now.Hour == EndHour(State) && now.Min == 0));
+    if (IsSameDate(Date, TodayDate) && State.CanDrawInfo(nowInfo) && onAxis) {
+      State.PutPen(nowInfo);
+      DrawBand(State, BandAt(State, Rect, PosOf(State, Rect, now), State.LineWidthOf(nowInfo)), Clip,
+               nowInfo->GetDecorateColor(), gridBack, nowInfo->GetDecorate());
     }
   }
-  const int32_t m = ScaleSize(o.GetTimeScheduleMargin());
+  const int32_t m = State.ScaleSize(o.GetTimeScheduleMargin());
   const TRect margins{o.GetTimeScheduleMargin(), o.GetTimeScheduleMargin(), o.GetTimeScheduleMargin(),
                       o.GetTimeScheduleMargin()};
   const bool writingVertical = o.GetTimeScheduleVertical();
   for (int32_t i = 0; i <= 100; ++i) {
     bool selected = false;
-    TTableItem* entry = GetDrawEntry(Date, Lane, selected, i, tkTime);
+    TTableItem* entry = State.GetDrawEntry(Date, Lane, selected, i, tkTime);
     if (!entry || !entry->FPiece) break;
-    selected = selected && SelectionShown();
+    selected = selected && State.SelectionShown();
     TSchedulePiece* piece = entry->FPiece;
     const RTime start = piece->StartTime();
     if (IsNoTime(start)) continue;
     const RTime end = piece->EndTime();
     const bool block = !IsNoTime(end);
     const std::string text = piece->DisplayText(!scaleShown, true, -1);
-    PutViewInfo(timeInfo, false, writingVertical ? 270 : 0, DrawScale);
-    PutViewInfo(entry->FViewInfo, false, writingVertical ? 270 : 0, DrawScale);
-    const int32_t th = DrawCanvas->TextHeight(text);
-    const int32_t sampleH = DrawCanvas->TextHeight("00:00"), sampleW = DrawCanvas->TextWidth("00:00");
-    const int32_t s = PosOf(grid, start);
+    State.PutViewInfo(timeInfo, false, writingVertical ? 270 : 0, State.FScale);
+    State.PutViewInfo(entry->FViewInfo, false, writingVertical ? 270 : 0, State.FScale);
+    const int32_t th = State.FCanvas->TextHeight(text);
+    const int32_t sampleH = State.FCanvas->TextHeight("00:00"), sampleW = State.FCanvas->TextWidth("00:00");
+    const int32_t s = PosOf(State, grid, start);
     bool wrap = o.GetScheduleReturn();
     TRect r;
     TColor blockColour = entry->FViewInfo && IsColorSet(entry->FViewInfo->GetBackColor())
@@ -296,42 +309,42 @@ void DrawTimeArea(const TRect& Rect, const TRect& Clip, const RDate& Date, TColo
         r = {s - sampleW / 2 - m, grid.Top, grid.Right, grid.Bottom};
       }
     } else {
-      const int32_t e = PosOf(grid, end);
+      const int32_t e = PosOf(State, grid, end);
       r = vertical ? TRect{grid.Left, s, grid.Right, e} : TRect{s, grid.Top, e, grid.Bottom};
-      endLabel = (vertical ? sampleH : sampleW) < (vertical ? r.Height() : r.Width()) && end.Hour <= EndHour();
+      endLabel = (vertical ? sampleH : sampleW) < (vertical ? r.Height() : r.Width()) && end.Hour <= EndHour(State);
       if (writingVertical) {
-        if (!DrawMeasureOnly) FillRectClipped(DrawCanvas, r, IntersectOf(Rect, Clip), blockColour);
+        if (!State.FMeasureOnly) FillRectClipped(State.FCanvas, r, IntersectOf(Rect, Clip), blockColour);
         r.Right = std::min(r.Right, r.Left + th + 2 * m);
         wrap = false;
       }
     }
     TPoint extent;
     int32_t iconExtent = 0;
-    MeasureItemText(r, Rect, text, extent, iconExtent, tkTime, entry, entry->FViewInfo, wrap, writingVertical,
+    MeasureItemText(State, r, Rect, text, extent, iconExtent, tkTime, entry, entry->FViewInfo, wrap, writingVertical,
                     o.GetScheduleIconMargin(), margins);
     if (!block) {
       if (!vertical && writingVertical) r.Left = r.Right - extent.X;
       else r.Right = r.Left + extent.X;
       r.Bottom = r.Top + extent.Y;
     }
-    if (DrawMeasureOnly) {
-      if (RectsOverlap(r, Clip) && DrawPositions) {
+    if (State.FMeasureOnly) {
+      if (RectsOverlap(r, Clip) && State.FPositions) {
         TRect whole = r;
         (writingVertical ? whole.Top : whole.Left) = writingVertical ? Rect.Top : Rect.Left;
         const bool fully = r.Left + extent.X <= Rect.Right && r.Top + extent.Y <= Rect.Bottom;
-        DrawPositions->AddPosition(r, whole, tkTime, siNone, entry, fully);
+        State.FPositions->AddPosition(r, whole, tkTime, siNone, entry, fully);
       }
       entry->FDrawnRect = IntersectOf(r, Rect);
       entry->FTextExtent = extent;
       if (scaleShown) {
         TRect label;
-        DrawTimeLabel(scale, Clip, start, label, entry->FViewInfo, scaleBack, block ? 1 : 0);
-        if (DrawPositions && IsRectValid(label) && !IsZeroRect(label))
-          DrawPositions->AddPosition(IntersectOf(label, Clip), label, 6, siNone, entry, true);
+        DrawTimeLabel(State, scale, Clip, start, label, entry->FViewInfo, scaleBack, block ? 1 : 0);
+        if (State.FPositions && IsRectValid(label) && !IsZeroRect(label))
+          State.FPositions->AddPosition(IntersectOf(label, Clip), label, 6, siNone, entry, true);
         if (endLabel) {
-          DrawTimeLabel(scale, Clip, end, label, entry->FViewInfo, blockColour, 2);
-          if (DrawPositions && IsRectValid(label) && !IsZeroRect(label))
-            DrawPositions->AddPosition(IntersectOf(label, Clip), label, 7, siNone, entry, true);
+          DrawTimeLabel(State, scale, Clip, end, label, entry->FViewInfo, blockColour, 2);
+          if (State.FPositions && IsRectValid(label) && !IsZeroRect(label))
+            State.FPositions->AddPosition(IntersectOf(label, Clip), label, 7, siNone, entry, true);
         }
       }
       continue;
@@ -346,17 +359,17 @@ void DrawTimeArea(const TRect& Rect, const TRect& Clip, const RDate& Date, TColo
     const bool ownBack = entry->FViewInfo && IsColorSet(entry->FViewInfo->GetBackColor());
     const bool transparent = !block && !selected && !ownBack && o.GetTimeScaleAntiArius() == 1;
     TPoint drawn;
-    DrawItemText(r, IntersectOf(Rect, Clip), entry->FIcons, drawn, back, fore, piece, entry->FViewInfo, wrap,
+    DrawItemText(State, r, IntersectOf(Rect, Clip), entry->FIcons, drawn, back, fore, piece, entry->FViewInfo, wrap,
                  transparent, writingVertical, o.GetTimeScaleAntiArius(), o.GetScheduleIconMargin(), margins, text);
     if (selected) {
       const TRect focus = IntersectOf(IntersectOf(r, Rect), Clip);
-      if (IsRectValid(focus)) DrawCanvas->DrawFocusRect(focus);
+      if (IsRectValid(focus)) State.FCanvas->DrawFocusRect(focus);
     }
     if (scaleShown) {
       TRect label;
-      if (endLabel) DrawTimeLabel(scale, Clip, end, label, entry->FViewInfo, blockColour, 2);
+      if (endLabel) DrawTimeLabel(State, scale, Clip, end, label, entry->FViewInfo, blockColour, 2);
       if (!piece->FIsStartClipped)
-        DrawTimeLabel(scale, Clip, start, label, entry->FViewInfo,
+        DrawTimeLabel(State, scale, Clip, start, label, entry->FViewInfo,
                       !block && !selected ? scaleBack : blockColour, block ? 1 : 0);
     }
   }

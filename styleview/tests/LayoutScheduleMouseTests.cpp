@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -327,8 +328,49 @@ TEST_F(LayoutScheduleMouseTest, ADayPreviewEnlargesTheCellOfADayWithEntries) {
     settings.OnPaint(canvas, {0, 0, size.X, size.Y}, false, unused);
     EXPECT_EQ(ColorToRGB(canvas->Brush.Color), 0x33CC99) << "the window's frame takes the day's colour";
     EXPECT_EQ(ColorToRGB(canvas->GetPixel(size.X - 2, size.Y - 2)), 0x33CC99);
-    EXPECT_EQ(DrawCanvas, Bitmap.GetCanvas()) << "the part's own canvas is back";
   }
+}
+
+// A day preview is drawn with its own table's lines, whichever table of the page was drawn last
+// (here one whose boundary lines are six units wide).
+TEST_F(LayoutScheduleMouseTest, ADayPreviewKeepsItsOwnLinesAfterAnotherTableIsDrawn) {
+  Open({"2026/5/14 \"予定\"", "2026/5/14 9:00 \"朝\""});
+  TScheduleOption* o = Part->GetOption();
+  o->SetDatePosition(1);
+  o->SetDateDayPosition(3);
+  o->GetBoundaryLineInfo()->SetLineWidth(1);
+  Show();
+  const RDate day = D(2026, 5, 14);
+  const TRect header = Part->Block().GetDateHeaderRect(day);
+  auto preview = [&] {
+    std::string text;
+    TRect rect;
+    ROtherHintInfo settings;
+    TPoint pos;
+    Part->GetHint({header.Left + 1, Middle(header).Y}, text, rect, settings, pos);
+    TBitmap hint;
+    if (!settings.OnPaint) return hint.Image().copy();
+    TPoint size;
+    settings.OnPaint(Bitmap.GetCanvas(), {0, 0, MaxInt, MaxInt}, true, size);
+    hint.SetSize(size.X, size.Y);
+    TPoint unused;
+    settings.OnPaint(hint.GetCanvas(), {0, 0, size.X, size.Y}, false, unused);
+    return hint.Image().copy();
+  };
+  const QImage own = preview();
+  ASSERT_FALSE(own.isNull());
+
+  auto* other = static_cast<TLayoutSchedule*>(
+      Page->AddLayout(TLayoutClass::Of<TLayoutSchedule>(), TLayoutOptionClass::Of<TScheduleOption>()));
+  other->SetAnalyze(A.get());
+  TScheduleOption* wide = other->GetOption();
+  wide->Assign(o);
+  wide->GetBoundaryLineInfo()->SetLineWidth(6);
+  other->SetLayout({0, 0, 100, 100});
+  other->RebuildTables();
+  other->Realign();
+  other->Draw(other->GetRect());
+  EXPECT_TRUE(preview() == own);
 }
 
 // The tables refilled or the part freed: a preview it handed to the hint window is taken back.

@@ -12,7 +12,6 @@
 #include "foundation/model/DataListUndos.h"
 #include "foundation/drawing/DrawUtils.h"
 #include "foundation/calendar/Holidays.h"
-#include "styleview/table/ScheduleDraws.h"
 #include "foundation/model/Undos.h"
 #include "styleview/table/LayoutSchedules.h"
 #include "styleview/tests/OptionTestSupport.h"
@@ -399,12 +398,19 @@ TEST_F(LayoutSchedulesTest, OverlaysPaintAtTheirPlacesOnScreenOnly) {
   Part->Draw(Part->GetRect());
   EXPECT_EQ(pixel(inside), painted);
 
-  // Nothing of either in the paper preview (the drawing state the view's preview sets).
+  // Nothing of either while the page's view shows the paper preview.
+  TOwned<TWinControl> host(New<TWinControl>(nullptr));
+  TLayoutView* view = New<TLayoutView>(host.get(), TDataItemClass::Of<TScheduleStyle>(), nullptr);
+  view->SetPrintView(true);
+  Page->SetView(view);
+  struct TLeaveView {
+    TLayoutList& Page;
+    ~TLeaveView() { Page.SetView(nullptr); }
+  } leave{*Page};
   const RDate other = D(2026, 5, 21);
   const TRect otherCell = Part->Block().GetDateRect(other);
   const TPoint otherEdge{otherCell.Left + 1, (otherCell.Top + otherCell.Bottom) / 2};
   const TColor before = pixel(otherEdge);
-  DrawPrintView = true;
   Part->SetDate(other);
   EXPECT_EQ(pixel(otherEdge), before);
   const TRect area2 = Part->Block().GetTimeArea(otherCell);
@@ -412,7 +418,6 @@ TEST_F(LayoutSchedulesTest, OverlaysPaintAtTheirPlacesOnScreenOnly) {
   const TColor rangeBefore = pixel(rangeMiddle);
   Part->SetTimeRange(RTime{6, 0}, RTime{12, 0});
   EXPECT_EQ(pixel(rangeMiddle), rangeBefore);
-  DrawPrintView = false;
 }
 
 TEST_F(LayoutSchedulesTest, UndoAndRedoMoveTheItemAndKeepItSelected) {

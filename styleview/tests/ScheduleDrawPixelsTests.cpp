@@ -34,44 +34,36 @@ TOwned<TTimeSet> TimeOf(const std::string& Text) {
 }
 
 // A part's view of the renderer: an off-screen page, a schedule option, and the entries of the
-// days as the part's callback hands them out.
-class ScheduleDrawPixels : public testing::Test {
+// days as the part hands them out.
+class ScheduleDrawPixels : public testing::Test, protected TScheduleEntrySource {
 protected:
   void SetUp() override {
     Option = MakePart<TScheduleOption>();
     Page = std::make_unique<TBitmap>();
     Page->SetSize(420, 320);
-    DrawCanvas = Page->GetCanvas();
-    FillRectClipped(DrawCanvas, {0, 0, 420, 320}, {0, 0, 420, 320}, Paper);
-    DrawStyle = Option.get();
-    DrawScale = 1.0;
-    DrawPrinting = DrawPrintView = DrawMeasureOnly = false;
-    DrawPositions = nullptr;
-    DrawLineWidth = 1;
+    State.FCanvas = Page->GetCanvas();
+    FillRectClipped(State.FCanvas, {0, 0, 420, 320}, {0, 0, 420, 320}, Paper);
+    State.FStyle = Option.get();
+    State.FLineWidth = 1;
+    State.FEntries = this;
     FSmoothing = GetTextSmoothing();
     SetTextSmoothing(false);
-    DrawEntryCallback = [this](void*, const RDate& Date, int32_t, bool& Selected, int32_t Index, int32_t Kind) {
-      const auto found = Days.find({Date.Year, Date.Month, Date.Day, Kind});
-      if (found == Days.end() || Index < 0 || Index >= static_cast<int32_t>(found->second.size()))
-        return static_cast<TTableItem*>(nullptr);
-      TTableItem* entry = found->second[Index];
-      Selected = entry->FPiece && entry->FPiece->FItem && entry->FPiece->FItem == SelectedItem;
-      return entry;
-    };
   }
   void TearDown() override {
-    DrawEntryCallback = nullptr;
-    DrawCanvas = nullptr;
-    DrawStyle = nullptr;
-    DrawPositions = nullptr;
-    DrawPrinting = DrawPrintView = DrawMeasureOnly = false;
-    DrawBooks = nullptr;
     SetTextSmoothing(FSmoothing);
     FreeScheduleDraws();
   }
+  TTableItem* DrawEntry(const RDate& Date, int32_t, bool& Selected, int32_t Index, int32_t Kind) override {
+    Asked = std::max(Asked, Index + 1);
+    const auto found = Days.find({Date.Year, Date.Month, Date.Day, Kind});
+    if (found == Days.end() || Index < 0 || Index >= static_cast<int32_t>(found->second.size())) return nullptr;
+    TTableItem* entry = found->second[Index];
+    Selected = entry->FPiece && entry->FPiece->FItem && entry->FPiece->FItem == SelectedItem;
+    return entry;
+  }
   bool FSmoothing = false;
 
-  TColor Pixel(int32_t X, int32_t Y) { return ColorToRGB(DrawCanvas->GetPixel(X, Y)); }
+  TColor Pixel(int32_t X, int32_t Y) { return ColorToRGB(State.FCanvas->GetPixel(X, Y)); }
 
   TScheduleItem* Item(const std::string& Caption) {
     Items.push_back(MakeOwned<TScheduleItem>(nullptr));
@@ -113,6 +105,9 @@ protected:
   std::vector<TOwned<TViewInfo>> Views;
   std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, std::vector<TTableItem*>> Days;
   TScheduleItem* SelectedItem = nullptr;
+  TScheduleDrawState State;
+  // The most entries of a day asked for at once.
+  int32_t Asked = 0;
 };
 
 const RDate Day{2026, 5, 13};  // a Wednesday, no holiday
@@ -128,24 +123,24 @@ TEST_F(ScheduleDrawPixels, DayBackColoursTakeTheFirstDrawableColour) {
   Option->GetScheduleTodayInfo()->SetBackColor(clDefault);  // drawable, but no colour of its own
   Option->GetScheduleHolidayInfo()->SetStatus(1);
   Option->GetScheduleHolidayInfo()->SetBackColor(0x3344EE);
-  EXPECT_EQ(DayBackColor(holiday, 5), 0x3344EE);
+  EXPECT_EQ(DayBackColor(State, holiday, 5), 0x3344EE);
   // The lane of the day is filled with it.
-  DrawLane({10, 10, 110, 60}, {0, 0, 420, 320}, holiday, 0, {}, -2, 5);
+  DrawLane(State, {10, 10, 110, 60}, {0, 0, 420, 320}, holiday, 0, {}, -2, 5);
   EXPECT_EQ(Pixel(60, 40), 0x3344EE);
 
   Option->GetScheduleTodayInfo()->SetBackColor(0x00AA00);
-  EXPECT_EQ(DayBackColor(holiday, 5), 0x00AA00);
+  EXPECT_EQ(DayBackColor(State, holiday, 5), 0x00AA00);
   Option->GetScheduleTodayInfo()->SetStatus(2);  // shown on screen only
-  DrawPrintView = true;
-  EXPECT_EQ(DayBackColor(holiday, 5), 0x3344EE);
-  DrawPrintView = false;
+  State.FPrintView = true;
+  EXPECT_EQ(DayBackColor(State, holiday, 5), 0x3344EE);
+  State.FPrintView = false;
   // Another month of a month page.
   Option->SetMonthReset(true);
   Option->GetScheduleExceptMonthInfo()->SetStatus(1);
   Option->GetScheduleExceptMonthInfo()->SetBackColor(0x999999);
-  EXPECT_EQ(DayBackColor({2026, 4, 30}, 5), 0x999999);
+  EXPECT_EQ(DayBackColor(State, {2026, 4, 30}, 5), 0x999999);
   Option->GetScheduleWeekViewInfo(Day)->SetBackColor(clDefault);
-  EXPECT_EQ(DayBackColor(Day, 5), clWhite);
+  EXPECT_EQ(DayBackColor(State, Day, 5), clWhite);
 }
 
 TEST_F(ScheduleDrawPixels, DayHeaderColours) {
@@ -158,16 +153,16 @@ TEST_F(ScheduleDrawPixels, DayHeaderColours) {
   o.GetDateHolidayInfo()->SetStatus(1);
   o.GetDateHolidayInfo()->SetTextColor(clRed);
   o.GetDateHolidayInfo()->SetBackColor(0x445566);
-  TViewInfo* v = DayHeaderViewInfo({2026, 5, 5}, 5);
+  TViewInfo* v = DayHeaderViewInfo(State, {2026, 5, 5}, 5);
   EXPECT_EQ(v->GetBackColor(), 0x112233);  // today's colours
   EXPECT_EQ(v->GetTextColor(), clRed);     // with the holiday's text colour
-  v = DayHeaderViewInfo({2026, 5, 4}, 5);  // Greenery Day, not today
+  v = DayHeaderViewInfo(State, {2026, 5, 4}, 5);  // Greenery Day, not today
   EXPECT_EQ(v->GetBackColor(), 0x445566);
-  v = DayHeaderViewInfo({2026, 2, 30}, 2);
+  v = DayHeaderViewInfo(State, {2026, 2, 30}, 2);
   EXPECT_EQ(v->GetBackColor(), o.GetBlankInfo()->GetBackColor());
   o.SetDateInfoIsSameScheduleColor(true);
   o.GetScheduleHolidayInfo()->SetBackColor(0x0000CC);
-  EXPECT_EQ(DayHeaderViewInfo({2026, 5, 4}, 5)->GetBackColor(), DayBackColor({2026, 5, 4}, 5));
+  EXPECT_EQ(DayHeaderViewInfo(State, {2026, 5, 4}, 5)->GetBackColor(), DayBackColor(State, {2026, 5, 4}, 5));
 }
 
 TEST_F(ScheduleDrawPixels, AnImpossibleDayIsBlankWithoutHeaderOrEntries) {
@@ -178,7 +173,7 @@ TEST_F(ScheduleDrawPixels, AnImpossibleDayIsBlankWithoutHeaderOrEntries) {
   TScheduleBlock block;
   block.SetOption(Option.get());
   block.FDayHeaderSize = 20;
-  DrawDayCell({20, 20, 120, 120}, {0, 0, 420, 320}, impossible, block, 0, {}, 2);
+  DrawDayCell(State, {20, 20, 120, 120}, {0, 0, 420, 320}, impossible, block, 0, {}, 2);
   for (const TPoint& p : {TPoint{21, 21}, TPoint{70, 30}, TPoint{70, 90}, TPoint{119, 119}})
     EXPECT_EQ(Pixel(p.X, p.Y), 0x777777) << p.X << "," << p.Y;
   EXPECT_EQ(Pixel(19, 19), Paper);
@@ -193,10 +188,10 @@ TEST_F(ScheduleDrawPixels, ASelectedEntryTakesTheFocusColoursOnScreenOnly) {
   Entry(Day, tkList, Piece(Day, "b", chosen));
   SelectedItem = chosen;
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
-  DrawPositions = positions.get();
-  DrawMeasureOnly = true;
-  DrawItemList({0, 0, 200, 200}, {0, 0, 420, 320}, Day, clWhite, 0);
-  DrawMeasureOnly = false;
+  State.FPositions = positions.get();
+  State.FMeasureOnly = true;
+  DrawItemList(State, {0, 0, 200, 200}, {0, 0, 420, 320}, Day, clWhite, 0);
+  State.FMeasureOnly = false;
   ASSERT_EQ(positions->GetCount(), 2);
   const TRect first = positions->Items(0)->FRect, second = positions->Items(1)->FRect;
   EXPECT_EQ(first.Top, 0);
@@ -204,7 +199,7 @@ TEST_F(ScheduleDrawPixels, ASelectedEntryTakesTheFocusColoursOnScreenOnly) {
   EXPECT_TRUE(positions->Items(1)->FFullyShown);
   EXPECT_EQ(Entries[1]->FDrawnRect, second);
 
-  DrawItemList({0, 0, 200, 200}, {0, 0, 420, 320}, Day, clWhite, 0);
+  DrawItemList(State, {0, 0, 200, 200}, {0, 0, 420, 320}, Day, clWhite, 0);
   // Measured positions are where the entries are drawn.
   EXPECT_EQ(Pixel(100, (first.Top + first.Bottom) / 2), 0x33AA33);
   EXPECT_EQ(Pixel(100, (second.Top + second.Bottom) / 2), 0x00CCFF);
@@ -214,8 +209,8 @@ TEST_F(ScheduleDrawPixels, ASelectedEntryTakesTheFocusColoursOnScreenOnly) {
   EXPECT_TRUE(edge == clGray || edge == clBlack) << std::hex << edge;
 
   // The preview shows no selection.
-  DrawPrintView = true;
-  DrawItemList({0, 0, 200, 200}, {0, 0, 420, 320}, Day, clWhite, 0);
+  State.FPrintView = true;
+  DrawItemList(State, {0, 0, 200, 200}, {0, 0, 420, 320}, Day, clWhite, 0);
   EXPECT_EQ(Pixel(100, (second.Top + second.Bottom) / 2), clWhite);
   EXPECT_NE(Pixel(second.Left, second.Top + 1), clGray);
 }
@@ -224,9 +219,9 @@ TEST_F(ScheduleDrawPixels, ListsStopAtTheAreaAndRecordTheCutEntry) {
   TScheduleItem* item = Item("x");
   for (int32_t i = 0; i < 150; ++i) Entry(Day, tkList, Piece(Day, "予定" + std::to_string(i), item));
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
-  DrawPositions = positions.get();
-  DrawMeasureOnly = true;
-  DrawItemList({0, 0, 200, 50}, {0, 0, 420, 320}, Day, clWhite, 0);
+  State.FPositions = positions.get();
+  State.FMeasureOnly = true;
+  DrawItemList(State, {0, 0, 200, 50}, {0, 0, 420, 320}, Day, clWhite, 0);
   ASSERT_GE(positions->GetCount(), 2);
   ASSERT_LT(positions->GetCount(), 10);
   const TSchedulePositionInfo* last = positions->Items(positions->GetCount() - 1);
@@ -234,14 +229,9 @@ TEST_F(ScheduleDrawPixels, ListsStopAtTheAreaAndRecordTheCutEntry) {
   EXPECT_FALSE(last->FFullyShown && last->FRect.Bottom == 50 && (50 % positions->Items(0)->FRect.Height()) != 0);
   // Never more than 101 entries are asked for, however large the area.
   positions->Clear();
-  int32_t asked = 0;
-  auto inner = DrawEntryCallback;
-  DrawEntryCallback = [&](void* O, const RDate& D, int32_t L, bool& S, int32_t I, int32_t K) {
-    asked = std::max(asked, I + 1);
-    return inner(O, D, L, S, I, K);
-  };
-  DrawItemList({0, 0, 200, 100000}, {0, 0, 420, 320}, Day, clWhite, 0);
-  EXPECT_EQ(asked, 101);
+  Asked = 0;
+  DrawItemList(State, {0, 0, 200, 100000}, {0, 0, 420, 320}, Day, clWhite, 0);
+  EXPECT_EQ(Asked, 101);
 }
 
 TEST_F(ScheduleDrawPixels, VerticalListsFillFromTheRight) {
@@ -250,9 +240,9 @@ TEST_F(ScheduleDrawPixels, VerticalListsFillFromTheRight) {
   Entry(Day, tkList, Piece(Day, "縦書き", item));
   Entry(Day, tkList, Piece(Day, "二つ目", item));
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
-  DrawPositions = positions.get();
-  DrawMeasureOnly = true;
-  DrawItemList({0, 0, 200, 200}, {0, 0, 420, 320}, Day, clWhite, 0);
+  State.FPositions = positions.get();
+  State.FMeasureOnly = true;
+  DrawItemList(State, {0, 0, 200, 200}, {0, 0, 420, 320}, Day, clWhite, 0);
   ASSERT_EQ(positions->GetCount(), 2);
   EXPECT_EQ(positions->Items(0)->FRect.Right, 200);
   EXPECT_EQ(positions->Items(1)->FRect.Right, positions->Items(0)->FRect.Left);
@@ -274,20 +264,20 @@ TEST_F(ScheduleDrawPixels, IconsTakeTheirScaledWidthAndAreCutNotSqueezed) {
   // Measured: the left margin, the icon and the gap before the text.
   TTableItem* entry = Entry(Day, tkList, piece);
   entry->FIcons = {siTodo, siOriginal};
-  DrawCanvas->Font.SetHeight(-12);
-  const int32_t s = IconSizeFor(DrawCanvas->TextHeight("x"), 12);
+  State.FCanvas->Font.SetHeight(-12);
+  const int32_t s = IconSizeFor(State.FCanvas->TextHeight("x"), 12);
   TPoint extent;
   int32_t icons = 0;
-  MeasureItemText({0, 0, 300, 100}, {0, 0, 300, 100}, "x", extent, icons, tkList, entry, nullptr, false, false, 3,
-                  {2, 2, 2, 2});
+  MeasureItemText(State, {0, 0, 300, 100}, {0, 0, 300, 100}, "x", extent, icons, tkList, entry, nullptr, false, false,
+                  3, {2, 2, 2, 2});
   EXPECT_EQ(icons, 2 + RoundEven(32.0 * s / 16) + 3);
 
   // Drawn at 16 high into a clip that ends half way: the left half shows at its own scale.
-  DrawIcons({10, 10, 200, 26}, {0, 0, 26, 320}, {siOriginal}, piece, false, 16, 2, 0, 0);
+  DrawIcons(State, {10, 10, 200, 26}, {0, 0, 26, 320}, {siOriginal}, piece, false, 16, 2, 0, 0);
   EXPECT_EQ(Pixel(12, 18), clRed);
   EXPECT_EQ(Pixel(25, 18), clRed);  // squeezed, the blue half would show here
   EXPECT_EQ(Pixel(27, 18), Paper);  // nothing beyond the clip
-  DrawIcons({10, 40, 200, 56}, {0, 0, 420, 320}, {siOriginal}, piece, false, 16, 2, 0, 0);
+  DrawIcons(State, {10, 40, 200, 56}, {0, 0, 420, 320}, {siOriginal}, piece, false, 16, 2, 0, 0);
   EXPECT_EQ(Pixel(12, 48), clRed);
   EXPECT_EQ(Pixel(30, 48), clBlue);
 }
@@ -316,7 +306,7 @@ TEST_F(ScheduleDrawPixels, AThreeDayBarJoinsAcrossItsDays) {
   for (int32_t i = 0; i < 3; ++i) Entry(run[i]->FDate, tkBar, run[i]);
   const TColor body = run[0]->BlockColor();
   for (int32_t i = 0; i < 3; ++i) {
-    const int32_t e = DrawBarArea(line[i], {0, 0, 420, 320}, run[i]->FDate, i, line, clWhite, 0);
+    const int32_t e = DrawBarArea(State, line[i], {0, 0, 420, 320}, run[i]->FDate, i, line, clWhite, 0);
     EXPECT_EQ(e, 18);
   }
   // Slot 0..18 across, the bar 0..9, its body narrowed to 3..6.
@@ -333,15 +323,15 @@ TEST_F(ScheduleDrawPixels, AThreeDayBarJoinsAcrossItsDays) {
   TCanvas* work = BeginSmoothBitmap(60, 60, 4, clWhite)->GetCanvas();
   EXPECT_EQ(work->GetClipRect(), (TRect{0, 0, 240, 240}));
   // Zoomed, the slot grows with the view.
-  DrawScale = 2.0;
-  EXPECT_EQ(DrawBarArea({200, 0, 300, 100}, {0, 0, 420, 320}, run[1]->FDate, 1, line, clWhite, 0), 36);
-  DrawScale = 1.0;
+  State.FScale = 2.0;
+  EXPECT_EQ(DrawBarArea(State, {200, 0, 300, 100}, {0, 0, 420, 320}, run[1]->FDate, 1, line, clWhite, 0), 36);
+  State.FScale = 1.0;
 
   // Measured: bodies, both ends and where each day drew.
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
-  DrawPositions = positions.get();
-  DrawMeasureOnly = true;
-  for (int32_t i = 0; i < 3; ++i) DrawBarArea(line[i], {0, 0, 420, 320}, run[i]->FDate, i, line, clWhite, 0);
+  State.FPositions = positions.get();
+  State.FMeasureOnly = true;
+  for (int32_t i = 0; i < 3; ++i) DrawBarArea(State, line[i], {0, 0, 420, 320}, run[i]->FDate, i, line, clWhite, 0);
   std::map<int32_t, TRect> byKind;
   for (int32_t i = 0; i < positions->GetCount(); ++i)
     if (positions->Items(i)->FKind != tkBar) byKind[positions->Items(i)->FKind] = positions->Items(i)->FRect;
@@ -357,11 +347,11 @@ TEST_F(ScheduleDrawPixels, PrintedBarsHaveNoSelectionOrSmoothing) {
   for (TSchedulePiece* p : run) Entry(p->FDate, tkBar, p);
   SelectedItem = item;
   Option->GetScheduleFocusInfo()->SetBackColor(0x0000FF);
-  DrawBarArea({0, 0, 100, 100}, {0, 0, 420, 320}, Day, 0, {}, clWhite, 0);
+  DrawBarArea(State, {0, 0, 100, 100}, {0, 0, 420, 320}, Day, 0, {}, clWhite, 0);
   EXPECT_EQ(Pixel(4, 50), 0x0000FF);
-  DrawPrinting = true;
-  const int32_t s = ScaleSize(18);
-  DrawBarArea({200, 0, 300, 300}, {0, 0, 420, 320}, Day, 0, {}, clWhite, 0);
+  State.FPrinting = true;
+  const int32_t s = State.ScaleSize(18);
+  DrawBarArea(State, {200, 0, 300, 300}, {0, 0, 420, 320}, Day, 0, {}, clWhite, 0);
   EXPECT_EQ(Pixel(200 + s / 4, 150), run[0]->BlockColor());
 }
 
@@ -378,16 +368,16 @@ TEST_F(ScheduleDrawPixels, ALateBlockReachesIntoTheNextDaysHours) {
   ASSERT_EQ(late->EndTime(), (RTime{25, 30}));
   Entry(Day, tkTime, late);
   const TRect area{0, 0, 200, 260};  // 10 units an hour
-  DrawTimeArea(area, {0, 0, 420, 320}, Day, clWhite, 0);
-  PutViewInfo(o.GetTimeScaleInfo(), false, 0, 1.0);
-  const int32_t gridLeft = DrawCanvas->TextWidth("00:00") + DrawLineWidth;
+  DrawTimeArea(State, area, {0, 0, 420, 320}, Day, clWhite, 0);
+  State.PutViewInfo(o.GetTimeScaleInfo(), false, 0, 1.0);
+  const int32_t gridLeft = State.FCanvas->TextWidth("00:00") + State.FLineWidth;
   EXPECT_EQ(Pixel(150, 252), late->BlockColor());  // 25:12
   EXPECT_EQ(Pixel(150, 235), late->BlockColor());  // 23:30
   EXPECT_EQ(Pixel(150, 258), clWhite);              // 25:48, after the end
   EXPECT_NE(Pixel(gridLeft / 2, 230), clWhite);  // the start label on the scale
   // The scale shows 24 at its place: ink off the mark's own row; 21 has only its mark.
   const TRect scale{300, 0, 300 + gridLeft, 260};
-  DrawTimeScale(scale, scale, Day, clWhite);
+  DrawTimeScale(State, scale, scale, Day, clWhite);
   auto inked = [&](int32_t Y1, int32_t Y2, int32_t Skip) {
     for (int32_t y = Y1; y <= Y2; ++y)
       for (int32_t x = scale.Left; x < scale.Right; ++x)
@@ -399,9 +389,9 @@ TEST_F(ScheduleDrawPixels, ALateBlockReachesIntoTheNextDaysHours) {
   EXPECT_TRUE(inked(210, 210, -1));
   // Measured: the block and its two labels.
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
-  DrawPositions = positions.get();
-  DrawMeasureOnly = true;
-  DrawTimeArea(area, {0, 0, 420, 320}, Day, clWhite, 0);
+  State.FPositions = positions.get();
+  State.FMeasureOnly = true;
+  DrawTimeArea(State, area, {0, 0, 420, 320}, Day, clWhite, 0);
   std::map<int32_t, TRect> byKind;
   for (int32_t i = 0; i < positions->GetCount(); ++i) byKind[positions->Items(i)->FKind] = positions->Items(i)->FRect;
   EXPECT_EQ(byKind[tkTime].Top, 230);
@@ -424,26 +414,26 @@ TEST_F(ScheduleDrawPixels, TheCurrentTimeLineShowsOnlyOnTodayInsideTheAxis) {
   TFixedClock clock({2026, 5, 13, 12, 0, 0, 0});
   const TRect area{0, 0, 100, 240};  // 0..24: 10 units an hour
   o.SetTimeScaleEndHour(24);
-  DrawTimeArea(area, area, Day, clWhite, 0);
+  DrawTimeArea(State, area, area, Day, clWhite, 0);
   // A band two units thick across the area at 12:00 (the grid's own line lies at 120).
   EXPECT_EQ(Pixel(50, 119), 0x0000EE);
   EXPECT_EQ(Pixel(50, 122), clWhite);
-  DrawTimeArea(area, area, IncDateEx(Day, 0, 0, 1), clWhite, 0);  // not today
+  DrawTimeArea(State, area, area, IncDateEx(Day, 0, 0, 1), clWhite, 0);  // not today
   EXPECT_EQ(Pixel(50, 119), clWhite);
   o.SetTimeScaleStartHour(13);  // now lies before the axis
-  DrawTimeArea(area, area, Day, clWhite, 0);
+  DrawTimeArea(State, area, area, Day, clWhite, 0);
   for (int32_t y : {0, 1, 2, 238, 239}) EXPECT_EQ(Pixel(50, y), clWhite) << y;
   // An axis of no length draws no line, mark or entry place.
   o.SetTimeScaleStartHour(12);
   o.SetTimeScaleEndHour(12);
   Entry(Day, tkTime, Piece(Day, "x", Item("x")))->FPiece->SetTimeSet(TimeOf("12:00").get());
-  DrawTimeArea(area, area, Day, clWhite, 0);
+  DrawTimeArea(State, area, area, Day, clWhite, 0);
   for (int32_t y = 0; y < 240; ++y) EXPECT_EQ(Pixel(99, y), clWhite) << y;
   o.GetTimeScaleInfo()->SetStatus(1);
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
-  DrawPositions = positions.get();
-  DrawMeasureOnly = true;
-  DrawTimeArea(area, area, Day, clWhite, 0);
+  State.FPositions = positions.get();
+  State.FMeasureOnly = true;
+  DrawTimeArea(State, area, area, Day, clWhite, 0);
   ASSERT_EQ(positions->GetCount(), 1);  // the entry at the start edge, no time label
   EXPECT_EQ(positions->Items(0)->FKind, tkTime);
 }
@@ -458,13 +448,13 @@ TEST_F(ScheduleDrawPixels, NightIsShadedBeforeSunriseAndAfterSunset) {
   const RTime rise = GetSunriseSunset(Day, true), set = GetSunriseSunset(Day, false);
   ASSERT_FALSE(IsNoTime(rise));
   const TRect area{0, 0, 100, 240};
-  DrawTimeArea(area, area, Day, clWhite, 0);
+  DrawTimeArea(State, area, area, Day, clWhite, 0);
   EXPECT_EQ(Pixel(50, rise.Hour * 10 - 5), 0x402020);
   EXPECT_EQ(Pixel(50, 125), clWhite);
   EXPECT_EQ(Pixel(50, set.Hour * 10 + 15), 0x402020);
   // Without its own colour the night is the back colour a tenth darker.
   o.GetTimeNightInfo()->SetBackColor(clDefault);
-  DrawTimeArea(area, area, Day, clWhite, 0);
+  DrawTimeArea(State, area, area, Day, clWhite, 0);
   EXPECT_EQ(Pixel(50, 10), BlendColor(clWhite, clBlack, 0.1));
 }
 
@@ -475,9 +465,9 @@ TEST_F(ScheduleDrawPixels, MeasuredDayHeaderByBandAndDayPosition) {
   o.SetDateVerticalMargin(3);
   o.SetDateLevelMargin(5);
   auto measure = [&](TViewInfo* Info, const std::string& Text) {
-    PutViewInfo(Info, false, 0, 1.0);
+    State.PutViewInfo(Info, false, 0, 1.0);
     TPoint size;
-    MeasureTextBox(DrawCanvas, Text, 0,
+    MeasureTextBox(State.FCanvas, Text, 0,
                    {.WordWrap = false, .StartMargin = 5, .EndMargin = 5, .BeforeMargin = 3, .AfterMargin = 3}, size);
     return size;
   };
@@ -497,9 +487,9 @@ TEST_F(ScheduleDrawPixels, MeasuredDayHeaderByBandAndDayPosition) {
     else if (c.P >= 3 && c.P <= 4 && c.Q >= 3 && c.Q <= 4) expected = day.X + info.X;
     else if (c.P >= 1 && c.P <= 2 && c.Q >= 3 && c.Q <= 4) expected = std::max(day.Y, info.Y);
     else if (c.P >= 3 && c.P <= 4 && c.Q >= 1 && c.Q <= 2) expected = std::max(day.X, info.X);
-    else expected = std::abs(DrawCanvas->Font.GetHeight());
+    else expected = std::abs(State.FCanvas->Font.GetHeight());
     expected += 2 * (c.P == 1 || c.P == 2 ? 3 : 5);
-    EXPECT_EQ(MeasureDayHeader(), expected);
+    EXPECT_EQ(MeasureDayHeader(State), expected);
   }
   // A left band measures the day's parts on separate lines: taller than the top band's one line.
   o.SetDateDayKind(1);
@@ -546,22 +536,22 @@ protected:
 
   void Lay(const TRect& Part) {
     Block.SetOption(Option.get());
-    Block.FGap = LineWidthOf(Option->GetBoundaryLineInfo());
-    Block.FColumnHeight = MeasureColumnLevelHeader() + Block.FGap;
+    Block.FGap = State.LineWidthOf(Option->GetBoundaryLineInfo());
+    Block.FColumnHeight = MeasureColumnLevelHeader(State) + Block.FGap;
     Block.FRowWidth = 0;
-    Block.FDayHeaderSize = MeasureDayHeader();
+    Block.FDayHeaderSize = MeasureDayHeader(State);
     Block.SetDate({2026, 5, 13}, rmCentre);
     Block.SetBounds(Part);
   }
   void Draw(const TRect& Part) {
     TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
-    DrawPositions = positions.get();
-    DrawScheduleTable(Part, Part, Block, true);
-    DrawMeasureOnly = true;
-    DrawScheduleTable(Part, Part, Block, false);
-    DrawMeasureOnly = false;
+    State.FPositions = positions.get();
+    DrawScheduleTable(State, Part, Part, Block, true);
+    State.FMeasureOnly = true;
+    DrawScheduleTable(State, Part, Part, Block, false);
+    State.FMeasureOnly = false;
     Measured = positions->GetCount();
-    DrawPositions = nullptr;
+    State.FPositions = nullptr;
   }
   // A point in the lanes of Date, away from the bars.
   TPoint LanePoint(const RDate& Date) {
@@ -581,8 +571,8 @@ protected:
 
 TEST_F(ScheduleMonthPage, AMonthTableWithHolidaysRokuyoAndBars) {
   Page->SetSize(700, 560);
-  DrawCanvas = Page->GetCanvas();
-  FillRectClipped(DrawCanvas, {0, 0, 700, 560}, {0, 0, 700, 560}, Paper);
+  State.FCanvas = Page->GetCanvas();
+  FillRectClipped(State.FCanvas, {0, 0, 700, 560}, {0, 0, 700, 560}, Paper);
   const TRect part{0, 0, 700, 560};
   Lay(part);
   ASSERT_EQ(Block.FTopDate, (RDate{2026, 4, 26}));
@@ -609,7 +599,7 @@ TEST_F(ScheduleMonthPage, AMonthTableWithHolidaysRokuyoAndBars) {
   EXPECT_EQ(Pixel(met.Right - 2, (met.Top + met.Bottom) / 2), Focus);
   // Day headers carry ink: day numbers, holiday names and rokuyo.
   const TRect header = Block.GetDateHeaderRect({2026, 5, 5});
-  const TColor back = DayHeaderViewInfo({2026, 5, 5}, 5)->GetBackColor();
+  const TColor back = DayHeaderViewInfo(State, {2026, 5, 5}, 5)->GetBackColor();
   int32_t ink = 0;
   for (int32_t y = header.Top; y < header.Bottom; ++y)
     for (int32_t x = header.Left; x < header.Right; ++x) ink += Pixel(x, y) != back;
@@ -619,11 +609,11 @@ TEST_F(ScheduleMonthPage, AMonthTableWithHolidaysRokuyoAndBars) {
 
 TEST_F(ScheduleMonthPage, PaperShowsNoScreenOnlyValuesOrSelection) {
   Option->GetScheduleHolidayInfo()->SetStatus(2);  // shown on screen only
-  DrawPrinting = true;
+  State.FPrinting = true;
   const int32_t w = PixelsToPrinterDots(420), h = PixelsToPrinterDots(320);
   Page->SetSize(w, h);
-  DrawCanvas = Page->GetCanvas();
-  FillRectClipped(DrawCanvas, {0, 0, w, h}, {0, 0, w, h}, Paper);
+  State.FCanvas = Page->GetCanvas();
+  FillRectClipped(State.FCanvas, {0, 0, w, h}, {0, 0, w, h}, Paper);
   const TRect part{0, 0, w, h};
   Lay(part);
   Draw(part);
@@ -645,15 +635,15 @@ TEST_F(ScheduleMonthPage, PrintedToPdfThroughThePrinter) {
   TNkPrinter printer;
   printer.SetOutputFileName(dir.File("month.pdf"));
   printer.BeginDoc("month");
-  DrawCanvas = printer.Canvas();
-  ASSERT_NE(DrawCanvas, nullptr);
-  DrawPrinting = true;
+  State.FCanvas = printer.Canvas();
+  ASSERT_NE(State.FCanvas, nullptr);
+  State.FPrinting = true;
   const TPoint extent = printer.PageExtent();
   const TRect part{0, 0, extent.X, extent.Y / 2};
   Lay(part);
   Draw(part);
   printer.EndDoc();
-  DrawCanvas = nullptr;
+  State.FCanvas = nullptr;
   const std::string pdf = ReadFileBytes(dir.Path() / "month.pdf");
   EXPECT_EQ(pdf.substr(0, 4), "%PDF");
   EXPECT_GT(pdf.size(), 2000u);
@@ -669,11 +659,11 @@ TEST_F(ScheduleDrawPixels, WithoutDateInfoTheBandTakesTheDayHeadersColour) {
   o.GetDateInfoInfo()->SetBackColor(clRed);
   o.SetDatePosition(1);
   o.SetDateDayPosition(3);
-  DrawDayHeader({0, 0, 200, 20}, {0, 0, 420, 320}, Day, 5);
+  DrawDayHeader(State, {0, 0, 200, 20}, {0, 0, 420, 320}, Day, 5);
   EXPECT_EQ(Pixel(190, 10), 0x22CC22);
   o.GetDateInfoInfo()->SetStatus(1);
   o.SetDateInfoStr("");
-  DrawDayHeader({0, 0, 200, 20}, {0, 0, 420, 320}, Day, 5);
+  DrawDayHeader(State, {0, 0, 200, 20}, {0, 0, 420, 320}, Day, 5);
   EXPECT_EQ(Pixel(190, 10), clRed);
 }
 
@@ -682,18 +672,18 @@ TEST_F(ScheduleDrawPixels, HeadingBandsAreSizedByTodaysHeading) {
   o.GetColumnLevelInfo()->SetStatus(1);
   o.SetColumnLevelMargin(4);
   o.SetColumnLevelVertical(false);
-  PutViewInfo(o.GetColumnLevelInfo(), false, 0, 1.0);
-  const std::string top = HeadingText(o.GetColumnKind(true), o.GetColumnLevelStyle(), TodayDate, TodayDate);
-  EXPECT_EQ(MeasureColumnLevelHeader(), DrawCanvas->TextHeight(top) + 8);
+  State.PutViewInfo(o.GetColumnLevelInfo(), false, 0, 1.0);
+  const std::string top = HeadingText(State, o.GetColumnKind(true), o.GetColumnLevelStyle(), TodayDate, TodayDate);
+  EXPECT_EQ(MeasureColumnLevelHeader(State), State.FCanvas->TextHeight(top) + 8);
   o.SetColumnLevelVertical(true);
-  EXPECT_EQ(MeasureColumnLevelHeader(), DrawCanvas->TextWidth(top) + 8);
+  EXPECT_EQ(MeasureColumnLevelHeader(State), State.FCanvas->TextWidth(top) + 8);
   o.GetColumnLevelInfo()->SetStatus(0);
-  EXPECT_EQ(MeasureColumnLevelHeader(), 0);
+  EXPECT_EQ(MeasureColumnLevelHeader(State), 0);
 
   o.GetColumnVerticalInfo()->SetStatus(2);  // shown on screen only still takes room
   o.SetColumnVerticalMargin(3);
   o.SetColumnVerticalVertical(true);
-  PutViewInfo(o.GetColumnVerticalInfo(), false, 0, 1.0);
-  const std::string side = HeadingText(o.GetColumnKind(false), o.GetColumnVerticalStyle(), TodayDate, TodayDate);
-  EXPECT_EQ(MeasureColumnVerticalHeader(), DrawCanvas->TextHeight(side) + 6);
+  State.PutViewInfo(o.GetColumnVerticalInfo(), false, 0, 1.0);
+  const std::string side = HeadingText(State, o.GetColumnKind(false), o.GetColumnVerticalStyle(), TodayDate, TodayDate);
+  EXPECT_EQ(MeasureColumnVerticalHeader(State), State.FCanvas->TextHeight(side) + 6);
 }

@@ -13,43 +13,26 @@
 #include "styleview/options/ScheduleOptions.h"
 #include "foundation/model/ViewInfos.h"
 
-namespace {
-
-// Puts the drawing state back as the renderer starts.
-class TDrawState {
-public:
-  ~TDrawState() {
-    DrawStyle = nullptr;
-    DrawScale = 1.0;
-    DrawPrinting = DrawPrintView = false;
-    DrawEntryCallback = nullptr;
-    DrawEntryOwner = nullptr;
-    DrawBooks = nullptr;
-  }
-};
-
-}  // namespace
-
 TEST(ScheduleDraws, ScaleSize) {
-  TDrawState state;
+  TScheduleDrawState state;
   struct Case {
     double Scale;
     int32_t N, Size;
   };
   const Case cases[] = {{1.0, 7, 7}, {1.5, 3, 4}, {1.5, 5, 8}, {0.5, 5, 2}, {0.5, 7, 4}, {2.0, -3, -6}};
   for (const Case& c : cases) {
-    DrawScale = c.Scale;
-    EXPECT_EQ(ScaleSize(c.N), c.Size) << c.Scale << " x " << c.N;
+    state.FScale = c.Scale;
+    EXPECT_EQ(state.ScaleSize(c.N), c.Size) << c.Scale << " x " << c.N;
   }
   // Printing ignores the zoom.
-  DrawPrinting = true;
-  DrawScale = 3.0;
-  EXPECT_EQ(ScaleSize(96), PixelsToPrinterDots(96));
-  EXPECT_NE(ScaleSize(96), 288);
+  state.FPrinting = true;
+  state.FScale = 3.0;
+  EXPECT_EQ(state.ScaleSize(96), PixelsToPrinterDots(96));
+  EXPECT_NE(state.ScaleSize(96), 288);
 }
 
 TEST(ScheduleDraws, CanDrawAndShown) {
-  TDrawState state;
+  TScheduleDrawState state;
   struct Case {
     int32_t Status;
     bool Screen, Preview, Printing, Shown;
@@ -64,43 +47,44 @@ TEST(ScheduleDraws, CanDrawAndShown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Status);
     info.SetStatus(c.Status);
-    DrawPrinting = DrawPrintView = false;
-    EXPECT_EQ(CanDrawInfo(&info), c.Screen);
-    DrawPrintView = true;
-    EXPECT_EQ(CanDrawInfo(&info), c.Preview);
-    DrawPrintView = false;
-    DrawPrinting = true;
-    EXPECT_EQ(CanDrawInfo(&info), c.Printing);
+    state.FPrinting = state.FPrintView = false;
+    EXPECT_EQ(state.CanDrawInfo(&info), c.Screen);
+    state.FPrintView = true;
+    EXPECT_EQ(state.CanDrawInfo(&info), c.Preview);
+    state.FPrintView = false;
+    state.FPrinting = true;
+    EXPECT_EQ(state.CanDrawInfo(&info), c.Printing);
     EXPECT_EQ(IsInfoShown(&info), c.Shown);
   }
-  EXPECT_FALSE(CanDrawInfo(nullptr));
+  EXPECT_FALSE(state.CanDrawInfo(nullptr));
   EXPECT_FALSE(IsInfoShown(nullptr));
 }
 
-// A part of one lane is asked for lane -2; the owner and the selection pass through.
-TEST(ScheduleDraws, EntryCallback) {
-  TDrawState state;
+// A part of one lane is asked for lane -2; the selection passes through.
+TEST(ScheduleDraws, EntrySource) {
+  TScheduleDrawState state;
   auto option = MakePart<TScheduleOption>();
-  DrawStyle = option.get();
+  state.FStyle = option.get();
   bool selected = true;
-  EXPECT_EQ(GetDrawEntry({2026, 12, 13}, 0, selected, 0, tkList), nullptr);
+  EXPECT_EQ(state.GetDrawEntry({2026, 12, 13}, 0, selected, 0, tkList), nullptr);
   EXPECT_FALSE(selected);
 
-  int32_t owner = 0, askedLane = 99, askedKind = 0;
-  DrawEntryOwner = &owner;
-  DrawEntryCallback = [&](void* Owner, const RDate&, int32_t Lane, bool& Selected, int32_t, int32_t Kind) {
-    EXPECT_EQ(Owner, &owner);
-    askedLane = Lane;
-    askedKind = Kind;
-    Selected = true;
-    return nullptr;
-  };
-  for (const auto& [lanes, lane, asked] : {std::tuple{1, 0, -2}, std::tuple{3, 2, 2}, std::tuple{0, 0, -2}}) {
+  struct TAsked : TScheduleEntrySource {
+    TTableItem* DrawEntry(const RDate&, int32_t L, bool& Selected, int32_t, int32_t K) override {
+      Lane = L;
+      Kind = K;
+      Selected = true;
+      return nullptr;
+    }
+    int32_t Lane = 99, Kind = 0;
+  } asked;
+  state.FEntries = &asked;
+  for (const auto& [lanes, lane, askedLane] : {std::tuple{1, 0, -2}, std::tuple{3, 2, 2}, std::tuple{0, 0, -2}}) {
     option->SetGroupDivideCount(lanes);
     selected = false;
-    GetDrawEntry({2026, 12, 13}, lane, selected, 1, tkBar);
-    EXPECT_EQ(askedLane, asked) << lanes;
-    EXPECT_EQ(askedKind, tkBar);
+    state.GetDrawEntry({2026, 12, 13}, lane, selected, 1, tkBar);
+    EXPECT_EQ(asked.Lane, askedLane) << lanes;
+    EXPECT_EQ(asked.Kind, tkBar);
     EXPECT_TRUE(selected);
   }
 }
@@ -109,9 +93,9 @@ TEST(ScheduleDraws, EntryCallback) {
 // Bars
 
 TEST(ScheduleDraws, BarGeometry) {
-  TDrawState state;
+  TScheduleDrawState state;
   auto option = MakePart<TScheduleOption>();
-  DrawStyle = option.get();
+  state.FStyle = option.get();
   struct Case {
     int32_t Ratio, ArrowKind, DayKind;
     TRect Slot;
@@ -136,7 +120,7 @@ TEST(ScheduleDraws, BarGeometry) {
     option->SetArrowHeightRatio(c.Ratio);
     int32_t thickness = 0, inset = 0;
     TRect rest, body, end;
-    BarGeometry(c.Slot, c.DayKind, BarHasInset(c.ArrowKind), thickness, inset, rest, body, end,
+    BarGeometry(state, c.Slot, c.DayKind, BarHasInset(c.ArrowKind), thickness, inset, rest, body, end,
                 BarEndRatio(c.ArrowKind));
     EXPECT_EQ(thickness, c.Thickness);
     EXPECT_EQ(inset, c.Inset);
@@ -151,7 +135,7 @@ TEST(ScheduleDraws, BarGeometry) {
   option->SetArrowHeightRatio(50);
   int32_t thickness = 0, inset = 0;
   TRect rest, body, end;
-  BarGeometry({10, 20, 110, 38}, 1, true, thickness, inset, rest, body, end, 2.0);
+  BarGeometry(state, {10, 20, 110, 38}, 1, true, thickness, inset, rest, body, end, 2.0);
   EXPECT_EQ(end, (TRect{10, 20, 28, 29}));
   EXPECT_EQ(body, (TRect{28, 20, 110, 29}));
   EXPECT_EQ(rest, (TRect{10, 29, 110, 38}));
@@ -166,9 +150,9 @@ TEST(ScheduleDraws, BarEndShapesByArrowKind) {
 }
 
 TEST(ScheduleDraws, CaptionsAreCentredOnTheWholeRun) {
-  TDrawState state;
+  TScheduleDrawState state;
   auto option = MakePart<TScheduleOption>();
-  DrawStyle = option.get();
+  state.FStyle = option.get();
   // Seven positions of 50 down a line.
   TRects line;
   for (int32_t i = 0; i < 7; ++i) line.push_back({0, i * 50, 100, i * 50 + 50});
@@ -183,15 +167,15 @@ TEST(ScheduleDraws, CaptionsAreCentredOnTheWholeRun) {
   };
   for (const Case& c : cases) {
     int32_t start = 0, end = 0;
-    RunExtent({0, 0, 100, 350}, c.Position, line, c.DayNo, c.DayCount, start, end);
+    RunExtent(state, {0, 0, 100, 350}, c.Position, line, c.DayNo, c.DayCount, start, end);
     EXPECT_EQ(start, c.Start) << c.Position;
     EXPECT_EQ(end, c.End) << c.Position;
   }
   int32_t start = 0, end = 0;
-  RunExtent({0, 60, 100, 90}, 2, {{0, 10, 40, 30}}, 1, 3, start, end);  // a sub-cell: its own extent
+  RunExtent(state, {0, 60, 100, 90}, 2, {{0, 10, 40, 30}}, 1, 3, start, end);  // a sub-cell: its own extent
   EXPECT_EQ(start, 10);
   EXPECT_EQ(end, 30);
-  RunExtent({0, 60, 100, 90}, 2, {}, 1, 3, start, end);
+  RunExtent(state, {0, 60, 100, 90}, 2, {}, 1, 3, start, end);
   EXPECT_EQ(start, 60);
   EXPECT_EQ(end, 90);
 
@@ -306,40 +290,40 @@ TEST(ScheduleDraws, DayHeaderTexts) {
 }
 
 TEST(ScheduleDraws, HeadingTexts) {
-  TDrawState state;
+  TScheduleDrawState state;
   auto option = MakePart<TScheduleOption>();
-  DrawStyle = option.get();
+  state.FStyle = option.get();
   option->SetTopWeek(0);
-  EXPECT_EQ(HeadingText(ckNone, 0, {2026, 5, 3}, {2026, 5, 3}), "項目");
-  EXPECT_EQ(HeadingText(99, 0, {2026, 5, 3}, {2026, 5, 3}), "項目");
-  EXPECT_EQ(HeadingText(ckDay, 0, {2026, 5, 3}, {2026, 5, 3}), "3");
-  EXPECT_EQ(HeadingText(ckYear, 0, {2026, 5, 3}, {2026, 5, 3}), YearToStr({2026, 5, 3}, 0));
-  EXPECT_EQ(HeadingText(ckWeekday, 2, {2026, 5, 3}, {2026, 5, 3}), "日曜日");
+  EXPECT_EQ(HeadingText(state, ckNone, 0, {2026, 5, 3}, {2026, 5, 3}), "項目");
+  EXPECT_EQ(HeadingText(state, 99, 0, {2026, 5, 3}, {2026, 5, 3}), "項目");
+  EXPECT_EQ(HeadingText(state, ckDay, 0, {2026, 5, 3}, {2026, 5, 3}), "3");
+  EXPECT_EQ(HeadingText(state, ckYear, 0, {2026, 5, 3}, {2026, 5, 3}), YearToStr({2026, 5, 3}, 0));
+  EXPECT_EQ(HeadingText(state, ckWeekday, 2, {2026, 5, 3}, {2026, 5, 3}), "日曜日");
   // Weeks from Sunday: 1 January 2023 is a Sunday, so the first heading of the new year is week 1
   // and carries its year; headings of the old year and later weeks do not.
   const RDate first{2022, 12, 18};
-  const std::string week1 = HeadingText(ckWeek, 6, {2023, 1, 1}, first);
+  const std::string week1 = HeadingText(state, ckWeek, 6, {2023, 1, 1}, first);
   EXPECT_EQ(week1, WeekNoToStr({2023, 1, 7}, 6) + "(2023)");
-  EXPECT_EQ(HeadingText(ckWeek, 6, {2022, 12, 25}, first), WeekNoToStr({2022, 12, 31}, 6));
-  EXPECT_EQ(HeadingText(ckWeek, 6, {2023, 1, 8}, first), WeekNoToStr({2023, 1, 14}, 6));
-  EXPECT_EQ(HeadingText(ckWeek, 6, {2023, 1, 1}, {2023, 1, 1}), WeekNoToStr({2023, 1, 7}, 6));
+  EXPECT_EQ(HeadingText(state, ckWeek, 6, {2022, 12, 25}, first), WeekNoToStr({2022, 12, 31}, 6));
+  EXPECT_EQ(HeadingText(state, ckWeek, 6, {2023, 1, 8}, first), WeekNoToStr({2023, 1, 14}, 6));
+  EXPECT_EQ(HeadingText(state, ckWeek, 6, {2023, 1, 1}, {2023, 1, 1}), WeekNoToStr({2023, 1, 7}, 6));
 }
 
 TEST(ScheduleDraws, LaneHeadingsNameTheirBooks) {
-  TDrawState state;
+  TScheduleDrawState state;
   auto option = MakePart<TScheduleOption>();
-  DrawStyle = option.get();
+  state.FStyle = option.get();
   option->SetGroupDivideCount(3);
   TStringList books;
   for (const char* title : {"仕事", "家族", "趣味", "旅行"}) books.Add(title);
-  DrawBooks = &books;
-  EXPECT_EQ(LaneHeadingText(0), "仕事");
-  EXPECT_EQ(LaneHeadingText(1), "家族");
-  EXPECT_EQ(LaneHeadingText(2), "趣味、他");  // the last lane holds the fourth book too
+  state.FBooks = &books;
+  EXPECT_EQ(LaneHeadingText(state, 0), "仕事");
+  EXPECT_EQ(LaneHeadingText(state, 1), "家族");
+  EXPECT_EQ(LaneHeadingText(state, 2), "趣味、他");  // the last lane holds the fourth book too
   books.Delete(3);
-  EXPECT_EQ(LaneHeadingText(2), "趣味");
+  EXPECT_EQ(LaneHeadingText(state, 2), "趣味");
   option->SetGroupDivideCount(4);
-  EXPECT_EQ(LaneHeadingText(3), "");  // a lane without a book
-  DrawBooks = nullptr;
-  EXPECT_EQ(LaneHeadingText(0), "");
+  EXPECT_EQ(LaneHeadingText(state, 3), "");  // a lane without a book
+  state.FBooks = nullptr;
+  EXPECT_EQ(LaneHeadingText(state, 0), "");
 }

@@ -66,7 +66,6 @@ void TScheduleView::Init() {
   Screen().SetCursors(crTrash, LoadCursorA("TRASH"));
   FAnalyze.reset(New<TScheduleAnalyze>());
   FAnalyze->OnBookChanging = [this](TObject* Sender, int32_t Index) { AnalyzeBookChanging(Sender, Index); };
-  FAnalyze->OnBookChanged = [this](TObject* Sender, int32_t Index) { AnalyzeBookChanged(Sender, Index); };
   FAnalyze->OnAnalyzing = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) { Analyzing(Book, Old, New); };
   FAnalyze->OnAnalyzed = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) { Analyzed(Book, Old, New); };
   FDate = TodayDate;
@@ -82,7 +81,6 @@ TScheduleView::~TScheduleView() {
   FScheduleLayout = nullptr;
   FCalendarLayout = nullptr;
   FAnalogClock = nullptr;
-  if (FAnalyze && DrawBooks == FAnalyze->Books()->FileTitles()) DrawBooks = nullptr;
   FAnalyze.reset();
   FAddPropertys.reset();
 }
@@ -308,7 +306,6 @@ void TScheduleView::StyleChange(TDataItem* Sender, int32_t ValueNo) {
   auto* style = dynamic_cast<TScheduleStyle*>(GetStyle());
   if (!style) return;
   FRelayout = true;
-  DrawPrintView = style->GetPaperVisible();
   int32_t first = FDate.Year, last = FDate.Year;
   style->GetYearRange(FDate.Year, first, last);
   FAnalyze->FAlmanacFilter = style->GetAlmanacFilter();
@@ -518,8 +515,6 @@ void TScheduleView::AnalyzeBookChanging(TObject*, int32_t BookIndex) {
   if (BookIndex < 0) return;
   ForEachPart<TLayoutSchedule>(GetLayouts(), [BookIndex](TLayoutSchedule* Table) { Table->RemoveBookEntries(BookIndex); });
 }
-
-void TScheduleView::AnalyzeBookChanged(TObject*, int32_t) { DrawBooks = GetBooks()->FileTitles(); }
 
 void TScheduleView::Analyzing(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem) {
   if (BookIndex != -1) return;

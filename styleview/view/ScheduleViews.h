@@ -180,7 +180,6 @@ private:
   void ReadAddPropertys();
   void Init();
   void AnalyzeBookChanging(TObject* Sender, int32_t BookIndex);
-  void AnalyzeBookChanged(TObject* Sender, int32_t BookIndex);
   void Analyzing(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem);
   void Analyzed(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem);
   void LayoutYearsChange(int32_t FirstYear, int32_t LastYear, bool Force);
