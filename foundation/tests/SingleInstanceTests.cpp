@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QPointer>
 #include <QTimer>
 #include <cstdlib>
@@ -290,6 +292,51 @@ TEST_F(SingleInstanceTest, AClientThatLeavesNeverHarmsTheReceiver) {
   }
 }
 
+// A message that comes whole while another is handled (the handling runs an event loop of its own,
+// as the data folder dialog does) waits until that handling has ended, also when its start is
+// killed meanwhile. The waiting start is answered when its handling ends, the killed start's
+// message is handled after it, and the next start is answered.
+TEST_F(SingleInstanceTest, AMessageWaitsForTheHandlingBeforeItWhateverBecomesOfItsStart) {
+  const TInstanceHandle first = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
+  StartReceiver();
+  QProcess killed;
+  std::size_t handledMeanwhile = 0;
+  Receiver->OnCopyData = [&](const TCopyDataMessage& M) {
+    Received.push_back(M);
+    if (Received.size() > 1) return;
+    killed.start(FILES_TEST_HELPER, {"/Q"});
+    for (QDeadlineTimer deadline(60000); Receiver->WaitingCount() == 0 && Received.size() == 1 && !deadline.hasExpired();)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(Receiver->WaitingCount(), 1);
+    // Killed by its process id while it waits for its answer.
+    ASSERT_EQ(kill(static_cast<pid_t>(killed.processId()), SIGKILL), 0);
+    for (QDeadlineTimer deadline(60000); killed.state() != QProcess::NotRunning && !deadline.hasExpired();) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      killed.waitForFinished(10);
+    }
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    handledMeanwhile = Received.size() - 1;
+  };
+  const std::string path = InstanceSocketPath("TVelmoraMain");
+  const std::string message = CopyDataBytes("/P\r\n");
+  const int waiting = ConnectLocalSocket(path, false);
+  ASSERT_GE(waiting, 0);
+  ASSERT_EQ(send(waiting, message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t>(message.size()));
+  EXPECT_TRUE(AnsweredWhileEventsRun(waiting));
+  close(waiting);
+  EXPECT_EQ(handledMeanwhile, 0u);
+  for (QDeadlineTimer deadline(60000); Received.size() < 2 && !deadline.hasExpired();) QCoreApplication::processEvents();
+  ASSERT_EQ(Received.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    std::string params;
+    ReadCopyDataParams(Received[i], params);
+    EXPECT_EQ(params, i == 0 ? "/P\r\n" : "/Q\r\n");
+  }
+  EXPECT_EQ(Receiver->WaitingCount(), 0);
+  EXPECT_EQ(SecondStart({"/R"}), 0);
+  EXPECT_EQ(Received.size(), 3u);
+}
+
 // However long the runtime folder's path, the socket's path fits a socket address: it then lies in
 // a short private folder of the user's own, a socket of its own for each runtime folder, and a
 // second start still finds the first.
@@ -317,3 +364,4 @@ TEST_F(SingleInstanceTest, ALongRuntimeFolderStillHandsOver) {
   }
   EXPECT_NE(paths[0], paths[1]);
 }
+

@@ -242,24 +242,43 @@ void TCopyDataReceiver::Read(QLocalSocket* Socket) {
   const QByteArray block = Socket->read(size);
   message.Data.assign(block.constData(), static_cast<std::string::size_type>(block.size()));
   disconnect(Socket, &QLocalSocket::readyRead, this, nullptr);
+  FWaiting.push_back({std::move(message), Socket});
   // Handled from the event loop, not inside the socket's own signal: the handling may run event
   // loops (a modal dialog, a long reload) in which the client leaves and its connection goes.
-  QMetaObject::invokeMethod(
-      this, [this, message, socket = QPointer<QLocalSocket>(Socket)] { Handle(message, socket); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this] { HandleNext(); }, Qt::QueuedConnection);
 }
 
-void TCopyDataReceiver::Handle(const TCopyDataMessage& Message, const QPointer<QLocalSocket>& Socket) {
+void TCopyDataReceiver::HandleNext() {
+  // Called from an event loop that the handling of another message runs: this one waits for its
+  // turn. Handled inside it, a second data folder dialog or reload would run within the first.
+  if (FHandling || FWaiting.empty()) return;
+  RWaiting next = std::move(FWaiting.front());
+  FWaiting.pop_front();
+  FHandling = true;
   const QPointer<TCopyDataReceiver> self(this);
-  if (Window && (Message.dwData & CopyDataShowWindow)) {
-    Window->show();
-    Window->raise();
-    Window->activateWindow();
+  // However the handling ends, its client is answered and the next message gets its turn; unless
+  // the handling ended the receiver, and with it every connection.
+  const auto done = [this, &self, &next] {
+    if (!self) return;
+    FHandling = false;
+    if (QLocalSocket* socket = next.Socket; socket && socket->state() == QLocalSocket::ConnectedState) {
+      socket->write(&AckByte, 1);
+      socket->flush();
+      socket->disconnectFromServer();
+    }
+    if (!FWaiting.empty()) QMetaObject::invokeMethod(this, [this] { HandleNext(); }, Qt::QueuedConnection);
+  };
+  try {
+    if (Window && (next.Message.dwData & CopyDataShowWindow)) {
+      Window->show();
+      Window->raise();
+      Window->activateWindow();
+    }
+    // A copy: the handling may end the receiver and with it its event.
+    if (const auto handler = OnCopyData) handler(next.Message);
+  } catch (...) {
+    done();
+    throw;
   }
-  // A copy: the handling may end the receiver and with it its event.
-  if (const auto handler = OnCopyData) handler(Message);
-  // The answer goes only to a client that is still connected.
-  if (!self || !Socket || Socket->state() != QLocalSocket::ConnectedState) return;
-  Socket->write(&AckByte, 1);
-  Socket->flush();
-  Socket->disconnectFromServer();
+  done();
 }

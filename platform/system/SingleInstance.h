@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,10 +73,13 @@ std::string CopyDataBytes(const TCopyDataMessage& Message);
 TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyDataMessage& Message);
 
 // The receiving window's side: listens on the socket of its window class and hands each message
-// of the same user to OnCopyData from the event loop once it has come whole; the answer goes to a
-// client only while its connection lasts, so a client may leave at any moment. Connections of
-// other users are closed unheard; a connection whose whole message has not come within about two
-// seconds is closed.
+// of the same user to OnCopyData from the event loop once it has come whole, one at a time in the
+// order they came: a message that comes while another is handled (the handling may run event
+// loops, as a modal dialog does) waits until that handling has ended. Each client is answered when
+// its own handling ends, also one that ends with an exception; the answer goes to a client only
+// while its connection lasts, so a client may leave at any moment, and its message is handled all
+// the same. Connections of other users are closed unheard; a connection whose whole message has
+// not come within about two seconds is closed.
 class TCopyDataReceiver : public QObject {
 public:
   // The wait for a whole message: this many ticks of the receiver's timer.
@@ -88,6 +92,8 @@ public:
   bool Listen();
   // The connections whose message has not come whole yet.
   int32_t PendingCount() const { return static_cast<int32_t>(FPending.size()); }
+  // The whole messages waiting for the handling of another to end.
+  int32_t WaitingCount() const { return static_cast<int32_t>(FWaiting.size()); }
   // Runs while connections wait for the rest of their message.
   TTimer* GetTimer() const { return FTimer.get(); }
   // The window to bring to the front when a message asks for it; may stay null.
@@ -99,13 +105,19 @@ private:
     QPointer<QLocalSocket> Socket;
     int32_t Ticks = 0;
   };
+  struct RWaiting {
+    TCopyDataMessage Message;
+    QPointer<QLocalSocket> Socket;
+  };
   void Accept();
   void Read(QLocalSocket* Socket);
-  void Handle(const TCopyDataMessage& Message, const QPointer<QLocalSocket>& Socket);
+  void HandleNext();
   void Tick();
   void Forget(QLocalSocket* Socket);
   std::string FPath;
   QLocalServer* FServer = nullptr;
   std::vector<RPending> FPending;
+  std::deque<RWaiting> FWaiting;
+  bool FHandling = false;
   std::unique_ptr<TTimer> FTimer;
 };
