@@ -37,9 +37,14 @@ struct TCopyDataMessage {
 std::string RuntimeFolder();
 // Native path of the socket of a window class and of the lock file of a lock name. The socket's
 // path always fits a local socket address: where the runtime folder's is too long, the socket lies
-// in a short private folder of the user's own; empty when there is no such folder.
-std::string InstanceSocketPath(const std::string& WindowClassName);
+// in a short private folder of the user's own, which the listening start chooses (MakeFolder) and
+// names in the runtime folder, where later starts find it. Empty when there is no such folder (for
+// a later start: none was named yet).
+std::string InstanceSocketPath(const std::string& WindowClassName, bool MakeFolder = false);
 std::string InstanceLockPath(const std::string& MutexName);
+// Makes the short folders of sockets lie in Folder instead of the system's temporary folder (tests
+// use it to stand in a folder of their own); an empty text restores the temporary folder.
+void SetShortSocketFolderOverride(const std::string& Folder);
 
 // An exclusive lock held for the lifetime of the object (released when the process ends, too).
 class TInstanceMutex {
