@@ -109,6 +109,7 @@ protected:
     program->setWorkingDirectory(Path("tmp"));
     program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program->start(VELMORA_PROGRAM_DIR "/Velmora", Args);
+    EXPECT_TRUE(program->waitForStarted(StartTimeoutMs));
     return program;
   }
 
