@@ -455,6 +455,12 @@ std::string TVelmoraMain::MissingDataFolderText(const std::string& Folder) {
 
 bool TVelmoraMain::ShowDataFolderDialog(bool FirstRun) {
   TVelmoraDefaultDialog* dialog = GetVelmoraDefaultDialog();
+  // Asked for while it shows (a later start's "/P" while the person is in it from the menu): it
+  // comes to the front as the person left it.
+  if (dialog->Modal()) {
+    dialog->Show();
+    return false;
+  }
   // Before the folder is taken up the dialog starts at the folder the settings name.
   const std::string current = FSchedule->GetDataPath();
   dialog->SetDataPath(current.empty() ? VelmoraOption->DataPath : current);

@@ -86,7 +86,8 @@ public:
   void OpenSiteClick();
   static bool SiteAvailable() { return OfficialSiteUrl[0] != 0; }
   // The data folder dialog; the first run ticks every kind of default data and shows no summary.
-  // After OK the control takes the folder and the settings are written.
+  // After OK the control takes the folder and the settings are written. Called while the dialog
+  // shows, it brings the dialog to the front as it is and returns false.
   bool ShowDataFolderDialog(bool FirstRun);
   // The command line of this start or of a later one: "R" reloads books, else "P" asks for the
   // data folder.

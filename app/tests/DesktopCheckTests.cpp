@@ -4,6 +4,8 @@
 // reach the screen, bars laid out only after a resize, a crash of the sound backend.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QProcess>
@@ -88,20 +90,36 @@ protected:
     for (const char* d : {"home", "config", "data", "run", "tmp"}) fs::create_directories(FRoot.Path() / d);
     fs::permissions(FRoot.Path() / "run", fs::perms::owner_all, fs::perm_options::replace);
     if (Prepare) Prepare();
-    QProcessEnvironment env = FDesktop->Environment(QProcessEnvironment::systemEnvironment());
-    env.insert("HOME", Path("home"));
-    env.insert("XDG_CONFIG_HOME", Path("config"));
-    env.insert("XDG_DATA_HOME", Path("data"));
-    env.insert("XDG_RUNTIME_DIR", Path("run"));
-    env.insert("TMPDIR", Path("tmp"));
-    env.insert("TZ", ZoneWithFullHourIn(FullHourInSeconds));
-    FProgram = std::make_unique<QProcess>();
-    FProgram->setProcessEnvironment(env);
-    FProgram->setWorkingDirectory(Path("tmp"));
-    FProgram->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FProgram->start(VELMORA_PROGRAM_DIR "/Velmora", {});
+    FEnv = FDesktop->Environment(QProcessEnvironment::systemEnvironment());
+    FEnv.insert("HOME", Path("home"));
+    FEnv.insert("XDG_CONFIG_HOME", Path("config"));
+    FEnv.insert("XDG_DATA_HOME", Path("data"));
+    FEnv.insert("XDG_RUNTIME_DIR", Path("run"));
+    FEnv.insert("TMPDIR", Path("tmp"));
+    FEnv.insert("TZ", ZoneWithFullHourIn(FullHourInSeconds));
+    FProgram = Start({});
     ASSERT_TRUE(FProgram->waitForStarted(StartTimeoutMs));
     FPid = FProgram->processId();
+  }
+
+  // A start of the program with Args in the home of the first.
+  std::unique_ptr<QProcess> Start(const QStringList& Args) {
+    auto program = std::make_unique<QProcess>();
+    program->setProcessEnvironment(FEnv);
+    program->setWorkingDirectory(Path("tmp"));
+    program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program->start(VELMORA_PROGRAM_DIR "/Velmora", Args);
+    EXPECT_TRUE(program->waitForStarted(StartTimeoutMs));
+    return program;
+  }
+
+  // Whether the process Pid waits in a read of a local socket: a later start waiting for the
+  // running program's answer.
+  static bool WaitsOnLocalSocket(int64_t Pid) {
+    std::ifstream wchan("/proc/" + std::to_string(Pid) + "/wchan");
+    std::string where;
+    std::getline(wchan, where);
+    return where.find("unix_stream") != std::string::npos;
   }
 
   // The program's topmost window titled Title (UTF-8) that the window manager manages.
@@ -213,6 +231,7 @@ protected:
 
   TTempDir FRoot;
   TDesktopSession* FDesktop = nullptr;
+  QProcessEnvironment FEnv;
   std::unique_ptr<QProcess> FProgram;
   int64_t FPid = 0;
   TDesktopWindow FMain;
@@ -420,6 +439,47 @@ TEST_F(DesktopCheck, AMissingDataFolderIsAskedForBeforeAnythingIsMade) {
   EXPECT_EQ(FProgram->exitCode(), 0);
   EXPECT_FALSE(fs::exists(DataFolder()));
   EXPECT_EQ(ReadFileBytes(IniFile()), ini);
+}
+
+// A later start killed while another's data folder dialog shows: "Velmora /P" shows the dialog
+// and waits; a second "Velmora /P" is killed by its process id while it waits for its answer; Esc
+// leaves the dialog. The waiting start ends, the killed start's "/P" shows the dialog once more,
+// and after Esc there "終了" of the main menu ends the program.
+TEST_F(DesktopCheck, AKilledLaterStartLeavesTheWaitingOneItsAnswerAndTheProgramItsEnd) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  if (IsSkipped()) return;
+  WaitForPopupsGone();
+  const auto dialogShown = [&] {
+    return FDesktop->WaitForWindow(
+        FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id && !W.OverrideRedirect; }, StartTimeoutMs);
+  };
+  const std::unique_ptr<QProcess> waiting = Start({"/P"});
+  std::optional<TDesktopWindow> dialog = dialogShown();
+  ASSERT_TRUE(dialog) << "no data folder dialog";
+  ExpectShown(*dialog, "data-folder-dialog-of-a-later-start");
+
+  const std::unique_ptr<QProcess> killed = Start({"/P"});
+  TDesktopSession::WaitUntil([&] { return WaitsOnLocalSocket(killed->processId()); }, StartTimeoutMs);
+  ASSERT_TRUE(WaitsOnLocalSocket(killed->processId())) << "the second start does not wait for its answer";
+  ASSERT_EQ(kill(static_cast<pid_t>(killed->processId()), SIGKILL), 0);
+  ASSERT_TRUE(killed->waitForFinished(StartTimeoutMs));
+  EXPECT_EQ(waiting->state(), QProcess::Running);
+
+  ASSERT_TRUE(FDesktop->Key({"Escape"}));
+  ASSERT_TRUE(waiting->waitForFinished(StartTimeoutMs)) << "the waiting start got no answer";
+  EXPECT_EQ(waiting->exitCode(), 0);
+  // The dialog went before the answer; the killed start's message is handled next.
+  TDesktopSession::WaitUntil([&] { return !FDesktop->Find(dialog->Id); }, 2000);
+  dialog = dialogShown();
+  ASSERT_TRUE(dialog) << "no data folder dialog for the killed start";
+  ExpectShown(*dialog, "data-folder-dialog-of-the-killed-start");
+  ASSERT_TRUE(FDesktop->Key({"Escape"}));
+  WaitForPopupsGone();
+
+  // "終了", the main menu's last entry.
+  ASSERT_TRUE(FDesktop->Key({"Menu", "Up", "Return"}));
+  ASSERT_TRUE(FProgram->waitForFinished(StartTimeoutMs)) << "the program did not end";
+  EXPECT_EQ(FProgram->exitCode(), 0);
 }
 
 // Where no X server can start (here the search path holds none of the desktop's programs), every

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QShowEvent>
 #include <QTimer>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include "app/controls/EditDates.h"
 #include "app/main/MainActions.h"
 #include "platform/controls/ExtCtrls.h"
+#include "foundation/model/Files.h"
 #include "testsupport/HeldToday.h"
 #include "app/tests/MainFixture.h"
 #include "platform/controls/ProgressDialogs.h"
@@ -491,6 +494,88 @@ TEST_F(MainWindowTest, ALaterStartThatLeavesWhileItsMessageIsHandledHarmsNothing
     close(next);
     EXPECT_EQ(OpenBooks(), "a.vld,b.vld");
   }
+}
+
+// A later start killed while another's data folder dialog shows: a "/P" start's dialog shows and
+// that start waits; a second "/P" start is killed by its process id while it waits; Esc leaves the
+// dialog. The waiting start gets its answer and ends, the killed start's "/P" is acted on after it
+// (the dialog once more), and "終了" ends the program.
+TEST_F(MainWindowTest, AKilledLaterStartLeavesTheWaitingOneItsAnswerAndTheProgramItsEnd) {
+  TTempDir runtime;
+  fs::permissions(runtime.Path(), fs::perms::owner_all, fs::perm_options::replace);
+  const TEnvVar runtimeVar("XDG_RUNTIME_DIR", runtime.Path().string());
+  PrepareData({"a.vld"});
+  // The running program's lock, as its start took it: the later starts hand over.
+  const TInstanceHandle lock = CheckSingleInstance(MainWindowClassName, false, false, "Velmora");
+  ASSERT_TRUE(lock && lock->Held());
+  TVelmoraMain* m = Open();
+  App->SetMainForm(m);
+  int handled = 0;
+  const auto handle = m->GetReceiver()->OnCopyData;
+  m->GetReceiver()->OnCopyData = [&](const TCopyDataMessage& M) {
+    ++handled;
+    handle(M);
+  };
+  QProcess waiting;
+  QProcess killed;
+  const auto startLater = [](QProcess& P) { P.start(VELMORA_PROGRAM_DIR "/Velmora", {"/P"}); };
+  TVelmoraDefaultDialog* dialog = GetVelmoraDefaultDialog();
+  const auto escape = [dialog] {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog->Handle(), &key);
+  };
+  // Each step waits for what the one before brought about.
+  int step = 0;
+  const QDeadlineTimer deadline(120000);
+  QTimer steps;
+  QObject::connect(&steps, &QTimer::timeout, [&] {
+    if (deadline.hasExpired()) {
+      ADD_FAILURE() << "stuck at step " << step;
+      steps.stop();
+      m->ExitClick();
+      return;
+    }
+    switch (step) {
+      case 0:
+        if (!dialog->Modal()) return;
+        startLater(killed);
+        break;
+      case 1:
+        // Its message has come: the start waits for its answer.
+        if (m->GetReceiver()->WaitingCount() == 0 && handled < 2) return;
+        ASSERT_EQ(kill(static_cast<pid_t>(killed.processId()), SIGKILL), 0);
+        break;
+      case 2:
+        if (killed.state() != QProcess::NotRunning) return;
+        escape();
+        break;
+      case 3:
+        if (waiting.state() != QProcess::NotRunning) return;
+        EXPECT_EQ(waiting.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(waiting.exitCode(), 0);
+        break;
+      case 4:
+        if (!dialog->Modal()) return;
+        escape();
+        break;
+      case 5:
+        if (dialog->Modal()) return;
+        steps.stop();
+        // "終了" of the main menu.
+        m->GetActions()->Action("ActionExit")->Execute();
+        break;
+    }
+    ++step;
+  });
+  steps.start(10);
+  startLater(waiting);
+  m->RunUntilEnd();
+  EXPECT_EQ(step, 6);
+  EXPECT_EQ(handled, 2);
+  EXPECT_TRUE(Application->GetTerminated());
+  App->SetMainForm(nullptr);
+  App->Resume();
+  Close();
 }
 
 TEST_F(MainWindowTest, ReloadBooksClosesTheNamedBooksBackwardsAndOpensThemInOrder) {

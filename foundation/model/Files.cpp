@@ -243,11 +243,6 @@ TInstanceHandle CheckSingleInstance(const std::string& WindowClassName, bool Not
     ShowFilesMessage("起動中のプログラムを確認するためのフォルダーを用意できません。");
     return nullptr;
   }
-  if (InstanceSocketPath(WindowClassName).empty()) {
-    // The running start could not be reached: its arguments would be lost without a word.
-    ShowFilesMessage("実行中のプログラムに指示を渡すためのソケットを用意できません。");
-    return nullptr;
-  }
   TCopyDataMessage message;
   message.dwData = ShowOther ? CopyDataShowWindow : 0;
   if (!BuildCopyDataText(ProgramParams(), message.Data)) {

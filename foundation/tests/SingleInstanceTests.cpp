@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QPointer>
 #include <QTimer>
 #include <cstdlib>
@@ -290,6 +292,51 @@ TEST_F(SingleInstanceTest, AClientThatLeavesNeverHarmsTheReceiver) {
   }
 }
 
+// A message that comes whole while another is handled (the handling runs an event loop of its own,
+// as the data folder dialog does) waits until that handling has ended, also when its start is
+// killed meanwhile. The waiting start is answered when its handling ends, the killed start's
+// message is handled after it, and the next start is answered.
+TEST_F(SingleInstanceTest, AMessageWaitsForTheHandlingBeforeItWhateverBecomesOfItsStart) {
+  const TInstanceHandle first = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
+  StartReceiver();
+  QProcess killed;
+  std::size_t handledMeanwhile = 0;
+  Receiver->OnCopyData = [&](const TCopyDataMessage& M) {
+    Received.push_back(M);
+    if (Received.size() > 1) return;
+    killed.start(FILES_TEST_HELPER, {"/Q"});
+    for (QDeadlineTimer deadline(60000); Receiver->WaitingCount() == 0 && Received.size() == 1 && !deadline.hasExpired();)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(Receiver->WaitingCount(), 1);
+    // Killed by its process id while it waits for its answer.
+    ASSERT_EQ(kill(static_cast<pid_t>(killed.processId()), SIGKILL), 0);
+    for (QDeadlineTimer deadline(60000); killed.state() != QProcess::NotRunning && !deadline.hasExpired();) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      killed.waitForFinished(10);
+    }
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    handledMeanwhile = Received.size() - 1;
+  };
+  const std::string path = InstanceSocketPath("TVelmoraMain");
+  const std::string message = CopyDataBytes("/P\r\n");
+  const int waiting = ConnectLocalSocket(path, false);
+  ASSERT_GE(waiting, 0);
+  ASSERT_EQ(send(waiting, message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t>(message.size()));
+  EXPECT_TRUE(AnsweredWhileEventsRun(waiting));
+  close(waiting);
+  EXPECT_EQ(handledMeanwhile, 0u);
+  for (QDeadlineTimer deadline(60000); Received.size() < 2 && !deadline.hasExpired();) QCoreApplication::processEvents();
+  ASSERT_EQ(Received.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    std::string params;
+    ReadCopyDataParams(Received[i], params);
+    EXPECT_EQ(params, i == 0 ? "/P\r\n" : "/Q\r\n");
+  }
+  EXPECT_EQ(Receiver->WaitingCount(), 0);
+  EXPECT_EQ(SecondStart({"/R"}), 0);
+  EXPECT_EQ(Received.size(), 3u);
+}
+
 // However long the runtime folder's path, the socket's path fits a socket address: it then lies in
 // a short private folder of the user's own, a socket of its own for each runtime folder, and a
 // second start still finds the first.
@@ -300,8 +347,9 @@ TEST_F(SingleInstanceTest, ALongRuntimeFolderStillHandsOver) {
     fs::create_directories(deep);
     fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
     TEnvVar runtime("XDG_RUNTIME_DIR", deep.string());
-    const std::string path = InstanceSocketPath("TVelmoraMain");
+    const std::string path = InstanceSocketPath("TVelmoraMain", true);
     EXPECT_LE(path.size(), sizeof(sockaddr_un::sun_path) - 1) << path;
+    // Later starts find the socket where the listening start put it.
     EXPECT_EQ(InstanceSocketPath("TVelmoraMain"), path);
     struct stat st {};
     ASSERT_EQ(lstat(fs::path(path).parent_path().c_str(), &st), 0) << path;
@@ -316,4 +364,71 @@ TEST_F(SingleInstanceTest, ALongRuntimeFolderStillHandsOver) {
     Receiver.reset();
   }
   EXPECT_NE(paths[0], paths[1]);
+}
+
+// The short folder under the temporary folder that a long runtime folder's socket goes to may be
+// taken by another user first (a folder or a link of theirs): the socket then lies in a folder of
+// the user's own whose name no one can foresee, later starts find it and hand over without a word,
+// and a new first start uses the same folder again. Where no folder can be made at all, the first
+// start cannot listen (it says so itself) and later starts end quietly, not each with a message.
+TEST_F(SingleInstanceTest, AShortFolderTakenByAnotherUserStillHandsOver) {
+  const std::string uid = std::to_string(geteuid());
+  // The short folders' place of the test: short, as the system's temporary folder is.
+  struct TShortFolders {
+    std::string Base = "/tmp/velmora-short-XXXXXX";
+    TShortFolders() { EXPECT_TRUE(mkdtemp(Base.data())); }
+    ~TShortFolders() {
+      SetShortSocketFolderOverride("");
+      fs::remove_all(Base);
+    }
+  } shortFolders;
+  std::vector<RFolderCase> cases = PrivateFolderCases();
+  // The short folders' place is a file.
+  const RFolderCase noPlace{"no folder can be made", [](const fs::path& P) {
+                              fs::remove(P.parent_path());
+                              WriteFileBytes(P.parent_path(), "");
+                            },
+                            false};
+  cases.push_back(noPlace);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const RFolderCase& c = cases[i];
+    SCOPED_TRACE(c.Name);
+    const bool listens = c.Name != noPlace.Name;
+    const fs::path base = fs::path(shortFolders.Base) / std::to_string(i);
+    fs::create_directory(base);
+    SetShortSocketFolderOverride(base.string());
+    const fs::path predictable = base / ("velmora-" + uid);
+    c.Prepare(predictable);
+    const fs::path deep = tmp.Path() / "run" / std::string(150, 'r') / std::to_string(i);
+    fs::create_directories(deep);
+    fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
+    TEnvVar runtime("XDG_RUNTIME_DIR", deep.string());
+    Received.clear();
+    const TInstanceHandle first = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
+    ASSERT_TRUE(first && first->Held());
+    Receiver = std::make_unique<TCopyDataReceiver>("TVelmoraMain");
+    Receiver->OnCopyData = [this](const TCopyDataMessage& M) { Received.push_back(M); };
+    EXPECT_EQ(Receiver->Listen(), listens);
+    // A later start hands over, or ends quietly where nothing can listen.
+    EXPECT_EQ(SecondStart({"/R"}), 0);
+    EXPECT_EQ(Received.size(), listens ? 1u : 0u);
+    Receiver.reset();
+    if (!listens) continue;
+    const fs::path path = InstanceSocketPath("TVelmoraMain");
+    EXPECT_LE(path.string().size(), sizeof(sockaddr_un::sun_path) - 1) << path;
+    const fs::path folder = path.parent_path();
+    struct stat st {};
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0) << folder;
+    EXPECT_TRUE(S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 0777) == 0700) << folder;
+    EXPECT_EQ(folder == predictable, c.Usable) << folder;
+    if (!c.Usable) {
+      EXPECT_EQ(folder.filename().string().rfind("velmora-" + uid + "-", 0), 0u) << folder;
+    }
+    // The next first start listens in the same folder.
+    StartReceiver();
+    EXPECT_EQ(InstanceSocketPath("TVelmoraMain"), path.string());
+    EXPECT_EQ(SecondStart({"/R"}), 0);
+    EXPECT_EQ(Received.size(), 2u);
+    Receiver.reset();
+  }
 }

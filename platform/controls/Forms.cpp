@@ -121,6 +121,13 @@ void TForm::Hide() { Handle()->hide(); }
 void TForm::Close() { Handle()->close(); }
 
 TModalResult TForm::ShowModal() {
+  if (FModalLoop) {
+    // Shown modally already (a call from an event loop that its showing runs): a second showing
+    // would take over its result and leave the first waiting for ever. It comes to the front; this
+    // call chose nothing.
+    Show();
+    return mrCancel;
+  }
   FModalResult = mrNone;
   Handle()->setWindowModality(Qt::ApplicationModal);
   QEventLoop loop;

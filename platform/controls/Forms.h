@@ -37,7 +37,8 @@ public:
   // Closes the form as the desktop's close button does.
   void Close();
   // Shows the form modally: the caller waits, while the program keeps working, until
-  // ModalResult is set (by a button, Esc or closing the window, which gives mrCancel).
+  // ModalResult is set (by a button, Esc or closing the window, which gives mrCancel). A form
+  // that is shown modally already comes to the front, and the call answers mrCancel at once.
   TModalResult ShowModal();
   TModalResult GetModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult Value);

@@ -13,9 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/system/Cp932.h"
 #include "platform/system/Shell.h"
+#include "platform/system/SysUtils.h"
 
 namespace {
 
@@ -83,6 +85,16 @@ std::string ShortName(const std::string& Text) {
   return name;
 }
 
+std::string& ShortSocketFolderOverride() {
+  static std::string folder;
+  return folder;
+}
+
+// Where the short folders of sockets lie.
+std::string ShortSocketFolderBase() {
+  return ShortSocketFolderOverride().empty() ? std::string("/tmp") : ShortSocketFolderOverride();
+}
+
 // Connects to the socket at Path; -1 with Missing set when nobody listens there.
 int Connect(const std::string& Path, bool& Missing) {
   const int fd = ConnectLocalSocket(Path, true);
@@ -130,18 +142,48 @@ std::string RuntimeFolder() {
   return PrivateFolder(own, true) ? own : std::string();
 }
 
-std::string InstanceSocketPath(const std::string& WindowClassName) {
+std::string InstanceSocketPath(const std::string& WindowClassName, bool MakeFolder) {
   const std::string dir = RuntimeFolder();
   if (dir.empty()) return dir;
   const std::string path = dir + "/" + NameComponent(WindowClassName) + ".socket";
   if (path.size() <= SocketPathLimit) return path;
-  // The runtime folder's path leaves no room for the socket: it goes to the user's own private
-  // folder of the system's temporary folder, whatever $TMPDIR says, under a name made from the
-  // long path, so that starts with different runtime folders never meet. Not an abstract socket
-  // name: another user could take that first.
-  const std::string own = "/tmp/velmora-" + std::to_string(geteuid());
-  return PrivateFolder(own, true) ? own + "/" + ShortName(path) + ".socket" : std::string();
+  // The runtime folder's path leaves no room for the socket: it goes to a short private folder of
+  // the user's own under the system's temporary folder, whatever $TMPDIR says, under a name made
+  // from the long path, so that starts with different runtime folders never meet. Not an abstract
+  // socket name: another user could take that first. The listening start names the folder in the
+  // runtime folder, which no one else can write, and later starts go where it names.
+  const std::string name = "/" + ShortName(path) + ".socket";
+  const std::string place = dir + "/" + NameComponent(WindowClassName) + ".place";
+  const auto usable = [&name](const std::string& Folder) {
+    return !Folder.empty() && Folder[0] == '/' && (Folder + name).size() <= SocketPathLimit &&
+           PrivateFolder(Folder, false);
+  };
+  std::string named;
+  std::getline(std::ifstream(place), named);
+  if (!MakeFolder) return usable(named) ? named + name : std::string();
+  std::string folder = ShortSocketFolderBase() + "/velmora-" + std::to_string(geteuid());
+  if (!PrivateFolder(folder, true)) {
+    // Another user took that name first (a folder or a link of theirs): the folder named before,
+    // else a new one whose name no one can foresee.
+    folder = named;
+    if (!usable(folder)) {
+      std::string unforeseen = ShortSocketFolderBase() + "/velmora-" + std::to_string(geteuid()) + "-XXXXXX";
+      if (!mkdtemp(unforeseen.data())) return std::string();
+      folder = unforeseen;
+    }
+  }
+  if (folder != named) {
+    try {
+      SaveFileSafely(SystemFileName(place), folder + "\n", "", false);
+    } catch (const std::exception&) {
+      // Later starts could not find the socket.
+      return std::string();
+    }
+  }
+  return folder + name;
 }
+
+void SetShortSocketFolderOverride(const std::string& Folder) { ShortSocketFolderOverride() = Folder; }
 
 std::string InstanceLockPath(const std::string& MutexName) {
   const std::string dir = RuntimeFolder();
@@ -171,7 +213,7 @@ TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyData
 }
 
 TCopyDataReceiver::TCopyDataReceiver(const std::string& WindowClassName, QObject* Parent)
-    : QObject(Parent), FPath(InstanceSocketPath(WindowClassName)), FTimer(New<TTimer>()) {
+    : QObject(Parent), FPath(InstanceSocketPath(WindowClassName, true)), FTimer(New<TTimer>()) {
   FTimer->SetEnabled(false);
   FTimer->SetInterval(TickInterval);
   FTimer->OnTimer = [this](TObject*) { Tick(); };
@@ -242,24 +284,43 @@ void TCopyDataReceiver::Read(QLocalSocket* Socket) {
   const QByteArray block = Socket->read(size);
   message.Data.assign(block.constData(), static_cast<std::string::size_type>(block.size()));
   disconnect(Socket, &QLocalSocket::readyRead, this, nullptr);
+  FWaiting.push_back({std::move(message), Socket});
   // Handled from the event loop, not inside the socket's own signal: the handling may run event
   // loops (a modal dialog, a long reload) in which the client leaves and its connection goes.
-  QMetaObject::invokeMethod(
-      this, [this, message, socket = QPointer<QLocalSocket>(Socket)] { Handle(message, socket); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this] { HandleNext(); }, Qt::QueuedConnection);
 }
 
-void TCopyDataReceiver::Handle(const TCopyDataMessage& Message, const QPointer<QLocalSocket>& Socket) {
+void TCopyDataReceiver::HandleNext() {
+  // Called from an event loop that the handling of another message runs: this one waits for its
+  // turn. Handled inside it, a second data folder dialog or reload would run within the first.
+  if (FHandling || FWaiting.empty()) return;
+  RWaiting next = std::move(FWaiting.front());
+  FWaiting.pop_front();
+  FHandling = true;
   const QPointer<TCopyDataReceiver> self(this);
-  if (Window && (Message.dwData & CopyDataShowWindow)) {
-    Window->show();
-    Window->raise();
-    Window->activateWindow();
+  // However the handling ends, its client is answered and the next message gets its turn; unless
+  // the handling ended the receiver, and with it every connection.
+  const auto done = [this, &self, &next] {
+    if (!self) return;
+    FHandling = false;
+    if (QLocalSocket* socket = next.Socket; socket && socket->state() == QLocalSocket::ConnectedState) {
+      socket->write(&AckByte, 1);
+      socket->flush();
+      socket->disconnectFromServer();
+    }
+    if (!FWaiting.empty()) QMetaObject::invokeMethod(this, [this] { HandleNext(); }, Qt::QueuedConnection);
+  };
+  try {
+    if (Window && (next.Message.dwData & CopyDataShowWindow)) {
+      Window->show();
+      Window->raise();
+      Window->activateWindow();
+    }
+    // A copy: the handling may end the receiver and with it its event.
+    if (const auto handler = OnCopyData) handler(next.Message);
+  } catch (...) {
+    done();
+    throw;
   }
-  // A copy: the handling may end the receiver and with it its event.
-  if (const auto handler = OnCopyData) handler(Message);
-  // The answer goes only to a client that is still connected.
-  if (!self || !Socket || Socket->state() != QLocalSocket::ConnectedState) return;
-  Socket->write(&AckByte, 1);
-  Socket->flush();
-  Socket->disconnectFromServer();
+  done();
 }

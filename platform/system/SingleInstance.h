@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,9 +37,14 @@ struct TCopyDataMessage {
 std::string RuntimeFolder();
 // Native path of the socket of a window class and of the lock file of a lock name. The socket's
 // path always fits a local socket address: where the runtime folder's is too long, the socket lies
-// in a short private folder of the user's own; empty when there is no such folder.
-std::string InstanceSocketPath(const std::string& WindowClassName);
+// in a short private folder of the user's own, which the listening start chooses (MakeFolder) and
+// names in the runtime folder, where later starts find it. Empty when there is no such folder (for
+// a later start: none was named yet).
+std::string InstanceSocketPath(const std::string& WindowClassName, bool MakeFolder = false);
 std::string InstanceLockPath(const std::string& MutexName);
+// Makes the short folders of sockets lie in Folder instead of the system's temporary folder (tests
+// use it to stand in a folder of their own); an empty text restores the temporary folder.
+void SetShortSocketFolderOverride(const std::string& Folder);
 
 // An exclusive lock held for the lifetime of the object (released when the process ends, too).
 class TInstanceMutex {
@@ -72,10 +78,13 @@ std::string CopyDataBytes(const TCopyDataMessage& Message);
 TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyDataMessage& Message);
 
 // The receiving window's side: listens on the socket of its window class and hands each message
-// of the same user to OnCopyData from the event loop once it has come whole; the answer goes to a
-// client only while its connection lasts, so a client may leave at any moment. Connections of
-// other users are closed unheard; a connection whose whole message has not come within about two
-// seconds is closed.
+// of the same user to OnCopyData from the event loop once it has come whole, one at a time in the
+// order they came: a message that comes while another is handled (the handling may run event
+// loops, as a modal dialog does) waits until that handling has ended. Each client is answered when
+// its own handling ends, also one that ends with an exception; the answer goes to a client only
+// while its connection lasts, so a client may leave at any moment, and its message is handled all
+// the same. Connections of other users are closed unheard; a connection whose whole message has
+// not come within about two seconds is closed.
 class TCopyDataReceiver : public QObject {
 public:
   // The wait for a whole message: this many ticks of the receiver's timer.
@@ -88,6 +97,8 @@ public:
   bool Listen();
   // The connections whose message has not come whole yet.
   int32_t PendingCount() const { return static_cast<int32_t>(FPending.size()); }
+  // The whole messages waiting for the handling of another to end.
+  int32_t WaitingCount() const { return static_cast<int32_t>(FWaiting.size()); }
   // Runs while connections wait for the rest of their message.
   TTimer* GetTimer() const { return FTimer.get(); }
   // The window to bring to the front when a message asks for it; may stay null.
@@ -99,13 +110,19 @@ private:
     QPointer<QLocalSocket> Socket;
     int32_t Ticks = 0;
   };
+  struct RWaiting {
+    TCopyDataMessage Message;
+    QPointer<QLocalSocket> Socket;
+  };
   void Accept();
   void Read(QLocalSocket* Socket);
-  void Handle(const TCopyDataMessage& Message, const QPointer<QLocalSocket>& Socket);
+  void HandleNext();
   void Tick();
   void Forget(QLocalSocket* Socket);
   std::string FPath;
   QLocalServer* FServer = nullptr;
   std::vector<RPending> FPending;
+  std::deque<RWaiting> FWaiting;
+  bool FHandling = false;
   std::unique_ptr<TTimer> FTimer;
 };

@@ -68,6 +68,23 @@ TEST(FormsTest, ShowModalReturnsTheResultOfHowTheFormWasLeft) {
   }
 }
 
+// Shown modally again from an event loop of its own showing (a second request for the same
+// dialog), the form answers that call at once and stays: the first call gets how it was left.
+TEST(FormsTest, ASecondModalShowingAnswersAtOnceAndTheFirstGetsItsResult) {
+  EnsureQtApp();
+  TTestForm t(true);
+  TModalResult again = mrNone;
+  WhenModalShown([&](QWidget* W) {
+    again = t.Form->ShowModal();
+    EXPECT_TRUE(t.Form->GetVisible());
+    EXPECT_TRUE(t.Form->Modal());
+    ClickButton(W, "OK");
+  });
+  EXPECT_EQ(t.Form->ShowModal(), mrOk);
+  EXPECT_EQ(again, mrCancel);
+  EXPECT_FALSE(t.Form->GetVisible());
+}
+
 TEST(FormsTest, AnchoredControlsFollowTheFormsSize) {
   EnsureQtApp();
   TTestForm t(true);
