@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "app/controls/CoolTabSets.h"
+#include "platform/system/AppEvents.h"
 #include "platform/system/DateTimes.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/system/Cp932.h"
@@ -773,6 +774,60 @@ TEST_F(MainWindowTest, TheAlarmClockStartsAtTheFirstShowAndTheStatusBarShowsTheD
   Application->ProcessMessages();
   EXPECT_TRUE(m->GetFirstShowDone());
   EXPECT_TRUE(m->GetSchedule()->GetTime()->GetEnabled());
+  Close();
+}
+
+// Where the tail of the balloon shown points, on the screen.
+TPoint BalloonTip() {
+  constexpr int32_t tailOffset = 15;
+  const int32_t p = BalloonForm->GetPlacement();
+  const int32_t x = p == bpAboveLeft || p == bpBelowLeft ? BalloonForm->GetWidth() - tailOffset : tailOffset;
+  const int32_t y = p == bpAboveLeft || p == bpAboveRight ? BalloonForm->GetHeight() : 0;
+  return {BalloonForm->GetLeft() + x, BalloonForm->GetTop() + y};
+}
+
+// Today's cell of the page as the today balloon points at it, on the screen.
+TPoint TodayOnScreen(TVelmoraMain* Main) {
+  TPoint p;
+  Main->GetSchedule()->View()->GetScheduleLayout()->GetTodayPoint(p);
+  return Main->GetSchedule()->View()->ClientToScreen(p);
+}
+
+// The today balloon of the first show keeps pointing at today's cell when the desktop moves the
+// window after it showed (it adds the frame, later on a slow machine), and it outlives a
+// deactivation that comes before the window first has the focus (the desktop's late word that the
+// first start's dialog lost it); once the window has had the focus, a deactivation closes it.
+TEST_F(MainWindowTest, TheTodayBalloonFollowsTheWindowAndOutlivesADeactivationBeforeItsFocus) {
+  PrepareData({"a.vld"}, "StartStyleName=2Monthly\r\n");
+  TVelmoraMain* m = Open();
+  m->SetBounds(0, 0, 800, 600);
+  m->Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(m->GetSchedule()->GetStyleName(), "2Monthly");
+  ASSERT_NE(BalloonForm, nullptr) << "the first show's";
+  const TPoint today = TodayOnScreen(m);
+  EXPECT_EQ(BalloonTip(), today);
+  m->SetBounds(40, 30, 800, 600);
+  Application->ProcessMessages();
+  ASSERT_EQ(TodayOnScreen(m), (TPoint{today.X + 40, today.Y + 30}));
+  ASSERT_NE(BalloonForm, nullptr);
+  EXPECT_EQ(BalloonTip(), TodayOnScreen(m));
+  Close();
+
+  // A window that has not had the focus yet.
+  m = Open();
+  m->Show();
+  ASSERT_FALSE(m->Handle()->isActiveWindow()) << "the desktop's activation has not come in yet";
+  m->GetSchedule()->ShowTodayBalloon();
+  ASSERT_NE(BalloonForm, nullptr);
+  NotifyApplicationDeactivated();
+  EXPECT_NE(BalloonForm, nullptr);
+  m->Handle()->activateWindow();
+  Application->ProcessMessages();
+  ASSERT_TRUE(m->Handle()->isActiveWindow());
+  ASSERT_NE(BalloonForm, nullptr);
+  NotifyApplicationDeactivated();
+  EXPECT_EQ(BalloonForm, nullptr);
   Close();
 }
 

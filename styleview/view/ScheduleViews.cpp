@@ -30,6 +30,9 @@ namespace {
 
 constexpr char AddPropertysFileName[] = "AddPropertys.vld";
 
+// The greeting of the today balloon.
+std::string TodayBalloonText() { return "今日は " + DateToStrStyle(TodayDate, 8) + "です。"; }
+
 // Runs Fn on every part of the list that is a T, in part order.
 template <class T, class F>
 void ForEachPart(TLayoutList* Layouts, F Fn) {
@@ -192,8 +195,10 @@ void TScheduleView::ShowTodayBalloon() {
   TPoint p;
   FScheduleLayout->GetTodayPoint(p);
   p = ClientToScreen(p);
-  ShowBalloon(p.X, p.Y, "今日は " + DateToStrStyle(TodayDate, 8) + "です。", bpAuto, 0);
+  ShowBalloon(p.X, p.Y, TodayBalloonText(), bpAuto, 0);
 }
+
+bool TScheduleView::TodayBalloonShown() const { return BalloonForm && BalloonForm->GetText() == TodayBalloonText(); }
 
 void TScheduleView::CloseTodayBalloon() { CloseBalloon(); }
 

@@ -122,6 +122,8 @@ public:
   // The greeting at today's cell.
   void ShowTodayBalloon();
   void CloseTodayBalloon();
+  // Whether the balloon shown is the greeting.
+  bool TodayBalloonShown() const;
   // The picture of the shown date in the image folder, by style name, date, year and month;
   // empty when there is none.
   std::string GetDatePicture();
