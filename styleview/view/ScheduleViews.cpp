@@ -189,7 +189,8 @@ void TScheduleView::SetImeOpen(bool Value) {
 }
 
 void TScheduleView::ShowTodayBalloon() {
-  if (!FScheduleLayout || GetStyle()->GetPaperVisible()) return;
+  // A page that is not on the screen (a hidden window of the resident mode) has no cell to point at.
+  if (!FScheduleLayout || GetStyle()->GetPaperVisible() || !Showing()) return;
   const TScheduleOption* o = FScheduleLayout->GetOption();
   if (o && o->GetCycle() * o->GetTerm() == 1) return;
   TPoint p;
@@ -230,9 +231,8 @@ void TScheduleView::RefreshScheduleLayouts(TScheduleItem* Item) {
   });
 }
 
-void TScheduleView::DayChanged() {
-  if (FScheduleLayout && FScheduleLayout->GetDate() == IncDateEx(TodayDate, 0, 0, -1))
-    FScheduleLayout->Navigate(snToday);
+void TScheduleView::DayChanged(const RDate& Before) {
+  if (FScheduleLayout && FScheduleLayout->GetDate() == Before) FScheduleLayout->Navigate(snToday);
   FAnalyze->Reanalyze();
   Invalidate();
 }

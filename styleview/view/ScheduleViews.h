@@ -129,8 +129,9 @@ public:
   std::string GetDatePicture();
   // Every schedule table shows the date, selects Item and repaints.
   void RefreshScheduleLayouts(TScheduleItem* Item);
-  // Midnight: a table on yesterday moves to today; the analysis is rebuilt.
-  void DayChanged();
+  // Today's date changed (midnight passed or the clock was set to another day); Before is the day
+  // that was today. A table on that day moves to the new today; the analysis is rebuilt.
+  void DayChanged(const RDate& Before);
 
   TLayoutClass GetLayoutClass(int32_t Kind) override;
   void SetActiveLayout(int32_t Index) override;
