@@ -232,7 +232,9 @@ void TVelmoraMain::FormCreate() {
   FSchedule->SetAlign(alClient);
   SetScheduleEvents();
 
-  FDeactivateListener = AddApplicationDeactivateListener([] { CloseBalloon(); });
+  FDeactivateListener = AddApplicationDeactivateListener([this] {
+    if (FHadFocus) CloseBalloon();
+  });
   FPluginFolder = ProgramFolder() + "Plugin/";
   FPlugins = std::make_unique<TPluginLauncher>(FPluginFolder);
   FPlugins->OnGetExecs = [] { return VelmoraOption->GetPluginExecs(); };
@@ -565,10 +567,27 @@ void TVelmoraMain::DoShow() {
   PostFormCall(this, [this] { RunPendingFirstShow(); });
 }
 
+void TVelmoraMain::DoActivate() {
+  TForm::DoActivate();
+  FHadFocus = true;
+}
+
 void TVelmoraMain::Resize() {
   TForm::Resize();
   RunPendingFirstShow();
   LayoutBars();
+  FollowTodayBalloon();
+}
+
+void TVelmoraMain::DoMove() {
+  TForm::DoMove();
+  FollowTodayBalloon();
+}
+
+void TVelmoraMain::FollowTodayBalloon() {
+  // The desktop places a new window (puts its frame around it) after it showed, later on a slow
+  // machine: a balloon shown meanwhile would point beside today's cell.
+  if (FSchedule && FSchedule->View()->TodayBalloonShown()) FSchedule->ShowTodayBalloon();
 }
 
 void TVelmoraMain::RunPendingFirstShow() {
@@ -592,9 +611,6 @@ void TVelmoraMain::LayoutBars() {
 
 void TVelmoraMain::AfterFirstShow() {
   Repaint();
-  // What happened before the window showed is taken first: the desktop's late word that the
-  // program lost the focus when the first-start dialog closed must not close the new balloon.
-  if (Application) Application->ProcessMessages();
   FSchedule->ShowTodayBalloon();
   FPlugins->RunKind(VelmoraOption->GetPluginExecs(), pekStart);
   // From now on the minute events, the alarms and the chime run.

@@ -213,6 +213,8 @@ public:
 
 protected:
   void DoShow() override;
+  void DoActivate() override;
+  void DoMove() override;
   void Resize() override;
 
 private:
@@ -223,6 +225,8 @@ private:
   // or ending the program. False for the end.
   bool AskForMissingDataFolder();
   void AfterFirstShow();
+  // The today balloon keeps pointing at today's cell when the window moved or changed its size.
+  void FollowTodayBalloon();
   void RunPendingFirstShow();
   void CreateBars();
   void SetScheduleEvents();
@@ -253,6 +257,9 @@ private:
   bool FShuttingDown = false;
   bool FUpdatingDate = false;
   int32_t FDeactivateListener = 0;
+  // Whether the window has had the focus: a deactivation before is the desktop's late word about
+  // a window that went before it (the first start's dialog), and leaves the today balloon alone.
+  bool FHadFocus = false;
   bool FStarting = true;
   bool FEndedAtStart = false;
   bool FEndWithoutSaving = false;

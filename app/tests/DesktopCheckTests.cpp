@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -173,6 +174,25 @@ protected:
     return FDesktop->WaitForWindow(FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id; }, TimeoutMs);
   }
 
+  // The window Id once its place has stayed for half a second (a balloon moves when the window it
+  // points into moves just after it showed), or nothing when it went meanwhile.
+  std::optional<TDesktopWindow> Settled(unsigned long Id) {
+    std::optional<TDesktopWindow> last = FDesktop->Find(Id);
+    QElapsedTimer quiet;
+    quiet.start();
+    TDesktopSession::WaitUntil(
+        [&] {
+          const std::optional<TDesktopWindow> now = FDesktop->Find(Id);
+          if (!now || !last || !(now->Rect == last->Rect)) {
+            last = now;
+            quiet.restart();
+          }
+          return !last || quiet.elapsed() >= 500;
+        },
+        10000);
+    return last;
+  }
+
   // Waits until only the main window of the program shows (the today balloon stays 7 seconds).
   void WaitForPopupsGone() {
     TDesktopSession::WaitUntil([&] { return FDesktop->Windows(FPid).size() <= 1; }, 30000);
@@ -238,20 +258,32 @@ protected:
   std::optional<TDesktopWindow> FTodayBalloon;
 };
 
-// At the first start the window shows at 800 x 600, and the today balloon over it. The main menu
-// shows its entries, from the Applications key and from the menu button, and so do the dialogs
-// opened from it, the sidebars and the item edit sidebar's date dialog.
+// At the first start the window shows at 800 x 600, and the today balloon over it, at the place the
+// today button's greeting takes. The main menu shows its entries, from the Applications key and
+// from the menu button, and so do the dialogs opened from it, the sidebars and the item edit
+// sidebar's date dialog.
 TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   EXPECT_EQ(FMain.Rect.Width(), 800);
   EXPECT_EQ(FMain.Rect.Height(), 600);
   // The today balloon of the first show: a shaped hint window over the page, for a few seconds.
-  const std::optional<TDesktopWindow>& balloon = FTodayBalloon;
-  ASSERT_TRUE(balloon) << "no today balloon";
+  ASSERT_TRUE(FTodayBalloon) << "no today balloon";
+  const std::optional<TDesktopWindow> balloon = Settled(FTodayBalloon->Id);
+  ASSERT_TRUE(balloon) << "the today balloon went at once";
   EXPECT_TRUE(balloon->OverrideRedirect);
   ExpectShown(*balloon, "today-balloon");
 
   SettledBars("main-first");
+
+  // The today button greets at the same place: the first balloon points at today's cell where the
+  // window came to be, not where it was before the window manager put its frame around it.
+  ASSERT_TRUE(FDesktop->Click({FMain.Rect.Left + FMain.Rect.Width() / 2, FMain.Rect.Bottom - 21}));
+  std::optional<TDesktopWindow> again = WaitForPopup();
+  ASSERT_TRUE(again) << "no today balloon from the today button";
+  again = Settled(again->Id);
+  ASSERT_TRUE(again) << "the today button's balloon went at once";
+  EXPECT_EQ(again->Rect, balloon->Rect) << "the first balloon's place differs from the today button's";
+  WaitForPopupsGone();
 
   // The Applications key opens the main menu where the window has the focus.
   ASSERT_TRUE(FDesktop->Key({"Menu"}));

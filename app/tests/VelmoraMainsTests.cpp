@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "app/controls/CoolTabSets.h"
+#include "platform/system/AppEvents.h"
 #include "platform/system/DateTimes.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/system/Cp932.h"
@@ -901,6 +902,126 @@ TEST_F(MainWindowTest, TheAlarmClockStartsAtTheFirstShowAndTheStatusBarShowsTheD
   Application->ProcessMessages();
   EXPECT_TRUE(m->GetFirstShowDone());
   EXPECT_TRUE(m->GetSchedule()->GetTime()->GetEnabled());
+  Close();
+}
+
+// The alarm clock's tick that finds another date changes the day in the window, whatever the clock
+// did meanwhile: the page on the old today, its date cursor, the date box and the status bar move
+// to the new today, which the today balloon greets, and the analysis is made for it. A hidden
+// window moves without a balloon; a page on another day stays.
+TEST_F(MainWindowTest, ADayChangeFoundByTheClocksTickMovesThePageTheDateBoxAndTheStatusBar) {
+  const RDate day{2026, 5, 13};
+  TFixedClock clock(TDateTime{day.Year, day.Month, day.Day, 23, 58, 0, 0});
+  TToday heldToday(day);
+  PrepareData({"a.vld"}, "StatusBarVisible=1\r\n");
+  WriteBook("a.vld", "=?/?/? \"本\"\r\n+0 \"今日\"\r\n");  // shown on whatever day is today
+  TVelmoraMain* m = Open();
+  m->Show();
+  Application->ProcessMessages();
+  TSchedule* s = m->GetSchedule();
+  TLayoutSchedule* table = s->View()->GetScheduleLayout();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetDate(), day);
+  TScheduleItem* item = s->GetBooks()->GetList(0)->GetItem(0);
+  TTimer* timer = s->GetTime()->GetTimer();
+  ASSERT_TRUE(timer->GetEnabled());
+  const struct {
+    const char* Name;
+    TDateTime Clock;
+    RDate Today;
+  } steps[] = {
+      {"midnight passed while the program was held up", {2026, 5, 14, 0, 7, 0, 0}, {2026, 5, 14}},
+      {"the clock set back a day", {2026, 5, 13, 0, 7, 10, 0}, {2026, 5, 13}},
+      {"the clock set two days ahead", {2026, 5, 15, 0, 8, 0, 0}, {2026, 5, 15}},
+  };
+  for (const auto& c : steps) {
+    SCOPED_TRACE(c.Name);
+    SetNowOverride(c.Clock);
+    timer->OnTimer(timer);
+    EXPECT_EQ(TodayDate, c.Today);
+    EXPECT_EQ(table->GetDate(), c.Today);
+    EXPECT_EQ(m->GetEditDate()->GetDate(), c.Today);
+    EXPECT_EQ(m->GetMessageStatusBar()->GetDefaultMes(), DateToStrStyle(c.Today, 10));
+    EXPECT_NE(table->Table().FindByItem(c.Today, item), nullptr) << "the analysis of the new day";
+    EXPECT_TRUE(s->View()->TodayBalloonShown());
+    const TRect cell = table->Block().GetDateRect(c.Today);
+    ASSERT_FALSE(table->GetCursorRects().empty());
+    for (const TRect& r : table->GetCursorRects())
+      EXPECT_TRUE(r.Left >= cell.Left && r.Top >= cell.Top && r.Right <= cell.Right && r.Bottom <= cell.Bottom)
+          << "the date cursor on the new day";
+  }
+
+  // The resident mode's hidden window: no balloon beside a page that is not on the screen.
+  CloseBalloon();
+  m->Hide();
+  SetNowOverride(TDateTime{2026, 5, 16, 0, 9, 0, 0});
+  timer->OnTimer(timer);
+  EXPECT_EQ(table->GetDate(), (RDate{2026, 5, 16}));
+  EXPECT_EQ(BalloonForm, nullptr);
+
+  const RDate elsewhere{2026, 6, 20};
+  m->GetEditDate()->SetDate(elsewhere);
+  SetNowOverride(TDateTime{2026, 5, 17, 0, 9, 0, 0});
+  timer->OnTimer(timer);
+  EXPECT_EQ(TodayDate, (RDate{2026, 5, 17}));
+  EXPECT_EQ(table->GetDate(), elsewhere);
+  EXPECT_EQ(m->GetEditDate()->GetDate(), elsewhere);
+  EXPECT_EQ(m->GetMessageStatusBar()->GetDefaultMes(), DateToStrStyle(elsewhere, 10));
+  CloseBalloon();
+  Close();
+}
+
+// Where the tail of the balloon shown points, on the screen.
+TPoint BalloonTip() {
+  constexpr int32_t tailOffset = 15;
+  const int32_t p = BalloonForm->GetPlacement();
+  const int32_t x = p == bpAboveLeft || p == bpBelowLeft ? BalloonForm->GetWidth() - tailOffset : tailOffset;
+  const int32_t y = p == bpAboveLeft || p == bpAboveRight ? BalloonForm->GetHeight() : 0;
+  return {BalloonForm->GetLeft() + x, BalloonForm->GetTop() + y};
+}
+
+// Today's cell of the page as the today balloon points at it, on the screen.
+TPoint TodayOnScreen(TVelmoraMain* Main) {
+  TPoint p;
+  Main->GetSchedule()->View()->GetScheduleLayout()->GetTodayPoint(p);
+  return Main->GetSchedule()->View()->ClientToScreen(p);
+}
+
+// The today balloon of the first show keeps pointing at today's cell when the desktop moves the
+// window after it showed (it adds the frame, later on a slow machine), and it outlives a
+// deactivation that comes before the window first has the focus (the desktop's late word that the
+// first start's dialog lost it); once the window has had the focus, a deactivation closes it.
+TEST_F(MainWindowTest, TheTodayBalloonFollowsTheWindowAndOutlivesADeactivationBeforeItsFocus) {
+  PrepareData({"a.vld"}, "StartStyleName=2Monthly\r\n");
+  TVelmoraMain* m = Open();
+  m->SetBounds(0, 0, 800, 600);
+  m->Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(m->GetSchedule()->GetStyleName(), "2Monthly");
+  ASSERT_NE(BalloonForm, nullptr) << "the first show's";
+  const TPoint today = TodayOnScreen(m);
+  EXPECT_EQ(BalloonTip(), today);
+  m->SetBounds(40, 30, 800, 600);
+  Application->ProcessMessages();
+  ASSERT_EQ(TodayOnScreen(m), (TPoint{today.X + 40, today.Y + 30}));
+  ASSERT_NE(BalloonForm, nullptr);
+  EXPECT_EQ(BalloonTip(), TodayOnScreen(m));
+  Close();
+
+  // A window that has not had the focus yet.
+  m = Open();
+  m->Show();
+  ASSERT_FALSE(m->Handle()->isActiveWindow()) << "the desktop's activation has not come in yet";
+  m->GetSchedule()->ShowTodayBalloon();
+  ASSERT_NE(BalloonForm, nullptr);
+  NotifyApplicationDeactivated();
+  EXPECT_NE(BalloonForm, nullptr);
+  m->Handle()->activateWindow();
+  Application->ProcessMessages();
+  ASSERT_TRUE(m->Handle()->isActiveWindow());
+  ASSERT_NE(BalloonForm, nullptr);
+  NotifyApplicationDeactivated();
+  EXPECT_EQ(BalloonForm, nullptr);
   Close();
 }
 

@@ -330,6 +330,7 @@ bool TControlWidget::event(QEvent* E) {
       return true;
     }
   }
+  if (E->type() == QEvent::WindowActivate && isWindow()) FControl->DoActivate();
   if (E->type() == QEvent::ToolTip) {
     ShowHint(static_cast<QHelpEvent*>(E));
     return true;
@@ -353,7 +354,9 @@ void TControlWidget::paintEvent(QPaintEvent* E) {
 }
 
 void TControlWidget::moveEvent(QMoveEvent*) {
-  if (isWindow()) WindowMoved();
+  if (!isWindow()) return;
+  WindowMoved();
+  if (FControl) FControl->DoMove();
 }
 
 void TControlWidget::resizeEvent(QResizeEvent*) {

@@ -419,6 +419,11 @@ protected:
   virtual void CreateWnd() {}
   // The window was shown by the program.
   virtual void DoShow() {}
+  // The window became the desktop's active window (it or one of its controls takes the keys).
+  virtual void DoActivate() {}
+  // The window's client area moved on the desktop, also where the window's own place stayed (the
+  // desktop put its frame around a new window).
+  virtual void DoMove() {}
   // Keeps the anchored children in place, then fires OnResize.
   void Resize() override;
   void FontChanged() override;

@@ -49,7 +49,7 @@ protected:
   ScheduleTimeTest() : FSavedToday(TodayDate) {
     EnsureQtApp();
     SoundBackendFactory() = [log = Sounds] { return std::make_unique<TRecordingSound>(log); };
-    Clock->OnDayChange = [this](TObject*) { ++DayChanges; };
+    Clock->OnDayChange = [this](const RDate& Before) { DayChanges.push_back(Before); };
     Clock->OnHour = [this](const RTime&) { ++Hours; };
     Clock->OnMinute = [this](const RTime& T) { Minutes.push_back(T); };
     std::filesystem::create_directories(Dir.Path());
@@ -98,7 +98,8 @@ protected:
   TOwned<TSchedulePieceList> Pieces = MakeOwned<TSchedulePieceList>();
   TOwned<TScheduleTime> Clock = MakeOwned<TScheduleTime>(Pieces.get());
   std::string AlarmFile, ChimeFile;
-  int DayChanges = 0;
+  // The day that was today at each day change.
+  std::vector<RDate> DayChanges;
   int Hours = 0;
   std::vector<RTime> Minutes;
 };
@@ -147,12 +148,41 @@ TEST_F(ScheduleTimeTest, MidnightChangesTheDayOnceAndRingsAnAlarmAtZero) {
   TodayDate = Day;
   Timed(next, "a0:00", "深夜");
   MinuteAt(Day, 23, 59);
-  EXPECT_EQ(DayChanges, 0);
+  EXPECT_TRUE(DayChanges.empty());
   MinuteAt(next, 0, 0);
-  EXPECT_EQ(DayChanges, 1);
+  EXPECT_EQ(DayChanges, std::vector<RDate>{Day});
   EXPECT_EQ(TodayDate, next) << "today follows the clock";
   EXPECT_EQ(Sounds->Played, std::vector<std::string>{AlarmFile});
   EXPECT_EQ(NoticeText(), " 深夜 ");
+}
+
+// Every tick that finds another date than the tick before changes the day once, whatever lay
+// between: midnight passed while the program was held up, the clock set days ahead or back, even
+// within one minute of the day.
+TEST_F(ScheduleTimeTest, EveryNewDateChangesTheDayOnceWhateverTheClockDid) {
+  const RDate evening{2025, 6, 9}, next{2025, 6, 11}, later{2025, 6, 14}, back{2025, 6, 13};
+  TodayDate = evening;  // the program started the evening before
+  const struct {
+    const char* Name;
+    RDate Date;
+    int32_t Hour, Min, Sec;
+    std::vector<RDate> Changes;
+  } steps[] = {
+      {"the first tick comes after midnight", Day, 0, 1, 0, {evening}},
+      {"a later minute of the day", Day, 23, 58, 0, {}},
+      {"midnight passed while held up", next, 0, 3, 0, {Day}},
+      {"a tick in the same minute", next, 0, 3, 30, {}},
+      {"the clock set days ahead within the minute", later, 0, 3, 35, {next}},
+      {"the clock set back a day", back, 0, 4, 0, {later}},
+      {"the next minute", back, 0, 5, 0, {}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Name);
+    DayChanges.clear();
+    TickAt(s.Date, s.Hour, s.Min, s.Sec);
+    EXPECT_EQ(DayChanges, s.Changes);
+    EXPECT_EQ(TodayDate, s.Date);
+  }
 }
 
 TEST_F(ScheduleTimeTest, SkippedMinutesAndAClockSetBackRingNothing) {

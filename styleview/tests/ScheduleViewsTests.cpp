@@ -193,7 +193,9 @@ TEST_F(ScheduleViewTest, TheAnalogClockAddsAndRemovesTimesAndADragIsOneUndoStep)
   EXPECT_FALSE(item->Time() && item->Time()->GetCount() > 0) << "a second double-click removes the time";
 }
 
-TEST_F(ScheduleViewTest, AtMidnightATableOnTheOldDayMovesToTheNewDay) {
+// A table on the day that was today moves to the new today, wherever the clock went; a table on
+// another day stays.
+TEST_F(ScheduleViewTest, ADayChangeMovesATableOnTheOldDayToTheNewDay) {
   Control->SelectStyle("Monthly");
   TScheduleList* book = OpenBook({"+0 \"今日\""});  // shown on whatever day is today
   TLayoutSchedule* table = View()->GetScheduleLayout();
@@ -202,15 +204,26 @@ TEST_F(ScheduleViewTest, AtMidnightATableOnTheOldDayMovesToTheNewDay) {
   TScheduleItem* item = Find(book, "今日");
   ASSERT_NE(table->Table().FindByItem(May13, item), nullptr);
   TToday next({2026, 5, 14});
-  View()->DayChanged();
+  View()->DayChanged(May13);
   EXPECT_EQ(table->GetDate(), (RDate{2026, 5, 14}));
+  EXPECT_EQ(View()->GetDate(), (RDate{2026, 5, 14}));
   EXPECT_NE(table->Table().FindByItem({2026, 5, 14}, item), nullptr) << "the new day shows today's item";
   EXPECT_EQ(table->Table().FindByItem(May13, item), nullptr) << "yesterday no longer does";
 
+  // The clock set back a day, then three days ahead.
+  TToday back(May13);
+  View()->DayChanged({2026, 5, 14});
+  EXPECT_EQ(table->GetDate(), May13);
+  EXPECT_NE(table->Table().FindByItem(May13, item), nullptr);
+  TToday ahead({2026, 5, 16});
+  View()->DayChanged(May13);
+  EXPECT_EQ(table->GetDate(), (RDate{2026, 5, 16}));
+
   Control->SetDate({2026, 5, 1});
-  TToday later({2026, 5, 15});
-  View()->DayChanged();
+  TToday later({2026, 5, 17});
+  View()->DayChanged({2026, 5, 16});
   EXPECT_EQ(table->GetDate(), (RDate{2026, 5, 1})) << "a table on another day stays";
+  EXPECT_NE(table->Table().FindByItem({2026, 5, 17}, item), nullptr) << "the analysis follows the day";
 }
 
 // A style's page printed through the view: the table parts reach the paper with the item's current

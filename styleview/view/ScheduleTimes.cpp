@@ -206,12 +206,16 @@ void TScheduleTime::ShowSunNotice(const RTime& Now, bool Sunrise, const std::str
 void TScheduleTime::TimerTick() {
   const TDateTime clock = ::Now();
   const RTime now{clock.Hour, clock.Min};
-  if (now == FLastTime) return;
+  const RDate date = DateTimeToDate(clock);
+  if (now == FLastTime && date == FLastDate) return;
+  // The first tick compares with the today the program started with.
+  const RDate before = FLastDate == NoDate ? TodayDate : FLastDate;
   // A box shown below runs the events: a tick meanwhile finds the minute done.
   FLastTime = now;
-  if (GetToday() != TodayDate) UpdateToday();
+  FLastDate = date;
+  if (date != TodayDate) UpdateToday();
 
-  if (now.Hour == 0 && now.Min == 0 && OnDayChange) OnDayChange(this);
+  if (date != before && OnDayChange) OnDayChange(before);
   if (now.Min == 0 && OnHour) OnHour(now);
   if (OnMinute) OnMinute(now);
 

@@ -1,5 +1,5 @@
 // The alarm clock of the schedule control and its notice: a five-second timer that acts once per
-// new minute (today's date, midnight, full hours and minutes, the first due alarm, the hourly
+// new minute (today's date and its change, full hours and minutes, the first due alarm, the hourly
 // chime, sunrise and sunset), and the notice strip at the top left of the desktop that fades in,
 // stays five seconds and fades out while its sound plays.
 #pragma once
@@ -20,6 +20,8 @@ class TMediaPlayer;
 class TSchedulePieceList;
 
 using TTimeEvent = std::function<void(const RTime& Time)>;
+// The date changed; Before is the day that was today until now.
+using TDayChangeEvent = std::function<void(const RDate& Before)>;
 
 // The notice: frameless, on top of the other windows, shown without taking the focus. One is
 // made on first use and lives as long as the application.
@@ -107,7 +109,9 @@ public:
   void SetSunsetEnabled(bool Value) { FSunsetEnabled = Value; }
   TTimer* GetTimer() const { return FTimer.get(); }
 
-  TNotifyEvent OnDayChange;
+  // Fired by the first tick that finds another date than the tick before (midnight passed, also
+  // while the program was held up, or the clock was set to another day).
+  TDayChangeEvent OnDayChange;
   TTimeEvent OnHour;
   TTimeEvent OnMinute;
 
@@ -120,6 +124,8 @@ private:
   // The clock frees its timer with itself, so that no tick reaches a freed clock.
   TOwned<TTimer> FTimer;
   RTime FLastTime{-1, 0};
+  // The date of the tick that handled FLastTime; none before the first tick.
+  RDate FLastDate = NoDate;
   TSchedulePieceList* FPieces;
   RTime FLastAlarmTime = NoTime;
   // The day FLastAlarmTime belongs to: on another day no minute has been looked up yet.

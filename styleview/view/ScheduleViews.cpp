@@ -30,6 +30,9 @@ namespace {
 
 constexpr char AddPropertysFileName[] = "AddPropertys.vld";
 
+// The greeting of the today balloon.
+std::string TodayBalloonText() { return "今日は " + DateToStrStyle(TodayDate, 8) + "です。"; }
+
 // Runs Fn on every part of the list that is a T, in part order.
 template <class T, class F>
 void ForEachPart(TLayoutList* Layouts, F Fn) {
@@ -187,14 +190,17 @@ void TScheduleView::SetImeOpen(bool Value) {
 }
 
 void TScheduleView::ShowTodayBalloon() {
-  if (!FScheduleLayout || GetStyle()->GetPaperVisible()) return;
+  // A page that is not on the screen (a hidden window of the resident mode) has no cell to point at.
+  if (!FScheduleLayout || GetStyle()->GetPaperVisible() || !Showing()) return;
   const TScheduleOption* o = FScheduleLayout->GetOption();
   if (o && o->GetCycle() * o->GetTerm() == 1) return;
   TPoint p;
   FScheduleLayout->GetTodayPoint(p);
   p = ClientToScreen(p);
-  ShowBalloon(p.X, p.Y, "今日は " + DateToStrStyle(TodayDate, 8) + "です。", bpAuto, 0);
+  ShowBalloon(p.X, p.Y, TodayBalloonText(), bpAuto, 0);
 }
+
+bool TScheduleView::TodayBalloonShown() const { return BalloonForm && BalloonForm->GetText() == TodayBalloonText(); }
 
 void TScheduleView::CloseTodayBalloon() { CloseBalloon(); }
 
@@ -226,9 +232,8 @@ void TScheduleView::RefreshScheduleLayouts(TScheduleItem* Item) {
   });
 }
 
-void TScheduleView::DayChanged() {
-  if (FScheduleLayout && FScheduleLayout->GetDate() == IncDateEx(TodayDate, 0, 0, -1))
-    FScheduleLayout->Navigate(snToday);
+void TScheduleView::DayChanged(const RDate& Before) {
+  if (FScheduleLayout && FScheduleLayout->GetDate() == Before) FScheduleLayout->Navigate(snToday);
   FAnalyze->Reanalyze();
   Invalidate();
 }

@@ -126,13 +126,16 @@ public:
   // The greeting at today's cell.
   void ShowTodayBalloon();
   void CloseTodayBalloon();
+  // Whether the balloon shown is the greeting.
+  bool TodayBalloonShown() const;
   // The picture of the shown date in the image folder, by style name, date, year and month;
   // empty when there is none.
   std::string GetDatePicture();
   // Every schedule table shows the date, selects Item and repaints.
   void RefreshScheduleLayouts(TScheduleItem* Item);
-  // Midnight: a table on yesterday moves to today; the analysis is rebuilt.
-  void DayChanged();
+  // Today's date changed (midnight passed or the clock was set to another day); Before is the day
+  // that was today. A table on that day moves to the new today; the analysis is rebuilt.
+  void DayChanged(const RDate& Before);
 
   TLayoutClass GetLayoutClass(int32_t Kind) override;
   void SetActiveLayout(int32_t Index) override;

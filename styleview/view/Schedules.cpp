@@ -9,7 +9,7 @@
 TSchedule::TSchedule(TControl* AOwner)
     : TBaseControl(AOwner, TDataItemClass::Of<TScheduleStyle>(), ViewClassOf<TScheduleView>()) {
   FTime.reset(New<TScheduleTime>(View()->GetAnalyze()));
-  FTime->OnDayChange = [this](TObject*) { View()->DayChanged(); };
+  FTime->OnDayChange = [this](const RDate& Before) { View()->DayChanged(Before); };
   FTime->OnHour = [this](const RTime& Time) {
     if (OnHour) OnHour(Time);
   };
