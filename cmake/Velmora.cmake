@@ -65,21 +65,27 @@ function(_velmora_test_pch)
   _velmora_test_options(velmora_test_pch)
 endfunction()
 
-# velmora_tests(NAME LIB [BATCHED] [ALONE FILES...] [STORES | STORE_SUITES SUITES...]): one
+# velmora_tests(NAME LIB [BATCHED] [ALONE FILES...] [STORES | STORE_SOURCES FILES...]): one
 # GoogleTest program of every .cpp in tests/, each suite of it a CTest case (velmora_test_groups).
-# STORES marks every suite as a test of what the block stores hold (the label "stores", which the
-# test script runs in the build without the sanitizer as well, where the stores are in use),
-# STORE_SUITES only the suites named. BATCHED compiles the sources in batches of a few files, one
-# translation unit each, so that the code of the headers they share is made once a batch; the
-# helpers a source keeps in its unnamed namespace then meet those of the other sources of its
-# batch. A source whose helper has the name of another source's ("redefinition of ...") is named
-# after ALONE and compiles on its own.
+# STORES marks the program as a test of what the block stores hold, STORE_SOURCES only the sources
+# named: a build with VELMORA_STORE_TESTS (without the sanitizer, where the stores are in use) makes
+# only those programs, of those sources (the target velmora_store_tests). BATCHED compiles the
+# sources in batches of a few files, one translation unit each, so that the code of the headers
+# they share is made once a batch; the helpers a source keeps in its unnamed namespace then meet
+# those of the other sources of its batch. A source whose helper has the name of another source's
+# ("redefinition of ...") is named after ALONE and compiles on its own.
 function(velmora_tests name lib)
   if(NOT VELMORA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(_t "BATCHED;STORES" "" "ALONE;STORE_SUITES" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(_t "BATCHED;STORES" "" "ALONE;STORE_SOURCES" ${ARGN})
+  if(VELMORA_STORE_TESTS AND _t_STORE_SOURCES)
+    list(TRANSFORM _t_STORE_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/tests/ OUTPUT_VARIABLE _srcs)
+  elseif(VELMORA_STORE_TESTS AND NOT _t_STORES)
+    return()
+  else()
+    file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  endif()
   if(NOT _srcs OR NOT TARGET ${lib})
     return()
   endif()
@@ -98,38 +104,32 @@ function(velmora_tests name lib)
   # named in the README there).
   set(VELMORA_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/foundation/tests/reference")
   target_compile_definitions(${name} PRIVATE VELMORA_REFERENCE_DIR="${VELMORA_REFERENCE_DIR}")
-  if(_t_STORES)
-    set(_t_STORE_SUITES ALL)
-  endif()
-  if(_t_STORE_SUITES)
-    # The test programs of the build without the sanitizer (scripts/test.sh).
+  if(VELMORA_STORE_TESTS)
     if(NOT TARGET velmora_store_tests)
       add_custom_target(velmora_store_tests)
     endif()
     add_dependencies(velmora_store_tests ${name})
   endif()
-  velmora_test_groups(${name} "${_t_STORE_SUITES}")
+  velmora_test_groups(${name})
 endfunction()
 
-# velmora_test_groups(TARGET STORE_SUITES): each suite (the cases of a fixture) of the test program
-# TARGET is one CTest case, named after the suite, whose cases run in one process
-# (testsupport/RunGroup.sh); the suites of STORE_SUITES (ALL: every one) carry the label "stores".
+# velmora_test_groups(TARGET): each suite (the cases of a fixture) of the test program TARGET is one
+# CTest case, named after the suite, whose cases run in one process (testsupport/RunGroup.sh).
 # CTest lists the program's cases before it runs the tests whenever the program is newer than the
 # list (VelmoraTestGroups.cmake).
 set(VELMORA_TEST_GROUPS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/VelmoraTestGroups.cmake")
 set(VELMORA_TEST_GROUP_RUNNER "${PROJECT_SOURCE_DIR}/testsupport/RunGroup.sh")
-function(velmora_test_groups target store_suites)
+function(velmora_test_groups target)
   set(_base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   set(_groups "${_base}_groups.cmake")
   string(CONCAT _content
     "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
     "  if(NOT EXISTS \"${_groups}\" OR\n"
     "     NOT \"${_groups}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR\n"
-    "     NOT \"${_groups}\" IS_NEWER_THAN \"${VELMORA_TEST_GROUPS_SCRIPT}\" OR\n"
-    "     NOT \"${_groups}\" IS_NEWER_THAN \"${_base}_include.cmake\")\n"
+    "     NOT \"${_groups}\" IS_NEWER_THAN \"${VELMORA_TEST_GROUPS_SCRIPT}\")\n"
     "    include(\"${VELMORA_TEST_GROUPS_SCRIPT}\")\n"
     "    velmora_write_test_groups(\"$<TARGET_FILE:${target}>\" \"${_groups}\" \"${CMAKE_CURRENT_BINARY_DIR}\"\n"
-    "                              \"${VELMORA_TEST_GROUP_RUNNER}\" \"${store_suites}\")\n"
+    "                              \"${VELMORA_TEST_GROUP_RUNNER}\")\n"
     "  endif()\n"
     "  include(\"${_groups}\")\n"
     "else()\n"

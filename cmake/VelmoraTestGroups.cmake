@@ -8,9 +8,8 @@
 cmake_policy(VERSION 3.25)
 
 # Writes into Out the add_test lines of the suites of the test program Exe, run in WorkDir by the
-# runner Runner. The suites named in StoreSuites (ALL: every suite) test the block stores and
-# carry the label "stores".
-function(velmora_write_test_groups Exe Out WorkDir Runner StoreSuites)
+# runner Runner.
+function(velmora_write_test_groups Exe Out WorkDir Runner)
   execute_process(COMMAND "${Exe}" --gtest_list_tests
                   WORKING_DIRECTORY "${WorkDir}"
                   OUTPUT_VARIABLE _listed
@@ -52,14 +51,10 @@ function(velmora_write_test_groups Exe Out WorkDir Runner StoreSuites)
     # The watch of the test main ends a case that hangs; the group's limit leaves room for every
     # case of a long suite.
     math(EXPR _timeout "300 + 60 * ${_count_${_suite}}")
-    set(_labels "")
-    if(StoreSuites STREQUAL "ALL" OR _suite IN_LIST StoreSuites)
-      set(_labels " LABELS stores")
-    endif()
     string(APPEND _text
            "add_test([==[${_suite}]==] bash [==[${Runner}]==] [==[${Exe}]==] [==[${_suite}]==])\n"
            "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WorkDir}]==] "
-           "TIMEOUT ${_timeout} SKIP_RETURN_CODE 77${_labels})\n")
+           "TIMEOUT ${_timeout} SKIP_RETURN_CODE 77)\n")
   endforeach()
   file(WRITE "${Out}" "${_text}")
 endfunction()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test build (AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs every test in a fresh home, XDG and temporary folder. Then builds the test programs of
-# the block stores without the sanitizer (build/stores), where the stores hand out the objects as in
-# the program people run, and runs the tests labelled "stores" there. The arguments go to both
-# runs of ctest. The end of the output names every skipped and every failed case, and counts them.
+# and runs every test in a fresh home, XDG and temporary folder. Then builds the tests of what the
+# block stores hold without the sanitizer (build/stores: those of the stores themselves, of
+# foundation/ and of styleview/), where the stores hand out the objects as in the program people
+# run, and runs them. The arguments go to both runs of ctest. The end of the output names every
+# skipped and every failed case, and counts the cases.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -16,8 +17,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZ
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build "$build" -j "$jobs"
 # The libraries optimised, the test sources not (as in the test build), no debug information.
-cmake -S "$root" -B "$stores" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1" >/dev/null
+cmake -S "$root" -B "$stores" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_STORE_TESTS=ON \
+  -DVELMORA_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1" >/dev/null
 cmake --build "$stores" -j "$jobs" --target velmora_store_tests
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/velmora-test-run.XXXXXX")
@@ -33,7 +34,7 @@ status=0
 (cd "$build" && VELMORA_TEST_RECORDS="$records/test" ctest --output-on-failure -j "$jobs" "$@") || status=1
 echo
 echo "The tests of the block stores, built without the sanitizer (build/stores):"
-(cd "$stores" && VELMORA_TEST_RECORDS="$records/stores" ctest --output-on-failure -j "$jobs" -L '^stores$' "$@") ||
+(cd "$stores" && VELMORA_TEST_RECORDS="$records/stores" ctest --output-on-failure -j "$jobs" "$@") ||
   status=1
 
 # The runner of each group records how each case ended (testsupport/RunGroup.sh).

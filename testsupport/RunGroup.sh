@@ -8,13 +8,15 @@
 # added, is kept in the folder VELMORA_TEST_RECORDS names (the test script lists the skipped and
 # failed cases from there), else in case-records/ of the working folder.
 # Exit status: 0 when every case passed, 77 when every case was skipped, 1 otherwise.
+# Where all goes well the runner starts no program but the test program: it runs once for each
+# suite of the test run.
 set -uo pipefail
 program=$1
 suite=$2
 records=${VELMORA_TEST_RECORDS:-$PWD/case-records}
-mkdir -p "$records"
+[[ -d $records ]] || mkdir -p "$records"
 record="$records/${program##*/}.${suite//\//_}"
-: >"$record.txt"
+exec 3>"$record.txt"
 
 filter="$suite.*"
 planned=()
@@ -23,32 +25,29 @@ failed=0
 skipped=0
 runs=0
 while :; do
-  rm -f "$record.run"
-  VELMORA_CASE_PROGRESS="$record.run" "$program" "--gtest_filter=$filter"
+  : >"$record.run"
+  VELMORA_CASE_PROGRESS="$record.run" "$program" "--gtest_filter=$filter" 3>&-
   status=$?
   runs=$((runs + 1))
   current=
   ended=
   progress=0
   caseFailed=0
-  if [[ -f $record.run ]]; then
-    while read -r kind name rest; do
-      case $kind in
-        planned) ((runs == 1)) && planned+=("$name") ;;
-        started) current=$name ;;
-        passed | failed | skipped)
-          reported[$name]=1
-          current=
-          progress=1
-          [[ $kind == failed ]] && caseFailed=1
-          [[ $kind == skipped ]] && skipped=$((skipped + 1))
-          ;;
-        ended) ended="$name${rest:+ $rest}" ;;
-      esac
-    done <"$record.run"
-    cat "$record.run" >>"$record.txt"
-    rm -f "$record.run"
-  fi
+  while read -r kind name rest; do
+    echo "$kind $name${rest:+ $rest}" >&3
+    case $kind in
+      planned) ((runs == 1)) && planned+=("$name") ;;
+      started) current=$name ;;
+      passed | failed | skipped)
+        reported[$name]=1
+        current=
+        progress=1
+        [[ $kind == failed ]] && caseFailed=1
+        [[ $kind == skipped ]] && skipped=$((skipped + 1))
+        ;;
+      ended) ended="$name${rest:+ $rest}" ;;
+    esac
+  done <"$record.run"
   ((status != 0 || caseFailed)) && failed=1
   # What ended the process: the test main's word, else the signal or the exit status.
   why=$ended
@@ -61,7 +60,7 @@ while :; do
   fi
   if [[ -n $current ]]; then
     echo "[  FAILED  ] $current ($why)"
-    echo "crashed $current $why" >>"$record.txt"
+    echo "crashed $current $why" >&3
     reported[$current]=1
     progress=1
     failed=1
@@ -79,7 +78,7 @@ while :; do
       else
         echo "[  FAILED  ] $suite (the process ended after its cases, $why)"
       fi
-      echo "crashed $suite $why" >>"$record.txt"
+      echo "crashed $suite $why" >&3
     fi
     break
   fi
@@ -88,7 +87,7 @@ while :; do
     # them can run.
     for name in "${remaining[@]}"; do
       echo "[  FAILED  ] $name (not run: the process ended before it, $why)"
-      echo "crashed $name not run: the process ended before it, $why" >>"$record.txt"
+      echo "crashed $name not run: the process ended before it, $why" >&3
     done
     break
   fi
