@@ -10,4 +10,5 @@ enum TImportResult : int {
   irWriteFailed = 4,
   irWrittenCut = 5,  // written, but the step limit or the bound of an event's lines ended a repeating
                      // event before the window's end
+  irCutOff = 6,      // the text ended before the calendar did (a transfer cut off): nothing written
 };
