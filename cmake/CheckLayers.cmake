@@ -13,9 +13,11 @@
 # is a path that climbs with ".." to no file of the repository, which another include folder could
 # turn into any header. A header of an odd name that a source includes is read in its turn.
 #
-# Run as a test: cmake -DROOT=<repository> [-DTARGETS=<record>] -P CheckLayers.cmake, where the
-# record (cmake/LayerRecord.cmake writes it at configure time) lists each target of the build with
-# its folder, what it links and its include folders. Every breach is printed with its file and the
+# Run as a test: cmake -DROOT=<repository> [-DTARGETS=<record>] [-DBUILD=<build folder>
+# -DNINJA=<ninja> | -DDEPS=<its "ninja -t deps">] -P CheckLayers.cmake, where the record
+# (cmake/LayerRecord.cmake writes it at configure time) lists each target of the build with its
+# folder, what it links and its include folders, and Ninja's record of the built objects gives the
+# headers each one read. Every breach is printed with its file and the
 # header it reads (or the target and the library it links), and the run fails when there is one.
 
 cmake_policy(VERSION 3.25)
@@ -303,7 +305,72 @@ if(TARGETS)
   endforeach()
 endif()
 
-if(_breaches GREATER 0)
-  message(FATAL_ERROR "${_breaches} breach(es) of the layers (${_read} sources, ${_targets_read} targets read)")
+# The headers each object of the build really read, as Ninja recorded them: what the reading of
+# the sources above could miss (a header reached through another include folder, say). The
+# objects of a library may read its layer and those below, those of a program or a test their
+# folder's layer and below with testsupport and bench; a unity object compiles several sources, so
+# a breach names the object and its target.
+set(_objects_read 0)
+if(DEPS OR NINJA)
+  if(DEPS)
+    file(READ "${DEPS}" _deps)
+  else()
+    execute_process(COMMAND "${NINJA}" -C "${BUILD}" -t deps OUTPUT_VARIABLE _deps RESULT_VARIABLE _result
+                    ERROR_QUIET)
+    if(NOT _result EQUAL 0)
+      set(_deps "")
+    endif()
+  endif()
+  get_filename_component(BUILD "${BUILD}" ABSOLUTE)
+  string(REPLACE ";" " " _deps "${_deps}")
+  # Each object's line, and each header of the project it read (what lies under /usr is not ours).
+  string(REGEX MATCHALL "\n[^ \n][^\n]*: #deps|\n    [^\n]+" _entries "\n${_deps}")
+  list(FILTER _entries EXCLUDE REGEX "^\n    /usr/")
+  set(_object "")
+  foreach(_entry IN LISTS _entries)
+    if(_entry MATCHES "^\n([^ ][^\n]*): #deps$")
+      set(_object "${CMAKE_MATCH_1}")
+      math(EXPR _objects_read "${_objects_read} + 1")
+      set(_target "")
+      if(_object MATCHES "^((.*)/)?CMakeFiles/([^/]+)\\.dir/")
+        set(_target "${CMAKE_MATCH_3}")
+        string(REGEX MATCH "^[^/]+" _top "${CMAKE_MATCH_2}")
+        string(REGEX MATCH "^velmora_(.+)$" _ "${_target}")
+        if(CMAKE_MATCH_1 IN_LIST _libraries OR CMAKE_MATCH_1 STREQUAL "testsupport")
+          _velmora_allowed_folders("${CMAKE_MATCH_1}/" _allowed)
+        elseif(_top IN_LIST _ruled)
+          _velmora_allowed_folders("${_top}/tests/" _allowed)
+        else()
+          set(_allowed ${_ruled})
+        endif()
+        string(REPLACE ";" ", " _may "${_allowed}")
+      endif()
+      continue()
+    endif()
+    if(NOT _target)
+      continue()
+    endif()
+    string(STRIP "${_entry}" _header)
+    if(NOT IS_ABSOLUTE "${_header}")
+      set(_header "${BUILD}/${_header}")
+    endif()
+    cmake_path(NORMAL_PATH _header)
+    cmake_path(IS_PREFIX ROOT "${_header}" NORMALIZE _inside)
+    if(NOT _inside)
+      continue()
+    endif()
+    cmake_path(RELATIVE_PATH _header BASE_DIRECTORY "${ROOT}")
+    string(REGEX MATCH "^[^/]+" _folder "${_header}")
+    if(_folder IN_LIST _ruled AND NOT _folder IN_LIST _allowed AND NOT _reported_${_target}_${_header})
+      set(_reported_${_target}_${_header} TRUE)
+      math(EXPR _breaches "${_breaches} + 1")
+      message("${_object}: ${_target} read \"${_header}\" from a layer above it (it may read ${_may})")
+    endif()
+  endforeach()
 endif()
-message("The layers hold: ${_read} sources, ${_targets_read} targets read")
+
+if(_breaches GREATER 0)
+  message(FATAL_ERROR "${_breaches} breach(es) of the layers (${_read} sources, ${_targets_read} targets, "
+          "${_objects_read} objects read)")
+endif()
+message("The layers hold: ${_read} sources, ${_targets_read} targets, ${_objects_read} objects read")

@@ -1,6 +1,7 @@
 # The layer check (cmake/CheckLayers.cmake) on the small trees of layers/: in breaches/ it names
-# each breach, in every form an include can take and in the targets' links and include folders,
-# and nothing else (not an include in a comment or a string); clean/ passes.
+# each breach, in every form an include can take, in the targets' links and include folders and in
+# the headers the objects read (the tree's ninja-deps.txt, as "ninja -t deps" prints them), and
+# nothing else (not an include in a comment or a string); clean/ passes.
 # Run as a test: cmake -P CheckLayersTests.cmake
 
 cmake_policy(VERSION 3.25)
@@ -12,7 +13,7 @@ set(_failures 0)
 # Runs the check on the tree Tree; its result into Result, the lines naming a breach into Lines.
 function(_velmora_check_tree Tree Result Lines)
   execute_process(COMMAND "${CMAKE_COMMAND}" "-DROOT=${_trees}/${Tree}" "-DTARGETS=${_trees}/${Tree}/targets.cmake"
-                  -P "${_check}" RESULT_VARIABLE _result OUTPUT_VARIABLE _output ERROR_VARIABLE _output)
+                  "-DDEPS=${_trees}/${Tree}/ninja-deps.txt" "-DBUILD=${_trees}/${Tree}/build/test" -P "${_check}" RESULT_VARIABLE _result OUTPUT_VARIABLE _output ERROR_VARIABLE _output)
   # A ";" of a line would split it as a list item: it reads as ",".
   string(REPLACE ";" "," _output "${_output}")
   string(REPLACE "\n" ";" _output "${_output}")
@@ -46,6 +47,9 @@ set(_expected
   "foundation/CMakeLists.txt: velmora_foundation links velmora_app through velmora_glue from a layer above it (it may link velmora_platform)"
   "editor/CMakeLists.txt: velmora_editor links velmora_testsupport from a layer above it (it may link velmora_platform, velmora_foundation)"
   "platform/CMakeLists.txt: platform_tests links velmora_editor from a layer above it (it may link velmora_platform, velmora_testsupport)"
+  # Headers an object read, whatever the include said: one report a target and header.
+  "platform/CMakeFiles/velmora_platform.dir/Unity/unity_0_cxx.cxx.o: velmora_platform read \"app/main/VelmoraMains.h\" ${_platform_reads_mains}"
+  "foundation/CMakeFiles/foundation_tests.dir/tests/BooksTests.cpp.o: foundation_tests read \"styleview/table/ScheduleTables.h\" from a layer above it (it may read platform, foundation, testsupport, bench)"
   # Include folders inside a layer, as a folder and as a flag.
   "foundation/CMakeLists.txt: velmora_foundation reads the include folder app/main (the one include folder of the sources is the repository's root)"
   "foundation/CMakeLists.txt: velmora_foundation reads the include folder styleview/table (the one include folder of the sources is the repository's root)"
