@@ -35,6 +35,7 @@ set(_expected
   "platform/system/AfterComment.cpp: includes \"app/main/VelmoraMains.h\" ${_platform_reads_mains}"
   "platform/system/AfterLongComment.cpp: includes \"app/main/VelmoraMains.h\" ${_platform_reads_mains}"
   "platform/system/Digraph.cpp: includes \"app/main/VelmoraMains.h\" ${_platform_reads_mains}"
+  "platform/system/IncludeNext.h: includes <app/main/VelmoraMains.h> ${_platform_reads_mains}"
   "platform/system/CommentMarkInString.cpp: includes \"app/main/VelmoraMains.h\" ${_platform_reads_mains}"
   # A file of another name, read because a source includes it.
   "platform/system/Tables.def: includes \"app/main/VelmoraMains.h\" ${_platform_reads_mains}"
