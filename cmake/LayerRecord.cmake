@@ -3,6 +3,7 @@
 # as written, and link options) and where its sources look for headers (include folders and compile
 # options). Called once every target is made, at the end of the top CMakeLists.txt.
 
+# The targets made in the folder Dir and in those below it, into Out.
 function(_velmora_targets_under Dir Out)
   get_property(_targets DIRECTORY "${Dir}" PROPERTY BUILDSYSTEM_TARGETS)
   get_property(_subdirectories DIRECTORY "${Dir}" PROPERTY SUBDIRECTORIES)
@@ -13,7 +14,7 @@ function(_velmora_targets_under Dir Out)
   set(${Out} "${_targets}" PARENT_SCOPE)
 endfunction()
 
-# The values of the properties Properties of Target, as one list, into Out; a target named by an
+# The values of Target's properties named after Out, as one list, into Out; a target named by an
 # alias is written by its own name.
 function(_velmora_target_values Target Out)
   set(_values)
