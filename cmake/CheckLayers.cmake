@@ -1,18 +1,34 @@
-# The layer rule of the libraries, checked over every source: a library's sources include only its
-# own headers and those of the libraries below it (platform <- foundation <- editor <- styleview <-
-# app <- plugins). Inside plugins/, each program's folder includes only itself and plugins/common,
-# which includes no program's folder. testsupport/ sits on platform and foundation and is read by
-# tests alone; a library's tests/ may read testsupport/ and the data generators of bench/ too.
-# Run as a test: cmake -DROOT=<repository> -P CheckLayers.cmake; every breach is printed with its
-# file and the header it reads, and the run fails when there is one.
+# The layer rule of the libraries: a library's sources include only its own headers and those of
+# the libraries below it (platform <- foundation <- editor <- styleview <- app <- plugins), and a
+# library links only the libraries below it. Inside plugins/, each program's folder includes only
+# itself and plugins/common, which includes no program's folder. testsupport/ sits on platform and
+# foundation and is read by tests alone; a library's tests/ may read testsupport/ and the data
+# generators of bench/ too.
+#
+# The includes are read as the compiler reads them: continued lines are joined and comments
+# dropped (a comment mark inside a string literal is no comment), "" and <> both count, as does the
+# digraph "%:include", and a header is found beside the including file (the "" form) or from the
+# repository's root, the one include folder, so that "../x.h" and "platform/../app/x.h" name the
+# header they reach. An include whose header is not written out (through a macro) is refused, as
+# is a path that climbs with ".." to no file of the repository, which another include folder could
+# turn into any header. A header of an odd name that a source includes is read in its turn.
+#
+# Run as a test: cmake -DROOT=<repository> [-DTARGETS=<record>] [-DBUILD=<build folder>
+# -DNINJA=<ninja> | -DDEPS=<its "ninja -t deps">] -P CheckLayers.cmake, where the record
+# (cmake/LayerRecord.cmake writes it at configure time) lists each target of the build with its
+# folder, what it links and its include folders, and Ninja's record of the built objects gives the
+# headers each one read. Every breach is printed with its file and the
+# header it reads (or the target and the library it links), and the run fails when there is one.
 
 cmake_policy(VERSION 3.25)
 
 if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers.cmake needs -DROOT=<repository>")
 endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 set(_libraries platform foundation editor styleview app plugins)
+set(_ruled ${_libraries} testsupport bench)
 set(_plugin_programs birthday diary download import)
 
 # The top folders File (a path from the root) may include, into the variable Out.
@@ -55,41 +71,306 @@ function(_velmora_plugin_include_allowed File Header Out)
   set(${Out} ${_ok} PARENT_SCOPE)
 endfunction()
 
+# The tokens that hide a comment mark from the reader: numbers with digit separators, string and
+# character literals and raw strings (without a delimiter); then the comments themselves. One pass
+# keeps each token (group 1) and drops the comments that follow it; the text to read begins with a
+# newline, so that a comment always follows some token.
+set(_number "[0-9][0-9A-Za-z_.]*('[0-9A-Za-z_]+)+")
+set(_string "\"[^\"\\\n]*(\\\\.[^\"\\\n]*)*\"")
+set(_character "'[^'\\\n]*(\\\\.[^'\\\n]*)*'")
+set(_raw_string "R\"\\([^)]*(\\)+[^)\"][^)]*)*\\)+\"")
+set(_block_comment "/\\*[^*]*\\*+([^*/][^*]*\\*+)*/")
+set(_line_comment "//[^\n]*")
+set(_token_then_comments
+    "(${_number}|${_string}|${_character}|${_raw_string}|[^/\"'R0-9]+|/[^*/]|[^/])(${_block_comment}|${_line_comment})*")
+
+# The include directives of File (a path from the root) as the compiler sees them, one a list item,
+# each from its "#" (or the digraph "%:") on, into the variable Out.
+function(_velmora_include_directives File Out)
+  file(READ "${ROOT}/${File}" _text)
+  string(REGEX REPLACE "\\\\[ \t]*\r?\n" "" _text "${_text}")
+  string(REGEX REPLACE "${_token_then_comments}" "\\1" _text "\n${_text}")
+  # A raw string's lines are no directives.
+  string(REGEX REPLACE "${_raw_string}" "" _text "${_text}")
+  string(REPLACE ";" " " _text "${_text}")
+  string(REGEX MATCHALL "\n[ \t\r]*(#|%:)[ \t]*(include_next|include|import)([^A-Za-z0-9_\n][^\n]*)?" _lines "${_text}")
+  list(TRANSFORM _lines REPLACE "^\n[ \t\r]*" "")
+  list(TRANSFORM _lines STRIP)
+  set(${Out} "${_lines}" PARENT_SCOPE)
+endfunction()
+
+# The path from the root of the file that the include of Header (Kind "quote" or "angle") in File
+# reaches, into the variable Out: empty when it is no file of the repository.
+function(_velmora_resolve_include File Kind Header Out)
+  set(_found "")
+  if(IS_ABSOLUTE "${Header}")
+    set(_candidates "${Header}")
+  else()
+    set(_candidates)
+    if(Kind STREQUAL "quote")
+      get_filename_component(_dir "${ROOT}/${File}" DIRECTORY)
+      list(APPEND _candidates "${_dir}/${Header}")
+    endif()
+    list(APPEND _candidates "${ROOT}/${Header}")
+  endif()
+  foreach(_candidate IN LISTS _candidates)
+    cmake_path(NORMAL_PATH _candidate)
+    cmake_path(IS_PREFIX ROOT "${_candidate}" NORMALIZE _inside)
+    if(_inside)
+      cmake_path(RELATIVE_PATH _candidate BASE_DIRECTORY "${ROOT}" OUTPUT_VARIABLE _relative)
+    endif()
+    # The "" form reads the file beside the includer when there is one, else it searches the
+    # include folders as <> does.
+    if(EXISTS "${_candidate}" AND NOT IS_DIRECTORY "${_candidate}")
+      if(_inside)
+        set(_found "${_relative}")
+      endif()
+      break()
+    endif()
+    # A header yet to be made, or a wrong name the compiler refuses, is ruled by its path all the same.
+    if(_inside)
+      set(_found "${_relative}")
+    endif()
+  endforeach()
+  set(${Out} "${_found}" PARENT_SCOPE)
+endfunction()
+
 file(GLOB_RECURSE _sources RELATIVE "${ROOT}" "${ROOT}/platform/*" "${ROOT}/foundation/*" "${ROOT}/editor/*"
      "${ROOT}/styleview/*" "${ROOT}/app/*" "${ROOT}/plugins/*" "${ROOT}/testsupport/*" "${ROOT}/bench/*")
-list(FILTER _sources INCLUDE REGEX "\\.(h|hpp|cpp|cc|inc)$")
+list(FILTER _sources INCLUDE REGEX "\\.(h|hh|hpp|hxx|inc|ipp|tcc|c|cc|cpp|cxx)$")
+foreach(_file IN LISTS _sources)
+  set(_queued_${_file} TRUE)
+endforeach()
 
 set(_breaches 0)
-foreach(_file IN LISTS _sources)
+set(_read 0)
+# The sources, then each header of the ruled folders they reach that is not among them.
+while(_sources)
+  list(POP_FRONT _sources _file)
+  math(EXPR _read "${_read} + 1")
   _velmora_allowed_folders("${_file}" _allowed)
-  file(STRINGS "${ROOT}/${_file}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-  foreach(_line IN LISTS _lines)
-    if(NOT _line MATCHES "#[ \t]*include[ \t]*\"(([^/\"]+)/[^\"]*)\"")
+  string(REPLACE ";" ", " _may "${_allowed}")
+  _velmora_include_directives("${_file}" _directives)
+  foreach(_directive IN LISTS _directives)
+    if(_directive MATCHES "^(#|%:)[ \t]*[a-z_]+[ \t]*\"([^\"]*)\"")
+      set(_kind quote)
+      set(_written "\"${CMAKE_MATCH_2}\"")
+    elseif(_directive MATCHES "^(#|%:)[ \t]*[a-z_]+[ \t]*<([^>]*)>")
+      set(_kind angle)
+      set(_written "<${CMAKE_MATCH_2}>")
+    else()
+      math(EXPR _breaches "${_breaches} + 1")
+      message("${_file}: includes a header that is not written out (${_directive}); name the header "
+              "in the include itself")
       continue()
     endif()
-    set(_header "${CMAKE_MATCH_1}")
-    set(_folder "${CMAKE_MATCH_2}")
-    # Only the project's own folders are ruled here; a path of another kind is no layer's.
-    if(NOT _folder IN_LIST _libraries AND NOT _folder STREQUAL "testsupport" AND NOT _folder STREQUAL "bench")
+    set(_header "${CMAKE_MATCH_2}")
+    _velmora_resolve_include("${_file}" ${_kind} "${_header}" _reached)
+    if(NOT _reached)
+      if(_header MATCHES "(^|/)\\.\\.(/|$)")
+        math(EXPR _breaches "${_breaches} + 1")
+        message("${_file}: includes ${_written}, which climbs with \"..\" to no file of the repository "
+                "(a header is named by its path from the root)")
+      endif()
       continue()
+    endif()
+    string(REGEX MATCH "^[^/]+" _folder "${_reached}")
+    # Only the project's own folders are ruled here; a path of another kind is no layer's.
+    if(NOT _folder IN_LIST _ruled)
+      continue()
+    endif()
+    set(_shown "${_written}")
+    if(NOT _header STREQUAL _reached)
+      string(APPEND _shown " (${_reached})")
     endif()
     if(NOT _folder IN_LIST _allowed)
       math(EXPR _breaches "${_breaches} + 1")
-      string(REPLACE ";" ", " _may "${_allowed}")
-      message("${_file}: includes \"${_header}\" from a layer above it (it may read ${_may})")
+      message("${_file}: includes ${_shown} from a layer above it (it may read ${_may})")
     elseif(_folder STREQUAL "plugins" AND _file MATCHES "^plugins/")
-      _velmora_plugin_include_allowed("${_file}" "${_header}" _ok)
+      _velmora_plugin_include_allowed("${_file}" "${_reached}" _ok)
       if(NOT _ok)
         math(EXPR _breaches "${_breaches} + 1")
-        message("${_file}: includes \"${_header}\" of another plug-in program (what two share "
+        message("${_file}: includes ${_shown} of another plug-in program (what two share "
                 "belongs in plugins/common)")
       endif()
     endif()
+    if(NOT _queued_${_reached} AND EXISTS "${ROOT}/${_reached}")
+      set(_queued_${_reached} TRUE)
+      list(APPEND _sources "${_reached}")
+    endif()
   endforeach()
-endforeach()
+endwhile()
 
-list(LENGTH _sources _count)
-if(_breaches GREATER 0)
-  message(FATAL_ERROR "${_breaches} include(s) break the layers (${_count} sources read)")
+# The targets' links and include folders, from the record of the configured build.
+set(_targets_read 0)
+if(TARGETS)
+  include("${TARGETS}")
+  list(LENGTH VELMORA_TARGETS _targets_read)
+  # Paths in the record are written from the repository's root as "<root>".
+  set(_root_mark "<root>")
+
+  # The targets of the record each target names among what it links, into velmora_links_<target>.
+  foreach(_target IN LISTS VELMORA_TARGETS)
+    string(REPLACE "${VELMORA_RECORD_ROOT}" "${_root_mark}" _text "${VELMORA_LINKS_${_target}}")
+    set(velmora_links_${_target})
+    foreach(_other IN LISTS VELMORA_TARGETS)
+      string(REGEX REPLACE "([][+.*?^$()|\\])" "\\\\\\1" _name "${_other}")
+      # An item is the target itself, a generator expression round it, its file or -l flag.
+      if(NOT _other STREQUAL _target AND
+         _text MATCHES "(^|[^A-Za-z0-9_]|[^A-Za-z0-9_]lib|-l)${_name}([^A-Za-z0-9_]|$)")
+        list(APPEND velmora_links_${_target} ${_other})
+      endif()
+    endforeach()
+  endforeach()
+
+  foreach(_target IN LISTS VELMORA_TARGETS)
+    set(_dir "${VELMORA_DIR_${_target}}")
+    set(_where "CMakeLists.txt")
+    if(_dir)
+      set(_where "${_dir}/CMakeLists.txt")
+    endif()
+    string(REGEX MATCH "^[^/]+" _top "${_dir}")
+    # What the target may link: a library the libraries below it, another target (a program or a
+    # test) those of its folder's layer and below, with testsupport.
+    string(REGEX MATCH "^velmora_(.+)$" _ "${_target}")
+    set(_own "${CMAKE_MATCH_1}")
+    if(_own IN_LIST _libraries)
+      list(FIND _libraries "${_own}" _rank)
+      list(SUBLIST _libraries 0 ${_rank} _may_link)
+    elseif(_own STREQUAL "testsupport")
+      set(_may_link platform foundation)
+    elseif(_top IN_LIST _libraries)
+      list(FIND _libraries "${_top}" _rank)
+      math(EXPR _rank "${_rank} + 1")
+      list(SUBLIST _libraries 0 ${_rank} _may_link)
+      list(APPEND _may_link testsupport)
+    else()
+      set(_may_link ${_libraries} testsupport)
+    endif()
+    list(TRANSFORM _may_link PREPEND "velmora_" OUTPUT_VARIABLE _may_link_targets)
+
+    # Each library the target links, itself or through a target of another kind (an interface
+    # library, say); what a library links is that library's own breach.
+    set(_reported)
+    foreach(_direct IN LISTS velmora_links_${_target})
+      set(_reach "${_direct}")
+      set(_queue "${_direct}")
+      while(_queue)
+        list(POP_FRONT _queue _next)
+        string(REGEX MATCH "^velmora_(.+)$" _ "${_next}")
+        if(CMAKE_MATCH_1 IN_LIST _ruled)
+          continue()
+        endif()
+        foreach(_further IN LISTS velmora_links_${_next})
+          if(NOT _further IN_LIST _reach AND NOT _further STREQUAL _target)
+            list(APPEND _reach "${_further}")
+            list(APPEND _queue "${_further}")
+          endif()
+        endforeach()
+      endwhile()
+      foreach(_library IN LISTS _reach)
+        string(REGEX MATCH "^velmora_(.+)$" _ "${_library}")
+        if(NOT CMAKE_MATCH_1 IN_LIST _ruled OR _library IN_LIST _may_link_targets
+           OR _library IN_LIST _reported OR _library STREQUAL _target)
+          continue()
+        endif()
+        list(APPEND _reported "${_library}")
+        set(_through "")
+        if(NOT _library STREQUAL _direct)
+          set(_through " through ${_direct}")
+        endif()
+        string(REPLACE ";" ", " _may "${_may_link_targets}")
+        if(NOT _may)
+          set(_may "nothing of the project")
+        endif()
+        math(EXPR _breaches "${_breaches} + 1")
+        message("${_where}: ${_target} links ${_library}${_through} from a layer above it (it may link ${_may})")
+      endforeach()
+    endforeach()
+
+    # The one include folder of the sources is the root: a folder inside a layer would let a
+    # source reach that layer's headers by a shorter name.
+    string(REPLACE "${VELMORA_RECORD_ROOT}" "${_root_mark}" _text "${VELMORA_INCLUDES_${_target}}")
+    string(REGEX MATCHALL "${_root_mark}/[^;\"'>$ ]+" _folders "${_text}")
+    foreach(_folder IN LISTS _folders)
+      string(REPLACE "${_root_mark}/" "" _folder "${_folder}")
+      string(REGEX REPLACE "/+$" "" _folder "${_folder}")
+      string(REGEX MATCH "^[^/]+" _top_folder "${_folder}")
+      if(_top_folder IN_LIST _ruled)
+        math(EXPR _breaches "${_breaches} + 1")
+        message("${_where}: ${_target} reads the include folder ${_folder} (the one include folder of "
+                "the sources is the repository's root)")
+      endif()
+    endforeach()
+  endforeach()
 endif()
-message("The layers hold: ${_count} sources read")
+
+# The headers each object of the build really read, as Ninja recorded them: what the reading of
+# the sources above could miss (a header reached through another include folder, say). The
+# objects of a library may read its layer and those below, those of a program or a test their
+# folder's layer and below with testsupport and bench; a unity object compiles several sources, so
+# a breach names the object and its target.
+set(_objects_read 0)
+if(DEPS OR NINJA)
+  if(DEPS)
+    file(READ "${DEPS}" _deps)
+  else()
+    execute_process(COMMAND "${NINJA}" -C "${BUILD}" -t deps OUTPUT_VARIABLE _deps RESULT_VARIABLE _result
+                    ERROR_QUIET)
+    if(NOT _result EQUAL 0)
+      set(_deps "")
+    endif()
+  endif()
+  get_filename_component(BUILD "${BUILD}" ABSOLUTE)
+  string(REPLACE ";" " " _deps "${_deps}")
+  # Each object's line, and each header of the project it read (what lies under /usr is not ours).
+  string(REGEX MATCHALL "\n[^ \n][^\n]*: #deps|\n    [^\n]+" _entries "\n${_deps}")
+  list(FILTER _entries EXCLUDE REGEX "^\n    /usr/")
+  set(_object "")
+  foreach(_entry IN LISTS _entries)
+    if(_entry MATCHES "^\n([^ ][^\n]*): #deps$")
+      set(_object "${CMAKE_MATCH_1}")
+      math(EXPR _objects_read "${_objects_read} + 1")
+      set(_target "")
+      if(_object MATCHES "^((.*)/)?CMakeFiles/([^/]+)\\.dir/")
+        set(_target "${CMAKE_MATCH_3}")
+        string(REGEX MATCH "^[^/]+" _top "${CMAKE_MATCH_2}")
+        string(REGEX MATCH "^velmora_(.+)$" _ "${_target}")
+        if(CMAKE_MATCH_1 IN_LIST _libraries OR CMAKE_MATCH_1 STREQUAL "testsupport")
+          _velmora_allowed_folders("${CMAKE_MATCH_1}/" _allowed)
+        elseif(_top IN_LIST _ruled)
+          _velmora_allowed_folders("${_top}/tests/" _allowed)
+        else()
+          set(_allowed ${_ruled})
+        endif()
+        string(REPLACE ";" ", " _may "${_allowed}")
+      endif()
+      continue()
+    endif()
+    if(NOT _target)
+      continue()
+    endif()
+    string(STRIP "${_entry}" _header)
+    if(NOT IS_ABSOLUTE "${_header}")
+      set(_header "${BUILD}/${_header}")
+    endif()
+    cmake_path(NORMAL_PATH _header)
+    cmake_path(IS_PREFIX ROOT "${_header}" NORMALIZE _inside)
+    if(NOT _inside)
+      continue()
+    endif()
+    cmake_path(RELATIVE_PATH _header BASE_DIRECTORY "${ROOT}")
+    string(REGEX MATCH "^[^/]+" _folder "${_header}")
+    if(_folder IN_LIST _ruled AND NOT _folder IN_LIST _allowed AND NOT _reported_${_target}_${_header})
+      set(_reported_${_target}_${_header} TRUE)
+      math(EXPR _breaches "${_breaches} + 1")
+      message("${_object}: ${_target} read \"${_header}\" from a layer above it (it may read ${_may})")
+    endif()
+  endforeach()
+endif()
+
+if(_breaches GREATER 0)
+  message(FATAL_ERROR "${_breaches} breach(es) of the layers (${_read} sources, ${_targets_read} targets, "
+          "${_objects_read} objects read)")
+endif()
+message("The layers hold: ${_read} sources, ${_targets_read} targets, ${_objects_read} objects read")

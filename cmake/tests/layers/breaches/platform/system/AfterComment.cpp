@@ -1,0 +1,1 @@
+/* x */ #include "app/main/VelmoraMains.h"

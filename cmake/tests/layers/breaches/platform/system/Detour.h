@@ -1,0 +1,1 @@
+#include "platform/../app/main/VelmoraMains.h"

@@ -1,0 +1,2 @@
+#include \
+    "app/main/VelmoraMains.h"

@@ -1,0 +1,2 @@
+  #inc\
+lude <app/main/VelmoraMains.h>

@@ -1,0 +1,2 @@
+#define VELMORA_MAINS "app/main/VelmoraMains.h"
+#include VELMORA_MAINS

@@ -1,0 +1,2 @@
+#include "testsupport/TestSupport.h"
+#include "platform/system/Quoted.h"

@@ -1,0 +1,2 @@
+#include "plugins/birthday/Birthdays.h"
+#include "../common/Books.h"

@@ -1,0 +1,3 @@
+#include "foundation/model/Books.h"
+#include "testsupport/TestSupport.h"
+#include "bench/BookMaker.h"

@@ -1,0 +1,3 @@
+#include "plugins/diary/Diary.h"
+#include "../common/DataFolders.h"
+#include "generated/VelmoraVersion.h"
