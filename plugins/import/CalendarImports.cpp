@@ -501,8 +501,9 @@ private:
 
 // The calendars of Text; components of a calendar other than its events and zones are left out.
 // An END line without its BEGIN is left out (and said, once for the text), and so is a line of an
-// event that is no property (said with the event).
-std::deque<RCalendarText> SplitCalendars(std::string_view Text) {
+// event that is no property (said with the event). A text that ends while a component is still
+// open was cut off (a transfer that broke off): it gives no calendar, and Cut says where it ended.
+std::deque<RCalendarText> SplitCalendars(std::string_view Text, std::string& Cut) {
   std::deque<RCalendarText> calendars;  // a deque: the events look into the lines of their calendar
   enum TPart { pFrame, pEvent, pOther };
   std::vector<TPart> parts;  // what each open component belongs to
@@ -566,7 +567,13 @@ std::deque<RCalendarText> SplitCalendars(std::string_view Text) {
     if (part == pEvent) calendars.back().Events.back().Text = Text.substr(eventStart, reader.Position() - eventStart);
     if (kind == TComponentNesting::nEnd) close(nesting.Closed());
   }
-  close(std::vector<std::string>(nesting.Open().rbegin(), nesting.Open().rend()));
+  Cut.clear();
+  if (!nesting.Open().empty()) {
+    if (parts.size() >= 2 && parts[1] == pEvent) Cut = " inside " + EventName(calendars.back().Events.back().Uid) + ",";
+    else if (nesting.Open().size() >= 2) Cut = " inside " + nesting.Open().back() + ",";
+    Cut = "the text ends" + Cut + " before END:" + nesting.Open().front();
+    return {};
+  }
   for (const RCalendarText& calendar : calendars)
     for (const REventText& event : calendar.Events)
       if (event.LinesWithoutColon > 0)
@@ -961,6 +968,13 @@ private:
                   << " left out (at most " << MaxLibraryInterval << " for rules by the day, week, month or year)\n";
         continue;
       }
+      // libical's iterator looks for a rule's next time up to the year 2582, day by day for a rule by
+      // the day: one that never comes would hold the import for seconds.
+      if (!IsOwnRule(rule, start) && RuleNeverMatches(rule, interval, start)) {
+        const char* text = icalproperty_get_value_as_string(p);
+        std::cerr << ProgramPrefix << EventName(FUid) << ": rule " << (text ? text : "") << " left out, as it never matches\n";
+        continue;
+      }
       Expand(rule, interval, start, offer);
     }
     for (icalproperty* p = icalcomponent_get_first_property(Event, ICAL_RDATE_PROPERTY); p;
@@ -1175,7 +1189,9 @@ private:
   bool InWindow(const RDate& Day) const { return CompareDates(Day, FFirst) >= 0 && CompareDates(Day, FLast) <= 0; }
 
   // How long each occurrence lasts: an end is an instant of its own zone, so a timed event lasts the
-  // exact seconds to it; a DURATION counts nominally from each start; all-day events count days.
+  // exact seconds to it; the weeks and days of a DURATION count on the calendar from each start (a
+  // day may have 23 or 25 hours), its hours, minutes and seconds exactly after them (RFC 5545
+  // 3.3.6); all-day events count days.
   void SetDuration(icalcomponent* Event, const icaltimetype& Start) {
     FExactEnd = false;
     FSeconds = 0;
@@ -1197,8 +1213,14 @@ private:
     if (icalproperty* durProp = icalcomponent_get_first_property(Event, ICAL_DURATION_PROPERTY)) {
       const icaldurationtype d = icalproperty_get_duration(durProp);
       if (d.is_neg) return;
-      if (Start.is_date) FDays = std::max<int64_t>(int64_t{d.days} + 7 * int64_t{d.weeks}, 1);
-      else FDuration = d;
+      if (Start.is_date) {
+        FDays = std::max<int64_t>(int64_t{d.days} + 7 * int64_t{d.weeks}, 1);
+      } else {
+        FDuration = icaldurationtype_null_duration();
+        FDuration.days = d.days;
+        FDuration.weeks = d.weeks;
+        FSeconds = int64_t{d.hours} * 3600 + int64_t{d.minutes} * 60 + d.seconds;
+      }
     }
   }
 
@@ -1218,9 +1240,11 @@ private:
       if (FExactEnd) {
         end = LocalOf(static_cast<time_t>(InstantOf(Start) + FSeconds));
       } else {
-        icaltimetype endTime = icaltime_add(Start, FDuration);
-        endTime.zone = Start.zone;
-        end = ToLocal(endTime);
+        icaltimetype days = icaltime_add(Start, FDuration);
+        days.zone = Start.zone;
+        // A floating time stays on the wall clock it is read by.
+        end = Start.zone ? LocalOf(static_cast<time_t>(InstantOf(days) + FSeconds))
+                         : ToLocal(WallTime(WallSeconds(days) + FSeconds));
       }
       o.Timed = true;
       o.StartMin = Local.Min;
@@ -1253,10 +1277,10 @@ private:
   int32_t FEventLines = 0;  // the lines the current event wrote
   bool FEventCut = false;   // whether MaxEventLines cut it off
   TOwned<TScheduleItem> FItem = MakeOwned<TScheduleItem>(nullptr);  // writes the lines of the current event
-  bool FExactEnd = false;
-  int64_t FSeconds = 0;
-  icaldurationtype FDuration{};
-  int64_t FDays = 1;
+  bool FExactEnd = false;          // an end of its own: FSeconds from the start
+  int64_t FSeconds = 0;            // the exact part of a timed occurrence's length
+  icaldurationtype FDuration{};    // the weeks and days of a DURATION, before FSeconds
+  int64_t FDays = 1;               // of an all-day occurrence
 };
 
 // Reads straight into Bytes: a feed may be tens of megabytes.
@@ -1287,7 +1311,15 @@ bool ImportCalendarLines(const std::string& Text, const RDate& ImportDay, std::v
   std::vector<RBookLine> occurrences;
   std::set<std::string> unknownZones;
   bool read = false;
-  for (const RCalendarText& calendar : SplitCalendars(text)) {
+  std::string cut;
+  const std::deque<RCalendarText> calendars = SplitCalendars(text, cut);
+  if (!cut.empty()) {
+    std::cerr << ProgramPrefix << cut << ": cut off, nothing read\n";
+    report.CutOff = true;
+    if (Report) *Report = report;
+    return false;
+  }
+  for (const RCalendarText& calendar : calendars) {
     const TCalendarPtr frame(icalparser_parse_string(calendar.Frame.c_str()));
     if (!frame || icalcomponent_isa(frame.get()) != ICAL_VCALENDAR_COMPONENT) {
       for (const REventText& event : calendar.Events) LeaveOutEvent(event.Uid, "its calendar is unreadable", report);
@@ -1296,7 +1328,7 @@ bool ImportCalendarLines(const std::string& Text, const RDate& ImportDay, std::v
     read = true;
     for (const RLeftOutZoneRule& left : BoundZoneRules(frame.get()))
       std::cerr << ProgramPrefix << "time zone \"" << left.Zone << "\": rule " << left.Rule
-                << " left out, as no zone changes its offset that often\n";
+                << (left.Never ? " left out, as it never matches\n" : " left out, as no zone changes its offset that often\n");
     TEventExpander(frame.get(), ImportDay, StepLimit, unknownZones, report, occurrences).Run(calendar.Events);
     ForgetZoneOffsets();  // the calendar's zones go with it
   }
@@ -1334,7 +1366,8 @@ TImportResult RunCalendarImport(const std::vector<std::string>& Args) {
   {
     std::string bytes;
     if (!ReadFileBytes(Args[1], bytes)) return irNotCalendar;
-    if (!ImportCalendarLines(bytes, DateTimeToDate(Now()), lines, &report)) return irNotCalendar;
+    if (!ImportCalendarLines(bytes, DateTimeToDate(Now()), lines, &report))
+      return report.CutOff ? irCutOff : irNotCalendar;
   }
 
   std::string text = ImportedBookHeader(ChangeFileExt(bookName, "")) + "\r\n";

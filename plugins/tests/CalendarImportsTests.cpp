@@ -229,7 +229,9 @@ TEST_F(CalendarImportTest, ACountedRuleByTheHourCountsTheWallTimesOfItsZone) {
 // minute once, the newest version of a series deciding its moved instances; the times of rules in
 // zones whose clocks go forward or back, reckoned in the zones' wall time (RFC 5545 3.3.5,
 // 3.3.10); intervals beyond 32767; BEGIN and END matched by name; a zone rule by the minute; an
-// event of endless lines cut off; lines without a colon and text that is not UTF-8 said.
+// event of endless lines cut off; lines without a colon and text that is not UTF-8 said; a text
+// cut off refused; rules that never match said; zones looked up far from their start; the exact
+// hours of a DURATION (RFC 5545 3.3.6).
 TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
   const struct {
     const char* File;
@@ -282,22 +284,27 @@ TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
         "2027/11/1 10:30 \"daily at 02:30\"", "2027/11/7 14:30 \"01:30 twice\""}},
       // In daylight time: Newfoundland -02:30, Alaska -08:00, Lord Howe +11:00, Chatham +13:45;
       // the file's own zone of a display name is -05:00 all year.
+      // Nuku'alofa keeps to +13:00 and Kiritimati to +14:00 all year; a display name in capitals is
+      // the same name.
       {"windows-names.ics",
-       {"2027/1/7 04:15 \"Chatham\"", "2027/1/7 07:00 \"Lord Howe\"", "2027/7/7 20:30 \"Newfoundland\"",
+       {"2027/1/7 04:00 \"Kiritimati\"", "2027/1/7 04:15 \"Chatham\"", "2027/1/7 05:00 \"Nuku'alofa\"",
+        "2027/1/7 07:00 \"Lord Howe\"", "2027/7/7 20:30 \"Newfoundland\"", "2027/7/7 20:30 \"Newfoundland in capitals\"",
         "2027/7/7 23:00 \"the file's own zone\"", "2027/7/8 02:00 \"Alaska\""}},
       // 40000 minutes are 27 days 18:40, 36000 minutes 25 days; the next of every 65537 days lies
-      // 179 years on; an INTERVAL of 0 is none.
+      // 179 years on, of every 32767 days (the most libical holds) 89; an INTERVAL of 0 is none.
       {"intervals.ics",
        {"2027/1/10 \"every 65537 days\"", "2027/1/11 09:00 \"every 86400 seconds\"",
         "2027/1/12 09:00 \"every 86400 seconds\"", "2027/1/13 09:00 \"every 86400 seconds\"",
-        "2027/1/15 \"no interval\"", "2027/2/1 09:00 \"every 40000 minutes\"", "2027/3/1 03:40 \"every 40000 minutes\"",
+        "2027/1/15 \"no interval\"", "2027/1/16 \"every 32767 days\"", "2027/2/1 09:00 \"every 40000 minutes\"", "2027/3/1 03:40 \"every 40000 minutes\"",
         "2027/3/1 09:00 \"every 36000 minutes\"", "2027/3/26 09:00 \"every 36000 minutes\"",
         "2027/3/28 22:20 \"every 40000 minutes\""},
        "VelmoraImport: event \"days\": rule with INTERVAL=65537 left out (at most 32767 for rules by the day, "
        "week, month or year)\n"
        "VelmoraImport: event \"zero\": a rule that cannot be read left out: \"RRULE:FREQ=DAILY;INTERVAL=0;COUNT=2\"\n"},
+      // A BEGIN of an event while one is open closes that one.
       {"stray-end.ics",
-       {"2027/1/5 \"stray END\"", "2027/1/6 \"alarm not closed\"", "2027/1/7 \"after them\""},
+       {"2027/1/5 \"stray END\"", "2027/1/6 \"alarm not closed\"", "2027/1/7 \"after them\"", "2027/1/8 \"END missing\"",
+        "2027/1/9 \"after the missing END\""},
        "VelmoraImport: \"END:VALARM\" without its BEGIN left out (in event \"a\")\n"},
       // Without its daylight rule the zone keeps to -05:00 after 1970.
       {"zone-rules.ics",
@@ -314,12 +321,48 @@ TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
        {"2027/1/20 \"caf?\""},
        "VelmoraImport: event \"a\": a line without a colon left out: \"LOCATION Hall 3\"\n"
        "VelmoraImport: event \"a\": text that is not UTF-8, read with \"?\"\n"},
+      // A transfer cut off inside an event, or after one, leaves the book of the row before as it was.
+      {"cut-in-event.ics",
+       {},
+       "VelmoraImport: the text ends inside event \"m2\", before END:VCALENDAR: cut off, nothing read\n",
+       0,
+       irCutOff},
+      {"cut-before-end.ics", {}, "VelmoraImport: the text ends before END:VCALENDAR: cut off, nothing read\n", 0, irCutOff},
+      // A day that no month of a rule has, a sixth Monday of a month, a Monday of a rule whose steps
+      // of a week fall on Tuesdays: each event its start alone; a fifth Monday and 29 February come.
+      {"never-matching.ics",
+       {"2027/1/1 \"fifth Monday\"", "2027/1/5 09:00 \"30 February\"", "2027/1/6 \"31 April\"", "2027/1/7 \"sixth Monday\"",
+        "2027/1/12 \"Mondays of a Tuesday's weeks\"", "2027/3/29 \"fifth Monday\"", "2027/5/31 \"fifth Monday\"",
+        "2028/2/29 \"29 February\""},
+       "VelmoraImport: event \"feb30\": rule FREQ=DAILY;BYMONTHDAY=30;BYMONTH=2 left out, as it never matches\n"
+       "VelmoraImport: event \"apr31\": rule FREQ=MONTHLY;UNTIL=99991231;BYMONTHDAY=31;BYMONTH=4 left out, as it never "
+       "matches\n"
+       "VelmoraImport: event \"sixth\": rule FREQ=MONTHLY;COUNT=100;BYDAY=MO;BYSETPOS=6 left out, as it never matches\n"
+       "VelmoraImport: event \"tuesdays\": rule FREQ=DAILY;INTERVAL=7;BYDAY=MO left out, as it never matches\n"},
+      // Z0 keeps daylight time (-04:00) from the second Sunday of March to the first of November in
+      // every year, 2999 too, and a time of 3894 or 9999 only names what it moves or excludes; Z1,
+      // from year 1, is +02:00 in the odd months and +01:00 in the even ones.
+      {"far-zone-times.ics",
+       {"2027/1/15 19:00 \"odd month\"", "2027/2/15 20:00 \"even month\"", "2027/6/2 09:00 \"weekly\"",
+        "2027/6/9 09:00 \"weekly\"", "2027/6/10 10:00 \"moved from 3894\"", "2027/6/16 09:00 \"weekly\"",
+        "2999/6/2 09:00 \"summer of 2999\""}},
+      // The hours of a DURATION are exact over the changes of New York's clocks (2027-03-14 and
+      // 2027-11-07), its days and weeks go by the calendar.
+      {"durations.ics",
+       {"2027/3/13~2027/3/14 15:30~17:30 \"a day and two hours\"", "2027/3/14 15:30~17:30 \"two hours over the spring change\"",
+        "2027/11/2~2027/11/9 01:00~02:00 \"a week\"", "2027/11/7 13:30~15:30 \"two hours over the autumn change\""}},
   };
   TMainSettings settings;
   for (const auto& c : cases) {
+    const std::string before = ReadFileBytes(settings.DataFile("本.vld"));
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunCalendarImport({"/s", std::string(PLUGINS_FIXTURES) + "/" + c.File, "本.vld"}), c.Result) << c.File;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.Errors) << c.File;
+    if (c.Result == irCutOff) {
+      EXPECT_FALSE(before.empty()) << c.File;
+      EXPECT_EQ(ReadFileBytes(settings.DataFile("本.vld")), before) << c.File;
+      continue;
+    }
     std::vector<std::string> book = SplitLines(ReadFileBytes(settings.DataFile("本.vld")));
     ASSERT_FALSE(book.empty()) << c.File;
     EXPECT_EQ(book.front(), "=?/?/? \"本\"") << c.File;
