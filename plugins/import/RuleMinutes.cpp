@@ -117,8 +117,8 @@ private:
 
 // The days that a rule by the day, week, month or year gives in each of its periods, as its BY
 // parts expand and limit them (RFC 5545 3.3.10), its times left aside. Known is false for a rule
-// of parts whose reading is not plain (BYWEEKNO, a numbered BYDAY beside BYMONTHDAY or BYYEARDAY,
-// a part the frequency does not take).
+// of parts whose reading is not plain (BYWEEKNO, a numbered BYDAY of a rule by the year beside
+// BYMONTHDAY or BYYEARDAY, a part the frequency does not take).
 class TRuleDays {
 public:
   TRuleDays(const icalrecurrencetype& Rule, const icaltimetype& Start) : FFreq(Rule.freq) {
@@ -150,7 +150,7 @@ public:
     if (Rule.rscale || !IsEmpty(Rule.by_week_no) || Start.year <= 0) return;
     if ((daily || weekly || shorter) && (numbered || byYearDay)) return;
     if (weekly && byMonthDay) return;
-    if (monthly && (byYearDay || (numbered && byMonthDay))) return;
+    if (monthly && byYearDay) return;
     if (yearly && numbered && (byMonthDay || byYearDay)) return;
     if (!daily && !weekly && !monthly && !yearly && !shorter) return;
     const int64_t startDays = DaysOf(Start);

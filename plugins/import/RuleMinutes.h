@@ -49,5 +49,5 @@ RRuleMinutesEnd ForEachRuleMinute(const icalrecurrencetype& Rule, int64_t Interv
 // have (BYMONTH=2;BYMONTHDAY=30), a position beyond every set of its periods (BYSETPOS=6 of a
 // month's Mondays), or days that its periods of INTERVAL steps never reach. Found from one 400-year
 // cycle of the calendar, which every later one repeats. False for a rule of parts it does not
-// read (BYWEEKNO, a numbered BYDAY beside BYMONTHDAY).
+// read (BYWEEKNO, a numbered BYDAY of a rule by the year beside BYMONTHDAY).
 bool RuleNeverMatches(const icalrecurrencetype& Rule, int64_t Interval, const icaltimetype& Start);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "plugins/import/CalendarImports.h"
+#include "plugins/import/RuleMinutes.h"
 #include "plugins/tests/PluginTestSupport.h"
 
 using namespace plugintest;
@@ -329,16 +330,18 @@ TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
        irCutOff},
       {"cut-before-end.ics", {}, "VelmoraImport: the text ends before END:VCALENDAR: cut off, nothing read\n", 0, irCutOff},
       // A day that no month of a rule has, a sixth Monday of a month, a Monday of a rule whose steps
-      // of a week fall on Tuesdays: each event its start alone; a fifth Monday and 29 February come.
+      // of a week fall on Tuesdays, a first Monday on a 15th: each event its start alone; a fifth
+      // Monday and 29 February come.
       {"never-matching.ics",
        {"2027/1/1 \"fifth Monday\"", "2027/1/5 09:00 \"30 February\"", "2027/1/6 \"31 April\"", "2027/1/7 \"sixth Monday\"",
-        "2027/1/12 \"Mondays of a Tuesday's weeks\"", "2027/3/29 \"fifth Monday\"", "2027/5/31 \"fifth Monday\"",
+        "2027/1/8 \"first Monday on the 15th\"", "2027/1/12 \"Mondays of a Tuesday's weeks\"", "2027/3/29 \"fifth Monday\"", "2027/5/31 \"fifth Monday\"",
         "2028/2/29 \"29 February\""},
        "VelmoraImport: event \"feb30\": rule FREQ=DAILY;BYMONTHDAY=30;BYMONTH=2 left out, as it never matches\n"
        "VelmoraImport: event \"apr31\": rule FREQ=MONTHLY;UNTIL=99991231;BYMONTHDAY=31;BYMONTH=4 left out, as it never "
        "matches\n"
        "VelmoraImport: event \"sixth\": rule FREQ=MONTHLY;COUNT=100;BYDAY=MO;BYSETPOS=6 left out, as it never matches\n"
-       "VelmoraImport: event \"tuesdays\": rule FREQ=DAILY;INTERVAL=7;BYDAY=MO left out, as it never matches\n"},
+       "VelmoraImport: event \"tuesdays\": rule FREQ=DAILY;INTERVAL=7;BYDAY=MO left out, as it never matches\n"
+       "VelmoraImport: event \"first-on-15th\": rule FREQ=MONTHLY;BYDAY=1MO;BYMONTHDAY=15 left out, as it never matches\n"},
       // Z0 keeps daylight time (-04:00) from the second Sunday of March to the first of November in
       // every year, 2999 too, and a time of 3894 or 9999 only names what it moves or excludes; Z1,
       // from year 1, is +02:00 in the odd months and +01:00 in the even ones.
@@ -400,6 +403,51 @@ TEST_F(CalendarImportTest, NoRuleIsCutInSilence) {
   EXPECT_EQ(report.CutRules, 1);
   EXPECT_EQ(lines, (std::vector<std::string>{"2026/6/1 \"D\"", "2026/6/1 \"W\"", "2026/6/2 \"D\"", "2026/6/3 \"D\"",
                                              "2026/6/4 \"D\"", "2026/6/8 \"W\"", "2026/6/15 \"W\""}));
+}
+
+// Rules that never give a time are told from those that give one rarely: the 29th of February,
+// the 53rd Monday of a year, the 31st counted from a month's end, a step of several periods that
+// reaches the days of the rule only from some starts. Rules of parts not read are never called so.
+TEST(RuleNeverMatches, TellsRulesThatNeverMatchFromRareOnes) {
+  const struct {
+    const char* Rule;
+    const char* Start;
+    bool Never;
+  } cases[] = {
+      {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29", "20240229", false},
+      {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30", "20240229", true},
+      {"FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29", "20240101", false},
+      {"FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29", "20250101", true},
+      {"FREQ=YEARLY;INTERVAL=100;BYMONTH=2;BYMONTHDAY=29", "20000101", false},
+      {"FREQ=YEARLY;BYDAY=53MO", "20240101", false},
+      {"FREQ=YEARLY;BYDAY=54MO", "20240101", true},
+      {"FREQ=YEARLY;BYYEARDAY=366", "20240101", false},
+      {"FREQ=YEARLY;BYMONTH=12;BYYEARDAY=-366", "20240101", true},
+      {"FREQ=YEARLY", "20240229", false},
+      {"FREQ=MONTHLY;BYMONTHDAY=-31", "20240101", false},
+      {"FREQ=MONTHLY;BYMONTH=2,4,6,9,11;BYMONTHDAY=-31", "20240101", true},
+      {"FREQ=MONTHLY;INTERVAL=12;BYMONTH=2", "20240115", true},
+      {"FREQ=MONTHLY;INTERVAL=12;BYMONTH=2", "20240215", false},
+      {"FREQ=MONTHLY;BYDAY=5FR", "20240101", false},
+      {"FREQ=MONTHLY;BYMONTH=2;BYDAY=5MO", "20240101", false},
+      {"FREQ=MONTHLY;BYDAY=-1MO;BYMONTHDAY=1,2,3", "20240101", true},
+      {"FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1", "20240101", false},
+      {"FREQ=MONTHLY;BYDAY=SA,SU;BYSETPOS=10", "20240101", false},
+      {"FREQ=MONTHLY;BYDAY=SA,SU;BYSETPOS=11", "20240101", true},
+      {"FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE", "20240101", false},
+      {"FREQ=WEEKLY;BYMONTH=3;BYDAY=MO,TU;BYSETPOS=2", "20240101", false},
+      {"FREQ=DAILY;INTERVAL=3;BYDAY=SU", "20240101", false},
+      {"FREQ=DAILY;INTERVAL=14;BYDAY=SU", "20240101", true},
+      {"FREQ=DAILY;BYHOUR=9,10;BYSETPOS=2", "20240101T090000", false},
+      {"FREQ=DAILY;BYHOUR=9,10;BYSETPOS=3", "20240101T090000", true},
+      {"FREQ=HOURLY;BYMONTH=4;BYMONTHDAY=31;BYSETPOS=1", "20240101T090000", true},
+      {"FREQ=YEARLY;BYWEEKNO=54", "20240101", false},
+  };
+  for (const auto& c : cases) {
+    const icalrecurrencetype rule = icalrecurrencetype_from_string(c.Rule);
+    ASSERT_NE(rule.freq, ICAL_NO_RECURRENCE) << c.Rule;
+    EXPECT_EQ(RuleNeverMatches(rule, rule.interval, icaltime_from_string(c.Start)), c.Never) << c.Rule << " from " << c.Start;
+  }
 }
 
 TEST(CalendarImportNames, OnlyPlainBookNamesAreWritten) {
