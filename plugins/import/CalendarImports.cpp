@@ -598,6 +598,34 @@ int64_t ShortStep(const icalrecurrencetype& Rule, int64_t Interval) {
   return unit * std::max<int64_t>(Interval, 1);
 }
 
+// The most times that Rule (of the INTERVAL Interval) can give from Start up to End, counted by
+// its periods and the most times that each can hold.
+int64_t MostTimes(const icalrecurrencetype& Rule, int64_t Interval, const icaltimetype& Start, const icaltimetype& End) {
+  const int64_t seconds = std::max<int64_t>(WallSeconds(End) - WallSeconds(Start), 0);
+  const auto listed = [](const short* List, int32_t Size) {
+    int32_t n = 0;
+    while (n < Size && List[n] != ICAL_RECURRENCE_ARRAY_MAX) ++n;
+    return std::max<int64_t>(n, 1);
+  };
+  const int64_t secondsIn = listed(Rule.by_second, ICAL_BY_SECOND_SIZE);
+  const int64_t minutesIn = listed(Rule.by_minute, ICAL_BY_MINUTE_SIZE) * secondsIn;
+  const int64_t day = listed(Rule.by_hour, ICAL_BY_HOUR_SIZE) * minutesIn;
+  int64_t periods = 0;
+  int64_t each = 0;
+  switch (Rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE: periods = seconds, each = 1; break;
+    case ICAL_MINUTELY_RECURRENCE: periods = seconds / 60, each = secondsIn; break;
+    case ICAL_HOURLY_RECURRENCE: periods = seconds / 3600, each = minutesIn; break;
+    case ICAL_DAILY_RECURRENCE: periods = seconds / 86400, each = day; break;
+    case ICAL_WEEKLY_RECURRENCE: periods = seconds / (7 * 86400), each = 7 * day; break;
+    case ICAL_MONTHLY_RECURRENCE: periods = (int64_t{End.year} - Start.year) * 12 + End.month - Start.month, each = 31 * day; break;
+    default: periods = int64_t{End.year} - Start.year, each = 366 * day; break;
+  }
+  if (Rule.by_set_pos[0] != ICAL_RECURRENCE_ARRAY_MAX) each = std::min(each, listed(Rule.by_set_pos, ICAL_BY_SETPOS_SIZE));
+  // The periods touched: the start's, those between, the end's.
+  return (std::max<int64_t>(periods, 0) / std::max<int64_t>(Interval, 1) + 2) * each + 1;
+}
+
 // The largest INTERVAL that libical holds (in a short); it reads a larger one wrongly.
 constexpr int64_t MaxLibraryInterval = std::numeric_limits<decltype(icalrecurrencetype::interval)>::max();
 // The largest INTERVAL read: more than any rule's second occurrence can be away from its first.
@@ -961,7 +989,7 @@ private:
     size_t ruleNo = 0;
     for (icalproperty* p = icalcomponent_get_first_property(Event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(Event, ICAL_RRULE_PROPERTY), ++ruleNo) {
-      const icalrecurrencetype rule = icalproperty_get_rrule(p);
+      icalrecurrencetype rule = icalproperty_get_rrule(p);
       const int64_t interval = ruleNo < Intervals.size() && Intervals[ruleNo] > 0 ? Intervals[ruleNo] : rule.interval;
       if (interval > MaxLibraryInterval && !IsOwnRule(rule, start)) {
         std::cerr << ProgramPrefix << EventName(FUid) << ": rule with INTERVAL=" << interval
@@ -975,6 +1003,10 @@ private:
         std::cerr << ProgramPrefix << EventName(FUid) << ": rule " << (text ? text : "") << " left out, as it never matches\n";
         continue;
       }
+      // A count that no run from the start to the window's end can use up ends nothing there: the
+      // rule is stepped from the window on, not through the centuries before it.
+      if (rule.count > 0 && rule.count > MostTimes(rule, interval, start, DateOf(IncDateEx(FLast, 0, 0, 1))))
+        rule.count = 0;
       Expand(rule, interval, start, offer);
     }
     for (icalproperty* p = icalcomponent_get_first_property(Event, ICAL_RDATE_PROPERTY); p;

@@ -349,6 +349,12 @@ TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
        {"2027/1/15 19:00 \"odd month\"", "2027/2/15 20:00 \"even month\"", "2027/6/2 09:00 \"weekly\"",
         "2027/6/9 09:00 \"weekly\"", "2027/6/10 10:00 \"moved from 3894\"", "2027/6/16 09:00 \"weekly\"",
         "2999/6/2 09:00 \"summer of 2999\""}},
+      // A count that the centuries before the window cannot use up does not make the rule step
+      // through them (libical's iterator would stop at the step limit in the year 1089).
+      {"count-from-year-one.ics",
+       {"2025/6/15 00:00 \"four times a day from year 1\"", "2028/6/15 03:00 \"four times a day from year 1\""},
+       "",
+       4 * 1097},
       // The hours of a DURATION are exact over the changes of New York's clocks (2027-03-14 and
       // 2027-11-07), its days and weeks go by the calendar.
       {"durations.ics",
