@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <string_view>
 #include <strings.h>
@@ -1090,6 +1091,27 @@ private:
     if (Rule.count == 0 && step > 0 && from > WallSeconds(line.Start)) {
       const int64_t start = WallSeconds(line.Start);
       first = WallTime(start + FloorDivide(from - start, step) * step);
+    }
+    // The iterator's own start moves close to the window, on the rule's grid: libical walks to the
+    // window from it for some rules (by the week with BYDAY), and puts the steps of an INTERVAL off
+    // their grid for a start before the Gregorian calendar. A rule by the day or week moves on by
+    // whole steps; one by the month or year by whole 400-year cycles of the calendar (which give
+    // the same days again), in as many as keep its steps on their grid.
+    if (Rule.count == 0 && step == 0) {
+      const int64_t interval = std::max<int64_t>(Interval, 1);
+      const int64_t target = WallSeconds(DateOf(IncDateEx(FFirst, 0, 0, -9)));
+      const int64_t startSeconds = WallSeconds(first);
+      if ((Rule.freq == ICAL_DAILY_RECURRENCE || Rule.freq == ICAL_WEEKLY_RECURRENCE) && target > startSeconds) {
+        const int64_t stepSeconds = (Rule.freq == ICAL_WEEKLY_RECURRENCE ? 7 : 1) * 86400 * interval;
+        const bool date = first.is_date;
+        first = WallTime(startSeconds + FloorDivide(target - startSeconds, stepSeconds) * stepSeconds);
+        first.is_date = date;
+      } else if (Rule.freq == ICAL_MONTHLY_RECURRENCE || Rule.freq == ICAL_YEARLY_RECURRENCE) {
+        const int64_t cycle = Rule.freq == ICAL_YEARLY_RECURRENCE ? 400 : 4800;
+        const int64_t years = 400 * (interval / std::gcd(interval, cycle));
+        const int64_t cycles = FloorDivide(int64_t{FFirst.Year} - 1 - first.year, years);
+        if (cycles > 0) first.year += static_cast<int>(cycles * years);
+      }
     }
     // The count is kept here, as the times a zone skips do not count, and an end that is an instant
     // is compared here.

@@ -355,6 +355,12 @@ TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
        {"2025/6/15 00:00 \"four times a day from year 1\"", "2028/6/15 03:00 \"four times a day from year 1\""},
        "",
        4 * 1097},
+      // The steps of an INTERVAL keep to their grid from a start before the Gregorian calendar
+      // (proleptic, as iCalendar counts): 2025-06-17 is 191,920 days after 1500-01-01.
+      {"steps-from-1500.ics",
+       {"2025/6/17 \"every fifth day from 1500\"", "2028/6/11 \"every fifth day from 1500\""},
+       "",
+       219},
       // The hours of a DURATION are exact over the changes of New York's clocks (2027-03-14 and
       // 2027-11-07), its days and weeks go by the calendar.
       {"durations.ics",
