@@ -1,5 +1,6 @@
-// Importing a downloaded calendar feed of 100,000 events into book lines, and a feed of 20 rules
-// that repeat every hour without an end.
+// Importing a downloaded calendar feed of 100,000 events into book lines, a feed of 20 rules that
+// repeat every hour without an end, a feed of rules that no day matches, and feeds whose own zones
+// are looked up far from the window or begin in year 1.
 //
 // The feed comes from the fixed-seed generator; --keep_feed=PATH writes it to PATH as well, so that
 // the importer program can be measured on the same file.
@@ -99,6 +100,54 @@ std::string HourlyFeed() {
   return text + "END:VCALENDAR\r\n";
 }
 
+// Rules that no day matches (a day their months do not have, a position beyond their set), each
+// beside an ordinary weekly event.
+std::string NeverMatchingFeed(int Count) {
+  static const char* const Rules[] = {"FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30", "FREQ=MONTHLY;BYMONTH=4;BYMONTHDAY=31",
+                                      "FREQ=YEARLY;BYMONTH=6;BYMONTHDAY=31", "FREQ=MONTHLY;BYDAY=MO;BYSETPOS=6",
+                                      "FREQ=WEEKLY;BYDAY=MO,TU;BYSETPOS=-3"};
+  std::string text = Header;
+  for (int n = 0; n < Count; ++n) {
+    text += "BEGIN:VEVENT\r\nUID:never-" + Num(n) + "\r\nDTSTART;TZID=Europe/Berlin:20260105T" + Two(8 + n % 10) +
+            "0000\r\nRRULE:" + Rules[n % 5] + "\r\nSUMMARY:Never " + Num(n) + "\r\nEND:VEVENT\r\n";
+    text += "BEGIN:VEVENT\r\nUID:weekly-" + Num(n) + "\r\nDTSTART;TZID=Europe/Berlin:20260105T" + Two(8 + n % 10) +
+            "0000\r\nRRULE:FREQ=WEEKLY;COUNT=20\r\nSUMMARY:Weekly " + Num(n) + "\r\nEND:VEVENT\r\n";
+  }
+  return text + "END:VCALENDAR\r\n";
+}
+
+// Zones of the file's own, each of the usual two yearly rules from 1970 (or, with FromYearOne, of
+// two monthly rules from year 1), and events in them whose moved instance, excluded start or start
+// lies far from the window (with FromYearOne, in the window).
+std::string FarZonesFeed(int Count, bool FromYearOne) {
+  std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Velmora bench//JA\r\n";
+  for (int n = 0; n < Count; ++n) {
+    const std::string zone = "Z" + Num(n);
+    text += "BEGIN:VTIMEZONE\r\nTZID:" + zone + "\r\n";
+    if (FromYearOne)
+      text += "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nDTSTART:00010101T020000\r\n"
+              "RRULE:FREQ=MONTHLY;BYMONTH=1,3,5,7,9,11;BYMONTHDAY=1\r\nEND:DAYLIGHT\r\n"
+              "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nDTSTART:00010201T030000\r\n"
+              "RRULE:FREQ=MONTHLY;BYMONTH=2,4,6,8,10,12;BYMONTHDAY=1\r\nEND:STANDARD\r\n";
+    else
+      text += "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nDTSTART:19700308T020000\r\n"
+              "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\nEND:DAYLIGHT\r\n"
+              "BEGIN:STANDARD\r\nTZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\nDTSTART:19701101T020000\r\n"
+              "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\nEND:STANDARD\r\n";
+    text += "END:VTIMEZONE\r\n";
+    const std::string in = ";TZID=" + zone + ":";
+    text += "BEGIN:VEVENT\r\nUID:far-" + Num(n) + "\r\nDTSTART" + in + "20270601T200000\r\nRRULE:FREQ=WEEKLY\r\n";
+    if (!FromYearOne) text += "EXDATE" + in + (n % 2 ? "99990601T200000" : "38940601T200000") + "\r\n";
+    text += "SUMMARY:Far " + Num(n) + "\r\nEND:VEVENT\r\n";
+    if (!FromYearOne)
+      text += "BEGIN:VEVENT\r\nUID:far-" + Num(n) + "\r\nRECURRENCE-ID" + in + (n % 2 ? "38940601T200000" : "99990601T200000") +
+              "\r\nDTSTART" + in + "20270601T210000\r\nSUMMARY:Moved " + Num(n) + "\r\nEND:VEVENT\r\n"
+              "BEGIN:VEVENT\r\nUID:start-" + Num(n) + "\r\nDTSTART" + in + "29990101T090000\r\nSUMMARY:Later " +
+              Num(n) + "\r\nEND:VEVENT\r\n";
+  }
+  return text + "END:VCALENDAR\r\n";
+}
+
 void Import(benchmark::State& State, const std::string& Text) {
   setenv("TZ", "Asia/Tokyo", 1);
   tzset();
@@ -119,9 +168,18 @@ void ImportFeed(benchmark::State& State) {
 
 void ImportHourlyRules(benchmark::State& State) { Import(State, HourlyFeed()); }
 
+void ImportNeverMatchingRules(benchmark::State& State) { Import(State, NeverMatchingFeed(static_cast<int>(State.range(0)))); }
+
+void ImportFarZoneTimes(benchmark::State& State) { Import(State, FarZonesFeed(static_cast<int>(State.range(0)), false)); }
+
+void ImportZonesFromYearOne(benchmark::State& State) { Import(State, FarZonesFeed(static_cast<int>(State.range(0)), true)); }
+
 }  // namespace
 
 BENCHMARK(ImportFeed)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ImportHourlyRules)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportNeverMatchingRules)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ImportFarZoneTimes)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ImportZonesFromYearOne)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) { return RunBenchmarksKeeping(argc, argv, "--keep_feed=", KeptFeedPath()); }

@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <string_view>
 #include <strings.h>
@@ -501,8 +502,9 @@ private:
 
 // The calendars of Text; components of a calendar other than its events and zones are left out.
 // An END line without its BEGIN is left out (and said, once for the text), and so is a line of an
-// event that is no property (said with the event).
-std::deque<RCalendarText> SplitCalendars(std::string_view Text) {
+// event that is no property (said with the event). A text that ends while a component is still
+// open was cut off (a transfer that broke off): it gives no calendar, and Cut says where it ended.
+std::deque<RCalendarText> SplitCalendars(std::string_view Text, std::string& Cut) {
   std::deque<RCalendarText> calendars;  // a deque: the events look into the lines of their calendar
   enum TPart { pFrame, pEvent, pOther };
   std::vector<TPart> parts;  // what each open component belongs to
@@ -566,7 +568,13 @@ std::deque<RCalendarText> SplitCalendars(std::string_view Text) {
     if (part == pEvent) calendars.back().Events.back().Text = Text.substr(eventStart, reader.Position() - eventStart);
     if (kind == TComponentNesting::nEnd) close(nesting.Closed());
   }
-  close(std::vector<std::string>(nesting.Open().rbegin(), nesting.Open().rend()));
+  Cut.clear();
+  if (!nesting.Open().empty()) {
+    if (parts.size() >= 2 && parts[1] == pEvent) Cut = " inside " + EventName(calendars.back().Events.back().Uid) + ",";
+    else if (nesting.Open().size() >= 2) Cut = " inside " + nesting.Open().back() + ",";
+    Cut = "the text ends" + Cut + " before END:" + nesting.Open().front();
+    return {};
+  }
   for (const RCalendarText& calendar : calendars)
     for (const REventText& event : calendar.Events)
       if (event.LinesWithoutColon > 0)
@@ -589,6 +597,34 @@ int64_t ShortStep(const icalrecurrencetype& Rule, int64_t Interval) {
   else if (Rule.freq == ICAL_MINUTELY_RECURRENCE) unit = 60;
   else if (Rule.freq == ICAL_SECONDLY_RECURRENCE) unit = 1;
   return unit * std::max<int64_t>(Interval, 1);
+}
+
+// The most times that Rule (of the INTERVAL Interval) can give from Start up to End, counted by
+// its periods and the most times that each can hold.
+int64_t MostTimes(const icalrecurrencetype& Rule, int64_t Interval, const icaltimetype& Start, const icaltimetype& End) {
+  const int64_t seconds = std::max<int64_t>(WallSeconds(End) - WallSeconds(Start), 0);
+  const auto listed = [](const short* List, int32_t Size) {
+    int32_t n = 0;
+    while (n < Size && List[n] != ICAL_RECURRENCE_ARRAY_MAX) ++n;
+    return std::max<int64_t>(n, 1);
+  };
+  const int64_t secondsIn = listed(Rule.by_second, ICAL_BY_SECOND_SIZE);
+  const int64_t minutesIn = listed(Rule.by_minute, ICAL_BY_MINUTE_SIZE) * secondsIn;
+  const int64_t day = listed(Rule.by_hour, ICAL_BY_HOUR_SIZE) * minutesIn;
+  int64_t periods = 0;
+  int64_t each = 0;
+  switch (Rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE: periods = seconds, each = 1; break;
+    case ICAL_MINUTELY_RECURRENCE: periods = seconds / 60, each = secondsIn; break;
+    case ICAL_HOURLY_RECURRENCE: periods = seconds / 3600, each = minutesIn; break;
+    case ICAL_DAILY_RECURRENCE: periods = seconds / 86400, each = day; break;
+    case ICAL_WEEKLY_RECURRENCE: periods = seconds / (7 * 86400), each = 7 * day; break;
+    case ICAL_MONTHLY_RECURRENCE: periods = (int64_t{End.year} - Start.year) * 12 + End.month - Start.month, each = 31 * day; break;
+    default: periods = int64_t{End.year} - Start.year, each = 366 * day; break;
+  }
+  if (Rule.by_set_pos[0] != ICAL_RECURRENCE_ARRAY_MAX) each = std::min(each, listed(Rule.by_set_pos, ICAL_BY_SETPOS_SIZE));
+  // The periods touched: the start's, those between, the end's.
+  return (std::max<int64_t>(periods, 0) / std::max<int64_t>(Interval, 1) + 2) * each + 1;
 }
 
 // The largest INTERVAL that libical holds (in a short); it reads a larger one wrongly.
@@ -954,13 +990,24 @@ private:
     size_t ruleNo = 0;
     for (icalproperty* p = icalcomponent_get_first_property(Event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(Event, ICAL_RRULE_PROPERTY), ++ruleNo) {
-      const icalrecurrencetype rule = icalproperty_get_rrule(p);
+      icalrecurrencetype rule = icalproperty_get_rrule(p);
       const int64_t interval = ruleNo < Intervals.size() && Intervals[ruleNo] > 0 ? Intervals[ruleNo] : rule.interval;
       if (interval > MaxLibraryInterval && !IsOwnRule(rule, start)) {
         std::cerr << ProgramPrefix << EventName(FUid) << ": rule with INTERVAL=" << interval
                   << " left out (at most " << MaxLibraryInterval << " for rules by the day, week, month or year)\n";
         continue;
       }
+      // libical's iterator looks for a rule's next time up to the year 2582, day by day for a rule by
+      // the day: one that never comes would hold the import for seconds.
+      if (!IsOwnRule(rule, start) && RuleNeverMatches(rule, interval, start)) {
+        const char* text = icalproperty_get_value_as_string(p);
+        std::cerr << ProgramPrefix << EventName(FUid) << ": rule " << (text ? text : "") << " left out, as it never matches\n";
+        continue;
+      }
+      // A count that no run from the start to the window's end can use up ends nothing there: the
+      // rule is stepped from the window on, not through the centuries before it.
+      if (rule.count > 0 && rule.count > MostTimes(rule, interval, start, DateOf(IncDateEx(FLast, 0, 0, 1))))
+        rule.count = 0;
       Expand(rule, interval, start, offer);
     }
     for (icalproperty* p = icalcomponent_get_first_property(Event, ICAL_RDATE_PROPERTY); p;
@@ -1044,6 +1091,27 @@ private:
     if (Rule.count == 0 && step > 0 && from > WallSeconds(line.Start)) {
       const int64_t start = WallSeconds(line.Start);
       first = WallTime(start + FloorDivide(from - start, step) * step);
+    }
+    // The iterator's own start moves close to the window, on the rule's grid: libical walks to the
+    // window from it for some rules (by the week with BYDAY), and puts the steps of an INTERVAL off
+    // their grid for a start before the Gregorian calendar. A rule by the day or week moves on by
+    // whole steps; one by the month or year by whole 400-year cycles of the calendar (which give
+    // the same days again), in as many as keep its steps on their grid.
+    if (Rule.count == 0 && step == 0) {
+      const int64_t interval = std::max<int64_t>(Interval, 1);
+      const int64_t target = WallSeconds(DateOf(IncDateEx(FFirst, 0, 0, -9)));
+      const int64_t startSeconds = WallSeconds(first);
+      if ((Rule.freq == ICAL_DAILY_RECURRENCE || Rule.freq == ICAL_WEEKLY_RECURRENCE) && target > startSeconds) {
+        const int64_t stepSeconds = (Rule.freq == ICAL_WEEKLY_RECURRENCE ? 7 : 1) * 86400 * interval;
+        const bool date = first.is_date;
+        first = WallTime(startSeconds + FloorDivide(target - startSeconds, stepSeconds) * stepSeconds);
+        first.is_date = date;
+      } else if (Rule.freq == ICAL_MONTHLY_RECURRENCE || Rule.freq == ICAL_YEARLY_RECURRENCE) {
+        const int64_t cycle = Rule.freq == ICAL_YEARLY_RECURRENCE ? 400 : 4800;
+        const int64_t years = 400 * (interval / std::gcd(interval, cycle));
+        const int64_t cycles = FloorDivide(int64_t{FFirst.Year} - 1 - first.year, years);
+        if (cycles > 0) first.year += static_cast<int>(cycles * years);
+      }
     }
     // The count is kept here, as the times a zone skips do not count, and an end that is an instant
     // is compared here.
@@ -1175,7 +1243,9 @@ private:
   bool InWindow(const RDate& Day) const { return CompareDates(Day, FFirst) >= 0 && CompareDates(Day, FLast) <= 0; }
 
   // How long each occurrence lasts: an end is an instant of its own zone, so a timed event lasts the
-  // exact seconds to it; a DURATION counts nominally from each start; all-day events count days.
+  // exact seconds to it; the weeks and days of a DURATION count on the calendar from each start (a
+  // day may have 23 or 25 hours), its hours, minutes and seconds exactly after them (RFC 5545
+  // 3.3.6); all-day events count days.
   void SetDuration(icalcomponent* Event, const icaltimetype& Start) {
     FExactEnd = false;
     FSeconds = 0;
@@ -1197,8 +1267,14 @@ private:
     if (icalproperty* durProp = icalcomponent_get_first_property(Event, ICAL_DURATION_PROPERTY)) {
       const icaldurationtype d = icalproperty_get_duration(durProp);
       if (d.is_neg) return;
-      if (Start.is_date) FDays = std::max<int64_t>(int64_t{d.days} + 7 * int64_t{d.weeks}, 1);
-      else FDuration = d;
+      if (Start.is_date) {
+        FDays = std::max<int64_t>(int64_t{d.days} + 7 * int64_t{d.weeks}, 1);
+      } else {
+        FDuration = icaldurationtype_null_duration();
+        FDuration.days = d.days;
+        FDuration.weeks = d.weeks;
+        FSeconds = int64_t{d.hours} * 3600 + int64_t{d.minutes} * 60 + d.seconds;
+      }
     }
   }
 
@@ -1218,9 +1294,11 @@ private:
       if (FExactEnd) {
         end = LocalOf(static_cast<time_t>(InstantOf(Start) + FSeconds));
       } else {
-        icaltimetype endTime = icaltime_add(Start, FDuration);
-        endTime.zone = Start.zone;
-        end = ToLocal(endTime);
+        icaltimetype days = icaltime_add(Start, FDuration);
+        days.zone = Start.zone;
+        // A floating time stays on the wall clock it is read by.
+        end = Start.zone ? LocalOf(static_cast<time_t>(InstantOf(days) + FSeconds))
+                         : ToLocal(WallTime(WallSeconds(days) + FSeconds));
       }
       o.Timed = true;
       o.StartMin = Local.Min;
@@ -1253,10 +1331,10 @@ private:
   int32_t FEventLines = 0;  // the lines the current event wrote
   bool FEventCut = false;   // whether MaxEventLines cut it off
   TOwned<TScheduleItem> FItem = MakeOwned<TScheduleItem>(nullptr);  // writes the lines of the current event
-  bool FExactEnd = false;
-  int64_t FSeconds = 0;
-  icaldurationtype FDuration{};
-  int64_t FDays = 1;
+  bool FExactEnd = false;          // an end of its own: FSeconds from the start
+  int64_t FSeconds = 0;            // the exact part of a timed occurrence's length
+  icaldurationtype FDuration{};    // the weeks and days of a DURATION, before FSeconds
+  int64_t FDays = 1;               // of an all-day occurrence
 };
 
 // Reads straight into Bytes: a feed may be tens of megabytes.
@@ -1287,7 +1365,15 @@ bool ImportCalendarLines(const std::string& Text, const RDate& ImportDay, std::v
   std::vector<RBookLine> occurrences;
   std::set<std::string> unknownZones;
   bool read = false;
-  for (const RCalendarText& calendar : SplitCalendars(text)) {
+  std::string cut;
+  const std::deque<RCalendarText> calendars = SplitCalendars(text, cut);
+  if (!cut.empty()) {
+    std::cerr << ProgramPrefix << cut << ": cut off, nothing read\n";
+    report.CutOff = true;
+    if (Report) *Report = report;
+    return false;
+  }
+  for (const RCalendarText& calendar : calendars) {
     const TCalendarPtr frame(icalparser_parse_string(calendar.Frame.c_str()));
     if (!frame || icalcomponent_isa(frame.get()) != ICAL_VCALENDAR_COMPONENT) {
       for (const REventText& event : calendar.Events) LeaveOutEvent(event.Uid, "its calendar is unreadable", report);
@@ -1296,7 +1382,7 @@ bool ImportCalendarLines(const std::string& Text, const RDate& ImportDay, std::v
     read = true;
     for (const RLeftOutZoneRule& left : BoundZoneRules(frame.get()))
       std::cerr << ProgramPrefix << "time zone \"" << left.Zone << "\": rule " << left.Rule
-                << " left out, as no zone changes its offset that often\n";
+                << (left.Never ? " left out, as it never matches\n" : " left out, as no zone changes its offset that often\n");
     TEventExpander(frame.get(), ImportDay, StepLimit, unknownZones, report, occurrences).Run(calendar.Events);
     ForgetZoneOffsets();  // the calendar's zones go with it
   }
@@ -1334,7 +1420,8 @@ TImportResult RunCalendarImport(const std::vector<std::string>& Args) {
   {
     std::string bytes;
     if (!ReadFileBytes(Args[1], bytes)) return irNotCalendar;
-    if (!ImportCalendarLines(bytes, DateTimeToDate(Now()), lines, &report)) return irNotCalendar;
+    if (!ImportCalendarLines(bytes, DateTimeToDate(Now()), lines, &report))
+      return report.CutOff ? irCutOff : irNotCalendar;
   }
 
   std::string text = ImportedBookHeader(ChangeFileExt(bookName, "")) + "\r\n";

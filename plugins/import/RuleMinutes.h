@@ -1,5 +1,5 @@
 // The minutes of a repeating rule by the hour, minute or second (RFC 5545 RRULE), reckoned in the
-// wall time of its start. A book's times have no seconds, so each minute that holds occurrences is
+// wall time of its start; and the rules that never match. A book's times have no seconds, so each minute that holds occurrences is
 // given once, and no second is stepped through one by one: a rule by the second over years costs
 // one step a minute.
 #pragma once
@@ -44,3 +44,10 @@ struct RRuleMinutesEnd {
 RRuleMinutesEnd ForEachRuleMinute(const icalrecurrencetype& Rule, int64_t Interval, const icaltimetype& Start,
                                   const icaltimetype& Until, const icaltimetype& From, const icaltimetype& Last,
                                   int64_t StepLimit, const std::function<TRuleMinute(const icaltimetype&)>& Each);
+
+// Whether Rule, from Start, never gives a time: its BY parts name a day that its months do not
+// have (BYMONTH=2;BYMONTHDAY=30), a position beyond every set of its periods (BYSETPOS=6 of a
+// month's Mondays), or days that its periods of INTERVAL steps never reach. Found from one 400-year
+// cycle of the calendar, which every later one repeats. False for a rule of parts it does not
+// read (BYWEEKNO, a numbered BYDAY of a rule by the year beside BYMONTHDAY).
+bool RuleNeverMatches(const icalrecurrencetype& Rule, int64_t Interval, const icaltimetype& Start);

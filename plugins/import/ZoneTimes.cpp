@@ -8,6 +8,130 @@
 
 namespace {
 
+constexpr int64_t DaySeconds = 24 * 3600;
+// 400 years of the Gregorian calendar: 146,097 days, whole weeks, after which every rule of a zone
+// by the day, week, month or year gives its changes on the same dates and weekdays again.
+constexpr int64_t CycleSeconds = 146097 * DaySeconds;
+
+// The year of the instant Seconds, in UTC.
+int64_t YearOf(int64_t Seconds) {
+  icaltimetype t = icaltime_from_timet_with_zone(static_cast<time_t>(FloorDivide(Seconds, DaySeconds) * DaySeconds),
+                                                 0, icaltimezone_get_utc_timezone());
+  return t.year;
+}
+
+// A change of a zone's offset: from the instant At on, Offset.
+struct RChange {
+  int64_t At;
+  int32_t Offset;
+};
+
+// The changes of a zone reckoned from its rules for the years asked, where libical reckons them
+// from the zone's first observance on: a time in the year 3894 of a zone from 1970 would have it
+// go through nineteen centuries of changes, and a zone from year 1 through twenty for any time.
+// This serves once the zone's last change that no rule repeats (an observance's start, an RDATE,
+// a rule's UNTIL) lies two years behind: from there its rules alone give the changes, and a time
+// is looked up where the 400-year cycle of the calendar puts it near that year.
+class TZoneRules {
+public:
+  explicit TZoneRules(const icaltimezone* Zone) {
+    icalcomponent* zone = icaltimezone_get_component(const_cast<icaltimezone*>(Zone));
+    if (!zone) return;
+    for (icalcomponent* part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); part;
+         part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+      const icalcomponent_kind kind = icalcomponent_isa(part);
+      if (kind != ICAL_XSTANDARD_COMPONENT && kind != ICAL_XDAYLIGHT_COMPONENT) continue;
+      icalproperty* start = icalcomponent_get_first_property(part, ICAL_DTSTART_PROPERTY);
+      icalproperty* from = icalcomponent_get_first_property(part, ICAL_TZOFFSETFROM_PROPERTY);
+      icalproperty* to = icalcomponent_get_first_property(part, ICAL_TZOFFSETTO_PROPERTY);
+      if (!start || !from || !to) return;
+      RObservance observance;
+      observance.Start = icalproperty_get_dtstart(start);
+      observance.Start.zone = nullptr;
+      if (icaltime_is_null_time(observance.Start) || observance.Start.year <= 0) return;
+      observance.From = icalproperty_get_tzoffsetfrom(from);
+      observance.To = icalproperty_get_tzoffsetto(to);
+      FFixedYear = std::max<int64_t>(FFixedYear, observance.Start.year);
+      for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_RDATE_PROPERTY); p;
+           p = icalcomponent_get_next_property(part, ICAL_RDATE_PROPERTY)) {
+        const icaldatetimeperiodtype date = icalproperty_get_rdate(p);
+        const icaltimetype t = icaltime_is_null_time(date.time) ? date.period.start : date.time;
+        FFixedYear = std::max<int64_t>(FFixedYear, t.year);
+      }
+      for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); p;
+           p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY)) {
+        const icalrecurrencetype rule = icalproperty_get_rrule(p);
+        if (rule.count > 0 || rule.interval > 1 || rule.rscale || rule.freq < ICAL_DAILY_RECURRENCE ||
+            rule.freq > ICAL_YEARLY_RECURRENCE)
+          return;
+        if (!icaltime_is_null_time(rule.until)) FFixedYear = std::max<int64_t>(FFixedYear, rule.until.year);
+        else if (!RuleNeverMatches(rule, 1, observance.Start)) observance.Rules.push_back(rule);
+      }
+      if (!observance.Rules.empty()) FObservances.push_back(std::move(observance));
+    }
+    FUsable = !FObservances.empty();
+  }
+
+  // The offset at the instant From and the changes after it up to the instant To (within a year
+  // or two of it), from the rules alone; false where they cannot tell.
+  bool Changes(int64_t From, int64_t To, int32_t& Offset, std::vector<RChange>& Changes) const {
+    if (!FUsable || YearOf(From) - 2 <= FFixedYear) return false;
+    // Cycles back to the first years that the rules alone give.
+    icaltimetype firstDay = icaltime_null_time();
+    firstDay.is_date = 1;
+    firstDay.year = static_cast<int>(FFixedYear + 3);
+    firstDay.month = 1;
+    firstDay.day = 1;
+    const int64_t first = WallSeconds(firstDay);
+    const int64_t cycles = From - first >= CycleSeconds ? FloorDivide(From - first, CycleSeconds) : 0;
+    const int64_t shift = cycles * CycleSeconds;
+    const int64_t year = YearOf(From - shift);
+    std::vector<RChange> changes;
+    for (const RObservance& observance : FObservances) {
+      // The observance's start, moved by whole cycles to the last one two years or more before.
+      icaltimetype start = observance.Start;
+      start.year += static_cast<int>(FloorDivide(year - 2 - start.year, 400) * 400);
+      for (const icalrecurrencetype& rule : observance.Rules) {
+        icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
+        if (!it) return false;
+        for (;;) {
+          const icaltimetype t = icalrecur_iterator_next(it);
+          if (icaltime_is_null_time(t)) break;
+          const int64_t at = WallSeconds(t) - observance.From;
+          if (at > To - shift) break;
+          changes.push_back({at + shift, observance.To});
+        }
+        icalrecur_iterator_free(it);
+      }
+    }
+    std::stable_sort(changes.begin(), changes.end(), [](const RChange& A, const RChange& B) { return A.At < B.At; });
+    const auto after = std::upper_bound(changes.begin(), changes.end(), From,
+                                        [](int64_t S, const RChange& C) { return S < C.At; });
+    if (after == changes.begin()) return false;
+    Offset = std::prev(after)->Offset;
+    int32_t offset = Offset;
+    Changes.clear();
+    for (auto c = after; c != changes.end(); ++c) {
+      if (c->Offset == offset) continue;
+      Changes.push_back(*c);
+      offset = c->Offset;
+    }
+    return true;
+  }
+
+private:
+  struct RObservance {
+    icaltimetype Start = icaltime_null_time();  // wall time
+    int32_t From = 0;
+    int32_t To = 0;
+    std::vector<icalrecurrencetype> Rules;  // those without an end
+  };
+
+  std::vector<RObservance> FObservances;
+  int64_t FFixedYear = 0;  // of the last change that no rule repeats
+  bool FUsable = false;
+};
+
 // The offsets from UTC of the zones in use, found for a stretch of time (a little over a year) at a
 // time and kept: libical looks every instant up afresh, which a rule of many occurrences would pay
 // for many times over. Changes of a zone less than a day apart are taken for one (no zone has
@@ -36,16 +160,15 @@ public:
     }
   }
 
-  void Clear() { FStretches.clear(); }
+  void Clear() {
+    FStretches.clear();
+    FRules.clear();
+  }
 
 private:
   static constexpr int64_t StretchSeconds = int64_t{1} << 25;
-  static constexpr int64_t Day = 24 * 3600;
+  static constexpr int64_t Day = DaySeconds;
 
-  struct RChange {
-    int64_t At;
-    int32_t Offset;  // from At on
-  };
   struct RStretch {
     int32_t Offset = 0;  // at its start
     std::vector<RChange> Changes;
@@ -64,6 +187,10 @@ private:
     if (found != FStretches.end()) return found->second;
     RStretch stretch;
     const int64_t first = N * StretchSeconds;
+    auto rules = FRules.find(Zone);
+    if (rules == FRules.end()) rules = FRules.emplace(Zone, TZoneRules(Zone)).first;
+    if (rules->second.Changes(first, first + StretchSeconds, stretch.Offset, stretch.Changes))
+      return FStretches.emplace(std::make_pair(Zone, N), std::move(stretch)).first->second;
     stretch.Offset = LibraryOffset(Zone, first);
     int32_t offset = stretch.Offset;
     for (int64_t from = first; from < first + StretchSeconds; from += Day) {
@@ -83,6 +210,7 @@ private:
   }
 
   std::map<std::pair<const icaltimezone*, int64_t>, RStretch> FStretches;
+  std::map<const icaltimezone*, TZoneRules> FRules;
 };
 
 TZoneOffsets& ZoneOffsets() {
@@ -162,9 +290,21 @@ std::vector<RLeftOutZoneRule> BoundZoneRules(icalcomponent* Calendar) {
       icalproperty* startProp = icalcomponent_get_first_property(part, ICAL_DTSTART_PROPERTY);
       const icaltimetype start = startProp ? icalproperty_get_dtstart(startProp) : icaltime_null_time();
       std::vector<icalproperty*> refused;
+      std::vector<icalproperty*> never;  // rules that give no change
       for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); p;
-           p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY))
-        if (IsTooFrequentZoneRule(icalproperty_get_rrule(p), start)) refused.push_back(p);
+           p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY)) {
+        const icalrecurrencetype rule = icalproperty_get_rrule(p);
+        if (!icaltime_is_null_time(start) && RuleNeverMatches(rule, rule.interval, start)) never.push_back(p);
+        else if (IsTooFrequentZoneRule(rule, start)) refused.push_back(p);
+      }
+      for (icalproperty* p : never) {
+        icalproperty* tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+        const char* name = tzid ? icalproperty_get_tzid(tzid) : nullptr;
+        const char* rule = icalproperty_get_value_as_string(p);
+        leftOut.push_back({name ? name : "", rule ? rule : "", true});
+        icalcomponent_remove_property(part, p);
+        icalproperty_free(p);
+      }
       for (icalproperty* p : refused) {
         if (!given) {
           icalproperty* tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);

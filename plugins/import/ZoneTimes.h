@@ -29,9 +29,11 @@ void ForgetZoneOffsets();
 struct RLeftOutZoneRule {
   std::string Zone;  // its TZID
   std::string Rule;
+  bool Never = false;  // it never matches (else it changes the offset too often)
 };
 
 // Leaves out the rules of the zones (VTIMEZONE) of Calendar that change the offset more often than
-// any zone does: by the hour, minute or second, or more than twelve times in a year. The first of
-// each zone is given back; the observance keeps its own start.
+// any zone does: by the hour, minute or second, or more than twelve times in a year; the first of
+// each zone is given back. Leaves out, and gives back, the rules that never match (which libical
+// would look for up to the year 2582). The observance keeps its own start.
 std::vector<RLeftOutZoneRule> BoundZoneRules(icalcomponent* Calendar);

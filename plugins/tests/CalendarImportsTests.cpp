@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "plugins/import/CalendarImports.h"
+#include "plugins/import/RuleMinutes.h"
 #include "plugins/tests/PluginTestSupport.h"
 
 using namespace plugintest;
@@ -229,7 +230,9 @@ TEST_F(CalendarImportTest, ACountedRuleByTheHourCountsTheWallTimesOfItsZone) {
 // minute once, the newest version of a series deciding its moved instances; the times of rules in
 // zones whose clocks go forward or back, reckoned in the zones' wall time (RFC 5545 3.3.5,
 // 3.3.10); intervals beyond 32767; BEGIN and END matched by name; a zone rule by the minute; an
-// event of endless lines cut off; lines without a colon and text that is not UTF-8 said.
+// event of endless lines cut off; lines without a colon and text that is not UTF-8 said; a text
+// cut off refused; rules that never match said; zones looked up far from their start; the exact
+// hours of a DURATION (RFC 5545 3.3.6).
 TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
   const struct {
     const char* File;
@@ -282,22 +285,27 @@ TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
         "2027/11/1 10:30 \"daily at 02:30\"", "2027/11/7 14:30 \"01:30 twice\""}},
       // In daylight time: Newfoundland -02:30, Alaska -08:00, Lord Howe +11:00, Chatham +13:45;
       // the file's own zone of a display name is -05:00 all year.
+      // Nuku'alofa keeps to +13:00 and Kiritimati to +14:00 all year; a display name in capitals is
+      // the same name.
       {"windows-names.ics",
-       {"2027/1/7 04:15 \"Chatham\"", "2027/1/7 07:00 \"Lord Howe\"", "2027/7/7 20:30 \"Newfoundland\"",
+       {"2027/1/7 04:00 \"Kiritimati\"", "2027/1/7 04:15 \"Chatham\"", "2027/1/7 05:00 \"Nuku'alofa\"",
+        "2027/1/7 07:00 \"Lord Howe\"", "2027/7/7 20:30 \"Newfoundland\"", "2027/7/7 20:30 \"Newfoundland in capitals\"",
         "2027/7/7 23:00 \"the file's own zone\"", "2027/7/8 02:00 \"Alaska\""}},
       // 40000 minutes are 27 days 18:40, 36000 minutes 25 days; the next of every 65537 days lies
-      // 179 years on; an INTERVAL of 0 is none.
+      // 179 years on, of every 32767 days (the most libical holds) 89; an INTERVAL of 0 is none.
       {"intervals.ics",
        {"2027/1/10 \"every 65537 days\"", "2027/1/11 09:00 \"every 86400 seconds\"",
         "2027/1/12 09:00 \"every 86400 seconds\"", "2027/1/13 09:00 \"every 86400 seconds\"",
-        "2027/1/15 \"no interval\"", "2027/2/1 09:00 \"every 40000 minutes\"", "2027/3/1 03:40 \"every 40000 minutes\"",
+        "2027/1/15 \"no interval\"", "2027/1/16 \"every 32767 days\"", "2027/2/1 09:00 \"every 40000 minutes\"", "2027/3/1 03:40 \"every 40000 minutes\"",
         "2027/3/1 09:00 \"every 36000 minutes\"", "2027/3/26 09:00 \"every 36000 minutes\"",
         "2027/3/28 22:20 \"every 40000 minutes\""},
        "VelmoraImport: event \"days\": rule with INTERVAL=65537 left out (at most 32767 for rules by the day, "
        "week, month or year)\n"
        "VelmoraImport: event \"zero\": a rule that cannot be read left out: \"RRULE:FREQ=DAILY;INTERVAL=0;COUNT=2\"\n"},
+      // A BEGIN of an event while one is open closes that one.
       {"stray-end.ics",
-       {"2027/1/5 \"stray END\"", "2027/1/6 \"alarm not closed\"", "2027/1/7 \"after them\""},
+       {"2027/1/5 \"stray END\"", "2027/1/6 \"alarm not closed\"", "2027/1/7 \"after them\"", "2027/1/8 \"END missing\"",
+        "2027/1/9 \"after the missing END\""},
        "VelmoraImport: \"END:VALARM\" without its BEGIN left out (in event \"a\")\n"},
       // Without its daylight rule the zone keeps to -05:00 after 1970.
       {"zone-rules.ics",
@@ -314,12 +322,62 @@ TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
        {"2027/1/20 \"caf?\""},
        "VelmoraImport: event \"a\": a line without a colon left out: \"LOCATION Hall 3\"\n"
        "VelmoraImport: event \"a\": text that is not UTF-8, read with \"?\"\n"},
+      // A transfer cut off inside an event, or after one, leaves the book of the row before as it was.
+      {"cut-in-event.ics",
+       {},
+       "VelmoraImport: the text ends inside event \"m2\", before END:VCALENDAR: cut off, nothing read\n",
+       0,
+       irCutOff},
+      {"cut-before-end.ics", {}, "VelmoraImport: the text ends before END:VCALENDAR: cut off, nothing read\n", 0, irCutOff},
+      // A day that no month of a rule has, a sixth Monday of a month, a Monday of a rule whose steps
+      // of a week fall on Tuesdays, a first Monday on a 15th: each event its start alone; a fifth
+      // Monday and 29 February come.
+      {"never-matching.ics",
+       {"2027/1/1 \"fifth Monday\"", "2027/1/5 09:00 \"30 February\"", "2027/1/6 \"31 April\"", "2027/1/7 \"sixth Monday\"",
+        "2027/1/8 \"first Monday on the 15th\"", "2027/1/12 \"Mondays of a Tuesday's weeks\"", "2027/3/29 \"fifth Monday\"", "2027/5/31 \"fifth Monday\"",
+        "2028/2/29 \"29 February\""},
+       "VelmoraImport: event \"feb30\": rule FREQ=DAILY;BYMONTHDAY=30;BYMONTH=2 left out, as it never matches\n"
+       "VelmoraImport: event \"apr31\": rule FREQ=MONTHLY;UNTIL=99991231;BYMONTHDAY=31;BYMONTH=4 left out, as it never "
+       "matches\n"
+       "VelmoraImport: event \"sixth\": rule FREQ=MONTHLY;COUNT=100;BYDAY=MO;BYSETPOS=6 left out, as it never matches\n"
+       "VelmoraImport: event \"tuesdays\": rule FREQ=DAILY;INTERVAL=7;BYDAY=MO left out, as it never matches\n"
+       "VelmoraImport: event \"first-on-15th\": rule FREQ=MONTHLY;BYDAY=1MO;BYMONTHDAY=15 left out, as it never matches\n"},
+      // Z0 keeps daylight time (-04:00) from the second Sunday of March to the first of November in
+      // every year, 2999 too, and a time of 3894 or 9999 only names what it moves or excludes; Z1,
+      // from year 1, is +02:00 in the odd months and +01:00 in the even ones.
+      {"far-zone-times.ics",
+       {"2027/1/15 19:00 \"odd month\"", "2027/2/15 20:00 \"even month\"", "2027/6/2 09:00 \"weekly\"",
+        "2027/6/9 09:00 \"weekly\"", "2027/6/10 10:00 \"moved from 3894\"", "2027/6/16 09:00 \"weekly\"",
+        "2999/6/2 09:00 \"summer of 2999\""}},
+      // A count that the centuries before the window cannot use up does not make the rule step
+      // through them (libical's iterator would stop at the step limit in the year 1089).
+      {"count-from-year-one.ics",
+       {"2025/6/15 00:00 \"four times a day from year 1\"", "2028/6/15 03:00 \"four times a day from year 1\""},
+       "",
+       4 * 1097},
+      // The steps of an INTERVAL keep to their grid from a start before the Gregorian calendar
+      // (proleptic, as iCalendar counts): 2025-06-17 is 191,920 days after 1500-01-01.
+      {"steps-from-1500.ics",
+       {"2025/6/17 \"every fifth day from 1500\"", "2028/6/11 \"every fifth day from 1500\""},
+       "",
+       219},
+      // The hours of a DURATION are exact over the changes of New York's clocks (2027-03-14 and
+      // 2027-11-07), its days and weeks go by the calendar.
+      {"durations.ics",
+       {"2027/3/13~2027/3/14 15:30~17:30 \"a day and two hours\"", "2027/3/14 15:30~17:30 \"two hours over the spring change\"",
+        "2027/11/2~2027/11/9 01:00~02:00 \"a week\"", "2027/11/7 13:30~15:30 \"two hours over the autumn change\""}},
   };
   TMainSettings settings;
   for (const auto& c : cases) {
+    const std::string before = ReadFileBytes(settings.DataFile("本.vld"));
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunCalendarImport({"/s", std::string(PLUGINS_FIXTURES) + "/" + c.File, "本.vld"}), c.Result) << c.File;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.Errors) << c.File;
+    if (c.Result == irCutOff) {
+      EXPECT_FALSE(before.empty()) << c.File;
+      EXPECT_EQ(ReadFileBytes(settings.DataFile("本.vld")), before) << c.File;
+      continue;
+    }
     std::vector<std::string> book = SplitLines(ReadFileBytes(settings.DataFile("本.vld")));
     ASSERT_FALSE(book.empty()) << c.File;
     EXPECT_EQ(book.front(), "=?/?/? \"本\"") << c.File;
@@ -357,6 +415,51 @@ TEST_F(CalendarImportTest, NoRuleIsCutInSilence) {
   EXPECT_EQ(report.CutRules, 1);
   EXPECT_EQ(lines, (std::vector<std::string>{"2026/6/1 \"D\"", "2026/6/1 \"W\"", "2026/6/2 \"D\"", "2026/6/3 \"D\"",
                                              "2026/6/4 \"D\"", "2026/6/8 \"W\"", "2026/6/15 \"W\""}));
+}
+
+// Rules that never give a time are told from those that give one rarely: the 29th of February,
+// the 53rd Monday of a year, the 31st counted from a month's end, a step of several periods that
+// reaches the days of the rule only from some starts. Rules of parts not read are never called so.
+TEST(RuleNeverMatches, TellsRulesThatNeverMatchFromRareOnes) {
+  const struct {
+    const char* Rule;
+    const char* Start;
+    bool Never;
+  } cases[] = {
+      {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29", "20240229", false},
+      {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30", "20240229", true},
+      {"FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29", "20240101", false},
+      {"FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29", "20250101", true},
+      {"FREQ=YEARLY;INTERVAL=100;BYMONTH=2;BYMONTHDAY=29", "20000101", false},
+      {"FREQ=YEARLY;BYDAY=53MO", "20240101", false},
+      {"FREQ=YEARLY;BYDAY=54MO", "20240101", true},
+      {"FREQ=YEARLY;BYYEARDAY=366", "20240101", false},
+      {"FREQ=YEARLY;BYMONTH=12;BYYEARDAY=-366", "20240101", true},
+      {"FREQ=YEARLY", "20240229", false},
+      {"FREQ=MONTHLY;BYMONTHDAY=-31", "20240101", false},
+      {"FREQ=MONTHLY;BYMONTH=2,4,6,9,11;BYMONTHDAY=-31", "20240101", true},
+      {"FREQ=MONTHLY;INTERVAL=12;BYMONTH=2", "20240115", true},
+      {"FREQ=MONTHLY;INTERVAL=12;BYMONTH=2", "20240215", false},
+      {"FREQ=MONTHLY;BYDAY=5FR", "20240101", false},
+      {"FREQ=MONTHLY;BYMONTH=2;BYDAY=5MO", "20240101", false},
+      {"FREQ=MONTHLY;BYDAY=-1MO;BYMONTHDAY=1,2,3", "20240101", true},
+      {"FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1", "20240101", false},
+      {"FREQ=MONTHLY;BYDAY=SA,SU;BYSETPOS=10", "20240101", false},
+      {"FREQ=MONTHLY;BYDAY=SA,SU;BYSETPOS=11", "20240101", true},
+      {"FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE", "20240101", false},
+      {"FREQ=WEEKLY;BYMONTH=3;BYDAY=MO,TU;BYSETPOS=2", "20240101", false},
+      {"FREQ=DAILY;INTERVAL=3;BYDAY=SU", "20240101", false},
+      {"FREQ=DAILY;INTERVAL=14;BYDAY=SU", "20240101", true},
+      {"FREQ=DAILY;BYHOUR=9,10;BYSETPOS=2", "20240101T090000", false},
+      {"FREQ=DAILY;BYHOUR=9,10;BYSETPOS=3", "20240101T090000", true},
+      {"FREQ=HOURLY;BYMONTH=4;BYMONTHDAY=31;BYSETPOS=1", "20240101T090000", true},
+      {"FREQ=YEARLY;BYWEEKNO=54", "20240101", false},
+  };
+  for (const auto& c : cases) {
+    const icalrecurrencetype rule = icalrecurrencetype_from_string(c.Rule);
+    ASSERT_NE(rule.freq, ICAL_NO_RECURRENCE) << c.Rule;
+    EXPECT_EQ(RuleNeverMatches(rule, rule.interval, icaltime_from_string(c.Start)), c.Never) << c.Rule << " from " << c.Start;
+  }
 }
 
 TEST(CalendarImportNames, OnlyPlainBookNamesAreWritten) {
