@@ -83,7 +83,7 @@ bool StartProcessDetached(const TProcessStart& Start) {
   return starter ? starter(Start) : false;
 }
 
-bool RunProcessAndWait(const TProcessStart& Start, int* ExitCode, int LimitMs) {
+bool RunProcessAndWait(const TProcessStart& Start, int* ExitCode, int LimitMs, bool* Overdue) {
   QProcess process;
   Prepare(process, Start);
   process.start();
@@ -107,8 +107,10 @@ bool RunProcessAndWait(const TProcessStart& Start, int* ExitCode, int LimitMs) {
     overdue = !process.waitForFinished(LimitMs);
   }
   // Ended by force, it does not end normally: its exit code is -1.
-  if (overdue && process.state() != QProcess::NotRunning) process.kill();
+  overdue = overdue && process.state() != QProcess::NotRunning;
+  if (overdue) process.kill();
   process.waitForFinished(-1);
+  if (Overdue) *Overdue = overdue;
   if (ExitCode) *ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   return true;
 }

@@ -29,8 +29,8 @@ bool StartProcessDetached(const TProcessStart& Start);
 // so that its windows keep repainting and answering. Returns false at once when the program could
 // not be started. ExitCode (when given) receives the program's exit code, -1 when it did not end
 // normally. A program still running after LimitMs (when not negative) is ended, which counts as
-// not ending normally.
-bool RunProcessAndWait(const TProcessStart& Start, int* ExitCode = nullptr, int LimitMs = -1);
+// not ending normally; Overdue (when given) tells whether that happened.
+bool RunProcessAndWait(const TProcessStart& Start, int* ExitCode = nullptr, int LimitMs = -1, bool* Overdue = nullptr);
 
 // Lets the application handle the events that are waiting (nothing without an application).
 void ProcessMessages();

@@ -26,6 +26,14 @@ TEST(RunProcessAndWait, ReportsExitCodeAndFailedStart) {
   EXPECT_TRUE(RunProcessAndWait({"false", {}, ""}, &code));
   EXPECT_EQ(code, 1);
   EXPECT_FALSE(RunProcessAndWait({"/nonexistent/program", {}, ""}, &code));
+  // A program that outlasts its limit is ended and said to be overdue; one that ends is not.
+  bool overdue = false;
+  EXPECT_TRUE(RunProcessAndWait({"sleep", {"600"}, ""}, &code, 200, &overdue));
+  EXPECT_EQ(code, -1);
+  EXPECT_TRUE(overdue);
+  EXPECT_TRUE(RunProcessAndWait({"sh", {"-c", "kill -9 $$"}, ""}, &code, 60000, &overdue));
+  EXPECT_EQ(code, -1);
+  EXPECT_FALSE(overdue);
 }
 
 // A watched start is heard when it ends, with its exit code; a program that is not there does not

@@ -32,6 +32,28 @@ const char MainMutexName[] = "Velmora";
 const char FailedText[] = "取得できませんでした";
 const char CutText[] = "（繰り返しが多すぎる予定は途中まで）";
 
+// Why a feed failed, as the summary says it after FailedText; the server's status follows
+// StatusText. A failure without a text of its own is said by FailedText alone.
+const char StatusText[] = "（サーバーの応答 ";
+const struct {
+  TFeedFailure Reason;
+  const char* Text;
+} FailureTexts[] = {
+    {frBadTitle, "（項目名はファイル名に使えません）"},
+    {frBadAddress, "（URLが正しくありません）"},
+    {frNoAnswer, "（サーバーから応答がありません）"},
+    {frTooSlow, "（サーバーの応答が遅すぎます）"},
+    {frInsecure, "（安全に接続できません）"},
+    {frCutOff, "（データが途中で切れています）"},
+    {frTooLarge, "（データが大きすぎます）"},
+    {frNotCalendar, "（カレンダーのデータではありません）"},
+    {frImportLimit, "（取り込みに時間がかかりすぎます）"},
+    {frWriteFailed, "（予定帳に書き込めません）"},
+};
+
+// How much longer the summary stays for each failed feed, whose line says why.
+constexpr uint32_t FailedLineMs = 2000;
+
 // A connection that is not made within this time counts as failed.
 constexpr long ConnectTimeoutSeconds = 30;
 // A transfer that moves almost nothing for this long counts as failed.
@@ -89,13 +111,17 @@ std::string AddressText(const std::string& S) {
 struct RFeedFile {
   std::FILE* File;
   int64_t Written = 0;
+  bool TooLarge = false;
 };
 
 // Writes what came; a feed that goes past the limit ends the transfer as a failed write.
 size_t WriteToFile(char* Data, size_t Size, size_t Count, void* Target) {
   auto* target = static_cast<RFeedFile*>(Target);
   const size_t bytes = Size * Count;
-  if (target->Written + static_cast<int64_t>(bytes) > MaxFeedBytes) return 0;
+  if (target->Written + static_cast<int64_t>(bytes) > MaxFeedBytes) {
+    target->TooLarge = true;
+    return 0;
+  }
   target->Written += static_cast<int64_t>(bytes);
   return std::fwrite(Data, 1, bytes, target->File);
 }
@@ -103,6 +129,41 @@ size_t WriteToFile(char* Data, size_t Size, size_t Count, void* Target) {
 struct TCurlFree {
   void operator()(CURL* C) const { curl_easy_cleanup(C); }
 };
+
+// Why a transfer that ended with Result and the server's Status failed.
+RFeedFailure TransferFailure(CURLcode Result, long Status, bool TooLarge) {
+  switch (Result) {
+    case CURLE_OK:
+    case CURLE_HTTP_RETURNED_ERROR:
+    case CURLE_TOO_MANY_REDIRECTS:
+      if (Status >= 300) return {frStatus, static_cast<int32_t>(Status)};
+      return {frOther};
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      return {frBadAddress};
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_GOT_NOTHING:
+      return {frNoAnswer};
+    case CURLE_OPERATION_TIMEDOUT:
+      return {frTooSlow};
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return {frInsecure};
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return {frCutOff};
+    case CURLE_FILESIZE_EXCEEDED:
+      return {frTooLarge};
+    case CURLE_WRITE_ERROR:
+      return {TooLarge ? frTooLarge : frOther};
+    default:
+      return {frOther};
+  }
+}
 
 // Texts of an item that the site fixes change.
 struct RItemTexts {
@@ -214,9 +275,16 @@ void WriteFeedList(TCustomIniFile& Ini, const TStrings& Items) {
   }
 }
 
-bool DownloadFile(const std::string& URL, const std::string& FileName) {
+bool DownloadFile(const std::string& URL, const std::string& FileName, RFeedFailure* Failure) {
+  RFeedFailure ignored;
+  RFeedFailure& failure = Failure ? *Failure : ignored;
+  failure = {frOther};
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (!initialised || !IsWebAddress(URL)) return false;
+  if (!initialised) return false;
+  if (!IsWebAddress(URL)) {
+    failure = {frBadAddress};
+    return false;
+  }
   std::unique_ptr<CURL, TCurlFree> curl(curl_easy_init());
   if (!curl) return false;
   std::FILE* file = std::fopen(NativeFileName(FileName).c_str(), "wb");
@@ -242,7 +310,12 @@ bool DownloadFile(const std::string& URL, const std::string& FileName) {
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   const bool written = std::fclose(file) == 0;
-  return result == CURLE_OK && written && status >= 200 && status < 300;
+  if (result == CURLE_OK && written && status >= 200 && status < 300) {
+    failure = {};
+    return true;
+  }
+  failure = written ? TransferFailure(result, status, target.TooLarge) : RFeedFailure{frOther};
+  return false;
 }
 
 std::string FeedBookHeader(const std::string& Title, int32_t Rank, const std::string& Icon) {
@@ -293,24 +366,53 @@ bool IsProgramRunning(const std::string& ClassName, bool NotifyOther, bool ShowO
 
 namespace {
 
+// Why the importer's run failed: it ended with ExitCode, or was stopped at its limit (Overdue).
+RFeedFailure ImportFailure(int ExitCode, bool Overdue) {
+  if (Overdue) return {frImportLimit};
+  switch (ExitCode) {
+    case irNotCalendar:
+      return {frNotCalendar};
+    case irCutOff:
+      return {frCutOff};
+    case irNoDataFolder:
+    case irWriteFailed:
+      return {frWriteFailed};
+    default:
+      return {frOther};
+  }
+}
+
 // Fetches the feed Entry titled Title and has it imported into its book; the book's item count,
-// or -1 when the feed failed and its book was left as it was. Cut tells whether the importer cut
-// a repeating event short (at its step limit, or at the most lines it writes for one event).
-int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDownloadPlaces& Places, bool& Cut) {
+// or -1 when the feed failed and its book was left as it was, with Failure saying why. Cut tells
+// whether the importer cut a repeating event short (at its step limit, or at the most lines it
+// writes for one event).
+int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDownloadPlaces& Places, bool& Cut,
+                   RFeedFailure& Failure) {
   const std::string bookName = Title + ".vld";
+  Failure = {frOther};
   // A title that is no plain file name would put the book outside the data folder.
-  if (!IsPlainBookFileName(bookName) || Places.TempFile.empty()) return -1;
+  if (!IsPlainBookFileName(bookName)) {
+    Failure = {frBadTitle};
+    return -1;
+  }
+  if (Places.TempFile.empty()) return -1;
   // A file of an earlier feed must never be imported for this one.
   DeleteFile(Places.TempFile);
-  if (!DownloadFile(FeedField(Entry, ffURL), Places.TempFile)) return -1;
+  if (!DownloadFile(FeedField(Entry, ffURL), Places.TempFile, &Failure)) return -1;
+  Failure = {frOther};
   int exitCode = -1;
+  bool overdue = false;
   const TProcessStart importer{NativeFileName(Places.ImporterName),
                                {"/s", NativeFileName(Places.TempFile), NativeFileName(bookName)},
                                std::string()};
   const std::string bookFile = Places.DataPath + bookName;
-  if (!RunProcessAndWait(importer, &exitCode, Places.ImportLimit) || (exitCode != irWritten && exitCode != irWrittenCut) ||
-      !FileExists(bookFile))
+  if (!RunProcessAndWait(importer, &exitCode, Places.ImportLimit, &overdue)) return -1;
+  // Only a book written from a whole calendar replaces the one there was.
+  if (exitCode != irWritten && exitCode != irWrittenCut) {
+    Failure = ImportFailure(exitCode, overdue);
     return -1;
+  }
+  if (!FileExists(bookFile)) return -1;
   Cut = exitCode == irWrittenCut;
   try {
     TStringList lines;
@@ -320,8 +422,10 @@ int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDo
     for (int32_t n = 1; n < lines.GetCount(); ++n) lines.Put(n, FixImportedLine(Title, lines.Get(n)));
     // The importer has already put the previous book into the backup folder.
     SaveFileSafely(bookFile, lines.GetText(), std::string(), false);
+    Failure = {};
     return lines.GetCount() - 1;
   } catch (const std::exception&) {
+    Failure = {frWriteFailed};
     return -1;
   }
 }
@@ -333,28 +437,40 @@ std::vector<RFeedResult> DownloadFeeds(const TStrings& Items, const RDownloadPla
   for (int32_t i = 0; i < Items.GetCount(); ++i) {
     const std::string& entry = Items.Get(i);
     if (!FeedEnabled(entry)) continue;
-    RFeedResult result{FeedField(entry, ffTitle), false, 0, false};
+    RFeedResult result{FeedField(entry, ffTitle)};
     // A feed without an address is listed with no items.
-    if (!FeedField(entry, ffURL).empty()) {
-      const int32_t count = ImportFeed(entry, result.Title, Places, result.Cut);
-      result.Failed = count < 0;
-      result.Count = std::max(count, 0);
-    }
+    if (!FeedField(entry, ffURL).empty())
+      result.Count = std::max(ImportFeed(entry, result.Title, Places, result.Cut, result.Failure), 0);
     results.push_back(result);
   }
   return results;
 }
 
+namespace {
+
+std::string FailureText(const RFeedFailure& Failure) {
+  std::string s = FailedText;
+  if (Failure.Reason == frStatus) return s + StatusText + IntToStr(Failure.Status) + "）";
+  for (const auto& f : FailureTexts)
+    if (f.Reason == Failure.Reason) return s + f.Text;
+  return s;
+}
+
+}  // namespace
+
 std::string DownloadSummary(const std::vector<RFeedResult>& Results) {
   std::string s = "下記スケジュールデータを取得しました。\r\n";
   for (const RFeedResult& r : Results)
-    s += r.Title + "  " + (r.Failed ? std::string(FailedText) : IntToStr(r.Count) + "件" + (r.Cut ? CutText : "")) +
+    s += r.Title + "  " + (r.Failed() ? FailureText(r.Failure) : IntToStr(r.Count) + "件" + (r.Cut ? CutText : "")) +
          "\r\n";
   return s;
 }
 
 uint32_t SummaryShowMs(const std::vector<RFeedResult>& Results) {
-  return 3000 + 500 * static_cast<uint32_t>(Results.size());
+  // A failed feed's line is longer and tells what the person may want to act on: it gets the time
+  // to be read.
+  const auto failed = std::count_if(Results.begin(), Results.end(), [](const RFeedResult& R) { return R.Failed(); });
+  return 3000 + 500 * static_cast<uint32_t>(Results.size()) + FailedLineMs * static_cast<uint32_t>(failed);
 }
 
 int RunVelmoraDownload(const std::vector<std::string>& Args) {

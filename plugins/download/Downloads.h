@@ -53,9 +53,34 @@ void WriteFeedList(TCustomIniFile& Ini, const TStrings& Items);
 // the disk and keep the download going for ever.
 inline constexpr int64_t MaxFeedBytes = int64_t{64} << 20;
 
+// Why a feed was not imported; its book stays as it was.
+enum TFeedFailure : int32_t {
+  frNone = 0,
+  frBadTitle,     // the title cannot be the book's file name
+  frBadAddress,   // no web address (http or https)
+  frStatus,       // the server answered with a status other than success
+  frNoAnswer,     // no server there, the connection refused, or closed without an answer
+  frTooSlow,      // no connection or no progress within the time allowed
+  frInsecure,     // the secure connection could not be made (a certificate that does not verify)
+  frCutOff,       // the transfer or the calendar text ended before its end
+  frTooLarge,     // more than MaxFeedBytes
+  frNotCalendar,  // the importer found no calendar in what came
+  frImportLimit,  // the importer was stopped at the time it may take
+  frWriteFailed,  // the book could not be written
+  frOther,
+};
+
+struct RFeedFailure {
+  TFeedFailure Reason = frNone;
+  int32_t Status = 0;  // the server's status, with frStatus
+  bool operator==(const RFeedFailure&) const = default;
+};
+
 // Fetches URL (http or https only, redirects too, the server's certificate verified) into
-// FileName. True only for a whole transfer with a success status within MaxFeedBytes.
-bool DownloadFile(const std::string& URL, const std::string& FileName);
+// FileName. True only for a whole transfer with a success status within MaxFeedBytes; otherwise
+// Failure (when given) says why. A body sent without a length that simply stops looks whole here:
+// only the importer can tell that its calendar was cut off.
+bool DownloadFile(const std::string& URL, const std::string& FileName, RFeedFailure* Failure = nullptr);
 
 // The header line of a downloaded book: rank, no date, the icon (when given) and the title.
 std::string FeedBookHeader(const std::string& Title, int32_t Rank, const std::string& Icon);
@@ -71,9 +96,10 @@ bool IsProgramRunning(const std::string& ClassName, bool NotifyOther, bool ShowO
 // What became of an enabled feed.
 struct RFeedResult {
   std::string Title;
-  bool Failed = false;
-  int32_t Count = 0;  // item lines of its book
-  bool Cut = false;   // a repeating event of the feed was imported only in part
+  RFeedFailure Failure;  // frNone when its book was written
+  int32_t Count = 0;     // item lines of its book
+  bool Cut = false;      // a repeating event of the feed was imported only in part
+  bool Failed() const { return Failure.Reason != frNone; }
 };
 
 // Where a run finds and puts things.
@@ -92,7 +118,8 @@ struct RDownloadPlaces {
 // Downloads and imports every enabled feed with an address, in order; one result per enabled
 // feed. A feed that cannot be fetched or imported leaves its book as it was.
 std::vector<RFeedResult> DownloadFeeds(const TStrings& Items, const RDownloadPlaces& Places);
-// The summary of a run and how long it is shown.
+// The summary of a run and how long it is shown: each failed feed says why in a few words, and
+// is given the time to read it.
 std::string DownloadSummary(const std::vector<RFeedResult>& Results);
 uint32_t SummaryShowMs(const std::vector<RFeedResult>& Results);
 

@@ -37,6 +37,20 @@ int RunQuiet(const QString& Program, const QStringList& Args) {
   return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// Where a feed's text is cut: before the first event that starts in its second half, so that what
+// arrives reads as a calendar whose last events are missing.
+size_t Middle(const std::string& Feed) { return Feed.find("BEGIN:VEVENT", Feed.size() / 2); }
+
+// The address of a port on which nothing listens.
+std::string NoServerUrl() {
+  int port = 0;
+  {
+    TLoopbackServer probe({});
+    port = probe.Port();
+  }
+  return "http://127.0.0.1:" + std::to_string(port) + "/feed.ics";
+}
+
 std::vector<std::string> Attachments(const std::string& Line) {
   TOwned<TScheduleItem> item = MakeOwned<TScheduleItem>(nullptr);
   item->SetText(Line);
@@ -166,6 +180,10 @@ struct DownloadFileTest : testing::Test {
       {"/to-file", {302, "", "file:///etc/hostname"}},
       {"/endless", {200, std::string(65536, 'x'), "", true, ""}},
       {"/claims-more", {200, std::string(65536, 'x'), "", true, std::to_string(MaxFeedBytes + 1)}},
+      {"/cut-with-length", RResponse::CutOff(std::string(4096, 'x'), 1000, fmLength)},
+      {"/cut-chunked", RResponse::CutOff(std::string(4096, 'x'), 1000, fmChunked)},
+      {"/cut-without-length", RResponse::CutOff(std::string(4096, 'x'), 1000, fmNone)},
+      {"/chunked", RResponse::CutOff(std::string(4096, 'x'), std::string::npos, fmChunked)},
   }};
   TTempDir Dir;
   std::string File() const { return Dir.File("download.ics"); }
@@ -190,6 +208,35 @@ TEST_F(DownloadFileTest, AFeedWithoutEndOrClaimingTooMuchFailsAtTheLimit) {
   // A feed within the limit still comes whole after them.
   EXPECT_TRUE(DownloadFile(Server.Url("/feed.ics"), File()));
   EXPECT_EQ(ReadFileBytes(NativeFileName(File())), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+}
+
+TEST_F(DownloadFileTest, AFailedTransferSaysWhy) {
+  const struct {
+    std::string Url;
+    RFeedFailure Failure;
+  } cases[] = {
+      {Server.Url("/missing.ics"), {frStatus, 404}},
+      {Server.Url("/moved"), {frStatus, 302}},
+      {Server.Url("/to-file"), {frBadAddress}},
+      {"file:///etc/hostname", {frBadAddress}},
+      {"http://", {frBadAddress}},
+      {"", {frBadAddress}},
+      {NoServerUrl(), {frNoAnswer}},
+      {Server.Url("/endless"), {frTooLarge}},
+      {Server.Url("/claims-more"), {frTooLarge}},
+      {Server.Url("/cut-with-length"), {frCutOff}},
+      {Server.Url("/cut-chunked"), {frCutOff}},
+      {Server.Url("/chunked"), {}},
+      // A body without a length ends where the connection does: whole as far as the transfer can
+      // tell, so only the importer finds that the calendar was cut off.
+      {Server.Url("/cut-without-length"), {}},
+  };
+  for (const auto& c : cases) {
+    RFeedFailure failure{frOther, 1};
+    EXPECT_EQ(DownloadFile(c.Url, File(), &failure), c.Failure.Reason == frNone) << c.Url;
+    EXPECT_EQ(failure.Reason, c.Failure.Reason) << c.Url;
+    EXPECT_EQ(failure.Status, c.Failure.Status) << c.Url;
+  }
 }
 
 TEST_F(DownloadFileTest, ACertificateThatDoesNotVerifyFails) {
@@ -218,7 +265,9 @@ TEST_F(DownloadFileTest, ACertificateThatDoesNotVerifyFails) {
     if (!listening) server.waitForFinished(50);
   }
   ASSERT_TRUE(listening);
-  EXPECT_FALSE(DownloadFile("https://127.0.0.1:" + std::to_string(port) + "/", File()));
+  RFeedFailure failure;
+  EXPECT_FALSE(DownloadFile("https://127.0.0.1:" + std::to_string(port) + "/", File(), &failure));
+  EXPECT_EQ(failure.Reason, frInsecure);
   server.kill();
   server.waitForFinished();
 }
@@ -228,10 +277,14 @@ struct DownloadFeedsTest : testing::Test {
   void SetUp() override { EnsureQtApp(); }
   TEnvVar Zone{"TZ", "Asia/Tokyo"};
   int32_t Year = Now().Year;
+  std::string Feed = FixtureCalendar(Year);
   TLoopbackServer Server{{
-      {"/good.ics", {200, FixtureCalendar(Now().Year), ""}},
+      {"/good.ics", {200, Feed, ""}},
       {"/page.html", {200, "<html>Moved</html>", ""}},
       {"/empty.ics", {200, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n", ""}},
+      {"/cut-without-length", RResponse::CutOff(Feed, Middle(Feed), fmNone)},
+      {"/cut-with-length", RResponse::CutOff(Feed, Middle(Feed), fmLength)},
+      {"/cut-chunked", RResponse::CutOff(Feed, Middle(Feed), fmChunked)},
   }};
   TMainSettings Settings;
   TTempDir Temp;
@@ -272,12 +325,72 @@ TEST_F(DownloadFeedsTest, EachFeedBecomesItsBookAndAFailedOneLeavesItsBookAlone)
   EXPECT_EQ(DownloadSummary(results),
             "下記スケジュールデータを取得しました。\r\n"
             "良い予定  9件\r\n"
-            "取れない  取得できませんでした\r\n"
-            "../x  取得できませんでした\r\n"
-            "取り込めない  取得できませんでした\r\n"
+            "取れない  取得できませんでした（サーバーの応答 404）\r\n"
+            "../x  取得できませんでした（項目名はファイル名に使えません）\r\n"
+            "取り込めない  取得できませんでした（カレンダーのデータではありません）\r\n"
             "住所なし  0件\r\n"
             "空  0件\r\n");
-  EXPECT_EQ(SummaryShowMs(results), 3000u + 500u * 6u);
+  // Each failed feed's line is given two seconds more to be read.
+  EXPECT_EQ(SummaryShowMs(results), 3000u + 500u * 6u + 2000u * 3u);
+}
+
+// A feed cut off on its way, however the server ends it, never replaces its book: the book keeps
+// what it held and the summary says why the feed failed.
+TEST_F(DownloadFeedsTest, ACutFeedLeavesItsBookAsItWasAndSaysWhy) {
+  const struct {
+    const char* Title;
+    const char* Path;
+    const char* Said;  // after the title in the summary
+  } cases[] = {
+      {"全部", "/good.ics", "9件"},
+      {"無い", "/missing.ics", "取得できませんでした（サーバーの応答 404）"},
+      // Only the importer can tell this one: the text ends before its calendar does.
+      {"長さなし", "/cut-without-length", "取得できませんでした（データが途中で切れています）"},
+      {"長さあり", "/cut-with-length", "取得できませんでした（データが途中で切れています）"},
+      {"チャンク", "/cut-chunked", "取得できませんでした（データが途中で切れています）"},
+  };
+  auto kept = [](const std::string& Title) { return "=?/?/? \"" + Title + "\"\r\n2020/1/1 \"前から\"\r\n"; };
+  TStringList items;
+  std::string summary = "下記スケジュールデータを取得しました。\r\n";
+  for (const auto& c : cases) {
+    WriteFileBytes(Settings.DataFile(std::string(c.Title) + ".vld"), kept(c.Title));
+    items.Add(Entry("-1", c.Title, c.Path, ",1,"));
+    summary += std::string(c.Title) + "  " + c.Said + "\r\n";
+  }
+  const std::vector<RFeedResult> results = DownloadFeeds(items, Places());
+  EXPECT_EQ(DownloadSummary(results), summary);
+  EXPECT_EQ(ReadItems(SplitLines(ReadFileBytes(Settings.DataFile("全部.vld"))), 1), FixtureItems(Year));
+  for (const auto& c : cases)
+    if (std::string(c.Path) != "/good.ics")
+      EXPECT_EQ(ReadFileBytes(Settings.DataFile(std::string(c.Title) + ".vld")), kept(c.Title)) << c.Path;
+}
+
+// What the importer says of a feed it did not write becomes the reason, and the book stays.
+TEST_F(DownloadFeedsTest, AnImporterThatWritesNothingSaysWhy) {
+  const struct {
+    std::string Ending;  // how the stand-in importer ends
+    const char* Said;
+  } cases[] = {
+      {"exit " + std::to_string(irCutOff), "取得できませんでした（データが途中で切れています）"},
+      {"exit " + std::to_string(irNotCalendar), "取得できませんでした（カレンダーのデータではありません）"},
+      {"exit " + std::to_string(irWriteFailed), "取得できませんでした（予定帳に書き込めません）"},
+      {"kill -9 $$", "取得できませんでした"},
+  };
+  const std::string kept = "=?/?/? \"残る\"\r\n2020/1/1 \"前から\"\r\n";
+  WriteFileBytes(Settings.DataFile("残る.vld"), kept);
+  const fs::path importer = Temp.Path() / "VelmoraImport";
+  RDownloadPlaces places = Places();
+  places.ImporterName = importer.string();
+  TStringList items;
+  items.Add(Entry("-1", "残る", "/good.ics", ",1,"));
+  for (const auto& c : cases) {
+    WriteFileBytes(importer, "#!/bin/sh\n" + c.Ending + "\n");
+    fs::permissions(importer, fs::perms::owner_all);
+    EXPECT_EQ(DownloadSummary(DownloadFeeds(items, places)),
+              "下記スケジュールデータを取得しました。\r\n残る  " + std::string(c.Said) + "\r\n")
+        << c.Ending;
+    EXPECT_EQ(ReadFileBytes(Settings.DataFile("残る.vld")), kept) << c.Ending;
+  }
 }
 
 TEST_F(DownloadFeedsTest, AFeedWhoseRepeatsWereCutShortSaysSo) {
@@ -315,7 +428,8 @@ TEST_F(DownloadFeedsTest, AnImporterThatDoesNotEndIsStoppedAndItsFeedFails) {
   items.Add(Entry("-1", "次", "/empty.ics", ",1,"));
   const std::vector<RFeedResult> results = DownloadFeeds(items, places);
   EXPECT_EQ(DownloadSummary(results),
-            "下記スケジュールデータを取得しました。\r\n止まる  取得できませんでした\r\n次  取得できませんでした\r\n");
+            "下記スケジュールデータを取得しました。\r\n止まる  取得できませんでした（取り込みに時間がかかりすぎます）\r\n"
+            "次  取得できませんでした（取り込みに時間がかかりすぎます）\r\n");
   EXPECT_EQ(Server.Requests(), (std::vector<std::string>{"/good.ics", "/empty.ics"}));
   EXPECT_EQ(ReadFileBytes(Settings.DataFile("止まる.vld")), kept);
   const std::string stopped = ReadFileBytes(pid);

@@ -9,16 +9,29 @@
 
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace plugintest {
 
+// How the head tells where the body ends.
+enum TFraming { fmLength, fmNone, fmChunked };
+
 struct RResponse {
   RResponse(int Status, std::string Body, std::string Location, bool Endless = false, std::string ClaimedLength = "")
       : Status(Status), Body(std::move(Body)), Location(std::move(Location)), Endless(Endless),
         ClaimedLength(std::move(ClaimedLength)) {}
+  // A success whose body's first At bytes go before the server closes the connection: the head
+  // gives the whole body's length (fmLength), no length (fmNone: the close ends the body) or
+  // sends the body as one chunk of its whole length (fmChunked).
+  static RResponse CutOff(std::string Body, size_t At, TFraming Framing) {
+    RResponse r(200, std::move(Body), "");
+    r.CutAt = At;
+    r.Framing = Framing;
+    return r;
+  }
   int Status;
   std::string Body;
   std::string Location;  // for a redirect
@@ -26,6 +39,8 @@ struct RResponse {
   // the head claims that length instead.
   bool Endless;
   std::string ClaimedLength;
+  TFraming Framing = fmLength;
+  size_t CutAt = std::string::npos;
 };
 
 class TLoopbackServer {
@@ -87,10 +102,18 @@ private:
     std::string head = "HTTP/1.1 " + std::to_string(r.Status) + (r.Status < 400 ? " OK" : " Error") + "\r\n";
     if (!r.Location.empty()) head += "Location: " + r.Location + "\r\n";
     head += "Content-Type: text/calendar\r\n";
-    if (!r.Endless || !r.ClaimedLength.empty())
+    if (r.Framing == fmChunked)
+      head += "Transfer-Encoding: chunked\r\n";
+    else if (r.Framing == fmLength && (!r.Endless || !r.ClaimedLength.empty()))
       head += "Content-Length: " + (r.ClaimedLength.empty() ? std::to_string(r.Body.size()) : r.ClaimedLength) + "\r\n";
     head += "Connection: close\r\n\r\n";
-    if (!Send(Client, head + r.Body)) return;
+    std::string body = r.Body.substr(0, r.CutAt);
+    if (r.Framing == fmChunked) {
+      std::ostringstream size;
+      size << std::hex << r.Body.size();
+      body = size.str() + "\r\n" + body + (r.CutAt < r.Body.size() ? "" : "\r\n0\r\n\r\n");
+    }
+    if (!Send(Client, head + body)) return;
     while (r.Endless)
       if (!Send(Client, r.Body)) return;
   }
