@@ -19,8 +19,8 @@
 # cases from there), else in case-records/ of the working folder. The record starts with the line
 # "group NAME" and ends with "finished" once the runner has named every case.
 # Exit status: 0 when every case passed, 77 when every case was skipped, 1 otherwise.
-# Where all goes well the runner starts no program but the test program: it runs once for each
-# suite of the test run.
+# Where all goes well the runner starts no program but the test program (under timeout where a
+# limit is set): it runs once for each suite of the test run.
 set -uo pipefail
 records=${VELMORA_TEST_RECORDS:-$PWD/case-records}
 [[ -d $records ]] || mkdir -p "$records"
@@ -121,12 +121,19 @@ while :; do
   fi
   : >"$record.run"
   if [[ -n $stop ]]; then
+    # timeout ends the program with what it started (a process group of their own); an interrupt
+    # of the runner is passed on to it.
     left=$((stop - EPOCHSECONDS))
-    VELMORA_CASE_PROGRESS="$record.run" timeout -k 10 $((left > 0 ? left : 1)) "$program" "--gtest_filter=$filter" 3>&-
+    VELMORA_CASE_PROGRESS="$record.run" timeout -k 10 $((left > 0 ? left : 1)) "$program" "--gtest_filter=$filter" 3>&- &
+    child=$!
+    trap 'kill -TERM $child 2>/dev/null; exit 130' INT TERM
+    wait $child
+    status=$?
+    trap - INT TERM
   else
     VELMORA_CASE_PROGRESS="$record.run" "$program" "--gtest_filter=$filter" 3>&-
+    status=$?
   fi
-  status=$?
   stopped=0
   [[ -n $stop ]] && ((EPOCHSECONDS >= stop && (status == 124 || status == 137))) && stopped=1
   runs=$((runs + 1))
@@ -187,7 +194,7 @@ while :; do
   if ((stopped)); then
     notRun="not run: $stopWhy"
   elif ((${#hungInARow[@]} >= 2)); then
-    notRun="not run: ${hungInARow[0]} and ${hungInARow[1]} hung one after the other, a hang the suite's cases share"
+    notRun="not run: the suite's cases hang alike (${hungInARow[0]#"$suite".} and ${hungInARow[1]#"$suite".} hung one after the other)"
   elif ((!progress)); then
     # The process ended before the first of the cases left (while the suite was set up).
     notRun="not run: the process ended before it, $why"
