@@ -133,7 +133,7 @@ function(velmora_test_groups target)
     "  endif()\n"
     "  include(\"${_groups}\")\n"
     "else()\n"
-    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "  add_test(${target}_NOT_BUILT bash \"${VELMORA_TEST_GROUP_RUNNER}\" --cannot-list \"$<TARGET_FILE:${target}>\")\n"
     "endif()\n")
   file(GENERATE OUTPUT "${_base}_include.cmake" CONTENT "${_content}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_base}_include.cmake")

@@ -3,7 +3,8 @@
 # suite share one process and pay the start of the sanitizer and of Qt once. The group's runner
 # (testsupport/RunGroup.sh) names every case that failed, also one that ended the process (a
 # crash, a sanitizer report, a hang that the test main's watch ends), and runs the cases after
-# such a one in a new process; a group whose cases were all skipped shows as skipped.
+# such a one in a new process; a group whose cases were all skipped shows as skipped. A program
+# that cannot list its cases is one CTest case named after it, whose runner names it as failed.
 
 cmake_policy(VERSION 3.25)
 
@@ -17,7 +18,10 @@ function(velmora_write_test_groups Exe Out WorkDir Runner)
                   RESULT_VARIABLE _result
                   TIMEOUT 60)
   if(NOT _result EQUAL 0)
-    file(WRITE "${Out}" "add_test([==[${Exe}_cannot_list]==] [==[${Exe}]==] --gtest_list_tests)\n")
+    get_filename_component(_name "${Exe}" NAME)
+    file(WRITE "${Out}"
+         "add_test([==[${_name}_cannot_list]==] bash [==[${Runner}]==] --cannot-list [==[${Exe}]==])\n"
+         "set_tests_properties([==[${_name}_cannot_list]==] PROPERTIES WORKING_DIRECTORY [==[${WorkDir}]==])\n")
     message(WARNING "${Exe} did not list its tests (${_result}):\n${_listed}\n${_errors}")
     return()
   endif()
@@ -48,11 +52,14 @@ function(velmora_write_test_groups Exe Out WorkDir Runner)
     endif()
   endforeach()
   foreach(_suite IN LISTS _suites)
-    # The watch of the test main ends a case that hangs; the group's limit leaves room for every
-    # case of a long suite.
-    math(EXPR _timeout "300 + 60 * ${_count_${_suite}}")
+    # The watch of the test main ends a case that hangs (after 300 seconds); the runner's limit of
+    # the group leaves room for two such hangs (a hang common to the suite then names the rest as
+    # not run) and a minute for every case of a long suite. The runner ends the group itself at its
+    # limit and names the cases left; CTest's limit only stands behind it.
+    math(EXPR _limit "600 + 60 * ${_count_${_suite}}")
+    math(EXPR _timeout "${_limit} + 300")
     string(APPEND _text
-           "add_test([==[${_suite}]==] bash [==[${Runner}]==] [==[${Exe}]==] [==[${_suite}]==])\n"
+           "add_test([==[${_suite}]==] bash [==[${Runner}]==] [==[${Exe}]==] [==[${_suite}]==] ${_limit})\n"
            "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WorkDir}]==] "
            "TIMEOUT ${_timeout} SKIP_RETURN_CODE 77)\n")
   endforeach()

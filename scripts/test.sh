@@ -5,7 +5,11 @@
 # foundation/ and of styleview/), where the stores hand out the objects as in the program people
 # run, and runs them. The arguments go to both runs of ctest. The end of the output names every
 # skipped and every failed case, and counts the cases.
+# The whole command has a deadline, VELMORA_TEST_MINUTES (65) minutes after its start, build
+# included, well inside the 90 minutes of CI: at the deadline the group runners end the tests and
+# name each case that did not run as failed, and the closing list still prints.
 set -euo pipefail
+export VELMORA_TEST_DEADLINE=${VELMORA_TEST_DEADLINE:-$((EPOCHSECONDS + ${VELMORA_TEST_MINUTES:-65} * 60))}
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 
@@ -22,13 +26,15 @@ cmake -S "$root" -B "$stores" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_STORE_
 cmake --build "$stores" -j "$jobs" --target velmora_store_tests
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/velmora-test-run.XXXXXX")
-trap 'rm -rf "$sandbox"' EXIT
+# Sockets need short paths: the tests make their short folders below this one (TestSandbox.h).
+short=$(mktemp -d /tmp/velmora-short.XXXXXX)
+trap 'rm -rf "$sandbox" "$short"' EXIT
 mkdir -p "$sandbox/home" "$sandbox/config" "$sandbox/data" "$sandbox/cache" "$sandbox/tmp" "$sandbox/runtime"
 chmod 700 "$sandbox/runtime"
 records="$sandbox/records"
 export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/config" XDG_DATA_HOME="$sandbox/data" \
   XDG_CACHE_HOME="$sandbox/cache" XDG_RUNTIME_DIR="$sandbox/runtime" TMPDIR="$sandbox/tmp" \
-  QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
+  VELMORA_SHORT_SANDBOX="$short" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:max_free_fill_size=65536:free_fill_byte=190 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 (cd "$build" && VELMORA_TEST_RECORDS="$records/test" ctest --output-on-failure -j "$jobs" "$@") || status=1
@@ -38,24 +44,5 @@ echo "The tests of the block stores, built without the sanitizer (build/stores):
   status=1
 
 # The runner of each group records how each case ended (testsupport/RunGroup.sh).
-shopt -s nullglob
-files=("$records"/test/*.txt "$records"/stores/*.txt)
-if ((${#files[@]})); then
-  awk '
-    FNR == 1 { build = FILENAME ~ /\/records\/stores\// ? " [build/stores]" : "" }
-    $1 == "passed" { ++passed }
-    $1 == "skipped" || $1 == "failed" || $1 == "crashed" {
-      kind = $1
-      line = $2
-      if (NF > 2) { $1 = $2 = ""; sub(/^ +/, ""); line = line " (" $0 ")" }
-      line = line build
-      if (kind == "skipped") skips[++skipped] = line
-      else fails[++failed] = line
-    }
-    END {
-      if (skipped) { print "\nSkipped cases:"; for (i = 1; i <= skipped; ++i) print "  " skips[i] }
-      if (failed) { print "\nFailed cases:"; for (i = 1; i <= failed; ++i) print "  " fails[i] }
-      printf "\n%d passed, %d failed, %d skipped\n", passed, failed, skipped
-    }' "${files[@]}"
-fi
+bash "$root/testsupport/ClosingList.sh" "$records/test" --label=" [build/stores]" "$records/stores"
 exit $status

@@ -1,22 +1,109 @@
 #!/usr/bin/env bash
 # Runs the cases of one suite of a test program, the CTest case that cmake/VelmoraTestGroups.cmake
-# makes of it: RunGroup.sh PROGRAM SUITE. The cases run in one process. A case that ends the
-# process (a crash, a sanitizer report, the test main's watch on a case that hangs) is named as
+# makes of it: RunGroup.sh PROGRAM SUITE [LIMIT]. The cases run in one process. A case that ends
+# the process (a crash, a sanitizer report, the test main's watch on a case that hangs) is named as
 # failed, and the cases that did not run yet run in a new process, again until each has run: a
-# crash hides no other case of its suite. The test main writes the course of the cases into the
-# file VELMORA_CASE_PROGRESS names (TestMain.cpp); the record of the group, with the crashed cases
-# added, is kept in the folder VELMORA_TEST_RECORDS names (the test script lists the skipped and
-# failed cases from there), else in case-records/ of the working folder.
+# crash hides no other case of its suite. When two cases hang one after the other with no case
+# ending between them, the hang is taken as one the suite's cases share (in the fixture's SetUp,
+# say): the cases left are named as not run instead of each waiting out the watch.
+# The runner ends the test program itself, and names the case it was running and the cases left,
+# when LIMIT seconds have passed since the runner started or when the time VELMORA_TEST_DEADLINE
+# gives (seconds since 1970) has come, whichever is first: the whole test run ends in time, and
+# CTest's own limit of the group, set well above LIMIT, never cuts the runner short.
+# RunGroup.sh --cannot-list PROGRAM stands for a test program whose cases could not be listed when
+# CTest read them (a crash in a static initialiser, or no program at all): it names the program as
+# failed with what the listing does.
+# The test main writes the course of the cases into the file VELMORA_CASE_PROGRESS names
+# (TestMain.cpp); the record of the group, with the crashed cases and those not run added, is kept
+# in the folder VELMORA_TEST_RECORDS names (testsupport/ClosingList.sh lists the skipped and failed
+# cases from there), else in case-records/ of the working folder. The record starts with the line
+# "group NAME" and ends with "finished" once the runner has named every case.
 # Exit status: 0 when every case passed, 77 when every case was skipped, 1 otherwise.
-# Where all goes well the runner starts no program but the test program: it runs once for each
-# suite of the test run.
+# Where all goes well the runner starts no program but the test program (under timeout where a
+# limit is set): it runs once for each suite of the test run.
 set -uo pipefail
-program=$1
-suite=$2
 records=${VELMORA_TEST_RECORDS:-$PWD/case-records}
 [[ -d $records ]] || mkdir -p "$records"
+
+# Why a process ended, from its exit status.
+status_reason() {
+  if (($1 > 128)); then
+    echo "crashed: signal SIG$(kill -l $(($1 - 128)) 2>/dev/null || echo $(($1 - 128)))"
+  else
+    echo "the process ended with exit status $1"
+  fi
+}
+
+if [[ $1 == --cannot-list ]]; then
+  program=$2
+  exec 3>"$records/${program##*/}.cannot-list.txt"
+  echo "group ${program##*/}" >&3
+  if [[ ! -x $program ]]; then
+    why="the program was not built"
+  else
+    timeout -k 10 60 "$program" --gtest_list_tests 3>&-
+    status=$?
+    if ((status == 124 || status == 137)); then
+      why="hung: the listing ran longer than 60 seconds"
+    elif ((status == 0)); then
+      why="it listed them only after CTest had read the test list: run ctest again"
+    else
+      why=$(status_reason $status)
+    fi
+  fi
+  echo "[  FAILED  ] ${program##*/} (cannot list its cases: $why)"
+  echo "crashed ${program##*/} cannot list its cases: $why" >&3
+  echo "finished" >&3
+  exit 1
+fi
+
+program=$1
+suite=$2
+limit=${3:-}
 record="$records/${program##*/}.${suite//\//_}"
 exec 3>"$record.txt"
+echo "group $suite" >&3
+
+# When the runner stops the test program, and why.
+stop=
+stopWhy=
+started=$EPOCHSECONDS
+if [[ -n $limit ]]; then
+  stop=$((started + limit))
+  stopWhy="the suite ran out of its $limit seconds"
+fi
+deadline=${VELMORA_TEST_DEADLINE:-}
+if [[ -n $deadline ]] && { [[ -z $stop ]] || ((deadline < stop)); }; then
+  stop=$deadline
+  stopWhy="the test run's deadline came"
+fi
+
+# Names Case as failed for Why, on the output and in the record.
+name_failed() {
+  echo "[  FAILED  ] $1 ($2)"
+  echo "crashed $1 $2" >&3
+}
+
+finish() {
+  echo "finished" >&3
+  exit "$1"
+}
+
+if [[ -n $stop ]] && ((EPOCHSECONDS >= stop)); then
+  # Too late to run anything: the cases are named from the program's list.
+  listed=0
+  prefix=
+  while IFS= read -r line; do
+    if [[ $line =~ ^([^\ ].*)\.(\ .*)?$ ]]; then
+      prefix=${BASH_REMATCH[1]}
+    elif [[ $line =~ ^\ \ ([^\ ]+) && $prefix == "$suite" ]]; then
+      name_failed "$suite.${BASH_REMATCH[1]}" "not run: $stopWhy"
+      listed=1
+    fi
+  done < <(timeout -k 5 30 "$program" "--gtest_filter=$suite.*" --gtest_list_tests 2>/dev/null 3>&-)
+  ((listed)) || name_failed "$suite" "not run: $stopWhy"
+  finish 1
+fi
 
 filter="$suite.*"
 planned=()
@@ -24,10 +111,31 @@ declare -A reported=()
 failed=0
 skipped=0
 runs=0
+# The cases that hung one after the other, with no case ending between them.
+hungInARow=()
 while :; do
+  if [[ -n $stop ]] && ((runs > 0 && EPOCHSECONDS >= stop)); then
+    for name in "${remaining[@]}"; do name_failed "$name" "not run: $stopWhy"; done
+    failed=1
+    break
+  fi
   : >"$record.run"
-  VELMORA_CASE_PROGRESS="$record.run" "$program" "--gtest_filter=$filter" 3>&-
-  status=$?
+  if [[ -n $stop ]]; then
+    # timeout ends the program with what it started (a process group of their own); an interrupt
+    # of the runner is passed on to it.
+    left=$((stop - EPOCHSECONDS))
+    VELMORA_CASE_PROGRESS="$record.run" timeout -k 10 $((left > 0 ? left : 1)) "$program" "--gtest_filter=$filter" 3>&- &
+    child=$!
+    trap 'kill -TERM $child 2>/dev/null; exit 130' INT TERM
+    wait $child
+    status=$?
+    trap - INT TERM
+  else
+    VELMORA_CASE_PROGRESS="$record.run" "$program" "--gtest_filter=$filter" 3>&-
+    status=$?
+  fi
+  stopped=0
+  [[ -n $stop ]] && ((EPOCHSECONDS >= stop && (status == 124 || status == 137))) && stopped=1
   runs=$((runs + 1))
   current=
   ended=
@@ -42,6 +150,7 @@ while :; do
         reported[$name]=1
         current=
         progress=1
+        hungInARow=()
         [[ $kind == failed ]] && caseFailed=1
         [[ $kind == skipped ]] && skipped=$((skipped + 1))
         ;;
@@ -49,21 +158,20 @@ while :; do
     esac
   done <"$record.run"
   ((status != 0 || caseFailed)) && failed=1
-  # What ended the process: the test main's word, else the signal or the exit status.
-  why=$ended
-  if [[ -z $why ]]; then
-    if ((status > 128)); then
-      why="crashed: signal SIG$(kill -l $((status - 128)) 2>/dev/null || echo $((status - 128)))"
-    else
-      why="the process ended with exit status $status"
-    fi
+  # What ended the process: the runner, the test main's word, else the signal or the exit status.
+  if ((stopped)); then
+    why="ended: $stopWhy"
+  elif [[ -n $ended ]]; then
+    why=$ended
+  else
+    why=$(status_reason $status)
   fi
   if [[ -n $current ]]; then
-    echo "[  FAILED  ] $current ($why)"
-    echo "crashed $current $why" >&3
+    name_failed "$current" "$why"
     reported[$current]=1
     progress=1
     failed=1
+    [[ $why == hung:* ]] && hungInARow+=("$current")
   fi
   remaining=()
   for name in "${planned[@]}"; do
@@ -74,21 +182,26 @@ while :; do
     # program did not start) or after the last (a leak report at the end).
     if ((status != 0 && !caseFailed)) && [[ -z $current ]]; then
       if ((${#planned[@]} == 0)); then
-        echo "[  FAILED  ] $suite (the program ended before its first case, $why)"
+        name_failed "$suite" "the program ended before its first case, $why"
       else
-        echo "[  FAILED  ] $suite (the process ended after its cases, $why)"
+        name_failed "$suite" "the process ended after its cases, $why"
       fi
-      echo "crashed $suite $why" >&3
     fi
     break
   fi
-  if ((!progress)); then
-    # The process ended before the first of the cases left (while the suite was set up): none of
-    # them can run.
-    for name in "${remaining[@]}"; do
-      echo "[  FAILED  ] $name (not run: the process ended before it, $why)"
-      echo "crashed $name not run: the process ended before it, $why" >&3
-    done
+  # Why the cases left cannot run, if they cannot.
+  notRun=
+  if ((stopped)); then
+    notRun="not run: $stopWhy"
+  elif ((${#hungInARow[@]} >= 2)); then
+    notRun="not run: the suite's cases hang alike (${hungInARow[0]#"$suite".} and ${hungInARow[1]#"$suite".} hung one after the other)"
+  elif ((!progress)); then
+    # The process ended before the first of the cases left (while the suite was set up).
+    notRun="not run: the process ended before it, $why"
+  fi
+  if [[ -n $notRun ]]; then
+    failed=1
+    for name in "${remaining[@]}"; do name_failed "$name" "$notRun"; done
     break
   fi
   echo "[ RERUN    ] The ${#remaining[@]} case(s) of $suite that did not run, in a new process"
@@ -100,10 +213,10 @@ if ((failed)); then
     echo "[  FAILED  ] The failed cases of $suite in all its processes:"
     sed -n 's/^\(failed\|crashed\) \([^ ]*\).*/[  FAILED  ] \2/p' "$record.txt"
   fi
-  exit 1
+  finish 1
 fi
 if ((${#planned[@]} > 0 && skipped == ${#planned[@]})); then
   echo "[  SKIPPED ] Every case of $suite was skipped"
-  exit 77
+  finish 77
 fi
-exit 0
+finish 0

@@ -104,13 +104,13 @@ class TCaseEnd : public testing::EmptyTestEventListener {
   }
 };
 
-// The cases of a suite run in one process: a case that hangs is ended after CaseLimit with its
-// name, so that the others' time is not lost to it and the output says which case it was.
+// The cases of a suite run in one process: a case that hangs is ended after the case limit with
+// its name, so that the others' time is not lost to it and the output says which case it was. The
+// limit is 300 seconds, or the whole seconds VELMORA_CASE_LIMIT gives (the runner's own tests
+// make a hang short).
 class TCaseWatch : public testing::EmptyTestEventListener {
 public:
-  static constexpr std::chrono::seconds CaseLimit{300};
-
-  TCaseWatch() : FThread([this] { Watch(); }) {}
+  TCaseWatch() : FLimit(CaseLimit()), FThread([this] { Watch(); }) {}
   ~TCaseWatch() override {
     {
       std::lock_guard<std::mutex> lock(FMutex);
@@ -124,7 +124,7 @@ private:
   void OnTestStart(const testing::TestInfo& Info) override {
     std::lock_guard<std::mutex> lock(FMutex);
     FCase = std::string(Info.test_suite_name()) + "." + Info.name();
-    FDeadline = std::chrono::steady_clock::now() + CaseLimit;
+    FDeadline = std::chrono::steady_clock::now() + FLimit;
     FChanged.notify_all();
   }
   void OnTestEnd(const testing::TestInfo&) override {
@@ -141,7 +141,7 @@ private:
       } else if (FChanged.wait_until(lock, FDeadline) == std::cv_status::timeout && !FCase.empty() &&
                  std::chrono::steady_clock::now() >= FDeadline) {
         std::fflush(stdout);
-        const std::string why = "ran longer than " + std::to_string(CaseLimit.count()) + " seconds";
+        const std::string why = "ran longer than " + std::to_string(FLimit.count()) + " seconds";
         std::fprintf(stderr, "[  TIMEOUT ] %s %s\n", FCase.c_str(), why.c_str());
         std::fflush(stderr);
         TCaseProgress::Ended(("hung: " + why).c_str());
@@ -150,6 +150,14 @@ private:
     }
   }
 
+  static std::chrono::seconds CaseLimit() {
+    const char* text = std::getenv("VELMORA_CASE_LIMIT");
+    char* end = nullptr;
+    const long seconds = text ? std::strtol(text, &end, 10) : 0;
+    return std::chrono::seconds(text && *text && !*end && seconds > 0 ? seconds : 300);
+  }
+
+  const std::chrono::seconds FLimit;
   std::mutex FMutex;
   std::condition_variable FChanged;
   std::string FCase;

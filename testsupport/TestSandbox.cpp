@@ -15,6 +15,11 @@ std::filesystem::path& Folder() {
   return folder;
 }
 
+std::filesystem::path& ShortFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
 std::map<std::string, std::optional<std::string>>& Originals() {
   static std::map<std::string, std::optional<std::string>> originals;
   return originals;
@@ -93,6 +98,8 @@ const char* LeakSuppressions() {
 void LeaveTestSandbox() {
   if (Folder().empty()) return;
   std::error_code ec;
+  if (!ShortFolder().empty()) std::filesystem::remove_all(ShortFolder(), ec);
+  ShortFolder().clear();
   // Folders a test left read-only are opened first, so that everything goes.
   for (auto it = std::filesystem::recursive_directory_iterator(
            Folder(), std::filesystem::directory_options::skip_permission_denied, ec);
@@ -106,6 +113,19 @@ void LeaveTestSandbox() {
 }
 
 const std::filesystem::path& TestSandboxFolder() { return Folder(); }
+
+const std::filesystem::path& ShortTestFolder() {
+  if (ShortFolder().empty()) {
+    const char* base = std::getenv("VELMORA_SHORT_SANDBOX");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-s.XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      std::perror("velmora tests: no short sandbox folder");
+      std::abort();
+    }
+    ShortFolder() = pattern;
+  }
+  return ShortFolder();
+}
 
 std::optional<std::string> OriginalEnvironment(const std::string& Name) {
   const auto it = Originals().find(Name);

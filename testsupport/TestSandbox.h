@@ -16,6 +16,11 @@ void LeaveTestSandbox();
 
 // The sandbox folder of this run; empty before EnterTestSandbox.
 const std::filesystem::path& TestSandboxFolder();
+// A folder of the sandbox with a short path, for what needs one (the short folders of sockets),
+// made on first use: below the folder VELMORA_SHORT_SANDBOX names (the test script makes one and
+// removes it at the end of the run, whatever happened to the programs), else below /tmp. The
+// sandbox takes it with it when it goes.
+const std::filesystem::path& ShortTestFolder();
 // The leak checker's list of blocks that libraries outside the project keep to the end of a process:
 // the test programs take it as their own, and the programs they start read it from the file the
 // sandbox names in LSAN_OPTIONS.

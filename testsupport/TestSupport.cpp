@@ -333,21 +333,50 @@ testing::AssertionResult ColorNear(TColor Actual, TColor Expected, int Tolerance
   return testing::AssertionFailure() << rgb(a) << " is not within " << Tolerance << " of " << rgb(e);
 }
 
+testing::AssertionResult SameImage(const QImage& Actual, const QImage& Expected) {
+  if (Actual.size() != Expected.size())
+    return testing::AssertionFailure() << "the image is " << Actual.width() << "x" << Actual.height() << ", not "
+                                       << Expected.width() << "x" << Expected.height();
+  const QImage a = Actual.convertToFormat(QImage::Format_ARGB32), e = Expected.convertToFormat(QImage::Format_ARGB32);
+  int64_t count = 0;
+  TRect bounds;
+  TPoint first;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) == e.pixel(x, y)) continue;
+      if (count++ == 0) first = {x, y}, bounds = {x, y, x + 1, y + 1};
+      bounds = UnionRect(bounds, {x, y, x + 1, y + 1});
+    }
+  if (count == 0) return testing::AssertionSuccess();
+  char colours[64];
+  std::snprintf(colours, sizeof colours, "#%08X where #%08X was expected", a.pixel(first.X, first.Y),
+                e.pixel(first.X, first.Y));
+  return testing::AssertionFailure() << count << " of " << int64_t(a.width()) * a.height() << " pixels differ, within "
+                                     << bounds << "; the first, at " << first << ", is " << colours;
+}
+
 TAppPrinterSet::TAppPrinterSet(TNkPrinter* Printer) : FSaved(AppPrinter) { AppPrinter = Printer; }
 
 TAppPrinterSet::~TAppPrinterSet() { AppPrinter = FSaved; }
 
 std::vector<RFolderCase> PrivateFolderCases() {
   namespace fs = std::filesystem;
-  const bool root = geteuid() == 0;
-  return {
+  std::vector<RFolderCase> cases = {
       {"missing", [](const fs::path&) {}, true},
       {"ours but open", [](const fs::path& P) { fs::create_directory(P), fs::permissions(P, fs::perms(0755)); }, true},
       {"link elsewhere", [](const fs::path& P) { fs::create_directory(P.parent_path() / "x"), fs::create_directory_symlink("x", P); }, false},
       {"a file", [](const fs::path& P) { WriteFileBytes(P, ""); }, false},
-      {"another user's", [](const fs::path& P) { fs::create_directory(P), (void)chown(P.c_str(), 65534, 65534); }, !root},
   };
+  if (AnotherUsersFolderCanBeMade())
+    cases.push_back({"another user's", [](const fs::path& P) {
+                       fs::create_directory(P);
+                       ASSERT_EQ(chown(P.c_str(), 65534, 65534), 0) << P;
+                     },
+                     false});
+  return cases;
 }
+
+bool AnotherUsersFolderCanBeMade() { return geteuid() == 0; }
 
 std::string CopyDataBytes(const std::string& Text) { return CopyDataBytes(TCopyDataMessage{0, Text + std::string(1, '\0')}); }
 

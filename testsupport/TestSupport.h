@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -149,14 +150,17 @@ private:
 
 // Reads and writes whole files as bytes.
 // What may stand where a private folder of the user is to be made: nothing, a folder of the user
-// open to others, a link to another folder, a file, another user's folder (made so only for
-// root). Usable: whether the folder can serve as the user's private folder after all.
+// open to others, a link to another folder, a file, and another user's folder where one can be
+// made (AnotherUsersFolderCanBeMade). Usable: whether the folder can serve as the user's private
+// folder after all.
 struct RFolderCase {
   const char* Name;
   std::function<void(const std::filesystem::path& Folder)> Prepare;
   bool Usable;
 };
 std::vector<RFolderCase> PrivateFolderCases();
+// Only root can give a folder to another user: the tests run by anyone else go without that row.
+bool AnotherUsersFolderCanBeMade();
 
 std::string ReadFileBytes(const std::filesystem::path& Path);
 void WriteFileBytes(const std::filesystem::path& Path, const std::string& Bytes);
@@ -164,6 +168,9 @@ void WriteFileBytes(const std::filesystem::path& Path, const std::string& Bytes)
 // Whether Actual is within Tolerance of Expected in each of red, green and blue: blends and
 // smoothing round their channels on their own; the message names both colours.
 testing::AssertionResult ColorNear(TColor Actual, TColor Expected, int Tolerance = 2);
+// Whether Actual shows the same pixels as Expected, whatever the format; else the message gives
+// both sizes, or how many pixels differ, the rectangle that holds them and the first of them.
+testing::AssertionResult SameImage(const QImage& Actual, const QImage& Expected);
 
 // A white bitmap of the given size for pixel tests (Qt's GUI made ready first).
 TOwned<TBitmap> MakeTestBitmap(int32_t Width, int32_t Height);

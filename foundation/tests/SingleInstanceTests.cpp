@@ -22,6 +22,7 @@
 #include "platform/system/Cp932.h"
 #include "foundation/model/Files.h"
 #include "platform/system/Processes.h"
+#include "testsupport/TestSandbox.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -59,8 +60,11 @@ protected:
     setenv("FILES_TEST_WINDOW", "TVelmoraMain", 1);
     setenv("FILES_TEST_MUTEX", "Velmora", 1);
     unsetenv("FILES_TEST_MODE");
+    // The short folders of sockets go to the sandbox, not to the system's temporary folder.
+    SetShortSocketFolderOverride(ShortTestFolder().string());
   }
   void TearDown() override {
+    SetShortSocketFolderOverride("");
     unsetenv("FILES_TEST_WINDOW");
     unsetenv("FILES_TEST_MUTEX");
     setenv("XDG_RUNTIME_DIR", FRuntime.c_str(), 1);
@@ -375,12 +379,8 @@ TEST_F(SingleInstanceTest, AShortFolderTakenByAnotherUserStillHandsOver) {
   const std::string uid = std::to_string(geteuid());
   // The short folders' place of the test: short, as the system's temporary folder is.
   struct TShortFolders {
-    std::string Base = "/tmp/velmora-short-XXXXXX";
+    std::string Base = (ShortTestFolder() / "t.XXXXXX").string();
     TShortFolders() { EXPECT_TRUE(mkdtemp(Base.data())); }
-    ~TShortFolders() {
-      SetShortSocketFolderOverride("");
-      fs::remove_all(Base);
-    }
   } shortFolders;
   std::vector<RFolderCase> cases = PrivateFolderCases();
   // The short folders' place is a file.
@@ -431,4 +431,6 @@ TEST_F(SingleInstanceTest, AShortFolderTakenByAnotherUserStillHandsOver) {
     EXPECT_EQ(Received.size(), 2u);
     Receiver.reset();
   }
+  if (!AnotherUsersFolderCanBeMade())
+    GTEST_SKIP() << "the other rows passed; a folder of another user can be made only where the tests run as root";
 }

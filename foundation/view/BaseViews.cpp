@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 
 #include "foundation/calendar/DateStrs.h"
 #include "foundation/calendar/Dates.h"
@@ -1000,4 +1001,8 @@ int32_t TBaseView::KeyToCommandNo(uint16_t Key, TShiftState Shift) {
   if (Key == VK_PRIOR) return cmZoomIn;
   if (Key == VK_NEXT) return cmZoomOut;
   return 0;
+}
+
+std::ostream& operator<<(std::ostream& Out, const RBounds& B) {
+  return Out << '(' << B.Left << ',' << B.Top << ") " << B.Width << 'x' << B.Height;
 }

@@ -25,6 +25,8 @@ struct RBounds {
   int32_t Height = 0;
   bool operator==(const RBounds&) const = default;
 };
+// As numbers, for failure messages: "(0,0) 300x200".
+std::ostream& operator<<(std::ostream& Out, const RBounds& B);
 
 // The rectangles of one page and its paper.
 struct TPageInfo {

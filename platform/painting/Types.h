@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 
 // The largest 32-bit integer, the "no limit" of extents and counts.
 constexpr int32_t MaxInt = INT32_MAX;
@@ -28,6 +29,11 @@ struct TRect {
   TPoint BottomRight() const { return {Right, Bottom}; }
   bool operator==(const TRect&) const = default;
 };
+
+// As numbers, for failure messages and logs: "(52,246)", and a rectangle as its corners,
+// "(52,246)-(256,283)".
+std::ostream& operator<<(std::ostream& Out, const TPoint& P);
+std::ostream& operator<<(std::ostream& Out, const TRect& R);
 
 inline TPoint Point(int32_t X, int32_t Y) { return {X, Y}; }
 inline TRect Rect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) { return {Left, Top, Right, Bottom}; }

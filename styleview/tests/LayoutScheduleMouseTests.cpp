@@ -370,7 +370,7 @@ TEST_F(LayoutScheduleMouseTest, ADayPreviewKeepsItsOwnLinesAfterAnotherTableIsDr
   other->RebuildTables();
   other->Realign();
   other->Draw(other->GetRect());
-  EXPECT_TRUE(preview() == own);
+  EXPECT_TRUE(SameImage(preview(), own));
 }
 
 // The tables refilled or the part freed: a preview it handed to the hint window is taken back.

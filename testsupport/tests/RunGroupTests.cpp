@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testsupport/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the group runner on the sample program (testsupport/tests/sample), whose cases end in
+// every way a case can, and the closing list on the records it wrote. The runners of a case run
+// side by side, each with the records folder and the environment it is given.
+class RunGroupTest : public testing::Test {
+protected:
+  void SetUp() override { EnsureQtApp(); }
+
+  // Starts RunGroup.sh with Args; Env adds to the environment ("" removes a variable).
+  void Start(const fs::path& Records, const QStringList& Args,
+             const std::vector<std::pair<QString, QString>>& Env = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("VELMORA_TEST_DEADLINE");
+    env.remove("VELMORA_CASE_LIMIT");
+    env.insert("VELMORA_TEST_RECORDS", QString::fromStdString(Records.string()));
+    for (const auto& [name, value] : Env) {
+      if (value.isEmpty()) env.remove(name);
+      else env.insert(name, value);
+    }
+    auto& process = FRunners.emplace_back(std::make_unique<QProcess>());
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->start("bash", QStringList{VELMORA_RUN_GROUP} + Args);
+    ASSERT_TRUE(process->waitForStarted()) << Args.join(' ').toStdString();
+  }
+
+  // Waits for every runner started; the output of each goes to the test's output.
+  void WaitForRunners() {
+    for (auto& process : FRunners) {
+      EXPECT_TRUE(process->waitForFinished(-1));
+      std::printf("%s", process->readAll().constData());
+    }
+    FRunners.clear();
+  }
+
+  // The closing list of the records in Folders.
+  static std::string ClosingList(const QStringList& Folders) {
+    QProcess list;
+    list.start("bash", QStringList{VELMORA_CLOSING_LIST} + Folders);
+    EXPECT_TRUE(list.waitForFinished(-1));
+    EXPECT_EQ(list.exitCode(), 0) << list.readAllStandardError().constData();
+    return list.readAllStandardOutput().toStdString();
+  }
+
+  static QString Text(const fs::path& Path) { return QString::fromStdString(Path.string()); }
+
+  TTempDir tmp;
+
+private:
+  std::vector<std::unique_ptr<QProcess>> FRunners;
+};
+
+// A case that passes, fails, crashes, hangs, skips or throws is named with how it ended, the cases
+// after one that ended the process still run, a hang in the set-up every case of a suite shares
+// names the cases left as not run after the second, and a program that cannot list its cases is
+// named with the reason.
+TEST_F(RunGroupTest, TheClosingListNamesEveryCaseWithHowItEnded) {
+  const fs::path records = tmp.Path() / "records";
+  const std::pair<QString, QString> shortHang{"VELMORA_CASE_LIMIT", "3"};
+  Start(records, {VELMORA_RUNNER_SAMPLE, "Sample", "600"}, {shortHang});
+  Start(records, {VELMORA_RUNNER_SAMPLE, "HangingSetUp", "600"}, {shortHang});
+  Start(records, {"--cannot-list", VELMORA_RUNNER_SAMPLE}, {{"VELMORA_SAMPLE_CRASH_AT_START", "1"}});
+  Start(records, {"--cannot-list", Text(tmp.Path() / "unbuilt_tests")});
+  WaitForRunners();
+  EXPECT_EQ(ClosingList({Text(records)}),
+            "\n"
+            "Skipped cases:\n"
+            "  Sample.Skips (nothing to do here)\n"
+            "\n"
+            "Failed cases:\n"
+            "  unbuilt_tests (cannot list its cases: the program was not built)\n"
+            "  HangingSetUp.First (hung: ran longer than 3 seconds)\n"
+            "  HangingSetUp.Second (hung: ran longer than 3 seconds)\n"
+            "  HangingSetUp.Third (not run: the suite's cases hang alike (First and Second hung one after the "
+            "other))\n"
+            "  Sample.Fails\n"
+            "  Sample.Crashes (crashed: signal SIGABRT)\n"
+            "  Sample.Hangs (hung: ran longer than 3 seconds)\n"
+            "  Sample.Throws\n"
+            "  velmora_runner_sample (cannot list its cases: crashed: signal SIGABRT)\n"
+            "\n"
+            "2 passed, 9 failed, 1 skipped\n");
+}
+
+// The runner ends the test program itself when the test run's deadline comes or the suite's own
+// time runs out, long before the watch of a case would: the case it ran and the cases left are
+// named, also where the time was up before the runner started. (A suite of its own, so that it
+// runs beside the others.)
+class RunGroupTimeTest : public RunGroupTest {};
+
+TEST_F(RunGroupTimeTest, TheRunnerNamesTheCasesLeftWhenTheTimeIsUp) {
+  const long now = static_cast<long>(std::time(nullptr));
+  const struct {
+    const char* Name;
+    QStringList Args;
+    QString Deadline;
+    const char* Ended;
+    const char* Why;
+  } cases[] = {
+      {"the deadline", {"600"}, QString::number(now + 8), "ended", "the test run's deadline came"},
+      {"the suite's time", {"8"}, QString::number(now + 600), "ended", "the suite ran out of its 8 seconds"},
+      {"no suite's time", {}, QString::number(now + 8), "ended", "the test run's deadline came"},
+      {"the deadline before the start", {"600"}, QString::number(now - 1), "not run", "the test run's deadline came"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    Start(tmp.Path() / std::to_string(i), QStringList{VELMORA_RUNNER_SAMPLE, "HangingSetUp"} + cases[i].Args,
+          {{"VELMORA_TEST_DEADLINE", cases[i].Deadline}});
+  WaitForRunners();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.Name);
+    const std::string why = c.Why;
+    EXPECT_EQ(ClosingList({Text(tmp.Path() / std::to_string(i))}),
+              "\n"
+              "Failed cases:\n"
+              "  HangingSetUp.First (" + std::string(c.Ended) + ": " + why + ")\n"
+              "  HangingSetUp.Second (not run: " + why + ")\n"
+              "  HangingSetUp.Third (not run: " + why + ")\n"
+              "\n"
+              "0 passed, 3 failed, 0 skipped\n");
+  }
+}
+
+// The records of the builds carry the build's mark after each case; a group whose runner was ended
+// before it finished (by CTest's own limit, say) is named as failed whatever its record holds.
+TEST_F(RunGroupTest, TheClosingListNamesTheBuildAndARunnerThatDidNotFinish) {
+  const fs::path test = tmp.Path() / "test", stores = tmp.Path() / "stores";
+  fs::create_directories(test);
+  fs::create_directories(stores);
+  WriteFileBytes(test / "a.Whole.txt", "group Whole\nplanned Whole.A\nstarted Whole.A\npassed Whole.A\nfinished\n");
+  WriteFileBytes(test / "a.Cut.txt",
+                 "group Cut\nplanned Cut.A\nplanned Cut.B\nstarted Cut.A\nskipped Cut.A why not\nstarted Cut.B\n");
+  WriteFileBytes(stores / "b.Stores.txt",
+                 "group Stores\nplanned Stores.A\nstarted Stores.A\nfailed Stores.A\nfinished\n");
+  EXPECT_EQ(ClosingList({Text(test), "--label= [stores]", Text(stores), Text(tmp.Path() / "none")}),
+            "\n"
+            "Skipped cases:\n"
+            "  Cut.A (why not)\n"
+            "\n"
+            "Failed cases:\n"
+            "  Stores.A [stores]\n"
+            "  Cut (its runner was ended before it named every case)\n"
+            "\n"
+            "1 passed, 2 failed, 1 skipped\n");
+}
+
+}  // namespace
