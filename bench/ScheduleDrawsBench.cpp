@@ -77,7 +77,7 @@ struct TMonthPage : TScheduleEntrySource {
     Block.SetDate({2026, 5, 13}, rmCentre);
     Block.SetBounds({0, 0, 1200, 900});
   }
-  TTableItem* DrawEntry(const RDate& D, int32_t, bool& Selected, int32_t Index, int32_t Kind) override {
+  TTableItem* FindEntry(const RDate& D, int32_t, int32_t Kind, int32_t Index, bool& Selected) override {
     Selected = false;
     const auto found = Days.find({D.Year, D.Month, D.Day, Kind});
     if (found == Days.end() || Index >= static_cast<int32_t>(found->second.size())) return nullptr;
@@ -110,7 +110,6 @@ void MeasureMonthPage(benchmark::State& State) {
   TMonthPage page;
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
   page.Draw.FPositions = positions.get();
-  page.Draw.FMeasureOnly = true;
   for (auto _ : State) {
     positions->Clear();
     DrawScheduleTable(page.Draw, {0, 0, 1200, 900}, {0, 0, 1200, 900}, page.Block, false);
@@ -131,9 +130,7 @@ void MeasureLongItemText(benchmark::State& State) {
   while (text.size() < static_cast<size_t>(State.range(0)) * 1024) text += "メモの行 abc def ";
   const TRect lane{0, 0, 300, 300};
   TPoint extent;
-  int32_t iconExtent = 0;
-  for (auto _ : State)
-    MeasureItemText(draw, lane, lane, text, extent, iconExtent, tkList, nullptr, nullptr, true, false, 0, {});
+  for (auto _ : State) extent = MeasureItemText(draw, lane, lane, nullptr, tkList, text, {.Wrap = true}).Extent;
   State.counters["lines"] = extent.Y / std::max(draw.FCanvas->TextHeight("0"), 1);
 }
 BENCHMARK(MeasureLongItemText)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);

@@ -303,9 +303,17 @@ bool TEditList::IsParagraphEnd(const TPoint& Pos) const {
 TIntegers TEditList::WrapLengths(const std::string& S, int32_t WrapCount, int32_t CharSpacing, int32_t& Indent,
                                  bool& FirstIndented) const {
   const TEditorStyle& st = *FStyle;
-  GetLineIndent(S, st.FViewIndent, st.FItemizedStatement, st.FHashiraIndentCount, st.FSerifuIndentCount,
-                st.FTogakiIndentCount, st.FHashiraHeader, st.FSerifuHeader, st.FSerifuFooter, st.FViewIndentStr,
-                Indent, FirstIndented);
+  const RLineIndent indent = GetLineIndent(S, {.Mode = st.FViewIndent,
+                                               .ItemNumbers = st.FItemizedStatement,
+                                               .SceneIndent = st.FHashiraIndentCount,
+                                               .DialogueIndent = st.FSerifuIndentCount,
+                                               .DirectionIndent = st.FTogakiIndentCount,
+                                               .HeaderMarks = st.FHashiraHeader,
+                                               .OpenMark = st.FSerifuHeader,
+                                               .CloseMark = st.FSerifuFooter,
+                                               .Bullets = st.FViewIndentStr});
+  Indent = indent.Indent;
+  FirstIndented = indent.IsDirection;
   const RLineBreaking breaking{.Indent = Indent,
                                .IndentFirst = FirstIndented,
                                .PixelMode = st.FProportionalFont,
@@ -453,13 +461,17 @@ int32_t TEditList::ColumnArgs(int32_t Value, int32_t Line, bool ToPos, bool AtEn
   GetLineText(Line, text);
   const RLineInfo r = GetLineInfo(Line);
   const TEditorStyle& st = *FStyle;
-  if (ToPos)
-    return ColumnToCharPos(text, 1, Value, r.Indent, st.Shown(eiTab), st.FTabLength, st.Shown(eiRubi),
-                           st.Shown(eiFootNote), st.FGapLineStyle == 2, st.FHashiraHeader, st.FSerifuNameRestore,
-                           st.FSerifuHeader, "」");
-  return CharPosToColumn(text, 1, Value, r.Indent, st.Shown(eiTab), st.FTabLength, st.Shown(eiRubi),
-                         st.Shown(eiFootNote), st.FGapLineStyle == 2, st.FHashiraHeader, st.FSerifuNameRestore,
-                         st.FSerifuHeader, "」", AtEnd);
+  const RColumnCounting counting{.Indent = r.Indent,
+                                 .ExpandTabs = st.Shown(eiTab),
+                                 .TabSize = st.FTabLength,
+                                 .RemoveRuby = st.Shown(eiRubi),
+                                 .RemoveAnnotations = st.Shown(eiFootNote),
+                                 .SkipLeadingMark = st.FGapLineStyle == 2,
+                                 .Marks = st.FHashiraHeader,
+                                 .DialogueIndent = st.FSerifuNameRestore,
+                                 .DialogueMark = st.FSerifuHeader};
+  if (ToPos) return ColumnToCharPos(text, 1, Value, counting);
+  return CharPosToColumn(text, 1, Value, counting, AtEnd ? hcAfter : hcBefore);
 }
 
 int32_t TEditList::RowColumnToPos(int32_t Column, int32_t Line) const {

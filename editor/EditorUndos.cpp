@@ -82,8 +82,16 @@ void TTaskEdit::ExecuteUndo() {
     for (auto row = FBoxCarets.rbegin(); row != FBoxCarets.rend(); ++row) view->DeleteRange((*row)[0], (*row)[1]);
     removeEnd = FInsertStart;
   }
-  const TPoint end = view->ReplaceText(FInsertStart, removeEnd, ekOther, FBoxDelete, FBoxInsert, false, true,
-                                       FSelectedBefore, FDeletedText, FCaretBefore, FCaretAfter, FFrom);
+  const TPoint end = view->ReplaceText({.From = FInsertStart,
+                                        .To = removeEnd,
+                                        .InsertPos = FFrom,
+                                        .CaretBefore = FCaretAfter,
+                                        .CaretAfter = FCaretBefore,
+                                        .BoxInsert = FBoxDelete,
+                                        .BoxDelete = FBoxInsert,
+                                        .KeepInsertPos = true,
+                                        .SelectInserted = FSelectedBefore},
+                                       FDeletedText);
   // A merged run leaves the recorded end short of what it deleted (a run of forward deletes, a run
   // of overwriting keystrokes): the redo deletes exactly the text brought back.
   if (FKind != ekOther) FTo = end;
@@ -94,8 +102,15 @@ void TTaskEdit::ExecuteRedo() {
   TEditorUndoView* view = View();
   if (!view) return;
   TUpdateHold<TEditorUndoView> update(view);
-  view->ReplaceText(FFrom, FTo, ekOther, FBoxInsert, FBoxDelete, false, false, FSelectedAfter, FInsertedText,
-                    FCaretAfter, FCaretBefore, FInsertPos);
+  view->ReplaceText({.From = FFrom,
+                     .To = FTo,
+                     .InsertPos = FInsertPos,
+                     .CaretBefore = FCaretBefore,
+                     .CaretAfter = FCaretAfter,
+                     .BoxInsert = FBoxInsert,
+                     .BoxDelete = FBoxDelete,
+                     .SelectInserted = FSelectedAfter},
+                    FInsertedText);
   view->SetOffset(FOffsetAfter);
 }
 
@@ -124,7 +139,8 @@ void TTaskRestore::UndoSplit(TEditorUndoView* View) {
       TPoint from, to;
       lines->TextToDisplay({1, first}, false, from);
       lines->TextToDisplay({1 + firstIndent, first}, false, to);
-      View->ReplaceText(from, to, ekOther, false, false, false, false, false, std::string(), {0, from.Y}, from, from);
+      View->ReplaceText({.From = from, .To = to, .InsertPos = from, .CaretBefore = from, .CaretAfter = {0, from.Y}},
+                        {});
     }
     next = first;
   }
@@ -161,28 +177,25 @@ using EditorUndos::TTaskEdit;
 // ---------------------------------------------------------------------------------------------
 // Recorders
 
-void AddJumpTask(TUndo* Undo, const TPoint& OffsetBefore, const TPoint& OffsetAfter, const TPoint& CaretBefore,
-                 const TPoint& CaretAfter, bool SelectedBefore, bool BoxSelectBefore, const TPoint& AnchorBefore,
-                 const TPoint& SelectEndBefore, bool SelectedAfter, bool BoxSelectAfter, const TPoint& AnchorAfter,
-                 const TPoint& SelectEndAfter) {
+void AddJumpTask(TUndo* Undo, const RCaretState& Before, const RCaretState& After) {
   if (!Undo || Undo->DontAddUndo()) return;
   TTaskJump* task = LastTaskAs<TTaskJump>(Undo);
-  const bool extend = task && task->FSelectedAfter == SelectedAfter;
+  const bool extend = task && task->FSelectedAfter == After.Selected;
   if (!extend) {
     task = New<TTaskJump>();
-    task->FOffsetBefore = OffsetBefore;
-    task->FCaretBefore = CaretBefore;
-    task->FSelectedBefore = SelectedBefore;
-    task->FBoxSelectBefore = BoxSelectBefore;
-    task->FAnchorBefore = AnchorBefore;
-    task->FSelectEndBefore = SelectEndBefore;
+    task->FOffsetBefore = Before.Offset;
+    task->FCaretBefore = Before.Caret;
+    task->FSelectedBefore = Before.Selected;
+    task->FBoxSelectBefore = Before.BoxSelect;
+    task->FAnchorBefore = Before.Anchor;
+    task->FSelectEndBefore = Before.SelectEnd;
   }
-  task->FOffsetAfter = OffsetAfter;
-  task->FCaretAfter = CaretAfter;
-  task->FSelectedAfter = SelectedAfter;
-  task->FBoxSelectAfter = BoxSelectAfter;
-  task->FAnchorAfter = AnchorAfter;
-  task->FSelectEndAfter = SelectEndAfter;
+  task->FOffsetAfter = After.Offset;
+  task->FCaretAfter = After.Caret;
+  task->FSelectedAfter = After.Selected;
+  task->FBoxSelectAfter = After.BoxSelect;
+  task->FAnchorAfter = After.Anchor;
+  task->FSelectEndAfter = After.SelectEnd;
   if (!extend) Undo->AddTask(task);
 }
 
@@ -215,52 +228,68 @@ bool MergeEdit(TTaskEdit* Task, const std::string& DeletedText, const std::strin
 
 }  // namespace
 
-void AddEditTask(TUndo* Undo, const std::string& DeletedText, const std::string& InsertedText, const TPoint& From,
-                 const TPoint& To, const TPoint& InsertStart, const TPoint& InsertEnd, const TPoint& InsertPos,
-                 const TPoint& CaretBefore, const TPoint& CaretAfter, const TPoint& OffsetBefore,
-                 const TPoint& OffsetAfter, bool SelectedBefore, bool SelectedAfter, bool BoxDelete, bool BoxInsert,
-                 const std::vector<T2Carets>& BoxCarets, uint8_t Kind) {
+void AddEditTask(TUndo* Undo, REditStep Step) {
   if (!Undo || Undo->DontAddUndo()) return;
-  TTaskEdit* last = Kind != ekOther ? LastTaskAs<TTaskEdit>(Undo) : nullptr;
-  if (last && last->FKind == Kind && MergeEdit(last, DeletedText, InsertedText, From, InsertEnd)) {
-    last->FOffsetAfter = OffsetAfter;
-    last->FCaretAfter = CaretAfter;
+  TTaskEdit* last = Step.Kind != ekOther ? LastTaskAs<TTaskEdit>(Undo) : nullptr;
+  if (last && last->FKind == Step.Kind &&
+      MergeEdit(last, Step.DeletedText, Step.InsertedText, Step.From, Step.InsertEnd)) {
+    last->FOffsetAfter = Step.OffsetAfter;
+    last->FCaretAfter = Step.CaretAfter;
     return;
   }
   TTaskEdit* task = New<TTaskEdit>();
-  task->FFrom = From;
-  task->FTo = To;
-  task->FInsertStart = InsertStart;
-  task->FInsertEnd = InsertEnd;
-  task->FBoxDelete = BoxDelete;
-  task->FBoxInsert = BoxInsert;
-  task->FDeletedText = DeletedText;
-  task->FInsertedText = InsertedText;
-  task->FKind = Kind;
-  task->FOffsetBefore = OffsetBefore;
-  task->FOffsetAfter = OffsetAfter;
-  task->FCaretBefore = CaretBefore;
-  task->FCaretAfter = CaretAfter;
-  task->FSelectedBefore = SelectedBefore;
-  task->FSelectedAfter = SelectedAfter;
-  task->FBoxCarets = BoxCarets;
-  task->FInsertPos = InsertPos;
+  task->FFrom = Step.From;
+  task->FTo = Step.To;
+  task->FInsertStart = Step.InsertStart;
+  task->FInsertEnd = Step.InsertEnd;
+  task->FBoxDelete = Step.BoxDelete;
+  task->FBoxInsert = Step.BoxInsert;
+  task->FDeletedText = std::move(Step.DeletedText);
+  task->FInsertedText = std::move(Step.InsertedText);
+  task->FKind = Step.Kind;
+  task->FOffsetBefore = Step.OffsetBefore;
+  task->FOffsetAfter = Step.OffsetAfter;
+  task->FCaretBefore = Step.CaretBefore;
+  task->FCaretAfter = Step.CaretAfter;
+  task->FSelectedBefore = Step.SelectedBefore;
+  task->FSelectedAfter = Step.SelectedAfter;
+  task->FBoxCarets = std::move(Step.BoxCarets);
+  task->FInsertPos = Step.InsertPos;
   Undo->AddTask(task);
 }
 
-void AddRestoreTask(TUndo* Undo, const TPoint& From, const TPoint& To, int32_t Width, const TIntegers& LineCounts,
-                    const TIntegers& Indents, const TPoint& OffsetBefore, const TPoint& OffsetAfter,
-                    const TPoint& CaretAfter, const TIntegers& FirstIndents) {
+void AddReplaceTask(TUndo* Undo, const RTextReplace& Replace, RReplaceResult& Result, const RCaretState& Before,
+                    const RCaretState& After) {
+  AddEditTask(Undo, {.DeletedText = std::move(Result.DeletedText),
+                     .InsertedText = std::move(Result.InsertedText),
+                     .From = Replace.From,
+                     .To = Replace.To,
+                     .InsertStart = Result.InsertStart,
+                     .InsertEnd = Result.InsertEnd,
+                     .InsertPos = Replace.InsertPos,
+                     .CaretBefore = Replace.CaretBefore,
+                     .CaretAfter = After.Caret,
+                     .OffsetBefore = Before.Offset,
+                     .OffsetAfter = After.Offset,
+                     .SelectedBefore = Before.Selected,
+                     .SelectedAfter = After.Selected,
+                     .BoxDelete = Replace.BoxDelete,
+                     .BoxInsert = Replace.BoxInsert,
+                     .BoxCarets = std::move(Result.Carets),
+                     .Kind = Replace.UndoKind});
+}
+
+void AddRestoreTask(TUndo* Undo, RRestoreStep Step) {
   if (!Undo || Undo->DontAddUndo()) return;
   TTaskRestore* task = New<TTaskRestore>();
-  task->FFrom = From;
-  task->FTo = To;
-  task->FLineCounts = LineCounts;
-  task->FIndents = Indents;
-  task->FFirstIndents = FirstIndents;
-  task->FWidth = Width;
-  task->FOffsetBefore = OffsetBefore;
-  task->FOffsetAfter = OffsetAfter;
-  task->FCaretAfter = CaretAfter;
+  task->FFrom = Step.From;
+  task->FTo = Step.To;
+  task->FLineCounts = std::move(Step.LineCounts);
+  task->FIndents = std::move(Step.Indents);
+  task->FFirstIndents = std::move(Step.FirstIndents);
+  task->FWidth = Step.Width;
+  task->FOffsetBefore = Step.OffsetBefore;
+  task->FOffsetAfter = Step.OffsetAfter;
+  task->FCaretAfter = Step.CaretAfter;
   Undo->AddTask(task);
 }

@@ -15,6 +15,25 @@
 // Edit kinds of a text step: only 1 to 3 merge with a step of the same kind.
 enum : uint8_t { ekOther = 0, ekDeleteForward = 1, ekDeleteBackward = 2, ekTyping = 3 };
 
+// How the view's single edit goes: From..To deleted (a box with BoxDelete), the text inserted (a
+// box with BoxInsert) at InsertPos, which moves along with the deletion unless KeepInsertPos; the
+// caret placed at CaretAfter (a column below 1: behind the inserted text or at the deletion
+// point), one character back with CaretBack; the inserted text selected with SelectInserted; a
+// step of UndoKind recorded with CaretBefore.
+struct RTextReplace {
+  TPoint From = {};
+  TPoint To = {};
+  TPoint InsertPos = {};
+  TPoint CaretBefore = {};
+  TPoint CaretAfter = {0, 0};
+  uint8_t UndoKind = ekOther;
+  bool BoxInsert = false;
+  bool BoxDelete = false;
+  bool CaretBack = false;
+  bool KeepInsertPos = false;
+  bool SelectInserted = false;
+};
+
 // What the steps need from the editor view that owns the history (its UndoOwner). Positions are
 // display positions (1-based column, 0-based display line); offsets are the view's scroll offset.
 class TEditorUndoView {
@@ -31,15 +50,10 @@ public:
   virtual void SetSelecting(bool Value) = 0;
   virtual void SetCaretPos(const TPoint& Value) = 0;
   virtual void SelectRange(const TPoint& First, const TPoint& Last, bool Box) = 0;
-  // The single edit of the view: deletes From..To (a box with BoxDelete), inserts Text (none when
-  // empty; a box with BoxInsert) at InsertPos, which moves along with the deletion unless
-  // KeepInsertPos, places the caret at CaretAfter (a column below 1: behind the inserted text or
-  // at the deletion point), one character back with CaretBack, selects the inserted text with
-  // SelectInserted and records a step of UndoKind with CaretBefore. Answers the position behind
-  // the inserted text (where the text went when none was inserted).
-  virtual TPoint ReplaceText(const TPoint& From, const TPoint& To, uint8_t UndoKind, bool BoxInsert, bool BoxDelete,
-                             bool CaretBack, bool KeepInsertPos, bool SelectInserted, const std::string& Text,
-                             const TPoint& CaretAfter, const TPoint& CaretBefore, const TPoint& InsertPos) = 0;
+  // The single edit of the view: deletes From..To, inserts Text (none when empty) as Replace
+  // says. Answers the position behind the inserted text (where the text went when none was
+  // inserted).
+  virtual TPoint ReplaceText(const RTextReplace& Replace, const std::string& Text) = 0;
   // The undo of an insertion: deletes From..To as a forward delete.
   virtual void DeleteRange(const TPoint& From, const TPoint& To) = 0;
   // Width above 0 splits the paragraphs from that of From up to the one before that of To at their
@@ -139,18 +153,58 @@ private:
 using EditorUndos::TTaskJump;
 using EditorUndos::TTaskRestore;
 
+// Where a view's caret, selection and scroll stood before or after a caret move.
+struct RCaretState {
+  TPoint Offset = {};
+  TPoint Caret = {};
+  bool Selected = false;
+  bool BoxSelect = false;
+  TPoint Anchor = {};
+  TPoint SelectEnd = {};
+};
+
+// One text replacement as the view made it (see TTaskEdit).
+struct REditStep {
+  std::string DeletedText = {};
+  std::string InsertedText = {};
+  TPoint From = {};  // the range replaced
+  TPoint To = {};
+  TPoint InsertStart = {};
+  TPoint InsertEnd = {};
+  TPoint InsertPos = {};
+  TPoint CaretBefore = {};
+  TPoint CaretAfter = {};
+  TPoint OffsetBefore = {};
+  TPoint OffsetAfter = {};
+  bool SelectedBefore = false;
+  bool SelectedAfter = false;
+  bool BoxDelete = false;
+  bool BoxInsert = false;
+  std::vector<T2Carets> BoxCarets = {};
+  uint8_t Kind = ekOther;  // typing and deleting merge into the step before of their kind
+};
+
+// One reformat as the view made it (see TTaskRestore). FirstIndents: a split's indents of the
+// first pieces (RRestoreResult), empty when none was indented.
+struct RRestoreStep {
+  TPoint From = {};
+  TPoint To = {};
+  int32_t Width = 0;
+  TIntegers LineCounts = {};
+  TIntegers Indents = {};
+  TPoint OffsetBefore = {};
+  TPoint OffsetAfter = {};
+  TPoint CaretAfter = {};
+  TIntegers FirstIndents = {};
+};
+
 // The recorders: each does nothing while the history records nothing.
-void AddJumpTask(TUndo* Undo, const TPoint& OffsetBefore, const TPoint& OffsetAfter, const TPoint& CaretBefore,
-                 const TPoint& CaretAfter, bool SelectedBefore, bool BoxSelectBefore, const TPoint& AnchorBefore,
-                 const TPoint& SelectEndBefore, bool SelectedAfter, bool BoxSelectAfter, const TPoint& AnchorAfter,
-                 const TPoint& SelectEndAfter);
-void AddEditTask(TUndo* Undo, const std::string& DeletedText, const std::string& InsertedText, const TPoint& From,
-                 const TPoint& To, const TPoint& InsertStart, const TPoint& InsertEnd, const TPoint& InsertPos,
-                 const TPoint& CaretBefore, const TPoint& CaretAfter, const TPoint& OffsetBefore,
-                 const TPoint& OffsetAfter, bool SelectedBefore, bool SelectedAfter, bool BoxDelete, bool BoxInsert,
-                 const std::vector<T2Carets>& BoxCarets, uint8_t Kind);
-// Always a new step. FirstIndents: a split's indents of the first pieces (RRestoreResult), empty
-// when none was indented.
-void AddRestoreTask(TUndo* Undo, const TPoint& From, const TPoint& To, int32_t Width, const TIntegers& LineCounts,
-                    const TIntegers& Indents, const TPoint& OffsetBefore, const TPoint& OffsetAfter,
-                    const TPoint& CaretAfter, const TIntegers& FirstIndents = {});
+void AddJumpTask(TUndo* Undo, const RCaretState& Before, const RCaretState& After);
+void AddEditTask(TUndo* Undo, REditStep Step);
+// The step of the view's replacement Replace that made Result (whose texts and box carets it takes
+// over), with the view's offset and selection before it and its caret, offset and selection after
+// it.
+void AddReplaceTask(TUndo* Undo, const RTextReplace& Replace, RReplaceResult& Result, const RCaretState& Before,
+                    const RCaretState& After);
+// Always a new step.
+void AddRestoreTask(TUndo* Undo, RRestoreStep Step);

@@ -330,9 +330,7 @@ public:
   void SetSelecting(bool Value) override;
   void SetCaretPos(const TPoint& Value) override { SetCaret(Value, 0, true, false, 0); }
   void SelectRange(const TPoint& First, const TPoint& Last, bool Box) override;
-  virtual TPoint ReplaceText(const TPoint& From, const TPoint& To, uint8_t UndoKind, bool BoxInsert, bool BoxDelete,
-                             bool CaretBack, bool KeepInsertPos, bool SelectInserted, const std::string& Text,
-                             const TPoint& CaretAfter, const TPoint& CaretBefore, const TPoint& InsertPos) override;
+  TPoint ReplaceText(const RTextReplace& Replace, const std::string& Text) override;
   void DeleteRange(const TPoint& From, const TPoint& To) override;
   void ReformatRange(const TPoint& From, const TPoint& To, int32_t StripCount, const TIntegers* Widths,
                      int32_t Width) override;

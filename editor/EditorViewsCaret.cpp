@@ -160,8 +160,19 @@ void TEditorView::SetCaret(TPoint Pos, int32_t Direction, bool RecordJump, bool 
     FCaretDot = {std::max(point.X, FScrollMarginX), std::max(point.Y, FScrollMarginY)};
   }
   if (RecordJump && !FDragPending)
-    AddJumpTask(FUndo, offsetBefore, FOffset, oldCaret, FCaret, selectedBefore, boxBefore, anchorBefore, endBefore,
-                FSelected, FBoxSelect, FSelectAnchor, FSelectEnd);
+    AddJumpTask(FUndo,
+                {.Offset = offsetBefore,
+                 .Caret = oldCaret,
+                 .Selected = selectedBefore,
+                 .BoxSelect = boxBefore,
+                 .Anchor = anchorBefore,
+                 .SelectEnd = endBefore},
+                {.Offset = FOffset,
+                 .Caret = FCaret,
+                 .Selected = FSelected,
+                 .BoxSelect = FBoxSelect,
+                 .Anchor = FSelectAnchor,
+                 .SelectEnd = FSelectEnd});
   if (OnCaretMove) OnCaretMove(this);
 }
 

@@ -391,8 +391,9 @@ void TEditorView::DrawSpan(const std::string& Text, uint16_t Flags, TRect ClipRe
     if (picture) DrawBackBitmap(ClipRect);
     const TColor back = FSpanViewInfo->GetBackColor();
     FDrawCanvas->Brush = {back == clDefault ? FLineViewInfo->GetBackColor() : back, bsSolid};
-    DrawSmoothText(FDrawCanvas, ClipRect, ClipRect, x, y, factor, advances.data(), text, nullptr, picture,
-                   Vertical() ? 0 : 1);
+    DrawSmoothText(
+        FDrawCanvas, ClipRect, ClipRect, {x, y}, text,
+        {.Factor = factor, .Advances = advances.data(), .Transparent = picture, .Extra = Vertical() ? 0 : 1});
   }
   const bool marked = HasFlag(Flags, lfCaretLine) || HasFlag(Flags, lfIndent) || HasFlag(Flags, lfZenkakuSpace) ||
                       HasFlag(Flags, lfHankakuSpace) || HasFlag(Flags, lfTab) || HasFlag(Flags, lfKeisen);

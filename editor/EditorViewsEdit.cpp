@@ -51,7 +51,7 @@ void TEditorView::MakeRowsForBox(int32_t Row, const std::string& Text) {
   const TPoint end{LineLength(LastLine()) + 1, LastLine()};
   std::string breaks;
   for (int32_t i = 0; i < missing; ++i) breaks += CrLf;
-  ReplaceText(end, end, ekOther, false, false, false, false, false, breaks, {0, 0}, FCaret, end);
+  ReplaceText({.From = end, .To = end, .InsertPos = end, .CaretBefore = FCaret}, breaks);
 }
 
 void TEditorView::WidenForHeadingLines(int32_t& First, int32_t& Last) const {
@@ -63,16 +63,13 @@ void TEditorView::WidenForHeadingLines(int32_t& First, int32_t& Last) const {
     ++Last;
 }
 
-TPoint TEditorView::ReplaceText(const TPoint& From, const TPoint& To, uint8_t UndoKind, bool BoxInsert,
-                                bool BoxDelete, bool CaretBack, bool KeepInsertPos, bool SelectInserted,
-                                const std::string& Text, const TPoint& CaretAfter, const TPoint& CaretBefore,
-                                const TPoint& InsertPos) {
-  if (IsReadOnly()) return InsertPos;
-  if (BoxInsert && !Text.empty()) MakeRowsForBox(InsertPos.Y, Text);
+TPoint TEditorView::ReplaceText(const RTextReplace& Replace, const std::string& Text) {
+  if (IsReadOnly()) return Replace.InsertPos;
+  if (Replace.BoxInsert && !Text.empty()) MakeRowsForBox(Replace.InsertPos.Y, Text);
   DoTextChanging();
   const TPoint offsetBefore = FOffset;
   const bool selectedBefore = FSelected;
-  if (!(From == To)) {
+  if (!(Replace.From == Replace.To)) {
     FExtending = false;
     FSelected = false;
     FSelectAnchor = FCaret;
@@ -80,7 +77,8 @@ TPoint TEditorView::ReplaceText(const TPoint& From, const TPoint& To, uint8_t Un
   RReplaceResult r;
   // Undo and redo run with the history locked; they bring back recorded text as it was.
   FLines->FVerbatim = FUndo->Locked();
-  FLines->ReplaceText(From, To, Text, InsertPos, BoxDelete, BoxInsert, KeepInsertPos, r);
+  FLines->ReplaceText(Replace.From, Replace.To, Text, Replace.InsertPos, Replace.BoxDelete, Replace.BoxInsert,
+                      Replace.KeepInsertPos, r);
   FLines->FVerbatim = false;
   TextChanged();
   int32_t first = r.FirstLine, last = r.LastLine;
@@ -90,12 +88,12 @@ TPoint TEditorView::ReplaceText(const TPoint& From, const TPoint& To, uint8_t Un
   {
     TUndoLock lock(FUndo);
     CalcPages();
-    if (CaretAfter.X < 1)
+    if (Replace.CaretAfter.X < 1)
       SetCaret(r.Caret, 2, true, false, 0);
     else
-      SetCaret(CaretAfter, 0, true, false, 0);
-    if (!r.InsertedText.empty() && SelectInserted) SelectRange(r.InsertStart, r.InsertEnd, BoxInsert);
-    if (CaretBack) PrevChar();
+      SetCaret(Replace.CaretAfter, 0, true, false, 0);
+    if (!r.InsertedText.empty() && Replace.SelectInserted) SelectRange(r.InsertStart, r.InsertEnd, Replace.BoxInsert);
+    if (Replace.CaretBack) PrevChar();
   }
   TBaseView::EndUpdate(false);
 
@@ -107,15 +105,20 @@ TPoint TEditorView::ReplaceText(const TPoint& From, const TPoint& To, uint8_t Un
   else
     Invalidate();
 
-  AddEditTask(FUndo, r.DeletedText, r.InsertedText, From, To, r.InsertStart, r.InsertEnd, InsertPos, CaretBefore,
-              FCaret, offsetBefore, FOffset, selectedBefore, FSelected, BoxDelete, BoxInsert, r.Carets, UndoKind);
+  AddReplaceTask(FUndo, Replace, r, {.Offset = offsetBefore, .Selected = selectedBefore},
+                 {.Offset = FOffset, .Caret = FCaret, .Selected = FSelected});
   DoTextChange();
   return r.InsertEnd;
 }
 
 void TEditorView::DeleteRange(const TPoint& From, const TPoint& To) {
-  ReplaceText(From, To, ekDeleteForward, false, FSelected && FBoxSelect, false, false, false, std::string(), {0, 0}, To,
-              From);
+  ReplaceText({.From = From,
+               .To = To,
+               .InsertPos = From,
+               .CaretBefore = To,
+               .UndoKind = ekDeleteForward,
+               .BoxDelete = FSelected && FBoxSelect},
+              {});
 }
 
 void TEditorView::ReformatRange(const TPoint& From, const TPoint& To, int32_t StripCount, const TIntegers* Widths,
@@ -136,7 +139,15 @@ void TEditorView::ReformatRange(const TPoint& From, const TPoint& To, int32_t St
     SetCaret({r.CaretX, r.CaretY}, 0, true, false, 0);
   }
   TBaseView::EndUpdate(true);
-  AddRestoreTask(FUndo, From, To, Width, r.LineCounts, r.Indents, offsetBefore, FOffset, FCaret, r.FirstIndents);
+  AddRestoreTask(FUndo, {.From = From,
+                         .To = To,
+                         .Width = Width,
+                         .LineCounts = std::move(r.LineCounts),
+                         .Indents = std::move(r.Indents),
+                         .OffsetBefore = offsetBefore,
+                         .OffsetAfter = FOffset,
+                         .CaretAfter = FCaret,
+                         .FirstIndents = std::move(r.FirstIndents)});
   DoTextChange();
 }
 
@@ -150,7 +161,14 @@ void TEditorView::InsertAtCaret(const std::string& Text, bool Typed, bool Box, b
   const TPoint caret = FCaret;
   const bool atParagraphEnd = EndsWithBreak(caret.Y) && caret.X > LineLength(caret.Y);
   if (!FOverwrite || atParagraphEnd || Text == CrLf) {
-    ReplaceText(caret, caret, kind, Box, false, false, false, Select, Text, {0, 0}, caret, caret);
+    ReplaceText({.From = caret,
+                 .To = caret,
+                 .InsertPos = caret,
+                 .CaretBefore = caret,
+                 .UndoKind = kind,
+                 .BoxInsert = Box,
+                 .SelectInserted = Select},
+                Text);
     return;
   }
   // Overwrite: the range runs on through the display lines of the paragraph as far as Text is long.
@@ -169,7 +187,15 @@ void TEditorView::InsertAtCaret(const std::string& Text, bool Typed, bool Box, b
     ++end.X;
     back = true;
   }
-  ReplaceText(caret, end, kind, Box, false, back, false, Select, text, {0, 0}, caret, caret);
+  ReplaceText({.From = caret,
+               .To = end,
+               .InsertPos = caret,
+               .CaretBefore = caret,
+               .UndoKind = kind,
+               .BoxInsert = Box,
+               .CaretBack = back,
+               .SelectInserted = Select},
+              text);
 }
 
 void TEditorView::DeleteForward(int32_t Kind) {
@@ -182,8 +208,13 @@ void TEditorView::DeleteForward(int32_t Kind) {
   GetRangeByKind(FCaret, Kind, first, last);
   if (Kind < 7) first = FCaret;
   if (first == last || last.Y < 0) return;
-  ReplaceText(first, last, ekDeleteForward, false, FSelected && FBoxSelect, false, false, false, std::string(), {0, 0},
-              FCaret, first);
+  ReplaceText({.From = first,
+               .To = last,
+               .InsertPos = first,
+               .CaretBefore = FCaret,
+               .UndoKind = ekDeleteForward,
+               .BoxDelete = FSelected && FBoxSelect},
+              {});
 }
 
 void TEditorView::DeleteBackward(int32_t Kind) {
@@ -203,8 +234,13 @@ void TEditorView::DeleteBackward(int32_t Kind) {
   GetRangeByKind(FCaret, Kind, first, last);
   if (Kind < 7) last = old;
   if (first == last || first.Y < 0) return;
-  ReplaceText(first, last, ekDeleteBackward, false, FSelected && FBoxSelect, false, false, false, std::string(),
-              {0, 0}, old, first);
+  ReplaceText({.From = first,
+               .To = last,
+               .InsertPos = first,
+               .CaretBefore = old,
+               .UndoKind = ekDeleteBackward,
+               .BoxDelete = FSelected && FBoxSelect},
+              {});
 }
 
 void TEditorView::ToggleOverwrite() {
@@ -283,7 +319,9 @@ void TEditorView::ConvertText(int32_t MapKind, int32_t Kind) {
   if (first == last || last.Y < 0) return;
   std::string text;
   FLines->GetRangeText(first, last, text, box);
-  ReplaceText(first, last, ekOther, box, box, false, false, false, MapText(text, MapKind), {0, 0}, FCaret, first);
+  ReplaceText(
+      {.From = first, .To = last, .InsertPos = first, .CaretBefore = FCaret, .BoxInsert = box, .BoxDelete = box},
+      MapText(text, MapKind));
 }
 
 void TEditorView::FixLineBreaks(int32_t Width, int32_t Kind) {

@@ -260,8 +260,14 @@ void TEditorView::DropSelection() {
     GetTextByKind(7, text);
     const bool copy = IsKeyDown(VK_CONTROL);
     const TPoint dropAt = FCaret;
-    ReplaceText(first, copy ? first : last, 0, FBoxSelect, FBoxSelect, false, false, true, text, {0, 0}, dropAt,
-                dropAt);
+    ReplaceText({.From = first,
+                 .To = copy ? first : last,
+                 .InsertPos = dropAt,
+                 .CaretBefore = dropAt,
+                 .BoxInsert = FBoxSelect,
+                 .BoxDelete = FBoxSelect,
+                 .SelectInserted = true},
+                text);
   }
   TPoint point;
   GetCharPoint(FCaret, false, point, false);

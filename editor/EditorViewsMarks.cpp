@@ -60,7 +60,8 @@ void TEditorView::DrawMarkText(const std::string& Text, const TRect& Box, const 
     return;
   }
   FDrawCanvas->Brush = {BackColor == clDefault ? Info(eiNormal)->GetBackColor() : BackColor, bsSolid};
-  DrawSmoothText(FDrawCanvas, Box, ClipRect, X, Y, factor, Advances, Text, Overlay, true, 0);
+  DrawSmoothText(FDrawCanvas, Box, ClipRect, {X, Y}, Text,
+                 {.Factor = factor, .Advances = Advances, .Callback = Overlay, .Transparent = true});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -37,7 +37,7 @@ std::string ExpandLineBreakMarks(const std::string& Text) {
 }
 
 TMemoLabel::TMemoLabel(TControl* AOwner) : TGraphicControl(AOwner), FCaptions(New<TStringList>()) {
-  FHangStr = ",.､｡、。，．｣」』";
+  FHangStr = PunctuationHangChars;
   FCaptions->OnChange = [this](TObject*) { TextChanged(); };
   SetBounds(GetLeft(), GetTop(), 120, 120);
 }
@@ -147,7 +147,7 @@ void TMemoLabel::RunTextEngine(const TRect& R, bool Transparent, bool Marks, boo
                            .AfterMargin = after,
                            .LineSpace = lineSpace,
                            .Transparent = Transparent,
-                           .Smooth = FAntiArius,
+                           .Smooth = SmoothingOf(FAntiArius),
                            .MeasureOnly = MeasureOnly};
   int32_t width = 0, height = 0;
   DrawMultiLineText(canvas, R, R, ShownText(), layout, FColumns, width, height);

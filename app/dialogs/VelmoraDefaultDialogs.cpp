@@ -67,7 +67,6 @@ TMemoLabel* MakeMemoLabel(TWinControl* Parent, const std::string& Text, const TR
   label->SetTopMargin(8);
   label->SetBottomMargin(8);
   label->SetRoundWidth(8);
-  label->SetHangStr(",.､｡、。，．｣」』");
   label->SetWordrap(true);
   label->SetCaption(Text);
   return label;

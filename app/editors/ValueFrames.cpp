@@ -78,7 +78,6 @@ TValueFrame::TValueFrame(TControl* AOwner) : TFrame(AOwner), FViewInfoValue(New<
   MemoLabel->Pen.Style = psDot;
   MemoLabel->PenChanged();
   MemoLabel->SetColor(clInfoBk);
-  MemoLabel->SetHangStr(",.､｡、。，．｣」』");
   for (TControl* c : std::initializer_list<TControl*>{LabelItemName, LabelUnit, UpdownNumberEdit, Edit, ComboBox, Memo,
                                                       RadioGroup, ViewInfoFrame, CheckBox, LayoutFrame, CheckListBox,
                                                       MemoLabel})

@@ -258,8 +258,10 @@ void TMainActions::BuildEditMenus() {
   BuildBookMenus();
   BuildVarietyMenu();
   if (FFirstItemIcon >= 0) FMenuEditItemRank->GetItem(0)->ImageIndex = FFirstItemIcon + 3;
-  AddMenuItems(FMenuEditItemIcon, FIconNames.get(), 0, [this](TObject* Sender) { SetItemIconClick(static_cast<TMenuItem*>(Sender)); },
-               -1, nullptr, MenuCaptionChars, true, false, false);
+  AddMenuItems(FMenuEditItemIcon, FIconNames.get(),
+               {.OnClick = [this](TObject* Sender) { SetItemIconClick(static_cast<TMenuItem*>(Sender)); },
+                .MaxChars = MenuCaptionChars,
+                .EscapeLines = true});
   Line(FMenuEditItemIcon);
   ActionItem(FMenuEditItemIcon, Action("ActionIconDel"));
 }
@@ -270,12 +272,19 @@ void TMainActions::BuildBookMenus() {
   TScheduleLists* books = FMain->GetSchedule()->GetBooks();
   TOwned<TStringList> titles(New<TStringList>());
   for (int32_t i = 0; i < books->Count(); ++i) titles->Add(books->GetList(i)->GetTitle());
-  AddMenuItems(FVarietyMenus[vmBook], titles.get(), 0,
-               [this](TObject* Sender) { ActionAddBookNoExecute(static_cast<int32_t>(static_cast<TMenuItem*>(Sender)->Tag)); },
-               -1, nullptr, MenuCaptionChars, true, true, false);
-  AddMenuItems(FMenuEditItemSaveBook, titles.get(), 0,
-               [this](TObject* Sender) { SetItemBookClick(static_cast<TMenuItem*>(Sender)); }, -1, nullptr,
-               MenuCaptionChars, true, true, false);
+  AddMenuItems(FVarietyMenus[vmBook], titles.get(),
+               {.OnClick =
+                    [this](TObject* Sender) {
+                      ActionAddBookNoExecute(static_cast<int32_t>(static_cast<TMenuItem*>(Sender)->Tag));
+                    },
+                .MaxChars = MenuCaptionChars,
+                .EscapeLines = true,
+                .KeepAmpersands = true});
+  AddMenuItems(FMenuEditItemSaveBook, titles.get(),
+               {.OnClick = [this](TObject* Sender) { SetItemBookClick(static_cast<TMenuItem*>(Sender)); },
+                .MaxChars = MenuCaptionChars,
+                .EscapeLines = true,
+                .KeepAmpersands = true});
 }
 
 std::string TMainActions::VarietyCaption(const std::string& Name) const {

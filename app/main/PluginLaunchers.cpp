@@ -127,7 +127,7 @@ void TPluginLauncher::BuildPluginMenu(TMenuItem* Menu, TImageList* Images) {
       sub("自動実行...", [this](int32_t i) { PluginAutoRunClick(i, OnGetExecs ? OnGetExecs() : nullptr); });
     sub("ヘルプ...", [this](int32_t i) { PluginHelpClick(i); });
   };
-  ReplaceMenuItems(Menu, 0, -1, FCaptions.get(), nullptr, 0, -1, onItem, CaptionChars, true, false);
+  ReplaceMenuItems(Menu, 0, -1, FCaptions.get(), {.OnItem = onItem, .MaxChars = CaptionChars, .EscapeLines = true});
 }
 
 bool TPluginLauncher::RunPlugin(const std::string& Name, int32_t Switch, bool Report) {

@@ -543,8 +543,9 @@ void TBaseStyleFrame::PopupMenuDefaultPopup(TObject*) {
   GetDefaultStyleNames(names);
   TStringList list;
   list.SetCommaText(names);
-  FillMenuFromStrings(PopupMenuDefault->Items(), &list, 0, [this](TObject* Sender) { ToolButtonDefaultClick(Sender); }, -1,
-                      nullptr, 40, false, true, false);
+  FillMenuFromStrings(
+      PopupMenuDefault->Items(), &list,
+      {.OnClick = [this](TObject* Sender) { ToolButtonDefaultClick(Sender); }, .MaxChars = 40, .KeepAmpersands = true});
 }
 
 void TBaseStyleFrame::ToolButtonDefaultClick(TObject* Sender) {

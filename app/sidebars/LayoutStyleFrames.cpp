@@ -112,8 +112,9 @@ void TLayoutStyleFrame::FillAddMenus() {
   if (TLayoutStyle* style = GetLayoutStyle())
     for (const std::string& n : style->GetLayoutKindNames()) names.Add(n);
   const TNotifyEvent add = [this](TObject* Sender) { ToolButtonAddClick(Sender); };
-  FillMenuFromStrings(PopupMenuAdd, &names, 0, add, -1, nullptr, 40, false, true, false);
-  FillMenuFromStrings(PopupMenuParts->Items(), &names, 0, add, -1, nullptr, 40, false, true, false);
+  const RMenuEntries entries{.OnClick = add, .MaxChars = 40, .KeepAmpersands = true};
+  FillMenuFromStrings(PopupMenuAdd, &names, entries);
+  FillMenuFromStrings(PopupMenuParts->Items(), &names, entries);
 }
 
 TLayoutStyle* TLayoutStyleFrame::GetLayoutStyle() const { return dynamic_cast<TLayoutStyle*>(FEditedStyle); }

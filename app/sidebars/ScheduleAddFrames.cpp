@@ -57,7 +57,6 @@ TScheduleAddFrame::TScheduleAddFrame(TControl* AOwner) : TBaseFrame(AOwner), FBo
   MemoLabel->SetBottomMargin(1);
   MemoLabel->SetRoundWidth(8);
   MemoLabel->SetTailHang(true);
-  MemoLabel->SetHangStr(",.､｡、。，．｣」』");
   MemoLabel->SetBounds(8, GetHeight() - 78, GetWidth() - 16, 70);
   MemoLabel->SetAnchors(akLeft | akRight | akBottom);
   MemoLabel->SetCaption(AddFrameHint);

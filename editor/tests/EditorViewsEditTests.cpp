@@ -514,7 +514,7 @@ TEST_F(EditorEdit, AReadOnlyViewRefusesEveryEdit) {
       [this] { V->FixLineBreaks(4, 6); },
       [this] { V->JoinParagraphs(6); },
       [this] {
-        V->ReplaceText({1, 0}, {2, 0}, ekOther, false, false, false, false, false, "q", {0, 0}, {1, 0}, {1, 0});
+        V->ReplaceText({.From = {1, 0}, .To = {2, 0}, .InsertPos = {1, 0}, .CaretBefore = {1, 0}}, "q");
       },
   };
   for (const auto& edit : edits) edit();

@@ -624,8 +624,7 @@ TEST(EditorViewUndo, TextReplacedByTheViewIsUndone) {
   TEditorHost host(400, 400);
   host.SetText({"abcdef"});
   TEditorView* v = host.View;
-  const TPoint end = v->ReplaceText({2, 0}, {4, 0}, ekOther, false, false, false, false, false, "XYZ", {0, 0},
-                                    {2, 0}, {2, 0});
+  const TPoint end = v->ReplaceText({.From = {2, 0}, .To = {4, 0}, .InsertPos = {2, 0}, .CaretBefore = {2, 0}}, "XYZ");
   EXPECT_EQ(v->GetLines()->GetTextStr(), "aXYZdef");
   EXPECT_EQ(end, (TPoint{5, 0}));
   EXPECT_EQ(v->GetCaret(), end);

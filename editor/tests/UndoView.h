@@ -39,27 +39,31 @@ public:
     FSelectEnd = Last;
   }
 
-  TPoint ReplaceText(const TPoint& From, const TPoint& To, uint8_t UndoKind, bool BoxInsert, bool BoxDelete,
-                     bool CaretBack, bool KeepInsertPos, bool SelectInserted, const std::string& Text,
-                     const TPoint& CaretAfter, const TPoint& CaretBefore, const TPoint& InsertPos) override {
+  TPoint ReplaceText(const RTextReplace& Replace, const std::string& Text) override {
     const TPoint offsetBefore = FOffset;
     const bool selectedBefore = FSelected;
-    if (!(From == To)) FSelected = false;
+    if (!(Replace.From == Replace.To)) FSelected = false;
     RReplaceResult r;
-    FLines->ReplaceText(From, To, Text, InsertPos, BoxDelete, BoxInsert, KeepInsertPos, r);
+    FLines->ReplaceText(Replace.From, Replace.To, Text, Replace.InsertPos, Replace.BoxDelete, Replace.BoxInsert,
+                        Replace.KeepInsertPos, r);
     FUndo->BeginUpdate();
-    FCaret = CaretAfter.X < 1 ? r.Caret : CaretAfter;
-    if (!r.InsertedText.empty() && SelectInserted) SelectRange(r.InsertStart, r.InsertEnd, BoxInsert);
-    if (CaretBack) FCaret = PrevChar(FCaret);
+    FCaret = Replace.CaretAfter.X < 1 ? r.Caret : Replace.CaretAfter;
+    if (!r.InsertedText.empty() && Replace.SelectInserted) SelectRange(r.InsertStart, r.InsertEnd, Replace.BoxInsert);
+    if (Replace.CaretBack) FCaret = PrevChar(FCaret);
     FUndo->EndUpdate();
-    AddEditTask(FUndo, r.DeletedText, r.InsertedText, From, To, r.InsertStart, r.InsertEnd, InsertPos, CaretBefore,
-                FCaret, offsetBefore, FOffset, selectedBefore, FSelected, BoxDelete, BoxInsert, r.Carets, UndoKind);
+    AddReplaceTask(FUndo, Replace, r, {.Offset = offsetBefore, .Selected = selectedBefore},
+                   {.Offset = FOffset, .Caret = FCaret, .Selected = FSelected});
     return r.InsertEnd;
   }
 
   void DeleteRange(const TPoint& From, const TPoint& To) override {
-    ReplaceText(From, To, ekDeleteForward, false, FSelected && FBoxSelect, false, false, false, std::string(), {0, 0},
-                To, From);
+    ReplaceText({.From = From,
+                 .To = To,
+                 .InsertPos = From,
+                 .CaretBefore = To,
+                 .UndoKind = ekDeleteForward,
+                 .BoxDelete = FSelected && FBoxSelect},
+                {});
   }
 
   void ReformatRange(const TPoint& From, const TPoint& To, int32_t StripCount, const TIntegers* Widths,
@@ -71,7 +75,15 @@ public:
     FUndo->BeginUpdate();
     FCaret = {r.CaretX, r.CaretY};
     FUndo->EndUpdate();
-    AddRestoreTask(FUndo, From, To, Width, r.LineCounts, r.Indents, offsetBefore, FOffset, FCaret, r.FirstIndents);
+    AddRestoreTask(FUndo, {.From = From,
+                           .To = To,
+                           .Width = Width,
+                           .LineCounts = std::move(r.LineCounts),
+                           .Indents = std::move(r.Indents),
+                           .OffsetBefore = offsetBefore,
+                           .OffsetAfter = FOffset,
+                           .CaretAfter = FCaret,
+                           .FirstIndents = std::move(r.FirstIndents)});
   }
 
   // What the user does.
@@ -87,8 +99,15 @@ public:
       FSelected = false;
     }
     FCaret = To;
-    AddJumpTask(FUndo, offset, FOffset, caret, FCaret, selected, box, anchor, end, FSelected, FBoxSelect, FSelectAnchor,
-                FSelectEnd);
+    AddJumpTask(
+        FUndo,
+        {.Offset = offset, .Caret = caret, .Selected = selected, .BoxSelect = box, .Anchor = anchor, .SelectEnd = end},
+        {.Offset = FOffset,
+         .Caret = FCaret,
+         .Selected = FSelected,
+         .BoxSelect = FBoxSelect,
+         .Anchor = FSelectAnchor,
+         .SelectEnd = FSelectEnd});
   }
 
   // Typed (or pasted, Typed false) at the caret, over the selection, in overwrite mode over what
@@ -98,7 +117,9 @@ public:
     if (FSelected) DeleteSelection();
     const TPoint caret = FCaret;
     if (!FOverwrite || FLines->IsParagraphEnd(caret) || Text == "\r\n") {
-      ReplaceText(caret, caret, kind, Box, false, false, false, false, Text, {0, 0}, caret, caret);
+      ReplaceText(
+          {.From = caret, .To = caret, .InsertPos = caret, .CaretBefore = caret, .UndoKind = kind, .BoxInsert = Box},
+          Text);
       return;
     }
     TPoint end{caret.X + static_cast<int32_t>(Text.size()), caret.Y};
@@ -112,7 +133,14 @@ public:
       ++end.X;
       back = true;
     }
-    ReplaceText(caret, end, kind, Box, false, back, false, false, Text, {0, 0}, caret, caret);
+    ReplaceText({.From = caret,
+                 .To = end,
+                 .InsertPos = caret,
+                 .CaretBefore = caret,
+                 .UndoKind = kind,
+                 .BoxInsert = Box,
+                 .CaretBack = back},
+                Text);
   }
 
   // The Delete key on one character.
@@ -120,20 +148,26 @@ public:
     if (FSelected) return DeleteSelection();
     TPoint first, last;
     FLines->GetTextRange(1, FCaret, first, last);
-    ReplaceText(first, last, ekDeleteForward, false, false, false, false, false, std::string(), {0, 0}, FCaret, first);
+    ReplaceText({.From = first, .To = last, .InsertPos = first, .CaretBefore = FCaret, .UndoKind = ekDeleteForward},
+                {});
   }
 
   // The Backspace key on one character.
   void BackspaceChar() {
     const TPoint old = FCaret;
     const TPoint start = PrevChar(old);
-    ReplaceText(start, old, ekDeleteBackward, false, false, false, false, false, std::string(), {0, 0}, old, start);
+    ReplaceText({.From = start, .To = old, .InsertPos = start, .CaretBefore = old, .UndoKind = ekDeleteBackward}, {});
   }
 
   void DeleteSelection() {
     const TPoint first = FSelectAnchor, last = FSelectEnd;
-    ReplaceText(first, last, ekDeleteForward, false, FBoxSelect, false, false, false, std::string(), {0, 0}, FCaret,
-                first);
+    ReplaceText({.From = first,
+                 .To = last,
+                 .InsertPos = first,
+                 .CaretBefore = FCaret,
+                 .UndoKind = ekDeleteForward,
+                 .BoxDelete = FBoxSelect},
+                {});
   }
 
   // One character before Pos, across a paragraph start.

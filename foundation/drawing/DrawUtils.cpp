@@ -113,41 +113,62 @@ void KeepSoftBand(const TSoftBandKey& Key, TBitmap& Band) {
   SoftBands.front().Band->Assign(Band);
 }
 
-void SoftBand(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32_t PenWidth, TColor PenColor,
-              TColor BackColor, TColor TopColor, TColor BottomColor, bool Vertical) {
+// How a soft band looks: a line PenWidth wide in PenColor over BackColor, the halves before and
+// after the line in TopColor and BottomColor where given; Vertical runs it downwards.
+struct RSoftBand {
+  int32_t PenWidth = 1;
+  TColor PenColor = clBlack;
+  TColor BackColor = clWhite;
+  TColor TopColor = clDefault;
+  TColor BottomColor = clDefault;
+  bool Vertical = false;
+};
+
+void SoftBand(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const RSoftBand& Band) {
   TRect v;
   IntersectRects(Rect, Clip, v);
   if (!IsRectValid(v)) return;
   // Along: the direction of the line; across: the band's thickness.
-  const int32_t thick = (Vertical ? Rect.Width() : Rect.Height()) + 1;
-  const int32_t mid = (Vertical ? Rect.Left : Rect.Top) + thick / 2;
-  const int32_t a1 = Vertical ? Rect.Top : Rect.Left, a2 = Vertical ? Rect.Bottom : Rect.Right;
-  const int32_t c1 = Vertical ? Clip.Top : Clip.Left, c2 = Vertical ? Clip.Bottom : Clip.Right;
-  const int32_t m1 = Vertical ? Clip.Left : Clip.Top, m2 = Vertical ? Clip.Right : Clip.Bottom;
-  if (PenWidth < 1 || thick < 1 || a2 < c1 || a1 >= c2 || mid < m1 || mid >= m2) return;
+  const int32_t thick = (Band.Vertical ? Rect.Width() : Rect.Height()) + 1;
+  const int32_t mid = (Band.Vertical ? Rect.Left : Rect.Top) + thick / 2;
+  const int32_t a1 = Band.Vertical ? Rect.Top : Rect.Left, a2 = Band.Vertical ? Rect.Bottom : Rect.Right;
+  const int32_t c1 = Band.Vertical ? Clip.Top : Clip.Left, c2 = Band.Vertical ? Clip.Bottom : Clip.Right;
+  const int32_t m1 = Band.Vertical ? Clip.Left : Clip.Top, m2 = Band.Vertical ? Clip.Right : Clip.Bottom;
+  if (Band.PenWidth < 1 || thick < 1 || a2 < c1 || a1 >= c2 || mid < m1 || mid >= m2) return;
   const int32_t from = std::max(a1, c1), to = std::min(a2, c2);
   const int32_t length = to - from;
   if (length <= 0) return;
-  const TPoint at = Vertical ? TPoint{mid - thick / 2, from} : TPoint{from, mid - thick / 2};
-  const TSoftBandKey key{thick, length, PenWidth, PenColor, BackColor, TopColor, BottomColor,
-                         ColorToRGB(PenColor), ColorToRGB(BackColor), ColorToRGB(TopColor), ColorToRGB(BottomColor),
-                         Vertical};
+  const TPoint at = Band.Vertical ? TPoint{mid - thick / 2, from} : TPoint{from, mid - thick / 2};
+  const TSoftBandKey key{thick,
+                         length,
+                         Band.PenWidth,
+                         Band.PenColor,
+                         Band.BackColor,
+                         Band.TopColor,
+                         Band.BottomColor,
+                         ColorToRGB(Band.PenColor),
+                         ColorToRGB(Band.BackColor),
+                         ColorToRGB(Band.TopColor),
+                         ColorToRGB(Band.BottomColor),
+                         Band.Vertical};
   if (TBitmap* kept = KeptSoftBand(key)) {
     Canvas->Draw(at.X, at.Y, *kept);
     return;
   }
   constexpr int32_t factor = 2;
-  TBitmap* large = Vertical ? BeginSmoothBitmap(thick, length, factor, BackColor)
-                            : BeginSmoothBitmap(length, thick, factor, BackColor);
+  TBitmap* large = Band.Vertical ? BeginSmoothBitmap(thick, length, factor, Band.BackColor)
+                                 : BeginSmoothBitmap(length, thick, factor, Band.BackColor);
   TCanvas* c = large->GetCanvas();
   const int32_t w = large->GetWidth(), h = large->GetHeight();
   // The whole band takes the background first, so that a half without a colour of its own never
   // shows what the work bitmap held before.
-  FillSolid(c, {0, 0, w, h}, BackColor);
-  if (ColorGiven(TopColor)) FillSolid(c, Vertical ? TRect{0, 0, w / 2, h} : TRect{0, 0, w, h / 2}, TopColor);
-  if (ColorGiven(BottomColor)) FillSolid(c, Vertical ? TRect{w / 2, 0, w, h} : TRect{0, h / 2, w, h}, BottomColor);
-  c->Pen = {PenColor, PenWidth * factor, psSolid};
-  JitteredLine(c, thick, 0, Vertical ? h : w, thick, Vertical);
+  FillSolid(c, {0, 0, w, h}, Band.BackColor);
+  if (ColorGiven(Band.TopColor))
+    FillSolid(c, Band.Vertical ? TRect{0, 0, w / 2, h} : TRect{0, 0, w, h / 2}, Band.TopColor);
+  if (ColorGiven(Band.BottomColor))
+    FillSolid(c, Band.Vertical ? TRect{w / 2, 0, w, h} : TRect{0, h / 2, w, h}, Band.BottomColor);
+  c->Pen = {Band.PenColor, Band.PenWidth * factor, psSolid};
+  JitteredLine(c, thick, 0, Band.Vertical ? h : w, thick, Band.Vertical);
   EndSmoothBitmap(Canvas, at, factor);
   KeepSoftBand(key, *SmallWork);
 }
@@ -652,12 +673,18 @@ void DrawArrow(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, TDirection
 
 void DrawSoftHBand(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32_t PenWidth, TColor PenColor,
                    TColor BackColor, TColor TopColor, TColor BottomColor) {
-  SoftBand(Canvas, Rect, Clip, PenWidth, PenColor, BackColor, TopColor, BottomColor, false);
+  SoftBand(Canvas, Rect, Clip,
+           {.PenWidth = PenWidth,
+            .PenColor = PenColor,
+            .BackColor = BackColor,
+            .TopColor = TopColor,
+            .BottomColor = BottomColor,
+            .Vertical = false});
 }
 
 void DrawSoftVBand(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32_t PenWidth, TColor PenColor,
                    TColor BackColor) {
-  SoftBand(Canvas, Rect, Clip, PenWidth, PenColor, BackColor, clDefault, clDefault, true);
+  SoftBand(Canvas, Rect, Clip, {.PenWidth = PenWidth, .PenColor = PenColor, .BackColor = BackColor, .Vertical = true});
 }
 
 // ---------------------------------------------------------------------------------------------

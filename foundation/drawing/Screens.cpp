@@ -23,21 +23,34 @@ int32_t AbsFontHeight(TCanvas* Canvas) {
 // Breaks one text into display lines.
 class TLineBreaker {
 public:
-  TLineBreaker(const std::string& Text, const RLineBreaking& Options, TCanvas* Canvas, int32_t MaxExtent)
-      : FText(Text), FOptions(Options), FCanvas(Canvas), FMaxExtent(MaxExtent), FLength(Length(Text)),
-        FMaxChars(Options.MaxChars >= 1 && Options.MaxChars <= 19 ? 20 : Options.MaxChars),
-        FLead(Text.size() + 2, false), FTrail(Text.size() + 2, false) {
-    for (int32_t p = 1; p <= FLength; ++p) {
-      if (IsLeadByteValue(static_cast<unsigned char>(Text[p - 1])) && p < FLength) {
-        FLead[p] = true;
-        FTrail[++p] = true;
-      }
-    }
-    FHasTab = Options.ExpandTabs && Text.find('\t') != std::string::npos;
-    FFontHeight = AbsFontHeight(Canvas);
-    FHalf = RoundEven(FFontHeight / 2.0);
-    FBlankWidth = FHalf;
-  }
+ TLineBreaker(const std::string& Text, const RLineBreaking& Options, TCanvas* Canvas, int32_t MaxExtent)
+     : FText(Text),
+       FOptions(Options),
+       FCanvas(Canvas),
+       FMaxExtent(MaxExtent),
+       FLength(Length(Text)),
+       FMaxChars(Options.MaxChars >= 1 && Options.MaxChars <= 19 ? 20 : Options.MaxChars),
+       FLead(Text.size() + 2, false),
+       FTrail(Text.size() + 2, false),
+       FColumns{.ExpandTabs = Options.ExpandTabs,
+                .TabSize = Options.TabSize,
+                .RemoveRuby = Options.RemoveRuby,
+                .RemoveAnnotations = Options.RemoveAnnotations,
+                .SkipLeadingMark = Options.SkipLeadingMark,
+                .Marks = Options.Marks,
+                .DialogueIndent = Options.DialogueIndent,
+                .DialogueMark = Options.DialogueMark} {
+   for (int32_t p = 1; p <= FLength; ++p) {
+     if (IsLeadByteValue(static_cast<unsigned char>(Text[p - 1])) && p < FLength) {
+       FLead[p] = true;
+       FTrail[++p] = true;
+     }
+   }
+   FHasTab = Options.ExpandTabs && Text.find('\t') != std::string::npos;
+   FFontHeight = AbsFontHeight(Canvas);
+   FHalf = RoundEven(FFontHeight / 2.0);
+   FBlankWidth = FHalf;
+ }
 
   // False when the text is one line without measuring each line (the fast paths).
   bool NeedsBreaking() {
@@ -81,10 +94,8 @@ private:
 
   // The bytes from From that fill Columns display columns after Indent columns.
   int32_t BytesFilling(int32_t From, int32_t Columns, int32_t Indent) const {
-    const RLineBreaking& o = FOptions;
-    return ColumnToCharPos(FText, From, Columns, Indent, o.ExpandTabs, o.TabSize, o.RemoveRuby, o.RemoveAnnotations,
-                           o.SkipLeadingMark, o.Marks, o.DialogueIndent, o.DialogueMark, "」") -
-           From + 1;
+    FColumns.Indent = Indent;
+    return ColumnToCharPos(FText, From, Columns, FColumns) - From + 1;
   }
 
   int32_t FirstGuess(int32_t From, int32_t Paragraph, int32_t Indent) const {
@@ -216,6 +227,8 @@ private:
   int32_t FMaxChars;  // 1 to 19 columns count as 20
   std::vector<bool> FLead;   // by byte position: the first byte of a double-byte character
   std::vector<bool> FTrail;  // by byte position: the second byte of a double-byte character
+  // How BytesFilling counts columns; its Indent is set for each call.
+  mutable RColumnCounting FColumns;
   bool FHasTab = false;
   int32_t FFontHeight = 0;
   int32_t FHalf = 0;
@@ -248,6 +261,8 @@ int32_t CharsFittingWidth(TCanvas* Canvas, const std::string& Text, int32_t MaxW
   return p - 1;
 }
 
+const std::string PunctuationHangChars = ",.､｡、。，．｣」』";
+
 namespace {
 
 // Where the lines of a text go: the options of DrawMultiLineText that place and draw them.
@@ -259,7 +274,7 @@ struct TTextPlacement {
   bool Vertical = false;
   int32_t Mode = 90;  // the angle the text runs at in vertical writing
   int32_t StartMargin = 0, EndMargin = 0, BeforeMargin = 0, AfterMargin = 0;
-  int32_t HorzAlign = 1, VertAlign = 1;
+  TBoxAlign HorzAlign = baStart, VertAlign = baStart;
   int32_t FirstCharWidth = 0;  // added to the start of every line after the first
 };
 
@@ -267,16 +282,22 @@ struct TTextPlacement {
 void PlaceHorizontal(const TTextPlacement& P, int32_t I, int32_t TextW, int32_t TextH, TRect& Box, TPoint& At) {
   const TRect& r = P.R;
   int64_t top;
-  if (P.VertAlign == 1) top = r.Top + P.BeforeMargin + static_cast<int64_t>(I) * P.Pitch;
-  else if (P.VertAlign == 2) top = r.Bottom - P.AfterMargin - static_cast<int64_t>(P.Count - I) * P.Pitch;
+  if (P.VertAlign == baStart)
+    top = r.Top + P.BeforeMargin + static_cast<int64_t>(I) * P.Pitch;
+  else if (P.VertAlign == baEnd)
+    top = r.Bottom - P.AfterMargin - static_cast<int64_t>(P.Count - I) * P.Pitch;
   else top = std::max<int64_t>(r.Top, r.Top + (r.Height() - static_cast<int64_t>(P.Pitch) * P.Count) / 2) +
              static_cast<int64_t>(I) * P.Pitch;
   int64_t y = top;
-  if (P.Count == 1 && P.VertAlign == 2) y = r.Bottom - P.AfterMargin - TextH;
-  else if (P.Count == 1 && P.VertAlign != 1) y = r.Top + (r.Height() - TextH) / 2;
+  if (P.Count == 1 && P.VertAlign == baEnd)
+    y = r.Bottom - P.AfterMargin - TextH;
+  else if (P.Count == 1 && P.VertAlign != baStart)
+    y = r.Top + (r.Height() - TextH) / 2;
   int64_t x;
-  if (P.HorzAlign == 1) x = r.Left + P.StartMargin + (I > 0 ? P.FirstCharWidth : 0);
-  else if (P.HorzAlign == 2) x = r.Right - P.EndMargin - TextW;
+  if (P.HorzAlign == baStart)
+    x = r.Left + P.StartMargin + (I > 0 ? P.FirstCharWidth : 0);
+  else if (P.HorzAlign == baEnd)
+    x = r.Right - P.EndMargin - TextW;
   else x = r.Left + (r.Width() - TextW) / 2;
   Box = {r.Left, static_cast<int32_t>(top), r.Right, static_cast<int32_t>(top + P.Pitch)};
   if (I == 0) Box.Top = r.Top;
@@ -290,13 +311,17 @@ void PlaceVertical(const TTextPlacement& P, int32_t I, int32_t TextW, TRect& Box
   const TRect& r = P.R;
   const bool up = P.Mode == 90;
   int64_t c;
-  if (P.HorzAlign == 1) c = r.Right - static_cast<int64_t>(I) * P.Pitch - P.BeforeMargin;
-  else if (P.HorzAlign == 2) c = r.Left + static_cast<int64_t>(P.Count - I) * P.Pitch + P.AfterMargin;
+  if (P.HorzAlign == baStart)
+    c = r.Right - static_cast<int64_t>(I) * P.Pitch - P.BeforeMargin;
+  else if (P.HorzAlign == baEnd)
+    c = r.Left + static_cast<int64_t>(P.Count - I) * P.Pitch + P.AfterMargin;
   else c = std::min<int64_t>(r.Right, r.Right - (r.Width() - static_cast<int64_t>(P.Pitch) * P.Count) / 2) -
            static_cast<int64_t>(I) * P.Pitch;
   int64_t y;
-  if (P.VertAlign == 1) y = r.Top + P.StartMargin + (up ? TextW : 0) + (I > 0 ? P.FirstCharWidth : 0);
-  else if (P.VertAlign == 2) y = r.Bottom - P.EndMargin - (up ? 0 : TextW);
+  if (P.VertAlign == baStart)
+    y = r.Top + P.StartMargin + (up ? TextW : 0) + (I > 0 ? P.FirstCharWidth : 0);
+  else if (P.VertAlign == baEnd)
+    y = r.Bottom - P.EndMargin - (up ? 0 : TextW);
   else y = up ? r.Bottom - (r.Height() - TextW) / 2 : r.Top + (r.Height() - TextW) / 2;
   Box = {static_cast<int32_t>(c - P.Pitch), r.Top, static_cast<int32_t>(c), r.Bottom};
   if (I == 0) Box.Right = r.Right;
@@ -366,14 +391,14 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
   place.AfterMargin = Layout.AfterMargin;
   place.HorzAlign = Layout.HorzAlign;
   place.VertAlign = Layout.VertAlign;
-  if (breaking.Indent > 0 && !Text.empty() && (Layout.Vertical ? Layout.VertAlign : Layout.HorzAlign) == 1)
+  if (breaking.Indent > 0 && !Text.empty() && (Layout.Vertical ? Layout.VertAlign : Layout.HorzAlign) == baStart)
     place.FirstCharWidth = Canvas->TextWidth(Text.substr(0, IsLeadByte(Text, 1) ? 2 : 1));
   if (Layout.Vertical && !Layout.MeasureOnly) {
     // The text runs the way the font is turned.
     place.Mode = Layout.Angle;
     SetFontAngle(&Canvas->Font, Layout.Angle, true);
   }
-  if (!Layout.MeasureOnly) Canvas->Brush.Style = Layout.Transparent && Layout.Smooth == 1 ? bsClear : bsSolid;
+  if (!Layout.MeasureOnly) Canvas->Brush.Style = Layout.Transparent && Layout.Smooth == smPlain ? bsClear : bsSolid;
 
   int64_t widest = 0;
   int32_t pos = 1;
@@ -394,13 +419,13 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
     if (!RectsOverlap(box, clip)) continue;
     TRect shown;
     ClipRectTo(box, clip, shown);
-    if (Layout.Smooth == 1 && breaking.CharSpace != 0) {
+    if (Layout.Smooth == smPlain && breaking.CharSpace != 0) {
       const std::vector<int32_t> advances = SpacedAdvances(Canvas, s, breaking.CharSpace);
       Canvas->ExtTextOut(at.X, at.Y, ETO_CLIPPED, &shown, s, advances.data());
-    } else if (Layout.Smooth == 1) {
+    } else if (Layout.Smooth == smPlain) {
       Canvas->TextRect(shown, at.X, at.Y, s);
     } else {
-      DrawSmoothText(Canvas, box, clip, at.X, at.Y, Layout.Smooth, nullptr, s, nullptr, Layout.Transparent, 0);
+      DrawSmoothText(Canvas, box, clip, at, s, {.Factor = Layout.Smooth, .Transparent = Layout.Transparent});
     }
   }
   if (!Layout.MeasureOnly) Canvas->Brush.Style = bsSolid;
@@ -426,22 +451,21 @@ void MeasureTextBox(TCanvas* Canvas, const std::string& Text, int32_t MaxExtent,
   if (MaxExtent != 0) (Layout.Vertical ? r.Bottom : r.Right) = MaxExtent;
   RTextLayout measure = Layout;
   measure.Transparent = false;
-  measure.Smooth = 1;
-  measure.HorzAlign = 1;
-  measure.VertAlign = 1;
+  measure.Smooth = smPlain;
+  measure.HorzAlign = baStart;
+  measure.VertAlign = baStart;
   measure.MeasureOnly = true;
   DrawTextBox(Canvas, r, r, Text, measure, Size);
 }
 
-void DrawSmoothText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32_t X, int32_t Y, int32_t Factor,
-                    const int32_t* Advances, const std::string& Text, const TSmoothTextCallback& Callback,
-                    bool Transparent, int32_t Extra) {
+void DrawSmoothText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const TPoint& At, const std::string& Text,
+                    const RSmoothText& Smooth) {
   if (!Canvas || !RectsOverlap(Rect, Clip)) return;
   // Factors beyond 4 would only grow the work bitmaps without making the text look better.
-  const int32_t factor = std::clamp(Factor, 1, 4);
+  const int32_t factor = std::clamp(Smooth.Factor, 1, 4);
   TRect v;
   ClipRectTo(Rect, Clip, v);
-  TBitmap* large = BeginSmoothBitmap(v.Width() + Extra, v.Height() + Extra, factor, Canvas->Brush.Color);
+  TBitmap* large = BeginSmoothBitmap(v.Width() + Smooth.Extra, v.Height() + Smooth.Extra, factor, Canvas->Brush.Color);
   TCanvas* big = large->GetCanvas();
   const TFont& font = Canvas->Font;
   big->Font.SetPixelsPerInch(font.GetPixelsPerInch());
@@ -450,18 +474,19 @@ void DrawSmoothText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32
   if (font.IsVerticalFace()) SetFontAngle(&big->Font, 270, true);
   big->Brush.Style = bsSolid;
   const TRect area{0, 0, large->GetWidth(), large->GetHeight()};
-  const int32_t x = (X - v.Left) * factor, y = (Y - v.Top) * factor;
-  if (!Callback) {
+  const int32_t x = (At.X - v.Left) * factor, y = (At.Y - v.Top) * factor;
+  if (!Smooth.Callback) {
     // Plain text needs only which large pixels it covers, not the large picture itself.
     TTextCoverage& coverage = SmoothCoverage();
     coverage.Reset(area.Right, area.Bottom);
-    if (big->TextCoverage(x, y, Text, Advances, coverage)) {
-      EndSmoothCoverage(Canvas, v.TopLeft(), factor, big->Font.GetColor(), Transparent);
+    if (big->TextCoverage(x, y, Text, Smooth.Advances, coverage)) {
+      EndSmoothCoverage(Canvas, v.TopLeft(), factor, big->Font.GetColor(), Smooth.Transparent);
       return;
     }
   }
-  if (Advances) big->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &area, Text, Advances);
+  if (Smooth.Advances)
+    big->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &area, Text, Smooth.Advances);
   else big->TextRect(area, x, y, Text);
-  if (Callback) Callback(big, area, Text, Advances, factor, y, x);
-  EndSmoothBitmap(Canvas, v.TopLeft(), factor, Transparent);
+  if (Smooth.Callback) Smooth.Callback(big, area, Text, Smooth.Advances, factor, y, x);
+  EndSmoothBitmap(Canvas, v.TopLeft(), factor, Smooth.Transparent);
 }

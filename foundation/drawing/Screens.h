@@ -14,6 +14,19 @@
 // Whether CharsFittingWidth reads the character-width cache.
 extern bool UseCharWidthCache;
 
+// The punctuation that may hang past a line's end: labels and hints let it hang, item texts break
+// before it like before any other character.
+extern const std::string PunctuationHangChars;
+
+// Where the lines of a text sit in their box, along or across them; the alignment options of the
+// parts hold these numbers, and any other number centres too.
+enum TBoxAlign : int32_t { baCentre = 0, baStart = 1, baEnd = 2 };
+// A text drawn plainly, or anti-aliased: drawn that many times larger and averaged down.
+enum TTextSmoothing : int32_t { smPlain = 1, smTwofold = 2, smThreefold = 3, smFourfold = 4 };
+// The alignment and the smoothing an option's number stands for.
+constexpr TBoxAlign BoxAlignOf(int32_t Value) { return static_cast<TBoxAlign>(Value); }
+constexpr TTextSmoothing SmoothingOf(int32_t Factor) { return static_cast<TTextSmoothing>(Factor); }
+
 // How a text breaks into display lines. MaxChars above 0 breaks at that many columns (1 to 19
 // count as 20); else WrapToExtent breaks at the line length, in pixels with PixelMode, else in
 // columns (one column per byte).
@@ -53,11 +66,11 @@ struct RTextLayout {
   int32_t EndMargin = 0;
   int32_t BeforeMargin = 0;      // across the lines: before the first and after the last
   int32_t AfterMargin = 0;
-  int32_t HorzAlign = 1;         // 1 the start side, 2 the other side, else centred
-  int32_t VertAlign = 1;
+  TBoxAlign HorzAlign = baStart;
+  TBoxAlign VertAlign = baStart;
   int32_t LineSpace = 0;         // pixels between lines
   bool Transparent = false;      // the background is left as it is
-  int32_t Smooth = 1;            // 2 to 4 draws anti-aliased at that factor
+  TTextSmoothing Smooth = smPlain;
   bool MeasureOnly = false;      // nothing is drawn; only the size is worked out
 };
 
@@ -92,10 +105,17 @@ void MeasureTextBox(TCanvas* Canvas, const std::string& Text, int32_t MaxExtent,
 using TSmoothTextCallback = std::function<void(TCanvas* Canvas, const TRect& Rect, const std::string& Text,
                                                const int32_t* Advances, int32_t Factor, int32_t Y, int32_t X)>;
 
-// Anti-aliased text: Text drawn at (X, Y) Factor times larger on a work bitmap over the canvas's
-// brush colour, averaged down and put into Rect within Clip (without the brush colour when
-// Transparent). Advances (one per byte, or null) are passed to the large drawing as they are.
-// Extra widens the work area by that many pixels.
-void DrawSmoothText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32_t X, int32_t Y, int32_t Factor,
-                    const int32_t* Advances, const std::string& Text, const TSmoothTextCallback& Callback,
-                    bool Transparent, int32_t Extra);
+// How DrawSmoothText draws: Factor times larger (1 to 4), with Advances (one per byte, or null)
+// passed to the large drawing as they are, Callback (or none) on the large picture, without the
+// brush colour when Transparent, the work area widened by Extra pixels.
+struct RSmoothText {
+  int32_t Factor = 2;
+  const int32_t* Advances = nullptr;
+  TSmoothTextCallback Callback = nullptr;
+  bool Transparent = false;
+  int32_t Extra = 0;
+};
+// Anti-aliased text: Text drawn at At larger on a work bitmap over the canvas's brush colour,
+// averaged down and put into Rect within Clip.
+void DrawSmoothText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const TPoint& At, const std::string& Text,
+                    const RSmoothText& Smooth);

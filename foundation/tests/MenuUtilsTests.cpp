@@ -57,8 +57,12 @@ TEST(MenuUtilsTest, CaptionsAreCutEscapedAndNumbered) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TOwned<TMenuItem> menu(New<TMenuItem>());
-    FillMenuFromStrings(menu.get(), Lines({c.Line}).get(), 0, nullptr, 0, nullptr, c.MaxChars, c.EscapeLines,
-                        c.KeepAmpersands, c.Numbered);
+    FillMenuFromStrings(menu.get(), Lines({c.Line}).get(),
+                        {.ImageIndex = 0,
+                         .MaxChars = c.MaxChars,
+                         .EscapeLines = c.EscapeLines,
+                         .KeepAmpersands = c.KeepAmpersands,
+                         .Numbered = c.Numbered});
     EXPECT_EQ(Captions(menu.get()), std::vector<std::string>{c.Caption});
   }
 }
@@ -67,7 +71,7 @@ TEST(MenuUtilsTest, NumberedEntriesGetDigitsThenLetters) {
   std::vector<std::string> texts(80, "x");
   texts[2] = "R&D";
   TOwned<TMenuItem> menu(New<TMenuItem>());
-  FillMenuFromStrings(menu.get(), Lines(texts).get(), 0, nullptr, 0, nullptr, 0, false, false, true);
+  FillMenuFromStrings(menu.get(), Lines(texts).get(), {.ImageIndex = 0, .Numbered = true});
   const std::vector<std::string> captions = Captions(menu.get());
   const std::vector<std::string> first12(captions.begin(), captions.begin() + 12);
   EXPECT_EQ(first12, (std::vector<std::string>{"&1  x", "&2  x", "&3  R&&D", "&4  x", "&5  x", "&6  x", "&7  x",
@@ -86,9 +90,10 @@ TEST(MenuUtilsTest, FillingReplacesTheEntriesAndSharesClickAndImage) {
   std::vector<bool> attachedWhenSeen;
   const TNotifyEvent onClick = [&clicked](TObject* Sender) { clicked.push_back(static_cast<TMenuItem*>(Sender)->Tag); };
   FillMenuFromStrings(
-      menu.get(), Lines({"a", "b", "c"}).get(), 2, onClick, 7,
-      [&attachedWhenSeen](TMenuItem* Item) { attachedWhenSeen.push_back(Item->GetParent() != nullptr); }, 0, false,
-      false, false);
+      menu.get(), Lines({"a", "b", "c"}).get(),
+      {.MaxCount = 2, .OnClick = onClick, .ImageIndex = 7, .OnItem = [&attachedWhenSeen](TMenuItem* Item) {
+         attachedWhenSeen.push_back(Item->GetParent() != nullptr);
+       }});
   EXPECT_EQ(Captions(menu.get()), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(attachedWhenSeen, (std::vector<bool>{false, false}));
   for (int32_t i = 0; i < menu->GetCount(); ++i) {
@@ -102,7 +107,7 @@ TEST(MenuUtilsTest, FillingReplacesTheEntriesAndSharesClickAndImage) {
 TEST(MenuUtilsTest, AddingKeepsTheExistingEntries) {
   TOwned<TMenuItem> menu(New<TMenuItem>());
   AddEntry(menu.get(), "fixed");
-  AddMenuItems(menu.get(), Lines({"x&y", "z", "w"}).get(), 0, nullptr, -1, nullptr, 0, false, true, true);
+  AddMenuItems(menu.get(), Lines({"x&y", "z", "w"}).get(), {.KeepAmpersands = true, .Numbered = true});
   EXPECT_EQ(Captions(menu.get()), (std::vector<std::string>{"fixed", "&1  x&y", "&2  z", "&3  w"}));
   EXPECT_EQ(menu->GetItem(3)->Tag, 2);
 }
@@ -126,8 +131,8 @@ TEST(MenuUtilsTest, ReplacingDeletesARangeAndInsertsInListOrder) {
     TOwned<TMenuItem> menu(New<TMenuItem>());
     for (int i = 0; i < 5; ++i) AddEntry(menu.get(), "m" + std::to_string(i));
     TOwned<TStringList> lines = Lines(c.Lines);
-    ReplaceMenuItems(menu.get(), c.From, c.To, c.Lines.empty() ? nullptr : lines.get(), nullptr, c.MaxCount, 0,
-                     nullptr, 0, false, false);
+    ReplaceMenuItems(menu.get(), c.From, c.To, c.Lines.empty() ? nullptr : lines.get(),
+                     {.MaxCount = c.MaxCount, .ImageIndex = 0});
     EXPECT_EQ(Captions(menu.get()), c.Captions);
   }
 }

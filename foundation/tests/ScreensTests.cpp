@@ -105,10 +105,10 @@ TRect WholeBitmap(TBitmap& Bitmap) { return {0, 0, Bitmap.GetWidth(), Bitmap.Get
 // DrawTextBox with the options the tests vary; the rest plain.
 struct BoxOptions {
   bool Vertical = false;
-  int32_t Smooth = 1;
+  TTextSmoothing Smooth = smPlain;
   bool Transparent = false;
-  int32_t HorzAlign = 1;
-  int32_t VertAlign = 1;
+  TBoxAlign HorzAlign = baStart;
+  TBoxAlign VertAlign = baStart;
   int32_t LineSpace = 0;
   int32_t Margins = 0;
   bool WordWrap = true;
@@ -302,7 +302,7 @@ TEST_F(ScreensTest, MeasuredSizes) {
   EXPECT_EQ(size.X, italicW + 8);
   // How the box would be drawn is not read: an empty text measures nothing, even in a box that
   // leaves its background as it is.
-  MeasureTextBox(Canvas, "", 0, {.Transparent = true, .Smooth = 3}, size);
+  MeasureTextBox(Canvas, "", 0, {.Transparent = true, .Smooth = smThreefold}, size);
   EXPECT_EQ(size, (TPoint{0, 0}));
 }
 
@@ -334,7 +334,9 @@ TEST_F(ScreensTest, LinesFollowEachOtherInTheirWritingDirection) {
   };
   for (const Case& c : cases) {
     Use(200, 120);
-    DrawBox(Canvas, r, c.text, {.Vertical = c.vertical, .HorzAlign = c.horz, .VertAlign = c.vert, .WordWrap = false});
+    DrawBox(
+        Canvas, r, c.text,
+        {.Vertical = c.vertical, .HorzAlign = BoxAlignOf(c.horz), .VertAlign = BoxAlignOf(c.vert), .WordWrap = false});
     const TRect ink = InkBounds(*Bitmap, r);
     ASSERT_FALSE(ink == TRect{}) << c.text;
     const int32_t pitch = Canvas->TextHeight("0");
@@ -370,7 +372,7 @@ TEST_F(ScreensTest, VerticalWritingKeepsFullWidthUprightAndTurnsHalfWidth) {
 TEST_F(ScreensTest, SmoothingProducesGreyLevels) {
   for (int32_t smooth : {1, 3}) {
     Use(120, 40);
-    DrawBox(Canvas, {0, 0, 120, 40}, "漢字かな", {.Smooth = smooth});
+    DrawBox(Canvas, {0, 0, 120, 40}, "漢字かな", {.Smooth = SmoothingOf(smooth)});
     std::set<TColor> greys;
     for (int32_t y = 0; y < 40; ++y)
       for (int32_t x = 0; x < 120; ++x)
@@ -397,7 +399,8 @@ TEST_F(ScreensTest, SmoothTextKeepsTheBackgroundWhenTransparent) {
     Big->Brush.Color = clBlue;
     Big->FillRect({0, 0, 2, 2});  // a mark at the large scale: one pixel after shrinking
   };
-  DrawSmoothText(Canvas, {10, 5, 70, 25}, {0, 0, 80, 30}, 15, 7, 2, nullptr, "ab", mark, true, 0);
+  DrawSmoothText(Canvas, {10, 5, 70, 25}, {0, 0, 80, 30}, {15, 7}, "ab",
+                 {.Factor = 2, .Callback = mark, .Transparent = true});
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(Canvas->GetPixel(10, 5), clBlue);   // the callback's mark
   EXPECT_EQ(Canvas->GetPixel(69, 24), clRed);  // the background shows through
@@ -444,8 +447,10 @@ TEST_F(ScreensTest, SmoothTextIsTheSameWhetherDrawnLargeOrOnlyCovered) {
       Canvas->Brush = {RGB(0xEC, 0xFF, 0xFE), bsSolid};
       const TSmoothTextCallback nothing = [](TCanvas*, const TRect&, const std::string&, const int32_t*, int32_t,
                                              int32_t, int32_t) {};
-      DrawSmoothText(Canvas, box, c.Clip, vertical ? 30 : 6, vertical ? 4 : 8, c.Factor,
-                     c.Advances ? advances.data() : nullptr, text, drawn ? nothing : nullptr, false, 0);
+      DrawSmoothText(Canvas, box, c.Clip, vertical ? TPoint{30, 4} : TPoint{6, 8}, text,
+                     {.Factor = c.Factor,
+                      .Advances = c.Advances ? advances.data() : nullptr,
+                      .Callback = drawn ? nothing : nullptr});
       pictures.push_back(Bitmap->Image().copy());
     }
     TTextCoverage coverage;
@@ -467,7 +472,7 @@ TEST_F(ScreensTest, BoxesMeasureAndDrawInsideTheirRectangles) {
     Canvas->Font.SetName("ＭＳ 明朝");
     Canvas->Font.SetHeight(-20);
     Canvas->Brush.Color = RGB(0xF4, 0xF0, 0xE6);
-    const BoxOptions options{.Vertical = isVertical, .Smooth = 2, .Margins = 6};
+    const BoxOptions options{.Vertical = isVertical, .Smooth = smTwofold, .Margins = 6};
     BoxOptions measure = options;
     measure.MeasureOnly = true;
     const TPoint measured = DrawBox(Canvas, r, text, measure);

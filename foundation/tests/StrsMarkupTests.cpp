@@ -185,14 +185,23 @@ struct ColumnOptions {
   bool Dialogue = false;
 };
 
+RColumnCounting CountingOf(const ColumnOptions& O) {
+  return {.Indent = O.Indent,
+          .ExpandTabs = O.Tab,
+          .TabSize = O.TabWidth,
+          .RemoveRuby = O.Ruby,
+          .SkipLeadingMark = O.Header,
+          .Marks = "■",
+          .DialogueIndent = O.Dialogue,
+          .DialogueMark = "「"};
+}
+
 int32_t PosOf(const std::string& Text, int32_t Column, const ColumnOptions& O) {
-  return ColumnToCharPos(Text, O.StartPos, Column, O.Indent, O.Tab, O.TabWidth, O.Ruby, false, O.Header, "■",
-                         O.Dialogue, "「", "」");
+  return ColumnToCharPos(Text, O.StartPos, Column, CountingOf(O));
 }
 
 int32_t ColumnOf(const std::string& Text, int32_t Pos, const ColumnOptions& O, bool AfterCount = false) {
-  return CharPosToColumn(Text, O.StartPos, Pos, O.Indent, O.Tab, O.TabWidth, O.Ruby, false, O.Header, "■",
-                         O.Dialogue, "「", "」", AfterCount);
+  return CharPosToColumn(Text, O.StartPos, Pos, CountingOf(O), AfterCount ? hcAfter : hcBefore);
 }
 
 }  // namespace
@@ -250,11 +259,17 @@ TEST(StrsMarkup, LineIndents) {
       {"ト書き", 2, false, 12, true},   {"", 2, true, 0, false},         {"(1) text", 0, true, 4, false},
   };
   for (const Case& c : cases) {
-    int32_t indent = -1;
-    bool direction = true;
-    GetLineIndent(c.line, c.mode, c.numbers, 4, 8, 12, "■", "「", "」", "・○", indent, direction);
-    EXPECT_EQ(indent, c.indent) << c.line;
-    EXPECT_EQ(direction, c.direction) << c.line;
+    const RLineIndent got = GetLineIndent(c.line, {.Mode = c.mode,
+                                                   .ItemNumbers = c.numbers,
+                                                   .SceneIndent = 4,
+                                                   .DialogueIndent = 8,
+                                                   .DirectionIndent = 12,
+                                                   .HeaderMarks = "■",
+                                                   .OpenMark = "「",
+                                                   .CloseMark = "」",
+                                                   .Bullets = "・○"});
+    EXPECT_EQ(got.Indent, c.indent) << c.line;
+    EXPECT_EQ(got.IsDirection, c.direction) << c.line;
   }
 }
 

@@ -224,30 +224,55 @@ void ClearHiddenFlags();
 int32_t GetHeaderMarkIndex(const std::string& Text, const std::string& Marks);
 // False without OpenMark in Text; true without CloseMark; else whether Text ends with CloseMark.
 bool IsEnclosedText(const std::string& Text, const std::string& OpenMark, const std::string& CloseMark);
-// The byte position shown at display column Column of the line from StartPos: tabs go to the next
-// multiple of TabWidth (below 1 counts as 1) with TabFlag, hidden markup takes no column, the line
-// starts after Indent columns, and a dialogue (DialogueFlag, enclosed by OpenMark and CloseMark)
-// is shifted so that its opening mark stands on column 7. Length + 1 beyond the end; 0 for an
-// empty text.
-int32_t ColumnToCharPos(const std::string& Text, int32_t StartPos, int32_t Column, int32_t Indent, bool TabFlag,
-                        int32_t TabWidth, bool RubyFlag, bool AnnotationFlag, bool HeaderFlag,
-                        const std::string& HeaderMarks, bool DialogueFlag, const std::string& OpenMark,
-                        const std::string& CloseMark);
-// The display column of byte position Pos, counted as ColumnToCharPos does. A hidden byte gives
-// the column of the visible byte before it, or with AfterCount (the end of a range) of the one
-// after it.
-int32_t CharPosToColumn(const std::string& Text, int32_t StartPos, int32_t Pos, int32_t Indent, bool TabFlag,
-                        int32_t TabWidth, bool RubyFlag, bool AnnotationFlag, bool HeaderFlag,
-                        const std::string& HeaderMarks, bool DialogueFlag, const std::string& OpenMark,
-                        const std::string& CloseMark, bool AfterCount);
-// Indent of a line in columns. Mode 1: a leading bullet of Bullets and the blanks after it.
-// Mode 2 (screenplay): SceneIndent for a header line, DialogueIndent for a dialogue, else the line
-// is a stage direction with DirectionIndent. With ItemNumbers an unindented line is indented by
-// its leading item number.
-void GetLineIndent(const std::string& Line, int32_t Mode, bool ItemNumbers, int32_t SceneIndent,
-                   int32_t DialogueIndent, int32_t DirectionIndent, const std::string& HeaderMarks,
-                   const std::string& OpenMark, const std::string& CloseMark, const std::string& Bullets,
-                   int32_t& Indent, bool& IsDirection);
+// The mark that closes a dialogue line.
+extern const std::string DialogueCloseMark;
+
+// How display columns are counted along a line.
+struct RColumnCounting {
+  int32_t Indent = 0;       // columns before the line's first character
+  bool ExpandTabs = false;  // a tab reaches the next multiple of TabSize (below 1 counts as 1)
+  int32_t TabSize = 4;
+  bool RemoveRuby = false;         // ruby markup takes no column
+  bool RemoveAnnotations = false;  // nor do annotations
+  bool SkipLeadingMark = false;    // nor does a leading mark of Marks
+  std::string Marks = {};
+  // A dialogue (enclosed by DialogueMark and CloseMark) is shifted so that its opening mark stands
+  // on column 7.
+  bool DialogueIndent = false;
+  std::string DialogueMark = {};
+  std::string CloseMark = DialogueCloseMark;
+};
+
+// The byte position shown at display column Column of the line from StartPos, the columns counted
+// by Counting. Length + 1 beyond the end; 0 for an empty text.
+int32_t ColumnToCharPos(const std::string& Text, int32_t StartPos, int32_t Column, const RColumnCounting& Counting);
+// Where a hidden byte's column is taken from: the visible byte before it, or (the end of a range)
+// the one after it.
+enum THiddenColumn : uint8_t { hcBefore, hcAfter };
+// The display column of byte position Pos, counted as ColumnToCharPos does.
+int32_t CharPosToColumn(const std::string& Text, int32_t StartPos, int32_t Pos, const RColumnCounting& Counting,
+                        THiddenColumn Hidden);
+
+// How a line's indent is found. Mode 1: a leading bullet of Bullets and the blanks after it.
+// Mode 2 (screenplay): SceneIndent for a header line (a mark of HeaderMarks), DialogueIndent for a
+// dialogue (enclosed by OpenMark and CloseMark), else the line is a stage direction with
+// DirectionIndent. With ItemNumbers an unindented line is indented by its leading item number.
+struct RLineIndenting {
+  int32_t Mode = 0;
+  bool ItemNumbers = false;
+  int32_t SceneIndent = 0;
+  int32_t DialogueIndent = 0;
+  int32_t DirectionIndent = 0;
+  std::string HeaderMarks = {};
+  std::string OpenMark = {};
+  std::string CloseMark = {};
+  std::string Bullets = {};
+};
+struct RLineIndent {
+  int32_t Indent = 0;  // in columns
+  bool IsDirection = false;
+};
+RLineIndent GetLineIndent(const std::string& Line, const RLineIndenting& Indenting);
 // A leading item number ("1. ", "(2) ", "３．"): Prefix, Number (the largest 32-bit integer when
 // the line has none), FullWidth digits, Suffix.
 void ParseItemNumber(const std::string& Line, std::string& Prefix, int32_t& Number, bool& FullWidth,

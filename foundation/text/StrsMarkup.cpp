@@ -354,25 +354,38 @@ int32_t ShiftColumn(int32_t Column, int32_t Shift) {
   }
 }
 
+// Every byte takes a column of its own after no indent: nothing to count.
+bool ColumnPerByte(const RColumnCounting& Counting) {
+  const RColumnCounting& c = Counting;
+  return c.Indent == 0 && !c.ExpandTabs && !c.RemoveRuby && !c.RemoveAnnotations && !c.SkipLeadingMark &&
+         !c.DialogueIndent;
+}
+
+// Finds the hidden markup of Text (HiddenFlags) as Counting hides it; the shift of a dialogue line.
+int32_t AnalyseColumns(const std::string& Text, const RColumnCounting& Counting) {
+  const RColumnCounting& c = Counting;
+  BuildHiddenFlags(Text, c.Marks, c.RemoveRuby, c.SkipLeadingMark, c.RemoveAnnotations);
+  return DialogueShift(Text, c.DialogueIndent, c.DialogueMark, c.CloseMark);
+}
+
 }  // namespace
 
-int32_t ColumnToCharPos(const std::string& Text, int32_t StartPos, int32_t Column, int32_t Indent, bool TabFlag,
-                        int32_t TabWidth, bool RubyFlag, bool AnnotationFlag, bool HeaderFlag,
-                        const std::string& HeaderMarks, bool DialogueFlag, const std::string& OpenMark,
-                        const std::string& CloseMark) {
+const std::string DialogueCloseMark = "」";
+
+int32_t ColumnToCharPos(const std::string& Text, int32_t StartPos, int32_t Column, const RColumnCounting& Counting) {
+  const RColumnCounting& c = Counting;
   if (Text.empty()) return 0;
   int32_t result = StartPos + Column - 1;
-  if (Indent == 0 && !TabFlag && !RubyFlag && !AnnotationFlag && !HeaderFlag && !DialogueFlag) return result;
-  BuildHiddenFlags(Text, HeaderMarks, RubyFlag, HeaderFlag, AnnotationFlag);
-  const int32_t shift = DialogueShift(Text, DialogueFlag, OpenMark, CloseMark);
-  const int32_t len = Length(Text), tab = std::max(TabWidth, 1);
-  int32_t col = Indent, p = std::max(StartPos, 1) - 1;
+  if (ColumnPerByte(c)) return result;
+  const int32_t shift = AnalyseColumns(Text, c);
+  const int32_t len = Length(Text), tab = std::max(c.TabSize, 1);
+  int32_t col = c.Indent, p = std::max(StartPos, 1) - 1;
   do {
     ++p;
     while (HasHiddenFlag(p)) ++p;
     while (p < len && HasHiddenFlag(p + 1)) ++p;  // a position never rests before hidden markup
     if (p > len) return len + 1;
-    int32_t next = TabFlag && Text[p - 1] == '\t' ? col + tab - (col % tab) : col + 1;
+    int32_t next = c.ExpandTabs && Text[p - 1] == '\t' ? col + tab - (col % tab) : col + 1;
     next = ShiftColumn(next, shift);
     if (next >= Column) result = p;
     col = next;
@@ -380,63 +393,59 @@ int32_t ColumnToCharPos(const std::string& Text, int32_t StartPos, int32_t Colum
   return result;
 }
 
-int32_t CharPosToColumn(const std::string& Text, int32_t StartPos, int32_t Pos, int32_t Indent, bool TabFlag,
-                        int32_t TabWidth, bool RubyFlag, bool AnnotationFlag, bool HeaderFlag,
-                        const std::string& HeaderMarks, bool DialogueFlag, const std::string& OpenMark,
-                        const std::string& CloseMark, bool AfterCount) {
-  const int32_t result = StartPos + Indent + Pos - 1;
-  if (Text.empty()) return result;
-  if (Indent == 0 && !TabFlag && !RubyFlag && !AnnotationFlag && !HeaderFlag && !DialogueFlag) return result;
-  BuildHiddenFlags(Text, HeaderMarks, RubyFlag, HeaderFlag, AnnotationFlag);
-  const int32_t shift = DialogueShift(Text, DialogueFlag, OpenMark, CloseMark);
-  const int32_t len = Length(Text), tab = std::max(TabWidth, 1);
-  int32_t col = Indent;
+int32_t CharPosToColumn(const std::string& Text, int32_t StartPos, int32_t Pos, const RColumnCounting& Counting,
+                        THiddenColumn Hidden) {
+  const RColumnCounting& c = Counting;
+  const bool after = Hidden == hcAfter;
+  const int32_t result = StartPos + c.Indent + Pos - 1;
+  if (Text.empty() || ColumnPerByte(c)) return result;
+  const int32_t shift = AnalyseColumns(Text, c);
+  const int32_t len = Length(Text), tab = std::max(c.TabSize, 1);
+  int32_t col = c.Indent;
   for (int32_t p = std::max(StartPos, 1); p - 1 <= len + 1; ++p) {
     if (!HasHiddenFlag(p)) {
       col = ShiftColumn(col + 1, shift);
-      if (AfterCount && p >= Pos) return col;
+      if (after && p >= Pos) return col;
     }
-    if (!AfterCount && p >= Pos) return col;
-    if (TabFlag && p <= len && Text[p - 1] == '\t') col = col + tab - ((col - 1) % tab) - 1;
+    if (!after && p >= Pos) return col;
+    if (c.ExpandTabs && p <= len && Text[p - 1] == '\t') col = col + tab - ((col - 1) % tab) - 1;
   }
   return result;
 }
 
-void GetLineIndent(const std::string& Line, int32_t Mode, bool ItemNumbers, int32_t SceneIndent,
-                   int32_t DialogueIndent, int32_t DirectionIndent, const std::string& HeaderMarks,
-                   const std::string& OpenMark, const std::string& CloseMark, const std::string& Bullets,
-                   int32_t& Indent, bool& IsDirection) {
-  Indent = 0;
-  IsDirection = false;
-  if (Line.empty()) return;
+RLineIndent GetLineIndent(const std::string& Line, const RLineIndenting& Indenting) {
+  const RLineIndenting& o = Indenting;
+  RLineIndent out;
+  if (Line.empty()) return out;
   const int32_t len = Length(Line);
-  if (Mode == 1) {
+  if (o.Mode == 1) {
     const int32_t bullet = CharLenAt(Line, 1);
-    if (CharInSet(Line.substr(0, bullet), Bullets)) {
-      Indent = bullet;
+    if (CharInSet(Line.substr(0, bullet), o.Bullets)) {
+      out.Indent = bullet;
       for (int32_t p = bullet + 1; p <= len;) {
         if (Line[p - 1] == ' ' && p < len) {
-          Indent += 1;
+          out.Indent += 1;
           p += 1;
         } else if (Line.compare(p - 1, 2, "　") == 0) {
-          Indent += 2;
+          out.Indent += 2;
           p += 2;
         } else {
           break;
         }
       }
     }
-  } else if (Mode == 2) {
-    if (GetHeaderMarkIndex(Line, HeaderMarks) >= 0) {
-      Indent = SceneIndent;
-    } else if (IsEnclosedText(Line, OpenMark, CloseMark)) {
-      Indent = DialogueIndent;
+  } else if (o.Mode == 2) {
+    if (GetHeaderMarkIndex(Line, o.HeaderMarks) >= 0) {
+      out.Indent = o.SceneIndent;
+    } else if (IsEnclosedText(Line, o.OpenMark, o.CloseMark)) {
+      out.Indent = o.DialogueIndent;
     } else {
-      IsDirection = true;
-      Indent = DirectionIndent;
+      out.IsDirection = true;
+      out.Indent = o.DirectionIndent;
     }
   }
-  if (ItemNumbers && Indent == 0) Indent = Length(GetItemNumberText(Line));
+  if (o.ItemNumbers && out.Indent == 0) out.Indent = Length(GetItemNumberText(Line));
+  return out;
 }
 
 namespace {

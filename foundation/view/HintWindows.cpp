@@ -8,13 +8,6 @@
 TFont* HintFont = nullptr;
 ROtherHintInfo OtherHintInfo;
 
-namespace {
-
-// Characters that may hang past the end of a hint line.
-const std::string HintHangChars = ",.､｡、。，．｣」』";
-
-}  // namespace
-
 void CreateHintFont() {
   if (!HintFont) HintFont = New<TFont>();
   ResetOtherHintInfo();
@@ -48,19 +41,17 @@ const std::string& TBaseHintWindow::ShownText() const {
 
 void TBaseHintWindow::DrawText(bool MeasureOnly, int32_t& Width, int32_t& Height) {
   const ROtherHintInfo& h = OtherHintInfo;
-  const RTextLayout layout{.Vertical = h.Vertical,
-                           .WordWrap = h.LimitWidth,
-                           .Breaking = {.ExpandTabs = true,
-                                        .KeepWords = true,
-                                        .Hang = true,
-                                        .HangChars = HintHangChars},
-                           .StartMargin = h.Margins.Left,
-                           .EndMargin = h.Margins.Right,
-                           .BeforeMargin = h.Margins.Top,
-                           .AfterMargin = h.Margins.Bottom,
-                           .LineSpace = h.LineSpace,
-                           .Transparent = true,
-                           .MeasureOnly = MeasureOnly};
+  const RTextLayout layout{
+      .Vertical = h.Vertical,
+      .WordWrap = h.LimitWidth,
+      .Breaking = {.ExpandTabs = true, .KeepWords = true, .Hang = true, .HangChars = PunctuationHangChars},
+      .StartMargin = h.Margins.Left,
+      .EndMargin = h.Margins.Right,
+      .BeforeMargin = h.Margins.Top,
+      .AfterMargin = h.Margins.Bottom,
+      .LineSpace = h.LineSpace,
+      .Transparent = true,
+      .MeasureOnly = MeasureOnly};
   DrawMultiLineText(GetCanvas(), TextRect, TextRect, ShownText(), layout, Lines, Width, Height);
 }
 

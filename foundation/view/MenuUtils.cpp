@@ -7,15 +7,6 @@
 
 namespace {
 
-struct TEntryStyle {
-  TNotifyEvent OnClick;
-  int32_t ImageIndex;
-  int32_t MaxChars;
-  bool EscapeLines;
-  bool KeepAmpersands;
-  bool Numbered;
-};
-
 // The accelerator of the entry at Index: "1" to "9", "0", then the characters from "A" on. Past
 // "~" the codes would run into control codes and the lead bytes of double-byte characters, so
 // such entries get none.
@@ -26,7 +17,7 @@ std::string EntryKey(int32_t Index) {
   return std::string(1, static_cast<char>(Index + 55));
 }
 
-std::string EntryCaption(const std::string& Line, int32_t Index, const TEntryStyle& Style) {
+std::string EntryCaption(const std::string& Line, int32_t Index, const RMenuEntries& Style) {
   std::string s = Style.MaxChars >= 1 ? CutText(Line, Style.MaxChars, false) : Line;
   if (Style.EscapeLines) s = EscapeLineBreaks(s);
   if (!Style.KeepAmpersands) s = ReplaceAll(s, "&", "&&");
@@ -37,19 +28,19 @@ std::string EntryCaption(const std::string& Line, int32_t Index, const TEntrySty
   return s;
 }
 
-// Makes the entry of each of the first Count lines (all lines when Count is 0 or beyond them),
-// shows it to OnItem and hands it to Place.
-void MakeEntries(const TStrings* Strings, int32_t Count, const TEntryStyle& Style, const TMenuItemEvent& OnItem,
+// Makes the entry of each of the first MaxCount lines (all lines when MaxCount is 0 or beyond
+// them), shows it to OnItem and hands it to Place.
+void MakeEntries(const TStrings* Strings, const RMenuEntries& Style,
                  const std::function<void(TOwned<TMenuItem>)>& Place) {
   if (!Strings) return;
-  const int32_t n = Count > 0 && Count < Strings->GetCount() ? Count : Strings->GetCount();
+  const int32_t n = Style.MaxCount > 0 && Style.MaxCount < Strings->GetCount() ? Style.MaxCount : Strings->GetCount();
   for (int32_t i = 0; i < n; ++i) {
     TOwned<TMenuItem> item(New<TMenuItem>());
     item->SetCaption(EntryCaption(Strings->Get(i), i, Style));
     item->OnClick = Style.OnClick;
     item->ImageIndex = Style.ImageIndex;
     item->Tag = i;
-    if (OnItem) OnItem(item.get());
+    if (Style.OnItem) Style.OnItem(item.get());
     Place(std::move(item));
   }
 }
@@ -71,23 +62,17 @@ void UpdateMenuItems(TMenuItem* Item) {
   if (commands == 0 && Item->GetCount() > 0 && !Item->GetAction() && !Item->OnClick) Item->SetVisible(false);
 }
 
-void FillMenuFromStrings(TMenuItem* MenuItem, const TStrings* Strings, int32_t MaxCount, const TNotifyEvent& OnClick,
-                         int32_t ImageIndex, const TMenuItemEvent& OnItem, int32_t MaxChars, bool EscapeLines,
-                         bool KeepAmpersands, bool Numbered) {
+void FillMenuFromStrings(TMenuItem* MenuItem, const TStrings* Strings, const RMenuEntries& Entries) {
   MenuItem->Clear();
-  const TEntryStyle style{OnClick, ImageIndex, MaxChars, EscapeLines, KeepAmpersands, Numbered};
-  MakeEntries(Strings, MaxCount, style, OnItem, [MenuItem](TOwned<TMenuItem> Item) {
+  MakeEntries(Strings, Entries, [MenuItem](TOwned<TMenuItem> Item) {
     MenuItem->Add(Item.get());
     Item.release();
   });
 }
 
-void AddMenuItems(TMenuItem* MenuItem, const TStringList* Strings, int32_t MaxCount, const TNotifyEvent& OnClick,
-                  int32_t ImageIndex, const TMenuItemEvent& OnItem, int32_t MaxChars, bool EscapeLines,
-                  bool KeepAmpersands, bool Numbered) {
-  const TEntryStyle style{OnClick, ImageIndex, MaxChars, EscapeLines, KeepAmpersands, Numbered};
+void AddMenuItems(TMenuItem* MenuItem, const TStringList* Strings, const RMenuEntries& Entries) {
   std::vector<TOwned<TMenuItem>> made;
-  MakeEntries(Strings, MaxCount, style, OnItem, [&made](TOwned<TMenuItem> Item) { made.push_back(std::move(Item)); });
+  MakeEntries(Strings, Entries, [&made](TOwned<TMenuItem> Item) { made.push_back(std::move(Item)); });
   for (TOwned<TMenuItem>& item : made) {
     MenuItem->Add(item.get());
     item.release();
@@ -95,12 +80,12 @@ void AddMenuItems(TMenuItem* MenuItem, const TStringList* Strings, int32_t MaxCo
 }
 
 void ReplaceMenuItems(TMenuItem* MenuItem, int32_t FromIndex, int32_t ToIndex, const TStringList* Strings,
-                      const TNotifyEvent& OnClick, int32_t MaxCount, int32_t ImageIndex, const TMenuItemEvent& OnItem,
-                      int32_t MaxChars, bool EscapeLines, bool Numbered) {
+                      const RMenuEntries& Entries) {
   for (int32_t i = std::min(ToIndex, MenuItem->GetCount() - 1); i >= FromIndex; --i) MenuItem->Delete(i);
-  const TEntryStyle style{OnClick, ImageIndex, MaxChars, EscapeLines, true, Numbered};
+  RMenuEntries entries = Entries;
+  entries.KeepAmpersands = true;
   int32_t at = FromIndex;
-  MakeEntries(Strings, MaxCount, style, OnItem, [MenuItem, &at](TOwned<TMenuItem> Item) {
+  MakeEntries(Strings, entries, [MenuItem, &at](TOwned<TMenuItem> Item) {
     MenuItem->Insert(at++, Item.get());
     Item.release();
   });

@@ -6,31 +6,13 @@
 #include "platform/controls/Choices.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/system/SysUtils.h"
+#include "plugins/common/PluginPrograms.h"
 #include "plugins/common/VelmoraPlugins.h"
 
 TVelmoraAddBirthdayDialog::TVelmoraAddBirthdayDialog() {
-  SetCaption("誕生日プラグインダイアログの設定");
-  SetBorderStyle(bsDialog);
-  Position = poScreenCenter;
-  if (AppFont) Font.Assign(*AppFont);
-  SetClientWidth(280);
-  SetClientHeight(240);
-  LabelSaveFileName = new TLabel(this);
-  LabelSaveFileName->SetCaption("保存する予定帳(&F):");
-  LabelSaveFileName->SetBounds(12, 12, 256, 18);
-  ComboBoxSaveFileName = New<TComboBox>(this, csSimple);
-  ComboBoxSaveFileName->SetParent(this);
-  ComboBoxSaveFileName->SetBounds(12, 32, 256, 160);
-  OKBtn = new TButton(this);
-  OKBtn->SetCaption("OK");
-  OKBtn->Default = true;
-  OKBtn->ModalResult = mrOk;
-  OKBtn->SetBounds(112, 204, 75, 25);
-  CancelBtn = new TButton(this);
-  CancelBtn->SetCaption("キャンセル");
-  CancelBtn->Cancel = true;
-  CancelBtn->ModalResult = mrCancel;
-  CancelBtn->SetBounds(193, 204, 75, 25);
+  OpenSettingsDialog(*this, "誕生日プラグインダイアログの設定", 280, 240);
+  AddBookChoice(*this, this, {12, 12}, 256, 160, LabelSaveFileName, ComboBoxSaveFileName);
+  AddOkCancelButtons(*this, 268, 204, OKBtn, CancelBtn);
 }
 
 void TVelmoraAddBirthdayDialog::SetDataPath(const std::string& Value) {

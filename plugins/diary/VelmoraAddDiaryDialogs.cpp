@@ -8,16 +8,12 @@
 #include "app/controls/NumberEdits.h"
 #include "platform/controls/Choices.h"
 #include "platform/controls/StdCtrls.h"
+#include "plugins/common/PluginPrograms.h"
 #include "plugins/common/VelmoraPlugins.h"
 #include "plugins/diary/VelmoraAddDiaryMains.h"
 
 TVelmoraAddDiaryDialog::TVelmoraAddDiaryDialog() {
-  SetCaption("日記プラグインダイアログの設定");
-  SetBorderStyle(bsDialog);
-  Position = poScreenCenter;
-  if (AppFont) Font.Assign(*AppFont);
-  SetClientWidth(300);
-  SetClientHeight(320);
+  OpenSettingsDialog(*this, "日記プラグインダイアログの設定", 300, 320);
   PageControl = new TPageControl(this);
   PageControl->SetBounds(8, 8, 284, 268);
   TabSheetBasic = new TTabSheet(PageControl);
@@ -25,12 +21,7 @@ TVelmoraAddDiaryDialog::TVelmoraAddDiaryDialog() {
   TabSheetEdit = new TTabSheet(PageControl);
   TabSheetEdit->SetCaption("編集");
 
-  LabelSaveFileName = new TLabel(TabSheetBasic);
-  LabelSaveFileName->SetCaption("保存する予定帳(&F):");
-  LabelSaveFileName->SetBounds(8, 8, 260, 18);
-  ComboBoxSaveFileName = New<TComboBox>(this, csSimple);
-  ComboBoxSaveFileName->SetParent(TabSheetBasic);
-  ComboBoxSaveFileName->SetBounds(8, 28, 260, 96);
+  AddBookChoice(*this, TabSheetBasic, {8, 8}, 260, 96, LabelSaveFileName, ComboBoxSaveFileName);
   RadioGroupRank = new TRadioGroup(TabSheetBasic);
   RadioGroupRank->SetCaption("重要度");
   RadioGroupRank->SetItems({"Ａランク（重要）", "Ｂランク（通常）", "Ｃランク（日常）", "Ｄランク（記録）"});
@@ -54,16 +45,7 @@ TVelmoraAddDiaryDialog::TVelmoraAddDiaryDialog() {
   CheckBoxImeOpen->SetCaption("IME自動起動(&J)");
   CheckBoxImeOpen->SetBounds(8, 186, 200, 20);
 
-  OKBtn = new TButton(this);
-  OKBtn->SetCaption("OK");
-  OKBtn->Default = true;
-  OKBtn->ModalResult = mrOk;
-  OKBtn->SetBounds(136, 286, 75, 25);
-  CancelBtn = new TButton(this);
-  CancelBtn->SetCaption("キャンセル");
-  CancelBtn->Cancel = true;
-  CancelBtn->ModalResult = mrCancel;
-  CancelBtn->SetBounds(217, 286, 75, 25);
+  AddOkCancelButtons(*this, 292, 286, OKBtn, CancelBtn);
   PageControl->SetActivePageIndex(0);
 }
 

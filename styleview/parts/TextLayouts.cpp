@@ -56,7 +56,7 @@ void TLayoutText::Draw(const TRect& DirtyRect) {
   TRect clip;
   IntersectRects(FRect, DirtyRect, clip);
   const TLayoutList* list = OwnerList();
-  const int32_t smooth = list && list->IsPrinting() ? 1 : CheckAntiArius(o->GetAntiArius());
+  const TTextSmoothing smooth = list && list->IsPrinting() ? smPlain : SmoothingOf(CheckAntiArius(o->GetAntiArius()));
   const RTextLayout layout{.Vertical = o->GetVertical(),
                            .Angle = o->GetVerticalAngle(),
                            .WordWrap = o->GetReturn(),
@@ -67,8 +67,8 @@ void TLayoutText::Draw(const TRect& DirtyRect) {
                                         .Kinsoku = true,
                                         .Marks = "○",
                                         .DialogueMark = "「"},
-                           .HorzAlign = o->GetLevelAlignment(),
-                           .VertAlign = o->GetVerticalAlignment(),
+                           .HorzAlign = BoxAlignOf(o->GetLevelAlignment()),
+                           .VertAlign = BoxAlignOf(o->GetVerticalAlignment()),
                            .LineSpace = o->GetLineSpace(),
                            .Transparent = o->GetTransparent(),
                            .Smooth = smooth};

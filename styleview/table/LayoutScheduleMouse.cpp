@@ -301,15 +301,21 @@ void TLayoutSchedule::DrawItemHint(TCanvas* Canvas, const TRect& Rect, bool Meas
   const std::string text =
       timed ? piece->DisplayText(!IsInfoShown(o->GetTimeScaleInfo()), true, -1) : piece->GetDisplayName();
   const TScheduleDrawState state = DrawState(Canvas);
+  const RItemTextStyle style{.ViewInfo = info,
+                             .Vertical = vertical,
+                             .Wrap = true,
+                             .IconGap = o->GetScheduleIconMargin(),
+                             .Margins = margins,
+                             .Back = clInfoBk,
+                             .Fore = clInfoText,
+                             .Transparent = o->GetTransparent(),
+                             .Smooth = SmoothingOf(timed ? o->GetTimeScaleAntiArius() : o->GetScheduleAntiArius())};
   if (Measure) {
     // As wide as the entry and long enough for the whole text; across a horizontal time scale a
     // vertically written entry keeps its height instead.
     const bool across = timed && vertical && !o->GetTimeScaleVertical();
     const TRect box = across ? TRect{0, 0, HintTextBox, FHintSize.Y} : TRect{0, 0, FHintSize.X, HintTextBox};
-    TPoint extent;
-    int32_t icons = 0;
-    MeasureItemText(state, box, box, text, extent, icons, entry->FKind, entry, info, true, vertical,
-                    o->GetScheduleIconMargin(), margins);
+    const TPoint extent = MeasureItemText(state, box, box, entry, entry->FKind, text, style).Extent;
     // The hint window takes 4 pixels off the height, the room after the last of horizontal lines;
     // vertical lines end without it.
     Size = {extent.X + 2 * HintTextFrame, extent.Y + 2 * HintTextFrame + (vertical ? 4 : 0)};
@@ -319,10 +325,7 @@ void TLayoutSchedule::DrawItemHint(TCanvas* Canvas, const TRect& Rect, bool Meas
     FillRectClipped(Canvas, Rect, Rect, clInfoBk);
     TRect r;
     GrowRect(Rect, -HintTextFrame, r);
-    TPoint drawn;
-    DrawItemText(state, r, Rect, entry->FIcons, drawn, clInfoBk, clInfoText, piece, info, true, o->GetTransparent(),
-                 vertical, timed ? o->GetTimeScaleAntiArius() : o->GetScheduleAntiArius(), o->GetScheduleIconMargin(),
-                 margins, text);
+    DrawItemText(state, r, Rect, piece, entry->FIcons, text, style);
     Canvas->Brush.Color = clInfoBk;
   }
 }

@@ -175,7 +175,7 @@ TScheduleDrawState TLayoutSchedule::DrawState(TCanvas* Canvas) {
   return state;
 }
 
-TTableItem* TLayoutSchedule::DrawEntry(const RDate& Date, int32_t Lane, bool& Selected, int32_t Index, int32_t Kind) {
+TTableItem* TLayoutSchedule::FindEntry(const RDate& Date, int32_t Lane, int32_t Kind, int32_t Index, bool& Selected) {
   TTableItem* entry = FTable.FindEntry(Date, Lane, Kind, Index);
   Selected = entry && entry->FPiece && FSelectedItem && entry->FPiece->FItem == FSelectedItem;
   return entry;
@@ -200,7 +200,6 @@ void TLayoutSchedule::UpdatePositions() {
   TScheduleDrawState state = DrawState(FCanvas);
   FPositionInfos->Clear();
   state.FPositions = FPositionInfos.get();
-  state.FMeasureOnly = true;
   DrawScheduleTable(state, FRect, FRect, FBlock, true);
   FPositionInfos->Sort();
 }

@@ -252,7 +252,7 @@ private:
   // The renderer's state for a walk of this part on Canvas.
   TScheduleDrawState DrawState(TCanvas* Canvas);
   // The renderer's question for a day's entries, answered from the day tables and the selection.
-  TTableItem* DrawEntry(const RDate& Date, int32_t Lane, bool& Selected, int32_t Index, int32_t Kind) override;
+  TTableItem* FindEntry(const RDate& Date, int32_t Lane, int32_t Kind, int32_t Index, bool& Selected) override;
   void ShownYears(int32_t& FirstYear, int32_t& LastYear) const;
   // Drags (see LayoutScheduleDrags.cpp).
   void DragItemOver(TObject* Source, bool& Accept, TCursor& DragCursor);

@@ -25,6 +25,18 @@ RDate NextLineDay(const RDate& Date) {
 
 const TRect EmptyRect{0, 0, 0, 0};
 
+// One axis of the grid for its headings: the sides of a rectangle along the axis (Start, End) and
+// across it, in the band of the headings (BandStart, BandEnd).
+struct RGridAxis {
+  bool Columns;
+  int32_t TRect::*Start;
+  int32_t TRect::*End;
+  int32_t TRect::*BandStart;
+  int32_t TRect::*BandEnd;
+};
+constexpr RGridAxis ColumnAxis{true, &TRect::Left, &TRect::Right, &TRect::Top, &TRect::Bottom};
+constexpr RGridAxis RowAxis{false, &TRect::Top, &TRect::Bottom, &TRect::Left, &TRect::Right};
+
 }  // namespace
 
 TScheduleBlock::TScheduleBlock() : FDate(TodayDate) {}
@@ -86,46 +98,34 @@ void TScheduleBlock::SetBounds(const TRect& Rect) {
   const bool lines = FOption && FOption->GetColumnLineVisible();
   const TRect first = CellRect(0, 0, 0, 0) ? *CellRect(0, 0, 0, 0) : EmptyRect;
 
-  FColumnRects.clear();
-  if (FColumnHeight > 0) {
-    for (int32_t x = 0; x < grid.X; ++x) {
-      const TRect* cell = CellRect(x, 0, 0, 0);
-      TRect r = cell ? *cell : EmptyRect;
-      r.Top = FBounds.Top + (lines ? FGap : 0);
-      r.Bottom = r.Top + FColumnHeight - FGap;
-      if (!lines) {
-        if (x == 0) r.Left = FBounds.Left;
-        const TRect* next = CellRect(x + 1, 0, 0, 0);
-        r.Right = next ? next->Left : FBounds.Right;
-      }
-      FColumnRects.push_back(r);
+  // The headings of one axis: the column headings in a band along the top, the row headings in
+  // one down the left. Without lines each heading reaches the next, and the first column heading
+  // also covers the corner.
+  auto headings = [&](const RGridAxis& Axis, int32_t Count, int32_t Size, TRects& Rects, TRect& Area, TDates& Dates) {
+    Rects.clear();
+    if (Size <= 0) {
+      Dates.clear();
+      return;
     }
-    FColumnArea = FBounds;
-    FColumnArea.Left = FColumnRects[0].Left - FGap;
-    FColumnArea.Bottom = FColumnRects[0].Bottom;
-  } else {
-    FColumnDates.clear();
-  }
-
-  FRowRects.clear();
-  if (FRowWidth > 0) {
-    for (int32_t y = 0; y < grid.Y; ++y) {
-      const TRect* cell = CellRect(0, y, 0, 0);
-      TRect r = cell ? *cell : EmptyRect;
-      r.Left = FBounds.Left + (lines ? FGap : 0);
-      r.Right = r.Left + FRowWidth - FGap;
+    auto cell = [&](int32_t Index) { return Axis.Columns ? CellRect(Index, 0, 0, 0) : CellRect(0, Index, 0, 0); };
+    for (int32_t i = 0; i < Count; ++i) {
+      const TRect* c = cell(i);
+      TRect r = c ? *c : EmptyRect;
+      r.*Axis.BandStart = FBounds.*Axis.BandStart + (lines ? FGap : 0);
+      r.*Axis.BandEnd = r.*Axis.BandStart + Size - FGap;
       if (!lines) {
-        const TRect* next = CellRect(0, y + 1, 0, 0);
-        r.Bottom = next ? next->Top : FBounds.Bottom;
+        if (i == 0 && Axis.Columns) r.*Axis.Start = FBounds.*Axis.Start;
+        const TRect* next = cell(i + 1);
+        r.*Axis.End = next ? next->*Axis.Start : FBounds.*Axis.End;
       }
-      FRowRects.push_back(r);
+      Rects.push_back(r);
     }
-    FRowArea = FBounds;
-    FRowArea.Top = FRowRects[0].Top - FGap;
-    FRowArea.Right = FRowRects[0].Right;
-  } else {
-    FRowDates.clear();
-  }
+    Area = FBounds;
+    Area.*Axis.Start = Rects[0].*Axis.Start - FGap;
+    Area.*Axis.BandEnd = Rects[0].*Axis.BandEnd;
+  };
+  headings(ColumnAxis, grid.X, FColumnHeight, FColumnRects, FColumnArea, FColumnDates);
+  headings(RowAxis, grid.Y, FRowWidth, FRowRects, FRowArea, FRowDates);
 
   FCornerRect = {FBounds.Left, FBounds.Top, first.Left - FGap, first.Top - FGap};
 }

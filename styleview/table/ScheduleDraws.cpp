@@ -32,13 +32,13 @@ bool TScheduleDrawState::SelectionShown() const { return !FPrinting && !FPrintVi
 bool IsInfoShown(const TViewInfo* Info) { return Info && Info->CanView(); }
 
 int32_t TScheduleDrawState::EntryLane(int32_t Lane) const {
-  return FStyle && FStyle->GetGroupDivideCount() <= 1 ? -2 : Lane;
+  return FStyle && FStyle->GetGroupDivideCount() <= 1 ? flFirstLane : Lane;
 }
 
-TTableItem* TScheduleDrawState::GetDrawEntry(const RDate& Date, int32_t Lane, bool& Selected, int32_t Index,
-                                             int32_t Kind) const {
+TTableItem* TScheduleDrawState::FindEntry(const RDate& Date, int32_t Lane, int32_t Kind, int32_t Index,
+                                          bool& Selected) const {
   Selected = false;
-  return FEntries ? FEntries->DrawEntry(Date, EntryLane(Lane), Selected, Index, Kind) : nullptr;
+  return FEntries ? FEntries->FindEntry(Date, EntryLane(Lane), Kind, Index, Selected) : nullptr;
 }
 
 void TScheduleDrawState::PutViewInfo(TViewInfo* Info, bool Transparent, int32_t Angle, double Ratio) const {
@@ -67,10 +67,6 @@ void TScheduleDrawState::PutPen(TViewInfo* Info) const {
 
 namespace {
 
-// Characters that may hang past a line's end; handed to the text engine with hanging off, so
-// item texts break before them like any other character.
-const std::string ItemHangChars = ",.､｡、。，．｣」』";
-
 // Text routines of the character-width cache measure every character on the canvas instead:
 // the renderer draws with many fonts in turn.
 const bool CharWidthCacheOff = (UseCharWidthCache = false, true);
@@ -89,29 +85,22 @@ TRect IntersectOf(const TRect& A, const TRect& B) {
 
 namespace {
 
-// Layout options of item texts: pixel widths, Japanese breaking without hanging punctuation.
-void ItemTextBox(const TScheduleDrawState& State, const TRect& R, const TRect& Clip, const std::string& Text,
-                 bool Vertical, bool Wrap, const TRect& M, int32_t Smooth, bool Transparent, bool Measure,
-                 TPoint& Size) {
+// The layout of an item text with the scaled margins M: pixel widths, Japanese breaking without
+// hanging punctuation.
+RTextLayout ItemTextLayout(const TScheduleDrawState& State, const RItemTextStyle& Style, const TRect& M) {
   const int32_t lineSpace = State.FStyle ? State.ScaleSize(State.FStyle->GetScheduleLineSpace()) : 0;
   // The left and right margins lie along the lines, the top and bottom ones before the first line
   // and after the last (the right and left side in vertical writing).
-  const RTextLayout layout{.Vertical = Vertical,
-                           .WordWrap = Wrap,
-                           .Breaking = {.HangChars = ItemHangChars, .Kinsoku = true},
-                           .StartMargin = M.Left,
-                           .EndMargin = M.Right,
-                           .BeforeMargin = M.Top,
-                           .AfterMargin = M.Bottom,
-                           .LineSpace = lineSpace,
-                           .Transparent = Transparent,
-                           .Smooth = Smooth};
-  if (Measure) {
-    const int32_t extent = Vertical ? R.Height() : R.Width();
-    MeasureTextBox(State.FCanvas, Text, Wrap ? std::max(extent, 1) : 0, layout, Size);
-    return;
-  }
-  DrawTextBox(State.FCanvas, R, Clip, Text, layout, Size);
+  return {.Vertical = Style.Vertical,
+          .WordWrap = Style.Wrap,
+          .Breaking = {.HangChars = PunctuationHangChars, .Kinsoku = true},
+          .StartMargin = M.Left,
+          .EndMargin = M.Right,
+          .BeforeMargin = M.Top,
+          .AfterMargin = M.Bottom,
+          .LineSpace = lineSpace,
+          .Transparent = Style.Transparent,
+          .Smooth = std::max(smPlain, Style.Smooth)};
 }
 
 int32_t AbsFontHeightOf(TCanvas* Canvas) {
@@ -185,18 +174,17 @@ int32_t IconSizeFor(int32_t TextHeight, int32_t FontHeight) {
 }
 
 void DrawIcons(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip,
-               const std::vector<TScheduleIcon>& Icons, const TSchedulePiece* Piece, bool Vertical, int32_t Size,
-               int32_t Gap, int32_t MarginTop, int32_t MarginLeft) {
-  if (!State.FCanvas || Icons.empty() || Size <= 0 || !RectsOverlap(Rect, Clip)) return;
+               const std::vector<TScheduleIcon>& Icons, const TSchedulePiece* Piece, const RIconRow& Row) {
+  if (!State.FCanvas || Icons.empty() || Row.Size <= 0 || !RectsOverlap(Rect, Clip)) return;
   const TRect visible = IntersectOf(Rect, Clip);
-  int32_t x = Vertical ? Rect.Right - MarginTop - Size : Rect.Left + MarginLeft;
-  int32_t y = Vertical ? Rect.Top + MarginLeft : Rect.Top + MarginTop;
+  int32_t x = Row.Vertical ? Rect.Right - Row.MarginTop - Row.Size : Rect.Left + Row.MarginLeft;
+  int32_t y = Row.Vertical ? Rect.Top + Row.MarginLeft : Rect.Top + Row.MarginTop;
   for (TScheduleIcon icon : Icons) {
-    if (Vertical ? y >= Clip.Bottom : x >= Clip.Right) break;
+    if (Row.Vertical ? y >= Clip.Bottom : x >= Clip.Right) break;
     TBitmap* bitmap = IconBitmap(icon, Piece);
     if (!bitmap) continue;  // a missing picture takes no room
-    const int32_t e = BitmapExtent(bitmap, Size, Vertical);
-    const TRect r = Vertical ? TRect{x, y, x + Size, y + e} : TRect{x, y, x + e, y + Size};
+    const int32_t e = BitmapExtent(bitmap, Row.Size, Row.Vertical);
+    const TRect r = Row.Vertical ? TRect{x, y, x + Row.Size, y + e} : TRect{x, y, x + e, y + Row.Size};
     if (RectsOverlap(r, visible)) {
       // A partly visible icon is cut at the visible edges: the picture keeps its scale.
       const TRect shown = IntersectOf(r, visible);
@@ -207,36 +195,35 @@ void DrawIcons(const TScheduleDrawState& State, const TRect& Rect, const TRect& 
                       static_cast<int32_t>((shown.Bottom - r.Top) * sy)};
       if (src.Width() > 0 && src.Height() > 0) State.FCanvas->DrawTransparent(shown, *bitmap, src, clFuchsia);
     }
-    (Vertical ? y : x) += e + Gap;
+    (Row.Vertical ? y : x) += e + Row.Gap;
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Item texts
 
-void MeasureItemText(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const std::string& Text,
-                     TPoint& Extent, int32_t& IconExtentOut, int32_t EntryKind, TTableItem* Entry, TViewInfo* ViewInfo,
-                     bool Wrap, bool Vertical, int32_t IconGap, const TRect& Margins) {
-  TRect m = State.ScaleMargins(Margins);
-  const int32_t gap = State.ScaleSize(IconGap);
-  IconExtentOut = 0;
-  Extent = {0, 0};
-  if (!State.FCanvas) return;
-  State.PutViewInfo(ViewInfo, false, Vertical ? 270 : 0, State.FScale);
+RItemTextExtent MeasureItemText(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip,
+                                TTableItem* Entry, int32_t EntryKind, const std::string& Text,
+                                const RItemTextStyle& Style) {
+  TRect m = State.ScaleMargins(Style.Margins);
+  const int32_t gap = State.ScaleSize(Style.IconGap);
+  RItemTextExtent out;
+  if (!State.FCanvas) return out;
+  State.PutViewInfo(Style.ViewInfo, false, Style.Vertical ? 270 : 0, State.FScale);
   const TSchedulePiece* piece = Entry ? Entry->FPiece : nullptr;
   const std::vector<TScheduleIcon> icons = Entry ? DrawnIcons(Entry->FIcons, piece) : std::vector<TScheduleIcon>{};
   if (!icons.empty()) {
     const int32_t s = IconSizeFor(State.FCanvas->TextHeight(Text), AbsFontHeightOf(State.FCanvas));
-    IconExtentOut = m.Left;
+    out.IconExtent = m.Left;
     int32_t n = 0;
     for (TScheduleIcon icon : icons) {
       ++n;
       const int32_t e = IconExtent(icon, piece, s);
-      const int32_t at = (Vertical ? Rect.Top : Rect.Left) + IconExtentOut;
-      IconExtentOut += e + gap;
-      if (!State.FMeasureOnly || !State.FPositions) continue;
+      const int32_t at = (Style.Vertical ? Rect.Top : Rect.Left) + out.IconExtent;
+      out.IconExtent += e + gap;
+      if (!State.Measuring()) continue;
       TRect r;
-      if (Vertical)
+      if (Style.Vertical)
         r = {Rect.Right - m.Left - n * (s + m.Left) - m.Right, at, Rect.Right, at + e};
       else
         r = {at, Rect.Top, at + e, Rect.Top + m.Top + n * (s + m.Top) + m.Bottom};
@@ -246,24 +233,23 @@ void MeasureItemText(const TScheduleDrawState& State, const TRect& Rect, const T
     m.Left = 0;
   }
   TRect textRect = Rect;
-  (Vertical ? textRect.Bottom : textRect.Right) -= IconExtentOut;
-  TPoint size;
-  ItemTextBox(State, textRect, textRect, Text, Vertical, Wrap, m, 1, false, true, size);
-  Extent = size;
-  if (!icons.empty()) (Vertical ? Extent.Y : Extent.X) += IconExtentOut;
+  (Style.Vertical ? textRect.Bottom : textRect.Right) -= out.IconExtent;
+  const int32_t extent = Style.Vertical ? textRect.Height() : textRect.Width();
+  MeasureTextBox(State.FCanvas, Text, Style.Wrap ? std::max(extent, 1) : 0, ItemTextLayout(State, Style, m),
+                 out.Extent);
+  if (!icons.empty()) (Style.Vertical ? out.Extent.Y : out.Extent.X) += out.IconExtent;
+  return out;
 }
 
-void DrawItemText(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const TScheduleIconRow& Icons,
-                  TPoint& Extent, TColor Back, TColor Fore, const TSchedulePiece* Piece, TViewInfo* ViewInfo, bool Wrap,
-                  bool Transparent, bool Vertical, int32_t AntiAlias, int32_t IconGap, const TRect& Margins,
-                  const std::string& Text) {
-  Extent = {0, 0};
-  if (!State.FCanvas || !Piece || !RectsOverlap(Rect, Clip)) return;
-  TRect m = State.ScaleMargins(Margins);
-  const int32_t gap = State.ScaleSize(IconGap);
-  State.PutViewInfo(ViewInfo, Transparent, Vertical ? 270 : 0, State.FScale);
-  if (IsColorSet(Fore)) State.FCanvas->Font.SetColor(Fore);
-  if (IsColorSet(Back)) State.FCanvas->Brush.Color = Back;
+TPoint DrawItemText(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const TSchedulePiece* Piece,
+                    const TScheduleIconRow& Icons, const std::string& Text, const RItemTextStyle& Style) {
+  TPoint extent{0, 0};
+  if (!State.FCanvas || !Piece || !RectsOverlap(Rect, Clip)) return extent;
+  TRect m = State.ScaleMargins(Style.Margins);
+  const int32_t gap = State.ScaleSize(Style.IconGap);
+  State.PutViewInfo(Style.ViewInfo, Style.Transparent, Style.Vertical ? 270 : 0, State.FScale);
+  if (IsColorSet(Style.Fore)) State.FCanvas->Font.SetColor(Style.Fore);
+  if (IsColorSet(Style.Back)) State.FCanvas->Brush.Color = Style.Back;
   TRect textRect = Rect;
   const std::vector<TScheduleIcon> icons = DrawnIcons(Icons, Piece);
   if (!icons.empty()) {
@@ -271,17 +257,21 @@ void DrawItemText(const TScheduleDrawState& State, const TRect& Rect, const TRec
     int32_t t = 0;
     for (TScheduleIcon icon : icons) t += gap + IconExtent(icon, Piece, s);
     TRect iconArea = Rect;
-    if (Vertical) iconArea.Bottom = std::min(Rect.Bottom, Rect.Top + m.Left + t);
+    if (Style.Vertical)
+      iconArea.Bottom = std::min(Rect.Bottom, Rect.Top + m.Left + t);
     else iconArea.Right = std::min(Rect.Right, Rect.Left + m.Left + t);
-    (Vertical ? textRect.Top : textRect.Left) = Vertical ? iconArea.Bottom : iconArea.Right;
+    (Style.Vertical ? textRect.Top : textRect.Left) = Style.Vertical ? iconArea.Bottom : iconArea.Right;
     if (RectsOverlap(iconArea, Clip)) {
-      if (!Transparent || AntiAlias > 1) FillRectClipped(State.FCanvas, iconArea, Clip, State.FCanvas->Brush.Color);
-      DrawIcons(State, iconArea, Clip, icons, Piece, Vertical, s, gap, m.Top, m.Left);
+      if (!Style.Transparent || Style.Smooth > smPlain)
+        FillRectClipped(State.FCanvas, iconArea, Clip, State.FCanvas->Brush.Color);
+      DrawIcons(State, iconArea, Clip, icons, Piece,
+                {.Vertical = Style.Vertical, .Size = s, .Gap = gap, .MarginTop = m.Top, .MarginLeft = m.Left});
     }
     m.Left = 0;
   }
-  if (!RectsOverlap(textRect, Clip)) return;
-  ItemTextBox(State, textRect, Clip, Text, Vertical, Wrap, m, std::max(1, AntiAlias), Transparent, false, Extent);
+  if (!RectsOverlap(textRect, Clip)) return extent;
+  DrawTextBox(State.FCanvas, textRect, Clip, Text, ItemTextLayout(State, Style, m), extent);
+  return extent;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -297,21 +287,23 @@ void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const 
   TRect rest = ListArea;
   for (int32_t i = 0; i <= 100; ++i) {
     bool selected = false;
-    TTableItem* entry = State.GetDrawEntry(Date, Lane, selected, i, tkList);
+    TTableItem* entry = State.FindEntry(Date, Lane, tkList, i, selected);
     if (!entry) break;
     selected = selected && State.SelectionShown();
     TSchedulePiece* piece = entry->FPiece;
     if (!piece || piece->FIsContinued) continue;  // the part after midnight takes no room of its own
     State.PutViewInfo(o.GetScheduleInfo(), o.GetTransparent(), vertical ? 270 : 0, 1.0);
     const std::string text = piece->DisplayText(true, true, o.GetScheduleTimeStyle());
-    TPoint extent;
-    int32_t iconExtent = 0;
-    MeasureItemText(State, rest, ListArea, text, extent, iconExtent, tkList, entry, entry->FViewInfo,
-                    o.GetScheduleReturn(), vertical, o.GetScheduleIconMargin(), margins);
+    const RItemTextStyle style{.ViewInfo = entry->FViewInfo,
+                               .Vertical = vertical,
+                               .Wrap = o.GetScheduleReturn(),
+                               .IconGap = o.GetScheduleIconMargin(),
+                               .Margins = margins};
+    TPoint extent = MeasureItemText(State, rest, ListArea, entry, tkList, text, style).Extent;
     const TRect r = vertical ? TRect{rest.Right - extent.X, rest.Top, rest.Right, rest.Bottom}
                              : TRect{rest.Left, rest.Top, rest.Right, rest.Top + extent.Y};
-    if (State.FMeasureOnly) {
-      if (RectsOverlap(r, ListArea) && State.FPositions) {
+    if (State.Measuring()) {
+      if (RectsOverlap(r, ListArea)) {
         const bool fully = vertical ? ListArea.Left <= r.Right - extent.X && ListArea.Bottom >= r.Top + extent.Y
                                     : ListArea.Bottom >= r.Top + extent.Y && ListArea.Right >= r.Left + extent.X;
         const TRect shown = IntersectOf(r, ListArea);
@@ -326,10 +318,12 @@ void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const 
       } else if (entry->FViewInfo && IsColorSet(entry->FViewInfo->GetBackColor())) {
         back = entry->FViewInfo->GetBackColor();
       }
-      TPoint drawn;
-      DrawItemText(State, r, clip, entry->FIcons, drawn, back, fore, piece, entry->FViewInfo, o.GetScheduleReturn(),
-                   o.GetTransparent() && !selected, vertical, o.GetScheduleAntiArius(), o.GetScheduleIconMargin(),
-                   margins, text);
+      RItemTextStyle look = style;
+      look.Back = back;
+      look.Fore = fore;
+      look.Transparent = o.GetTransparent() && !selected;
+      look.Smooth = SmoothingOf(o.GetScheduleAntiArius());
+      const TPoint drawn = DrawItemText(State, r, clip, piece, entry->FIcons, text, look);
       // Nothing visible keeps the measured extent, so that the next entry is placed right.
       if (drawn.X > 0 && drawn.Y > 0) extent = drawn;
       if (State.CanDrawInfo(o.GetScheduleGapLineInfo())) {
@@ -351,7 +345,7 @@ void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const 
       if (rest.Top >= ListArea.Bottom) break;
     }
   }
-  if (!State.FMeasureOnly && !o.GetTransparent() && IsRectValid(rest)) {
+  if (!State.Measuring() && !o.GetTransparent() && IsRectValid(rest)) {
     State.FCanvas->Brush.Color = Back;
     FillRectClipped(State.FCanvas, IntersectOf(rest, ListArea), Clip, Back);
   }

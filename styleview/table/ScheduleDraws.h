@@ -16,6 +16,7 @@
 #include "styleview/options/ScheduleOptions.h"
 #include "styleview/table/ScheduleTables.h"
 #include "foundation/calendar/Times.h"
+#include "foundation/drawing/Screens.h"
 
 class TBitmap;
 class TCanvas;
@@ -30,9 +31,10 @@ class TTableItem;
 class TScheduleEntrySource {
 public:
   virtual ~TScheduleEntrySource() = default;
-  // The Index-th entry (0-based) of Kind of the day and lane, null when there is none; Selected
-  // tells whether its piece belongs to the part's selected item. Lane is -2 for a part of one lane.
-  virtual TTableItem* DrawEntry(const RDate& Date, int32_t Lane, bool& Selected, int32_t Index, int32_t Kind) = 0;
+  // The Index-th entry (0-based) of Kind of the day and lane, null when there is none, as
+  // TScheduleTable::FindEntry takes them (a part of one lane asks for flFirstLane); Selected tells
+  // whether its piece belongs to the part's selected item.
+  virtual TTableItem* FindEntry(const RDate& Date, int32_t Lane, int32_t Kind, int32_t Index, bool& Selected) = 0;
 };
 
 // Where and how one measuring or drawing walk goes. A walk changes nothing of it but FLineWidth.
@@ -46,8 +48,7 @@ public:
   bool FPrinting = false;
   // The view shows the paper preview.
   bool FPrintView = false;
-  // The walk records positions into FPositions and draws nothing.
-  bool FMeasureOnly = false;
+  // A measuring walk records the positions here and draws nothing; null for a drawing walk.
   TSchedulePositionInfoList* FPositions = nullptr;
   // The style shows its paper; handed to the view infos, where it selects how line widths are
   // converted.
@@ -68,10 +69,13 @@ public:
   bool CanDrawInfo(const TViewInfo* Info) const;
   // Selection and focus marks are drawn: on screen, not in the preview or on paper.
   bool SelectionShown() const;
-  // The lane to ask the entry source for: -2 when the part has a single lane.
+  // The walk measures (FPositions set) and draws nothing.
+  bool Measuring() const { return FPositions != nullptr; }
+  // The lane to ask the entry source for: Lane, or flFirstLane (whatever lane the walk is in) when
+  // the part has a single lane.
   int32_t EntryLane(int32_t Lane) const;
   // Asks the entry source; null and not selected when there is none.
-  TTableItem* GetDrawEntry(const RDate& Date, int32_t Lane, bool& Selected, int32_t Index, int32_t Kind) const;
+  TTableItem* FindEntry(const RDate& Date, int32_t Lane, int32_t Kind, int32_t Index, bool& Selected) const;
   // Puts a view info on FCanvas with the printing flag, the style flag and Ratio (the zoom unless
   // told otherwise); Angle 270 turns the font for vertical writing, 0 keeps it upright. Null does
   // nothing.
@@ -115,21 +119,46 @@ int32_t IconExtent(TScheduleIcon Icon, const TSchedulePiece* Piece, int32_t Size
 // The icon size on a line of text height TextHeight with a font of absolute height FontHeight.
 int32_t IconSizeFor(int32_t TextHeight, int32_t FontHeight);
 
+// How a row of icons is placed: the icons are Size across, Gap apart, after the margins.
+struct RIconRow {
+  bool Vertical = false;  // from the top down along the right side, else from the left
+  int32_t Size = 0;
+  int32_t Gap = 0;
+  int32_t MarginTop = 0;   // across the row (from the right in vertical writing)
+  int32_t MarginLeft = 0;  // before the first icon
+};
 // Draws a row of icons from the start of Rect; missing bitmaps take no room. An icon partly
 // outside Rect or Clip is cut, not squeezed.
 void DrawIcons(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip,
-               const std::vector<TScheduleIcon>& Icons, const TSchedulePiece* Piece, bool Vertical, int32_t Size,
-               int32_t Gap, int32_t MarginTop, int32_t MarginLeft);
-// The extent of an entry's icons and text in Rect; while measuring the icon rectangles that meet
+               const std::vector<TScheduleIcon>& Icons, const TSchedulePiece* Piece, const RIconRow& Row);
+
+// How an entry's icons and text are laid out in their box and drawn.
+struct RItemTextStyle {
+  TViewInfo* ViewInfo = nullptr;  // the font and colours; null keeps the canvas's
+  bool Vertical = false;          // vertical writing
+  bool Wrap = false;              // lines break at the box's edge, else only at line breaks
+  int32_t IconGap = 0;            // after every icon, unscaled
+  TRect Margins = {};             // the option's margins (left, top, right, bottom), unscaled
+  // Drawing only: the colours over the view info's where set, the back left as it is, and the
+  // smoothing (below plain draws plainly).
+  TColor Back = clDefault;
+  TColor Fore = clDefault;
+  bool Transparent = false;
+  TTextSmoothing Smooth = smPlain;
+};
+// The extent of an entry's icons and text, and the room its icons take before the text.
+struct RItemTextExtent {
+  TPoint Extent = {};
+  int32_t IconExtent = 0;
+};
+// The extent of Entry's icons and Text in Rect; while measuring the icon rectangles that meet
 // Clip are recorded as positions of EntryKind.
-void MeasureItemText(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const std::string& Text,
-                     TPoint& Extent, int32_t& IconExtentOut, int32_t EntryKind, TTableItem* Entry, TViewInfo* ViewInfo,
-                     bool Wrap, bool Vertical, int32_t IconGap, const TRect& Margins);
-// Draws icons and text into Rect; Extent gets the text's extent ((0, 0) when nothing was drawn).
-void DrawItemText(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const TScheduleIconRow& Icons,
-                  TPoint& Extent, TColor Back, TColor Fore, const TSchedulePiece* Piece, TViewInfo* ViewInfo, bool Wrap,
-                  bool Transparent, bool Vertical, int32_t AntiAlias, int32_t IconGap, const TRect& Margins,
-                  const std::string& Text);
+RItemTextExtent MeasureItemText(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip,
+                                TTableItem* Entry, int32_t EntryKind, const std::string& Text,
+                                const RItemTextStyle& Style);
+// Draws Icons and Text of Piece into Rect; the text's extent ((0, 0) when nothing was drawn).
+TPoint DrawItemText(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const TSchedulePiece* Piece,
+                    const TScheduleIconRow& Icons, const std::string& Text, const RItemTextStyle& Style);
 // The list entries of one lane of one day, one below the other (from the right in vertical
 // writing), at most 101 of them.
 void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const TRect& Clip, const RDate& Date,
@@ -138,10 +167,20 @@ void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const 
 // ---------------------------------------------------------------------------------------------
 // Multi-day bars
 
-// The rectangles of one day's piece of a bar in Slot. DayKind 1 is the run's first day, 3 its
-// last; EndRatio the end length in bar thicknesses.
-void BarGeometry(const TScheduleDrawState& State, const TRect& Slot, int32_t DayKind, bool Inset,
-                 int32_t& BodyThickness, int32_t& InsetSize, TRect& Rest, TRect& Body, TRect& EndRect, double EndRatio);
+// The rectangles of one day's piece of a bar: the part of the slot beside the bar, the bar's body
+// and its end (on the run's first or last day), the body's thickness inside its insets and the
+// insets' size.
+struct RBarGeometry {
+  TRect Rest = {};
+  TRect Body = {};
+  TRect EndRect = {};
+  int32_t BodyThickness = 0;
+  int32_t InsetSize = 0;
+};
+// The geometry of one day's piece of a bar in Slot. DayKind 1 is the run's first day, 3 its last;
+// EndRatio the end length in bar thicknesses.
+RBarGeometry BarGeometry(const TScheduleDrawState& State, const TRect& Slot, int32_t DayKind, bool Inset,
+                         double EndRatio);
 // The end shape of an ArrowKind as DrawBarEnd numbers them: 0 square, 1 round, 2 pointed.
 int32_t BarEndShape(int32_t ArrowKind);
 double BarEndRatio(int32_t ArrowKind);
@@ -149,24 +188,41 @@ bool BarHasInset(int32_t ArrowKind);
 // Where a caption of length Length starts along a run from RunStart to RunEnd: centred on the
 // whole run, never before its start.
 int32_t CaptionStart(int32_t RunStart, int32_t RunEnd, int32_t Length);
-// The run's extent along the line of Position (see DrawBarArea): Start and End.
-void RunExtent(const TScheduleDrawState& State, const TRect& ListArea, int32_t Position, const TRects& LineRects,
-               int32_t DayNo, int32_t DayCount, int32_t& RunStart, int32_t& RunEnd);
+// Where a bar's run lies along its line: from its first day's start to its last day's end.
+struct RBarRun {
+  int32_t Start = 0;
+  int32_t End = 0;
+};
+// The run's extent along the line of Position (see DrawBarArea) for the piece of day DayNo of a
+// run of DayCount days.
+RBarRun RunExtent(const TScheduleDrawState& State, const TRect& ListArea, int32_t Position, const TRects& LineRects,
+                  int32_t DayNo, int32_t DayCount);
 
 // The bar slots of one lane of one day at the start of ListArea; their total thickness (0 when
 // the bar area is hidden).
 int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, const TRect& Clip, const RDate& Date,
                     int32_t Position, const TRects& LineRects, TColor Back, int32_t Lane);
-void DrawBar(const TScheduleDrawState& State, const TRect& Slot, const TRect& Clip, const std::string& Text,
-             TTableItem* Entry, TColor Back, TViewInfo* ViewInfo, bool Selected, int32_t RunEnd, int32_t RunStart);
+// One day's piece of Entry's bar in Slot, in the entry's view info, captioned Text.
+void DrawBar(const TScheduleDrawState& State, const TRect& Slot, const TRect& Clip, TTableItem* Entry,
+             const std::string& Text, TColor Back, bool Selected, const RBarRun& Run);
+// How a bar's end is drawn: over Back in Colour, at the run's start or end, framed FrameWidth
+// thick (0: no frame), the frame leaving the body's insets free, in the shape BarEndShape gives.
+struct RBarEnd {
+  TColor Back = clWhite;
+  TColor Colour = clBlack;
+  bool IsStart = false;
+  int32_t FrameWidth = 0;
+  int32_t InsetSize = 0;
+  int32_t Shape = 0;
+};
 void DrawBarEnd(const TScheduleDrawState& State, TCanvas* Canvas, const TRect& EndRect, const TRect& Clip,
-                const TSchedulePiece* Piece, TColor Back, TColor Colour, bool IsStart, int32_t FrameWidth,
-                int32_t InsetSize, int32_t Shape);
+                const RBarEnd& End);
 void DrawBarBody(const TScheduleDrawState& State, const TRect& Body, const TRect& Clip, int32_t InsetSize,
                  const TSchedulePiece* Piece, TColor Back, TColor Colour, bool Selected);
-void DrawBarCaption(const TScheduleDrawState& State, const TRect& Slot, const TRect& Clip, const std::string& Text,
-                    TTableItem* Entry, TColor Colour, TViewInfo* ViewInfo, bool Selected, int32_t BodyThickness,
-                    int32_t InsetSize, int32_t RunEnd, int32_t RunStart);
+// The caption of Entry's bar, centred on the run, inside the body where it fits, else from the
+// inset beside it.
+void DrawBarCaption(const TScheduleDrawState& State, const TRect& Slot, const TRect& Clip, TTableItem* Entry,
+                    const std::string& Text, bool Selected, const RBarGeometry& Geometry, const RBarRun& Run);
 
 // ---------------------------------------------------------------------------------------------
 // The time area
@@ -224,9 +280,10 @@ int32_t MeasureDayHeader(const TScheduleDrawState& State);
 // The whole table: headings, separators and cells. While measuring only the positions are taken.
 void DrawScheduleTable(TScheduleDrawState& State, const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block,
                        bool DrawLines);
-void DrawHeadingBand(const TScheduleDrawState& State, const TRects& Rects, const TRect& Clip, bool Level,
-                     bool DrawLines, TScheduleBlock& Block, const RColumnInfo& ColumnInfo, int32_t Angle,
-                     const TDates& Dates);
+// The headings of one side of the table, the columns' along the top (Columns) or the rows' down
+// the left, with their separators.
+void DrawHeadingBand(const TScheduleDrawState& State, const TRect& Clip, TScheduleBlock& Block, bool Columns,
+                     bool DrawLines);
 void DrawDateHeading(const TScheduleDrawState& State, const TRect& Cell, const TRect& Clip, bool Level,
                      const RColumnInfo& ColumnInfo, const RDate& FirstDate, const RDate& Date);
 void DrawLaneHeadings(const TScheduleDrawState& State, const TRect& Cell, const TRect& Clip, bool DrawLines,

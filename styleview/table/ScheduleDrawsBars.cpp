@@ -57,54 +57,49 @@ int32_t BarEndShape(int32_t ArrowKind) { return ShapeOf(ArrowKind).Shape; }
 double BarEndRatio(int32_t ArrowKind) { return ShapeOf(ArrowKind).EndRatio; }
 bool BarHasInset(int32_t ArrowKind) { return ShapeOf(ArrowKind).Inset; }
 
-void BarGeometry(const TScheduleDrawState& State, const TRect& Slot, int32_t DayKind, bool Inset,
-                 int32_t& BodyThickness, int32_t& InsetSize, TRect& Rest, TRect& Body, TRect& EndRect,
-                 double EndRatio) {
-  Rest = Slot;
+RBarGeometry BarGeometry(const TScheduleDrawState& State, const TRect& Slot, int32_t DayKind, bool Inset,
+                         double EndRatio) {
+  RBarGeometry g;
+  g.Rest = Slot;
   TRect bar = Slot;
   const int32_t ratio = State.FStyle ? State.FStyle->GetArrowHeightRatio() : 50;
   const int32_t start = AcrossStart(State, Slot), end = AcrossEnd(State, Slot);
   if (ratio >= 100) {
     SetAcross(State, bar, std::min(start + 1, end), end);
-    SetAcross(State, Rest, start, std::min(start + 1, end));
+    SetAcross(State, g.Rest, start, std::min(start + 1, end));
   } else {
     const int32_t thick = RoundEven(static_cast<double>(ratio) * (end - start) / 100);
     SetAcross(State, bar, start, start + thick);
-    SetAcross(State, Rest, start + thick, end);
+    SetAcross(State, g.Rest, start + thick, end);
   }
   const int32_t t = AcrossEnd(State, bar) - AcrossStart(State, bar);
   const int32_t length = AlongEnd(State, bar) - AlongStart(State, bar);
   const int32_t l = std::min(RoundEven(EndRatio * t), length / 2);
-  Body = bar;
-  EndRect = bar;
+  g.Body = bar;
+  g.EndRect = bar;
   if (DayKind == 1) {
-    SetAlong(State, EndRect, AlongStart(State, bar), AlongStart(State, bar) + l);
-    SetAlong(State, Body, AlongStart(State, bar) + l, AlongEnd(State, bar));
+    SetAlong(State, g.EndRect, AlongStart(State, bar), AlongStart(State, bar) + l);
+    SetAlong(State, g.Body, AlongStart(State, bar) + l, AlongEnd(State, bar));
   } else if (DayKind == 3) {
-    SetAlong(State, EndRect, AlongEnd(State, bar) - l, AlongEnd(State, bar));
-    SetAlong(State, Body, AlongStart(State, bar), AlongEnd(State, bar) - l);
+    SetAlong(State, g.EndRect, AlongEnd(State, bar) - l, AlongEnd(State, bar));
+    SetAlong(State, g.Body, AlongStart(State, bar), AlongEnd(State, bar) - l);
   }
-  InsetSize = Inset ? RoundEven(t * 0.3) : 0;
-  BodyThickness = AcrossEnd(State, Body) - AcrossStart(State, Body) - 2 * InsetSize;
+  g.InsetSize = Inset ? RoundEven(t * 0.3) : 0;
+  g.BodyThickness = AcrossEnd(State, g.Body) - AcrossStart(State, g.Body) - 2 * g.InsetSize;
+  return g;
 }
 
 int32_t CaptionStart(int32_t RunStart, int32_t RunEnd, int32_t Length) {
   return std::max(RunStart, RunStart + (RunEnd - RunStart - Length) / 2);
 }
 
-void RunExtent(const TScheduleDrawState& State, const TRect& ListArea, int32_t Position, const TRects& LineRects,
-               int32_t DayNo, int32_t DayCount, int32_t& RunStart, int32_t& RunEnd) {
-  if (LineRects.empty()) {
-    RunStart = AlongStart(State, ListArea);
-    RunEnd = AlongEnd(State, ListArea);
-  } else if (LineRects.size() == 1) {
-    RunStart = AlongStart(State, LineRects[0]);
-    RunEnd = AlongEnd(State, LineRects[0]);
-  } else {
-    const int32_t last = static_cast<int32_t>(LineRects.size()) - 1;
-    RunStart = AlongStart(State, LineRects[std::clamp(Position - DayNo + 1, 0, last)]);
-    RunEnd = AlongEnd(State, LineRects[std::clamp(Position - DayNo + DayCount, 0, last)]);
-  }
+RBarRun RunExtent(const TScheduleDrawState& State, const TRect& ListArea, int32_t Position, const TRects& LineRects,
+                  int32_t DayNo, int32_t DayCount) {
+  if (LineRects.empty()) return {AlongStart(State, ListArea), AlongEnd(State, ListArea)};
+  if (LineRects.size() == 1) return {AlongStart(State, LineRects[0]), AlongEnd(State, LineRects[0])};
+  const int32_t last = static_cast<int32_t>(LineRects.size()) - 1;
+  return {AlongStart(State, LineRects[std::clamp(Position - DayNo + 1, 0, last)]),
+          AlongEnd(State, LineRects[std::clamp(Position - DayNo + DayCount, 0, last)])};
 }
 
 int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, const TRect& Clip, const RDate& Date,
@@ -116,18 +111,17 @@ int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, cons
   int32_t result = 0;
   for (int32_t i = 0; i <= 100; ++i) {
     bool selected = false;
-    TTableItem* entry = State.GetDrawEntry(Date, Lane, selected, i, tkBar);
+    TTableItem* entry = State.FindEntry(Date, Lane, tkBar, i, selected);
     if (!entry) break;
     TRect slot = ListArea;
     const int32_t start = AcrossStart(State, ListArea) + i * s;
     if (start >= AcrossEnd(State, ListArea)) break;
     SetAcross(State, slot, start, start + s);
     if (TSchedulePiece* piece = entry->FPiece) {
-      int32_t runStart = 0, runEnd = 0;
-      RunExtent(State, ListArea, Position, LineRects, piece->DayNo(), piece->FDayCount, runStart, runEnd);
+      const RBarRun run = RunExtent(State, ListArea, Position, LineRects, piece->DayNo(), piece->FDayCount);
       const std::string text = piece->DisplayText(true, false, o.GetScheduleTimeStyle());
-      DrawBar(State, slot, clip, text, entry, Back, entry->FViewInfo, selected, runEnd, runStart);
-    } else if (!State.FMeasureOnly) {
+      DrawBar(State, slot, clip, entry, text, Back, selected, run);
+    } else if (!State.Measuring()) {
       // A filler keeps the slot free: only the day's background.
       FillBack(State, slot, clip, Back);
       State.FCanvas->Pen = {Back, 1, psSolid};
@@ -139,29 +133,35 @@ int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, cons
   return result;
 }
 
-void DrawBar(const TScheduleDrawState& State, const TRect& Slot, const TRect& Clip, const std::string& Text,
-             TTableItem* Entry, TColor Back, TViewInfo* ViewInfo, bool Selected, int32_t RunEnd, int32_t RunStart) {
+void DrawBar(const TScheduleDrawState& State, const TRect& Slot, const TRect& Clip, TTableItem* Entry,
+             const std::string& Text, TColor Back, bool Selected, const RBarRun& Run) {
   if (!State.FCanvas || !State.FStyle || !Entry || !Entry->FPiece || !RectsOverlap(Slot, Clip)) return;
   TScheduleOption& o = *State.FStyle;
   TSchedulePiece* piece = Entry->FPiece;
   const bool selected = Selected && State.SelectionShown();
   TColor colour = piece->BlockColor();
   if (selected) colour = o.GetScheduleFocusInfo()->GetBackColor();
-  else if (ViewInfo && IsColorSet(ViewInfo->GetBackColor())) colour = ViewInfo->GetBackColor();
+  else if (Entry->FViewInfo && IsColorSet(Entry->FViewInfo->GetBackColor()))
+    colour = Entry->FViewInfo->GetBackColor();
   const RBarShape& shape = ShapeOf(o.GetArrowKind());
   const int32_t dayKind = piece->DayKind();
-  int32_t bodyThickness = 0, insetSize = 0;
-  TRect rest, body, endRect;
-  BarGeometry(State, Slot, dayKind, shape.Inset, bodyThickness, insetSize, rest, body, endRect, shape.EndRatio);
+  const RBarGeometry geometry = BarGeometry(State, Slot, dayKind, shape.Inset, shape.EndRatio);
+  const TRect& endRect = geometry.EndRect;
+  const int32_t insetSize = geometry.InsetSize;
   const bool hasEnd = dayKind == 1 || dayKind == 3;
   const TRect slotClip = IntersectOf(Slot, Clip);
-  if (State.FMeasureOnly) {
-    if (hasEnd && State.FPositions && RectsOverlap(endRect, Clip))
+  if (State.Measuring()) {
+    if (hasEnd && RectsOverlap(endRect, Clip))
       State.FPositions->AddPosition(IntersectOf(endRect, Clip), endRect, dayKind == 1 ? 4 : 5, siNone, Entry, true);
   } else if (hasEnd) {
     if (o.GetArrowKind() == 0 || State.FPrinting) {
-      DrawBarEnd(State, State.FCanvas, endRect, Clip, piece, Back, colour, dayKind == 1, selected ? 1 : 0, insetSize,
-                 shape.Shape);
+      DrawBarEnd(State, State.FCanvas, endRect, Clip,
+                 {.Back = Back,
+                  .Colour = colour,
+                  .IsStart = dayKind == 1,
+                  .FrameWidth = selected ? 1 : 0,
+                  .InsetSize = insetSize,
+                  .Shape = shape.Shape});
     } else if (RectsOverlap(endRect, Clip)) {
       // Smoothed: drawn Q times larger over a copy of what lies there, then shrunk back.
       const int32_t q = selected ? 2 : 4;
@@ -171,79 +171,86 @@ void DrawBar(const TScheduleDrawState& State, const TRect& Slot, const TRect& Cl
       c->CopyRect({0, 0, shown.Width() * q, shown.Height() * q}, *State.FCanvas, shown);
       const TRect big{(endRect.Left - shown.Left) * q, (endRect.Top - shown.Top) * q,
                       (endRect.Right - shown.Left) * q, (endRect.Bottom - shown.Top) * q};
-      DrawBarEnd(State, c, big, {0, 0, shown.Width() * q, shown.Height() * q}, piece, Back, colour, dayKind == 1,
-                 selected ? q : 0, insetSize * q, shape.Shape);
+      DrawBarEnd(State, c, big, {0, 0, shown.Width() * q, shown.Height() * q},
+                 {.Back = Back,
+                  .Colour = colour,
+                  .IsStart = dayKind == 1,
+                  .FrameWidth = selected ? q : 0,
+                  .InsetSize = insetSize * q,
+                  .Shape = shape.Shape});
       EndSmoothBitmap(State.FCanvas, shown.TopLeft(), q);
     }
   }
-  if (!State.FMeasureOnly) {
-    DrawBarBody(State, body, slotClip, insetSize, piece, Back, colour, selected);
-    if (o.GetArrowHeightRatio() < 100) FillBack(State, rest, slotClip, Back);
+  if (!State.Measuring()) {
+    DrawBarBody(State, geometry.Body, slotClip, insetSize, piece, Back, colour, selected);
+    if (o.GetArrowHeightRatio() < 100) FillBack(State, geometry.Rest, slotClip, Back);
   }
-  DrawBarCaption(State, Slot, slotClip, Text, Entry, colour, ViewInfo, selected, bodyThickness, insetSize, RunEnd,
-                 RunStart);
-  if (State.FMeasureOnly) {
+  DrawBarCaption(State, Slot, slotClip, Entry, Text, selected, geometry, Run);
+  if (State.Measuring()) {
     TRect bodyRect = Slot;
     if (dayKind == 1) SetAlong(State, bodyRect, AlongEnd(State, endRect), AlongEnd(State, Slot));
     if (dayKind == 3) SetAlong(State, bodyRect, AlongStart(State, Slot), AlongStart(State, endRect));
-    if (State.FPositions && RectsOverlap(bodyRect, Clip))
+    if (RectsOverlap(bodyRect, Clip))
       State.FPositions->AddPosition(IntersectOf(bodyRect, Clip), bodyRect, tkBar, siNone, Entry, true);
     Entry->FDrawnRect = Slot;
   }
 }
 
 void DrawBarEnd(const TScheduleDrawState& State, TCanvas* Canvas, const TRect& EndRect, const TRect& Clip,
-                const TSchedulePiece* Piece, TColor Back, TColor Colour, bool IsStart, int32_t FrameWidth,
-                int32_t InsetSize, int32_t Shape) {
-  (void)Piece;
+                const RBarEnd& End) {
   if (!Canvas || !RectsOverlap(EndRect, Clip)) return;
-  if (!Transparent(State)) FillRectClipped(Canvas, EndRect, Clip, Back);
+  if (!Transparent(State)) FillRectClipped(Canvas, EndRect, Clip, End.Back);
   // The shapes reach past the end's rectangle; the canvas's own clip keeps them inside it.
   const TRect oldClip = Canvas->GetClipRect();
   const bool hadClip = oldClip != TRect{0, 0, Canvas->GetWidth(), Canvas->GetHeight()};
   Canvas->SetClipRect(IntersectOf(IntersectOf(EndRect, Clip), oldClip));
-  Canvas->Pen = {Colour, 1, psSolid};
-  Canvas->Brush = {Colour, bsSolid};
+  Canvas->Pen = {End.Colour, 1, psSolid};
+  Canvas->Brush = {End.Colour, bsSolid};
   const TRect& r = EndRect;
   const bool level = Level(State);
   const int32_t m = level ? r.Left + RoundEven(r.Width() / 2.0) : r.Top + RoundEven(r.Height() / 2.0);
   TPoints outline;
-  if (Shape == bsSquareEnd) {
+  if (End.Shape == bsSquareEnd) {
     Canvas->FillRect(r);
     // The frame runs along the two long sides and the outer end.
     const int32_t l = r.Left, t = r.Top, rt = r.Right - 1, b = r.Bottom - 1;
     if (level)
-      outline = IsStart ? TPoints{{l, b}, {l, t}, {rt, t}, {rt, b}} : TPoints{{l, t}, {l, b}, {rt, b}, {rt, t}};
-    else outline = IsStart ? TPoints{{rt, t}, {l, t}, {l, b}, {rt, b}} : TPoints{{l, t}, {rt, t}, {rt, b}, {l, b}};
-  } else if (Shape == bsRoundEnd) {
+      outline = End.IsStart ? TPoints{{l, b}, {l, t}, {rt, t}, {rt, b}} : TPoints{{l, t}, {l, b}, {rt, b}, {rt, t}};
+    else
+      outline = End.IsStart ? TPoints{{rt, t}, {l, t}, {l, b}, {rt, b}} : TPoints{{l, t}, {rt, t}, {rt, b}, {l, b}};
+  } else if (End.Shape == bsRoundEnd) {
     // The ellipse reaches as far again towards the body, so only its outer half shows.
     TRect e = r;
-    if (level) (IsStart ? e.Bottom : e.Top) += IsStart ? r.Height() : -r.Height();
-    else (IsStart ? e.Right : e.Left) += IsStart ? r.Width() : -r.Width();
+    if (level)
+      (End.IsStart ? e.Bottom : e.Top) += End.IsStart ? r.Height() : -r.Height();
+    else
+      (End.IsStart ? e.Right : e.Left) += End.IsStart ? r.Width() : -r.Width();
     Canvas->Ellipse(e.Left, e.Top, e.Right, e.Bottom);
-    if (FrameWidth >= 1) {
-      Canvas->Pen = {clGray, FrameWidth, psSolid};
+    if (End.FrameWidth >= 1) {
+      Canvas->Pen = {clGray, End.FrameWidth, psSolid};
       Canvas->Brush.Style = bsClear;
       Canvas->Ellipse(e.Left, e.Top, e.Right, e.Bottom);
       Canvas->Brush.Style = bsSolid;
     }
   } else {
     TPoints p;
-    if (level && IsStart)
+    if (level && End.IsStart)
       p = {{r.Left, r.Bottom - 1}, {m - 1, r.Top}, {m, r.Top}, {r.Right - 1, r.Bottom - 1}};
     else if (level)
       p = {{r.Left, r.Top}, {m - 1, r.Bottom - 1}, {m, r.Bottom - 1}, {r.Right - 1, r.Top}};
-    else if (IsStart)
+    else if (End.IsStart)
       p = {{r.Right - 1, r.Top}, {r.Left, m - 1}, {r.Left, m}, {r.Right - 1, r.Bottom - 1}};
     else
       p = {{r.Left, r.Top}, {r.Right - 1, m - 1}, {r.Right - 1, m}, {r.Left, r.Bottom - 1}};
     Canvas->Polygon(p);
     // The frame runs along the slanted sides from the body's edges to the tip.
-    if (level) outline = {{p[0].X + InsetSize, p[0].Y}, p[1], p[2], {p[3].X - InsetSize, p[3].Y}};
-    else outline = {{p[0].X, p[0].Y + InsetSize}, p[1], p[2], {p[3].X, p[3].Y - InsetSize}};
+    if (level)
+      outline = {{p[0].X + End.InsetSize, p[0].Y}, p[1], p[2], {p[3].X - End.InsetSize, p[3].Y}};
+    else
+      outline = {{p[0].X, p[0].Y + End.InsetSize}, p[1], p[2], {p[3].X, p[3].Y - End.InsetSize}};
   }
-  if (FrameWidth >= 1 && !outline.empty()) {
-    Canvas->Pen.Width = FrameWidth;
+  if (End.FrameWidth >= 1 && !outline.empty()) {
+    Canvas->Pen.Width = End.FrameWidth;
     DrawDottedPolyline(Canvas, outline);
   }
   if (hadClip) Canvas->SetClipRect(oldClip);
@@ -275,35 +282,32 @@ void DrawBarBody(const TScheduleDrawState& State, const TRect& Body, const TRect
   }
 }
 
-void DrawBarCaption(const TScheduleDrawState& State, const TRect& Slot, const TRect& Clip, const std::string& Text,
-                    TTableItem* Entry, TColor Colour, TViewInfo* ViewInfo, bool Selected, int32_t BodyThickness,
-                    int32_t InsetSize, int32_t RunEnd, int32_t RunStart) {
-  (void)Colour;
+void DrawBarCaption(const TScheduleDrawState& State, const TRect& Slot, const TRect& Clip, TTableItem* Entry,
+                    const std::string& Text, bool Selected, const RBarGeometry& Geometry, const RBarRun& Run) {
   if (!State.FCanvas || !State.FStyle || !Entry || !RectsOverlap(Slot, Clip)) return;
   TScheduleOption& o = *State.FStyle;
   const bool level = Level(State);
-  State.PutViewInfo(ViewInfo, true, level ? 270 : 0, State.FScale);
+  State.PutViewInfo(Entry->FViewInfo, true, level ? 270 : 0, State.FScale);
   const int32_t margin = o.GetArrowMargin();
   const TRect margins{margin, margin, margin, margin};
   const int32_t before = State.FPositions ? State.FPositions->GetCount() : 0;
   constexpr int32_t unlimited = 1 << 24;
-  TPoint e;
-  int32_t iconExtent = 0;
-  MeasureItemText(State, {Slot.Left, Slot.Top, Slot.Left + unlimited, Slot.Top + unlimited},
-                  {Slot.Left, Slot.Top, Slot.Left + unlimited, Slot.Top + unlimited}, Text, e, iconExtent, tkBar, Entry,
-                  ViewInfo, false, level, o.GetScheduleIconMargin(), margins);
+  const TRect whole{Slot.Left, Slot.Top, Slot.Left + unlimited, Slot.Top + unlimited};
+  const RItemTextStyle style{
+      .ViewInfo = Entry->FViewInfo, .Vertical = level, .IconGap = o.GetScheduleIconMargin(), .Margins = margins};
+  const TPoint e = MeasureItemText(State, whole, whole, Entry, tkBar, Text, style).Extent;
   const int32_t eAlong = level ? e.Y : e.X, eAcross = level ? e.X : e.Y;
-  const bool fits = eAcross < BodyThickness;
-  const int32_t along = CaptionStart(RunStart, RunEnd, eAlong);
+  const bool fits = eAcross < Geometry.BodyThickness;
+  const int32_t along = CaptionStart(Run.Start, Run.End, eAlong);
   const int32_t slotSize = AcrossEnd(State, Slot) - AcrossStart(State, Slot);
-  const int32_t offset = fits ? (slotSize - eAcross) / 2 : (level ? InsetSize : std::max(1, InsetSize));
+  const int32_t offset =
+      fits ? (slotSize - eAcross) / 2 : (level ? Geometry.InsetSize : std::max(1, Geometry.InsetSize));
   const int32_t across = AcrossStart(State, Slot) + offset;
   TRect caption;
   SetAlong(State, caption, along, along + eAlong);
   SetAcross(State, caption, across, across + eAcross);
-  if (State.FMeasureOnly) {
+  if (State.Measuring()) {
     // The icons measured at the slot's corner move with the caption; those off the slot go.
-    if (!State.FPositions) return;
     const int32_t dx = caption.Left - Slot.Left, dy = caption.Top - Slot.Top;
     for (int32_t i = State.FPositions->GetCount() - 1; i >= before; --i) {
       TSchedulePositionInfo* p = State.FPositions->GetItem(i);
@@ -321,12 +325,16 @@ void DrawBarCaption(const TScheduleDrawState& State, const TRect& Slot, const TR
     fore = o.GetScheduleFocusInfo()->GetTextColor();
     back = o.GetScheduleFocusInfo()->GetBackColor();
   }
-  TPoint drawn;
-  DrawItemText(State, caption, Clip, Entry->FIcons, drawn, back, fore, Entry->FPiece, ViewInfo, false,
-               !(Selected && !fits), level, o.GetArrowAntiArius(), o.GetScheduleIconMargin(), margins, Text);
+  RItemTextStyle look = style;
+  look.Back = back;
+  look.Fore = fore;
+  look.Transparent = !(Selected && !fits);
+  look.Smooth = SmoothingOf(o.GetArrowAntiArius());
+  DrawItemText(State, caption, Clip, Entry->FPiece, Entry->FIcons, Text, look);
   if (!Selected || fits) return;
   // The part of a selected caption outside the body is framed and joined to it.
-  const int32_t bodyEdge = std::min(AcrossStart(State, Slot) + InsetSize + BodyThickness, AcrossEnd(State, caption));
+  const int32_t bodyEdge =
+      std::min(AcrossStart(State, Slot) + Geometry.InsetSize + Geometry.BodyThickness, AcrossEnd(State, caption));
   const int32_t far = std::min(AcrossEnd(State, caption), AcrossEnd(State, Slot)) - 1;
   if (level) {
     DrawGrayDotHLine(State.FCanvas, bodyEdge, far, caption.Top, Clip);

@@ -49,8 +49,9 @@ void HeadingTextBox(const TScheduleDrawState& State, const TRect& Cell, const TR
                     const RColumnInfo& Info) {
   const int32_t margin = State.ScaleSize(Info.Margin);
   const int32_t angle = IsAsciiText(Text) ? 90 : 270;
-  const int32_t h = Info.Vertical ? 0 : Info.Alignment;
-  const int32_t v = Info.Vertical ? Info.Alignment : 0;
+  // The alignment across a vertical heading and along a level one; the other way it is centred.
+  const TBoxAlign h = Info.Vertical ? baCentre : BoxAlignOf(Info.Alignment);
+  const TBoxAlign v = Info.Vertical ? BoxAlignOf(Info.Alignment) : baCentre;
   TPoint size;
   DrawTextBox(State.FCanvas, Cell, Clip, Text,
               {.Vertical = Info.Vertical,
@@ -63,7 +64,7 @@ void HeadingTextBox(const TScheduleDrawState& State, const TRect& Cell, const TR
                .HorzAlign = h,
                .VertAlign = v,
                .Transparent = State.FStyle->GetTransparent(),
-               .Smooth = std::max(1, Info.AntiArius)},
+               .Smooth = SmoothingOf(std::max(1, Info.AntiArius))},
               size);
 }
 
@@ -283,37 +284,16 @@ void DrawScheduleTable(TScheduleDrawState& State, const TRect& PartRect, const T
                        bool DrawLines) {
   if (!State.FCanvas || !State.FStyle) return;
   TScheduleOption& o = *State.FStyle;
-  if (!State.FMeasureOnly) {
+  if (!State.Measuring()) {
     const bool level = IsInfoShown(o.GetColumnLevelInfo()), side = IsInfoShown(o.GetColumnVerticalInfo());
     if (level && side && !o.GetTransparent() && o.GetBackInfo())
       FillRectClipped(State.FCanvas, Block.FCornerRect, Clip, o.GetBackInfo()->GetBackColor());
-    TViewInfo* boundary = o.GetBoundaryLineInfo();
-    if (level) {
-      RColumnInfo info;
-      o.GetColumnLevelInfo(info);
-      DrawHeadingBand(State, Block.FColumnRects, Clip, true, DrawLines, Block, info,
-                      o.GetColumnLevelVertical() ? 270 : 0, Block.FColumnDates);
-      if (o.GetColumnLineVisible() && DrawLines && State.CanDrawInfo(boundary)) {
-        State.PutPen(boundary);
-        DrawCellSeparators(State.FCanvas, Block.FColumnArea, Clip, Block.FColumnRects, boundary->GetDecorateColor(),
-                           boundary->GetBackColor(), boundary->GetDecorate(), {1, 3, 4});
-      }
-    }
-    if (side) {
-      RColumnInfo info;
-      o.GetColumnVerticalInfo(info);
-      DrawHeadingBand(State, Block.FRowRects, Clip, false, DrawLines, Block, info,
-                      o.GetColumnVerticalVertical() ? 270 : 0, Block.FRowDates);
-      if (o.GetColumnLineVisible() && DrawLines && State.CanDrawInfo(boundary)) {
-        State.PutPen(boundary);
-        DrawCellSeparators(State.FCanvas, Block.FRowArea, Clip, Block.FRowRects, boundary->GetDecorateColor(),
-                           boundary->GetBackColor(), boundary->GetDecorate(), {1, 2, 3});
-      }
-    }
+    if (level) DrawHeadingBand(State, Clip, Block, true, DrawLines);
+    if (side) DrawHeadingBand(State, Clip, Block, false, DrawLines);
   }
   if (!RectsOverlap(Block.FTableRect, Clip)) return;
   TViewInfo* boundary = o.GetBoundaryLineInfo();
-  if (!State.FMeasureOnly && DrawLines && State.CanDrawInfo(boundary)) {
+  if (!State.Measuring() && DrawLines && State.CanDrawInfo(boundary)) {
     State.PutPen(boundary);
     DrawBlockSeparators(State.FCanvas, Block.FTableRect, Clip, Block.FRects, boundary->GetDecorateColor(),
                         boundary->GetBackColor(), boundary->GetDecorate());
@@ -321,18 +301,36 @@ void DrawScheduleTable(TScheduleDrawState& State, const TRect& PartRect, const T
   DrawCells(State, PartRect, Clip, Block);
 }
 
-void DrawHeadingBand(const TScheduleDrawState& State, const TRects& Rects, const TRect& Clip, bool Level,
-                     bool DrawLines, TScheduleBlock& Block, const RColumnInfo& ColumnInfo, int32_t Angle,
-                     const TDates& Dates) {
-  if (Dates.empty() || !State.FStyle) return;
-  State.PutViewInfo(ColumnInfo.ViewInfo, State.FStyle->GetTransparent(), Angle, State.FScale);
-  const RDate first = Dates.front();
-  const size_t count = std::min(Rects.size(), Dates.size());
-  for (size_t i = 0; i < count; ++i) {
-    if (State.FStyle->GetGroupDivideCount() < 2)
-      DrawDateHeading(State, Rects[i], Clip, Level, ColumnInfo, first, Dates[i]);
-    else DrawLaneHeadings(State, Rects[i], Clip, DrawLines, Block, ColumnInfo);
+void DrawHeadingBand(const TScheduleDrawState& State, const TRect& Clip, TScheduleBlock& Block, bool Columns,
+                     bool DrawLines) {
+  if (!State.FStyle) return;
+  TScheduleOption& o = *State.FStyle;
+  RColumnInfo info;
+  if (Columns)
+    o.GetColumnLevelInfo(info);
+  else
+    o.GetColumnVerticalInfo(info);
+  const int32_t angle = (Columns ? o.GetColumnLevelVertical() : o.GetColumnVerticalVertical()) ? 270 : 0;
+  const TRects& rects = Columns ? Block.FColumnRects : Block.FRowRects;
+  const TDates& dates = Columns ? Block.FColumnDates : Block.FRowDates;
+  if (!dates.empty()) {
+    State.PutViewInfo(info.ViewInfo, o.GetTransparent(), angle, State.FScale);
+    const RDate first = dates.front();
+    const size_t count = std::min(rects.size(), dates.size());
+    for (size_t i = 0; i < count; ++i) {
+      if (o.GetGroupDivideCount() < 2)
+        DrawDateHeading(State, rects[i], Clip, Columns, info, first, dates[i]);
+      else
+        DrawLaneHeadings(State, rects[i], Clip, DrawLines, Block, info);
+    }
   }
+  TViewInfo* boundary = o.GetBoundaryLineInfo();
+  if (!o.GetColumnLineVisible() || !DrawLines || !State.CanDrawInfo(boundary)) return;
+  State.PutPen(boundary);
+  // The separators between the headings and along the band's inner side.
+  DrawCellSeparators(State.FCanvas, Columns ? Block.FColumnArea : Block.FRowArea, Clip, rects,
+                     boundary->GetDecorateColor(), boundary->GetBackColor(), boundary->GetDecorate(),
+                     Columns ? std::set<int32_t>{1, 3, 4} : std::set<int32_t>{1, 2, 3});
 }
 
 void DrawDateHeading(const TScheduleDrawState& State, const TRect& Cell, const TRect& Clip, bool Level,
@@ -424,23 +422,23 @@ void DrawDayCell(const TScheduleDrawState& State, const TRect& Cell, const TRect
   TScheduleOption& o = *State.FStyle;
   if (CheckDate(Date) != TDateCheck::ckValid) {
     const TColor blank = SetColorOr(o.GetBlankInfo()->GetBackColor(), clWhite);
-    if (!State.FMeasureOnly) FillRectClipped(State.FCanvas, Cell, Clip, blank);
+    if (!State.Measuring()) FillRectClipped(State.FCanvas, Cell, Clip, blank);
     return;
   }
   TRect header, body;
   TXYRects lanes;
   Block.SplitLanes(Cell, header, lanes, body);
   const bool band = IsInfoShown(o.GetDateDayInfo()) || IsInfoShown(o.GetDateInfoInfo());
-  if (!State.FMeasureOnly && band) DrawDayHeader(State, header, Clip, Date, BaseMonth);
+  if (!State.Measuring() && band) DrawDayHeader(State, header, Clip, Date, BaseMonth);
   const TRect cellClip = IntersectOf(Cell, Clip);
   const int32_t count = Block.LaneCount();
   for (int32_t k = 0; k < count; ++k) {
     const TRect lane = LaneOf(State, lanes, k);
     DrawLane(State, lane, cellClip, Date, Position, LineRects, count == 1 ? -2 : k, BaseMonth);
-    if (!State.FMeasureOnly && count > 1) LaneLine(State, lane, cellClip, o.GetGroupDivideLineInfo());
+    if (!State.Measuring() && count > 1) LaneLine(State, lane, cellClip, o.GetGroupDivideLineInfo());
   }
   TViewInfo* areaLine = o.GetDateAreaLineInfo();
-  if (!State.FMeasureOnly && band && State.CanDrawInfo(areaLine)) {
+  if (!State.Measuring() && band && State.CanDrawInfo(areaLine)) {
     State.PutPen(areaLine);
     switch (o.GetDatePosition()) {
       case 1: DrawHLine(State.FCanvas, header.Left, header.Right - 1, header.Bottom - 1, Clip, false); break;
@@ -480,7 +478,7 @@ void DrawLane(const TScheduleDrawState& State, const TRect& Lane, const TRect& C
   }
   if (timeArea && time.Right >= time.Left && time.Bottom >= time.Top) {
     DrawTimeArea(State, time, Clip, Date, back, lane);
-    if (!State.FMeasureOnly) {
+    if (!State.Measuring()) {
       TViewInfo* b = o.GetBoundaryLineInfo();
       if (o.GetTimeAreaVerticalDivide())
         DrawVSeparator(State.FCanvas, {time.Left - State.FLineWidth, time.Top, time.Left, time.Bottom}, Clip,
@@ -526,7 +524,7 @@ void DrawDayHeader(const TScheduleDrawState& State, const TRect& Band, const TRe
     }
     day = IntersectOf(day, Band);
     if (RectsOverlap(day, Clip) && State.CanDrawInfo(o.GetDateDayInfo())) {
-      const int32_t level = std::max(1, o.GetDateDayAntiArius());
+      const TTextSmoothing level = SmoothingOf(std::max(1, o.GetDateDayAntiArius()));
       TPoint drawn;
       DrawTextBox(State.FCanvas, day, Clip, text,
                   {.WordWrap = false,
@@ -534,9 +532,9 @@ void DrawDayHeader(const TScheduleDrawState& State, const TRect& Band, const TRe
                    .EndMargin = lm,
                    .BeforeMargin = vm,
                    .AfterMargin = vm,
-                   .HorzAlign = o.GetDateDayLevelAlignment(),
-                   .VertAlign = o.GetDateDayVerticalAlignment(),
-                   .Transparent = o.GetTransparent() && level == 1,
+                   .HorzAlign = BoxAlignOf(o.GetDateDayLevelAlignment()),
+                   .VertAlign = BoxAlignOf(o.GetDateDayVerticalAlignment()),
+                   .Transparent = o.GetTransparent() && level == smPlain,
                    .Smooth = level},
                   drawn);
     }
@@ -558,10 +556,10 @@ void DrawDayHeader(const TScheduleDrawState& State, const TRect& Band, const TRe
                .EndMargin = lm,
                .BeforeMargin = vm,
                .AfterMargin = vm,
-               .HorzAlign = o.GetDateInfoLevelAlignment(),
-               .VertAlign = o.GetDateInfoVerticalAlignment(),
+               .HorzAlign = BoxAlignOf(o.GetDateInfoLevelAlignment()),
+               .VertAlign = BoxAlignOf(o.GetDateInfoVerticalAlignment()),
                .Transparent = o.GetTransparent(),
-               .Smooth = std::max(1, o.GetDateInfoAntiArius())},
+               .Smooth = SmoothingOf(std::max(1, o.GetDateInfoAntiArius()))},
               drawn);
 }
 

@@ -101,7 +101,7 @@ void ScaleText(const TScheduleDrawState& State, int32_t X, int32_t Y, const std:
     const TRect clip = IntersectOf(Box, Clip);
     if (IsRectValid(clip)) State.FCanvas->ExtTextOut(X, Y, ETO_CLIPPED, &clip, Text);
   } else {
-    DrawSmoothText(State.FCanvas, Box, Clip, X, Y, level, nullptr, Text, nullptr, false, 0);
+    DrawSmoothText(State.FCanvas, Box, Clip, {X, Y}, Text, {.Factor = level});
   }
 }
 
@@ -134,7 +134,7 @@ void DrawTimeLabel(const TScheduleDrawState& State, const TRect& ScaleRect, cons
       LabelRect.Bottom = ScaleRect.Bottom - State.FLineWidth;
     }
   }
-  if (State.FMeasureOnly || !RectsOverlap(LabelRect, Clip)) return;
+  if (State.Measuring() || !RectsOverlap(LabelRect, Clip)) return;
   if (IsColorSet(Back)) State.FCanvas->Brush.Color = Back;
   State.FCanvas->Brush.Style = bsSolid;
   ScaleText(State, at.X, at.Y, text, IntersectOf(LabelRect, ScaleRect), Clip);
@@ -250,7 +250,7 @@ void DrawTimeArea(const TScheduleDrawState& State, const TRect& Rect, const TRec
   }
   const TColor scaleBack = SetColorOr(scaleInfo->GetBackColor(), SetColorOr(timeInfo->GetBackColor(), Back));
   const TColor gridBack = SetColorOr(timeInfo->GetBackColor(), Back);
-  if (!State.FMeasureOnly) {
+  if (!State.Measuring()) {
     if (scaleShown) DrawTimeScale(State, scale, Clip, Date, scaleBack);
     DrawTimeGrid(State, grid, Clip, Date, gridBack);
     if (scaleShown) {
@@ -277,7 +277,7 @@ void DrawTimeArea(const TScheduleDrawState& State, const TRect& Rect, const TRec
   const bool writingVertical = o.GetTimeScheduleVertical();
   for (int32_t i = 0; i <= 100; ++i) {
     bool selected = false;
-    TTableItem* entry = State.GetDrawEntry(Date, Lane, selected, i, tkTime);
+    TTableItem* entry = State.FindEntry(Date, Lane, tkTime, i, selected);
     if (!entry || !entry->FPiece) break;
     selected = selected && State.SelectionShown();
     TSchedulePiece* piece = entry->FPiece;
@@ -313,22 +313,24 @@ void DrawTimeArea(const TScheduleDrawState& State, const TRect& Rect, const TRec
       r = vertical ? TRect{grid.Left, s, grid.Right, e} : TRect{s, grid.Top, e, grid.Bottom};
       endLabel = (vertical ? sampleH : sampleW) < (vertical ? r.Height() : r.Width()) && end.Hour <= EndHour(State);
       if (writingVertical) {
-        if (!State.FMeasureOnly) FillRectClipped(State.FCanvas, r, IntersectOf(Rect, Clip), blockColour);
+        if (!State.Measuring()) FillRectClipped(State.FCanvas, r, IntersectOf(Rect, Clip), blockColour);
         r.Right = std::min(r.Right, r.Left + th + 2 * m);
         wrap = false;
       }
     }
-    TPoint extent;
-    int32_t iconExtent = 0;
-    MeasureItemText(State, r, Rect, text, extent, iconExtent, tkTime, entry, entry->FViewInfo, wrap, writingVertical,
-                    o.GetScheduleIconMargin(), margins);
+    const RItemTextStyle style{.ViewInfo = entry->FViewInfo,
+                               .Vertical = writingVertical,
+                               .Wrap = wrap,
+                               .IconGap = o.GetScheduleIconMargin(),
+                               .Margins = margins};
+    const TPoint extent = MeasureItemText(State, r, Rect, entry, tkTime, text, style).Extent;
     if (!block) {
       if (!vertical && writingVertical) r.Left = r.Right - extent.X;
       else r.Right = r.Left + extent.X;
       r.Bottom = r.Top + extent.Y;
     }
-    if (State.FMeasureOnly) {
-      if (RectsOverlap(r, Clip) && State.FPositions) {
+    if (State.Measuring()) {
+      if (RectsOverlap(r, Clip)) {
         TRect whole = r;
         (writingVertical ? whole.Top : whole.Left) = writingVertical ? Rect.Top : Rect.Left;
         const bool fully = r.Left + extent.X <= Rect.Right && r.Top + extent.Y <= Rect.Bottom;
@@ -339,11 +341,11 @@ void DrawTimeArea(const TScheduleDrawState& State, const TRect& Rect, const TRec
       if (scaleShown) {
         TRect label;
         DrawTimeLabel(State, scale, Clip, start, label, entry->FViewInfo, scaleBack, block ? 1 : 0);
-        if (State.FPositions && IsRectValid(label) && !IsZeroRect(label))
+        if (IsRectValid(label) && !IsZeroRect(label))
           State.FPositions->AddPosition(IntersectOf(label, Clip), label, 6, siNone, entry, true);
         if (endLabel) {
           DrawTimeLabel(State, scale, Clip, end, label, entry->FViewInfo, blockColour, 2);
-          if (State.FPositions && IsRectValid(label) && !IsZeroRect(label))
+          if (IsRectValid(label) && !IsZeroRect(label))
             State.FPositions->AddPosition(IntersectOf(label, Clip), label, 7, siNone, entry, true);
         }
       }
@@ -358,9 +360,12 @@ void DrawTimeArea(const TScheduleDrawState& State, const TRect& Rect, const TRec
     }
     const bool ownBack = entry->FViewInfo && IsColorSet(entry->FViewInfo->GetBackColor());
     const bool transparent = !block && !selected && !ownBack && o.GetTimeScaleAntiArius() == 1;
-    TPoint drawn;
-    DrawItemText(State, r, IntersectOf(Rect, Clip), entry->FIcons, drawn, back, fore, piece, entry->FViewInfo, wrap,
-                 transparent, writingVertical, o.GetTimeScaleAntiArius(), o.GetScheduleIconMargin(), margins, text);
+    RItemTextStyle look = style;
+    look.Back = back;
+    look.Fore = fore;
+    look.Transparent = transparent;
+    look.Smooth = SmoothingOf(o.GetTimeScaleAntiArius());
+    DrawItemText(State, r, IntersectOf(Rect, Clip), piece, entry->FIcons, text, look);
     if (selected) {
       const TRect focus = IntersectOf(IntersectOf(r, Rect), Clip);
       if (IsRectValid(focus)) State.FCanvas->DrawFocusRect(focus);

@@ -53,7 +53,7 @@ protected:
     SetTextSmoothing(FSmoothing);
     FreeScheduleDraws();
   }
-  TTableItem* DrawEntry(const RDate& Date, int32_t, bool& Selected, int32_t Index, int32_t Kind) override {
+  TTableItem* FindEntry(const RDate& Date, int32_t, int32_t Kind, int32_t Index, bool& Selected) override {
     Asked = std::max(Asked, Index + 1);
     const auto found = Days.find({Date.Year, Date.Month, Date.Day, Kind});
     if (found == Days.end() || Index < 0 || Index >= static_cast<int32_t>(found->second.size())) return nullptr;
@@ -189,9 +189,8 @@ TEST_F(ScheduleDrawPixels, ASelectedEntryTakesTheFocusColoursOnScreenOnly) {
   SelectedItem = chosen;
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
   State.FPositions = positions.get();
-  State.FMeasureOnly = true;
   DrawItemList(State, {0, 0, 200, 200}, {0, 0, 420, 320}, Day, clWhite, 0);
-  State.FMeasureOnly = false;
+  State.FPositions = nullptr;
   ASSERT_EQ(positions->GetCount(), 2);
   const TRect first = positions->Items(0)->FRect, second = positions->Items(1)->FRect;
   EXPECT_EQ(first.Top, 0);
@@ -220,7 +219,6 @@ TEST_F(ScheduleDrawPixels, ListsStopAtTheAreaAndRecordTheCutEntry) {
   for (int32_t i = 0; i < 150; ++i) Entry(Day, tkList, Piece(Day, "予定" + std::to_string(i), item));
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
   State.FPositions = positions.get();
-  State.FMeasureOnly = true;
   DrawItemList(State, {0, 0, 200, 50}, {0, 0, 420, 320}, Day, clWhite, 0);
   ASSERT_GE(positions->GetCount(), 2);
   ASSERT_LT(positions->GetCount(), 10);
@@ -241,7 +239,6 @@ TEST_F(ScheduleDrawPixels, VerticalListsFillFromTheRight) {
   Entry(Day, tkList, Piece(Day, "二つ目", item));
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
   State.FPositions = positions.get();
-  State.FMeasureOnly = true;
   DrawItemList(State, {0, 0, 200, 200}, {0, 0, 420, 320}, Day, clWhite, 0);
   ASSERT_EQ(positions->GetCount(), 2);
   EXPECT_EQ(positions->Items(0)->FRect.Right, 200);
@@ -266,18 +263,17 @@ TEST_F(ScheduleDrawPixels, IconsTakeTheirScaledWidthAndAreCutNotSqueezed) {
   entry->FIcons = {siTodo, siOriginal};
   State.FCanvas->Font.SetHeight(-12);
   const int32_t s = IconSizeFor(State.FCanvas->TextHeight("x"), 12);
-  TPoint extent;
-  int32_t icons = 0;
-  MeasureItemText(State, {0, 0, 300, 100}, {0, 0, 300, 100}, "x", extent, icons, tkList, entry, nullptr, false, false,
-                  3, {2, 2, 2, 2});
+  const int32_t icons = MeasureItemText(State, {0, 0, 300, 100}, {0, 0, 300, 100}, entry, tkList, "x",
+                                        {.IconGap = 3, .Margins = {2, 2, 2, 2}})
+                            .IconExtent;
   EXPECT_EQ(icons, 2 + RoundEven(32.0 * s / 16) + 3);
 
   // Drawn at 16 high into a clip that ends half way: the left half shows at its own scale.
-  DrawIcons(State, {10, 10, 200, 26}, {0, 0, 26, 320}, {siOriginal}, piece, false, 16, 2, 0, 0);
+  DrawIcons(State, {10, 10, 200, 26}, {0, 0, 26, 320}, {siOriginal}, piece, {.Size = 16, .Gap = 2});
   EXPECT_EQ(Pixel(12, 18), clRed);
   EXPECT_EQ(Pixel(25, 18), clRed);  // squeezed, the blue half would show here
   EXPECT_EQ(Pixel(27, 18), Paper);  // nothing beyond the clip
-  DrawIcons(State, {10, 40, 200, 56}, {0, 0, 420, 320}, {siOriginal}, piece, false, 16, 2, 0, 0);
+  DrawIcons(State, {10, 40, 200, 56}, {0, 0, 420, 320}, {siOriginal}, piece, {.Size = 16, .Gap = 2});
   EXPECT_EQ(Pixel(12, 48), clRed);
   EXPECT_EQ(Pixel(30, 48), clBlue);
 }
@@ -330,7 +326,6 @@ TEST_F(ScheduleDrawPixels, AThreeDayBarJoinsAcrossItsDays) {
   // Measured: bodies, both ends and where each day drew.
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
   State.FPositions = positions.get();
-  State.FMeasureOnly = true;
   for (int32_t i = 0; i < 3; ++i) DrawBarArea(State, line[i], {0, 0, 420, 320}, run[i]->FDate, i, line, clWhite, 0);
   std::map<int32_t, TRect> byKind;
   for (int32_t i = 0; i < positions->GetCount(); ++i)
@@ -390,7 +385,6 @@ TEST_F(ScheduleDrawPixels, ALateBlockReachesIntoTheNextDaysHours) {
   // Measured: the block and its two labels.
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
   State.FPositions = positions.get();
-  State.FMeasureOnly = true;
   DrawTimeArea(State, area, {0, 0, 420, 320}, Day, clWhite, 0);
   std::map<int32_t, TRect> byKind;
   for (int32_t i = 0; i < positions->GetCount(); ++i) byKind[positions->Items(i)->FKind] = positions->Items(i)->FRect;
@@ -432,7 +426,6 @@ TEST_F(ScheduleDrawPixels, TheCurrentTimeLineShowsOnlyOnTodayInsideTheAxis) {
   o.GetTimeScaleInfo()->SetStatus(1);
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
   State.FPositions = positions.get();
-  State.FMeasureOnly = true;
   DrawTimeArea(State, area, area, Day, clWhite, 0);
   ASSERT_EQ(positions->GetCount(), 1);  // the entry at the start edge, no time label
   EXPECT_EQ(positions->Items(0)->FKind, tkTime);
@@ -545,11 +538,9 @@ protected:
   }
   void Draw(const TRect& Part) {
     TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
-    State.FPositions = positions.get();
     DrawScheduleTable(State, Part, Part, Block, true);
-    State.FMeasureOnly = true;
+    State.FPositions = positions.get();
     DrawScheduleTable(State, Part, Part, Block, false);
-    State.FMeasureOnly = false;
     Measured = positions->GetCount();
     State.FPositions = nullptr;
   }

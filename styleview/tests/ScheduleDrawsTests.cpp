@@ -60,17 +60,17 @@ TEST(ScheduleDraws, CanDrawAndShown) {
   EXPECT_FALSE(IsInfoShown(nullptr));
 }
 
-// A part of one lane is asked for lane -2; the selection passes through.
+// A part of one lane asks for the first lane; the selection passes through.
 TEST(ScheduleDraws, EntrySource) {
   TScheduleDrawState state;
   auto option = MakePart<TScheduleOption>();
   state.FStyle = option.get();
   bool selected = true;
-  EXPECT_EQ(state.GetDrawEntry({2026, 12, 13}, 0, selected, 0, tkList), nullptr);
+  EXPECT_EQ(state.FindEntry({2026, 12, 13}, 0, tkList, 0, selected), nullptr);
   EXPECT_FALSE(selected);
 
   struct TAsked : TScheduleEntrySource {
-    TTableItem* DrawEntry(const RDate&, int32_t L, bool& Selected, int32_t, int32_t K) override {
+    TTableItem* FindEntry(const RDate&, int32_t L, int32_t K, int32_t, bool& Selected) override {
       Lane = L;
       Kind = K;
       Selected = true;
@@ -79,10 +79,11 @@ TEST(ScheduleDraws, EntrySource) {
     int32_t Lane = 99, Kind = 0;
   } asked;
   state.FEntries = &asked;
-  for (const auto& [lanes, lane, askedLane] : {std::tuple{1, 0, -2}, std::tuple{3, 2, 2}, std::tuple{0, 0, -2}}) {
+  for (const auto& [lanes, lane, askedLane] :
+       {std::tuple{1, 0, flFirstLane}, std::tuple{3, 2, 2}, std::tuple{0, 0, flFirstLane}}) {
     option->SetGroupDivideCount(lanes);
     selected = false;
-    state.GetDrawEntry({2026, 12, 13}, lane, selected, 1, tkBar);
+    state.FindEntry({2026, 12, 13}, lane, tkBar, 1, selected);
     EXPECT_EQ(asked.Lane, askedLane) << lanes;
     EXPECT_EQ(asked.Kind, tkBar);
     EXPECT_TRUE(selected);
@@ -118,27 +119,22 @@ TEST(ScheduleDraws, BarGeometry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Ratio << " " << c.ArrowKind << " " << c.DayKind);
     option->SetArrowHeightRatio(c.Ratio);
-    int32_t thickness = 0, inset = 0;
-    TRect rest, body, end;
-    BarGeometry(state, c.Slot, c.DayKind, BarHasInset(c.ArrowKind), thickness, inset, rest, body, end,
-                BarEndRatio(c.ArrowKind));
-    EXPECT_EQ(thickness, c.Thickness);
-    EXPECT_EQ(inset, c.Inset);
-    EXPECT_EQ(rest, c.Rest);
-    EXPECT_EQ(body, c.Body);
+    const RBarGeometry g = BarGeometry(state, c.Slot, c.DayKind, BarHasInset(c.ArrowKind), BarEndRatio(c.ArrowKind));
+    EXPECT_EQ(g.BodyThickness, c.Thickness);
+    EXPECT_EQ(g.InsetSize, c.Inset);
+    EXPECT_EQ(g.Rest, c.Rest);
+    EXPECT_EQ(g.Body, c.Body);
     if (c.DayKind != 2) {
-      EXPECT_EQ(end, c.End);
+      EXPECT_EQ(g.EndRect, c.End);
     }
   }
   // Rows of a vertical table: the bar takes the slot's top part and runs rightwards.
   option->SetVertical(true);
   option->SetArrowHeightRatio(50);
-  int32_t thickness = 0, inset = 0;
-  TRect rest, body, end;
-  BarGeometry(state, {10, 20, 110, 38}, 1, true, thickness, inset, rest, body, end, 2.0);
-  EXPECT_EQ(end, (TRect{10, 20, 28, 29}));
-  EXPECT_EQ(body, (TRect{28, 20, 110, 29}));
-  EXPECT_EQ(rest, (TRect{10, 29, 110, 38}));
+  const RBarGeometry g = BarGeometry(state, {10, 20, 110, 38}, 1, true, 2.0);
+  EXPECT_EQ(g.EndRect, (TRect{10, 20, 28, 29}));
+  EXPECT_EQ(g.Body, (TRect{28, 20, 110, 29}));
+  EXPECT_EQ(g.Rest, (TRect{10, 29, 110, 38}));
 }
 
 TEST(ScheduleDraws, BarEndShapesByArrowKind) {
@@ -166,18 +162,16 @@ TEST(ScheduleDraws, CaptionsAreCentredOnTheWholeRun) {
       {6, 1, 4, 300, 350},  // and one that ends after it at the last
   };
   for (const Case& c : cases) {
-    int32_t start = 0, end = 0;
-    RunExtent(state, {0, 0, 100, 350}, c.Position, line, c.DayNo, c.DayCount, start, end);
-    EXPECT_EQ(start, c.Start) << c.Position;
-    EXPECT_EQ(end, c.End) << c.Position;
+    const RBarRun run = RunExtent(state, {0, 0, 100, 350}, c.Position, line, c.DayNo, c.DayCount);
+    EXPECT_EQ(run.Start, c.Start) << c.Position;
+    EXPECT_EQ(run.End, c.End) << c.Position;
   }
-  int32_t start = 0, end = 0;
-  RunExtent(state, {0, 60, 100, 90}, 2, {{0, 10, 40, 30}}, 1, 3, start, end);  // a sub-cell: its own extent
-  EXPECT_EQ(start, 10);
-  EXPECT_EQ(end, 30);
-  RunExtent(state, {0, 60, 100, 90}, 2, {}, 1, 3, start, end);
-  EXPECT_EQ(start, 60);
-  EXPECT_EQ(end, 90);
+  RBarRun run = RunExtent(state, {0, 60, 100, 90}, 2, {{0, 10, 40, 30}}, 1, 3);  // a sub-cell: its own extent
+  EXPECT_EQ(run.Start, 10);
+  EXPECT_EQ(run.End, 30);
+  run = RunExtent(state, {0, 60, 100, 90}, 2, {}, 1, 3);
+  EXPECT_EQ(run.Start, 60);
+  EXPECT_EQ(run.End, 90);
 
   EXPECT_EQ(CaptionStart(150, 300, 50), 200);
   EXPECT_EQ(CaptionStart(0, 100, 60), 20);
