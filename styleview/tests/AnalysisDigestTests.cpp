@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/system/BlockStores.h"
 #include "platform/system/Cp932.h"
 #include "testsupport/HeldToday.h"
 #include "bench/RepeatingBooks.h"
@@ -188,9 +190,10 @@ void ExpectAllDigests(const std::string& Name, TScheduleAnalyze& A) {
 }
 
 // The digests of ExpectAllDigests with the items expanded on this thread alone and spread over three
-// threads (from the first item on): both give the recorded digests.
-void ExpectAllDigestsEitherWay(const std::string& Name, TScheduleAnalyze& A) {
-  for (const int32_t threads : {1, 3}) {
+// threads (from the first item on): both give the recorded digests. Ways may name only some of them.
+void ExpectAllDigestsEitherWay(const std::string& Name, TScheduleAnalyze& A,
+                               std::initializer_list<int32_t> Ways = {1, 3}) {
+  for (const int32_t threads : Ways) {
     SCOPED_TRACE("threads " + Num(threads));
     A.SetWorkers(threads, 1);
     ExpectAllDigests(Name, A);
@@ -206,7 +209,14 @@ TEST(AnalysisDigest, GeneratedBooksOfRepeatingItems) {
   a->Books()->SetPath(folder.SysPath() + "/");
   for (const std::string& name : RepeatingBookNames(shape)) ASSERT_TRUE(a->Books()->OpenFile(name, true, DataFileExt));
   ASSERT_EQ(a->Books()->ItemCount(), shape.BookCount * shape.ItemsPerBook);
-  ExpectAllDigestsEitherWay("generated", *a);
+  // These are the largest books of the suite. Where the stores hand out the objects (build/stores)
+  // they are expanded both ways; under the sanitizer, where each way costs half a minute, only over
+  // the threads, which runs the same expansion of each item on the workers: the one-thread way
+  // runs there on the other books of this suite.
+  if (BlockStoresInUse)
+    ExpectAllDigestsEitherWay("generated", *a);
+  else
+    ExpectAllDigestsEitherWay("generated", *a, {3});
 }
 
 // A line of the crowded books: a rank, a to-do (open or done), an advance notice and a time, each
