@@ -218,6 +218,28 @@ void WriteFileBytes(const std::filesystem::path& Path, const std::string& Bytes)
   out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
 }
 
+std::string DigestOf(std::string_view Bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : Bytes) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  std::ostringstream out;
+  out << std::hex;
+  out.width(16);
+  out.fill('0');
+  out << h;
+  return out.str();
+}
+
+std::map<std::string, std::string> ReadDigests(const std::filesystem::path& File) {
+  std::map<std::string, std::string> digests;
+  std::ifstream in(File);
+  std::string name, digest;
+  while (in >> name >> digest) digests[name] = digest;
+  return digests;
+}
+
 TOwned<TBitmap> MakeTestBitmap(int32_t Width, int32_t Height) {
   EnsureQtApp();
   TOwned<TBitmap> b(New<TBitmap>());

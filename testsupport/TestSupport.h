@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/system/DateTimes.h"
@@ -160,6 +161,11 @@ std::vector<RFolderCase> PrivateFolderCases();
 
 std::string ReadFileBytes(const std::filesystem::path& Path);
 void WriteFileBytes(const std::filesystem::path& Path, const std::string& Bytes);
+
+// 64-bit FNV-1a of Bytes, as 16 hex digits: the digests of the digest tests.
+std::string DigestOf(std::string_view Bytes);
+// The digests of a fixture file of "name digest" lines, by name; none for a missing file.
+std::map<std::string, std::string> ReadDigests(const std::filesystem::path& File);
 
 // Whether Actual is within Tolerance of Expected in each of red, green and blue: blends and
 // smoothing round their channels on their own; the message names both colours.

@@ -44,21 +44,6 @@ std::string RangeText(const std::optional<TDateRange>& R) {
   return R ? DateText(R->StartDate) + "~" + DateText(R->EndDate) : "-";
 }
 
-// 64-bit FNV-1a, printed as 16 hex digits.
-std::string Digest(const std::string& Text) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : Text) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  std::ostringstream out;
-  out << std::hex;
-  out.width(16);
-  out.fill('0');
-  out << h;
-  return out.str();
-}
-
 class TDigests {
 public:
   explicit TDigests(TScheduleAnalyze& A) : FA(A) {}
@@ -133,22 +118,15 @@ private:
   TScheduleAnalyze& FA;
 };
 
-std::map<std::string, std::string> RecordedDigests() {
-  std::map<std::string, std::string> digests;
-  std::ifstream in(std::filesystem::path(VELMORA_STYLEVIEW_TESTS_DIR) / "fixtures" / "AnalysisDigests.txt");
-  std::string name, digest;
-  while (in >> name >> digest) digests[name] = digest;
-  return digests;
-}
-
 // Compares the digest of Text with the one recorded as Name; dumps Text when asked to.
 void ExpectDigest(const std::string& Name, const std::string& Text) {
   if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP"))
     std::ofstream(std::filesystem::path(dump) / (Name + ".txt"), std::ios::binary) << Text;
-  static const std::map<std::string, std::string> recorded = RecordedDigests();
+  static const std::map<std::string, std::string> recorded =
+      ReadDigests(std::filesystem::path(VELMORA_STYLEVIEW_TESTS_DIR) / "fixtures" / "AnalysisDigests.txt");
   auto it = recorded.find(Name);
-  ASSERT_NE(it, recorded.end()) << "no digest recorded for " << Name << ": " << Digest(Text);
-  EXPECT_EQ(it->second, Digest(Text)) << Name;
+  ASSERT_NE(it, recorded.end()) << "no digest recorded for " << Name << ": " << DigestOf(Text);
+  EXPECT_EQ(it->second, DigestOf(Text)) << Name;
 }
 
 struct RTableShape {
