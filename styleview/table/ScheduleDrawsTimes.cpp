@@ -300,7 +300,8 @@ void DrawTimeAreaGround(const TScheduleDrawState& State, const RTimeArea& A, con
     TViewInfo* b = o.GetBoundaryLineInfo();
     TRect sep = vertical ? TRect{scale.Right - State.FLineWidth, scale.Top, scale.Right, scale.Bottom}
                          : TRect{scale.Left, scale.Bottom - State.FLineWidth, scale.Right, scale.Bottom};
-    if (vertical) DrawVSeparator(State.FCanvas, sep, A.Clip, b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
+    if (vertical)
+      DrawVSeparator(State.FCanvas, sep, A.Clip, b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
     else DrawHSeparator(State.FCanvas, sep, A.Clip, b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
   }
   TViewInfo* nowInfo = o.GetTimeNowInfo();
