@@ -1,9 +1,7 @@
 #include "app/main/ProgramObjects.h"
 
-#include "styleview/parts/AnalogClockDraws.h"
 #include "platform/controls/Applications.h"
 #include "app/controls/CoolTabSets.h"
-#include "styleview/parts/DigitalClockDraws.h"
 #include "foundation/drawing/Fonts.h"
 #include "foundation/view/HintWindows.h"
 #include "styleview/layout/LayoutViews.h"
@@ -27,8 +25,6 @@ void FreeProgramObjects() {
   FreeVelmoraOption();
   FreeTabWorkBitmaps();
   FreeScheduleDraws();
-  FreeDigitalClockBitmaps();
-  FreeAnalogClockBitmaps();
   FreeAppPrinter();
   FreeLayoutViewBitmaps();
   FreeHintFont();

@@ -13,37 +13,7 @@
 #include "foundation/text/Strs.h"
 #include "foundation/calendar/TimeStrs.h"
 
-TAnalogClockOption* AnalogClockOption = nullptr;
-int32_t AnalogClockRadius = 0;
-TPoint AnalogClockCenter;
-
 namespace {
-
-TBitmap* OutputBitmap = nullptr;
-TBitmap* ClipBitmap = nullptr;
-TBitmap* LargeBitmap = nullptr;
-// The page under the clock being drawn, and the last clock drawn enlarged (as it went onto the
-// page) with the page under it: a page drawn again keeps its clock while the time, the settings
-// and what lies beneath stay the same.
-TBitmap* BackBitmap = nullptr;
-TBitmap* KeptBackBitmap = nullptr;
-TBitmap* KeptOutputBitmap = nullptr;
-
-// What an enlarged clock's picture is drawn from, besides the page under it.
-struct RClockPicture {
-  std::string Settings;
-  std::string FontName;
-  TPoint Size;
-  int32_t Factor = 0;
-  bool ShowTimeText = false;
-  bool ShowSeconds = false;
-  int32_t Millisecond = 0;
-  int32_t Second = 0;
-  int32_t Minute = 0;
-  int32_t Hour = 0;
-  bool operator==(const RClockPicture&) const = default;
-};
-RClockPicture KeptPicture;
 
 constexpr double Pi = std::numbers::pi;
 
@@ -59,15 +29,17 @@ struct RSpoke {
   double Position = 0;
 };
 
+// A dial being drawn: its geometry, its settings and the hour (for 24-hour scale numbers).
 struct RDial {
   RAnalogGeometry G;
-  int32_t Hour = 0;  // for 24-hour scale numbers
+  const TAnalogClockOption* Option = nullptr;
+  int32_t Hour = 0;
 };
 
 TPoint Offset(TPoint P, double DX, double DY) { return {P.X + RoundEven(DX), P.Y + RoundEven(DY)}; }
 
 void DrawNumber(TCanvas* C, const RDial& D, const RSpoke& S, TPoint At, bool Roman, bool Outward) {
-  const TAnalogClockOption* o = AnalogClockOption;
+  const TAnalogClockOption* o = D.Option;
   int32_t n = static_cast<int32_t>(S.Position);
   if (S.HourNumbering) {
     n = static_cast<int32_t>(S.Position) / 5;
@@ -152,9 +124,11 @@ void DrawSpoke(TCanvas* C, const RDial& D, const RSpoke& S) {
   }
 }
 
-void DrawDial(TCanvas* C, const RDial& D, bool ShowTimeText, bool ShowSeconds, int32_t Millisecond, int32_t Second,
-              int32_t Minute) {
-  const TAnalogClockOption* o = AnalogClockOption;
+// The dial of D on C (the state's canvas or the enlarged work bitmap) at the state's time; the time
+// text with ShowTimeText.
+void DrawDial(TCanvas* C, const RDial& D, const TAnalogClockDrawState& State, bool ShowTimeText) {
+  const TAnalogClockOption* o = D.Option;
+  const int32_t Minute = State.FMinute, Second = State.FSecond, Millisecond = State.FMillisecond;
   const RAnalogGeometry& g = D.G;
   const double r = g.Radius;
   const TPoint c = g.Center;
@@ -225,7 +199,7 @@ void DrawDial(TCanvas* C, const RDial& D, bool ShowTimeText, bool ShowSeconds, i
     DrawSpoke(C, D, {o->GetMinSpokeStyle(), o->GetMinInfo()->GetDecorateColor(), false, r * 0.05,
                      o->GetMinWidthPercent(), o->GetMinRadiusEndPercent(), o->GetMinRadiusStartPercent(),
                      Minute + Second / 60.0});
-  if (o->GetSecInfo()->CanView() && ShowSeconds)
+  if (o->GetSecInfo()->CanView() && State.FShowSeconds)
     DrawSpoke(C, D, {o->GetSecSpokeStyle(), o->GetSecInfo()->GetDecorateColor(), false, r * 0.05,
                      o->GetSecWidthPercent(), o->GetSecRadiusEndPercent(), o->GetSecRadiusStartPercent(),
                      Second + (o->GetSmooth() ? Millisecond / 1000.0 : 0)});
@@ -237,41 +211,27 @@ void DrawDial(TCanvas* C, const RDial& D, bool ShowTimeText, bool ShowSeconds, i
   C->Pen.Style = psSolid;
 }
 
-// What the enlarged picture of the clock AnalogClockOption draws depends on: every value of its
-// settings (whether or not they come from a preset), the font of the time text while it shows,
-// the size, and the hands' time as far as the dial shows it.
-RClockPicture PictureOf(const RDial& D, bool ShowTimeText, bool ShowSeconds, int32_t Millisecond, int32_t Second,
-                        int32_t Minute) {
-  TAnalogClockOption* o = AnalogClockOption;
+// What the enlarged picture of the state's clock is drawn from (see RAnalogClockPicture).
+RAnalogClockPicture PictureOf(const TAnalogClockDrawState& State, const RDial& D) {
+  TAnalogClockOption* o = State.FOption;
   TOwned<TMemIniFile> settings(New<TMemIniFile>(std::string()));
   TAnalogClockOption::ValueTable().Write(*o, *settings, "Clock");
   for (int32_t i = 0; i < o->GetValueCount(); ++i)
     if (TViewInfo* v = o->GetViewInfo(i)) settings->WriteString("Clock", std::to_string(i), v->GetText());
-  const bool seconds = ShowSeconds && o->GetSecInfo()->CanView();
+  const bool seconds = State.FShowSeconds && o->GetSecInfo()->CanView();
   return {settings->GetText(),
-          ShowTimeText && AppFont ? AppFont->GetName() : std::string(),
+          State.FShowTimeText && AppFont ? AppFont->GetName() : std::string(),
           D.G.Size,
           D.G.Factor,
-          ShowTimeText,
+          State.FShowTimeText,
           seconds,
-          seconds && o->GetSmooth() ? Millisecond : 0,
-          seconds ? Second : 0,
-          Minute,
+          seconds && o->GetSmooth() ? State.FMillisecond : 0,
+          seconds ? State.FSecond : 0,
+          State.FMinute,
           D.Hour};
 }
 
 }  // namespace
-
-void CreateAnalogClockBitmaps() {
-  for (TBitmap** b : {&OutputBitmap, &ClipBitmap, &LargeBitmap, &BackBitmap, &KeptBackBitmap, &KeptOutputBitmap})
-    if (!*b) *b = New<TBitmap>();
-}
-
-void FreeAnalogClockBitmaps() {
-  for (TBitmap** b : {&OutputBitmap, &ClipBitmap, &LargeBitmap, &BackBitmap, &KeptBackBitmap, &KeptOutputBitmap})
-    FreeAndNil(*b);
-  KeptPicture = {};
-}
 
 RAnalogGeometry AnalogGeometry(const TRect& Rect, int32_t AntiArius) {
   RAnalogGeometry g;
@@ -299,47 +259,50 @@ std::optional<int32_t> ClockAngle(const TRect& Rect, int32_t AntiArius, TPoint P
   return ((angle % 360) + 360) % 360;
 }
 
-void DrawAnalogClock(TCanvas* Canvas, const TRect& Rect, const TRect& Dirty, bool ShowTimeText, bool ShowSeconds,
-                     int32_t Millisecond, int32_t Second, int32_t Minute, int32_t Hour) {
-  if (!AnalogClockOption || !Canvas || Rect.Width() <= 0 || Rect.Height() <= 0 || !RectsOverlap(Rect, Dirty)) return;
-  RDial d{AnalogGeometry(Rect, AnalogClockOption->GetAntiArius()), Hour};
-  AnalogClockRadius = d.G.Radius;
-  AnalogClockCenter = d.G.Center;
+void DrawAnalogClock(const TAnalogClockDrawState& State) {
+  TCanvas* canvas = State.FCanvas;
+  const TRect& rect = State.FRect;
+  const TRect& dirty = State.FDirty;
+  if (!State.FOption || !canvas || rect.Width() <= 0 || rect.Height() <= 0 || !RectsOverlap(rect, dirty)) return;
+  const RDial d{AnalogGeometry(rect, State.FOption->GetAntiArius()), State.FOption, State.FHour};
   const int32_t f = d.G.Factor;
   if (f == 1) {
-    DrawDial(Canvas, d, false, ShowSeconds, Millisecond, Second, Minute);
+    DrawDial(canvas, d, State, false);
     return;
   }
-  CreateAnalogClockBitmaps();
-  const int32_t w = Rect.Width(), h = Rect.Height();
-  const RClockPicture picture = PictureOf(d, ShowTimeText, ShowSeconds, Millisecond, Second, Minute);
-  BackBitmap->SetWorkSize(w, h);
-  BackBitmap->GetCanvas()->CopyRect({0, 0, w, h}, *Canvas, Rect);
-  BackBitmap->GetCanvas()->Release();
-  if (!(picture == KeptPicture) || !(BackBitmap->Image() == KeptBackBitmap->Image())) {
-    OutputBitmap->SetWorkSize(w, h);
-    LargeBitmap->SetWorkSize(d.G.Size.X, d.G.Size.Y);
-    TCanvas* large = LargeBitmap->GetCanvas();
+  if (!State.FBitmaps) return;
+  TAnalogClockBitmaps& b = *State.FBitmaps;
+  for (TOwned<TBitmap>* bitmap : {&b.Output, &b.Clip, &b.Large, &b.Back, &b.KeptBack, &b.KeptOutput})
+    if (!*bitmap) bitmap->reset(New<TBitmap>());
+  const int32_t w = rect.Width(), h = rect.Height();
+  const RAnalogClockPicture picture = PictureOf(State, d);
+  b.Back->SetWorkSize(w, h);
+  b.Back->GetCanvas()->CopyRect({0, 0, w, h}, *canvas, rect);
+  b.Back->GetCanvas()->Release();
+  if (!(picture == b.KeptPicture) || !(b.Back->Image() == b.KeptBack->Image())) {
+    b.Output->SetWorkSize(w, h);
+    b.Large->SetWorkSize(d.G.Size.X, d.G.Size.Y);
+    TCanvas* large = b.Large->GetCanvas();
     const TRect all{0, 0, d.G.Size.X, d.G.Size.Y};
     // The page shows through outside the dial.
-    large->Brush = {AnalogClockOption->GetBackInfo()->GetBackColor(), bsSolid};
+    large->Brush = {State.FOption->GetBackInfo()->GetBackColor(), bsSolid};
     large->FillRect(all);
-    large->CopyRect(all, *Canvas, Rect);
-    DrawDial(large, d, ShowTimeText, ShowSeconds, Millisecond, Second, Minute);
+    large->CopyRect(all, *canvas, rect);
+    DrawDial(large, d, State, State.FShowTimeText);
     large->Release();
-    ShrinkBitmap(f, LargeBitmap, OutputBitmap);
-    KeptOutputBitmap->Assign(*OutputBitmap);
-    std::swap(BackBitmap, KeptBackBitmap);
-    KeptPicture = picture;
+    ShrinkBitmap(f, b.Large.get(), b.Output.get());
+    b.KeptOutput->Assign(*b.Output);
+    std::swap(b.Back, b.KeptBack);
+    b.KeptPicture = picture;
   }
-  if (RectInside(Rect, Dirty)) {
-    Canvas->Draw(Rect.Left, Rect.Top, *KeptOutputBitmap);
+  if (RectInside(rect, dirty)) {
+    canvas->Draw(rect.Left, rect.Top, *b.KeptOutput);
     return;
   }
   TRect visible;
-  IntersectRects(Rect, Dirty, visible);
-  ClipBitmap->SetWorkSize(visible.Width(), visible.Height());
-  ClipBitmap->GetCanvas()->Draw(Rect.Left - visible.Left, Rect.Top - visible.Top, *KeptOutputBitmap);
-  ClipBitmap->GetCanvas()->Release();
-  Canvas->Draw(visible.Left, visible.Top, *ClipBitmap);
+  IntersectRects(rect, dirty, visible);
+  b.Clip->SetWorkSize(visible.Width(), visible.Height());
+  b.Clip->GetCanvas()->Draw(rect.Left - visible.Left, rect.Top - visible.Top, *b.KeptOutput);
+  b.Clip->GetCanvas()->Release();
+  canvas->Draw(visible.Left, visible.Top, *b.Clip);
 }

@@ -6,8 +6,6 @@
 #include "foundation/drawing/DrawUtils.h"
 #include "foundation/calendar/Holidays.h"
 
-TCalendarOption* DrawCalendarOption = nullptr;
-
 namespace {
 
 // Text heights shared by all months of one drawing.
@@ -79,9 +77,11 @@ private:
   bool FMoved = false;
 };
 
-void DrawMonth(TCanvas* C, const RMonthLayout& L, bool ShowYear, TDayInfos& Days, const TRect& Dirty,
+void DrawMonth(const TCalendarDrawState& State, const RMonthLayout& L, bool ShowYear, TDayInfos& Days,
                const RTextHeights& H) {
-  TCalendarOption* o = DrawCalendarOption;
+  TCanvas* C = State.FCanvas;
+  const TCalendarOption* o = State.FOption;
+  const TRect& Dirty = State.FDirty;
   THolidaySpan span(L.Year);
   const bool transparent = o->GetTransparent();
   const TColor back = o->GetBackInfo()->GetBackColor();
@@ -207,9 +207,11 @@ void FirstShownMonth(const RDate& Date, int32_t AddMonth, int32_t StartMonth, in
   if (StartMonth >= 1 && StartMonth <= 12) Month = StartMonth;
 }
 
-void DrawCalendars(TCanvas* Canvas, const TRect& Rect, const TRect& Dirty, TDayInfos& Days, int32_t& Cols,
-                   int32_t& Rows, const RDate& Date) {
-  TCalendarOption* o = DrawCalendarOption;
+void DrawCalendars(const TCalendarDrawState& State, const RDate& Date, TDayInfos& Days, int32_t& Cols, int32_t& Rows) {
+  const TCalendarOption* o = State.FOption;
+  TCanvas* Canvas = State.FCanvas;
+  const TRect& Rect = State.FRect;
+  const TRect& Dirty = State.FDirty;
   if (!o || !Canvas || !RectsOverlap(Rect, Dirty)) return;
   Days.clear();
   if (Rect.Width() <= 0 || Rect.Height() <= 0) return;
@@ -244,7 +246,7 @@ void DrawCalendars(TCanvas* Canvas, const TRect& Rect, const TRect& Dirty, TDayI
       if (row == Rows - 1) FillRectClipped(Canvas, {cellLeft, area.Bottom, cellLeft + cw, Rect.Bottom}, Dirty, back);
     }
     const bool showYear = yearShown && (o->GetAllYearVisible() || k == 0 || m.Month == 1);
-    DrawMonth(Canvas, m, showYear, Days, Dirty, heights);
+    DrawMonth(State, m, showYear, Days, heights);
   }
   TViewInfo* part = o->GetBackInfo();
   if (part->GetDecorate() > 0) {

@@ -1,6 +1,6 @@
 // Drawing of month calendars: a grid of months fitted to a rectangle, each with a title of month
-// and year, a row of weekday names and six weeks of day cells, holidays and today marked. The
-// settings come from DrawCalendarOption, which the calendar part sets before each drawing.
+// and year, a row of weekday names and six weeks of day cells, holidays and today marked. Each
+// drawing is told where it goes and with which settings by a TCalendarDrawState.
 #pragma once
 
 #include <array>
@@ -10,9 +10,6 @@
 #include "styleview/options/CalendarOptions.h"
 #include "foundation/calendar/Dates.h"
 #include "platform/painting/Graphics.h"
-
-// The settings of the calendar being drawn.
-extern TCalendarOption* DrawCalendarOption;
 
 // A day number drawn: its cell and its date, a click target.
 struct RDayInfo {
@@ -47,7 +44,15 @@ TRect MonthArea(const TRect& Rect, int32_t Cols, int32_t Rows, double Margin, in
 // replaced by StartMonth when that is 1..12.
 void FirstShownMonth(const RDate& Date, int32_t AddMonth, int32_t StartMonth, int32_t& Year, int32_t& Month);
 
-// Draws the months of Date into Rect within Dirty with DrawCalendarOption; Days gets the click
-// targets, Cols and Rows the grid. A rectangle without width or height draws nothing.
-void DrawCalendars(TCanvas* Canvas, const TRect& Rect, const TRect& Dirty, TDayInfos& Days, int32_t& Cols,
-                   int32_t& Rows, const RDate& Date);
+// Where and with what one drawing of the calendars goes: the canvas, the settings of the part, the
+// part's rectangle and the part of it to draw.
+struct TCalendarDrawState {
+  TCanvas* FCanvas = nullptr;
+  const TCalendarOption* FOption = nullptr;
+  TRect FRect;
+  TRect FDirty;
+};
+
+// Draws the months of Date; Days gets the click targets, Cols and Rows the grid. A rectangle
+// without width or height draws nothing.
+void DrawCalendars(const TCalendarDrawState& State, const RDate& Date, TDayInfos& Days, int32_t& Cols, int32_t& Rows);

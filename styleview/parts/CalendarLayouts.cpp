@@ -35,9 +35,7 @@ void TLayoutCalendar::Draw(const TRect& DirtyRect) {
   TCalendarOption* o = GetOption();
   if (!o || !FCanvas) return;
   if (!o->GetTransparent()) FillRectClipped(FCanvas, FRect, DirtyRect, o->GetBackInfo()->GetBackColor());
-  DrawCalendarOption = o;
-  DrawCalendars(FCanvas, FRect, DirtyRect, FDayInfos, FMonthCols, FMonthRows, FDate);
-  DrawCalendarOption = nullptr;
+  DrawCalendars({FCanvas, o, FRect, DirtyRect}, FDate, FDayInfos, FMonthCols, FMonthRows);
 }
 
 void TLayoutCalendar::Click() {

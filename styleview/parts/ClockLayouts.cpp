@@ -9,20 +9,6 @@ namespace {
 
 constexpr int32_t ClockInterval = 60;
 
-// Sets a drawing module's settings for one drawing and takes them away after, so that clocks of
-// one kind each draw with their own and no pointer outlives its part.
-template <class T>
-class TModuleOption {
-public:
-  TModuleOption(T*& Module, T* Option) : FModule(Module) { FModule = Option; }
-  ~TModuleOption() { FModule = nullptr; }
-  TModuleOption(const TModuleOption&) = delete;
-  TModuleOption& operator=(const TModuleOption&) = delete;
-
-private:
-  T*& FModule;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -113,10 +99,14 @@ TLayoutDigitalClock::TLayoutDigitalClock(TLayoutOptionClass OptionClass, TDataLi
 void TLayoutDigitalClock::Draw(const TRect&) {
   TDigitalClockOption* o = GetOption();
   if (!o || !ReadyToDraw()) return;
-  TModuleOption<TDigitalClockOption> module(DigitalClockOption, o);
-  DigitalClockEditing = IsEditing();
-  DrawDigitalClock(FCanvas, FRect, FHour, FMinute, FSecond);
-  DigitalClockEditing = false;
+  DrawDigitalClock({.FCanvas = FCanvas,
+                    .FOption = o,
+                    .FRect = FRect,
+                    .FBitmaps = &FBitmaps,
+                    .FEditing = IsEditing(),
+                    .FHour = FHour,
+                    .FMinute = FMinute,
+                    .FSecond = FSecond});
 }
 
 void TLayoutDigitalClock::MouseDown(TMouseButton Button, TShiftState Shift, TPoint Point) {
@@ -174,9 +164,18 @@ bool TLayoutAnalogClock::TimeChanged() const {
 void TLayoutAnalogClock::Draw(const TRect& DirtyRect) {
   TAnalogClockOption* o = GetOption();
   if (!o || !ReadyToDraw()) return;
-  TModuleOption<TAnalogClockOption> module(AnalogClockOption, o);
   const bool editing = IsEditing();
-  DrawAnalogClock(FCanvas, FRect, DirtyRect, editing, !editing, FMillisecond, FSecond, FMinute, FHour);
+  DrawAnalogClock({.FCanvas = FCanvas,
+                   .FOption = o,
+                   .FRect = FRect,
+                   .FDirty = DirtyRect,
+                   .FBitmaps = &FBitmaps,
+                   .FShowTimeText = editing,
+                   .FShowSeconds = !editing,
+                   .FHour = FHour,
+                   .FMinute = FMinute,
+                   .FSecond = FSecond,
+                   .FMillisecond = FMillisecond});
 }
 
 void TLayoutAnalogClock::MouseDown(TMouseButton Button, TShiftState Shift, TPoint Point) {

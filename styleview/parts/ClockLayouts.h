@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "styleview/options/ClockOptions.h"
+#include "styleview/parts/AnalogClockDraws.h"
+#include "styleview/parts/DigitalClockDraws.h"
 #include "platform/controls/Controls.h"
 #include "styleview/layout/Layouts.h"
 #include "platform/system/Timers.h"
@@ -72,6 +74,9 @@ public:
   void MouseDown(TMouseButton Button, TShiftState Shift, TPoint Point) override;
 
   TDigitalTimeChangeEvent OnTimeChange;
+
+private:
+  TDigitalClockBitmaps FBitmaps;
 };
 
 // The state of a hand drag: the time, whether the dragged hour is in the afternoon, whether the
@@ -114,4 +119,5 @@ private:
   bool FDragHour = false;
   bool FPM = false;
   std::optional<RHandDrag> FDrag;
+  TAnalogClockBitmaps FBitmaps;
 };

@@ -5,13 +5,7 @@
 
 #include "foundation/drawing/DrawUtils.h"
 
-TDigitalClockOption* DigitalClockOption = nullptr;
-bool DigitalClockEditing = false;
-
 namespace {
-
-TBitmap* OutputBitmap = nullptr;
-TBitmap* LargeBitmap = nullptr;
 
 // Shares of the width: AM/PM, hour, hour, colon, minute, minute, second, second.
 using TShares = std::array<double, 8>;
@@ -23,8 +17,8 @@ constexpr TShares Shares[2][2] = {
 // Digits 0..9 as segment sets (bit 0 top ... bit 6 bottom).
 constexpr uint8_t Segments[10] = {0x77, 0x24, 0x5D, 0x6D, 0x2E, 0x6B, 0x7B, 0x25, 0x7F, 0x6F};
 
-void DrawDigit(TCanvas* C, const TRect& R, int32_t Digit, bool AllDim, int32_t W, int32_t G) {
-  const TDigitalClockOption* o = DigitalClockOption;
+void DrawDigit(TCanvas* C, const TDigitalClockOption* o, const TRect& R, int32_t Digit, bool AllDim, int32_t W,
+               int32_t G) {
   const TColor lit = o->GetViewInfoView()->GetTextColor();
   const TColor dim = BlendColor(lit, o->GetBackInfo()->GetBackColor(), 0.75);
   const int32_t l = R.Left, t = R.Top, r = R.Right, b = R.Bottom;
@@ -51,15 +45,15 @@ void DrawDigit(TCanvas* C, const TRect& R, int32_t Digit, bool AllDim, int32_t W
   C->Pen.Style = psSolid;
 }
 
-void DrawColon(TCanvas* C, const TRect& R) {
-  const TColor color = DigitalClockOption->GetViewInfoView()->GetTextColor();
+void DrawColon(TCanvas* C, const TDigitalClockDrawState& S, const TRect& R) {
+  const TColor color = S.FOption->GetViewInfoView()->GetTextColor();
   C->Pen = {color, 1, psSolid};
   C->Brush = {color, bsSolid};
   const int32_t cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
   const int32_t dy = RoundEven(R.Height() * 0.17), r = RoundEven(R.Width() * 0.4);
   for (int32_t k = 0; k < 2; ++k) {
     const int32_t y = k == 0 ? cy - dy : cy + dy;
-    if (!DigitalClockEditing) {
+    if (!S.FEditing) {
       C->Ellipse(cx - r, y - r, cx + r, y + r);
       continue;
     }
@@ -70,8 +64,8 @@ void DrawColon(TCanvas* C, const TRect& R) {
   }
 }
 
-void DrawAmPm(TCanvas* C, const TRect& Area, const std::string& Text, int32_t Gap) {
-  TViewInfo* view = DigitalClockOption->GetViewInfoView();
+void DrawAmPm(TCanvas* C, const TDigitalClockOption* o, const TRect& Area, const std::string& Text, int32_t Gap) {
+  TViewInfo* view = o->GetViewInfoView();
   C->Brush.Style = bsClear;
   C->Font.Assign(*view->GetFont());
   C->Font.SetStyle({});
@@ -81,40 +75,31 @@ void DrawAmPm(TCanvas* C, const TRect& Area, const std::string& Text, int32_t Ga
   C->TextOut(Area.Left, Area.Bottom - Gap - C->TextHeight(Text), Text);
 }
 
-void DrawFace(TCanvas* C, const TRect& R, int32_t Factor, int32_t Hour, int32_t Minute, int32_t Second) {
-  const TDigitalClockOption* o = DigitalClockOption;
+// The face in R of C (the state's canvas or the enlarged work bitmap), Factor times its size.
+void DrawFace(TCanvas* C, const TDigitalClockDrawState& S, const TRect& R, int32_t Factor) {
+  const TDigitalClockOption* o = S.FOption;
   if (!o->GetTransparent()) {
     C->Brush = {o->GetBackInfo()->GetBackColor(), bsSolid};
     C->FillRect(R);
   }
   const RDigitalLayout l = DigitalLayout(R, Factor, o->GetHour24(), o->GetSecVisible());
   std::string ampm;
-  const int32_t hour = ShownHour(Hour, o->GetHour24(), ampm);
-  if (!ampm.empty()) DrawAmPm(C, l.AmPm, ampm, Factor);
+  const int32_t hour = ShownHour(S.FHour, o->GetHour24(), ampm);
+  if (!ampm.empty()) DrawAmPm(C, o, l.AmPm, ampm, Factor);
   const int32_t w = l.SegmentWidth;
-  if (o->GetDrawGray() || hour > 9) DrawDigit(C, l.Digits[0], hour / 10, hour < 10, w, Factor);
-  DrawDigit(C, l.Digits[1], hour % 10, false, w, Factor);
-  DrawDigit(C, l.Digits[2], Minute / 10, false, w, Factor);
-  DrawDigit(C, l.Digits[3], Minute % 10, false, w, Factor);
+  if (o->GetDrawGray() || hour > 9) DrawDigit(C, o, l.Digits[0], hour / 10, hour < 10, w, Factor);
+  DrawDigit(C, o, l.Digits[1], hour % 10, false, w, Factor);
+  DrawDigit(C, o, l.Digits[2], S.FMinute / 10, false, w, Factor);
+  DrawDigit(C, o, l.Digits[3], S.FMinute % 10, false, w, Factor);
   if (o->GetSecVisible()) {
     const int32_t sw = RoundEven(w * 0.7);
-    DrawDigit(C, l.Digits[4], Second / 10, false, sw, Factor);
-    DrawDigit(C, l.Digits[5], Second % 10, false, sw, Factor);
+    DrawDigit(C, o, l.Digits[4], S.FSecond / 10, false, sw, Factor);
+    DrawDigit(C, o, l.Digits[5], S.FSecond % 10, false, sw, Factor);
   }
-  DrawColon(C, l.Colon);
+  DrawColon(C, S, l.Colon);
 }
 
 }  // namespace
-
-void CreateDigitalClockBitmaps() {
-  if (!OutputBitmap) OutputBitmap = New<TBitmap>();
-  if (!LargeBitmap) LargeBitmap = New<TBitmap>();
-}
-
-void FreeDigitalClockBitmaps() {
-  FreeAndNil(OutputBitmap);
-  FreeAndNil(LargeBitmap);
-}
 
 RDigitalLayout DigitalLayout(const TRect& Rect, int32_t Inset, bool Hour24, bool SecVisible) {
   const TShares& shares = Shares[Hour24 ? 1 : 0][SecVisible ? 1 : 0];
@@ -177,27 +162,32 @@ bool DigitClick(const RDigitalLayout& Layout, TPoint Point, int32_t& Hour, int32
   return Hour != hour || Minute != minute;
 }
 
-void DrawDigitalClock(TCanvas* Canvas, const TRect& Rect, int32_t Hour, int32_t Minute, int32_t Second) {
-  const TDigitalClockOption* o = DigitalClockOption;
-  if (!o || !Canvas || Rect.Width() <= 0 || Rect.Height() <= 0) return;
+void DrawDigitalClock(const TDigitalClockDrawState& State) {
+  const TDigitalClockOption* o = State.FOption;
+  TCanvas* canvas = State.FCanvas;
+  const TRect& rect = State.FRect;
+  if (!o || !canvas || rect.Width() <= 0 || rect.Height() <= 0) return;
   const int32_t f = CheckAntiArius(o->GetAntiArius());
   if (f == 1) {
-    DrawFace(Canvas, Rect, 1, Hour, Minute, Second);
+    DrawFace(canvas, State, rect, 1);
     return;
   }
-  CreateDigitalClockBitmaps();
-  const int32_t w = Rect.Width(), h = Rect.Height();
-  OutputBitmap->SetWorkSize(w, h);
-  LargeBitmap->SetWorkSize(w * f, h * f);
-  TCanvas* large = LargeBitmap->GetCanvas();
+  if (!State.FBitmaps) return;
+  TDigitalClockBitmaps& bitmaps = *State.FBitmaps;
+  if (!bitmaps.Output) bitmaps.Output.reset(New<TBitmap>());
+  if (!bitmaps.Large) bitmaps.Large.reset(New<TBitmap>());
+  const int32_t w = rect.Width(), h = rect.Height();
+  bitmaps.Output->SetWorkSize(w, h);
+  bitmaps.Large->SetWorkSize(w * f, h * f);
+  TCanvas* large = bitmaps.Large->GetCanvas();
   const TRect all{0, 0, w * f, h * f};
   if (o->GetTransparent()) {
     large->Brush = {o->GetBackInfo()->GetBackColor(), bsSolid};
     large->FillRect(all);
-    large->CopyRect(all, *Canvas, Rect);
+    large->CopyRect(all, *canvas, rect);
   }
-  DrawFace(large, all, f, Hour, Minute, Second);
+  DrawFace(large, State, all, f);
   large->Release();
-  ShrinkBitmap(f, LargeBitmap, OutputBitmap);
-  Canvas->Draw(Rect.Left, Rect.Top, *OutputBitmap);
+  ShrinkBitmap(f, bitmaps.Large.get(), bitmaps.Output.get());
+  canvas->Draw(rect.Left, rect.Top, *bitmaps.Output);
 }

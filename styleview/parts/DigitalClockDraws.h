@@ -1,7 +1,7 @@
 // Drawing of the digital clock: seven-segment digits for hours, minutes and optional seconds, a
-// colon (arrows while a time is set by clicks) and an AM/PM text, drawn enlarged into shared work
-// bitmaps and averaged down. The settings come from DigitalClockOption, which the clock part sets
-// just before it draws.
+// colon (arrows while a time is set by clicks) and an AM/PM text, drawn enlarged into work bitmaps
+// of the clock and averaged down. Each drawing is told where it goes, with which settings and in
+// which state by a TDigitalClockDrawState.
 #pragma once
 
 #include <array>
@@ -11,13 +11,12 @@
 #include "styleview/options/ClockOptions.h"
 #include "platform/painting/Graphics.h"
 
-// The settings and the editing state of the clock being drawn.
-extern TDigitalClockOption* DigitalClockOption;
-extern bool DigitalClockEditing;
-
-// The output and the enlarged work bitmap, shared by all digital clocks; made on first use.
-void CreateDigitalClockBitmaps();
-void FreeDigitalClockBitmaps();
+// The work bitmaps of one clock's smoothed drawing, the enlarged face and the face averaged down;
+// made on first use. The clock part keeps them from one drawing to the next.
+struct TDigitalClockBitmaps {
+  TOwned<TBitmap> Large;
+  TOwned<TBitmap> Output;
+};
 
 // Where the parts of the display lie: the AM/PM area, the digits (hour tens, hour units, minute
 // tens, minute units, second tens, second units), the colon and the segment width.
@@ -40,5 +39,19 @@ int32_t ShownHour(int32_t Hour, bool Hour24, std::string& AmPm);
 // raises it, within the day. True when the hour or minute changed.
 bool DigitClick(const RDigitalLayout& Layout, TPoint Point, int32_t& Hour, int32_t& Minute);
 
-// Draws the clock in Rect.
-void DrawDigitalClock(TCanvas* Canvas, const TRect& Rect, int32_t Hour, int32_t Minute, int32_t Second);
+// Where and with what one drawing of a digital clock goes: the canvas, the settings of the part, the
+// part's rectangle, the work bitmaps of the part, whether the time is being set by clicks (arrows
+// in place of the colon) and the time shown.
+struct TDigitalClockDrawState {
+  TCanvas* FCanvas = nullptr;
+  const TDigitalClockOption* FOption = nullptr;
+  TRect FRect;
+  TDigitalClockBitmaps* FBitmaps = nullptr;
+  bool FEditing = false;
+  int32_t FHour = 0;
+  int32_t FMinute = 0;
+  int32_t FSecond = 0;
+};
+
+// Draws the clock; nothing without a canvas, settings or area, nor smoothed without work bitmaps.
+void DrawDigitalClock(const TDigitalClockDrawState& State);

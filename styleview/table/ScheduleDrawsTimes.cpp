@@ -228,154 +228,231 @@ void DrawTimeGrid(const TScheduleDrawState& State, const TRect& Rect, const TRec
   }
 }
 
-void DrawTimeArea(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back,
-                  int32_t Lane) {
-  if (!State.FCanvas || !State.FStyle) return;
+namespace {
+
+// A time area laid out: the whole area and the part of it to draw, the scale of hours beside or
+// above the grid (when it shows) and the grid the entries stand on, with the colours behind each.
+struct RTimeArea {
+  TRect Area;
+  TRect Clip;
+  TRect Scale;
+  TRect Grid;
+  bool ScaleShown = false;
+  TColor ScaleBack = clDefault;
+  TColor GridBack = clDefault;
+};
+
+// A timed entry placed in the time area: its start and end (none for a point in time), whether it
+// shows its end on the scale, whether its text wraps, the colour of its block, its text, its
+// rectangle and the extent of its text.
+struct RTimeEntry {
+  TTableItem* Entry = nullptr;
+  bool Selected = false;
+  RTime Start;
+  RTime End;
+  bool Block = false;
+  bool EndLabel = false;
+  bool Wrap = false;
+  TColor BlockColour = clDefault;
+  std::string Text;
+  TRect Rect;
+  TPoint Extent;
+};
+
+// How a timed entry's text is laid out: its view info, the writing direction of the time area,
+// the option's icon gap and its time-entry margin on every side.
+RItemTextStyle TimeEntryStyle(const TScheduleOption& O, const TTableItem* Entry, bool Wrap) {
+  const int32_t m = O.GetTimeScheduleMargin();
+  return {.ViewInfo = Entry->FViewInfo,
+          .Vertical = O.GetTimeScheduleVertical(),
+          .Wrap = Wrap,
+          .IconGap = O.GetScheduleIconMargin(),
+          .Margins = {m, m, m, m}};
+}
+
+// The scale takes the room of "00:00" (across a vertical axis, a line and a half down a level one)
+// and the grid the rest.
+RTimeArea LayTimeArea(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, TColor Back) {
   TScheduleOption& o = *State.FStyle;
   const bool vertical = AxisVertical(State);
   TViewInfo* scaleInfo = o.GetTimeScaleInfo();
   TViewInfo* timeInfo = o.GetTimeScheduleInfo();
-  const bool scaleShown = IsInfoShown(scaleInfo);
-  TRect scale = Rect, grid = Rect;
-  if (scaleShown) {
+  RTimeArea a{Rect, Clip, Rect, Rect, IsInfoShown(scaleInfo)};
+  if (a.ScaleShown) {
     State.PutViewInfo(scaleInfo, false, 0, State.FScale);
     if (vertical) {
-      scale.Right = std::min(Rect.Right, Rect.Left + State.FCanvas->TextWidth("00:00") + State.FLineWidth);
-      grid.Left = scale.Right;
+      a.Scale.Right = std::min(Rect.Right, Rect.Left + State.FCanvas->TextWidth("00:00") + State.FLineWidth);
+      a.Grid.Left = a.Scale.Right;
     } else {
-      scale.Bottom =
+      a.Scale.Bottom =
           std::min(Rect.Bottom, Rect.Top + RoundEven(State.FCanvas->TextHeight("00:00") * 1.4) + State.FLineWidth);
-      grid.Top = scale.Bottom;
+      a.Grid.Top = a.Scale.Bottom;
     }
   }
-  const TColor scaleBack = SetColorOr(scaleInfo->GetBackColor(), SetColorOr(timeInfo->GetBackColor(), Back));
-  const TColor gridBack = SetColorOr(timeInfo->GetBackColor(), Back);
-  if (!State.Measuring()) {
-    if (scaleShown) DrawTimeScale(State, scale, Clip, Date, scaleBack);
-    DrawTimeGrid(State, grid, Clip, Date, gridBack);
-    if (scaleShown) {
-      TViewInfo* b = o.GetBoundaryLineInfo();
-      TRect sep = vertical ? TRect{scale.Right - State.FLineWidth, scale.Top, scale.Right, scale.Bottom}
-                           : TRect{scale.Left, scale.Bottom - State.FLineWidth, scale.Right, scale.Bottom};
-      if (vertical)
-        DrawVSeparator(State.FCanvas, sep, Clip, b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
-      else DrawHSeparator(State.FCanvas, sep, Clip, b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
-    }
-    TViewInfo* nowInfo = o.GetTimeNowInfo();
-    const RTime now = GetNowTime();
-    const bool onAxis = HasTimeAxis(State) && now.Hour >= StartHour(State) &&
-                        (now.Hour < EndHour(State) || (now.Hour == EndHour(State) && now.Min == 0));
-    if (IsSameDate(Date, TodayDate) && State.CanDrawInfo(nowInfo) && onAxis) {
-      State.PutPen(nowInfo);
-      DrawBand(State, BandAt(State, Rect, PosOf(State, Rect, now), State.LineWidthOf(nowInfo)), Clip,
-               nowInfo->GetDecorateColor(), gridBack, nowInfo->GetDecorate());
-    }
+  a.ScaleBack = SetColorOr(scaleInfo->GetBackColor(), SetColorOr(timeInfo->GetBackColor(), Back));
+  a.GridBack = SetColorOr(timeInfo->GetBackColor(), Back);
+  return a;
+}
+
+// The scale, the grid, the line between them and, on today, the line of the current time.
+void DrawTimeAreaGround(const TScheduleDrawState& State, const RTimeArea& A, const RDate& Date) {
+  TScheduleOption& o = *State.FStyle;
+  const bool vertical = AxisVertical(State);
+  const TRect& scale = A.Scale;
+  if (A.ScaleShown) DrawTimeScale(State, scale, A.Clip, Date, A.ScaleBack);
+  DrawTimeGrid(State, A.Grid, A.Clip, Date, A.GridBack);
+  if (A.ScaleShown) {
+    TViewInfo* b = o.GetBoundaryLineInfo();
+    TRect sep = vertical ? TRect{scale.Right - State.FLineWidth, scale.Top, scale.Right, scale.Bottom}
+                         : TRect{scale.Left, scale.Bottom - State.FLineWidth, scale.Right, scale.Bottom};
+    if (vertical)
+      DrawVSeparator(State.FCanvas, sep, A.Clip, b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
+    else DrawHSeparator(State.FCanvas, sep, A.Clip, b->GetDecorateColor(), b->GetBackColor(), b->GetDecorate());
   }
-  const int32_t m = State.ScaleSize(o.GetTimeScheduleMargin());
-  const TRect margins{o.GetTimeScheduleMargin(), o.GetTimeScheduleMargin(), o.GetTimeScheduleMargin(),
-                      o.GetTimeScheduleMargin()};
+  TViewInfo* nowInfo = o.GetTimeNowInfo();
+  const RTime now = GetNowTime();
+  const bool onAxis = HasTimeAxis(State) && now.Hour >= StartHour(State) &&
+                      (now.Hour < EndHour(State) || (now.Hour == EndHour(State) && now.Min == 0));
+  if (IsSameDate(Date, TodayDate) && State.CanDrawInfo(nowInfo) && onAxis) {
+    State.PutPen(nowInfo);
+    DrawBand(State, BandAt(State, A.Area, PosOf(State, A.Area, now), State.LineWidthOf(nowInfo)), A.Clip,
+             nowInfo->GetDecorateColor(), A.GridBack, nowInfo->GetDecorate());
+  }
+}
+
+// Places a timed entry with a start time: a block from its start to its end, else its text from
+// its start on (centred on the start across the axis when written vertically), measured with the
+// entry's font. A block written vertically is filled here, before its text is measured.
+RTimeEntry PlaceTimeEntry(const TScheduleDrawState& State, const RTimeArea& A, TTableItem* Entry, bool Selected) {
+  TScheduleOption& o = *State.FStyle;
+  const bool vertical = AxisVertical(State);
   const bool writingVertical = o.GetTimeScheduleVertical();
+  const TRect& Rect = A.Area;
+  const TRect& grid = A.Grid;
+  const int32_t m = State.ScaleSize(o.GetTimeScheduleMargin());
+  TSchedulePiece* piece = Entry->FPiece;
+  RTimeEntry e{Entry, Selected, piece->StartTime(), piece->EndTime()};
+  e.Block = !IsNoTime(e.End);
+  e.Text = piece->DisplayText(!A.ScaleShown, true, -1);
+  State.PutViewInfo(o.GetTimeScheduleInfo(), false, writingVertical ? 270 : 0, State.FScale);
+  State.PutViewInfo(Entry->FViewInfo, false, writingVertical ? 270 : 0, State.FScale);
+  const int32_t th = State.FCanvas->TextHeight(e.Text);
+  const int32_t sampleH = State.FCanvas->TextHeight("00:00"), sampleW = State.FCanvas->TextWidth("00:00");
+  const int32_t s = PosOf(State, grid, e.Start);
+  e.Wrap = o.GetScheduleReturn();
+  TRect& r = e.Rect;
+  e.BlockColour = Entry->FViewInfo && IsColorSet(Entry->FViewInfo->GetBackColor()) ? Entry->FViewInfo->GetBackColor()
+                                                                                   : piece->BlockColor();
+  if (!e.Block) {
+    if (vertical && writingVertical) {
+      r = {grid.Left, s - sampleH / 2 - m, grid.Left + th + 2 * m, grid.Bottom};
+      e.Wrap = false;
+    } else if (vertical) {
+      r = {grid.Left, s - th / 2 - m, grid.Right, grid.Bottom};
+    } else if (writingVertical) {
+      r = {s - (th + 2 * m) / 2, grid.Top, s - (th + 2 * m) / 2 + th + 2 * m, grid.Bottom};
+    } else {
+      r = {s - sampleW / 2 - m, grid.Top, grid.Right, grid.Bottom};
+    }
+  } else {
+    const int32_t end = PosOf(State, grid, e.End);
+    r = vertical ? TRect{grid.Left, s, grid.Right, end} : TRect{s, grid.Top, end, grid.Bottom};
+    e.EndLabel = (vertical ? sampleH : sampleW) < (vertical ? r.Height() : r.Width()) && e.End.Hour <= EndHour(State);
+    if (writingVertical) {
+      if (!State.Measuring()) FillRectClipped(State.FCanvas, r, IntersectOf(Rect, A.Clip), e.BlockColour);
+      r.Right = std::min(r.Right, r.Left + th + 2 * m);
+      e.Wrap = false;
+    }
+  }
+  e.Extent = MeasureItemText(State, r, Rect, Entry, tkTime, e.Text, TimeEntryStyle(o, Entry, e.Wrap)).Extent;
+  if (!e.Block) {
+    if (!vertical && writingVertical) r.Left = r.Right - e.Extent.X;
+    else r.Right = r.Left + e.Extent.X;
+    r.Bottom = r.Top + e.Extent.Y;
+  }
+  return e;
+}
+
+// A measuring walk keeps where the entry and its time labels lie, for the mouse.
+void RecordTimeEntry(const TScheduleDrawState& State, const RTimeArea& A, const RTimeEntry& E) {
+  const bool writingVertical = State.FStyle->GetTimeScheduleVertical();
+  const TRect& r = E.Rect;
+  const TRect& Rect = A.Area;
+  TTableItem* entry = E.Entry;
+  if (RectsOverlap(r, A.Clip)) {
+    TRect whole = r;
+    (writingVertical ? whole.Top : whole.Left) = writingVertical ? Rect.Top : Rect.Left;
+    const bool fully = r.Left + E.Extent.X <= Rect.Right && r.Top + E.Extent.Y <= Rect.Bottom;
+    State.FPositions->AddPosition(r, whole, tkTime, siNone, entry, fully);
+  }
+  entry->FDrawnRect = IntersectOf(r, Rect);
+  entry->FTextExtent = E.Extent;
+  if (A.ScaleShown) {
+    TRect label;
+    DrawTimeLabel(State, A.Scale, A.Clip, E.Start, label, entry->FViewInfo, A.ScaleBack, E.Block ? 1 : 0);
+    if (IsRectValid(label) && !IsZeroRect(label))
+      State.FPositions->AddPosition(IntersectOf(label, A.Clip), label, 6, siNone, entry, true);
+    if (E.EndLabel) {
+      DrawTimeLabel(State, A.Scale, A.Clip, E.End, label, entry->FViewInfo, E.BlockColour, 2);
+      if (IsRectValid(label) && !IsZeroRect(label))
+        State.FPositions->AddPosition(IntersectOf(label, A.Clip), label, 7, siNone, entry, true);
+    }
+  }
+}
+
+// The entry's text on its block (or the focus colours when selected), the focus frame, and its
+// times on the scale.
+void DrawTimeEntry(const TScheduleDrawState& State, const RTimeArea& A, const RTimeEntry& E) {
+  TScheduleOption& o = *State.FStyle;
+  const TRect& Rect = A.Area;
+  const TRect& Clip = A.Clip;
+  const bool selected = E.Selected, block = E.Block;
+  TTableItem* entry = E.Entry;
+  TSchedulePiece* piece = entry->FPiece;
+  TRect r = E.Rect;
+  TColor fore = clDefault, back = clDefault;
+  if (selected) {
+    fore = o.GetScheduleFocusInfo()->GetTextColor();
+    back = o.GetScheduleFocusInfo()->GetBackColor();
+  } else if (block && piece->FItem) {
+    back = E.BlockColour;
+  }
+  const bool ownBack = entry->FViewInfo && IsColorSet(entry->FViewInfo->GetBackColor());
+  const bool transparent = !block && !selected && !ownBack && o.GetTimeScaleAntiArius() == 1;
+  RItemTextStyle look = TimeEntryStyle(o, entry, E.Wrap);
+  look.Back = back;
+  look.Fore = fore;
+  look.Transparent = transparent;
+  look.Smooth = SmoothingOf(o.GetTimeScaleAntiArius());
+  DrawItemText(State, r, IntersectOf(Rect, Clip), piece, entry->FIcons, E.Text, look);
+  if (selected) {
+    const TRect focus = IntersectOf(IntersectOf(r, Rect), Clip);
+    if (IsRectValid(focus)) State.FCanvas->DrawFocusRect(focus);
+  }
+  if (A.ScaleShown) {
+    TRect label;
+    if (E.EndLabel) DrawTimeLabel(State, A.Scale, Clip, E.End, label, entry->FViewInfo, E.BlockColour, 2);
+    if (!piece->FIsStartClipped)
+      DrawTimeLabel(State, A.Scale, Clip, E.Start, label, entry->FViewInfo,
+                    !block && !selected ? A.ScaleBack : E.BlockColour, block ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+void DrawTimeArea(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const RDate& Date, TColor Back,
+                  int32_t Lane) {
+  if (!State.FCanvas || !State.FStyle) return;
+  const RTimeArea area = LayTimeArea(State, Rect, Clip, Back);
+  if (!State.Measuring()) DrawTimeAreaGround(State, area, Date);
+  // The day's timed entries in their order, at most 101; one without a start time shows nowhere.
   for (int32_t i = 0; i <= 100; ++i) {
     bool selected = false;
     TTableItem* entry = State.FindEntry(Date, Lane, tkTime, i, selected);
     if (!entry || !entry->FPiece) break;
-    selected = selected && State.SelectionShown();
-    TSchedulePiece* piece = entry->FPiece;
-    const RTime start = piece->StartTime();
-    if (IsNoTime(start)) continue;
-    const RTime end = piece->EndTime();
-    const bool block = !IsNoTime(end);
-    const std::string text = piece->DisplayText(!scaleShown, true, -1);
-    State.PutViewInfo(timeInfo, false, writingVertical ? 270 : 0, State.FScale);
-    State.PutViewInfo(entry->FViewInfo, false, writingVertical ? 270 : 0, State.FScale);
-    const int32_t th = State.FCanvas->TextHeight(text);
-    const int32_t sampleH = State.FCanvas->TextHeight("00:00"), sampleW = State.FCanvas->TextWidth("00:00");
-    const int32_t s = PosOf(State, grid, start);
-    bool wrap = o.GetScheduleReturn();
-    TRect r;
-    TColor blockColour = entry->FViewInfo && IsColorSet(entry->FViewInfo->GetBackColor())
-                             ? entry->FViewInfo->GetBackColor()
-                             : piece->BlockColor();
-    bool endLabel = false;
-    if (!block) {
-      if (vertical && writingVertical) {
-        r = {grid.Left, s - sampleH / 2 - m, grid.Left + th + 2 * m, grid.Bottom};
-        wrap = false;
-      } else if (vertical) {
-        r = {grid.Left, s - th / 2 - m, grid.Right, grid.Bottom};
-      } else if (writingVertical) {
-        r = {s - (th + 2 * m) / 2, grid.Top, s - (th + 2 * m) / 2 + th + 2 * m, grid.Bottom};
-      } else {
-        r = {s - sampleW / 2 - m, grid.Top, grid.Right, grid.Bottom};
-      }
-    } else {
-      const int32_t e = PosOf(State, grid, end);
-      r = vertical ? TRect{grid.Left, s, grid.Right, e} : TRect{s, grid.Top, e, grid.Bottom};
-      endLabel = (vertical ? sampleH : sampleW) < (vertical ? r.Height() : r.Width()) && end.Hour <= EndHour(State);
-      if (writingVertical) {
-        if (!State.Measuring()) FillRectClipped(State.FCanvas, r, IntersectOf(Rect, Clip), blockColour);
-        r.Right = std::min(r.Right, r.Left + th + 2 * m);
-        wrap = false;
-      }
-    }
-    const RItemTextStyle style{.ViewInfo = entry->FViewInfo,
-                               .Vertical = writingVertical,
-                               .Wrap = wrap,
-                               .IconGap = o.GetScheduleIconMargin(),
-                               .Margins = margins};
-    const TPoint extent = MeasureItemText(State, r, Rect, entry, tkTime, text, style).Extent;
-    if (!block) {
-      if (!vertical && writingVertical) r.Left = r.Right - extent.X;
-      else r.Right = r.Left + extent.X;
-      r.Bottom = r.Top + extent.Y;
-    }
-    if (State.Measuring()) {
-      if (RectsOverlap(r, Clip)) {
-        TRect whole = r;
-        (writingVertical ? whole.Top : whole.Left) = writingVertical ? Rect.Top : Rect.Left;
-        const bool fully = r.Left + extent.X <= Rect.Right && r.Top + extent.Y <= Rect.Bottom;
-        State.FPositions->AddPosition(r, whole, tkTime, siNone, entry, fully);
-      }
-      entry->FDrawnRect = IntersectOf(r, Rect);
-      entry->FTextExtent = extent;
-      if (scaleShown) {
-        TRect label;
-        DrawTimeLabel(State, scale, Clip, start, label, entry->FViewInfo, scaleBack, block ? 1 : 0);
-        if (IsRectValid(label) && !IsZeroRect(label))
-          State.FPositions->AddPosition(IntersectOf(label, Clip), label, 6, siNone, entry, true);
-        if (endLabel) {
-          DrawTimeLabel(State, scale, Clip, end, label, entry->FViewInfo, blockColour, 2);
-          if (IsRectValid(label) && !IsZeroRect(label))
-            State.FPositions->AddPosition(IntersectOf(label, Clip), label, 7, siNone, entry, true);
-        }
-      }
-      continue;
-    }
-    TColor fore = clDefault, back = clDefault;
-    if (selected) {
-      fore = o.GetScheduleFocusInfo()->GetTextColor();
-      back = o.GetScheduleFocusInfo()->GetBackColor();
-    } else if (block && piece->FItem) {
-      back = blockColour;
-    }
-    const bool ownBack = entry->FViewInfo && IsColorSet(entry->FViewInfo->GetBackColor());
-    const bool transparent = !block && !selected && !ownBack && o.GetTimeScaleAntiArius() == 1;
-    RItemTextStyle look = style;
-    look.Back = back;
-    look.Fore = fore;
-    look.Transparent = transparent;
-    look.Smooth = SmoothingOf(o.GetTimeScaleAntiArius());
-    DrawItemText(State, r, IntersectOf(Rect, Clip), piece, entry->FIcons, text, look);
-    if (selected) {
-      const TRect focus = IntersectOf(IntersectOf(r, Rect), Clip);
-      if (IsRectValid(focus)) State.FCanvas->DrawFocusRect(focus);
-    }
-    if (scaleShown) {
-      TRect label;
-      if (endLabel) DrawTimeLabel(State, scale, Clip, end, label, entry->FViewInfo, blockColour, 2);
-      if (!piece->FIsStartClipped)
-        DrawTimeLabel(State, scale, Clip, start, label, entry->FViewInfo,
-                      !block && !selected ? scaleBack : blockColour, block ? 1 : 0);
-    }
+    if (IsNoTime(entry->FPiece->StartTime())) continue;
+    const RTimeEntry placed = PlaceTimeEntry(State, area, entry, selected && State.SelectionShown());
+    if (State.Measuring()) RecordTimeEntry(State, area, placed);
+    else DrawTimeEntry(State, area, placed);
   }
 }

@@ -182,11 +182,9 @@ TEST(CalendarLayout, AWidePartShowsTwoMonthsAndAnEmptyPartNone) {
   EXPECT_EQ(part->GetDayInfos().size(), 31u + 30u);
   EXPECT_NE(DayAt(part->GetDayInfos(), MakeDate(2026, 6, 30)), nullptr);
   // A rectangle without width or height.
-  DrawCalendarOption = o;
   TDayInfos days{{}};
   int32_t cols = 0, rows = 0;
-  DrawCalendars(page.View->GetCanvas(), {10, 10, 10, 200}, {0, 0, 400, 200}, days, cols, rows, TodayDate);
-  DrawCalendars(page.View->GetCanvas(), {10, 10, 300, 10}, {0, 0, 400, 200}, days, cols, rows, TodayDate);
-  DrawCalendarOption = nullptr;
+  DrawCalendars({page.View->GetCanvas(), o, {10, 10, 10, 200}, {0, 0, 400, 200}}, TodayDate, days, cols, rows);
+  DrawCalendars({page.View->GetCanvas(), o, {10, 10, 300, 10}, {0, 0, 400, 200}}, TodayDate, days, cols, rows);
   EXPECT_TRUE(days.empty());
 }

@@ -121,7 +121,6 @@ TEST(DigitalClockLayout, ClocksOfOneKindKeepTheirOwnSettings) {
   EXPECT_GT(page.Count(l1.Digits[0], dim), 20);
   EXPECT_EQ(page.Count(l1.Digits[0], clRed), 0);
   EXPECT_EQ(page.Count(l2.Digits[0], clWhite), l2.Digits[0].Width() * l2.Digits[0].Height());
-  EXPECT_EQ(DigitalClockOption, nullptr);  // no settings pointer left behind
 }
 
 // A 12-hour clock a few pixels wide still draws: the AM/PM text stops shrinking at one point.
@@ -269,13 +268,21 @@ TEST(AnalogClockDraws, TheGeometryAndTheAngleAboutTheClocksCentre) {
 TEST(AnalogClockDraws, AClockDrawnAgainIsTheClockDrawnAfresh) {
   TOwned<TAnalogClockOption> o(New<TAnalogClockOption>(nullptr));
   o->SetAntiArius(4);
-  AnalogClockOption = o.get();
+  TAnalogClockBitmaps kept;
   auto draw = [&](bool Afresh, TColor Page, int32_t Minute) {
-    if (Afresh) FreeAnalogClockBitmaps();
+    TAnalogClockBitmaps fresh;
     auto b = MakeTestBitmap(120, 100);
     b->GetCanvas()->Brush = {Page, bsSolid};
     b->GetCanvas()->FillRect({0, 0, 120, 100});
-    DrawAnalogClock(b->GetCanvas(), {10, 0, 110, 100}, {0, 0, 120, 100}, false, true, 0, 30, Minute, 10);
+    DrawAnalogClock({.FCanvas = b->GetCanvas(),
+                     .FOption = o.get(),
+                     .FRect = {10, 0, 110, 100},
+                     .FDirty = {0, 0, 120, 100},
+                     .FBitmaps = Afresh ? &fresh : &kept,
+                     .FShowSeconds = true,
+                     .FHour = 10,
+                     .FMinute = Minute,
+                     .FSecond = 30});
     std::vector<TColor> pixels;
     for (int32_t y = 0; y < 100; ++y)
       for (int32_t x = 0; x < 120; ++x) pixels.push_back(b->GetCanvas()->GetPixel(x, y));
@@ -294,8 +301,6 @@ TEST(AnalogClockDraws, AClockDrawnAgainIsTheClockDrawnAfresh) {
   o->GetHourInfo()->SetDecorateColor(clBlue);
   EXPECT_EQ(draw(false, clWhite, 20), draw(true, clWhite, 20));
   EXPECT_NE(draw(false, clWhite, 20), preset);
-  AnalogClockOption = nullptr;
-  FreeAnalogClockBitmaps();
 }
 
 // The drag steps of the hands.

@@ -244,12 +244,14 @@ TEST_F(PageDigestTurned, EveryBuiltInStyleSmoothedAndTurned) {
                                     O->SetAntiArius(4);
                                     O->SetSmooth(true);
                                   });
-                                  ForEachOption<TDigitalClockOption>(S, [](TDigitalClockOption* O) { O->SetAntiArius(2); });
+                                  ForEachOption<TDigitalClockOption>(S,
+                                                                     [](TDigitalClockOption* O) { O->SetAntiArius(2); });
                                 });
                               }},
                              {"turned", [](PageDigest& T) {
                                 T.EditStyle([](TScheduleStyle* S) {
-                                  ForEachOption<TTextOption>(S, [](TTextOption* O) { O->SetVertical(!O->GetVertical()); });
+                                  ForEachOption<TTextOption>(S,
+                                                             [](TTextOption* O) { O->SetVertical(!O->GetVertical()); });
                                   ForEachOption<TScheduleOption>(S, [](TScheduleOption* O) {
                                     O->SetScheduleVertical(!O->GetScheduleVertical());
                                     O->SetTimeScheduleVertical(!O->GetTimeScheduleVertical());

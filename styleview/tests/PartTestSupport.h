@@ -70,8 +70,6 @@ struct TPartPage {
   ~TPartPage() {
     Host.reset();
     FreeLayoutViewBitmaps();
-    FreeDigitalClockBitmaps();
-    FreeAnalogClockBitmaps();
   }
   TPartStyle* Style() const { return dynamic_cast<TPartStyle*>(View->GetStyle()); }
   // A part of Kind at Rect (percent of the page) in the style; Build makes the page's parts.
