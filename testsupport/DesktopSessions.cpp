@@ -220,6 +220,7 @@ std::optional<TDesktopWindow> TDesktopSession::Describe(unsigned long Id) {
     if (w.Type.rfind(prefix, 0) == 0) w.Type = w.Type.substr(prefix.size());
     std::transform(w.Type.begin(), w.Type.end(), w.Type.begin(), [](unsigned char c) { return std::tolower(c); });
   }
+  w.Framed = Property<unsigned long>(d, Id, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4;
   const std::vector<unsigned long> pid = Property<unsigned long>(d, Id, "_NET_WM_PID", XA_CARDINAL);
   if (!pid.empty()) w.Pid = static_cast<int64_t>(pid.front());
   return w;

@@ -29,6 +29,8 @@ struct TDesktopWindow {
   std::string Type;
   int64_t Pid = 0;
   bool OverrideRedirect = false;
+  // Whether the window manager has put its frame round the window (it named the frame's extents).
+  bool Framed = false;
 };
 
 class TDesktopSession {

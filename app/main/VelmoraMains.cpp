@@ -584,9 +584,16 @@ void TVelmoraMain::DoMove() {
   FollowTodayBalloon();
 }
 
+void TVelmoraMain::DoOnScreen() {
+  TForm::DoOnScreen();
+  // The greeting of the first show waits for the desktop to place the window (it puts its frame
+  // round a new window after the window showed, seconds later on a busy machine): shown before,
+  // it would point beside today's cell and jump there when the frame came.
+  if (FSchedule) FSchedule->View()->ShowHeldTodayBalloon();
+}
+
 void TVelmoraMain::FollowTodayBalloon() {
-  // The desktop places a new window (puts its frame around it) after it showed, later on a slow
-  // machine: a balloon shown meanwhile would point beside today's cell.
+  // The window moved or changed its size while the greeting showed.
   if (FSchedule && FSchedule->View()->TodayBalloonShown()) FSchedule->ShowTodayBalloon();
 }
 

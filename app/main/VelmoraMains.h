@@ -215,6 +215,7 @@ protected:
   void DoShow() override;
   void DoActivate() override;
   void DoMove() override;
+  void DoOnScreen() override;
   void Resize() override;
 
 private:

@@ -17,6 +17,7 @@
 #include <functional>
 #include <sstream>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,12 @@ constexpr int32_t StartTimeoutMs = 60000;
 // The shared desktop's screen.
 constexpr int32_t ScreenWidth = 1280;
 constexpr int32_t ScreenHeight = 900;
+
+// A place on the screen in words: "(left,top)-(right,bottom)".
+std::string Place(const TRect& R) {
+  return "(" + std::to_string(R.Left) + "," + std::to_string(R.Top) + ")-(" + std::to_string(R.Right) + "," +
+         std::to_string(R.Bottom) + ")";
+}
 
 class DesktopCheck : public testing::Test {
 protected:
@@ -73,6 +80,7 @@ protected:
     const std::optional<TDesktopWindow> main = FDesktop->WaitForWindow(
         FPid,
         [&](const TDesktopWindow& W) {
+          Note(W);
           return W.Id != dialog->Id && W.Title == "Velmora" && W.Type == "normal" && !W.OverrideRedirect;
         },
         StartTimeoutMs);
@@ -171,18 +179,38 @@ protected:
 
   // The program's topmost window other than the main window.
   std::optional<TDesktopWindow> WaitForPopup(int32_t TimeoutMs = 10000) {
-    return FDesktop->WaitForWindow(FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id; }, TimeoutMs);
+    return FDesktop->WaitForWindow(
+        FPid,
+        [&](const TDesktopWindow& W) {
+          Note(W);
+          return W.Id != FMain.Id;
+        },
+        TimeoutMs);
   }
 
-  // The window Id once its place has stayed for half a second (a balloon moves when the window it
-  // points into moves just after it showed), or nothing when it went meanwhile.
+  // Notes where W is now, among the places it took as the waits saw them.
+  void Note(const TDesktopWindow& W) {
+    std::vector<TRect>& places = FPlaces[W.Id];
+    if (places.empty() || !(places.back() == W.Rect)) places.push_back(W.Rect);
+  }
+
+  // The places the window Id took, in their order, in words.
+  std::string Places(unsigned long Id) {
+    std::string words;
+    for (const TRect& r : FPlaces[Id]) words += (words.empty() ? "" : ", ") + Place(r);
+    return words;
+  }
+
+  // The window Id once its place has stayed for half a second, or nothing when it went meanwhile.
   std::optional<TDesktopWindow> Settled(unsigned long Id) {
     std::optional<TDesktopWindow> last = FDesktop->Find(Id);
+    if (last) Note(*last);
     QElapsedTimer quiet;
     quiet.start();
     TDesktopSession::WaitUntil(
         [&] {
           const std::optional<TDesktopWindow> now = FDesktop->Find(Id);
+          if (now) Note(*now);
           if (!now || !last || !(now->Rect == last->Rect)) {
             last = now;
             quiet.restart();
@@ -256,21 +284,37 @@ protected:
   int64_t FPid = 0;
   TDesktopWindow FMain;
   std::optional<TDesktopWindow> FTodayBalloon;
+  // Where each window of the program was seen, by window.
+  std::map<unsigned long, std::vector<TRect>> FPlaces;
 };
 
-// At the first start the window shows at 800 x 600, and the today balloon over it, at the place the
-// today button's greeting takes. The main menu shows its entries, from the Applications key and
-// from the menu button, and so do the dialogs opened from it, the sidebars and the item edit
-// sidebar's date dialog.
+// At the first start the window shows at 800 x 600, and the today balloon over it, once, at the
+// place the today button's greeting takes. The main menu shows its entries, from the Applications
+// key and from the menu button, and so do the dialogs opened from it, the sidebars and the item
+// edit sidebar's date dialog.
 TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   EXPECT_EQ(FMain.Rect.Width(), 800);
   EXPECT_EQ(FMain.Rect.Height(), 600);
   // The today balloon of the first show: a shaped hint window over the page, for a few seconds.
   ASSERT_TRUE(FTodayBalloon) << "no today balloon";
+  // Places are compared once the window manager has framed the main window (later on a busy
+  // machine) and the window stays where the frame put it.
+  TDesktopSession::WaitUntil(
+      [&] {
+        const std::optional<TDesktopWindow> w = FDesktop->Find(FMain.Id);
+        return w && w->Framed;
+      },
+      StartTimeoutMs);
+  const std::optional<TDesktopWindow> main = Settled(FMain.Id);
+  ASSERT_TRUE(main) << "the main window went";
+  ASSERT_TRUE(main->Framed) << "the window manager put no frame round the main window";
+  FMain = *main;
   const std::optional<TDesktopWindow> balloon = Settled(FTodayBalloon->Id);
   ASSERT_TRUE(balloon) << "the today balloon went at once";
   EXPECT_TRUE(balloon->OverrideRedirect);
+  // It showed where it stays: not first where the window was before the frame came round it.
+  EXPECT_EQ(Places(balloon->Id), Place(balloon->Rect)) << "the today balloon moved after it showed";
   ExpectShown(*balloon, "today-balloon");
 
   SettledBars("main-first");
@@ -282,7 +326,7 @@ TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
   ASSERT_TRUE(again) << "no today balloon from the today button";
   again = Settled(again->Id);
   ASSERT_TRUE(again) << "the today button's balloon went at once";
-  EXPECT_EQ(again->Rect, balloon->Rect) << "the first balloon's place differs from the today button's";
+  EXPECT_EQ(Place(again->Rect), Place(balloon->Rect)) << "the first balloon's place differs from the today button's";
   WaitForPopupsGone();
 
   // The Applications key opens the main menu where the window has the focus.

@@ -987,10 +987,12 @@ TPoint TodayOnScreen(TVelmoraMain* Main) {
   return Main->GetSchedule()->View()->ClientToScreen(p);
 }
 
-// The today balloon of the first show keeps pointing at today's cell when the desktop moves the
-// window after it showed (it adds the frame, later on a slow machine), and it outlives a
-// deactivation that comes before the window first has the focus (the desktop's late word that the
-// first start's dialog lost it); once the window has had the focus, a deactivation closes it.
+// The today balloon of the first show keeps pointing at today's cell when the window moves, and
+// it outlives a deactivation that comes before the window first has the focus (the desktop's late
+// word that the first start's dialog lost it); once the window has had the focus, a deactivation
+// closes it. The greeting of the first show waits until the window is on the screen (the desktop
+// puts its frame round a new window after it showed, seconds later on a busy machine): it shows
+// once, at today's cell where the window came to be, unless the balloon was closed meanwhile.
 TEST_F(MainWindowTest, TheTodayBalloonFollowsTheWindowAndOutlivesADeactivationBeforeItsFocus) {
   PrepareData({"a.vld"}, "StartStyleName=2Monthly\r\n");
   TVelmoraMain* m = Open();
@@ -1008,21 +1010,44 @@ TEST_F(MainWindowTest, TheTodayBalloonFollowsTheWindowAndOutlivesADeactivationBe
   EXPECT_EQ(BalloonTip(), TodayOnScreen(m));
   Close();
 
-  // A window that has not had the focus yet.
-  m = Open();
-  m->Show();
-  ASSERT_FALSE(m->Handle()->isActiveWindow()) << "the desktop's activation has not come in yet";
-  m->GetSchedule()->ShowTodayBalloon();
-  ASSERT_NE(BalloonForm, nullptr);
-  NotifyApplicationDeactivated();
-  EXPECT_NE(BalloonForm, nullptr);
-  m->Handle()->activateWindow();
-  Application->ProcessMessages();
-  ASSERT_TRUE(m->Handle()->isActiveWindow());
-  ASSERT_NE(BalloonForm, nullptr);
-  NotifyApplicationDeactivated();
-  EXPECT_EQ(BalloonForm, nullptr);
-  Close();
+  // A window shown, its first show's work done, but neither on the screen nor focused yet: what
+  // comes before the desktop has placed it.
+  const struct {
+    const char* Name;
+    std::function<void(TVelmoraMain*)> Meanwhile;
+    bool Greets;
+  } cases[] = {
+      {"the late word that the first start's dialog lost the focus", [](TVelmoraMain*) { NotifyApplicationDeactivated(); },
+       true},
+      {"the balloon closed (the menu button pressed, a sidebar opened)",
+       [](TVelmoraMain* M) { M->GetSchedule()->CloseBalloon(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    m = Open();
+    m->Show();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(m->GetFirstShowDone());
+    ASSERT_FALSE(m->OnScreen()) << "the desktop has not placed the window yet";
+    ASSERT_FALSE(m->Handle()->isActiveWindow()) << "the desktop's activation has not come in yet";
+    EXPECT_EQ(BalloonForm, nullptr) << "a greeting before the window is on the screen";
+    c.Meanwhile(m);
+    Application->ProcessMessages();
+    ASSERT_TRUE(m->OnScreen());
+    ASSERT_EQ(BalloonForm != nullptr, c.Greets);
+    if (!c.Greets) {
+      Close();
+      continue;
+    }
+    EXPECT_EQ(BalloonTip(), TodayOnScreen(m));
+    m->Handle()->activateWindow();
+    Application->ProcessMessages();
+    ASSERT_TRUE(m->Handle()->isActiveWindow());
+    ASSERT_NE(BalloonForm, nullptr);
+    NotifyApplicationDeactivated();
+    EXPECT_EQ(BalloonForm, nullptr);
+    Close();
+  }
 }
 
 TEST_F(MainWindowTest, TheDateEditAndTheViewFollowEachOther) {

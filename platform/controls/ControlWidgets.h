@@ -29,6 +29,8 @@ protected:
   void moveEvent(QMoveEvent* E) override;
   void resizeEvent(QResizeEvent* E) override;
   void showEvent(QShowEvent* E) override;
+  // Hears the exposure of the window's desktop window (the widget itself is not told).
+  bool eventFilter(QObject* Watched, QEvent* E) override;
   void closeEvent(QCloseEvent* E) override;
   void mousePressEvent(QMouseEvent* E) override;
   void mouseDoubleClickEvent(QMouseEvent* E) override;
@@ -61,4 +63,6 @@ private:
   bool FClicked = false;
   bool FInWindowMoved = false;
   bool FWindowMovedAgain = false;
+  // Whether the window is on the screen, as its last exposure said.
+  bool FOnScreen = false;
 };

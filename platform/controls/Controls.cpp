@@ -23,6 +23,7 @@
 #include <QThread>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 
@@ -385,7 +386,24 @@ void TControlWidget::WindowMoved() {
 }
 
 void TControlWidget::showEvent(QShowEvent* E) {
+  // The desktop window exists from the first show on; filtering it twice would tell twice.
+  if (isWindow() && windowHandle()) {
+    windowHandle()->removeEventFilter(this);
+    windowHandle()->installEventFilter(this);
+  }
   if (FControl && !E->spontaneous()) FControl->DoShow();
+}
+
+bool TControlWidget::eventFilter(QObject* Watched, QEvent* E) {
+  if (E->type() == QEvent::Expose && Watched == windowHandle()) {
+    // Exposures come for every repaint the desktop asks for; the window came onto the screen at
+    // the first that finds it exposed.
+    const bool exposed = windowHandle()->isExposed();
+    const bool came = exposed && !FOnScreen;
+    FOnScreen = exposed;
+    if (came && FControl) FControl->DoOnScreen();
+  }
+  return QWidget::eventFilter(Watched, E);
 }
 
 void TControlWidget::closeEvent(QCloseEvent* E) {
@@ -716,6 +734,13 @@ void TControl::TakeParentFont(const TFont& ParentFont) {
 void TControl::SetCursor(TCursor Value) {
   FCursor = Value;
   if (FHandle) FHandle->setCursor(QtCursorOf(Value));
+}
+
+bool TControl::OnScreen() const {
+  const QWidget* widget = FHandle;
+  for (const TControl* c = this; !widget && c->FParent; c = c->FParent) widget = c->FParent->FHandle;
+  const QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
+  return window && window->isExposed() && Showing();
 }
 
 bool TControl::Showing() const {

@@ -219,6 +219,10 @@ public:
   bool GetParentFont() const { return FParentFont; }
   // Whether the control and all its parents are visible and the top one is shown.
   bool Showing() const;
+  // Whether the control's window has come onto the screen: the desktop has mapped it, and a frame
+  // it puts round a new window is there by then, so that ClientToScreen gives the place a person
+  // sees. A window shown by the program comes there later, on a busy desktop by seconds.
+  bool OnScreen() const;
 
   // The canvas on the control's backing image (made on first use at the control's size).
   virtual TCanvas* GetCanvas();
@@ -424,6 +428,9 @@ protected:
   // The window's client area moved on the desktop, also where the window's own place stayed (the
   // desktop put its frame around a new window).
   virtual void DoMove() {}
+  // The window came onto the screen (see OnScreen): after it was shown, and again after it was
+  // hidden or minimised and came back.
+  virtual void DoOnScreen() {}
   // Keeps the anchored children in place, then fires OnResize.
   void Resize() override;
   void FontChanged() override;

@@ -164,6 +164,41 @@ TEST(FormsTest, AWindowIsPaintedOnlyOnceItIsLaidOutForItsNewSize) {
   EXPECT_EQ(bar->GetBoundsRect(), Bounds(0, 380, 500, 20));
 }
 
+// A shown window comes onto the screen later, once the desktop has mapped it: the form hears of
+// it once a time it comes there, after its show and after it was hidden and shown again, and
+// not for the exposures that only ask it to paint.
+TEST(FormsTest, AFormHearsWhenItComesOntoTheScreen) {
+  EnsureQtApp();
+  struct TPlacedForm : TForm {
+    std::vector<bool> Heard;
+    TCustomControl* Page = nullptr;
+    void DoOnScreen() override { Heard.push_back(Page->OnScreen()); }
+  };
+  TOwned<TPlacedForm> form(New<TPlacedForm>());
+  form->SetBounds(0, 0, 300, 200);
+  form->Page = New<TCustomControl>(form.get());
+  form->Page->SetParent(form.get());
+  form->Page->SetAlign(alClient);
+  TPaintBox* box = New<TPaintBox>(form.get());
+  box->SetParent(form->Page);
+  EXPECT_FALSE(box->OnScreen());
+  form->Show();
+  EXPECT_FALSE(form->OnScreen()) << "before the desktop mapped it";
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(box->OnScreen());
+  EXPECT_EQ(form->Heard, (std::vector<bool>{true}));
+  form->Page->Repaint();
+  form->Handle()->update();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->Heard.size(), 1u);
+  form->Hide();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->OnScreen());
+  form->Show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->Heard, (std::vector<bool>{true, true}));
+}
+
 TEST(FormsTest, ControlsTakeTheFormsFontUntilTheyHaveTheirOwn) {
   EnsureQtApp();
   TTestForm t(true);

@@ -1,5 +1,5 @@
 // The analysis kept current through a long session of changes gives what a fresh analysis of the
-// same books gives: a randomised session of fixed seeds (additions, deletions, edits, moves to
+// same books gives: randomised sessions of fixed seeds (additions, deletions, edits, moves to
 // another book, undo and redo, books closed and opened again, style switches and page steps)
 // compared piece by piece with a fresh analysis, run with its own holiday calendar as a new start
 // of the program would, every few dozen steps and after the last.
@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/system/BlockStores.h"
 #include "platform/system/Cp932.h"
 #include "foundation/model/DataListUndos.h"
 #include "testsupport/HeldToday.h"
@@ -167,7 +168,29 @@ std::string RandomLine(std::mt19937& R) {
   }
 }
 
-class AnalysisSessionTest : public testing::Test {
+// One random session: its seed, its length in steps, and the threads over which the kept analysis
+// spreads its whole rebuilds (the fresh one never does).
+struct RSession {
+  uint32_t Seed;
+  int Steps;
+  int32_t Threads;
+};
+
+// The sessions, each a case of its own, half of them with the rebuilds spread over threads. Where
+// the block stores hand out the objects, as in the program people run, a freed piece's slot is
+// soon taken again and a fault shows as a kept analysis that differs from a fresh one: there the
+// sessions are long. Under the sanitizer every object comes from the heap and any use of a freed
+// one is reported at once, and every step costs many times more: there twice the seeds run half
+// as long, as many steps in all, so that no case comes near the watch's limit on a busy machine.
+std::vector<RSession> Sessions() {
+  const uint32_t seeds = BlockStoresInUse ? 4 : 8;
+  std::vector<RSession> sessions;
+  for (uint32_t seed = 1; seed <= seeds; ++seed)
+    sessions.push_back({seed, static_cast<int>(2000 / seeds), seed % 2 == 0 ? 3 : 1});
+  return sessions;
+}
+
+class AnalysisSessionTest : public testing::TestWithParam<RSession> {
 protected:
   AnalysisSessionTest() : Today(RDate{2026, 5, 1}) {}
   ~AnalysisSessionTest() override {
@@ -325,11 +348,12 @@ protected:
 
 }  // namespace
 
-TEST_F(AnalysisSessionTest, TheKeptAnalysisEqualsAFreshOneThroughoutARandomSession) {
-  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
-    SCOPED_TRACE("seed " + IntToStr(seed));
-    // Half of the sessions spread the kept analysis's rebuilds over threads; the fresh one never.
-    RunSession(seed, 500, seed % 2 == 0 ? 3 : 1);
-    if (HasFailure()) return;
-  }
+TEST_P(AnalysisSessionTest, TheKeptAnalysisEqualsAFreshOneThroughoutARandomSession) {
+  RunSession(GetParam().Seed, GetParam().Steps, GetParam().Threads);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, AnalysisSessionTest, testing::ValuesIn(Sessions()),
+                         [](const testing::TestParamInfo<RSession>& Info) {
+                           return "Seed" + std::to_string(Info.param.Seed) + "Of" + std::to_string(Info.param.Steps) +
+                                  "Steps";
+                         });

@@ -13,6 +13,9 @@ struct TScheduleWindow {
     Window.reset(New<TWinControl>(nullptr));
     Window->SetBounds(0, 0, 900, 700);
     Window->Show();
+    // On the screen, as a window a person uses is: the desktop's late placing of it moves no
+    // point a case took from it.
+    ProcessMessages();
     Control = New<TSchedule>(Window.get());
     Control->SetParent(Window.get());
     Control->SetBounds(0, 0, 900, 700);

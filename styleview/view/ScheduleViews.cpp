@@ -190,10 +190,15 @@ void TScheduleView::SetImeOpen(bool Value) {
 }
 
 void TScheduleView::ShowTodayBalloon() {
+  FTodayBalloonHeld = false;
   // A page that is not on the screen (a hidden window of the resident mode) has no cell to point at.
   if (!FScheduleLayout || GetStyle()->GetPaperVisible() || !Showing()) return;
   const TScheduleOption* o = FScheduleLayout->GetOption();
   if (o && o->GetCycle() * o->GetTerm() == 1) return;
+  if (!OnScreen()) {
+    FTodayBalloonHeld = true;
+    return;
+  }
   TPoint p;
   FScheduleLayout->GetTodayPoint(p);
   p = ClientToScreen(p);
@@ -202,7 +207,14 @@ void TScheduleView::ShowTodayBalloon() {
 
 bool TScheduleView::TodayBalloonShown() const { return BalloonForm && BalloonForm->GetText() == TodayBalloonText(); }
 
-void TScheduleView::CloseTodayBalloon() { CloseBalloon(); }
+void TScheduleView::ShowHeldTodayBalloon() {
+  if (FTodayBalloonHeld) ShowTodayBalloon();
+}
+
+void TScheduleView::CloseTodayBalloon() {
+  FTodayBalloonHeld = false;
+  CloseBalloon();
+}
 
 std::string TScheduleView::GetDatePicture() {
   const std::string folder = GetImagePath();

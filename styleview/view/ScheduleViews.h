@@ -123,8 +123,11 @@ public:
   TPopupMenu* GetItemPopupMenu() const { return FItemPopupMenu; }
   void SetItemPopupMenu(TPopupMenu* Menu) { FItemPopupMenu = Menu; }
 
-  // The greeting at today's cell.
+  // The greeting at today's cell. While the window has not come onto the screen yet (see
+  // TControl::OnScreen) the greeting is held: it would point beside the cell once the desktop put
+  // its frame round the window. ShowHeldTodayBalloon shows a held greeting; a close drops it.
   void ShowTodayBalloon();
+  void ShowHeldTodayBalloon();
   void CloseTodayBalloon();
   // Whether the balloon shown is the greeting.
   bool TodayBalloonShown() const;
@@ -222,6 +225,7 @@ private:
   bool FClockDragging = false;
   bool FDigitalEditing = false;
   bool FDateChanging = false;
+  bool FTodayBalloonHeld = false;
   bool FLeftClickCursorShow = true;
   // The titles of the open books for the drawing of the tables.
   TOwned<TStringList> FBookTitles;
