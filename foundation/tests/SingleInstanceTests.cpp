@@ -14,7 +14,9 @@
 #include <QProcess>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -431,4 +433,42 @@ TEST_F(SingleInstanceTest, AShortFolderTakenByAnotherUserStillHandsOver) {
     EXPECT_EQ(Received.size(), 2u);
     Receiver.reset();
   }
+}
+
+// A handling that throws still answers its start (the exception goes on to the application, which
+// shows it), and the message after it is handled and answered.
+TEST_F(SingleInstanceTest, AHandlingThatThrowsStillAnswersItsStart) {
+  StartReceiver();
+  int thrown = 0;
+  Receiver->OnCopyData = [this](const TCopyDataMessage& M) {
+    Received.push_back(M);
+    if (Received.size() == 1) throw std::runtime_error("the handling failed");
+  };
+  const std::string path = InstanceSocketPath("TVelmoraMain");
+  std::vector<int> clients;
+  for (const char* sent : {"/P\r\n", "/R\r\n"}) {
+    const std::string message = CopyDataBytes(sent);
+    clients.push_back(ConnectLocalSocket(path, false));
+    ASSERT_GE(clients.back(), 0);
+    ASSERT_EQ(send(clients.back(), message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t>(message.size()));
+  }
+  std::vector<int> answers(clients.size(), -1);
+  const auto answered = [&] {
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      char byte = 0;
+      if (answers[i] < 0) answers[i] = recv(clients[i], &byte, 1, MSG_DONTWAIT) == 1 ? byte : answers[i];
+    }
+    return std::find(answers.begin(), answers.end(), -1) == answers.end();
+  };
+  for (QDeadlineTimer deadline(60000); !answered() && !deadline.hasExpired();) {
+    try {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } catch (const std::runtime_error&) {
+      ++thrown;
+    }
+  }
+  EXPECT_EQ(thrown, 1);
+  EXPECT_EQ(Received.size(), 2u);
+  EXPECT_EQ(answers, std::vector<int>(2, 1));
+  for (int fd : clients) close(fd);
 }
