@@ -693,6 +693,31 @@ TEST_F(MainWindowTest, EveryLaterDataFolderStartShowsItsDialogHoweverTheOnesBefo
   Close();
 }
 
+// Where no place for the socket of later starts can be made (the runtime folder's path too long
+// and no short folder to be had), the first start says so once, naming the place it tried and that
+// later starts cannot reach it, and runs.
+TEST_F(MainWindowTest, AFirstStartThatCannotListenNamesThePlaceItTried) {
+  TTempDir runtime;
+  const fs::path deep = runtime.Path() / std::string(150, 'r');
+  fs::create_directories(deep);
+  fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
+  const TEnvVar runtimeVar("XDG_RUNTIME_DIR", deep.string());
+  // The short folders' place is a file: no folder can be made in it.
+  WriteFileBytes(runtime.Path() / "s", "");
+  SetShortSocketFolderOverride((runtime.Path() / "s").string());
+  PrepareData({"a.vld"});
+  RecordFilesMessages();
+  Open();
+  const std::vector<std::string> messages = TakeFilesMessages();
+  OnFilesMessage = nullptr;
+  SetShortSocketFolderOverride("");
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string tried = (runtime.Path() / "s" / ("velmora-" + std::to_string(geteuid()))).string();
+  EXPECT_NE(messages[0].find("\"" + tried + "\""), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("このプログラムに届きません"), std::string::npos) << messages[0];
+  EXPECT_EQ(OpenBooks(), "a.vld");
+}
+
 TEST_F(MainWindowTest, ReloadBooksClosesTheNamedBooksBackwardsAndOpensThemInOrder) {
   PrepareData({"a.vld", "b.vld", "c.vld"});
   WriteBook("d.vld", "=?/?/? \"本\"\r\n");
