@@ -174,6 +174,12 @@ protected:
     return FDesktop->WaitForWindow(FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id; }, TimeoutMs);
   }
 
+  // The program's topmost window other than the main window that the window manager manages.
+  std::optional<TDesktopWindow> WaitForDialog() {
+    return FDesktop->WaitForWindow(
+        FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id && !W.OverrideRedirect; }, StartTimeoutMs);
+  }
+
   // The window Id once its place has stayed for half a second (a balloon moves when the window it
   // points into moves just after it showed), or nothing when it went meanwhile.
   std::optional<TDesktopWindow> Settled(unsigned long Id) {
@@ -481,10 +487,7 @@ TEST_F(DesktopCheck, AKilledLaterStartLeavesTheWaitingOneItsAnswerAndTheProgramI
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   if (IsSkipped()) return;
   WaitForPopupsGone();
-  const auto dialogShown = [&] {
-    return FDesktop->WaitForWindow(
-        FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id && !W.OverrideRedirect; }, StartTimeoutMs);
-  };
+  const auto dialogShown = [this] { return WaitForDialog(); };
   const std::unique_ptr<QProcess> waiting = Start({"/P"});
   std::optional<TDesktopWindow> dialog = dialogShown();
   ASSERT_TRUE(dialog) << "no data folder dialog";
@@ -522,10 +525,7 @@ TEST_F(DesktopCheck, ADataFolderDialogShowsWhileAnEscHeldFromBeforeRepeats) {
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   if (IsSkipped()) return;
   WaitForPopupsGone();
-  const auto dialogShown = [&] {
-    return FDesktop->WaitForWindow(
-        FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id && !W.OverrideRedirect; }, StartTimeoutMs);
-  };
+  const auto dialogShown = [this] { return WaitForDialog(); };
   // However the case ends, the key comes up: the desktop serves the cases after it.
   const struct TKeyUp {
     TDesktopSession* Desktop;
