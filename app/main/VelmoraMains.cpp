@@ -247,7 +247,10 @@ void TVelmoraMain::FormCreate() {
   // start, and the others are kept until the window is made.
   FReceiver = std::make_unique<TCopyDataReceiver>(MainWindowClassName);
   FReceiver->OnCopyData = [this](const TCopyDataMessage& Message) { CopyDataReceived(Message); };
-  if (!FReceiver->Listen()) ShowFilesMessage("後から起動したプログラムの指示を受け取るためのソケットを用意できません。");
+  if (!FReceiver->Listen())
+    ShowFilesMessage("後から起動したプログラムの指示を受け取るためのソケットを \"" + FReceiver->GetPlace() +
+                     "\" に用意できません。\r\n\r\nこのプログラムは使えますが、後から起動したもの（「Velmora /R」"
+                     "「Velmora /P」「Velmora /Q」やダウンロードの後の読み直しなど）はこのプログラムに届きません。");
   FSettingsFolder = VelmoraOption->GetSettingsFolder();
   ForceDirectories(FSettingsFolder);
   VelmoraOption->LoadFromFile(FSettingsFolder + "Velmora.ini", "");

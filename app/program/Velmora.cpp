@@ -16,8 +16,11 @@ int main() {
     // start that cannot hand over its arguments) shows in the error box.
     ShowFilesMessagesInErrorBox();
     CreateProgramObjects();
-    TInstanceHandle instance = CheckSingleInstance(MainWindowClassName, true, true, "");
+    bool failed = false;
+    TInstanceHandle instance = CheckSingleInstance(MainWindowClassName, true, true, "", &failed);
     if (!instance) {
+      // Arguments that went nowhere: the caller learns it from the exit code.
+      if (failed) result = 1;
       // The running instance took the arguments and may have changed the settings since this
       // start read them: this start must not write its stale copy back.
       VelmoraOption->SetSaveAtEnd(false);

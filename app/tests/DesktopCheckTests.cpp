@@ -201,6 +201,12 @@ protected:
     return words;
   }
 
+  // The program's topmost window other than the main window that the window manager manages.
+  std::optional<TDesktopWindow> WaitForDialog() {
+    return FDesktop->WaitForWindow(
+        FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id && !W.OverrideRedirect; }, StartTimeoutMs);
+  }
+
   // The window Id once its place has stayed for half a second, or nothing when it went meanwhile.
   std::optional<TDesktopWindow> Settled(unsigned long Id) {
     std::optional<TDesktopWindow> last = FDesktop->Find(Id);
@@ -525,10 +531,7 @@ TEST_F(DesktopCheck, AKilledLaterStartLeavesTheWaitingOneItsAnswerAndTheProgramI
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   if (IsSkipped()) return;
   WaitForPopupsGone();
-  const auto dialogShown = [&] {
-    return FDesktop->WaitForWindow(
-        FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id && !W.OverrideRedirect; }, StartTimeoutMs);
-  };
+  const auto dialogShown = [this] { return WaitForDialog(); };
   const std::unique_ptr<QProcess> waiting = Start({"/P"});
   std::optional<TDesktopWindow> dialog = dialogShown();
   ASSERT_TRUE(dialog) << "no data folder dialog";
@@ -556,6 +559,48 @@ TEST_F(DesktopCheck, AKilledLaterStartLeavesTheWaitingOneItsAnswerAndTheProgramI
   ASSERT_TRUE(FDesktop->Key({"Menu", "Up", "Return"}));
   ASSERT_TRUE(FProgram->waitForFinished(StartTimeoutMs)) << "the program did not end";
   EXPECT_EQ(FProgram->exitCode(), 0);
+}
+
+// Eight later starts "Velmora /P" at once, each data folder dialog left with Esc whose key then
+// stays down (its release lost, as a synthetic key's can be: the desktop repeats it for ever). Every
+// start is answered, and one more "/P" shows its dialog, which stays while Esc repeats into it,
+// until the key comes up and is pressed anew.
+TEST_F(DesktopCheck, ADataFolderDialogShowsWhileAnEscHeldFromBeforeRepeats) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  if (IsSkipped()) return;
+  WaitForPopupsGone();
+  const auto dialogShown = [this] { return WaitForDialog(); };
+  // However the case ends, the key comes up: the desktop serves the cases after it.
+  const struct TKeyUp {
+    TDesktopSession* Desktop;
+    ~TKeyUp() { Desktop->Xdotool({"keyup", "Escape"}); }
+  } keyUp{FDesktop};
+  std::vector<std::unique_ptr<QProcess>> starts;
+  for (int i = 0; i < 8; ++i) starts.push_back(Start({"/P"}));
+  const auto ended = [&] {
+    std::size_t n = 0;
+    for (const auto& p : starts) n += p->state() == QProcess::NotRunning || p->waitForFinished(0) ? 1 : 0;
+    return n;
+  };
+  for (std::size_t i = 0; i < 8; ++i) {
+    ASSERT_TRUE(dialogShown()) << "no dialog for start " << i;
+    if (i > 0) ASSERT_TRUE(FDesktop->Xdotool({"keyup", "Escape"}));
+    ASSERT_TRUE(FDesktop->Xdotool({"keydown", "Escape"}));
+    TDesktopSession::WaitUntil([&] { return ended() > i; }, StartTimeoutMs);
+    ASSERT_GT(ended(), i) << "start " << i << " got no answer";
+  }
+  for (const auto& p : starts) EXPECT_EQ(p->exitCode(), 0);
+
+  const std::unique_ptr<QProcess> last = Start({"/P"});
+  const std::optional<TDesktopWindow> dialog = dialogShown();
+  ASSERT_TRUE(dialog) << "no dialog while Esc repeats";
+  ExpectShown(*dialog, "data-folder-dialog-while-esc-repeats");
+  EXPECT_TRUE(FDesktop->Find(dialog->Id));
+  EXPECT_EQ(last->state(), QProcess::Running);
+  ASSERT_TRUE(FDesktop->Xdotool({"keyup", "Escape"}));
+  ASSERT_TRUE(FDesktop->Key({"Escape"}));
+  ASSERT_TRUE(last->waitForFinished(StartTimeoutMs)) << "the last start got no answer";
+  EXPECT_EQ(last->exitCode(), 0);
 }
 
 // Where no X server can start (here the search path holds none of the desktop's programs), every

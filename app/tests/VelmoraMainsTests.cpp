@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QCloseEvent>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QShowEvent>
@@ -577,6 +579,143 @@ TEST_F(MainWindowTest, AKilledLaterStartLeavesTheWaitingOneItsAnswerAndTheProgra
   App->SetMainForm(nullptr);
   App->Resume();
   Close();
+}
+
+// Eight later starts "Velmora /P" at once: each data folder dialog is left as it shows, by a
+// synthetic Esc whose release never comes (the key stays down and repeats, as the desktop repeats a
+// key whose release it never saw), by the window manager's close, or by the program hiding it. Every
+// start is answered, and one more "/P" then shows its dialog, which stays while the held key repeats
+// into it, until it is left the same way.
+TEST_F(MainWindowTest, EveryLaterDataFolderStartShowsItsDialogHoweverTheOnesBeforeWereLeft) {
+  TTempDir runtime;
+  fs::permissions(runtime.Path(), fs::perms::owner_all, fs::perm_options::replace);
+  const TEnvVar runtimeVar("XDG_RUNTIME_DIR", runtime.Path().string());
+  PrepareData({"a.vld"});
+  const TInstanceHandle lock = CheckSingleInstance(MainWindowClassName, false, false, "Velmora");
+  ASSERT_TRUE(lock && lock->Held());
+  TVelmoraMain* m = Open();
+  m->Show();
+  int handled = 0;
+  const auto handle = m->GetReceiver()->OnCopyData;
+  m->GetReceiver()->OnCopyData = [&](const TCopyDataMessage& M) {
+    ++handled;
+    handle(M);
+  };
+  TVelmoraDefaultDialog* dialog = GetVelmoraDefaultDialog();
+  QWidget* window = dialog->Handle();
+  ulong time = 1000;
+  const auto key = [&time](QWidget* W, QEvent::Type Type, ulong At) {
+    QKeyEvent event(Type, Qt::Key_Escape, Qt::NoModifier);
+    event.setTimestamp(At);
+    QCoreApplication::sendEvent(W, &event);
+  };
+  bool held = false;
+  enum TMeans { mKey, mWindowManager, mProgram };
+  const auto leave = [&](TMeans Means) {
+    switch (Means) {
+      case mKey:
+        key(window, QEvent::KeyPress, time += 100);
+        held = true;
+        break;
+      case mWindowManager: {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window->windowHandle(), &close);
+        break;
+      }
+      case mProgram: dialog->Hide(); break;
+    }
+  };
+  const struct {
+    const char* Name;
+    TMeans Means;
+  } cases[] = {{"a synthetic Esc left down", mKey}, {"the window manager's close", mWindowManager},
+               {"the program hiding it", mProgram}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    handled = 0;
+    int shown = 0;
+    // Ticks the last start's dialog has shown; -1 once it was left.
+    int last = 0;
+    dialog->OnShow = [&shown](TObject*) { ++shown; };
+    std::vector<std::unique_ptr<QProcess>> starts;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+      // The held key repeats into whatever has the keys: a release and a press of one time.
+      if (held) {
+        QWidget* target = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m->Handle();
+        time += 40;
+        key(target, QEvent::KeyRelease, time);
+        key(target, QEvent::KeyPress, time);
+      }
+      if (!dialog->Modal() || !window->isVisible()) return;
+      if (starts.size() == 8) {
+        // Left once every start's message has come.
+        if (handled + m->GetReceiver()->WaitingCount() == 8) leave(c.Means);
+      } else if (last >= 0 && ++last > 20) {
+        last = -1;
+        leave(c.Means);
+      }
+    });
+    ticks.start(10);
+    const auto run = [&](int Count) {
+      for (int i = 0; i < Count; ++i) {
+        starts.push_back(std::make_unique<QProcess>());
+        starts.back()->start(VELMORA_PROGRAM_DIR "/Velmora", {"/P"});
+      }
+      const auto ended = [&] {
+        for (const auto& p : starts)
+          if (p->state() != QProcess::NotRunning) return false;
+        return true;
+      };
+      for (QDeadlineTimer deadline(120000); !ended() && !deadline.hasExpired();) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        for (const auto& p : starts) p->waitForFinished(0);
+      }
+      // A showing left waiting for ever is ended, so that the case can end.
+      if (dialog->Modal()) dialog->SetModalResult(mrCancel);
+      for (const auto& p : starts) {
+        EXPECT_EQ(p->state(), QProcess::NotRunning);
+        EXPECT_EQ(p->exitCode(), 0);
+      }
+    };
+    run(8);
+    EXPECT_EQ(handled, 8);
+    EXPECT_EQ(shown, 8);
+    run(1);
+    ticks.stop();
+    dialog->OnShow = nullptr;
+    EXPECT_EQ(handled, 9);
+    EXPECT_EQ(shown, 9);
+    EXPECT_EQ(last, -1) << "the last dialog did not stay";
+    if (held) key(m->Handle(), QEvent::KeyRelease, time += 100);
+    held = false;
+  }
+  Close();
+}
+
+// Where no place for the socket of later starts can be made (the runtime folder's path too long
+// and no short folder to be had), the first start says so once, naming the place it tried and that
+// later starts cannot reach it, and runs.
+TEST_F(MainWindowTest, AFirstStartThatCannotListenNamesThePlaceItTried) {
+  TTempDir runtime;
+  const fs::path deep = runtime.Path() / std::string(150, 'r');
+  fs::create_directories(deep);
+  fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
+  const TEnvVar runtimeVar("XDG_RUNTIME_DIR", deep.string());
+  // The short folders' place is a file: no folder can be made in it.
+  WriteFileBytes(runtime.Path() / "s", "");
+  SetShortSocketFolderOverride((runtime.Path() / "s").string());
+  PrepareData({"a.vld"});
+  RecordFilesMessages();
+  Open();
+  const std::vector<std::string> messages = TakeFilesMessages();
+  OnFilesMessage = nullptr;
+  SetShortSocketFolderOverride("");
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string tried = (runtime.Path() / "s" / ("velmora-" + std::to_string(geteuid()))).string();
+  EXPECT_NE(messages[0].find("\"" + tried + "\""), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("このプログラムに届きません"), std::string::npos) << messages[0];
+  EXPECT_EQ(OpenBooks(), "a.vld");
 }
 
 TEST_F(MainWindowTest, ReloadBooksClosesTheNamedBooksBackwardsAndOpensThemInOrder) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -235,23 +236,36 @@ bool BuildCopyDataText(const std::vector<std::string>& Args, std::string& Text) 
 }
 
 TInstanceHandle CheckSingleInstance(const std::string& WindowClassName, bool NotifyOther, bool ShowOther,
-                                    const std::string& MutexName) {
+                                    const std::string& MutexName, bool* Failed) {
+  if (Failed) *Failed = false;
   TInstanceHandle mutex = std::make_unique<TInstanceMutex>(MutexName.empty() ? ApplicationTitle() : MutexName);
   if (mutex->Held() || !NotifyOther) return mutex;
+  const auto fail = [Failed] {
+    if (Failed) *Failed = true;
+    return nullptr;
+  };
   if (!mutex->Available()) {
     // Without a private folder no start could tell whether another runs on the same data.
     ShowFilesMessage("起動中のプログラムを確認するためのフォルダーを用意できません。");
-    return nullptr;
+    return fail();
   }
   TCopyDataMessage message;
   message.dwData = ShowOther ? CopyDataShowWindow : 0;
   if (!BuildCopyDataText(ProgramParams(), message.Data)) {
     ShowFilesMessage("起動時の引数が長すぎるため、実行中のプログラムに渡せません。");
-    return nullptr;
+    return fail();
   }
   message.Data.resize(static_cast<std::string::size_type>(CopyDataBlockSize), '\0');
-  SendCopyData(WindowClassName, message);
-  return nullptr;
+  if (SendCopyData(WindowClassName, message) != TCopyDataResult::cdFailed) return nullptr;
+  // The running program was told once, in a box, that later starts cannot reach it; a start from a
+  // script learns it here, and from the exit code.
+  std::string place;
+  InstanceSocketPath(WindowClassName, false, &place);
+  std::fprintf(stderr, "%s\n",
+               Cp932ToUtf8("実行中のプログラムに起動時の引数を渡せませんでした（ソケット \"" + place +
+                           "\" に届きません）。")
+                   .c_str());
+  return fail();
 }
 
 void ReadCopyDataParams(const TCopyDataMessage& Message, std::string& Params) {

@@ -68,9 +68,11 @@ using TInstanceHandle = std::unique_ptr<TInstanceMutex>;
 // whether or not it is held), null when a running instance took the start's arguments (ShowOther:
 // and brought its window to the front) or has no window yet. MutexName defaults to the
 // application title. An argument list too long to hand over, or no private folder for the lock,
-// is refused with a message.
+// is refused with a message; a running instance that cannot be reached (no place for its socket,
+// no answer) is said on the error output. Failed (when given) tells whether the start ended in one
+// of these ways, its arguments lost.
 TInstanceHandle CheckSingleInstance(const std::string& WindowClassName, bool NotifyOther, bool ShowOther,
-                                    const std::string& MutexName = "");
+                                    const std::string& MutexName = "", bool* Failed = nullptr);
 // The message text of a start's arguments: each followed by CR LF, or "@" CR LF without any.
 // False when it does not fit the block with its ending zero.
 bool BuildCopyDataText(const std::vector<std::string>& Args, std::string& Text);

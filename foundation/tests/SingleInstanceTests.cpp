@@ -14,7 +14,9 @@
 #include <QProcess>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -127,9 +129,18 @@ TEST_F(SingleInstanceTest, OversizedListIsRefusedAndNothingIsSent) {
 TEST_F(SingleInstanceTest, StartsWithoutLockHolderOrWindow) {
   // Nobody holds the lock: the start runs.
   EXPECT_EQ(SecondStart({"/R"}), 1);
-  // The lock is held but the window is not there yet: the start ends quietly.
+  // The lock is held but the window is not there yet: the start ends quietly, also where the socket
+  // is to lie in a short folder that no start has named yet.
   const TInstanceHandle first = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
   EXPECT_EQ(SecondStart({"/R"}), 0);
+  {
+    const fs::path deep = tmp.Path() / "run" / std::string(150, 'r');
+    fs::create_directories(deep);
+    fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
+    TEnvVar runtime("XDG_RUNTIME_DIR", deep.string());
+    const TInstanceHandle held = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
+    EXPECT_EQ(SecondStart({"/R"}), 0);
+  }
   // Without NotifyOther every start runs.
   const TInstanceHandle again = CheckSingleInstance("TVelmoraMain", false, false, "Velmora");
   ASSERT_TRUE(again);
@@ -374,7 +385,8 @@ TEST_F(SingleInstanceTest, ALongRuntimeFolderStillHandsOver) {
 // taken by another user first (a folder or a link of theirs): the socket then lies in a folder of
 // the user's own whose name no one can foresee, later starts find it and hand over without a word,
 // and a new first start uses the same folder again. Where no folder can be made at all, the first
-// start cannot listen (it says so itself) and later starts end quietly, not each with a message.
+// start cannot listen (it says so itself, naming the place it tried) and later starts say on their
+// error output that their arguments went nowhere, and end with a failure, not each with a box.
 TEST_F(SingleInstanceTest, AShortFolderTakenByAnotherUserStillHandsOver) {
   const std::string uid = std::to_string(geteuid());
   // The short folders' place of the test: short, as the system's temporary folder is.
@@ -409,11 +421,21 @@ TEST_F(SingleInstanceTest, AShortFolderTakenByAnotherUserStillHandsOver) {
     Receiver = std::make_unique<TCopyDataReceiver>("TVelmoraMain");
     Receiver->OnCopyData = [this](const TCopyDataMessage& M) { Received.push_back(M); };
     EXPECT_EQ(Receiver->Listen(), listens);
-    // A later start hands over, or ends quietly where nothing can listen.
+    if (!listens) {
+      EXPECT_EQ(Receiver->GetPlace(), predictable.string());
+      QProcess later;
+      later.start(FILES_TEST_HELPER, {"/Q"});
+      ASSERT_TRUE(later.waitForFinished(60000));
+      EXPECT_EQ(later.exitCode(), 4);
+      EXPECT_NE(later.readAllStandardError().toStdString().find(Cp932ToUtf8("実行中のプログラムに起動時の引数を渡せませんでした")), std::string::npos);
+      EXPECT_TRUE(Received.empty());
+      Receiver.reset();
+      continue;
+    }
+    // A later start hands over.
     EXPECT_EQ(SecondStart({"/R"}), 0);
-    EXPECT_EQ(Received.size(), listens ? 1u : 0u);
+    EXPECT_EQ(Received.size(), 1u);
     Receiver.reset();
-    if (!listens) continue;
     const fs::path path = InstanceSocketPath("TVelmoraMain");
     EXPECT_LE(path.string().size(), sizeof(sockaddr_un::sun_path) - 1) << path;
     const fs::path folder = path.parent_path();
@@ -433,4 +455,42 @@ TEST_F(SingleInstanceTest, AShortFolderTakenByAnotherUserStillHandsOver) {
   }
   if (!AnotherUsersFolderCanBeMade())
     GTEST_SKIP() << "the other rows passed; a folder of another user can be made only where the tests run as root";
+}
+
+// A handling that throws still answers its start (the exception goes on to the application, which
+// shows it), and the message after it is handled and answered.
+TEST_F(SingleInstanceTest, AHandlingThatThrowsStillAnswersItsStart) {
+  StartReceiver();
+  int thrown = 0;
+  Receiver->OnCopyData = [this](const TCopyDataMessage& M) {
+    Received.push_back(M);
+    if (Received.size() == 1) throw std::runtime_error("the handling failed");
+  };
+  const std::string path = InstanceSocketPath("TVelmoraMain");
+  std::vector<int> clients;
+  for (const char* sent : {"/P\r\n", "/R\r\n"}) {
+    const std::string message = CopyDataBytes(sent);
+    clients.push_back(ConnectLocalSocket(path, false));
+    ASSERT_GE(clients.back(), 0);
+    ASSERT_EQ(send(clients.back(), message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t>(message.size()));
+  }
+  std::vector<int> answers(clients.size(), -1);
+  const auto answered = [&] {
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      char byte = 0;
+      if (answers[i] < 0) answers[i] = recv(clients[i], &byte, 1, MSG_DONTWAIT) == 1 ? byte : answers[i];
+    }
+    return std::find(answers.begin(), answers.end(), -1) == answers.end();
+  };
+  for (QDeadlineTimer deadline(60000); !answered() && !deadline.hasExpired();) {
+    try {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } catch (const std::runtime_error&) {
+      ++thrown;
+    }
+  }
+  EXPECT_EQ(thrown, 1);
+  EXPECT_EQ(Received.size(), 2u);
+  EXPECT_EQ(answers, std::vector<int>(2, 1));
+  for (int fd : clients) close(fd);
 }

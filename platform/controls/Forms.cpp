@@ -4,9 +4,12 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "platform/controls/ControlWidgets.h"
@@ -37,6 +40,83 @@ std::vector<TObject*>& PendingReleases() {
   static std::vector<TObject*> objects;
   return objects;
 }
+
+// Every key of the program as it goes down and up: which press began the hold of a key, so that a
+// form shown modally answers only keys pressed while it shows. A key held down repeats its press
+// (the desktop sends a release and a press of one time stamp, which Qt marks as a repeat only when
+// it sees both at once); a key held since before a showing (held on in the window before, or a
+// synthetic key whose release never reached the desktop) would otherwise leave or confirm every
+// form that comes up while it is held, at once.
+class TKeyHolds : public QObject {
+public:
+  using QObject::QObject;
+  // The presses that began a hold so far.
+  uint64_t Presses() const { return FPresses; }
+  // While a form shows modally: the presses before its showing; repeats of a hold begun by one of
+  // them are dropped. Negative: no modal showing.
+  int64_t ShowingFrom = -1;
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    if (E->type() == QEvent::KeyRelease) {
+      const auto* k = static_cast<const QKeyEvent*>(E);
+      FReleased[k->key()] = k->timestamp();
+    } else if (E->type() == QEvent::KeyPress) {
+      const auto* k = static_cast<const QKeyEvent*>(E);
+      const auto released = FReleased.find(k->key());
+      const bool repeat =
+          k->isAutoRepeat() || (k->timestamp() != 0 && released != FReleased.end() && released->second == k->timestamp());
+      if (!repeat) {
+        FBegan[k->key()] = ++FPresses;
+      } else if (ShowingFrom >= 0) {
+        const auto began = FBegan.find(k->key());
+        if (began == FBegan.end() || began->second <= static_cast<uint64_t>(ShowingFrom)) return true;
+      }
+    }
+    return QObject::eventFilter(Watched, E);
+  }
+
+private:
+  uint64_t FPresses = 0;
+  std::map<int, uint64_t> FBegan;
+  std::map<int, uint64_t> FReleased;
+};
+
+// The key watch of the running Qt application, made when a form is first shown modally.
+TKeyHolds& KeyHolds() {
+  static QPointer<TKeyHolds> holds;
+  if (!holds) {
+    holds = new TKeyHolds(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(holds);
+  }
+  return *holds;
+}
+
+// Ends the modal showing of a form whose window the program hides: it would wait for ever, unseen,
+// and with it whatever waits for its end. A hide that the window shows again at once (a new
+// frame) leaves it showing.
+class THideWatch : public QObject {
+public:
+  THideWatch(QWidget* Window, std::function<void()> Hidden) : FWindow(Window), FHidden(std::move(Hidden)) {
+    Window->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    if (Watched == FWindow && E->type() == QEvent::Hide && !E->spontaneous()) {
+      QMetaObject::invokeMethod(
+          this, [this] {
+            if (FWindow && !FWindow->isVisible()) FHidden();
+          },
+          Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(Watched, E);
+  }
+
+private:
+  QPointer<QWidget> FWindow;
+  std::function<void()> FHidden;
+};
 
 void FreePendingReleases() {
   auto& list = PendingReleases();
@@ -132,8 +212,19 @@ TModalResult TForm::ShowModal() {
   Handle()->setWindowModality(Qt::ApplicationModal);
   QEventLoop loop;
   FModalLoop = &loop;
-  Show();
-  if (FModalResult == mrNone) loop.exec(QEventLoop::DialogExec);
+  // Only keys pressed from now on act in the form; a form shown from within this one has its own
+  // showing, and this one's is back when it ends.
+  TKeyHolds& holds = KeyHolds();
+  const int64_t outerShowing = holds.ShowingFrom;
+  holds.ShowingFrom = static_cast<int64_t>(holds.Presses());
+  {
+    const THideWatch hidden(Handle(), [this] {
+      if (FModalResult == mrNone) SetModalResult(mrCancel);
+    });
+    Show();
+    if (FModalResult == mrNone) loop.exec(QEventLoop::DialogExec);
+  }
+  holds.ShowingFrom = outerShowing;
   FModalLoop = nullptr;
   Handle()->hide();
   Handle()->setWindowModality(Qt::NonModal);

@@ -37,8 +37,10 @@ public:
   // Closes the form as the desktop's close button does.
   void Close();
   // Shows the form modally: the caller waits, while the program keeps working, until
-  // ModalResult is set (by a button, Esc or closing the window, which gives mrCancel). A form
-  // that is shown modally already comes to the front, and the call answers mrCancel at once.
+  // ModalResult is set (by a button, Esc, closing the window or the program hiding it, the last two
+  // giving mrCancel). Only keys pressed while it shows act in it: the repeats of a key held down
+  // since before (in the window before it, or a synthetic key whose release was lost) are dropped.
+  // A form that is shown modally already comes to the front, and the call answers mrCancel at once.
   TModalResult ShowModal();
   TModalResult GetModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult Value);

@@ -142,10 +142,21 @@ std::string RuntimeFolder() {
   return PrivateFolder(own, true) ? own : std::string();
 }
 
-std::string InstanceSocketPath(const std::string& WindowClassName, bool MakeFolder) {
+namespace {
+
+// The file of the runtime folder that names the short folder of WindowClassName's socket.
+std::string SocketPlaceFile(const std::string& RuntimeDir, const std::string& WindowClassName) {
+  return RuntimeDir + "/" + NameComponent(WindowClassName) + ".place";
+}
+
+}  // namespace
+
+std::string InstanceSocketPath(const std::string& WindowClassName, bool MakeFolder, std::string* Tried) {
   const std::string dir = RuntimeFolder();
+  if (Tried) *Tried = dir;
   if (dir.empty()) return dir;
   const std::string path = dir + "/" + NameComponent(WindowClassName) + ".socket";
+  if (Tried) *Tried = path;
   if (path.size() <= SocketPathLimit) return path;
   // The runtime folder's path leaves no room for the socket: it goes to a short private folder of
   // the user's own under the system's temporary folder, whatever $TMPDIR says, under a name made
@@ -153,7 +164,7 @@ std::string InstanceSocketPath(const std::string& WindowClassName, bool MakeFold
   // socket name: another user could take that first. The listening start names the folder in the
   // runtime folder, which no one else can write, and later starts go where it names.
   const std::string name = "/" + ShortName(path) + ".socket";
-  const std::string place = dir + "/" + NameComponent(WindowClassName) + ".place";
+  const std::string place = SocketPlaceFile(dir, WindowClassName);
   const auto usable = [&name](const std::string& Folder) {
     return !Folder.empty() && Folder[0] == '/' && (Folder + name).size() <= SocketPathLimit &&
            PrivateFolder(Folder, false);
@@ -162,13 +173,22 @@ std::string InstanceSocketPath(const std::string& WindowClassName, bool MakeFold
   std::getline(std::ifstream(place), named);
   if (!MakeFolder) return usable(named) ? named + name : std::string();
   std::string folder = ShortSocketFolderBase() + "/velmora-" + std::to_string(geteuid());
+  if (Tried) *Tried = folder;
   if (!PrivateFolder(folder, true)) {
     // Another user took that name first (a folder or a link of theirs): the folder named before,
     // else a new one whose name no one can foresee.
     folder = named;
     if (!usable(folder)) {
       std::string unforeseen = ShortSocketFolderBase() + "/velmora-" + std::to_string(geteuid()) + "-XXXXXX";
-      if (!mkdtemp(unforeseen.data())) return std::string();
+      if (!mkdtemp(unforeseen.data())) {
+        // Named as no folder at all: later starts learn that the running start cannot be reached,
+        // not that it is still starting.
+        try {
+          SaveFileSafely(SystemFileName(place), "\n", "", false);
+        } catch (const std::exception&) {
+        }
+        return std::string();
+      }
       folder = unforeseen;
     }
   }
@@ -204,8 +224,16 @@ TInstanceMutex::~TInstanceMutex() {
 
 TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyDataMessage& Message) {
   if (Message.Data.size() > static_cast<std::string::size_type>(CopyDataBlockSize)) return TCopyDataResult::cdFailed;
+  const std::string path = InstanceSocketPath(WindowClassName);
+  if (path.empty()) {
+    // No short folder named yet: the running start has not made its socket so far.
+    const std::string dir = RuntimeFolder();
+    std::error_code ec;
+    return !dir.empty() && !std::filesystem::exists(SocketPlaceFile(dir, WindowClassName), ec) ? TCopyDataResult::cdNoWindow
+                                                                                               : TCopyDataResult::cdFailed;
+  }
   bool missing = false;
-  const int fd = Connect(InstanceSocketPath(WindowClassName), missing);
+  const int fd = Connect(path, missing);
   if (fd < 0) return missing ? TCopyDataResult::cdNoWindow : TCopyDataResult::cdFailed;
   const bool delivered = IsSameUser(fd) && SendAll(fd, CopyDataBytes(Message)) && ReceiveAck(fd);
   close(fd);
@@ -213,7 +241,7 @@ TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyData
 }
 
 TCopyDataReceiver::TCopyDataReceiver(const std::string& WindowClassName, QObject* Parent)
-    : QObject(Parent), FPath(InstanceSocketPath(WindowClassName, true)), FTimer(New<TTimer>()) {
+    : QObject(Parent), FPath(InstanceSocketPath(WindowClassName, true, &FPlace)), FTimer(New<TTimer>()) {
   FTimer->SetEnabled(false);
   FTimer->SetInterval(TickInterval);
   FTimer->OnTimer = [this](TObject*) { Tick(); };

@@ -39,8 +39,9 @@ std::string RuntimeFolder();
 // path always fits a local socket address: where the runtime folder's is too long, the socket lies
 // in a short private folder of the user's own, which the listening start chooses (MakeFolder) and
 // names in the runtime folder, where later starts find it. Empty when there is no such folder (for
-// a later start: none was named yet).
-std::string InstanceSocketPath(const std::string& WindowClassName, bool MakeFolder = false);
+// a later start: none was named yet, or the listening start could make none, which it names as an
+// empty line). Tried receives the place tried last: the socket's path, or the short folder.
+std::string InstanceSocketPath(const std::string& WindowClassName, bool MakeFolder = false, std::string* Tried = nullptr);
 std::string InstanceLockPath(const std::string& MutexName);
 // Makes the short folders of sockets lie in Folder instead of the system's temporary folder (tests
 // use it to stand in a folder of their own); an empty text restores the temporary folder.
@@ -73,8 +74,9 @@ int ConnectLocalSocket(const std::string& Path, bool Blocking);
 std::string CopyDataBytes(const TCopyDataMessage& Message);
 
 // Sends Message to the running start's window of WindowClassName and waits until it has been
-// handled. cdNoWindow when no window of that class listens; cdFailed when the window belongs to
-// another user, the block is too large or the connection broke.
+// handled. cdNoWindow when no window of that class listens (yet, or any more); cdFailed when it
+// cannot be reached: no place for its socket could be made, the socket belongs to another user,
+// the block is too large, or the connection broke before the answer.
 TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyDataMessage& Message);
 
 // The receiving window's side: listens on the socket of its window class and hands each message
@@ -95,6 +97,8 @@ public:
   ~TCopyDataReceiver() override;
   // Starts listening; false when the socket could not be made.
   bool Listen();
+  // Where the socket lies, or where it was tried last when there is none.
+  const std::string& GetPlace() const { return FPath.empty() ? FPlace : FPath; }
   // The connections whose message has not come whole yet.
   int32_t PendingCount() const { return static_cast<int32_t>(FPending.size()); }
   // The whole messages waiting for the handling of another to end.
@@ -119,6 +123,7 @@ private:
   void HandleNext();
   void Tick();
   void Forget(QLocalSocket* Socket);
+  std::string FPlace;
   std::string FPath;
   QLocalServer* FServer = nullptr;
   std::vector<RPending> FPending;

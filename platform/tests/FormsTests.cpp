@@ -39,6 +39,14 @@ void SendKey(QWidget* Window, int Key) {
   QCoreApplication::sendEvent(Window, &event);
 }
 
+// A key event as the desktop sends it, at Time; a held key repeats as a release and a press of one
+// time, which Qt marks as a repeat only when it sees both at once (AutoRepeat).
+void SendKeyAt(QWidget* Window, QEvent::Type Type, int Key, ulong Time, bool AutoRepeat = false) {
+  QKeyEvent event(Type, Key, Qt::NoModifier, QString(), AutoRepeat);
+  event.setTimestamp(Time);
+  QCoreApplication::sendEvent(Window, &event);
+}
+
 }  // namespace
 
 TEST(FormsTest, ShowModalReturnsTheResultOfHowTheFormWasLeft) {
@@ -83,6 +91,72 @@ TEST(FormsTest, ASecondModalShowingAnswersAtOnceAndTheFirstGetsItsResult) {
   EXPECT_EQ(t.Form->ShowModal(), mrOk);
   EXPECT_EQ(again, mrCancel);
   EXPECT_FALSE(t.Form->GetVisible());
+}
+
+// A key held down since before the form showed (held on from the window before it, or a synthetic
+// key whose release never came) repeats into it: the repeats neither leave the form nor press its
+// buttons, with or without Qt's repeat mark; a press while it shows does. A form the program hides
+// while it shows modally is left with mrCancel, and its caller goes on.
+TEST(FormsTest, OnlyWhatHappensWhileAFormShowsEndsItsShowing) {
+  EnsureQtApp();
+  QWidget before;
+  ulong time = 1000;
+  const auto heldOn = [&](QWidget* W, int Key) {
+    for (int i = 0; i < 3; ++i) {
+      time += 40;
+      SendKeyAt(W, QEvent::KeyRelease, Key, time, i == 0);
+      SendKeyAt(W, QEvent::KeyPress, Key, time, i == 0);
+    }
+  };
+  struct TCase {
+    const char* Name;
+    // Before the showing: a key that goes down and stays (0: none).
+    int Held;
+    std::function<void(QWidget*)> Leave;
+    TModalResult Result;
+  };
+  const std::vector<TCase> cases = {
+      {"Esc held from before, then pressed", Qt::Key_Escape,
+       [&](QWidget* W) {
+         heldOn(W, Qt::Key_Escape);
+         SendKeyAt(W, QEvent::KeyRelease, Qt::Key_Escape, time += 100);
+         SendKeyAt(W, QEvent::KeyPress, Qt::Key_Escape, time += 100);
+       },
+       mrNo},
+      {"Enter held from before, then pressed", Qt::Key_Return,
+       [&](QWidget* W) {
+         heldOn(W, Qt::Key_Return);
+         SendKeyAt(W, QEvent::KeyRelease, Qt::Key_Return, time += 100);
+         SendKeyAt(W, QEvent::KeyPress, Qt::Key_Return, time += 100);
+       },
+       mrOk},
+      {"Esc pressed while it shows, then held", 0,
+       [&](QWidget* W) {
+         SendKeyAt(W, QEvent::KeyPress, Qt::Key_Escape, time += 100);
+         heldOn(W, Qt::Key_Escape);
+       },
+       mrNo},
+      {"hidden by the program", 0, [](QWidget* W) { W->hide(); }, mrCancel},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestForm t(true);
+    int clicks = 0;
+    t.OK->OnClick = [&clicks](TObject*) { ++clicks; };
+    if (c.Held) SendKeyAt(&before, QEvent::KeyPress, c.Held, time += 100);
+    bool stayed = false;
+    WhenModalShown([&](QWidget* W) {
+      if (c.Held) {
+        heldOn(W, c.Held);
+        stayed = t.Form->Modal() && t.Form->GetModalResult() == mrNone && clicks == 0;
+      }
+      c.Leave(W);
+    });
+    EXPECT_EQ(t.Form->ShowModal(), c.Result);
+    EXPECT_EQ(stayed, c.Held != 0);
+    EXPECT_EQ(clicks, c.Result == mrOk ? 1 : 0);
+    EXPECT_FALSE(t.Form->Modal());
+  }
 }
 
 TEST(FormsTest, AnchoredControlsFollowTheFormsSize) {

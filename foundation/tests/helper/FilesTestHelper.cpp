@@ -2,7 +2,8 @@
 // "wait": waits (a bounded time) until the file argv[1] + ".go" exists, then writes argv[1].
 // otherwise: runs the single-instance check of a second start with the window class and lock
 // names FILES_TEST_WINDOW and FILES_TEST_MUTEX and its own arguments. Exit code 1: this start
-// would run; 3: it ended after a message; 0: it ended quietly.
+// would run; 3: it ended after a message; 4: it ended unheard (said on the error output); 0: it
+// ended quietly.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,7 +32,9 @@ int main(int argc, char** argv) {
   if (Env("FILES_TEST_MODE") == "wait") return argc > 1 ? WaitForParent(argv[1]) : 2;
   bool messaged = false;
   OnFilesMessage = [&messaged](const std::string&) { messaged = true; };
-  const TInstanceHandle handle = CheckSingleInstance(Env("FILES_TEST_WINDOW"), true, true, Env("FILES_TEST_MUTEX"));
+  bool failed = false;
+  const TInstanceHandle handle = CheckSingleInstance(Env("FILES_TEST_WINDOW"), true, true, Env("FILES_TEST_MUTEX"), &failed);
   if (handle) return 1;
-  return messaged ? 3 : 0;
+  if (messaged) return 3;
+  return failed ? 4 : 0;
 }
