@@ -709,7 +709,6 @@ TEST_F(MainWindowTest, AFirstStartThatCannotListenNamesThePlaceItTried) {
   RecordFilesMessages();
   Open();
   const std::vector<std::string> messages = TakeFilesMessages();
-  OnFilesMessage = nullptr;
   SetShortSocketFolderOverride("");
   ASSERT_EQ(messages.size(), 1u);
   const std::string tried = (runtime.Path() / "s" / ("velmora-" + std::to_string(geteuid()))).string();
