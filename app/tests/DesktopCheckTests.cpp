@@ -584,7 +584,9 @@ TEST_F(DesktopCheck, ADataFolderDialogShowsWhileAnEscHeldFromBeforeRepeats) {
   };
   for (std::size_t i = 0; i < 8; ++i) {
     ASSERT_TRUE(dialogShown()) << "no dialog for start " << i;
-    if (i > 0) ASSERT_TRUE(FDesktop->Xdotool({"keyup", "Escape"}));
+    if (i > 0) {
+      ASSERT_TRUE(FDesktop->Xdotool({"keyup", "Escape"}));
+    }
     ASSERT_TRUE(FDesktop->Xdotool({"keydown", "Escape"}));
     TDesktopSession::WaitUntil([&] { return ended() > i; }, StartTimeoutMs);
     ASSERT_GT(ended(), i) << "start " << i << " got no answer";

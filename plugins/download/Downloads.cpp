@@ -437,7 +437,7 @@ std::vector<RFeedResult> DownloadFeeds(const TStrings& Items, const RDownloadPla
   for (int32_t i = 0; i < Items.GetCount(); ++i) {
     const std::string& entry = Items.Get(i);
     if (!FeedEnabled(entry)) continue;
-    RFeedResult result{FeedField(entry, ffTitle)};
+    RFeedResult result{.Title = FeedField(entry, ffTitle)};
     // A feed without an address is listed with no items.
     if (!FeedField(entry, ffURL).empty())
       result.Count = std::max(ImportFeed(entry, result.Title, Places, result.Cut, result.Failure), 0);

@@ -96,9 +96,9 @@ bool IsProgramRunning(const std::string& ClassName, bool NotifyOther, bool ShowO
 // What became of an enabled feed.
 struct RFeedResult {
   std::string Title;
-  RFeedFailure Failure;  // frNone when its book was written
-  int32_t Count = 0;     // item lines of its book
-  bool Cut = false;      // a repeating event of the feed was imported only in part
+  RFeedFailure Failure{};  // frNone when its book was written
+  int32_t Count = 0;       // item lines of its book
+  bool Cut = false;        // a repeating event of the feed was imported only in part
   bool Failed() const { return Failure.Reason != frNone; }
 };
 

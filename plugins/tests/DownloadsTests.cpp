@@ -360,9 +360,11 @@ TEST_F(DownloadFeedsTest, ACutFeedLeavesItsBookAsItWasAndSaysWhy) {
   const std::vector<RFeedResult> results = DownloadFeeds(items, Places());
   EXPECT_EQ(DownloadSummary(results), summary);
   EXPECT_EQ(ReadItems(SplitLines(ReadFileBytes(Settings.DataFile("全部.vld"))), 1), FixtureItems(Year));
-  for (const auto& c : cases)
-    if (std::string(c.Path) != "/good.ics")
+  for (const auto& c : cases) {
+    if (std::string(c.Path) != "/good.ics") {
       EXPECT_EQ(ReadFileBytes(Settings.DataFile(std::string(c.Title) + ".vld")), kept(c.Title)) << c.Path;
+    }
+  }
 }
 
 // What the importer says of a feed it did not write becomes the reason, and the book stays.

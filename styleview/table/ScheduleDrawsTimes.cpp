@@ -254,9 +254,9 @@ struct RTimeEntry {
   bool EndLabel = false;
   bool Wrap = false;
   TColor BlockColour = clDefault;
-  std::string Text;
-  TRect Rect;
-  TPoint Extent;
+  std::string Text{};
+  TRect Rect{};
+  TPoint Extent{};
 };
 
 // How a timed entry's text is laid out: its view info, the writing direction of the time area,
@@ -331,7 +331,7 @@ RTimeEntry PlaceTimeEntry(const TScheduleDrawState& State, const RTimeArea& A, T
   const TRect& grid = A.Grid;
   const int32_t m = State.ScaleSize(o.GetTimeScheduleMargin());
   TSchedulePiece* piece = Entry->FPiece;
-  RTimeEntry e{Entry, Selected, piece->StartTime(), piece->EndTime()};
+  RTimeEntry e{.Entry = Entry, .Selected = Selected, .Start = piece->StartTime(), .End = piece->EndTime()};
   e.Block = !IsNoTime(e.End);
   e.Text = piece->DisplayText(!A.ScaleShown, true, -1);
   State.PutViewInfo(o.GetTimeScheduleInfo(), false, writingVertical ? 270 : 0, State.FScale);
