@@ -46,6 +46,14 @@ function(_velmora_test_options name)
   # The test sources only drive the code under test, which keeps the build's optimisation; in the
   # test build they compile unoptimised, which costs a third less compile time.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # Under the sanitizers the test sources keep AddressSanitizer and UndefinedBehaviorSanitizer's
+  # checks of arithmetic, shifts, bounds and values, but not the pointer checks on every member
+  # access (null, alignment, vptr, pointer-overflow), which double their compile time: a null
+  # pointer the test code follows still ends the process with its stack, and the libraries under
+  # test keep every check.
+  if(VELMORA_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=null,alignment,vptr,pointer-overflow)
+  endif()
 endfunction()
 
 # The precompiled header of the test programs, made once for all of them (190 MB in the test

@@ -21,7 +21,7 @@ const char BirthdayIcon[] = "誕生日.bmp";
 
 namespace {
 
-const char PluginName[] = "VelmoraAddBirthday";
+const char BirthdayPluginName[] = "VelmoraAddBirthday";
 const char SaveFileNameKey[] = "FSaveFileName";
 const char DefaultSaveFileName[] = "誕生日";
 const char OptionPlain[] = "* %b2 %z";
@@ -46,7 +46,7 @@ TDateSet* FirstDateSet(TScheduleItem* Item) {
 }  // namespace
 
 TVelmoraAddBirthdayMain::TVelmoraAddBirthdayMain(const std::vector<std::string>& Args) {
-  std::unique_ptr<TMemIniFile> ini = OpenAddPluginForm(*this, "誕生日の入力", PluginName, FDataPath);
+  std::unique_ptr<TMemIniFile> ini = OpenAddPluginForm(*this, "誕生日の入力", BirthdayPluginName, FDataPath);
   FSaveFileName = ini->ReadString("Option", SaveFileNameKey, DefaultSaveFileName);
   if (IsSettingsStart(Args)) {
     FSettingsOnly = true;

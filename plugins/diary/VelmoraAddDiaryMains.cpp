@@ -23,7 +23,7 @@
 
 namespace {
 
-const char PluginName[] = "VelmoraAddDiary";
+const char DiaryPluginName[] = "VelmoraAddDiary";
 const char Section[] = "Option";
 constexpr int32_t DiaryEditorStyle = 27;
 const char PictureFilter[] =
@@ -89,7 +89,7 @@ void TDiaryImagePanel::Paint() {
 // TVelmoraAddDiaryMain
 
 TVelmoraAddDiaryMain::TVelmoraAddDiaryMain(const std::vector<std::string>& Args) {
-  std::unique_ptr<TMemIniFile> ini = OpenAddPluginForm(*this, "日記の入力", PluginName, FDataPath);
+  std::unique_ptr<TMemIniFile> ini = OpenAddPluginForm(*this, "日記の入力", DiaryPluginName, FDataPath);
   ReadDiarySettings(*ini, FSettings);
   if (IsSettingsStart(Args)) {
     FSettingsOnly = true;

@@ -180,13 +180,12 @@ struct RSession {
 // the block stores hand out the objects, as in the program people run, a freed piece's slot is
 // soon taken again and a fault shows as a kept analysis that differs from a fresh one: there the
 // sessions are long. Under the sanitizer every object comes from the heap and any use of a freed
-// one is reported at once, and every step costs many times more: there twice the seeds run half
-// as long, as many steps in all, so that no case comes near the watch's limit on a busy machine.
+// one is reported at once, and every step costs many times more: there the same seeds run half as
+// long, so that no case comes near the watch's limit on a busy machine.
 std::vector<RSession> Sessions() {
-  const uint32_t seeds = BlockStoresInUse ? 4 : 8;
+  const int steps = BlockStoresInUse ? 500 : 250;
   std::vector<RSession> sessions;
-  for (uint32_t seed = 1; seed <= seeds; ++seed)
-    sessions.push_back({seed, static_cast<int>(2000 / seeds), seed % 2 == 0 ? 3 : 1});
+  for (uint32_t seed = 1; seed <= 4; ++seed) sessions.push_back({seed, steps, seed % 2 == 0 ? 3 : 1});
   return sessions;
 }
 

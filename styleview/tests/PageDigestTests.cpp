@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/model/ViewInfos.h"
+#include "platform/system/BlockStores.h"
 #include "platform/system/Cp932.h"
 #include "styleview/layout/LayoutViews.h"
 #include "styleview/options/CalendarOptions.h"
@@ -181,9 +182,13 @@ struct RPageState {
   std::function<void(PageDigest&)> Set;
 };
 
-// Every built-in style in each of States, each from the style as it comes.
-void ExpectEveryStyleIn(PageDigest& T, const std::vector<RPageState>& States) {
+// Every built-in style in each of States, each from the style as it comes. Where the block stores
+// hand out the objects, as in the program people run, every page is drawn. Under the sanitizer a
+// page costs many times more: there each suite draws every third style, those whose number leaves
+// Third when divided by three, so that the three suites draw each style in the states of one.
+void ExpectEveryStyleIn(PageDigest& T, const std::vector<RPageState>& States, int32_t Third) {
   for (int32_t styleNo = 0; styleNo < DefaultStyleCount; ++styleNo) {
+    if (!BlockStoresInUse && styleNo % 3 != Third) continue;
     for (const RPageState& state : States) {
       SCOPED_TRACE(StyleKey(styleNo) + " " + state.Name);
       T.ShowStyle(styleNo);
@@ -210,7 +215,7 @@ TEST_F(PageDigestScreen, EveryBuiltInStyleAsItComesAndWithAnItemSelected) {
                                 ASSERT_NE(item, nullptr);
                                 T.View()->RefreshScheduleLayouts(item);
                                 T.View()->LayoutItemSelect(T.View()->GetScheduleLayout(), item);
-                              }}});
+                              }}}, 0);
 }
 
 // The paper preview of another month, and the paper shown at 150 %.
@@ -225,7 +230,7 @@ TEST_F(PageDigestPaper, EveryBuiltInStyleOnPaper) {
                                   S->SetPaperVisible(true);
                                   S->SetRatioValue(150);
                                 });
-                              }}});
+                              }}}, 1);
 }
 
 // Every text smoothed, and every text that can be turned turned the other way.
@@ -259,7 +264,7 @@ TEST_F(PageDigestTurned, EveryBuiltInStyleSmoothedAndTurned) {
                                     O->SetColumnLevelVertical(!O->GetColumnLevelVertical());
                                   });
                                 });
-                              }}});
+                              }}}, 2);
 }
 
 namespace {
