@@ -2,9 +2,9 @@
 # Installs what is missing, builds the test build (AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs every test in a fresh home, XDG and temporary folder. Then builds the tests of what the
 # block stores hold without the sanitizer (build/stores: those of the stores themselves, of
-# foundation/ and of styleview/), where the stores hand out the objects as in the program people
-# run, and runs them. The arguments go to both runs of ctest. The end of the output names every
-# skipped and every failed case, and counts the cases.
+# foundation's lists, books and views and of styleview/), where the stores hand out the objects as
+# in the program people run, and runs them. The arguments go to both runs of ctest. The end of the
+# output names every skipped and every failed case, and counts the cases.
 # The whole command has a deadline, VELMORA_TEST_MINUTES (65) minutes after its start, build
 # included, well inside the 90 minutes of CI: at the deadline the group runners end the tests and
 # name each case that did not run as failed, and the closing list still prints.
