@@ -47,7 +47,7 @@ TDateSet* FirstDateSet(TScheduleItem* Item) {
 
 TVelmoraAddBirthdayMain::TVelmoraAddBirthdayMain(const std::vector<std::string>& Args) {
   std::unique_ptr<TMemIniFile> ini = OpenAddPluginForm(*this, "誕生日の入力", BirthdayPluginName, FDataPath);
-  FSaveFileName = ini->ReadString("Option", SaveFileNameKey, DefaultSaveFileName);
+  FSaveFileName = ini->ReadString(OptionSection, SaveFileNameKey, DefaultSaveFileName);
   if (IsSettingsStart(Args)) {
     FSettingsOnly = true;
     RunSettings(*ini);
@@ -73,7 +73,7 @@ void TVelmoraAddBirthdayMain::RunSettings(TMemIniFile& Ini) {
   // The name typed, or chosen; an empty box keeps the book set before.
   const std::string name = dialog.GetSaveFileName();
   if (name.empty()) return;
-  Ini.WriteString("Option", SaveFileNameKey, name);
+  Ini.WriteString(OptionSection, SaveFileNameKey, name);
   WritePluginIni(Ini);
 }
 

@@ -7,7 +7,6 @@
 namespace {
 
 const char MainIniName[] = "Velmora.ini";
-const char OptionSection[] = "Option";
 
 std::string ReadMainSettings(TMemIniFile& Ini, std::string* ExeName) {
   std::string dataPath = Ini.ReadString(OptionSection, "DataPath", "");

@@ -9,6 +9,9 @@
 #include "foundation/calendar/Dates.h"
 #include "platform/system/IniFiles.h"
 
+// The section of the settings in the main program's settings file and in a plug-in's own.
+inline constexpr char OptionSection[] = "Option";
+
 // The main program's settings folder ("Tarnwick/Velmora/" in the user's configuration folder),
 // ending with a delimiter.
 std::string PluginSettingsFolder();

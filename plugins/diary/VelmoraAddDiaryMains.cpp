@@ -24,7 +24,6 @@
 namespace {
 
 const char DiaryPluginName[] = "VelmoraAddDiary";
-const char Section[] = "Option";
 constexpr int32_t DiaryEditorStyle = 27;
 const char PictureFilter[] =
     "すべてのファイル (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG イメージファイル (*.jpg)|*.jpg|"
@@ -34,19 +33,19 @@ const char PictureFilter[] =
 
 void ReadDiarySettings(const TMemIniFile& Ini, RDiarySettings& Settings) {
   const RDiarySettings defaults;
-  Settings.SaveFileName = Ini.ReadString(Section, "SaveFileName", defaults.SaveFileName);
-  Settings.Rank = Ini.ReadInteger(Section, "Rank", defaults.Rank);
-  Settings.FontName = Ini.ReadString(Section, "FontName", defaults.FontName);
-  Settings.FontSize = Ini.ReadInteger(Section, "FontSize", defaults.FontSize);
-  Settings.ImeOpen = Ini.ReadBool(Section, "ImeOpen", defaults.ImeOpen);
+  Settings.SaveFileName = Ini.ReadString(OptionSection, "SaveFileName", defaults.SaveFileName);
+  Settings.Rank = Ini.ReadInteger(OptionSection, "Rank", defaults.Rank);
+  Settings.FontName = Ini.ReadString(OptionSection, "FontName", defaults.FontName);
+  Settings.FontSize = Ini.ReadInteger(OptionSection, "FontSize", defaults.FontSize);
+  Settings.ImeOpen = Ini.ReadBool(OptionSection, "ImeOpen", defaults.ImeOpen);
 }
 
 void WriteDiarySettings(TMemIniFile& Ini, const RDiarySettings& Settings) {
-  Ini.WriteString(Section, "SaveFileName", Settings.SaveFileName);
-  Ini.WriteInteger(Section, "Rank", Settings.Rank);
-  Ini.WriteString(Section, "FontName", Settings.FontName);
-  Ini.WriteInteger(Section, "FontSize", Settings.FontSize);
-  Ini.WriteBool(Section, "ImeOpen", Settings.ImeOpen);
+  Ini.WriteString(OptionSection, "SaveFileName", Settings.SaveFileName);
+  Ini.WriteInteger(OptionSection, "Rank", Settings.Rank);
+  Ini.WriteString(OptionSection, "FontName", Settings.FontName);
+  Ini.WriteInteger(OptionSection, "FontSize", Settings.FontSize);
+  Ini.WriteBool(OptionSection, "ImeOpen", Settings.ImeOpen);
 }
 
 // ---------------------------------------------------------------------------------------------

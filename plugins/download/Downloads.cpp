@@ -23,7 +23,6 @@
 namespace {
 
 const char DownloadPluginName[] = "VelmoraDownload";
-const char DownloadOptionSection[] = "Option";
 const char ItemKey[] = "Item";
 const char DownloadFileName[] = "velmoradownload.ics";
 const char ImporterProgram[] = "Helper/VelmoraImport";
@@ -257,7 +256,7 @@ int32_t FeedRank(const std::string& Entry) {
 void ReadFeedList(const TCustomIniFile& Ini, TStrings& Items) {
   Items.Clear();
   for (int32_t i = 0;; ++i) {
-    const std::string entry = Ini.ReadString(DownloadOptionSection, ItemKey + IntToStr(i), "");
+    const std::string entry = Ini.ReadString(OptionSection, ItemKey + IntToStr(i), "");
     if (entry.empty()) break;
     Items.Add(entry);
   }
@@ -267,11 +266,11 @@ void ReadFeedList(const TCustomIniFile& Ini, TStrings& Items) {
 
 void WriteFeedList(TCustomIniFile& Ini, const TStrings& Items) {
   int32_t i = 0;
-  for (; i < Items.GetCount(); ++i) Ini.WriteString(DownloadOptionSection, ItemKey + IntToStr(i), Items.Get(i));
+  for (; i < Items.GetCount(); ++i) Ini.WriteString(OptionSection, ItemKey + IntToStr(i), Items.Get(i));
   for (;; ++i) {
     const std::string key = ItemKey + IntToStr(i);
-    if (Ini.ReadString(DownloadOptionSection, key, "\x01") == "\x01") break;
-    Ini.DeleteKey(DownloadOptionSection, key);
+    if (Ini.ReadString(OptionSection, key, "\x01") == "\x01") break;
+    Ini.DeleteKey(OptionSection, key);
   }
 }
 
