@@ -75,25 +75,19 @@ endfunction()
 
 # velmora_tests(NAME LIB [BATCHED] [ALONE FILES...] [STORES | STORE_SOURCES FILES...]): one
 # GoogleTest program of every .cpp in tests/, each suite of it a CTest case (velmora_test_groups).
-# STORES marks the program as a test of what the block stores hold, STORE_SOURCES only the sources
-# named: a build with VELMORA_STORE_TESTS (without the sanitizer, where the stores are in use) makes
-# only those programs, of those sources (the target velmora_store_tests). BATCHED compiles the
-# sources in batches of a few files, one translation unit each, so that the code of the headers
-# they share is made once a batch; the helpers a source keeps in its unnamed namespace then meet
-# those of the other sources of its batch. A source whose helper has the name of another source's
-# ("redefinition of ...") is named after ALONE and compiles on its own.
+# STORES marks the program's suites as tests of what the block stores hold, STORE_SOURCES the suites
+# of the sources named: they carry the CTest label "stores", and the test run runs them a second
+# time with the stores in use (VELMORA_BLOCK_STORES, platform/system/BlockStores.h). BATCHED
+# compiles the sources in batches of a few files, one translation unit each, so that the code of
+# the headers they share is made once a batch; the helpers a source keeps in its unnamed namespace
+# then meet those of the other sources of its batch. A source whose helper has the name of another
+# source's ("redefinition of ...") is named after ALONE and compiles on its own.
 function(velmora_tests name lib)
   if(NOT VELMORA_TESTS)
     return()
   endif()
   cmake_parse_arguments(_t "BATCHED;STORES" "" "ALONE;STORE_SOURCES" ${ARGN})
-  if(VELMORA_STORE_TESTS AND _t_STORE_SOURCES)
-    list(TRANSFORM _t_STORE_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/tests/ OUTPUT_VARIABLE _srcs)
-  elseif(VELMORA_STORE_TESTS AND NOT _t_STORES)
-    return()
-  else()
-    file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  endif()
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT _srcs OR NOT TARGET ${lib})
     return()
   endif()
@@ -112,17 +106,26 @@ function(velmora_tests name lib)
   # named in the README there).
   set(VELMORA_REFERENCE_DIR "${CMAKE_SOURCE_DIR}/foundation/tests/reference")
   target_compile_definitions(${name} PRIVATE VELMORA_REFERENCE_DIR="${VELMORA_REFERENCE_DIR}")
-  if(VELMORA_STORE_TESTS)
-    if(NOT TARGET velmora_store_tests)
-      add_custom_target(velmora_store_tests)
-    endif()
-    add_dependencies(velmora_store_tests ${name})
+  # The suites of the stores' tests: those the sources named define (the first name of each
+  # TEST, TEST_F or TEST_P at the start of a line).
+  set(_stores "")
+  if(_t_STORES)
+    set(_stores ALL)
   endif()
-  velmora_test_groups(${name})
+  foreach(_src ${_t_STORE_SOURCES})
+    file(STRINGS "${CMAKE_CURRENT_SOURCE_DIR}/tests/${_src}" _lines REGEX "^TEST(_F|_P)?\\([A-Za-z0-9_]+,")
+    foreach(_line ${_lines})
+      string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" _suite "${_line}")
+      list(APPEND _stores ${_suite})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES _stores)
+  velmora_test_groups(${name} "${_stores}")
 endfunction()
 
-# velmora_test_groups(TARGET): each suite (the cases of a fixture) of the test program TARGET is one
-# CTest case, named after the suite, whose cases run in one process (testsupport/RunGroup.sh).
+# velmora_test_groups(TARGET [STORE_SUITES]): each suite (the cases of a fixture) of the test program
+# TARGET is one CTest case, named after the suite, whose cases run in one process
+# (testsupport/RunGroup.sh); those of STORE_SUITES (or every one, for ALL) carry the label "stores".
 # CTest lists the program's cases before it runs the tests whenever the program is newer than the
 # list (VelmoraTestGroups.cmake).
 set(VELMORA_TEST_GROUPS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/VelmoraTestGroups.cmake")
@@ -130,14 +133,17 @@ set(VELMORA_TEST_GROUP_RUNNER "${PROJECT_SOURCE_DIR}/testsupport/RunGroup.sh")
 function(velmora_test_groups target)
   set(_base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   set(_groups "${_base}_groups.cmake")
+  set(_stores "${ARGV1}")
+  # The list is written anew when the program, the script or this file (the store suites) changed.
   string(CONCAT _content
     "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
     "  if(NOT EXISTS \"${_groups}\" OR\n"
     "     NOT \"${_groups}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR\n"
-    "     NOT \"${_groups}\" IS_NEWER_THAN \"${VELMORA_TEST_GROUPS_SCRIPT}\")\n"
+    "     NOT \"${_groups}\" IS_NEWER_THAN \"${VELMORA_TEST_GROUPS_SCRIPT}\" OR\n"
+    "     NOT \"${_groups}\" IS_NEWER_THAN \"${_base}_include.cmake\")\n"
     "    include(\"${VELMORA_TEST_GROUPS_SCRIPT}\")\n"
     "    velmora_write_test_groups(\"$<TARGET_FILE:${target}>\" \"${_groups}\" \"${CMAKE_CURRENT_BINARY_DIR}\"\n"
-    "                              \"${VELMORA_TEST_GROUP_RUNNER}\")\n"
+    "                              \"${VELMORA_TEST_GROUP_RUNNER}\" \"${_stores}\")\n"
     "  endif()\n"
     "  include(\"${_groups}\")\n"
     "else()\n"

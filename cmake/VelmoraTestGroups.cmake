@@ -9,8 +9,9 @@
 cmake_policy(VERSION 3.25)
 
 # Writes into Out the add_test lines of the suites of the test program Exe, run in WorkDir by the
-# runner Runner.
-function(velmora_write_test_groups Exe Out WorkDir Runner)
+# runner Runner. The suites named in Stores (every one for ALL; a value-parameterised suite by the
+# name after its prefix, too) carry the label "stores".
+function(velmora_write_test_groups Exe Out WorkDir Runner Stores)
   execute_process(COMMAND "${Exe}" --gtest_list_tests
                   WORKING_DIRECTORY "${WorkDir}"
                   OUTPUT_VARIABLE _listed
@@ -58,10 +59,15 @@ function(velmora_write_test_groups Exe Out WorkDir Runner)
     # limit and names the cases left; CTest's limit only stands behind it.
     math(EXPR _limit "600 + 60 * ${_count_${_suite}}")
     math(EXPR _timeout "${_limit} + 300")
+    string(REGEX REPLACE "^.*/" "" _bare "${_suite}")
+    set(_labels "")
+    if(Stores STREQUAL "ALL" OR _suite IN_LIST Stores OR _bare IN_LIST Stores)
+      set(_labels " LABELS stores")
+    endif()
     string(APPEND _text
            "add_test([==[${_suite}]==] bash [==[${Runner}]==] [==[${Exe}]==] [==[${_suite}]==] ${_limit})\n"
            "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WorkDir}]==] "
-           "TIMEOUT ${_timeout} SKIP_RETURN_CODE 77)\n")
+           "TIMEOUT ${_timeout} SKIP_RETURN_CODE 77${_labels})\n")
   endforeach()
   file(WRITE "${Out}" "${_text}")
 endfunction()

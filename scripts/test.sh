@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test build (AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs every test in a fresh home, XDG and temporary folder. Then builds the tests of what the
-# block stores hold without the sanitizer (build/stores: those of the stores themselves, of
-# foundation's lists, books and views and of styleview/), where the stores hand out the objects as
-# in the program people run, and runs them. The arguments go to both runs of ctest. The end of the
-# output names every skipped and every failed case, and counts the cases.
+# and runs every test in a fresh home, XDG and temporary folder, every object from the heap where
+# the sanitizer sees it. Then runs the tests of what the block stores hold (the CTest label
+# "stores": those of the stores themselves, of foundation's lists, books and views and of
+# styleview/) a second time with the stores in use, as in the program people run
+# (VELMORA_BLOCK_STORES=1). The arguments go to both runs of ctest. The end of the output names
+# every skipped and every failed case, and counts the cases.
 # The whole command has a deadline, VELMORA_TEST_MINUTES (65) minutes after its start, build
 # included, well inside the 90 minutes of CI: at the deadline the group runners end the tests and
 # name each case that did not run as failed, and the closing list still prints.
@@ -14,7 +15,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 
 build="$root/build/test"
-stores="$root/build/stores"
 jobs=${VELMORA_JOBS:-$(nproc)}
 # The libraries and programs optimised as far as a failure's stack stays true (-Og, a sixth less
 # compile time than -O1 for an eighth more run time); line tables are all the debug information
@@ -22,10 +22,6 @@ jobs=${VELMORA_JOBS:-$(nproc)}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" >/dev/null
 cmake --build "$build" -j "$jobs"
-# The libraries optimised, the test sources not (as in the test build), no debug information.
-cmake -S "$root" -B "$stores" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_STORE_TESTS=ON \
-  -DVELMORA_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1" >/dev/null
-cmake --build "$stores" -j "$jobs" --target velmora_store_tests
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/velmora-test-run.XXXXXX")
 # Sockets need short paths: the tests make their short folders below this one (TestSandbox.h).
@@ -41,10 +37,10 @@ export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/config" XDG_DATA_HOME="$sa
 status=0
 (cd "$build" && VELMORA_TEST_RECORDS="$records/test" ctest --output-on-failure -j "$jobs" "$@") || status=1
 echo
-echo "The tests of the block stores, built without the sanitizer (build/stores):"
-(cd "$stores" && VELMORA_TEST_RECORDS="$records/stores" ctest --output-on-failure -j "$jobs" "$@") ||
-  status=1
+echo "The tests of what the block stores hold, with the stores in use:"
+(cd "$build" && VELMORA_BLOCK_STORES=1 VELMORA_TEST_RECORDS="$records/stores" \
+  ctest --output-on-failure -j "$jobs" -L '^stores$' "$@") || status=1
 
 # The runner of each group records how each case ended (testsupport/RunGroup.sh).
-bash "$root/testsupport/ClosingList.sh" "$records/test" --label=" [build/stores]" "$records/stores"
+bash "$root/testsupport/ClosingList.sh" "$records/test" --label=" [stores in use]" "$records/stores"
 exit $status

@@ -21,6 +21,16 @@ class QObject;
 class QWidget;
 class TNkPrinter;
 
+// Whether the tests run under AddressSanitizer, where every step costs many times more: the
+// longest tests draw or run less there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool UnderSanitizer = true;
+// Of the sanitizer's allocator: whether P is the start of a block that it handed out.
+extern "C" int __sanitizer_get_ownership(const volatile void* P);
+#else
+inline constexpr bool UnderSanitizer = false;
+#endif
+
 // Makes sure a QApplication exists (offscreen in the test run) for tests that need Qt's GUI.
 void EnsureQtApp();
 // Ends the QApplication of EnsureQtApp, if any, while the program is still whole (the objects

@@ -211,10 +211,10 @@ TEST(ScheduleItem, MovingToAnotherBookTradesTheDefaults) {
   EXPECT_EQ(item->GetFileNo(), 1);
 }
 
-// Under AddressSanitizer the stores are not in use (BlockStoresInUse) and every item is the
-// heap's; the build without it (build/stores) runs this case.
-#if !defined(__SANITIZE_ADDRESS__)
+// Where the stores are in use. (Under the sanitizer without them every item is the heap's: the test
+// run's second run of the stores' tests runs this case.)
 TEST(ScheduleItem, TheStoreBlocksOfAClosedBooksItemsGoBackAtTheClose) {
+  if (!BlockStoresInUse()) GTEST_SKIP() << "the block stores are not in use in this run";
   TOwned<TDataListList> books =
       MakeOwned<TDataListList>(TDataListItemClass::Of<TTestBook>(), TDataItemClass::Of<TScheduleItem>());
   auto* book = static_cast<TTestBook*>(books->Add());
@@ -231,7 +231,6 @@ TEST(ScheduleItem, TheStoreBlocksOfAClosedBooksItemsGoBackAtTheClose) {
   books->Close(0);
   for (const char* block : blocks) EXPECT_FALSE(InBlockStore(block));
 }
-#endif
 
 class ScheduleItemCheckTest : public TodayFixture {
 protected:

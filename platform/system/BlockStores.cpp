@@ -7,9 +7,25 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+bool BlockStoresInUse() {
+  static const bool inUse = [] {
+    const char* value = std::getenv("VELMORA_BLOCK_STORES");
+    return value && std::strcmp(value, "1") == 0;
+  }();
+  return inUse;
+}
+#endif
 
 namespace {
 
@@ -27,10 +43,20 @@ char* MapRoom(size_t Bytes) {
   if (HugePageSize - head > 0) munmap(reinterpret_cast<char*>(start) + Bytes, HugePageSize - head);
   auto* room = reinterpret_cast<char*>(start);
   madvise(room, Bytes, MADV_HUGEPAGE);
+#if defined(__SANITIZE_ADDRESS__)
+  // The leak check reads the objects in the room for the heap blocks they point to, as it reads
+  // the heap's own blocks: an object in a store holds the only pointer to many a block.
+  __lsan_register_root_region(room, Bytes);
+#endif
   return room;
 }
 
-void UnmapRoom(void* Room, size_t Bytes) { munmap(Room, Bytes); }
+void UnmapRoom(void* Room, size_t Bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_unregister_root_region(Room, Bytes);
+#endif
+  munmap(Room, Bytes);
+}
 
 // The system clears every page it hands out, on the first touch; for a process that fills its
 // stores with a large book that clearing costs as much as everything else the opening does. While
@@ -308,13 +334,13 @@ void GiveBackUntakenRoom() {
 }
 
 void* TakeLargeRoom(size_t Bytes) {
-  if (!BlockStoresInUse || Bytes < HugePageSize) return ::operator new(Bytes);
+  if (!BlockStoresInUse() || Bytes < HugePageSize) return ::operator new(Bytes);
   return MapRoom(RoundUp(Bytes, HugePageSize));
 }
 
 void GiveLargeRoom(void* Room, size_t Bytes) {
   if (!Room) return;
-  if (!BlockStoresInUse || Bytes < HugePageSize)
+  if (!BlockStoresInUse() || Bytes < HugePageSize)
     ::operator delete(Room);
   else
     UnmapRoom(Room, RoundUp(Bytes, HugePageSize));

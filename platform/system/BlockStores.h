@@ -70,13 +70,15 @@ private:
 };
 
 // Whether the stores hand out slots, for every user of a store alike (the class stores below and
-// the objects made by NewStored): under AddressSanitizer every object
-// comes from the heap instead, so that a use after free or a leak of one is still caught.
-// (TBlockStore itself always works as a store, for its own tests.)
+// the objects made by NewStored). Under AddressSanitizer every object comes from the heap instead,
+// so that a use after free or a leak of one is still caught, unless the environment variable
+// VELMORA_BLOCK_STORES is "1" when the process starts: the test run then runs the tests of what the
+// stores hold a second time, with the stores in use as in the program people run. The answer never
+// changes within a process. (TBlockStore itself always works as a store, for its own tests.)
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool BlockStoresInUse = false;
+bool BlockStoresInUse();
 #else
-inline constexpr bool BlockStoresInUse = true;
+constexpr bool BlockStoresInUse() { return true; }
 #endif
 
 // Object lies in a block of one of the process's stores.
@@ -119,7 +121,7 @@ struct THugePageAllocator {
 // through the class's operator delete.
 template <class T, class... A>
 T* NewStored(TBlockStore& Store, bool T::*Stored, A&&... Args) {
-  if constexpr (!BlockStoresInUse) {
+  if (!BlockStoresInUse()) {
     return AfterConstructed(new T(std::forward<A>(Args)...));
   } else {
     void* slot = Store.Take();
@@ -171,23 +173,25 @@ private:
 // object goes back to the store that made it, read from the head of its block. Objects of a
 // derived class of another size come from the heap. The stores are never destroyed, so that an
 // object may still be freed while the process ends; a store's blocks are used again from the start
-// whenever every object of it is gone. (InUse is for the tests of the store itself.)
-template <class T, bool InUse = BlockStoresInUse>
+// whenever every object of it is gone. (AlwaysInUse is for the tests of the store itself.)
+template <class T, bool AlwaysInUse = false>
 class TClassStore {
 public:
   static void* Take(size_t Size) {
-    return InUse && Size == sizeof(T) ? Store(ThreadStoreSlot).Take() : ::operator new(Size);
+    return InUse() && Size == sizeof(T) ? Store(ThreadStoreSlot).Take() : ::operator new(Size);
   }
   static void Give(void* Object, size_t Size) {
-    if (InUse && Size == sizeof(T))
+    if (InUse() && Size == sizeof(T))
       TBlockStore::Of(Object)->Give(Object);
     else
       ::operator delete(Object);
   }
   // Object, of this class, came from the store of slot Slot (false for one from the heap).
-  static bool TakenIn(const void* Object, int Slot) { return InUse && Store(Slot).Holds(Object); }
+  static bool TakenIn(const void* Object, int Slot) { return InUse() && Store(Slot).Holds(Object); }
 
 private:
+  static bool InUse() { return AlwaysInUse || BlockStoresInUse(); }
+
   static TBlockStore& Store(int Slot) {
     // Each slot's store is made and used by the one thread holding the slot.
     static TBlockStore* stores[StoreSlots] = {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/system/BlockStores.h"
+#include "testsupport/TestSupport.h"
 
 TEST(BlockStore, SlotsAreApartAlignedAndKnowTheirStoreAcrossBlocks) {
   TBlockStore store(100);
@@ -169,15 +170,18 @@ TEST(BlockStore, LargeArraysKeepTheirValuesAsTheyGrow) {
   EXPECT_EQ(small[2], 3);
 }
 
-// Under AddressSanitizer the stores are not in use (BlockStoresInUse): large arrays come from the
-// heap, where the sanitizer watches them. The build without it (build/stores) runs this case.
-#if !defined(__SANITIZE_ADDRESS__)
-TEST(BlockStore, LargeArraysLieOnHugePages) {
-  static_assert(BlockStoresInUse);
+// Where the stores are in use large arrays lie on huge pages; under AddressSanitizer without them
+// they come from the heap, where the sanitizer watches them.
+TEST(BlockStore, LargeArraysLieOnHugePagesWhereTheStoresAreInUse) {
   std::vector<int64_t, THugePageAllocator<int64_t>> large(size_t{3} << 18);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % HugePageSize, 0u);
+  const auto onHugePages = [&] {
+#if defined(__SANITIZE_ADDRESS__)
+    if (!BlockStoresInUse()) return __sanitizer_get_ownership(large.data()) != 0;
+#endif
+    return reinterpret_cast<uintptr_t>(large.data()) % HugePageSize == 0;
+  };
+  EXPECT_TRUE(onHugePages());
   // The new room of a grown array as well.
   large.push_back(-1);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(large.data()) % HugePageSize, 0u);
+  EXPECT_TRUE(onHugePages());
 }
-#endif

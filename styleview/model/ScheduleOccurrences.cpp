@@ -601,7 +601,7 @@ void TSchedulePieceList::FreeTakenItems(TDataItems& Items) {
     TFindDataList::FreeTakenItems(Items);
   };
   const auto stores = static_cast<int32_t>(FWorkerStores.size());
-  if (!BlockStoresInUse || stores < 2 || !FreesSideBySide(Items.size())) {
+  if (!BlockStoresInUse() || stores < 2 || !FreesSideBySide(Items.size())) {
     freeHere();
     return;
   }

@@ -23,7 +23,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/system/BlockStores.h"
 #include "platform/system/Cp932.h"
 #include "testsupport/HeldToday.h"
 #include "bench/RepeatingBooks.h"
@@ -209,11 +208,10 @@ TEST(AnalysisDigest, GeneratedBooksOfRepeatingItems) {
   a->Books()->SetPath(folder.SysPath() + "/");
   for (const std::string& name : RepeatingBookNames(shape)) ASSERT_TRUE(a->Books()->OpenFile(name, true, DataFileExt));
   ASSERT_EQ(a->Books()->ItemCount(), shape.BookCount * shape.ItemsPerBook);
-  // These are the largest books of the suite. Where the stores hand out the objects (build/stores)
-  // they are expanded both ways; under the sanitizer, where each way costs half a minute, only over
-  // the threads, which runs the same expansion of each item on the workers: the one-thread way
-  // runs there on the other books of this suite.
-  if (BlockStoresInUse)
+  // These are the largest books of the suite, expanded both ways; under the sanitizer, where each
+  // way costs half a minute, only over the threads, which runs the same expansion of each item on
+  // the workers: the one-thread way runs there on the other books of this suite.
+  if (!UnderSanitizer)
     ExpectAllDigestsEitherWay("generated", *a);
   else
     ExpectAllDigestsEitherWay("generated", *a, {3});

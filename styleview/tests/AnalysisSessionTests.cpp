@@ -15,7 +15,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/system/BlockStores.h"
 #include "platform/system/Cp932.h"
 #include "foundation/model/DataListUndos.h"
 #include "testsupport/HeldToday.h"
@@ -178,12 +177,12 @@ struct RSession {
 
 // The sessions, each a case of its own, half of them with the rebuilds spread over threads. Where
 // the block stores hand out the objects, as in the program people run, a freed piece's slot is
-// soon taken again and a fault shows as a kept analysis that differs from a fresh one: there the
-// sessions are long. Under the sanitizer every object comes from the heap and any use of a freed
-// one is reported at once, and every step costs many times more: there the same seeds run half as
-// long, so that no case comes near the watch's limit on a busy machine.
+// soon taken again and a fault shows as a kept analysis that differs from a fresh one; without
+// them, under the sanitizer, any use of a freed object is reported at once. Under the sanitizer
+// every step costs many times more: there the sessions run half as long, so that no case comes
+// near the watch's limit on a busy machine.
 std::vector<RSession> Sessions() {
-  const int steps = BlockStoresInUse ? 500 : 250;
+  const int steps = UnderSanitizer ? 250 : 500;
   std::vector<RSession> sessions;
   for (uint32_t seed = 1; seed <= 4; ++seed) sessions.push_back({seed, steps, seed % 2 == 0 ? 3 : 1});
   return sessions;

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "foundation/model/ViewInfos.h"
-#include "platform/system/BlockStores.h"
 #include "platform/system/Cp932.h"
 #include "styleview/layout/LayoutViews.h"
 #include "styleview/options/CalendarOptions.h"
@@ -182,13 +181,12 @@ struct RPageState {
   std::function<void(PageDigest&)> Set;
 };
 
-// Every built-in style in each of States, each from the style as it comes. Where the block stores
-// hand out the objects, as in the program people run, every page is drawn. Under the sanitizer a
+// Every built-in style in each of States, each from the style as it comes. Under the sanitizer a
 // page costs many times more: there each suite draws every third style, those whose number leaves
 // Third when divided by three, so that the three suites draw each style in the states of one.
 void ExpectEveryStyleIn(PageDigest& T, const std::vector<RPageState>& States, int32_t Third) {
   for (int32_t styleNo = 0; styleNo < DefaultStyleCount; ++styleNo) {
-    if (!BlockStoresInUse && styleNo % 3 != Third) continue;
+    if (UnderSanitizer && styleNo % 3 != Third) continue;
     for (const RPageState& state : States) {
       SCOPED_TRACE(StyleKey(styleNo) + " " + state.Name);
       T.ShowStyle(styleNo);

@@ -1,8 +1,4 @@
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
-// Of the sanitizer's allocator: whether P is the start of a block that it handed out.
-extern "C" int __sanitizer_get_ownership(const volatile void* P);
-#endif
 
 #include <algorithm>
 #include <functional>
@@ -131,10 +127,10 @@ protected:
 
 }  // namespace
 
-// Every kind of object that lives in a store where the stores are in use (items and their date and
-// time sets, pieces, day-table entries) comes from the heap under the sanitizer, which then sees
-// each of them freed or leaked.
-TEST_F(ScheduleTablesTest, StoredObjectsComeFromTheHeapUnderTheSanitizer) {
+// Every kind of object that lives in a store (items and their date and time sets, pieces, day-table
+// entries) lies in one where the stores are in use, and comes from the heap where they are not:
+// under the sanitizer, which then sees each of them freed or leaked.
+TEST_F(ScheduleTablesTest, StoredObjectsLieInTheStoresOnlyWhereTheyAreInUse) {
   TScheduleList* book = Open("b0", {"2026/5/10~2026/5/12 10:00~11:00 \"Range\""});
   Analyze();
   TScheduleItem* item = book->Items(0);
@@ -155,9 +151,9 @@ TEST_F(ScheduleTablesTest, StoredObjectsComeFromTheHeapUnderTheSanitizer) {
       {"entry", entry},
   };
   for (const RObject& o : objects) {
-    EXPECT_EQ(InBlockStore(o.Object), BlockStoresInUse) << o.Kind;
+    EXPECT_EQ(InBlockStore(o.Object), BlockStoresInUse()) << o.Kind;
 #if defined(__SANITIZE_ADDRESS__)
-    EXPECT_TRUE(__sanitizer_get_ownership(o.Object)) << o.Kind;
+    EXPECT_EQ(__sanitizer_get_ownership(o.Object) != 0, !BlockStoresInUse()) << o.Kind;
 #endif
   }
 }
