@@ -74,7 +74,7 @@ function(_velmora_test_pch)
 endfunction()
 
 # velmora_tests(NAME LIB [BATCHED] [ALONE FILES...] [STORES | STORE_SOURCES FILES...]): one
-# GoogleTest program of every .cpp in tests/, each suite of it a CTest case (velmora_test_groups).
+# GoogleTest program of every .cpp in tests/, its suites CTest cases in groups (velmora_test_groups).
 # STORES marks the program as a test of what the block stores hold, STORE_SOURCES only the sources
 # named: a build with VELMORA_STORE_TESTS (without the sanitizer, where the stores are in use) makes
 # only those programs, of those sources (the target velmora_store_tests). BATCHED compiles the
@@ -121,8 +121,9 @@ function(velmora_tests name lib)
   velmora_test_groups(${name})
 endfunction()
 
-# velmora_test_groups(TARGET): each suite (the cases of a fixture) of the test program TARGET is one
-# CTest case, named after the suite, whose cases run in one process (testsupport/RunGroup.sh).
+# velmora_test_groups(TARGET): the suites (the cases of a fixture) of the test program TARGET are
+# CTest cases, a few consecutive suites to one, named after their suites, whose cases run in one
+# process (testsupport/RunGroup.sh).
 # CTest lists the program's cases before it runs the tests whenever the program is newer than the
 # list (VelmoraTestGroups.cmake).
 set(VELMORA_TEST_GROUPS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/VelmoraTestGroups.cmake")
