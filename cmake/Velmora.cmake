@@ -74,7 +74,7 @@ function(_velmora_test_pch)
 endfunction()
 
 # velmora_tests(NAME LIB [BATCHED] [ALONE FILES...] [STORES | STORE_SOURCES FILES...]): one
-# GoogleTest program of every .cpp in tests/, each suite of it a CTest case (velmora_test_groups).
+# GoogleTest program of every .cpp in tests/, its suites CTest cases in groups (velmora_test_groups).
 # STORES marks the program's suites as tests of what the block stores hold, STORE_SOURCES the suites
 # of the sources named: they carry the CTest label "stores", and the test run runs them a second
 # time with the stores in use (VELMORA_BLOCK_STORES, platform/system/BlockStores.h). BATCHED
@@ -123,9 +123,10 @@ function(velmora_tests name lib)
   velmora_test_groups(${name} "${_stores}")
 endfunction()
 
-# velmora_test_groups(TARGET [STORE_SUITES]): each suite (the cases of a fixture) of the test program
-# TARGET is one CTest case, named after the suite, whose cases run in one process
-# (testsupport/RunGroup.sh); those of STORE_SUITES (or every one, for ALL) carry the label "stores".
+# velmora_test_groups(TARGET [STORE_SUITES]): the suites (the cases of a fixture) of the test
+# program TARGET are CTest cases, a few consecutive suites to one, named after their suites, whose
+# cases run in one process (testsupport/RunGroup.sh); those of STORE_SUITES (or every one, for ALL)
+# carry the label "stores".
 # CTest lists the program's cases before it runs the tests whenever the program is newer than the
 # list (VelmoraTestGroups.cmake).
 set(VELMORA_TEST_GROUPS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/VelmoraTestGroups.cmake")

@@ -1,7 +1,7 @@
 # Run by CTest before the tests (see velmora_test_groups in Velmora.cmake): lists the cases of a
-# test program and writes one CTest case for each of its suites, so that the cases of a fixture or
-# suite share one process and pay the start of the sanitizer and of Qt once. The group's runner
-# (testsupport/RunGroup.sh) names every case that failed, also one that ended the process (a
+# test program and writes its suites as CTest cases, a few consecutive suites to one case, so that
+# their cases share one process and pay the start of the sanitizer and of Qt once. The group's
+# runner (testsupport/RunGroup.sh) names every case that failed, also one that ended the process (a
 # crash, a sanitizer report, a hang that the test main's watch ends), and runs the cases after
 # such a one in a new process; a group whose cases were all skipped shows as skipped. A program
 # that cannot list its cases is one CTest case named after it, whose runner names it as failed.
@@ -9,9 +9,17 @@
 cmake_policy(VERSION 3.25)
 
 # Writes into Out the add_test lines of the suites of the test program Exe, run in WorkDir by the
-# runner Runner. The suites named in Stores (every one for ALL; a value-parameterised suite by the
-# name after its prefix, too) carry the label "stores".
-function(velmora_write_test_groups Exe Out WorkDir Runner Stores)
+# runner Runner. A group holds the suites that follow one another in the program's list, up to 8
+# suites, 60 cases and a name of about 100 characters (its suites' names joined with "+", so that
+# `ctest -R Suite` runs the group of a suite); a suite beyond that starts the next group. The
+# suites the optional list Stores names (a value-parameterised suite "Prefix/Suite" by either
+# name), or every suite where it is ALL, are labelled "stores", and a group holds only labelled or
+# only unlabelled suites.
+function(velmora_write_test_groups Exe Out WorkDir Runner)
+  set(_stores "")
+  if(ARGC GREATER 4)
+    set(_stores "${ARGV4}")
+  endif()
   execute_process(COMMAND "${Exe}" --gtest_list_tests
                   WORKING_DIRECTORY "${WorkDir}"
                   OUTPUT_VARIABLE _listed
@@ -52,22 +60,56 @@ function(velmora_write_test_groups Exe Out WorkDir Runner Stores)
       endif()
     endif()
   endforeach()
+  set(_group "")
   foreach(_suite IN LISTS _suites)
-    # The watch of the test main ends a case that hangs (after 300 seconds); the runner's limit of
-    # the group leaves room for two such hangs (a hang common to the suite then names the rest as
-    # not run) and a minute for every case of a long suite. The runner ends the group itself at its
-    # limit and names the cases left; CTest's limit only stands behind it.
-    math(EXPR _limit "600 + 60 * ${_count_${_suite}}")
-    math(EXPR _timeout "${_limit} + 300")
-    string(REGEX REPLACE "^.*/" "" _bare "${_suite}")
-    set(_labels "")
-    if(Stores STREQUAL "ALL" OR _suite IN_LIST Stores OR _bare IN_LIST Stores)
-      set(_labels " LABELS stores")
+    string(REGEX REPLACE "^.*/" "" _last "${_suite}")
+    set(_labelled "")
+    if(_stores STREQUAL "ALL" OR _suite IN_LIST _stores OR _last IN_LIST _stores)
+      set(_labelled 1)
     endif()
-    string(APPEND _text
-           "add_test([==[${_suite}]==] bash [==[${Runner}]==] [==[${Exe}]==] [==[${_suite}]==] ${_limit})\n"
-           "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WorkDir}]==] "
-           "TIMEOUT ${_timeout} SKIP_RETURN_CODE 77${_labels})\n")
+    if(NOT _group STREQUAL "")
+      list(LENGTH _group _in_group)
+      math(EXPR _cases_after "${_cases} + ${_count_${_suite}}")
+      string(LENGTH "${_name}+${_suite}" _name_after)
+      if(NOT _labelled STREQUAL _group_labelled OR _in_group EQUAL 8 OR _cases_after GREATER 60 OR
+         _name_after GREATER 100)
+        _velmora_write_test_group()
+        set(_group "")
+      endif()
+    endif()
+    if(_group STREQUAL "")
+      set(_group "${_suite}")
+      set(_name "${_suite}")
+      set(_cases ${_count_${_suite}})
+      set(_group_labelled "${_labelled}")
+    else()
+      list(APPEND _group "${_suite}")
+      string(APPEND _name "+${_suite}")
+      set(_cases ${_cases_after})
+    endif()
   endforeach()
+  if(NOT _group STREQUAL "")
+    _velmora_write_test_group()
+  endif()
   file(WRITE "${Out}" "${_text}")
 endfunction()
+
+# Adds to _text the CTest case of the suites _group (_cases cases) named _name, labelled "stores"
+# where _group_labelled is set.
+macro(_velmora_write_test_group)
+  # The watch of the test main ends a case that hangs (after 300 seconds); the runner's limit of
+  # the group leaves room for two such hangs in each suite (a hang common to the suite then names
+  # its rest as not run) and a minute for every case. The runner ends the group itself at its
+  # limit and names the cases left; CTest's limit only stands behind it.
+  list(LENGTH _group _in_group)
+  math(EXPR _limit "600 * ${_in_group} + 60 * ${_cases}")
+  math(EXPR _timeout "${_limit} + 300")
+  set(_labels "")
+  if(_group_labelled)
+    set(_labels " LABELS stores")
+  endif()
+  string(APPEND _text
+         "add_test([==[${_name}]==] bash [==[${Runner}]==] [==[${Exe}]==] [==[${_name}]==] ${_limit})\n"
+         "set_tests_properties([==[${_name}]==] PROPERTIES WORKING_DIRECTORY [==[${WorkDir}]==] "
+         "TIMEOUT ${_timeout} SKIP_RETURN_CODE 77${_labels})\n")
+endmacro()

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Runs the cases of one suite of a test program, the CTest case that cmake/VelmoraTestGroups.cmake
-# makes of it: RunGroup.sh PROGRAM SUITE [LIMIT]. The cases run in one process. A case that ends
-# the process (a crash, a sanitizer report, the test main's watch on a case that hangs) is named as
-# failed, and the cases that did not run yet run in a new process, again until each has run: a
-# crash hides no other case of its suite. When two cases hang one after the other with no case
-# ending between them, the hang is taken as one the suite's cases share (in the fixture's SetUp,
-# say): the cases left are named as not run instead of each waiting out the watch.
+# Runs the cases of a group of suites of a test program, the CTest case that
+# cmake/VelmoraTestGroups.cmake makes of them: RunGroup.sh PROGRAM SUITES [LIMIT], where SUITES is
+# one suite or several joined with "+". The cases run in one process. A case that ends the process
+# (a crash, a sanitizer report, the test main's watch on a case that hangs) is named as failed, and
+# the cases that did not run yet run in a new process, again until each has run: a crash hides no
+# other case of its suite, nor of the other suites. When two cases of a suite hang one after the
+# other with no case ending between them, the hang is taken as one the suite's cases share (in the
+# fixture's SetUp, say): the suite's cases left are named as not run instead of each waiting out
+# the watch. A process that ends before the first case left (in the set-up of its suite, or in the
+# program's start) names that suite's cases left as not run, or the suite itself as failed while
+# the program has not said which cases it has; the other suites' cases go on in a new process.
 # The runner ends the test program itself, and names the case it was running and the cases left,
 # when LIMIT seconds have passed since the runner started or when the time VELMORA_TEST_DEADLINE
 # gives (seconds since 1970) has come, whichever is first: the whole test run ends in time, and
@@ -14,13 +18,13 @@
 # CTest read them (a crash in a static initialiser, or no program at all): it names the program as
 # failed with what the listing does.
 # The test main writes the course of the cases into the file VELMORA_CASE_PROGRESS names
-# (TestMain.cpp); the record of the group, with the crashed cases and those not run added, is kept
-# in the folder VELMORA_TEST_RECORDS names (testsupport/ClosingList.sh lists the skipped and failed
-# cases from there), else in case-records/ of the working folder. The record starts with the line
-# "group NAME" and ends with "finished" once the runner has named every case.
+# (TestMain.cpp); the record of the group, PROGRAM.SUITES.txt with the crashed cases and those not
+# run added, is kept in the folder VELMORA_TEST_RECORDS names (testsupport/ClosingList.sh lists the
+# skipped and failed cases from there), else in case-records/ of the working folder. The record
+# starts with the line "group SUITES" and ends with "finished" once the runner has named every case.
 # Exit status: 0 when every case passed, 77 when every case was skipped, 1 otherwise.
 # Where all goes well the runner starts no program but the test program (under timeout where a
-# limit is set): it runs once for each suite of the test run.
+# limit is set): it runs once for each group of the test run.
 set -uo pipefail
 records=${VELMORA_TEST_RECORDS:-$PWD/case-records}
 [[ -d $records ]] || mkdir -p "$records"
@@ -58,11 +62,12 @@ if [[ $1 == --cannot-list ]]; then
 fi
 
 program=$1
-suite=$2
+group=$2
 limit=${3:-}
-record="$records/${program##*/}.${suite//\//_}"
+IFS=+ read -ra suites <<<"$group"
+record="$records/${program##*/}.${group//\//_}"
 exec 3>"$record.txt"
-echo "group $suite" >&3
+echo "group $group" >&3
 
 # When the runner stops the test program, and why.
 stop=
@@ -70,7 +75,7 @@ stopWhy=
 started=$EPOCHSECONDS
 if [[ -n $limit ]]; then
   stop=$((started + limit))
-  stopWhy="the suite ran out of its $limit seconds"
+  stopWhy="the group ran out of its $limit seconds"
 fi
 deadline=${VELMORA_TEST_DEADLINE:-}
 if [[ -n $deadline ]] && { [[ -z $stop ]] || ((deadline < stop)); }; then
@@ -89,33 +94,68 @@ finish() {
   exit "$1"
 }
 
+# The filter of the cases of the suites Suites....
+suites_filter() {
+  local IFS=:
+  set -- "${@/%/.*}"
+  echo "$*"
+}
+
 if [[ -n $stop ]] && ((EPOCHSECONDS >= stop)); then
   # Too late to run anything: the cases are named from the program's list.
-  listed=0
+  declare -A listed=()
   prefix=
   while IFS= read -r line; do
     if [[ $line =~ ^([^\ ].*)\.(\ .*)?$ ]]; then
       prefix=${BASH_REMATCH[1]}
-    elif [[ $line =~ ^\ \ ([^\ ]+) && $prefix == "$suite" ]]; then
-      name_failed "$suite.${BASH_REMATCH[1]}" "not run: $stopWhy"
-      listed=1
+    elif [[ $line =~ ^\ \ ([^\ ]+) && -n $prefix ]]; then
+      name_failed "$prefix.${BASH_REMATCH[1]}" "not run: $stopWhy"
+      listed[$prefix]=1
     fi
-  done < <(timeout -k 5 30 "$program" "--gtest_filter=$suite.*" --gtest_list_tests 2>/dev/null 3>&-)
-  ((listed)) || name_failed "$suite" "not run: $stopWhy"
+  done < <(timeout -k 5 30 "$program" "--gtest_filter=$(suites_filter "${suites[@]}")" --gtest_list_tests 2>/dev/null 3>&-)
+  for suite in "${suites[@]}"; do
+    [[ -n ${listed[$suite]:-} ]] || name_failed "$suite" "not run: $stopWhy"
+  done
   finish 1
 fi
 
-filter="$suite.*"
+filter=$(suites_filter "${suites[@]}")
+# The cases the program plans to run, from the first process that said so, and the suites of the
+# group while it has said nothing.
 planned=()
+suitesLeft=("${suites[@]}")
 declare -A reported=()
 failed=0
 skipped=0
 runs=0
-# The cases that hung one after the other, with no case ending between them.
-hungInARow=()
+remaining=()
+# The last case that hung, while no case ended after it.
+lastHung=
+# Names the cases left as not run for Why: each case, or each suite where no case is known.
+name_left() {
+  local name
+  if ((${#planned[@]})); then
+    for name in "${remaining[@]}"; do name_failed "$name" "$1"; done
+  else
+    for name in "${suitesLeft[@]}"; do name_failed "$name" "$1"; done
+  fi
+}
+# Names the cases left of the suite Suite as not run for Why, and takes them from the cases left.
+name_suite_left() {
+  local name kept=()
+  for name in "${remaining[@]}"; do
+    if [[ ${name%.*} == "$1" ]]; then
+      name_failed "$name" "$2"
+      reported[$name]=1
+    else
+      kept+=("$name")
+    fi
+  done
+  remaining=("${kept[@]}")
+}
 while :; do
   if [[ -n $stop ]] && ((runs > 0 && EPOCHSECONDS >= stop)); then
-    for name in "${remaining[@]}"; do name_failed "$name" "not run: $stopWhy"; done
+    name_left "not run: $stopWhy"
     failed=1
     break
   fi
@@ -137,6 +177,7 @@ while :; do
   stopped=0
   [[ -n $stop ]] && ((EPOCHSECONDS >= stop && (status == 124 || status == 137))) && stopped=1
   runs=$((runs + 1))
+  knewCases=${#planned[@]}
   current=
   ended=
   progress=0
@@ -144,13 +185,13 @@ while :; do
   while read -r kind name rest; do
     echo "$kind $name${rest:+ $rest}" >&3
     case $kind in
-      planned) ((runs == 1)) && planned+=("$name") ;;
+      planned) ((knewCases)) || planned+=("$name") ;;
       started) current=$name ;;
       passed | failed | skipped)
         reported[$name]=1
         current=
         progress=1
-        hungInARow=()
+        lastHung=
         [[ $kind == failed ]] && caseFailed=1
         [[ $kind == skipped ]] && skipped=$((skipped + 1))
         ;;
@@ -166,57 +207,75 @@ while :; do
   else
     why=$(status_reason $status)
   fi
+  if ((${#planned[@]} == 0)); then
+    # The program ended before it said which cases it has: the suite it would have run first is
+    # named, and the others run in a new process.
+    ((status == 0)) && break
+    if ((stopped)); then
+      name_left "the program ended before its first case, $why"
+      break
+    fi
+    name_failed "${suitesLeft[0]}" "the program ended before its first case, $why"
+    suitesLeft=("${suitesLeft[@]:1}")
+    ((${#suitesLeft[@]})) || break
+    echo "[ RERUN    ] The suite(s) of $group that did not run, in a new process"
+    filter=$(suites_filter "${suitesLeft[@]}")
+    continue
+  fi
+  # The case that ended the process, and whether its suite's cases hang alike.
+  shared=
   if [[ -n $current ]]; then
     name_failed "$current" "$why"
     reported[$current]=1
     progress=1
     failed=1
-    [[ $why == hung:* ]] && hungInARow+=("$current")
+    if [[ $why == hung:* ]]; then
+      if [[ ${lastHung%.*} == "${current%.*}" ]]; then
+        shared="${lastHung##*.} and ${current##*.} hung one after the other"
+        lastHung=
+      else
+        lastHung=$current
+      fi
+    fi
   fi
   remaining=()
   for name in "${planned[@]}"; do
     [[ -z ${reported[$name]:-} ]] && remaining+=("$name")
   done
   if ((${#remaining[@]} == 0)); then
-    # Every case ended, yet the process failed where no case did: before the first case (the
-    # program did not start) or after the last (a leak report at the end).
+    # Every case ended, yet the process failed where no case did: after the last (a leak report
+    # at the end).
     if ((status != 0 && !caseFailed)) && [[ -z $current ]]; then
-      if ((${#planned[@]} == 0)); then
-        name_failed "$suite" "the program ended before its first case, $why"
-      else
-        name_failed "$suite" "the process ended after its cases, $why"
-      fi
+      name_failed "$group" "the process ended after its cases, $why"
     fi
     break
   fi
-  # Why the cases left cannot run, if they cannot.
-  notRun=
+  # Why cases left cannot run, if they cannot: all of them, or those of one suite.
   if ((stopped)); then
-    notRun="not run: $stopWhy"
-  elif ((${#hungInARow[@]} >= 2)); then
-    notRun="not run: the suite's cases hang alike (${hungInARow[0]#"$suite".} and ${hungInARow[1]#"$suite".} hung one after the other)"
-  elif ((!progress)); then
-    # The process ended before the first of the cases left (while the suite was set up).
-    notRun="not run: the process ended before it, $why"
-  fi
-  if [[ -n $notRun ]]; then
-    failed=1
-    for name in "${remaining[@]}"; do name_failed "$name" "$notRun"; done
+    name_left "not run: $stopWhy"
     break
+  elif [[ -n $shared ]]; then
+    failed=1
+    name_suite_left "${current%.*}" "not run: the suite's cases hang alike ($shared)"
+  elif ((!progress)); then
+    # The process ended before the first of the cases left (while its suite was set up).
+    failed=1
+    name_suite_left "${remaining[0]%.*}" "not run: the process ended before it, $why"
   fi
-  echo "[ RERUN    ] The ${#remaining[@]} case(s) of $suite that did not run, in a new process"
+  ((${#remaining[@]})) || break
+  echo "[ RERUN    ] The ${#remaining[@]} case(s) of $group that did not run, in a new process"
   filter=$(IFS=:; echo "${remaining[*]}")
 done
 
 if ((failed)); then
   if ((runs > 1)); then
-    echo "[  FAILED  ] The failed cases of $suite in all its processes:"
+    echo "[  FAILED  ] The failed cases of $group in all its processes:"
     sed -n 's/^\(failed\|crashed\) \([^ ]*\).*/[  FAILED  ] \2/p' "$record.txt"
   fi
   finish 1
 fi
 if ((${#planned[@]} > 0 && skipped == ${#planned[@]})); then
-  echo "[  SKIPPED ] Every case of $suite was skipped"
+  echo "[  SKIPPED ] Every case of $group was skipped"
   finish 77
 fi
 finish 0

@@ -97,10 +97,58 @@ TEST_F(RunGroupTest, TheClosingListNamesEveryCaseWithHowItEnded) {
             "2 passed, 9 failed, 1 skipped\n");
 }
 
-// The runner ends the test program itself when the test run's deadline comes or the suite's own
-// time runs out, long before the watch of a case would: the case it ran and the cases left are
-// named, also where the time was up before the runner started. (A suite of its own, so that it
-// runs beside the others.)
+// The suites of a group share a process and each keeps what its own would give: a crash or a hang
+// in one suite hides no case of the others, a hang that one suite's cases share (and no hang at
+// the end of one suite and the start of the next) names that suite's cases left as not run, a
+// crash in a suite's set-up names that suite's cases as not run, and a program that cannot start
+// names each suite. The groups run side by side, each into a folder of its own.
+TEST_F(RunGroupTest, TheSuitesOfAGroupEndEachAsItsOwnProcessWould) {
+  const struct {
+    const char* Group;
+    const char* CrashAtStart;
+    std::string Closing;
+  } cases[] = {
+      {"Sample+EndsInAHang+HangingSetUp+CrashingSuiteSetUp+Later", "",
+       "\n"
+       "Skipped cases:\n"
+       "  Sample.Skips (nothing to do here)\n"
+       "\n"
+       "Failed cases:\n"
+       "  Sample.Fails\n"
+       "  Sample.Crashes (crashed: signal SIGABRT)\n"
+       "  Sample.Hangs (hung: ran longer than 3 seconds)\n"
+       "  Sample.Throws\n"
+       "  EndsInAHang.Hangs (hung: ran longer than 3 seconds)\n"
+       "  HangingSetUp.First (hung: ran longer than 3 seconds)\n"
+       "  HangingSetUp.Second (hung: ran longer than 3 seconds)\n"
+       "  HangingSetUp.Third (not run: the suite's cases hang alike (First and Second hung one after the "
+       "other))\n"
+       "  CrashingSuiteSetUp.First (not run: the process ended before it, crashed: signal SIGABRT)\n"
+       "  CrashingSuiteSetUp.Second (not run: the process ended before it, crashed: signal SIGABRT)\n"
+       "\n"
+       "3 passed, 10 failed, 1 skipped\n"},
+      {"Sample+HangingSetUp", "1",
+       "\n"
+       "Failed cases:\n"
+       "  Sample (the program ended before its first case, crashed: signal SIGABRT)\n"
+       "  HangingSetUp (the program ended before its first case, crashed: signal SIGABRT)\n"
+       "\n"
+       "0 passed, 2 failed, 0 skipped\n"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    Start(tmp.Path() / std::to_string(i), {VELMORA_RUNNER_SAMPLE, cases[i].Group, "600"},
+          {{"VELMORA_CASE_LIMIT", "3"}, {"VELMORA_SAMPLE_CRASH_AT_START", cases[i].CrashAtStart}});
+  WaitForRunners();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].Group);
+    EXPECT_EQ(ClosingList({Text(tmp.Path() / std::to_string(i))}), cases[i].Closing);
+  }
+}
+
+// The runner ends the test program itself when the test run's deadline comes or the group's own
+// time runs out, long before the watch of a case would: the case it ran and the cases left of
+// every suite of the group are named, also where the time was up before the runner started. (A
+// suite of its own, so that it runs beside the others.)
 class RunGroupTimeTest : public RunGroupTest {};
 
 TEST_F(RunGroupTimeTest, TheRunnerNamesTheCasesLeftWhenTheTimeIsUp) {
@@ -113,12 +161,12 @@ TEST_F(RunGroupTimeTest, TheRunnerNamesTheCasesLeftWhenTheTimeIsUp) {
     const char* Why;
   } cases[] = {
       {"the deadline", {"600"}, QString::number(now + 8), "ended", "the test run's deadline came"},
-      {"the suite's time", {"8"}, QString::number(now + 600), "ended", "the suite ran out of its 8 seconds"},
-      {"no suite's time", {}, QString::number(now + 8), "ended", "the test run's deadline came"},
+      {"the group's time", {"8"}, QString::number(now + 600), "ended", "the group ran out of its 8 seconds"},
+      {"no group's time", {}, QString::number(now + 8), "ended", "the test run's deadline came"},
       {"the deadline before the start", {"600"}, QString::number(now - 1), "not run", "the test run's deadline came"},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i)
-    Start(tmp.Path() / std::to_string(i), QStringList{VELMORA_RUNNER_SAMPLE, "HangingSetUp"} + cases[i].Args,
+    Start(tmp.Path() / std::to_string(i), QStringList{VELMORA_RUNNER_SAMPLE, "HangingSetUp+Later"} + cases[i].Args,
           {{"VELMORA_TEST_DEADLINE", cases[i].Deadline}});
   WaitForRunners();
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -131,8 +179,9 @@ TEST_F(RunGroupTimeTest, TheRunnerNamesTheCasesLeftWhenTheTimeIsUp) {
               "  HangingSetUp.First (" + std::string(c.Ended) + ": " + why + ")\n"
               "  HangingSetUp.Second (not run: " + why + ")\n"
               "  HangingSetUp.Third (not run: " + why + ")\n"
+              "  Later.Passes (not run: " + why + ")\n"
               "\n"
-              "0 passed, 3 failed, 0 skipped\n");
+              "0 passed, 4 failed, 0 skipped\n");
   }
 }
 

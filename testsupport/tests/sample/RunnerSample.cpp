@@ -26,6 +26,9 @@ TEST(Sample, Skips) { GTEST_SKIP() << "nothing to do here"; }
 TEST(Sample, Throws) { throw std::runtime_error("thrown"); }
 TEST(Sample, PassesAfterTheOthers) {}
 
+// Its last case hangs, as does the first of the suite after it: no hang the two suites share.
+TEST(EndsInAHang, Hangs) { Hang(); }
+
 // Every case of the suite hangs in the set-up they share.
 class HangingSetUp : public testing::Test {
 protected:
@@ -35,3 +38,14 @@ protected:
 TEST_F(HangingSetUp, First) {}
 TEST_F(HangingSetUp, Second) {}
 TEST_F(HangingSetUp, Third) {}
+
+// The set-up of the whole suite takes the process down before its first case.
+class CrashingSuiteSetUp : public testing::Test {
+protected:
+  static void SetUpTestSuite() { std::abort(); }
+};
+
+TEST_F(CrashingSuiteSetUp, First) {}
+TEST_F(CrashingSuiteSetUp, Second) {}
+
+TEST(Later, Passes) {}

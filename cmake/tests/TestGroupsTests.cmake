@@ -1,0 +1,70 @@
+# The grouping of a test program's suites into CTest cases (cmake/VelmoraTestGroups.cmake), on a
+# made-up program that only lists its cases: a group closes before its ninth suite, before more
+# than 60 cases and before a name longer than 100 characters, a disabled case stays a case of its
+# own, and the suites the list of the block stores names (a value-parameterised suite by either
+# name, or ALL) are labelled "stores" in groups of their own.
+# Run as a test: cmake -DWORK=<a folder to write in> -P TestGroupsTests.cmake
+
+cmake_policy(VERSION 3.25)
+
+if(NOT WORK)
+  message(FATAL_ERROR "TestGroupsTests.cmake needs -DWORK=<a folder to write in>")
+endif()
+include("${CMAKE_CURRENT_LIST_DIR}/../VelmoraTestGroups.cmake")
+
+string(REPEAT "L" 95 _long)
+set(_listing "")
+foreach(_i RANGE 1 9)
+  string(APPEND _listing "S${_i}.\n  Case\n")
+endforeach()
+string(APPEND _listing "Big.\n")
+foreach(_i RANGE 1 60)
+  string(APPEND _listing "  Case${_i}\n")
+endforeach()
+string(APPEND _listing "Short.\n  Case\n  DISABLED_Case\n${_long}.\n  Case\n"
+       "Prefix/Stored.  # GetParam() = 1\n  Case/0  # GetParam() = 1\nAfter.\n  Case\n")
+file(MAKE_DIRECTORY "${WORK}")
+set(_program "${WORK}/listing_tests")
+file(WRITE "${_program}" "#!/bin/sh\ncat <<'EOF'\n${_listing}EOF\n")
+file(CHMOD "${_program}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+# The CTest cases for each list of the block stores: "name limit", with " stores" where labelled;
+# the disabled cases come first.
+set(_stores_0 "")
+set(_stores_1 "S3;Stored")
+set(_stores_2 "ALL")
+set(_expected_0
+  "Short.DISABLED_Case" "S1+S2+S3+S4+S5+S6+S7+S8 5280" "S9 660" "Big 4200" "Short 660" "${_long} 660"
+  "Prefix/Stored+After 1320")
+set(_expected_1
+  "Short.DISABLED_Case" "S1+S2 1320" "S3 660 stores" "S4+S5+S6+S7+S8+S9 3960" "Big 4200" "Short 660"
+  "${_long} 660" "Prefix/Stored 660 stores" "After 660")
+set(_expected_2
+  "Short.DISABLED_Case" "S1+S2+S3+S4+S5+S6+S7+S8 5280 stores" "S9 660 stores" "Big 4200 stores"
+  "Short 660 stores" "${_long} 660 stores" "Prefix/Stored+After 1320 stores")
+
+set(_failures 0)
+foreach(_i RANGE 2)
+  velmora_write_test_groups("${_program}" "${WORK}/groups.cmake" "${WORK}" runner.sh "${_stores_${_i}}")
+  file(STRINGS "${WORK}/groups.cmake" _lines)
+  set(_groups "")
+  foreach(_line IN LISTS _lines)
+    if(_line MATCHES "^add_test\\(\\[==\\[([^]]*)\\]==\\] bash .* ([0-9]+)\\)$")
+      list(APPEND _groups "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+    elseif(_line MATCHES "^add_test\\(\\[==\\[([^]]*)\\]==\\]")
+      list(APPEND _groups "${CMAKE_MATCH_1}")
+    elseif(_line MATCHES "TIMEOUT ([0-9]+) .*LABELS stores")
+      list(POP_BACK _groups _group)
+      list(APPEND _groups "${_group} stores")
+    endif()
+  endforeach()
+  if(NOT _groups STREQUAL _expected_${_i})
+    string(REPLACE ";" "\n  " _got "${_groups}")
+    string(REPLACE ";" "\n  " _want "${_expected_${_i}}")
+    message("The stores \"${_stores_${_i}}\" gave the groups\n  ${_got}\ninstead of\n  ${_want}")
+    math(EXPR _failures "${_failures} + 1")
+  endif()
+endforeach()
+if(_failures GREATER 0)
+  message(FATAL_ERROR "The test groups are not as they should be")
+endif()
