@@ -14,10 +14,6 @@
 #include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
 bool BlockStoresInUse() {
   static const bool inUse = [] {
     const char* value = std::getenv("VELMORA_BLOCK_STORES");
@@ -43,20 +39,10 @@ char* MapRoom(size_t Bytes) {
   if (HugePageSize - head > 0) munmap(reinterpret_cast<char*>(start) + Bytes, HugePageSize - head);
   auto* room = reinterpret_cast<char*>(start);
   madvise(room, Bytes, MADV_HUGEPAGE);
-#if defined(__SANITIZE_ADDRESS__)
-  // The leak check reads the objects in the room for the heap blocks they point to, as it reads
-  // the heap's own blocks: an object in a store holds the only pointer to many a block.
-  __lsan_register_root_region(room, Bytes);
-#endif
   return room;
 }
 
-void UnmapRoom(void* Room, size_t Bytes) {
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_unregister_root_region(Room, Bytes);
-#endif
-  munmap(Room, Bytes);
-}
+void UnmapRoom(void* Room, size_t Bytes) { munmap(Room, Bytes); }
 
 // The system clears every page it hands out, on the first touch; for a process that fills its
 // stores with a large book that clearing costs as much as everything else the opening does. While
