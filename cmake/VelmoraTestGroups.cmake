@@ -12,14 +12,10 @@ cmake_policy(VERSION 3.25)
 # runner Runner. A group holds the suites that follow one another in the program's list, up to 8
 # suites, 60 cases and a name of about 100 characters (its suites' names joined with "+", so that
 # `ctest -R Suite` runs the group of a suite); a suite beyond that starts the next group. The
-# suites the optional list Stores names (a value-parameterised suite "Prefix/Suite" by either
-# name), or every suite where it is ALL, are labelled "stores", and a group holds only labelled or
-# only unlabelled suites.
-function(velmora_write_test_groups Exe Out WorkDir Runner)
-  set(_stores "")
-  if(ARGC GREATER 4)
-    set(_stores "${ARGV4}")
-  endif()
+# suites the list Stores names (a value-parameterised suite "Prefix/Suite" by either name), or
+# every suite where it is ALL, are labelled "stores", and a group holds only labelled or only
+# unlabelled suites.
+function(velmora_write_test_groups Exe Out WorkDir Runner Stores)
   execute_process(COMMAND "${Exe}" --gtest_list_tests
                   WORKING_DIRECTORY "${WorkDir}"
                   OUTPUT_VARIABLE _listed
@@ -64,12 +60,13 @@ function(velmora_write_test_groups Exe Out WorkDir Runner)
   foreach(_suite IN LISTS _suites)
     string(REGEX REPLACE "^.*/" "" _last "${_suite}")
     set(_labelled "")
-    if(_stores STREQUAL "ALL" OR _suite IN_LIST _stores OR _last IN_LIST _stores)
+    if(Stores STREQUAL "ALL" OR _suite IN_LIST Stores OR _last IN_LIST Stores)
       set(_labelled 1)
     endif()
     if(NOT _group STREQUAL "")
       list(LENGTH _group _in_group)
       math(EXPR _cases_after "${_cases} + ${_count_${_suite}}")
+      list(JOIN _group "+" _name)
       string(LENGTH "${_name}+${_suite}" _name_after)
       if(NOT _labelled STREQUAL _group_labelled OR _in_group EQUAL 8 OR _cases_after GREATER 60 OR
          _name_after GREATER 100)
@@ -78,15 +75,12 @@ function(velmora_write_test_groups Exe Out WorkDir Runner)
       endif()
     endif()
     if(_group STREQUAL "")
-      set(_group "${_suite}")
-      set(_name "${_suite}")
       set(_cases ${_count_${_suite}})
       set(_group_labelled "${_labelled}")
     else()
-      list(APPEND _group "${_suite}")
-      string(APPEND _name "+${_suite}")
       set(_cases ${_cases_after})
     endif()
+    list(APPEND _group "${_suite}")
   endforeach()
   if(NOT _group STREQUAL "")
     _velmora_write_test_group()
@@ -94,9 +88,10 @@ function(velmora_write_test_groups Exe Out WorkDir Runner)
   file(WRITE "${Out}" "${_text}")
 endfunction()
 
-# Adds to _text the CTest case of the suites _group (_cases cases) named _name, labelled "stores"
-# where _group_labelled is set.
+# Adds to _text the CTest case of the suites _group (_cases cases), named after them joined with
+# "+", labelled "stores" where _group_labelled is set.
 macro(_velmora_write_test_group)
+  list(JOIN _group "+" _name)
   # The watch of the test main ends a case that hangs (after 300 seconds); the runner's limit of
   # the group leaves room for two such hangs in each suite (a hang common to the suite then names
   # its rest as not run) and a minute for every case. The runner ends the group itself at its
