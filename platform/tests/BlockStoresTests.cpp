@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "platform/system/BlockStores.h"
@@ -157,6 +159,31 @@ TEST(BlockStore, TheUntakenRoomGoesBackAndTheTakenSlotsKeepWhatTheyHold) {
   }
   for (size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(*taken[i], i);
   for (uint64_t* t : taken) store.Give(t);
+}
+
+namespace {
+struct RSwitchProbe {
+  char Bytes[24];
+};
+}  // namespace
+
+// The stores are in use exactly where the run asks for them: always in the program people run and,
+// under AddressSanitizer, where VELMORA_BLOCK_STORES is "1" as the process starts. The test run's
+// second run of the stores' tests asks for them; were they not in use there it would test the heap
+// a second time and pass.
+TEST(BlockStore, TheStoresAreInUseExactlyWhereTheRunAsksForThem) {
+#if defined(__SANITIZE_ADDRESS__)
+  const char* value = std::getenv("VELMORA_BLOCK_STORES");
+  const bool asked = value && std::string_view(value) == "1";
+#else
+  const bool asked = true;
+#endif
+  EXPECT_EQ(BlockStoresInUse(), asked);
+  // An object of a class store lies in a store's block exactly then.
+  using TStore = TClassStore<RSwitchProbe>;
+  void* object = TStore::Take(sizeof(RSwitchProbe));
+  EXPECT_EQ(InBlockStore(object), asked);
+  TStore::Give(object, sizeof(RSwitchProbe));
 }
 
 TEST(BlockStore, LargeArraysKeepTheirValuesAsTheyGrow) {
