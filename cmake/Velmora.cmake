@@ -88,9 +88,18 @@ function(velmora_tests name lib)
   endif()
   cmake_parse_arguments(_t "BATCHED;STORES" "" "ALONE;STORE_SOURCES" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  if(NOT _srcs OR NOT TARGET ${lib})
-    return()
+  # A test program that cannot be made is a fault of the build, not a program to leave out: the
+  # run would pass without its tests.
+  file(RELATIVE_PATH _folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT TARGET ${lib})
+    message(FATAL_ERROR "velmora_tests(${name} ${lib}) in ${_folder}/CMakeLists.txt: ${lib} is no "
+            "target of the build, so ${name} cannot be made")
   endif()
+  if(NOT _srcs)
+    message(FATAL_ERROR "velmora_tests(${name} ${lib}) in ${_folder}/CMakeLists.txt: ${_folder}/tests/ "
+            "holds no .cpp, so ${name} would have no tests")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VELMORA_TEST_FOLDERS "${CMAKE_CURRENT_SOURCE_DIR}/tests")
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${lib} velmora_testsupport GTest::gtest GTest::gmock)
   _velmora_test_pch()
@@ -121,6 +130,35 @@ function(velmora_tests name lib)
   endforeach()
   list(REMOVE_DUPLICATES _stores)
   velmora_test_groups(${name} "${_stores}")
+endfunction()
+
+# velmora_check_test_folders(): called once every folder is read; fails the configuration for a
+# folder of test sources (tests/ or test/ with a .cpp of its own, in the project's folders) that
+# no velmora_tests made a program of: its tests would never run and nothing would say so.
+function(velmora_check_test_folders)
+  if(NOT VELMORA_TESTS)
+    return()
+  endif()
+  get_property(_made GLOBAL PROPERTY VELMORA_TEST_FOLDERS)
+  set(_lost)
+  foreach(_top platform foundation editor styleview app plugins testsupport bench)
+    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${_top}/*.cpp")
+    foreach(_source IN LISTS _sources)
+      get_filename_component(_folder "${_source}" DIRECTORY)
+      get_filename_component(_name "${_folder}" NAME)
+      if(_name MATCHES "^tests?$" AND NOT _folder IN_LIST _made AND NOT _folder IN_LIST _lost)
+        list(APPEND _lost "${_folder}")
+      endif()
+    endforeach()
+  endforeach()
+  foreach(_folder IN LISTS _lost)
+    file(RELATIVE_PATH _shown "${PROJECT_SOURCE_DIR}" "${_folder}")
+    message(SEND_ERROR "${_shown}/ holds test sources that make no test program (velmora_tests "
+            "makes one of the tests/ folder beside the CMakeLists.txt that calls it)")
+  endforeach()
+  if(_lost)
+    message(FATAL_ERROR "Test sources that no test program runs")
+  endif()
 endfunction()
 
 # velmora_test_groups(TARGET [STORE_SUITES]): the suites (the cases of a fixture) of the test
