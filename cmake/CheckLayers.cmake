@@ -5,20 +5,24 @@
 # foundation and is read by tests alone; a library's tests/ may read testsupport/ and the data
 # generators of bench/ too.
 #
-# The includes are read as the compiler reads them: continued lines are joined and comments
+# The includes are read as the compiler reads them: a byte order mark is no text, a carriage
+# return alone ends a line as a line feed does, a form feed or vertical tab is a space, continued
+# lines are joined and comments
 # dropped (a comment mark inside a string literal is no comment), "" and <> both count, as does the
 # digraph "%:include", and a header is found beside the including file (the "" form) or from the
 # repository's root, the one include folder, so that "../x.h" and "platform/../app/x.h" name the
 # header they reach. An include whose header is not written out (through a macro) is refused, as
 # is a path that climbs with ".." to no file of the repository, which another include folder could
-# turn into any header. A header of an odd name that a source includes is read in its turn.
+# turn into any header. A header of an odd name that a source includes is read in its turn. A file
+# is ruled by where it really lies: a link in a lower layer to a file of a layer above is a breach
+# of its own, and an include through it reaches the file it links to.
 #
 # Run as a test: cmake -DROOT=<repository> [-DTARGETS=<record>] [-DBUILD=<build folder>
 # -DNINJA=<ninja> | -DDEPS=<its "ninja -t deps">] -P CheckLayers.cmake, where the record
 # (cmake/LayerRecord.cmake writes it at configure time) lists each target of the build with its
 # folder, what it links and its include folders, and Ninja's record of the built objects gives the
-# headers each one read. Every breach is printed with its file and the
-# header it reads (or the target and the library it links), and the run fails when there is one.
+# headers each one read (through links, where they really lie), and Ninja's build file the
+# archives each program's link reads. Every breach is printed with its file and the header it reads (or the target and the library it links), and the run fails when there is one.
 
 cmake_policy(VERSION 3.25)
 
@@ -26,6 +30,8 @@ if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers.cmake needs -DROOT=<repository>")
 endif()
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+# Where the repository really lies, so that a path read through a link compares with it.
+file(REAL_PATH "${ROOT}" ROOT)
 
 set(_libraries platform foundation editor styleview app plugins)
 set(_ruled ${_libraries} testsupport bench)
@@ -86,17 +92,39 @@ set(_token_then_comments
 
 # The include directives of File (a path from the root) as the compiler sees them, one a list item,
 # each from its "#" (or the digraph "%:") on, into the variable Out.
+string(ASCII 239 187 191 _byte_order_mark)
+string(ASCII 11 _vertical_tab)
+string(ASCII 12 _form_feed)
 function(_velmora_include_directives File Out)
   file(READ "${ROOT}/${File}" _text)
-  string(REGEX REPLACE "\\\\[ \t]*\r?\n" "" _text "${_text}")
+  if(_text MATCHES "^${_byte_order_mark}")
+    string(SUBSTRING "${_text}" 3 -1 _text)
+  endif()
+  string(REPLACE "\r\n" "\n" _text "${_text}")
+  string(REPLACE "\r" "\n" _text "${_text}")
+  string(REPLACE "${_vertical_tab}" " " _text "${_text}")
+  string(REPLACE "${_form_feed}" " " _text "${_text}")
+  string(REGEX REPLACE "\\\\[ \t]*\n" "" _text "${_text}")
   string(REGEX REPLACE "${_token_then_comments}" "\\1" _text "\n${_text}")
   # A raw string's lines are no directives.
   string(REGEX REPLACE "${_raw_string}" "" _text "${_text}")
   string(REPLACE ";" " " _text "${_text}")
-  string(REGEX MATCHALL "\n[ \t\r]*(#|%:)[ \t]*(include_next|include|import)([^A-Za-z0-9_\n][^\n]*)?" _lines "${_text}")
-  list(TRANSFORM _lines REPLACE "^\n[ \t\r]*" "")
+  string(REGEX MATCHALL "\n[ \t]*(#|%:)[ \t]*(include_next|include|import)([^A-Za-z0-9_\n][^\n]*)?" _lines "${_text}")
+  list(TRANSFORM _lines REPLACE "^\n[ \t]*" "")
   list(TRANSFORM _lines STRIP)
   set(${Out} "${_lines}" PARENT_SCOPE)
+endfunction()
+
+# The path from the root of the file Path (absolute) really is, read through every link on its way,
+# into the variable Out: empty when it lies outside the repository.
+function(_velmora_real_path Path Out)
+  file(REAL_PATH "${Path}" _real)
+  cmake_path(IS_PREFIX ROOT "${_real}" NORMALIZE _inside)
+  set(_relative "")
+  if(_inside)
+    cmake_path(RELATIVE_PATH _real BASE_DIRECTORY "${ROOT}" OUTPUT_VARIABLE _relative)
+  endif()
+  set(${Out} "${_relative}" PARENT_SCOPE)
 endfunction()
 
 # The path from the root of the file that the include of Header (Kind "quote" or "angle") in File
@@ -122,9 +150,7 @@ function(_velmora_resolve_include File Kind Header Out)
     # The "" form reads the file beside the includer when there is one, else it searches the
     # include folders as <> does.
     if(EXISTS "${_candidate}" AND NOT IS_DIRECTORY "${_candidate}")
-      if(_inside)
-        set(_found "${_relative}")
-      endif()
+      _velmora_real_path("${_candidate}" _found)
       break()
     endif()
     # A header yet to be made, or a wrong name the compiler refuses, is ruled by its path all the same.
@@ -142,6 +168,23 @@ foreach(_file IN LISTS _sources)
   set(_queued_${_file} TRUE)
 endforeach()
 
+# Whether _file (a path from the root, which may read the folders _allowed lists, said in _may)
+# may reach the file Reached: a breach is counted and said as "<_file>: <What> ...". Only the
+# project's own folders are ruled here; a path of another kind is no layer's.
+macro(_velmora_check_reach What Reached)
+  string(REGEX MATCH "^[^/]+" _reach_folder "${Reached}")
+  if(_reach_folder IN_LIST _ruled AND NOT _reach_folder IN_LIST _allowed)
+    math(EXPR _breaches "${_breaches} + 1")
+    message("${_file}: ${What} from a layer above it (it may read ${_may})")
+  elseif(_reach_folder STREQUAL "plugins" AND _file MATCHES "^plugins/")
+    _velmora_plugin_include_allowed("${_file}" "${Reached}" _ok)
+    if(NOT _ok)
+      math(EXPR _breaches "${_breaches} + 1")
+      message("${_file}: ${What} of another plug-in program (what two share belongs in plugins/common)")
+    endif()
+  endif()
+endmacro()
+
 set(_breaches 0)
 set(_read 0)
 # The sources, then each header of the ruled folders they reach that is not among them.
@@ -150,6 +193,11 @@ while(_sources)
   math(EXPR _read "${_read} + 1")
   _velmora_allowed_folders("${_file}" _allowed)
   string(REPLACE ";" ", " _may "${_allowed}")
+  # A link is the file it links to: a lower layer's name for a higher layer's header.
+  _velmora_real_path("${ROOT}/${_file}" _real)
+  if(_real AND NOT _real STREQUAL _file)
+    _velmora_check_reach("is a link to ${_real}" "${_real}")
+  endif()
   _velmora_include_directives("${_file}" _directives)
   foreach(_directive IN LISTS _directives)
     if(_directive MATCHES "^(#|%:)[ \t]*[a-z_]+[ \t]*\"([^\"]*)\"")
@@ -174,8 +222,8 @@ while(_sources)
       endif()
       continue()
     endif()
+    # A header of no folder of the project is not read further.
     string(REGEX MATCH "^[^/]+" _folder "${_reached}")
-    # Only the project's own folders are ruled here; a path of another kind is no layer's.
     if(NOT _folder IN_LIST _ruled)
       continue()
     endif()
@@ -183,23 +231,37 @@ while(_sources)
     if(NOT _header STREQUAL _reached)
       string(APPEND _shown " (${_reached})")
     endif()
-    if(NOT _folder IN_LIST _allowed)
-      math(EXPR _breaches "${_breaches} + 1")
-      message("${_file}: includes ${_shown} from a layer above it (it may read ${_may})")
-    elseif(_folder STREQUAL "plugins" AND _file MATCHES "^plugins/")
-      _velmora_plugin_include_allowed("${_file}" "${_reached}" _ok)
-      if(NOT _ok)
-        math(EXPR _breaches "${_breaches} + 1")
-        message("${_file}: includes ${_shown} of another plug-in program (what two share "
-                "belongs in plugins/common)")
-      endif()
-    endif()
+    _velmora_check_reach("includes ${_shown}" "${_reached}")
     if(NOT _queued_${_reached} AND EXISTS "${ROOT}/${_reached}")
       set(_queued_${_reached} TRUE)
       list(APPEND _sources "${_reached}")
     endif()
   endforeach()
 endwhile()
+
+# The libraries of the project that the target Target, made in the folder Dir (from the root), may
+# link, into Out: a library the libraries below it, another target (a program or a test) those of
+# its folder's layer and below, with testsupport.
+function(_velmora_may_link Target Dir Out)
+  string(REGEX MATCH "^[^/]+" _top "${Dir}")
+  string(REGEX MATCH "^velmora_(.+)$" _ "${Target}")
+  set(_own "${CMAKE_MATCH_1}")
+  if(_own IN_LIST _libraries)
+    list(FIND _libraries "${_own}" _rank)
+    list(SUBLIST _libraries 0 ${_rank} _may_link)
+  elseif(_own STREQUAL "testsupport")
+    set(_may_link platform foundation)
+  elseif(_top IN_LIST _libraries)
+    list(FIND _libraries "${_top}" _rank)
+    math(EXPR _rank "${_rank} + 1")
+    list(SUBLIST _libraries 0 ${_rank} _may_link)
+    list(APPEND _may_link testsupport)
+  else()
+    set(_may_link ${_libraries} testsupport)
+  endif()
+  list(TRANSFORM _may_link PREPEND "velmora_" OUTPUT_VARIABLE _may_link)
+  set(${Out} "${_may_link}" PARENT_SCOPE)
+endfunction()
 
 # The targets' links and include folders, from the record of the configured build.
 set(_targets_read 0)
@@ -229,25 +291,7 @@ if(TARGETS)
     if(_dir)
       set(_where "${_dir}/CMakeLists.txt")
     endif()
-    string(REGEX MATCH "^[^/]+" _top "${_dir}")
-    # What the target may link: a library the libraries below it, another target (a program or a
-    # test) those of its folder's layer and below, with testsupport.
-    string(REGEX MATCH "^velmora_(.+)$" _ "${_target}")
-    set(_own "${CMAKE_MATCH_1}")
-    if(_own IN_LIST _libraries)
-      list(FIND _libraries "${_own}" _rank)
-      list(SUBLIST _libraries 0 ${_rank} _may_link)
-    elseif(_own STREQUAL "testsupport")
-      set(_may_link platform foundation)
-    elseif(_top IN_LIST _libraries)
-      list(FIND _libraries "${_top}" _rank)
-      math(EXPR _rank "${_rank} + 1")
-      list(SUBLIST _libraries 0 ${_rank} _may_link)
-      list(APPEND _may_link testsupport)
-    else()
-      set(_may_link ${_libraries} testsupport)
-    endif()
-    list(TRANSFORM _may_link PREPEND "velmora_" OUTPUT_VARIABLE _may_link_targets)
+    _velmora_may_link("${_target}" "${_dir}" _may_link_targets)
 
     # Each library the target links, itself or through a target of another kind (an interface
     # library, say); what a library links is that library's own breach.
@@ -275,6 +319,7 @@ if(TARGETS)
           continue()
         endif()
         list(APPEND _reported "${_library}")
+        set(_linked_${_target}_${_library} TRUE)
         set(_through "")
         if(NOT _library STREQUAL _direct)
           set(_through " through ${_direct}")
@@ -322,6 +367,7 @@ if(DEPS OR NINJA)
     endif()
   endif()
   get_filename_component(BUILD "${BUILD}" ABSOLUTE)
+  file(REAL_PATH "${BUILD}" BUILD)
   string(REPLACE ";" " " _deps "${_deps}")
   # Each object's line, and each header of the project it read (what lies under /usr is not ours).
   string(REGEX MATCHALL "\n[^ \n][^\n]*: #deps|\n    [^\n]+" _entries "\n${_deps}")
@@ -350,27 +396,87 @@ if(DEPS OR NINJA)
     if(NOT _target)
       continue()
     endif()
-    string(STRIP "${_entry}" _header)
-    if(NOT IS_ABSOLUTE "${_header}")
-      set(_header "${BUILD}/${_header}")
+    # Each path as the object named it (from the root) and where it really lies, once a path.
+    string(STRIP "${_entry}" _path)
+    if(NOT DEFINED _real_${_path})
+      set(_full "${_path}")
+      if(NOT IS_ABSOLUTE "${_full}")
+        set(_full "${BUILD}/${_full}")
+      endif()
+      _velmora_real_path("${_full}" _real_${_path})
+      cmake_path(NORMAL_PATH _full)
+      set(_named_${_path} "")
+      cmake_path(IS_PREFIX ROOT "${_full}" NORMALIZE _inside)
+      if(_inside)
+        cmake_path(RELATIVE_PATH _full BASE_DIRECTORY "${ROOT}" OUTPUT_VARIABLE _named_${_path})
+      endif()
     endif()
-    cmake_path(NORMAL_PATH _header)
-    cmake_path(IS_PREFIX ROOT "${_header}" NORMALIZE _inside)
-    if(NOT _inside)
+    set(_header "${_real_${_path}}")
+    if(NOT _header)
       continue()
     endif()
-    cmake_path(RELATIVE_PATH _header BASE_DIRECTORY "${ROOT}")
     string(REGEX MATCH "^[^/]+" _folder "${_header}")
     if(_folder IN_LIST _ruled AND NOT _folder IN_LIST _allowed AND NOT _reported_${_target}_${_header})
       set(_reported_${_target}_${_header} TRUE)
       math(EXPR _breaches "${_breaches} + 1")
-      message("${_object}: ${_target} read \"${_header}\" from a layer above it (it may read ${_may})")
+      set(_shown "\"${_header}\"")
+      if(_named_${_path} AND NOT _named_${_path} STREQUAL _header)
+        set(_shown "\"${_named_${_path}}\" (${_header})")
+      endif()
+      message("${_object}: ${_target} read ${_shown} from a layer above it (it may read ${_may})")
     endif()
+  endforeach()
+endif()
+
+# The archives each program's link really reads, from Ninja's build file: what a target links
+# beyond what the record can name (an imported target declared in a folder of its own, whose file
+# is a higher layer's archive, say) shows in the link of every program that links it.
+set(_links_read 0)
+if(BUILD AND EXISTS "${BUILD}/build.ninja")
+  file(STRINGS "${BUILD}/build.ninja" _statements REGEX "^build |^  LINK_LIBRARIES = ")
+  set(_target "")
+  foreach(_statement IN LISTS _statements)
+    if(_statement MATCHES "^build ([^:]+): [A-Za-z0-9_]*_(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)_LINKER__([A-Za-z0-9_.+-]+)_[A-Za-z0-9]*( |$)")
+      set(_output "${CMAKE_MATCH_1}")
+      set(_target "${CMAKE_MATCH_3}")
+      set(_dir "${VELMORA_DIR_${_target}}")
+      if(NOT DEFINED VELMORA_DIR_${_target})
+        get_filename_component(_dir "${_output}" DIRECTORY)
+      endif()
+      set(_where "CMakeLists.txt")
+      if(_dir)
+        set(_where "${_dir}/CMakeLists.txt")
+      endif()
+      _velmora_may_link("${_target}" "${_dir}" _may_link_targets)
+      continue()
+    elseif(_statement MATCHES "^build ")
+      set(_target "")
+      continue()
+    endif()
+    if(NOT _target)
+      continue()
+    endif()
+    math(EXPR _links_read "${_links_read} + 1")
+    string(REGEX MATCHALL "(^|[ /,=])(-l|lib)velmora_[A-Za-z0-9_]+" _archives "${_statement}")
+    foreach(_archive IN LISTS _archives)
+      string(REGEX REPLACE "^.*(-l|lib)(velmora_[A-Za-z0-9_]+)$" "\\2" _library "${_archive}")
+      string(REGEX MATCH "^velmora_(.+)$" _ "${_library}")
+      if(NOT CMAKE_MATCH_1 IN_LIST _ruled OR _library IN_LIST _may_link_targets OR _library STREQUAL _target
+         OR _linked_${_target}_${_library})
+        continue()
+      endif()
+      set(_linked_${_target}_${_library} TRUE)
+      string(REGEX REPLACE "^[ /,=]" "" _archive "${_archive}")
+      string(REGEX MATCH "[^ ]*${_archive}[^ ]*" _item "${_statement}")
+      string(REPLACE ";" ", " _may "${_may_link_targets}")
+      math(EXPR _breaches "${_breaches} + 1")
+      message("${_where}: ${_target} links ${_library} (${_item} in its link) from a layer above it (it may link ${_may})")
+    endforeach()
   endforeach()
 endif()
 
 if(_breaches GREATER 0)
   message(FATAL_ERROR "${_breaches} breach(es) of the layers (${_read} sources, ${_targets_read} targets, "
-          "${_objects_read} objects read)")
+          "${_objects_read} objects, ${_links_read} links read)")
 endif()
-message("The layers hold: ${_read} sources, ${_targets_read} targets, ${_objects_read} objects read")
+message("The layers hold: ${_read} sources, ${_targets_read} targets, ${_objects_read} objects, ${_links_read} links read")

@@ -1,11 +1,15 @@
 # The layer check (cmake/CheckLayers.cmake) on the small trees of layers/, none of them built:
-# - breaches/ holds each breach in every form an include can take, in the targets' links and
-#   include folders (its targets.cmake, as cmake/LayerRecord.cmake writes them) and in the headers
-#   the objects read (its ninja-deps.txt, as "ninja -t deps" prints them), beside things that only
-#   look like includes (in a comment, a string, a raw string): the check names exactly its breaches;
+# - breaches/ holds each breach in every form an include can take (through a link, behind a byte
+#   order mark, a form feed, a vertical tab or a carriage return alone too), in the targets' links
+#   and include folders (its targets.cmake, as cmake/LayerRecord.cmake writes them), in the headers
+#   the objects read (its ninja-deps.txt, as "ninja -t deps" prints them, the paths a build gives
+#   in full written from "@ROOT@", the tree's root) and in the archives the programs' links read
+#   (its build/test/build.ninja), beside things that only look like includes (in a comment, a
+#   string, a raw string): the check names exactly its breaches;
 # - project/ is a tiny project whose targets break the layers; configured in WORK, its record
 #   (cmake/LayerRecord.cmake) shows each breach to the check;
-# - clean/ holds allowed includes of every form and allowed links: the check passes.
+# - clean/ holds allowed includes of every form (a link to a lower layer's header among them) and
+#   allowed links: the check passes.
 # Run as a test: cmake -DWORK=<a folder to configure in> -P CheckLayersTests.cmake
 
 cmake_policy(VERSION 3.25)
@@ -81,6 +85,13 @@ set(_breaches
   "platform/system/Digraph.cpp: includes \"app/main/VelmoraMains.h\" ${_platform_reads_mains}"
   "platform/system/IncludeNext.h: includes <app/main/VelmoraMains.h> ${_platform_reads_mains}"
   "platform/system/CommentMarkInString.cpp: includes \"app/main/VelmoraMains.h\" ${_platform_reads_mains}"
+  "platform/system/ByteOrderMark.cpp: includes \"app/main/VelmoraMains.h\" ${_platform_reads_mains}"
+  "platform/system/FormFeed.cpp: includes \"app/main/VelmoraMains.h\" ${_platform_reads_mains}"
+  "platform/system/VerticalTab.cpp: includes \"app/main/VelmoraMains.h\" ${_platform_reads_mains}"
+  "platform/system/CarriageReturns.cpp: includes \"app/main/VelmoraMains.h\" ${_platform_reads_mains}"
+  # A link in the layer to a header above it, and an include through it.
+  "platform/system/LinkedMains.h: is a link to app/main/VelmoraMains.h ${_platform_reads_mains}"
+  "platform/system/ThroughLink.cpp: includes \"platform/system/LinkedMains.h\" (app/main/VelmoraMains.h) ${_platform_reads_mains}"
   # A file of another name, read because a source includes it.
   "platform/system/Tables.def: includes \"app/main/VelmoraMains.h\" ${_platform_reads_mains}"
   "platform/system/Nowhere.h: includes \"../../../app/main/VelmoraMains.h\", which climbs with \"..\" to no file of the repository (a header is named by its path from the root)"
@@ -98,11 +109,18 @@ set(_breaches
   # Headers an object read, whatever the include said: one report a target and header.
   "platform/CMakeFiles/velmora_platform.dir/Unity/unity_0_cxx.cxx.o: velmora_platform read \"app/main/VelmoraMains.h\" ${_platform_reads_mains}"
   "foundation/CMakeFiles/foundation_tests.dir/tests/BooksTests.cpp.o: foundation_tests read \"styleview/table/ScheduleTables.h\" from a layer above it (it may read platform, foundation, testsupport, bench)"
+  "platform/CMakeFiles/platform_tests.dir/tests/QuotedTests.cpp.o: platform_tests read \"platform/system/LinkedMains.h\" (app/main/VelmoraMains.h) from a layer above it (it may read platform, testsupport, bench)"
+  # Archives a program's link reads: an imported target's file, a library by -l.
+  "platform/CMakeLists.txt: platform_tests links velmora_app (app/libvelmora_app.a in its link) from a layer above it (it may link velmora_platform, velmora_testsupport)"
+  "foundation/CMakeLists.txt: files_test_helper links velmora_styleview (-lvelmora_styleview in its link) from a layer above it (it may link velmora_platform, velmora_foundation, velmora_testsupport)"
 )
 set(_clean)
 foreach(_tree breaches clean)
+  file(READ "${_trees}/${_tree}/ninja-deps.txt" _deps)
+  string(REPLACE "@ROOT@" "${_trees}/${_tree}" _deps "${_deps}")
+  file(WRITE "${WORK}/${_tree}-deps.txt" "${_deps}")
   _velmora_run_check(_failed _lines "-DROOT=${_trees}/${_tree}" "-DTARGETS=${_trees}/${_tree}/targets.cmake"
-                     "-DDEPS=${_trees}/${_tree}/ninja-deps.txt" "-DBUILD=${_trees}/${_tree}/build/test")
+                     "-DDEPS=${WORK}/${_tree}-deps.txt" "-DBUILD=${_trees}/${_tree}/build/test")
   _velmora_compare(${_tree} ${_failed} "${_lines}" _${_tree})
 endforeach()
 

@@ -1,0 +1,1 @@
+﻿#include "app/main/VelmoraMains.h"

@@ -1,0 +1,1 @@
+// Lines that end in a carriage return alone.#include "app/main/VelmoraMains.h"

@@ -1,0 +1,2 @@
+// A form feed starts the next line.
+#include "app/main/VelmoraMains.h"

@@ -1,0 +1,2 @@
+// A vertical tab starts the next line.
+#include "app/main/VelmoraMains.h"

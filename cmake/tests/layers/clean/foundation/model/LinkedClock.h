@@ -1,0 +1,1 @@
+../../platform/system/Clock.h
