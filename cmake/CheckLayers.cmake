@@ -271,11 +271,15 @@ if(TARGETS)
   # Paths in the record are written from the repository's root as "<root>".
   set(_root_mark "<root>")
 
-  # The targets of the record each target names among what it links, into velmora_links_<target>.
+  # The targets of the record and the project's libraries (an imported target's file may be one
+  # the record does not make) each target names among what it links, into velmora_links_<target>.
+  list(TRANSFORM _ruled PREPEND "velmora_" OUTPUT_VARIABLE _named)
+  list(PREPEND _named ${VELMORA_TARGETS})
+  list(REMOVE_DUPLICATES _named)
   foreach(_target IN LISTS VELMORA_TARGETS)
     string(REPLACE "${VELMORA_RECORD_ROOT}" "${_root_mark}" _text "${VELMORA_LINKS_${_target}}")
     set(velmora_links_${_target})
-    foreach(_other IN LISTS VELMORA_TARGETS)
+    foreach(_other IN LISTS _named)
       string(REGEX REPLACE "([][+.*?^$()|\\])" "\\\\\\1" _name "${_other}")
       # An item is the target itself, a generator expression round it, its file or -l flag.
       if(NOT _other STREQUAL _target AND

@@ -125,9 +125,11 @@ foreach(_tree breaches clean)
 endforeach()
 
 # Through an alias made after the link, through a library of another name inside a generator
-# expression, and an include folder inside a layer.
+# expression, through an imported target whose file is a higher layer's archive, and an include
+# folder inside a layer.
 set(_project_breaches
   "platform/CMakeLists.txt: velmora_platform links velmora_app from a layer above it (it may link nothing of the project)"
+  "platform/CMakeLists.txt: velmora_platform links velmora_editor from a layer above it (it may link nothing of the project)"
   "platform/CMakeLists.txt: velmora_platform reads the include folder app/main (the one include folder of the sources is the repository's root)"
   "foundation/CMakeLists.txt: velmora_foundation links velmora_app through velmora_app_common from a layer above it (it may link velmora_platform)"
 )
