@@ -5,10 +5,9 @@
 # foundation and is read by tests alone; a library's tests/ may read testsupport/ and the data
 # generators of bench/ too.
 #
-# The includes are read as the compiler reads them: a byte order mark is no text, a carriage
-# return alone ends a line as a line feed does, a form feed or vertical tab is a space, continued
-# lines are joined and comments
-# dropped (a comment mark inside a string literal is no comment), "" and <> both count, as does the
+# The includes are read as the compiler reads them (cmake/SourceText.cmake: a byte order mark is
+# no text, a carriage return alone ends a line, a form feed or vertical tab is a space, continued
+# lines are joined and comments dropped), "" and <> both count, as does the
 # digraph "%:include", and a header is found beside the including file (the "" form) or from the
 # repository's root, the one include folder, so that "../x.h" and "platform/../app/x.h" name the
 # header they reach. An include whose header is not written out (through a macro) is refused, as
@@ -77,37 +76,14 @@ function(_velmora_plugin_include_allowed File Header Out)
   set(${Out} ${_ok} PARENT_SCOPE)
 endfunction()
 
-# The tokens that hide a comment mark from the reader: numbers with digit separators, string and
-# character literals and raw strings (without a delimiter); then the comments themselves. One pass
-# keeps each token (group 1) and drops the comments that follow it; the text to read begins with a
-# newline, so that a comment always follows some token.
-set(_number "[0-9][0-9A-Za-z_.]*('[0-9A-Za-z_]+)+")
-set(_string "\"[^\"\\\n]*(\\\\.[^\"\\\n]*)*\"")
-set(_character "'[^'\\\n]*(\\\\.[^'\\\n]*)*'")
-set(_raw_string "R\"\\([^)]*(\\)+[^)\"][^)]*)*\\)+\"")
-set(_block_comment "/\\*[^*]*\\*+([^*/][^*]*\\*+)*/")
-set(_line_comment "//[^\n]*")
-set(_token_then_comments
-    "(${_number}|${_string}|${_character}|${_raw_string}|[^/\"'R0-9]+|/[^*/]|[^/])(${_block_comment}|${_line_comment})*")
+include("${CMAKE_CURRENT_LIST_DIR}/SourceText.cmake")
 
 # The include directives of File (a path from the root) as the compiler sees them, one a list item,
 # each from its "#" (or the digraph "%:") on, into the variable Out.
-string(ASCII 239 187 191 _byte_order_mark)
-string(ASCII 11 _vertical_tab)
-string(ASCII 12 _form_feed)
 function(_velmora_include_directives File Out)
-  file(READ "${ROOT}/${File}" _text)
-  if(_text MATCHES "^${_byte_order_mark}")
-    string(SUBSTRING "${_text}" 3 -1 _text)
-  endif()
-  string(REPLACE "\r\n" "\n" _text "${_text}")
-  string(REPLACE "\r" "\n" _text "${_text}")
-  string(REPLACE "${_vertical_tab}" " " _text "${_text}")
-  string(REPLACE "${_form_feed}" " " _text "${_text}")
-  string(REGEX REPLACE "\\\\[ \t]*\n" "" _text "${_text}")
-  string(REGEX REPLACE "${_token_then_comments}" "\\1" _text "\n${_text}")
+  velmora_source_text("${ROOT}/${File}" _text)
   # A raw string's lines are no directives.
-  string(REGEX REPLACE "${_raw_string}" "" _text "${_text}")
+  string(REGEX REPLACE "${VELMORA_RAW_STRING}" "" _text "${_text}")
   string(REPLACE ";" " " _text "${_text}")
   string(REGEX MATCHALL "\n[ \t]*(#|%:)[ \t]*(include_next|include|import)([^A-Za-z0-9_\n][^\n]*)?" _lines "${_text}")
   list(TRANSFORM _lines REPLACE "^\n[ \t]*" "")
