@@ -272,6 +272,7 @@ function(_velmora_header_globals Path Out)
       string(REPLACE "{}" "" _declarator "${_declarator}")
       string(STRIP "${_declarator}" _declarator)
       set(_name "")
+      set(_head "")
       if(_declarator MATCHES "\\( ?\\*+ ?(const )?([A-Za-z_][A-Za-z0-9_]*) ?\\)")
         # A pointer to a function.
         set(_name "${CMAKE_MATCH_2}")

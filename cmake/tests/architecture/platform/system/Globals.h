@@ -75,3 +75,4 @@ template <class T>
 class TBox;
 // extern int InComment;
 /* inline int InBlockComment; */
+int RPoint::Instances = 0;
