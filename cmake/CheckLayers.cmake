@@ -21,7 +21,8 @@
 # (cmake/LayerRecord.cmake writes it at configure time) lists each target of the build with its
 # folder, what it links and its include folders, and Ninja's record of the built objects gives the
 # headers each one read (through links, where they really lie), and Ninja's build file the
-# archives each program's link reads. Every breach is printed with its file and the header it reads (or the target and the library it links), and the run fails when there is one.
+# archives each program's link reads. Every breach is printed with its file and the header it reads
+# (or the target and the library it links), and the run fails when there is one.
 
 cmake_policy(VERSION 3.25)
 
