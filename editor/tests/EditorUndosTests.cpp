@@ -230,32 +230,40 @@ TEST_F(EditorUndoTest, BoxInsertionUndoneRowByRow) {
 
 // Overwriting keystrokes merge into one step; its undo brings every overwritten character back
 // and its redo overwrites the whole range again, also where a double-byte character is replaced
-// by a half-width one and a blank.
+// by a half-width one and a blank. A text put in at once (an input method's) overwrites up to the
+// line break at most, never across it.
 TEST_F(EditorUndoTest, OverwriteRunBringsEveryOverwrittenCharacterBack) {
   const struct {
     const char* name;
-    const char* text;
+    TParagraphs text;
     TPoint caret;
     const char* typed;
+    bool atOnce;
     const char* after;
     TCaptions captions;
   } cases[] = {
-      {"half-width", "abcdef", {2, 0}, "XYZ", "aXYZef", {"【文字上書き】\"bcd\" ← \"XYZ\""}},
-      {"running past the paragraph end", "abc", {2, 0}, "XYZ", "aXYZ", {"【文字上書き】\"bc\" ← \"XYZ\""}},
-      {"over double-byte characters", "あいう", {1, 0}, "xyz", "xyz う",
+      {"half-width", {"abcdef"}, {2, 0}, "XYZ", false, "aXYZef", {"【文字上書き】\"bcd\" ← \"XYZ\""}},
+      {"running past the paragraph end", {"abc"}, {2, 0}, "XYZ", false, "aXYZ", {"【文字上書き】\"bc\" ← \"XYZ\""}},
+      {"over double-byte characters", {"あいう"}, {1, 0}, "xyz", false, "xyz う",
        {"【文字上書き】\"あ\" ← \"x \"", "【文字上書き】\" い\" ← \"yz \""}},
+      {"at once, up to a line break", {"abc", "def"}, {3, 0}, "XYZ", true, "abXYZ\r\ndef",
+       {"【文字上書き】\"c\" ← \"XYZ\""}},
+      {"at once, up to the text's end", {"abc"}, {3, 0}, "XYZ", true, "abXYZ", {"【文字上書き】\"c\" ← \"XYZ\""}},
   };
   V->SetOverwrite(true);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    H.Start({c.text}, c.caret);
-    H.Type(c.typed);
+    H.Start(c.text, c.caret);
+    if (c.atOnce)
+      V->InsertAtCaret(c.typed, true, false, false);
+    else
+      H.Type(c.typed);
     EXPECT_EQ(H.Text(), c.after);
     EXPECT_EQ(H.UndoCaptions(), c.captions);
     const TPoint caretAfter = V->GetCaret();
 
     U->DoUndo(static_cast<int32_t>(U->Tasks().size()));
-    EXPECT_EQ(H.Text(), c.text);
+    EXPECT_EQ(H.Paragraphs(), c.text);
     EXPECT_EQ(V->GetCaret(), c.caret);
     U->DoRedo(static_cast<int32_t>(U->Tasks().size()));
     EXPECT_EQ(H.Text(), c.after);
