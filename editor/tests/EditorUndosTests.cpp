@@ -218,14 +218,27 @@ TEST_F(EditorUndoTest, UndoOfADeletedSelectionShowsItAgain) {
   EXPECT_EQ(V->GetSelectEnd(), (TPoint{4, 0}));
 }
 
+// A box goes in row by row, below the text's end on rows it adds there, and comes out again the
+// same way.
 TEST_F(EditorUndoTest, BoxInsertionUndoneRowByRow) {
-  H.Start({"abcd", "efgh"}, {2, 0});
-  H.Paste("XY\r\nZW", true);
-  EXPECT_EQ(H.Paragraphs(), (TParagraphs{"aXYbcd", "eZWfgh"}));
-  U->Undo();
-  EXPECT_EQ(H.Paragraphs(), (TParagraphs{"abcd", "efgh"}));
-  U->Redo();
-  EXPECT_EQ(H.Paragraphs(), (TParagraphs{"aXYbcd", "eZWfgh"}));
+  const struct {
+    const char* name;
+    TParagraphs text;
+    TParagraphs pasted;
+  } cases[] = {
+      {"on rows of the text", {"abcd", "efgh"}, {"aXYbcd", "eZWfgh"}},
+      {"on a row added at the text's end", {"abcd"}, {"aXYbcd", " ZW"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    H.Start(c.text, {2, 0});
+    H.Paste("XY\r\nZW", true);
+    EXPECT_EQ(H.Paragraphs(), c.pasted);
+    U->DoUndo(static_cast<int32_t>(U->Tasks().size()));
+    EXPECT_EQ(H.Paragraphs(), c.text);
+    U->DoRedo(static_cast<int32_t>(U->Tasks().size()));
+    EXPECT_EQ(H.Paragraphs(), c.pasted);
+  }
 }
 
 // Overwriting keystrokes merge into one step; its undo brings every overwritten character back
