@@ -143,6 +143,14 @@ TEST_F(EditorUndoTest, RunsOfEditsAndMovesMergeUntilSomethingElseComesBetween) {
          h.Type("X");
        },
        {"カーソル移動 [1:3] ← [1:5]", "【文字削除】\"34\"", "【文字挿入】\"X\""}},
+      {"Delete at the end and Backspace at the start delete nothing",
+       [](const TUndoHost& h) {
+         h.MoveCaret({7, 0});
+         h.View->DeleteForward(1);
+         h.MoveCaret({1, 0});
+         h.View->DeleteBackward(1);
+       },
+       {"カーソル移動 [1:3] ← [1:1]"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
