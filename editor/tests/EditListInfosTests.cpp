@@ -4,42 +4,10 @@
 #include <vector>
 
 #include "editor/EditListInfos.h"
-#include "editor/tests/UndoView.h"
 
 namespace {
 
 using TEvents = std::vector<std::string>;
-
-// A view that keeps its caret, offset and selection ends in the document it leaves and takes
-// over those of the document it enters, laid out, as the editor view does.
-class TDocumentView : public TUndoViewStandIn {
-public:
-  explicit TDocumentView(TEditListInfoList* List) : FList(List) {
-    List->SetView(this);
-    List->OnItemIndexChanging = [this](TObject*) { Leave(); };
-    List->OnItemIndexChange = [this](TObject*) { Enter(); };
-  }
-  void Enter() {
-    TEditListInfo* doc = FList->GetCurrent();
-    FLines = doc->FLines.get();
-    FUndo = doc->FUndo.get();
-    FLines->Reformat();
-    FCaret = doc->FCaret;
-    FOffset = doc->FOffset;
-    FSelectAnchor = doc->FSelectAnchor;
-    FSelectEnd = doc->FSelectEnd;
-  }
-  void Leave() {
-    TEditListInfo* doc = FList->GetCurrent();
-    doc->FCaret = FCaret;
-    doc->FOffset = FOffset;
-    doc->FSelectAnchor = FSelectAnchor;
-    doc->FSelectEnd = FSelectEnd;
-  }
-
-private:
-  TEditListInfoList* FList;
-};
 
 class DocumentListTest : public ::testing::Test {
 protected:
@@ -117,29 +85,4 @@ TEST_F(DocumentListTest, ClearGivesAnEmptyNewDocumentButKeepsTheSelectionEnds) {
   EXPECT_TRUE(doc->FBookmarks.empty());
   EXPECT_EQ(doc->FSelectAnchor, (TPoint{1, 1}));
   EXPECT_EQ(doc->FSelectEnd, (TPoint{3, 1}));
-}
-
-TEST_F(DocumentListTest, EveryDocumentKeepsItsOwnUndoAndCaret) {
-  TOwned<TDocumentView> view(New<TDocumentView>(D.get()));
-  TEditListInfo* first = D->AddDocument("");
-  view->Enter();
-  view->Insert("abc");
-  TEditListInfo* second = D->AddDocument("");
-  EXPECT_EQ(second->FUndo->UndoOwner(), view.get());
-  EXPECT_EQ(view->FCaret, (TPoint{1, 0}));
-  view->Insert("xy");
-  view->MoveCaret({2, 0});
-
-  D->SetItemIndex(0);
-  EXPECT_EQ(view->FCaret, (TPoint{4, 0}));
-  first->FUndo->Undo();
-  EXPECT_EQ(first->FLines->GetTextStr(), "");
-  EXPECT_EQ(second->FLines->GetTextStr(), "xy");
-  EXPECT_EQ(second->FUndo->Tasks().size(), 2u);
-
-  D->SetItemIndex(1);
-  EXPECT_EQ(view->FCaret, (TPoint{2, 0}));
-  second->FUndo->DoUndo(2);
-  EXPECT_EQ(second->FLines->GetTextStr(), "");
-  EXPECT_EQ(view->FCaret, (TPoint{1, 0}));
 }

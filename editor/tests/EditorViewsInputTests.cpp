@@ -248,6 +248,23 @@ TEST(EditorViewDrag, TheSelectionDropsWhereTheMouseLetsGo) {
     EXPECT_EQ(last, c.selLast);
     EXPECT_FALSE(v->GetDragPending());
     EXPECT_FALSE(v->AutoScrollEnabled());
+    // A drop is one step: its undo takes the text back (a moved text returns selected where it
+    // was), its redo drops it again, selected.
+    if (c.text == "abcdefgh\r\nijklmnop") continue;
+    v->GetUndo()->Undo();
+    EXPECT_EQ(v->GetLines()->GetTextStr(), "abcdefgh\r\nijklmnop");
+    if (!c.ctrl) {
+      EXPECT_TRUE(v->GetSelected());
+      v->GetSelection(first, last);
+      EXPECT_EQ(first, (TPoint{2, 0}));
+      EXPECT_EQ(last, (c.box ? TPoint{5, 1} : TPoint{5, 0}));
+    }
+    v->GetUndo()->Redo();
+    EXPECT_EQ(v->GetLines()->GetTextStr(), c.text);
+    EXPECT_TRUE(v->GetSelected());
+    v->GetSelection(first, last);
+    EXPECT_EQ(first, c.selFirst);
+    EXPECT_EQ(last, c.selLast);
   }
 }
 

@@ -47,6 +47,15 @@ void SendKeyAt(QWidget* Window, QEvent::Type Type, int Key, ulong Time, bool Aut
   QCoreApplication::sendEvent(Window, &event);
 }
 
+// Three repeats of a key held down, with and without Qt's repeat mark, from Time on.
+void SendRepeats(QWidget* Window, int Key, ulong& Time) {
+  for (int i = 0; i < 3; ++i) {
+    Time += 40;
+    SendKeyAt(Window, QEvent::KeyRelease, Key, Time, i == 0);
+    SendKeyAt(Window, QEvent::KeyPress, Key, Time, i == 0);
+  }
+}
+
 }  // namespace
 
 TEST(FormsTest, ShowModalReturnsTheResultOfHowTheFormWasLeft) {
@@ -101,13 +110,7 @@ TEST(FormsTest, OnlyWhatHappensWhileAFormShowsEndsItsShowing) {
   EnsureQtApp();
   QWidget before;
   ulong time = 1000;
-  const auto heldOn = [&](QWidget* W, int Key) {
-    for (int i = 0; i < 3; ++i) {
-      time += 40;
-      SendKeyAt(W, QEvent::KeyRelease, Key, time, i == 0);
-      SendKeyAt(W, QEvent::KeyPress, Key, time, i == 0);
-    }
-  };
+  const auto heldOn = [&](QWidget* W, int Key) { SendRepeats(W, Key, time); };
   struct TCase {
     const char* Name;
     // Before the showing: a key that goes down and stays (0: none).
@@ -155,6 +158,77 @@ TEST(FormsTest, OnlyWhatHappensWhileAFormShowsEndsItsShowing) {
     EXPECT_EQ(t.Form->ShowModal(), c.Result);
     EXPECT_EQ(stayed, c.Held != 0);
     EXPECT_EQ(clicks, c.Result == mrOk ? 1 : 0);
+    EXPECT_FALSE(t.Form->Modal());
+  }
+}
+
+// A form shown from within a modal form has a showing of its own; when it ends, the outer form's
+// showing is back: a key held since before the outer form showed still repeats into it in vain,
+// and a key that went down while the outer form showed (here in another window), before the inner
+// one came, acts in it with its repeats.
+TEST(FormsTest, AfterANestedShowingTheOuterFormAnswersTheKeysOfItsOwnShowing) {
+  EnsureQtApp();
+  QWidget elsewhere;
+  ulong time = 5000;
+  struct TCase {
+    const char* Name;
+    // Esc goes down before the outer form shows, else while it shows, before the inner one.
+    bool HeldFromBefore;
+    TModalResult Result;
+  };
+  const std::vector<TCase> cases = {
+      {"Esc held since before the outer form", true, mrOk},
+      {"Esc pressed while the outer form shows", false, mrNo},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestForm outer(true);
+    TTestForm inner(false);
+    if (c.HeldFromBefore) SendKeyAt(&elsewhere, QEvent::KeyPress, Qt::Key_Escape, time += 100);
+    TModalResult innerResult = mrNone;
+    WhenModalShown([&](QWidget* Outer) {
+      if (!c.HeldFromBefore) SendKeyAt(&elsewhere, QEvent::KeyPress, Qt::Key_Escape, time += 100);
+      WhenModalShown([](QWidget* Inner) { ClickButton(Inner, "OK"); });
+      innerResult = inner.Form->ShowModal();
+      SendRepeats(Outer, Qt::Key_Escape, time);
+      if (outer.Form->Modal() && outer.Form->GetModalResult() == mrNone) ClickButton(Outer, "OK");
+    });
+    EXPECT_EQ(outer.Form->ShowModal(), c.Result);
+    EXPECT_EQ(innerResult, mrOk);
+  }
+}
+
+// The program hiding a modal form ends its showing only when the form stays hidden (the plain hide
+// is above): a hide that the window shows again at once (a new frame) and a hide the program did
+// not ask for (the desktop minimising the window) leave it showing, and it is left as usual
+// afterwards.
+TEST(FormsTest, OnlyAFormThatStaysHiddenByTheProgramEndsItsShowing) {
+  EnsureQtApp();
+  struct TCase {
+    const char* Name;
+    std::function<void(TForm*)> Hide;
+    TModalResult Result;
+  };
+  const std::vector<TCase> cases = {
+      {"hidden and shown again at once",
+       [](TForm* F) {
+         F->Hide();
+         F->Show();
+       },
+       mrOk},
+      {"given a new frame", [](TForm* F) { F->SetBorderStyle(bsDialog); }, mrOk},
+      {"minimised by the desktop", [](TForm* F) { F->Handle()->setWindowState(Qt::WindowMinimized); }, mrOk},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestForm t(true);
+    WhenModalShown([&](QWidget* W) {
+      c.Hide(t.Form.get());
+      // The hide's consequence comes once the program is back in its event loop.
+      QCoreApplication::processEvents();
+      if (t.Form->Modal() && t.Form->GetModalResult() == mrNone) ClickButton(W, "OK");
+    });
+    EXPECT_EQ(t.Form->ShowModal(), c.Result);
     EXPECT_FALSE(t.Form->Modal());
   }
 }
