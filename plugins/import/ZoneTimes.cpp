@@ -70,50 +70,30 @@ public:
       if (!observance.Rules.empty()) FObservances.push_back(std::move(observance));
     }
     FUsable = !FObservances.empty();
-  }
-
-  // The offset at the instant From and the changes after it up to the instant To (within a year
-  // or two of it), from the rules alone; false where they cannot tell.
-  bool Changes(int64_t From, int64_t To, int32_t& Offset, std::vector<RChange>& Changes) const {
-    if (!FUsable || YearOf(From) - 2 <= FFixedYear) return false;
-    // Cycles back to the first years that the rules alone give.
     icaltimetype firstDay = icaltime_null_time();
     firstDay.is_date = 1;
     firstDay.year = static_cast<int>(FFixedYear + 3);
     firstDay.month = 1;
     firstDay.day = 1;
-    const int64_t first = WallSeconds(firstDay);
-    const int64_t cycles = From - first >= CycleSeconds ? FloorDivide(From - first, CycleSeconds) : 0;
-    const int64_t shift = cycles * CycleSeconds;
-    const int64_t year = YearOf(From - shift);
-    std::vector<RChange> changes;
-    for (const RObservance& observance : FObservances) {
-      // The observance's start, moved by whole cycles to the last one two years or more before.
-      icaltimetype start = observance.Start;
-      start.year += static_cast<int>(FloorDivide(year - 2 - start.year, 400) * 400);
-      for (const icalrecurrencetype& rule : observance.Rules) {
-        icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
-        if (!it) return false;
-        for (;;) {
-          const icaltimetype t = icalrecur_iterator_next(it);
-          if (icaltime_is_null_time(t)) break;
-          const int64_t at = WallSeconds(t) - observance.From;
-          if (at > To - shift) break;
-          changes.push_back({at + shift, observance.To});
-        }
-        icalrecur_iterator_free(it);
-      }
-    }
-    std::stable_sort(changes.begin(), changes.end(), [](const RChange& A, const RChange& B) { return A.At < B.At; });
-    const auto after = std::upper_bound(changes.begin(), changes.end(), From,
+    FFirst = WallSeconds(firstDay);
+  }
+
+  // The offset at the instant From and the changes after it up to the instant To (within a year
+  // or two of it), from the rules alone; false where they cannot tell.
+  bool Changes(int64_t From, int64_t To, int32_t& Offset, std::vector<RChange>& Changes) {
+    if (!FUsable || YearOf(From) - 2 <= FFixedYear) return false;
+    const std::vector<RChange>& cycle = Cycle();
+    // Whole cycles back to the first years that the rules alone give.
+    const int64_t shift = From - FFirst >= CycleSeconds ? FloorDivide(From - FFirst, CycleSeconds) * CycleSeconds : 0;
+    const auto after = std::upper_bound(cycle.begin(), cycle.end(), From - shift,
                                         [](int64_t S, const RChange& C) { return S < C.At; });
-    if (after == changes.begin()) return false;
+    if (after == cycle.begin()) return false;
     Offset = std::prev(after)->Offset;
     int32_t offset = Offset;
     Changes.clear();
-    for (auto c = after; c != changes.end(); ++c) {
+    for (auto c = after; c != cycle.end() && c->At <= To - shift; ++c) {
       if (c->Offset == offset) continue;
-      Changes.push_back(*c);
+      Changes.push_back({c->At + shift, c->Offset});
       offset = c->Offset;
     }
     return true;
@@ -127,9 +107,47 @@ private:
     std::vector<icalrecurrencetype> Rules;  // those without an end
   };
 
+  // The changes of one cycle of 400 years from the first year that the rules alone give (FFirst),
+  // with two years before and after it, reckoned once: every later time is looked up where whole
+  // cycles back put it.
+  const std::vector<RChange>& Cycle() {
+    if (FCycleReckoned) return FCycle;
+    FCycleReckoned = true;
+    const int64_t from = FFirst - 2 * YearSeconds;
+    const int64_t to = FFirst + CycleSeconds + 2 * YearSeconds;
+    for (const RObservance& observance : FObservances) {
+      // The observance's start, moved by whole cycles to the last one before the year from which
+      // on every observance has begun: its rule gives the same changes from there.
+      icaltimetype start = observance.Start;
+      start.year += static_cast<int>(FloorDivide(FFixedYear + 1 - start.year, 400) * 400);
+      for (const icalrecurrencetype& rule : observance.Rules) {
+        icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
+        if (!it) {
+          FCycle.clear();
+          return FCycle;
+        }
+        for (;;) {
+          const icaltimetype t = icalrecur_iterator_next(it);
+          if (icaltime_is_null_time(t)) break;
+          const int64_t at = WallSeconds(t) - observance.From;
+          if (at > to) break;
+          if (at >= from) FCycle.push_back({at, observance.To});
+        }
+        icalrecur_iterator_free(it);
+      }
+    }
+    std::stable_sort(FCycle.begin(), FCycle.end(), [](const RChange& A, const RChange& B) { return A.At < B.At; });
+    return FCycle;
+  }
+
+  static constexpr int64_t YearSeconds = 366 * DaySeconds;
+
   std::vector<RObservance> FObservances;
   int64_t FFixedYear = 0;  // of the last change that no rule repeats
+  int64_t FFirst = 0;      // the instant (as wall time) at which the year FFixedYear + 3 begins
   bool FUsable = false;
+  std::vector<RChange> FCycle;
+  bool FCycleReckoned = false;
 };
 
 // The offsets from UTC of the zones in use, found for a stretch of time (a little over a year) at a
