@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "plugins/import/RuleMinutes.h"
@@ -76,15 +77,18 @@ public:
     firstDay.month = 1;
     firstDay.day = 1;
     FFirst = WallSeconds(firstDay);
+    if (FUsable) StartWalks();
   }
 
   // The offset at the instant From and the changes after it up to the instant To (within a year
   // or two of it), from the rules alone; false where they cannot tell.
   bool Changes(int64_t From, int64_t To, int32_t& Offset, std::vector<RChange>& Changes) {
     if (!FUsable || YearOf(From) - 2 <= FFixedYear) return false;
-    const std::vector<RChange>& cycle = Cycle();
     // Whole cycles back to the first years that the rules alone give.
     const int64_t shift = From - FFirst >= CycleSeconds ? FloorDivide(From - FFirst, CycleSeconds) * CycleSeconds : 0;
+    Reckon(To - shift);
+    if (!FUsable) return false;
+    const std::vector<RChange>& cycle = FCycle;
     const auto after = std::upper_bound(cycle.begin(), cycle.end(), From - shift,
                                         [](int64_t S, const RChange& C) { return S < C.At; });
     if (after == cycle.begin()) return false;
@@ -107,37 +111,66 @@ private:
     std::vector<icalrecurrencetype> Rules;  // those without an end
   };
 
-  // The changes of one cycle of 400 years from the first year that the rules alone give (FFirst),
-  // with two years before and after it, reckoned once: every later time is looked up where whole
-  // cycles back put it.
-  const std::vector<RChange>& Cycle() {
-    if (FCycleReckoned) return FCycle;
-    FCycleReckoned = true;
-    const int64_t from = FFirst - 2 * YearSeconds;
-    const int64_t to = FFirst + CycleSeconds + 2 * YearSeconds;
+  struct TIteratorFree {
+    void operator()(icalrecur_iterator* It) const { icalrecur_iterator_free(It); }
+  };
+
+  // One rule of an observance on its way through the cycle: its next change, once it has one.
+  struct RRuleWalk {
+    std::unique_ptr<icalrecur_iterator, TIteratorFree> It;
+    int32_t From = 0;
+    int32_t To = 0;
+    bool Pending = false;
+    int64_t Next = 0;
+  };
+
+  // The rules set on their way, each from its observance's start moved by whole cycles to the last
+  // one before the year from which on every observance has begun: from there it gives the same
+  // changes as from its own start.
+  void StartWalks() {
     for (const RObservance& observance : FObservances) {
-      // The observance's start, moved by whole cycles to the last one before the year from which
-      // on every observance has begun: its rule gives the same changes from there.
       icaltimetype start = observance.Start;
       start.year += static_cast<int>(FloorDivide(FFixedYear + 1 - start.year, 400) * 400);
       for (const icalrecurrencetype& rule : observance.Rules) {
-        icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
-        if (!it) {
-          FCycle.clear();
-          return FCycle;
+        RRuleWalk walk;
+        walk.It.reset(icalrecur_iterator_new(rule, start));
+        if (!walk.It) {
+          FUsable = false;
+          return;
         }
-        for (;;) {
-          const icaltimetype t = icalrecur_iterator_next(it);
-          if (icaltime_is_null_time(t)) break;
-          const int64_t at = WallSeconds(t) - observance.From;
-          if (at > to) break;
-          if (at >= from) FCycle.push_back({at, observance.To});
-        }
-        icalrecur_iterator_free(it);
+        walk.From = observance.From;
+        walk.To = observance.To;
+        FWalks.push_back(std::move(walk));
       }
     }
-    std::stable_sort(FCycle.begin(), FCycle.end(), [](const RChange& A, const RChange& B) { return A.At < B.At; });
-    return FCycle;
+    FReckonedTo = FFirst - 2 * YearSeconds;
+  }
+
+  // The changes of one cycle of 400 years from the first year that the rules alone give (FFirst),
+  // with two years before and after it, are reckoned once, as far as the times looked up reach:
+  // every later time is looked up where whole cycles back put it. Reckons them up to To.
+  void Reckon(int64_t To) {
+    const int64_t end = FFirst + CycleSeconds + 2 * YearSeconds;
+    if (To <= FReckonedTo || FReckonedTo >= end) return;
+    // Ten years at a time: a rule's iterator costs the most at its start.
+    const int64_t to = std::min(end, std::max(To, FReckonedTo + 10 * YearSeconds));
+    const size_t reckoned = FCycle.size();
+    for (RRuleWalk& walk : FWalks) {
+      for (;;) {
+        if (!walk.Pending) {
+          const icaltimetype t = icalrecur_iterator_next(walk.It.get());
+          if (icaltime_is_null_time(t)) break;
+          walk.Next = WallSeconds(t) - walk.From;
+          walk.Pending = true;
+        }
+        if (walk.Next > to) break;
+        walk.Pending = false;
+        if (walk.Next > FReckonedTo) FCycle.push_back({walk.Next, walk.To});
+      }
+    }
+    std::stable_sort(FCycle.begin() + static_cast<std::ptrdiff_t>(reckoned), FCycle.end(),
+                     [](const RChange& A, const RChange& B) { return A.At < B.At; });
+    FReckonedTo = to;
   }
 
   static constexpr int64_t YearSeconds = 366 * DaySeconds;
@@ -146,8 +179,9 @@ private:
   int64_t FFixedYear = 0;  // of the last change that no rule repeats
   int64_t FFirst = 0;      // the instant (as wall time) at which the year FFixedYear + 3 begins
   bool FUsable = false;
-  std::vector<RChange> FCycle;
-  bool FCycleReckoned = false;
+  std::vector<RRuleWalk> FWalks;
+  std::vector<RChange> FCycle;  // in order, up to FReckonedTo
+  int64_t FReckonedTo = 0;
 };
 
 // The offsets from UTC of the zones in use, found for a stretch of time (a little over a year) at a
