@@ -60,7 +60,7 @@ enum TFeedFailure : int32_t {
   frBadAddress,   // no web address (http or https)
   frStatus,       // the server answered with a status other than success
   frNoAnswer,     // no server there, the connection refused, or closed without an answer
-  frTooSlow,      // no connection or no progress within the time allowed
+  frTooSlow,      // no connection, no progress or no end of the transfer within the time allowed
   frInsecure,     // the secure connection could not be made (a certificate that does not verify)
   frCutOff,       // the transfer or the calendar text ended before its end
   frTooLarge,     // more than MaxFeedBytes

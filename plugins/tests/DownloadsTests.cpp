@@ -285,7 +285,8 @@ struct DownloadFeedsTest : testing::Test {
       {"/cut-without-length", RResponse::CutOff(Feed, Middle(Feed), fmNone)},
       {"/cut-with-length", RResponse::CutOff(Feed, Middle(Feed), fmLength)},
       {"/cut-chunked", RResponse::CutOff(Feed, Middle(Feed), fmChunked)},
-      {"/trickle.ics", RResponse::Trickling(Feed, std::chrono::milliseconds(50))},
+      // Ten bytes a second: too fast to count as stalled, a few minutes for the whole feed.
+      {"/trickle.ics", RResponse::Trickling(Feed, std::chrono::milliseconds(100))},
       // Answered only once another client has had "/other.ics".
       {"/held.ics", RResponse::AfterPath(Feed, "/other.ics")},
       {"/other.ics", {200, OtherFeed(), ""}},
@@ -462,7 +463,8 @@ TEST_F(DownloadFeedsTest, ATransferPastItsLimitFailsAndTheNextFeedGoesOn) {
   const std::string kept = "=?/?/? \"遅い\"\r\n2020/1/1 \"前から\"\r\n";
   WriteFileBytes(Settings.DataFile("遅い.vld"), kept);
   RDownloadPlaces places = Places();
-  places.TransferLimit = 1000;
+  // Long enough for the next feed's transfer on a busy machine, far too short for the trickle.
+  places.TransferLimit = 3000;
   TStringList items;
   items.Add(Entry("-1", "遅い", "/trickle.ics", ",1,"));
   items.Add(Entry("-1", "次", "/good.ics", ",1,"));
