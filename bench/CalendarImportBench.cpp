@@ -1,6 +1,7 @@
 // Importing a downloaded calendar feed of 100,000 events into book lines, a feed of 20 rules that
-// repeat every hour without an end, a feed of rules that no day matches, and feeds whose own zones
-// are looked up far from the window or begin in year 1.
+// repeat every hour without an end, a feed of rules that no day matches, feeds whose own zones
+// are looked up far from the window, in thousands of distinct years, or begin in year 1, and a
+// feed of 120,000 components nested in one another.
 //
 // The feed comes from the fixed-seed generator; --keep_feed=PATH writes it to PATH as well, so that
 // the importer program can be measured on the same file.
@@ -116,25 +117,32 @@ std::string NeverMatchingFeed(int Count) {
   return text + "END:VCALENDAR\r\n";
 }
 
-// Zones of the file's own, each of the usual two yearly rules from 1970 (or, with FromYearOne, of
-// two monthly rules from year 1), and events in them whose moved instance, excluded start or start
-// lies far from the window (with FromYearOne, in the window).
+const char* const CalendarStart = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Velmora bench//JA\r\n";
+
+// A zone of the file's own named Name, of the usual two yearly rules from 1970.
+std::string OwnZone(const std::string& Name) {
+  return "BEGIN:VTIMEZONE\r\nTZID:" + Name + "\r\n"
+         "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nDTSTART:19700308T020000\r\n"
+         "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\nEND:DAYLIGHT\r\n"
+         "BEGIN:STANDARD\r\nTZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\nDTSTART:19701101T020000\r\n"
+         "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+}
+
+// Zones of the file's own (with FromYearOne, each of two monthly rules from year 1), and events in
+// them whose moved instance, excluded start or start lies far from the window (with FromYearOne,
+// in the window).
 std::string FarZonesFeed(int Count, bool FromYearOne) {
-  std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Velmora bench//JA\r\n";
+  std::string text = CalendarStart;
   for (int n = 0; n < Count; ++n) {
     const std::string zone = "Z" + Num(n);
-    text += "BEGIN:VTIMEZONE\r\nTZID:" + zone + "\r\n";
     if (FromYearOne)
-      text += "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nDTSTART:00010101T020000\r\n"
+      text += "BEGIN:VTIMEZONE\r\nTZID:" + zone + "\r\n"
+              "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nDTSTART:00010101T020000\r\n"
               "RRULE:FREQ=MONTHLY;BYMONTH=1,3,5,7,9,11;BYMONTHDAY=1\r\nEND:DAYLIGHT\r\n"
               "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nDTSTART:00010201T030000\r\n"
-              "RRULE:FREQ=MONTHLY;BYMONTH=2,4,6,8,10,12;BYMONTHDAY=1\r\nEND:STANDARD\r\n";
+              "RRULE:FREQ=MONTHLY;BYMONTH=2,4,6,8,10,12;BYMONTHDAY=1\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
     else
-      text += "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nDTSTART:19700308T020000\r\n"
-              "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\nEND:DAYLIGHT\r\n"
-              "BEGIN:STANDARD\r\nTZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\nDTSTART:19701101T020000\r\n"
-              "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\nEND:STANDARD\r\n";
-    text += "END:VTIMEZONE\r\n";
+      text += OwnZone(zone);
     const std::string in = ";TZID=" + zone + ":";
     text += "BEGIN:VEVENT\r\nUID:far-" + Num(n) + "\r\nDTSTART" + in + "20270601T200000\r\nRRULE:FREQ=WEEKLY\r\n";
     if (!FromYearOne) text += "EXDATE" + in + (n % 2 ? "99990601T200000" : "38940601T200000") + "\r\n";
@@ -148,15 +156,46 @@ std::string FarZonesFeed(int Count, bool FromYearOne) {
   return text + "END:VCALENDAR\r\n";
 }
 
-void Import(benchmark::State& State, const std::string& Text) {
+// Short series in Zones zones of the file's own, each with an excluded start in a year of its own
+// from FirstYear on: Count events in all, the zones in turn.
+std::string FarYearsFeed(int Count, int Zones, int FirstYear) {
+  std::string text = CalendarStart;
+  for (int z = 0; z < Zones; ++z) text += OwnZone("Z" + Num(z));
+  for (int n = 0; n < Count; ++n) {
+    const std::string in = ";TZID=Z" + Num(n % Zones) + ":";
+    const int year = FirstYear + n / Zones;
+    const std::string far = std::string(year < 1000 ? "0" : "") + (year < 100 ? "0" : "") + (year < 10 ? "0" : "") + Num(year);
+    text += "BEGIN:VEVENT\r\nUID:years-" + Num(n) + "\r\nDTSTART" + in + "20270601T200000\r\n"
+            "RRULE:FREQ=WEEKLY;COUNT=2\r\nEXDATE" + in + far + "0601T200000\r\nSUMMARY:Year " + Num(year) +
+            "\r\nEND:VEVENT\r\n";
+  }
+  return text + "END:VCALENDAR\r\n";
+}
+
+// An event in which Count components open one inside the other and never close; with Closed, the
+// calendar's END closes them all, else the text ends with them open.
+std::string NestedFeed(int Count, bool Closed) {
+  std::string text = std::string(CalendarStart) + "BEGIN:VEVENT\r\nUID:nested\r\nDTSTART:20270601T200000Z\r\n"
+                     "SUMMARY:Nested\r\n";
+  for (int n = 0; n < Count; ++n) text += "BEGIN:X-" + Num(n) + "\r\n";
+  return Closed ? text + "END:VCALENDAR\r\n" : text;
+}
+
+// Imports Text once per iteration; with Refused, the feed is one the import must refuse.
+void Import(benchmark::State& State, const std::string& Text, bool Refused) {
   setenv("TZ", "Asia/Tokyo", 1);
   tzset();
   std::vector<std::string> lines;
   for (auto _ : State) {
-    if (!ImportCalendarLines(Text, ImportDay, lines)) State.SkipWithError("the feed was not read");
+    if (ImportCalendarLines(Text, ImportDay, lines) == Refused)
+      State.SkipWithError(Refused ? "the feed was read" : "the feed was not read");
   }
   State.counters["lines"] = static_cast<double>(lines.size());
   State.counters["feed_MB"] = static_cast<double>(Text.size()) / 1e6;
+}
+
+void Import(benchmark::State& State, const std::string& Text) {
+  Import(State, Text, false);
 }
 
 void ImportFeed(benchmark::State& State) {
@@ -174,6 +213,18 @@ void ImportFarZoneTimes(benchmark::State& State) { Import(State, FarZonesFeed(st
 
 void ImportZonesFromYearOne(benchmark::State& State) { Import(State, FarZonesFeed(static_cast<int>(State.range(0)), true)); }
 
+// 2,000 events with excluded starts in 2,000 far years, in one zone.
+void ImportDistinctFarYears(benchmark::State& State) { Import(State, FarYearsFeed(2000, 1, 3001)); }
+
+// An excluded start in each year from 1 to 9999, in each of three zones.
+void ImportEveryYearInThreeZones(benchmark::State& State) { Import(State, FarYearsFeed(3 * 9999, 3, 1)); }
+
+// 120,000 components opened one inside the other: closed by the calendar's END (1), or never (0).
+void ImportNestedComponents(benchmark::State& State) {
+  const bool closed = State.range(0) != 0;
+  Import(State, NestedFeed(120000, closed), !closed);
+}
+
 }  // namespace
 
 BENCHMARK(ImportFeed)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -181,5 +232,8 @@ BENCHMARK(ImportHourlyRules)->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportNeverMatchingRules)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ImportFarZoneTimes)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ImportZonesFromYearOne)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ImportDistinctFarYears)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ImportEveryYearInThreeZones)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ImportNestedComponents)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) { return RunBenchmarksKeeping(argc, argv, "--keep_feed=", KeptFeedPath()); }

@@ -1,9 +1,11 @@
 #include "plugins/download/Downloads.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/controls/Applications.h"
@@ -24,7 +26,8 @@ namespace {
 
 const char DownloadPluginName[] = "VelmoraDownload";
 const char ItemKey[] = "Item";
-const char DownloadFileName[] = "velmoradownload.ics";
+// The name of a run's download file in the temporary folder: the X's become its own letters.
+const char DownloadFilePattern[] = "velmoradownload-XXXXXX.ics";
 const char ImporterProgram[] = "Helper/VelmoraImport";
 const char MainWindowClass[] = "TVelmoraMain";
 const char MainMutexName[] = "Velmora";
@@ -274,7 +277,7 @@ void WriteFeedList(TCustomIniFile& Ini, const TStrings& Items) {
   }
 }
 
-bool DownloadFile(const std::string& URL, const std::string& FileName, RFeedFailure* Failure) {
+bool DownloadFile(const std::string& URL, const std::string& FileName, RFeedFailure* Failure, int LimitMs) {
   RFeedFailure ignored;
   RFeedFailure& failure = Failure ? *Failure : ignored;
   failure = {frOther};
@@ -299,6 +302,7 @@ bool DownloadFile(const std::string& URL, const std::string& FileName, RFeedFail
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, StallSeconds);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(LimitMs, 1)));
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxFeedBytes));
@@ -385,8 +389,8 @@ RFeedFailure ImportFailure(int ExitCode, bool Overdue) {
 // or -1 when the feed failed and its book was left as it was, with Failure saying why. Cut tells
 // whether the importer cut a repeating event short (at its step limit, or at the most lines it
 // writes for one event).
-int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDownloadPlaces& Places, bool& Cut,
-                   RFeedFailure& Failure) {
+int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDownloadPlaces& Places,
+                   const std::string& TempFile, bool& Cut, RFeedFailure& Failure) {
   const std::string bookName = Title + ".vld";
   Failure = {frOther};
   // A title that is no plain file name would put the book outside the data folder.
@@ -394,15 +398,14 @@ int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDo
     Failure = {frBadTitle};
     return -1;
   }
-  if (Places.TempFile.empty()) return -1;
-  // A file of an earlier feed must never be imported for this one.
-  DeleteFile(Places.TempFile);
-  if (!DownloadFile(FeedField(Entry, ffURL), Places.TempFile, &Failure)) return -1;
+  if (TempFile.empty()) return -1;
+  // The download starts the file afresh: a file of an earlier feed is never imported for this one.
+  if (!DownloadFile(FeedField(Entry, ffURL), TempFile, &Failure, Places.TransferLimit)) return -1;
   Failure = {frOther};
   int exitCode = -1;
   bool overdue = false;
   const TProcessStart importer{NativeFileName(Places.ImporterName),
-                               {"/s", NativeFileName(Places.TempFile), NativeFileName(bookName)},
+                               {"/s", NativeFileName(TempFile), NativeFileName(bookName)},
                                std::string()};
   const std::string bookFile = Places.DataPath + bookName;
   if (!RunProcessAndWait(importer, &exitCode, Places.ImportLimit, &overdue)) return -1;
@@ -429,9 +432,33 @@ int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDo
   }
 }
 
+// The download file of one run: made under a name of its own in Folder (empty when it cannot be),
+// and removed with the object, however the run ends.
+class TRunFile {
+public:
+  explicit TRunFile(const std::string& Folder) {
+    if (Folder.empty()) return;
+    std::string pattern = NativeFileName(Folder) + DownloadFilePattern;
+    const int fd = mkstemps(pattern.data(), 4);
+    if (fd < 0) return;
+    close(fd);
+    FName = SystemFileName(pattern);
+  }
+  ~TRunFile() {
+    if (!FName.empty()) DeleteFile(FName);
+  }
+  TRunFile(const TRunFile&) = delete;
+  TRunFile& operator=(const TRunFile&) = delete;
+  const std::string& Name() const { return FName; }
+
+private:
+  std::string FName;
+};
+
 }  // namespace
 
 std::vector<RFeedResult> DownloadFeeds(const TStrings& Items, const RDownloadPlaces& Places) {
+  const TRunFile file(Places.TempFolder);
   std::vector<RFeedResult> results;
   for (int32_t i = 0; i < Items.GetCount(); ++i) {
     const std::string& entry = Items.Get(i);
@@ -439,7 +466,7 @@ std::vector<RFeedResult> DownloadFeeds(const TStrings& Items, const RDownloadPla
     RFeedResult result{.Title = FeedField(entry, ffTitle)};
     // A feed without an address is listed with no items.
     if (!FeedField(entry, ffURL).empty())
-      result.Count = std::max(ImportFeed(entry, result.Title, Places, result.Cut, result.Failure), 0);
+      result.Count = std::max(ImportFeed(entry, result.Title, Places, file.Name(), result.Cut, result.Failure), 0);
     results.push_back(result);
   }
   return results;
@@ -458,7 +485,8 @@ std::string FailureText(const RFeedFailure& Failure) {
 }  // namespace
 
 std::string DownloadSummary(const std::vector<RFeedResult>& Results) {
-  std::string s = "下記スケジュールデータを取得しました。\r\n";
+  const bool obtained = std::any_of(Results.begin(), Results.end(), [](const RFeedResult& R) { return !R.Failed(); });
+  std::string s = obtained ? "下記スケジュールデータを取得しました。\r\n" : "下記スケジュールデータを取得できませんでした。\r\n";
   for (const RFeedResult& r : Results)
     s += r.Title + "  " + (r.Failed() ? FailureText(r.Failure) : IntToStr(r.Count) + "件" + (r.Cut ? CutText : "")) +
          "\r\n";
@@ -493,8 +521,7 @@ int RunVelmoraDownload(const std::vector<std::string>& Args) {
     }
   }
   RDownloadPlaces places;
-  GetTempFolder(places.TempFile);
-  if (!places.TempFile.empty()) places.TempFile += DownloadFileName;
+  GetTempFolder(places.TempFolder);
   if (download) {
     places.DataPath = dataPath;
     places.ImporterName = MainProgramFolder(exeName) + ImporterProgram;
@@ -504,6 +531,5 @@ int RunVelmoraDownload(const std::vector<std::string>& Args) {
   }
   if (IsProgramRunning(MainWindowClass, true, false, MainMutexName))
     StartProcessDetached({NativeFileName(exeName), {"/R"}, NativeFileName(MainProgramFolder(exeName))});
-  if (!places.TempFile.empty()) DeleteFile(places.TempFile);
   return 0;
 }

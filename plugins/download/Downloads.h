@@ -60,7 +60,7 @@ enum TFeedFailure : int32_t {
   frBadAddress,   // no web address (http or https)
   frStatus,       // the server answered with a status other than success
   frNoAnswer,     // no server there, the connection refused, or closed without an answer
-  frTooSlow,      // no connection or no progress within the time allowed
+  frTooSlow,      // no connection, no progress or no end of the transfer within the time allowed
   frInsecure,     // the secure connection could not be made (a certificate that does not verify)
   frCutOff,       // the transfer or the calendar text ended before its end
   frTooLarge,     // more than MaxFeedBytes
@@ -76,11 +76,16 @@ struct RFeedFailure {
   bool operator==(const RFeedFailure&) const = default;
 };
 
+// How long a whole transfer may take, however steadily the server sends: a server that trickles a
+// byte now and then would otherwise hold the download, and the feeds after it, for ever.
+inline constexpr int TransferLimitMs = 5 * 60 * 1000;
+
 // Fetches URL (http or https only, redirects too, the server's certificate verified) into
-// FileName. True only for a whole transfer with a success status within MaxFeedBytes; otherwise
-// Failure (when given) says why. A body sent without a length that simply stops looks whole here:
-// only the importer can tell that its calendar was cut off.
-bool DownloadFile(const std::string& URL, const std::string& FileName, RFeedFailure* Failure = nullptr);
+// FileName. True only for a whole transfer with a success status within MaxFeedBytes and LimitMs;
+// otherwise Failure (when given) says why. A body sent without a length that simply stops looks
+// whole here: only the importer can tell that its calendar was cut off.
+bool DownloadFile(const std::string& URL, const std::string& FileName, RFeedFailure* Failure = nullptr,
+                  int LimitMs = TransferLimitMs);
 
 // The header line of a downloaded book: rank, no date, the icon (when given) and the title.
 std::string FeedBookHeader(const std::string& Title, int32_t Rank, const std::string& Icon);
@@ -111,15 +116,18 @@ inline constexpr int ImportLimitMs = 120000;
 struct RDownloadPlaces {
   std::string DataPath;      // the data folder, ending with a delimiter
   std::string ImporterName;  // the importer program
-  std::string TempFile;      // the download file
+  std::string TempFolder;    // the user's private temporary folder, ending with a delimiter
   int ImportLimit = ImportLimitMs;
+  int TransferLimit = TransferLimitMs;
 };
 
 // Downloads and imports every enabled feed with an address, in order; one result per enabled
-// feed. A feed that cannot be fetched or imported leaves its book as it was.
+// feed. A feed that cannot be fetched or imported leaves its book as it was. The feeds come into a
+// file of the run's own, under a name no other run takes, made in the temporary folder and removed
+// before the run returns: runs at the same time never read each other's feeds.
 std::vector<RFeedResult> DownloadFeeds(const TStrings& Items, const RDownloadPlaces& Places);
-// The summary of a run and how long it is shown: each failed feed says why in a few words, and
-// is given the time to read it.
+// The summary of a run and how long it is shown: its first line says whether any feed was
+// obtained; each failed feed says why in a few words, and is given the time to read it.
 std::string DownloadSummary(const std::vector<RFeedResult>& Results);
 uint32_t SummaryShowMs(const std::vector<RFeedResult>& Results);
 

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <strings.h>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/system/Cp932.h"
@@ -457,6 +458,10 @@ std::string_view LineForMessage(std::string_view Line) {
   return Line.substr(0, end);
 }
 
+// The name of the component that a BEGIN or END line opens or closes, in capitals: names are
+// case-insensitive.
+std::string ComponentName(std::string_view Line) { return UpperCase(TrimBlanks(std::string(PropertyValue(Line)))); }
+
 // The components that BEGIN and END lines open and close, matched by their names (RFC 5545 3.4,
 // 3.6): an END closes the component of its name and any left open inside it; an END that names no
 // open component closes nothing. No component holds one of its own kind, so a BEGIN of a component
@@ -468,13 +473,13 @@ public:
   TLine Read(std::string_view Line) {
     FClosed.clear();
     if (IsProperty(Line, "BEGIN")) {
-      std::string name = NameOf(Line);
+      std::string name = ComponentName(Line);
       Close(name);
-      FOpen.push_back(std::move(name));
+      Push(std::move(name));
       return nBegin;
     }
     if (!IsProperty(Line, "END")) return nProperty;
-    return Close(NameOf(Line)) ? nEnd : nStrayEnd;
+    return Close(ComponentName(Line)) ? nEnd : nStrayEnd;
   }
 
   // The components open after the last line, the outermost first.
@@ -483,21 +488,27 @@ public:
   const std::vector<std::string>& Closed() const { return FClosed; }
 
 private:
-  static std::string NameOf(std::string_view Line) { return UpperCase(TrimBlanks(std::string(PropertyValue(Line)))); }
-
   // Closes the innermost open component named Name and those inside it; false when none is open.
+  // The levels at which each name is open are kept, so that a text of many components opened one
+  // inside the other costs no more than their number.
   bool Close(const std::string& Name) {
-    for (size_t level = FOpen.size(); level-- > 0;) {
-      if (FOpen[level] != Name) continue;
-      FClosed.assign(FOpen.rbegin(), FOpen.rend() - static_cast<std::ptrdiff_t>(level));
-      FOpen.resize(level);
-      return true;
-    }
-    return false;
+    const auto found = FLevels.find(Name);
+    if (found == FLevels.end() || found->second.empty()) return false;
+    const size_t level = found->second.back();
+    FClosed.assign(FOpen.rbegin(), FOpen.rend() - static_cast<std::ptrdiff_t>(level));
+    for (const std::string& name : FClosed) FLevels[name].pop_back();
+    FOpen.resize(level);
+    return true;
+  }
+
+  void Push(std::string Name) {
+    FLevels[Name].push_back(FOpen.size());
+    FOpen.push_back(std::move(Name));
   }
 
   std::vector<std::string> FOpen;
   std::vector<std::string> FClosed;
+  std::unordered_map<std::string, std::vector<size_t>> FLevels;  // of each open name, innermost last
 };
 
 // The calendars of Text; components of a calendar other than its events and zones are left out.
@@ -1361,7 +1372,8 @@ bool ImportCalendarLines(const std::string& Text, const RDate& ImportDay, std::v
   if (first == std::string::npos) return false;
   const std::string_view text = std::string_view(Text).substr(first);
   std::string_view line;
-  if (!TContentLineReader(text).Next(line) || line.substr(0, 15) != "BEGIN:VCALENDAR") return false;
+  if (!TContentLineReader(text).Next(line) || !IsProperty(line, "BEGIN") || ComponentName(line) != "VCALENDAR")
+    return false;
   std::vector<RBookLine> occurrences;
   std::set<std::string> unknownZones;
   bool read = false;

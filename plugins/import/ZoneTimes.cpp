@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "plugins/import/RuleMinutes.h"
@@ -70,50 +71,33 @@ public:
       if (!observance.Rules.empty()) FObservances.push_back(std::move(observance));
     }
     FUsable = !FObservances.empty();
-  }
-
-  // The offset at the instant From and the changes after it up to the instant To (within a year
-  // or two of it), from the rules alone; false where they cannot tell.
-  bool Changes(int64_t From, int64_t To, int32_t& Offset, std::vector<RChange>& Changes) const {
-    if (!FUsable || YearOf(From) - 2 <= FFixedYear) return false;
-    // Cycles back to the first years that the rules alone give.
     icaltimetype firstDay = icaltime_null_time();
     firstDay.is_date = 1;
     firstDay.year = static_cast<int>(FFixedYear + 3);
     firstDay.month = 1;
     firstDay.day = 1;
-    const int64_t first = WallSeconds(firstDay);
-    const int64_t cycles = From - first >= CycleSeconds ? FloorDivide(From - first, CycleSeconds) : 0;
-    const int64_t shift = cycles * CycleSeconds;
-    const int64_t year = YearOf(From - shift);
-    std::vector<RChange> changes;
-    for (const RObservance& observance : FObservances) {
-      // The observance's start, moved by whole cycles to the last one two years or more before.
-      icaltimetype start = observance.Start;
-      start.year += static_cast<int>(FloorDivide(year - 2 - start.year, 400) * 400);
-      for (const icalrecurrencetype& rule : observance.Rules) {
-        icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
-        if (!it) return false;
-        for (;;) {
-          const icaltimetype t = icalrecur_iterator_next(it);
-          if (icaltime_is_null_time(t)) break;
-          const int64_t at = WallSeconds(t) - observance.From;
-          if (at > To - shift) break;
-          changes.push_back({at + shift, observance.To});
-        }
-        icalrecur_iterator_free(it);
-      }
-    }
-    std::stable_sort(changes.begin(), changes.end(), [](const RChange& A, const RChange& B) { return A.At < B.At; });
-    const auto after = std::upper_bound(changes.begin(), changes.end(), From,
+    FFirst = WallSeconds(firstDay);
+    if (FUsable) StartWalks();
+  }
+
+  // The offset at the instant From and the changes after it up to the instant To (within a year
+  // or two of it), from the rules alone; false where they cannot tell.
+  bool Changes(int64_t From, int64_t To, int32_t& Offset, std::vector<RChange>& Changes) {
+    if (!FUsable || YearOf(From) - 2 <= FFixedYear) return false;
+    // Whole cycles back to the first years that the rules alone give.
+    const int64_t shift = From - FFirst >= CycleSeconds ? FloorDivide(From - FFirst, CycleSeconds) * CycleSeconds : 0;
+    Reckon(To - shift);
+    if (!FUsable) return false;
+    const std::vector<RChange>& cycle = FCycle;
+    const auto after = std::upper_bound(cycle.begin(), cycle.end(), From - shift,
                                         [](int64_t S, const RChange& C) { return S < C.At; });
-    if (after == changes.begin()) return false;
+    if (after == cycle.begin()) return false;
     Offset = std::prev(after)->Offset;
     int32_t offset = Offset;
     Changes.clear();
-    for (auto c = after; c != changes.end(); ++c) {
+    for (auto c = after; c != cycle.end() && c->At <= To - shift; ++c) {
       if (c->Offset == offset) continue;
-      Changes.push_back(*c);
+      Changes.push_back({c->At + shift, c->Offset});
       offset = c->Offset;
     }
     return true;
@@ -127,9 +111,77 @@ private:
     std::vector<icalrecurrencetype> Rules;  // those without an end
   };
 
+  struct TIteratorFree {
+    void operator()(icalrecur_iterator* It) const { icalrecur_iterator_free(It); }
+  };
+
+  // One rule of an observance on its way through the cycle: its next change, once it has one.
+  struct RRuleWalk {
+    std::unique_ptr<icalrecur_iterator, TIteratorFree> It;
+    int32_t From = 0;
+    int32_t To = 0;
+    bool Pending = false;
+    int64_t Next = 0;
+  };
+
+  // The rules set on their way, each from its observance's start moved by whole cycles to the last
+  // one before the year from which on every observance has begun: from there it gives the same
+  // changes as from its own start.
+  void StartWalks() {
+    for (const RObservance& observance : FObservances) {
+      icaltimetype start = observance.Start;
+      start.year += static_cast<int>(FloorDivide(FFixedYear + 1 - start.year, 400) * 400);
+      for (const icalrecurrencetype& rule : observance.Rules) {
+        RRuleWalk walk;
+        walk.It.reset(icalrecur_iterator_new(rule, start));
+        if (!walk.It) {
+          FUsable = false;
+          return;
+        }
+        walk.From = observance.From;
+        walk.To = observance.To;
+        FWalks.push_back(std::move(walk));
+      }
+    }
+    FReckonedTo = FFirst - 2 * YearSeconds;
+  }
+
+  // The changes of one cycle of 400 years from the first year that the rules alone give (FFirst),
+  // with two years before and after it, are reckoned once, as far as the times looked up reach:
+  // every later time is looked up where whole cycles back put it. Reckons them up to To.
+  void Reckon(int64_t To) {
+    const int64_t end = FFirst + CycleSeconds + 2 * YearSeconds;
+    if (To <= FReckonedTo || FReckonedTo >= end) return;
+    // Ten years at a time: a rule's iterator costs the most at its start.
+    const int64_t to = std::min(end, std::max(To, FReckonedTo + 10 * YearSeconds));
+    const size_t reckoned = FCycle.size();
+    for (RRuleWalk& walk : FWalks) {
+      for (;;) {
+        if (!walk.Pending) {
+          const icaltimetype t = icalrecur_iterator_next(walk.It.get());
+          if (icaltime_is_null_time(t)) break;
+          walk.Next = WallSeconds(t) - walk.From;
+          walk.Pending = true;
+        }
+        if (walk.Next > to) break;
+        walk.Pending = false;
+        if (walk.Next > FReckonedTo) FCycle.push_back({walk.Next, walk.To});
+      }
+    }
+    std::stable_sort(FCycle.begin() + static_cast<std::ptrdiff_t>(reckoned), FCycle.end(),
+                     [](const RChange& A, const RChange& B) { return A.At < B.At; });
+    FReckonedTo = to;
+  }
+
+  static constexpr int64_t YearSeconds = 366 * DaySeconds;
+
   std::vector<RObservance> FObservances;
   int64_t FFixedYear = 0;  // of the last change that no rule repeats
+  int64_t FFirst = 0;      // the instant (as wall time) at which the year FFixedYear + 3 begins
   bool FUsable = false;
+  std::vector<RRuleWalk> FWalks;
+  std::vector<RChange> FCycle;  // in order, up to FReckonedTo
+  int64_t FReckonedTo = 0;
 };
 
 // The offsets from UTC of the zones in use, found for a stretch of time (a little over a year) at a

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "plugins/import/CalendarImports.h"
+#include <chrono>
+#include <random>
+
 #include "plugins/import/RuleMinutes.h"
+#include "plugins/import/ZoneTimes.h"
 #include "plugins/tests/PluginTestSupport.h"
 
 using namespace plugintest;
@@ -73,6 +77,8 @@ TEST_F(CalendarImportTest, OnlyICalendarTextIsImported) {
   }
   EXPECT_TRUE(ImportCalendarLines("\xEF\xBB\xBF" "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", MakeDate(2026, 6, 15), lines));
   EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(ImportCalendarLines("begin:vcalendar\r\nend:vcalendar\r\n", MakeDate(2026, 6, 15), lines));
+  EXPECT_FALSE(ImportCalendarLines("BEGIN:VCALENDARS\r\nEND:VCALENDARS\r\n", MakeDate(2026, 6, 15), lines));
 }
 
 namespace {
@@ -178,6 +184,20 @@ TEST_F(CalendarImportTest, FeedsOfEveryGeneratorLandInTheirPlace) {
                 Event("UID:long\r\nRECURRENCE-ID;VALUE=DATE:20260708\r\nDTSTART;VALUE=DATE:20260709\r\nSUMMARY:B\r\n")) +
            Calendar(Event("UID:long\r\nDTSTART;VALUE=DATE:20260710\r\nSUMMARY:C\r\n")),
        {"2026/7/1 \"A\"", "2026/7/9 \"B\"", "2026/7/10 \"C\""}},
+      {"component and property names in any case",
+       "begin:vcalendar\r\nversion:2.0\r\nbegin:vtimezone\r\ntzid:Z\r\nbegin:standard\r\ndtstart:19700101T000000\r\n"
+       "tzoffsetfrom:+0100\r\ntzoffsetto:+0100\r\nend:standard\r\nEnd:VTimezone\r\n"
+       "begin:vevent\r\nuid:a\r\ndtstart;tzid=Z:20260701T100000\r\nsummary:A\r\nBEGIN:VALARM\r\n"
+       "trigger:-PT15M\r\nend:valarm\r\nEND:vevent\r\n"
+       "Begin:VEvent\r\nUid:b\r\nDtStart;Value=Date:20260702\r\nRRule:Freq=Daily;Count=2\r\nSummary:B\r\n"
+       "end:VEVENT\r\nend:vcalendar\r\n",
+       {"2026/7/1 18:00 \"A\"", "2026/7/2 \"B\"", "2026/7/3 \"B\""}},
+      {"components of one name at several levels of an event",
+       Calendar(Event("UID:a\r\nDTSTART;VALUE=DATE:20260701\r\nBEGIN:X-A\r\nBEGIN:X-B\r\nBEGIN:X-A\r\nEND:X-B\r\n"
+                      "END:X-A\r\nSUMMARY:A\r\n") +
+                Event("UID:b\r\nDTSTART;VALUE=DATE:20260702\r\nSUMMARY:B\r\n")),
+       {"2026/7/1 \"A\"", "2026/7/2 \"B\""},
+       "VelmoraImport: \"END:X-B\" without its BEGIN left out (in event \"a\")\n"},
   };
   for (const RFeedCase& c : cases) {
     std::vector<std::string> lines;
@@ -582,4 +602,44 @@ TEST_F(CalendarImportTest, FeedsWriteTheseExactLines) {
     ASSERT_TRUE(ImportCalendarLines(c.Text, MakeDate(2026, 6, 15), lines));
     EXPECT_EQ(lines, c.Lines);
   }
+}
+
+// A zone's own rules reckoned for any year up to 9999 (the changes of far years come through the
+// 400-year cycle of the calendar, 146,097 days) beside the calendar's own reckoning of the days
+// the rules name: the second Sunday of March and the first Sunday of November.
+TEST(ZoneTimes, FarYearsChangeOnTheDaysTheirRulesName) {
+  using namespace std::chrono;
+  icalcomponent* component = icalparser_parse_string(
+      "BEGIN:VTIMEZONE\nTZID:Z0\nBEGIN:DAYLIGHT\nTZOFFSETFROM:-0500\nTZOFFSETTO:-0400\nDTSTART:19700308T020000\n"
+      "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\nEND:DAYLIGHT\nBEGIN:STANDARD\nTZOFFSETFROM:-0400\nTZOFFSETTO:-0500\n"
+      "DTSTART:19701101T020000\nRRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\nEND:STANDARD\nEND:VTIMEZONE\n");
+  ASSERT_NE(component, nullptr);
+  icaltimezone* zone = icaltimezone_new();
+  ASSERT_TRUE(icaltimezone_set_component(zone, component));
+  ForgetZoneOffsets();
+  std::vector<int> samples = {1971, 1973, 2372, 2373, 2999, 3894, 9999};
+  std::mt19937 random(97);
+  for (int n = 0; n < 200; ++n) samples.push_back(std::uniform_int_distribution<int>(1971, 9999)(random));
+  for (const int y : samples) {
+    const sys_days springs = sys_days(year(y) / March / Sunday[2]);
+    const sys_days autumns = sys_days(year(y) / November / Sunday[1]);
+    // Noon on the days around each change.
+    for (const sys_days change : {springs, autumns}) {
+      for (int d = -3; d <= 3; ++d) {
+        const sys_days day = change + days(d);
+        const bool summer = day >= springs && day < autumns;
+        const year_month_day date(day);
+        icaltimetype t = icaltime_null_time();
+        t.year = y;
+        t.month = static_cast<int>(static_cast<unsigned>(date.month()));
+        t.day = static_cast<int>(static_cast<unsigned>(date.day()));
+        t.hour = 12;
+        t.zone = zone;
+        const int64_t expected = day.time_since_epoch().count() * int64_t{86400} + 12 * 3600 + (summer ? 4 : 5) * 3600;
+        EXPECT_EQ(InstantSeconds(t), expected) << y << "-" << t.month << "-" << t.day;
+      }
+    }
+  }
+  ForgetZoneOffsets();
+  icaltimezone_free(zone, 1);
 }

@@ -285,11 +285,28 @@ struct DownloadFeedsTest : testing::Test {
       {"/cut-without-length", RResponse::CutOff(Feed, Middle(Feed), fmNone)},
       {"/cut-with-length", RResponse::CutOff(Feed, Middle(Feed), fmLength)},
       {"/cut-chunked", RResponse::CutOff(Feed, Middle(Feed), fmChunked)},
+      // Ten bytes a second: too fast to count as stalled, a few minutes for the whole feed.
+      {"/trickle.ics", RResponse::Trickling(Feed, std::chrono::milliseconds(100))},
+      // Answered only once another client has had "/other.ics".
+      {"/held.ics", RResponse::AfterPath(Feed, "/other.ics")},
+      {"/other.ics", {200, OtherFeed(), ""}},
   }};
   TMainSettings Settings;
   TTempDir Temp;
   RDownloadPlaces Places() const {
-    return {Settings.DataPath(), std::string(VELMORA_HELPER_DIR) + "/VelmoraImport", Temp.File("download.ics")};
+    return {Settings.DataPath(), std::string(VELMORA_HELPER_DIR) + "/VelmoraImport", Temp.SysPath() + "/"};
+  }
+  std::string OtherFeed() const {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:other\r\nDTSTART;VALUE=DATE:" + std::to_string(Year) +
+           "0801\r\nSUMMARY:other feed\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  }
+  std::vector<RReadItem> OtherItems() const { return {{std::to_string(Year) + "/8/1", "", "other feed", ""}}; }
+  // The download files that runs left in the temporary folder Folder.
+  static std::vector<std::string> LeftIn(const fs::path& Folder) {
+    std::vector<std::string> names;
+    for (const auto& f : fs::directory_iterator(Folder))
+      if (f.path().filename().string().rfind("velmoradownload", 0) == 0) names.push_back(f.path().filename().string());
+    return names;
   }
   std::string Entry(const std::string& Enabled, const std::string& Title, const std::string& Path,
                     const std::string& Rest) const {
@@ -389,7 +406,7 @@ TEST_F(DownloadFeedsTest, AnImporterThatWritesNothingSaysWhy) {
     WriteFileBytes(importer, "#!/bin/sh\n" + c.Ending + "\n");
     fs::permissions(importer, fs::perms::owner_all);
     EXPECT_EQ(DownloadSummary(DownloadFeeds(items, places)),
-              "下記スケジュールデータを取得しました。\r\n残る  " + std::string(c.Said) + "\r\n")
+              "下記スケジュールデータを取得できませんでした。\r\n残る  " + std::string(c.Said) + "\r\n")
         << c.Ending;
     EXPECT_EQ(ReadFileBytes(Settings.DataFile("残る.vld")), kept) << c.Ending;
   }
@@ -430,13 +447,48 @@ TEST_F(DownloadFeedsTest, AnImporterThatDoesNotEndIsStoppedAndItsFeedFails) {
   items.Add(Entry("-1", "次", "/empty.ics", ",1,"));
   const std::vector<RFeedResult> results = DownloadFeeds(items, places);
   EXPECT_EQ(DownloadSummary(results),
-            "下記スケジュールデータを取得しました。\r\n止まる  取得できませんでした（取り込みに時間がかかりすぎます）\r\n"
+            "下記スケジュールデータを取得できませんでした。\r\n止まる  取得できませんでした（取り込みに時間がかかりすぎます）\r\n"
             "次  取得できませんでした（取り込みに時間がかかりすぎます）\r\n");
   EXPECT_EQ(Server.Requests(), (std::vector<std::string>{"/good.ics", "/empty.ics"}));
   EXPECT_EQ(ReadFileBytes(Settings.DataFile("止まる.vld")), kept);
   const std::string stopped = ReadFileBytes(pid);
   ASSERT_FALSE(stopped.empty());
   EXPECT_NE(kill(std::stoi(stopped), 0), 0);
+}
+
+// A server that sends too little to count as stalled, but never ends: the whole transfer has its
+// limit, past which the feed fails, its book stays, the feeds after it go on, and the run's file
+// goes with the run.
+TEST_F(DownloadFeedsTest, ATransferPastItsLimitFailsAndTheNextFeedGoesOn) {
+  const std::string kept = "=?/?/? \"遅い\"\r\n2020/1/1 \"前から\"\r\n";
+  WriteFileBytes(Settings.DataFile("遅い.vld"), kept);
+  RDownloadPlaces places = Places();
+  // Long enough for the next feed's transfer on a busy machine, far too short for the trickle.
+  places.TransferLimit = 3000;
+  TStringList items;
+  items.Add(Entry("-1", "遅い", "/trickle.ics", ",1,"));
+  items.Add(Entry("-1", "次", "/good.ics", ",1,"));
+  EXPECT_EQ(DownloadSummary(DownloadFeeds(items, places)),
+            "下記スケジュールデータを取得しました。\r\n遅い  取得できませんでした（サーバーの応答が遅すぎます）\r\n"
+            "次  9件\r\n");
+  EXPECT_EQ(ReadFileBytes(Settings.DataFile("遅い.vld")), kept);
+  EXPECT_EQ(ReadItems(SplitLines(ReadFileBytes(Settings.DataFile("次.vld"))), 1), FixtureItems(Year));
+  EXPECT_EQ(LeftIn(Temp.Path()), std::vector<std::string>{});
+}
+
+TEST(DownloadSummary, SaysWhetherAnyFeedWasObtained) {
+  const RFeedResult got{.Title = "a", .Count = 2};
+  const RFeedResult failed{.Title = "b", .Failure = {frStatus, 404}};
+  const struct {
+    std::vector<RFeedResult> Results;
+    std::string Said;
+  } cases[] = {
+      {{failed, got}, "下記スケジュールデータを取得しました。\r\nb  取得できませんでした（サーバーの応答 404）\r\na  2件\r\n"},
+      {{failed, failed}, "下記スケジュールデータを取得できませんでした。\r\nb  取得できませんでした（サーバーの応答 404）\r\n"
+                         "b  取得できませんでした（サーバーの応答 404）\r\n"},
+      {{}, "下記スケジュールデータを取得できませんでした。\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DownloadSummary(c.Results), c.Said);
 }
 
 // The program started as the main program's launcher starts it.
@@ -473,7 +525,7 @@ TEST_F(DownloadProgramTest, WithoutAMainProgramNothingIsStartedAndNoLockRemains)
   EXPECT_EQ(ReadItems(lines, 1), FixtureItems(Year));
   std::string temp;
   GetTempFolder(temp);
-  EXPECT_FALSE(fs::exists(NativeFileName(temp + "velmoradownload.ics")));
+  EXPECT_EQ(LeftIn(NativeFileName(temp)), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(mark));
   const TInstanceMutex lock("Velmora");
   EXPECT_TRUE(lock.Held());
@@ -506,4 +558,34 @@ TEST_F(DownloadProgramTest, ARunningMainProgramIsAskedToReload) {
   }
   EXPECT_EQ(received, (std::vector<std::string>{"/s\r\n", "/R\r\n"}));
   EXPECT_TRUE(fs::exists(settings.DataFile("良い予定.vld")));
+}
+
+// Two runs at the same time, each of its own list: the first one's feed comes only once the
+// second has fetched its own, so that both have their feeds in hand at once. Each book holds its
+// own feed's events, and neither run leaves a file behind.
+TEST_F(DownloadProgramTest, TwoRunsAtOnceEachWriteTheirOwnFeeds) {
+  WriteFileBytes(Program.Path() / "Velmora", "#!/bin/sh\nexit 0\n");
+  fs::permissions(Program.Path() / "Velmora", fs::perms::owner_all);
+  TMainSettings settings(MainProgram());
+  const QString program = QString::fromStdString(std::string(VELMORA_PLUGIN_DIR) + "/VelmoraDownload");
+  WriteFeeds({Entry("-1", "先", "/held.ics", ",1,")});
+  QProcess first;
+  first.start(program, {"/s"});
+  ASSERT_TRUE(first.waitForStarted());
+  // The first run has read its list once it asks for its feed.
+  ASSERT_TRUE(Server.WaitRequested("/held.ics", std::chrono::seconds(60)));
+  WriteFeeds({Entry("-1", "後", "/other.ics", ",1,")});
+  QProcess second;
+  second.start(program, {"/s"});
+  ASSERT_TRUE(second.waitForStarted());
+  for (QProcess* run : {&first, &second}) {
+    ASSERT_TRUE(run->waitForFinished(120000));
+    EXPECT_EQ(run->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run->exitCode(), 0);
+  }
+  EXPECT_EQ(ReadItems(SplitLines(ReadFileBytes(settings.DataFile("先.vld"))), 1), FixtureItems(Year));
+  EXPECT_EQ(ReadItems(SplitLines(ReadFileBytes(settings.DataFile("後.vld"))), 1), OtherItems());
+  std::string temp;
+  GetTempFolder(temp);
+  EXPECT_EQ(LeftIn(NativeFileName(temp)), std::vector<std::string>{});
 }

@@ -1,5 +1,5 @@
 // A small HTTP server on the loopback interface for the download tests: it answers each request
-// from a table of paths and records the paths asked for.
+// from a table of paths, each connection on a thread of its own, and records the paths asked for.
 #pragma once
 
 #include <arpa/inet.h>
@@ -7,8 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,6 +36,18 @@ struct RResponse {
     r.Framing = Framing;
     return r;
   }
+  // A success whose body goes one byte at a time, Every apart.
+  static RResponse Trickling(std::string Body, std::chrono::milliseconds Every) {
+    RResponse r(200, std::move(Body), "");
+    r.Trickle = Every;
+    return r;
+  }
+  // A success that is answered only once the path First has been answered whole.
+  static RResponse AfterPath(std::string Body, std::string First) {
+    RResponse r(200, std::move(Body), "");
+    r.After = std::move(First);
+    return r;
+  }
   int Status;
   std::string Body;
   std::string Location;  // for a redirect
@@ -41,6 +57,10 @@ struct RResponse {
   std::string ClaimedLength;
   TFraming Framing = fmLength;
   size_t CutAt = std::string::npos;
+  // The body one byte at a time, this long apart (a server that trickles); 0 sends it at once.
+  std::chrono::milliseconds Trickle{0};
+  // The answer waits until the path After has been answered whole (two clients at once).
+  std::string After;
 };
 
 class TLoopbackServer {
@@ -59,9 +79,16 @@ public:
     FThread = std::thread([this] { Serve(); });
   }
   ~TLoopbackServer() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FStopping = true;
+      for (int client : FClients) shutdown(client, SHUT_RDWR);
+    }
+    FChanged.notify_all();
     shutdown(FSocket, SHUT_RDWR);
     close(FSocket);
     FThread.join();
+    for (std::thread& t : FClientThreads) t.join();
   }
   TLoopbackServer(const TLoopbackServer&) = delete;
   TLoopbackServer& operator=(const TLoopbackServer&) = delete;
@@ -72,14 +99,25 @@ public:
     std::lock_guard<std::mutex> lock(FMutex);
     return FRequests;
   }
+  // Waits until Path has been asked for, at most Limit; whether it was.
+  bool WaitRequested(const std::string& Path, std::chrono::milliseconds Limit) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    return FChanged.wait_for(lock, Limit, [&] { return std::count(FRequests.begin(), FRequests.end(), Path) > 0; });
+  }
 
 private:
   void Serve() {
     for (;;) {
       const int client = accept(FSocket, nullptr, nullptr);
       if (client < 0) return;
-      Answer(client);
-      close(client);
+      std::lock_guard<std::mutex> lock(FMutex);
+      FClients.push_back(client);
+      FClientThreads.emplace_back([this, client] {
+        Answer(client);
+        std::lock_guard<std::mutex> done(FMutex);
+        std::erase(FClients, client);
+        close(client);
+      });
     }
   }
 
@@ -97,6 +135,7 @@ private:
       std::lock_guard<std::mutex> lock(FMutex);
       FRequests.push_back(path);
     }
+    FChanged.notify_all();
     const auto found = FRoutes.find(path);
     const RResponse r = found != FRoutes.end() ? found->second : RResponse{404, "<html>Not Found</html>", ""};
     std::string head = "HTTP/1.1 " + std::to_string(r.Status) + (r.Status < 400 ? " OK" : " Error") + "\r\n";
@@ -113,9 +152,28 @@ private:
       size << std::hex << r.Body.size();
       body = size.str() + "\r\n" + body + (r.CutAt < r.Body.size() ? "" : "\r\n0\r\n\r\n");
     }
-    if (!Send(Client, head + body)) return;
+    if (!r.After.empty()) {
+      std::unique_lock<std::mutex> lock(FMutex);
+      FChanged.wait(lock, [&] { return FStopping || FAnswered.count(r.After) > 0; });
+    }
+    if (r.Trickle.count() > 0) {
+      if (!Send(Client, head)) return;
+      for (char c : body) {
+        std::unique_lock<std::mutex> lock(FMutex);
+        if (FChanged.wait_for(lock, r.Trickle, [&] { return FStopping; })) return;
+        lock.unlock();
+        if (!Send(Client, std::string(1, c))) return;
+      }
+    } else if (!Send(Client, head + body)) {
+      return;
+    }
     while (r.Endless)
       if (!Send(Client, r.Body)) return;
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FAnswered.insert(path);
+    }
+    FChanged.notify_all();
   }
 
   static bool Send(int Client, const std::string& Bytes) {
@@ -132,6 +190,11 @@ private:
   int FPort = 0;
   std::thread FThread;
   std::mutex FMutex;
+  std::condition_variable FChanged;
+  bool FStopping = false;
+  std::vector<int> FClients;  // connections being answered
+  std::vector<std::thread> FClientThreads;
+  std::set<std::string> FAnswered;  // paths answered whole
   std::vector<std::string> FRequests;
 };
 
