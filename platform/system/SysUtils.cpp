@@ -1,16 +1,19 @@
 #include "platform/system/SysUtils.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #include "platform/system/Classes.h"
 #include "platform/system/Cp932.h"
@@ -279,6 +282,32 @@ bool SyncFolder(const std::string& NativeFolder) {
   return close(fd) == 0 && ok;
 }
 
+// The saves into one folder take turns, across processes too (two downloads of one list save the
+// same books): each writes its new file under the one temporary name beside the file, which a
+// second save would otherwise take away halfway. The turn is an advisory lock on the folder, held
+// until the save has ended; a folder that cannot be locked (a file system without such locks) is
+// saved into without one, and a turn that does not come within ten seconds (another save stopped
+// halfway) is not waited for longer.
+class TFolderTurn {
+public:
+  explicit TFolderTurn(const std::string& NativeFolder)
+      : FFd(open(NativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (FFd < 0 || flock(FFd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+    SaveStep("wait for another save");
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (flock(FFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ~TFolderTurn() {
+    if (FFd >= 0) close(FFd);
+  }
+  TFolderTurn(const TFolderTurn&) = delete;
+  TFolderTurn& operator=(const TFolderTurn&) = delete;
+
+private:
+  int FFd;
+};
+
 // Writes Bytes to a new file Native, flushed to the disk, with the permissions Mode (when not 0).
 // On failure nothing of it is left, and Error holds the system's error number.
 bool WriteNewFile(const std::string& Native, const std::string& Bytes, mode_t Mode, int& Error) {
@@ -395,6 +424,7 @@ bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const
                     bool BackupRequired) {
   const std::string native = FileBehindLinks(NativeFileName(FileName));
   const std::string temp = native + ".tmp";
+  const TFolderTurn turn(NativeFolderOf(native));
   const std::string cannotWrite = "ファイル \"" + FileName + "\" に書き込めません";
   if (FileName.empty()) throw Exception(cannotWrite);
   struct stat old {};

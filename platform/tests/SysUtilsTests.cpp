@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -95,6 +99,60 @@ TEST(SysUtils, AFileThatCannotBeSavedSaysWhy) {
       EXPECT_EQ(e.Message(), "ファイル \"" + c.File + "\" に書き込めません" + c.Why);
     }
   }
+}
+
+// Two saves of one file at once (two downloads of one list) take turns: the second does not take
+// the first one's temporary file away halfway, both succeed, and the file is the second one whole.
+TEST(SysUtils, TwoSavesOfOneFileAtOnceTakeTurns) {
+  TTempDir dir;
+  const std::string file = dir.File("a.vld");
+  WriteFileBytes(file, "old");
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool firstWrote = false, secondWaits = false;
+  std::thread::id first;
+  OnSaveFileStep = [&](const char* Step) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (std::string(Step) == "wait for another save") {
+      secondWaits = true;
+      changed.notify_all();
+    } else if (std::this_thread::get_id() == first && std::string(Step) == "write") {
+      firstWrote = true;
+      changed.notify_all();
+      // Without turns the second save would run to its end here; the wait has a bound so that
+      // the test fails rather than hangs.
+      changed.wait_for(lock, std::chrono::seconds(20), [&] { return secondWaits; });
+    }
+  };
+  const auto saves = [&](const std::string& Bytes) {
+    try {
+      SaveFileSafely(file, Bytes, "", false);
+      return true;
+    } catch (const Exception&) {
+      return false;
+    }
+  };
+  bool firstSaved = false, secondSaved = false;
+  std::thread a([&] {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      first = std::this_thread::get_id();
+    }
+    firstSaved = saves(std::string(100000, 'A'));
+  });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return firstWrote; });
+  }
+  std::thread b([&] { secondSaved = saves("BBBBB"); });
+  a.join();
+  b.join();
+  OnSaveFileStep = nullptr;
+  EXPECT_TRUE(firstSaved);
+  EXPECT_TRUE(secondSaved);
+  EXPECT_TRUE(secondWaits);
+  EXPECT_EQ(ReadFileBytes(file), "BBBBB");
+  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 }
 
 // A file kept elsewhere through a symbolic link (a book in a synchronised folder, settings kept
