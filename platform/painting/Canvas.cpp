@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -968,6 +969,19 @@ void TCanvas::DrawChars(int32_t X, int32_t Y, const std::string& Text, const int
 // ---------------------------------------------------------------------------------------------
 // Pictures
 
+namespace {
+
+// The picture as a painter takes it to draw. A painter that records the page to draw it later (the
+// print preview's) keeps the picture it is given; a work bitmap lends its memory to its picture and
+// is drawn over for the next text or line, so that painter gets a copy of its own: else every
+// place it went would show what the work bitmap held last.
+QImage ForPainter(const QPainter* P, const QImage& Image) {
+  const QPaintEngine* engine = P->paintEngine();
+  return engine && engine->type() == QPaintEngine::Picture ? Image.copy() : Image;
+}
+
+}  // namespace
+
 void TCanvas::Draw(int32_t X, int32_t Y, TBitmap& Bitmap) {
   const TRect src{0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()};
   const TRect dst{X, Y, X + src.Right, Y + src.Bottom};
@@ -975,11 +989,11 @@ void TCanvas::Draw(int32_t X, int32_t Y, TBitmap& Bitmap) {
     DrawTransparent(dst, Bitmap, src, Bitmap.TransparentColor);
     return;
   }
-  if (QPainter* p = Painter()) p->drawImage(QPoint(X, Y), Bitmap.Image());
+  if (QPainter* p = Painter()) p->drawImage(QPoint(X, Y), ForPainter(p, Bitmap.Image()));
 }
 
 void TCanvas::StretchDraw(const TRect& R, TBitmap& Bitmap) {
-  if (QPainter* p = Painter()) p->drawImage(ToQRect(R), Bitmap.Image());
+  if (QPainter* p = Painter()) p->drawImage(ToQRect(R), ForPainter(p, Bitmap.Image()));
 }
 
 void TCanvas::CopyRect(const TRect& DestRect, TCanvas& Source, const TRect& SrcRect) {
@@ -1008,7 +1022,7 @@ void TCanvas::AlphaBlend(const TRect& DestRect, TBitmap& Bitmap, const TRect& Sr
   if (!p) return;
   p->save();
   p->setOpacity(Alpha / 255.0);
-  p->drawImage(ToQRect(DestRect), Bitmap.Image(), ToQRect(SrcRect));
+  p->drawImage(ToQRect(DestRect), ForPainter(p, Bitmap.Image()), ToQRect(SrcRect));
   p->restore();
 }
 

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <set>
 #include <cstdio>
 #include <cstdlib>
@@ -459,6 +461,44 @@ TEST(Bitmap, ColourKeyAndAlphaDrawing) {
   EXPECT_NEAR(GetGValue(c), 127, 1);
   EXPECT_NEAR(GetBValue(c), 127, 1);
   EXPECT_EQ(white->GetCanvas()->GetPixel(1, 0), clWhite);
+}
+
+// The print preview records its pages to draw them later; each picture keeps what it was when
+// drawn: a work bitmap drawn over between its drawings, plainly, stretched and blended, shows each
+// of its pictures in its own place.
+TEST(Bitmap, ThePrintPreviewShowsEachDrawingOfAWorkBitmap) {
+  EnsureQtApp();
+  TTempDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(dir.File("page.pdf")));
+  QPrintPreviewWidget preview(&printer);
+  const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+  QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* Target) {
+    QPainter recorder(Target);
+    TCanvas canvas(&recorder);
+    TBitmap work;
+    const int32_t size = Target->resolution();  // an inch
+    for (int32_t i = 0; i < 3; ++i) {
+      work.SetWorkSize(size, size);
+      work.GetCanvas()->Brush = {RGB(qRed(colours[i]), qGreen(colours[i]), qBlue(colours[i])), bsSolid};
+      work.GetCanvas()->FillRect({0, 0, size, size});
+      canvas.Draw(0, i * size, work);
+      canvas.StretchDraw({size, i * size, 3 * size, (i + 1) * size}, work);
+      canvas.AlphaBlend({3 * size, i * size, 4 * size, (i + 1) * size}, work, {0, 0, size, size}, 255);
+    }
+  });
+  preview.resize(600, 800);
+  preview.setZoomMode(QPrintPreviewWidget::FitInView);
+  preview.updatePreview();
+  const QImage shown = preview.grab().toImage();
+  for (QRgb c : colours) {
+    int32_t count = 0;
+    for (int32_t y = 0; y < shown.height(); ++y)
+      for (int32_t x = 0; x < shown.width(); ++x) count += (shown.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF);
+    // Three places of an inch square each, the page shown at about 70 pixels an inch.
+    EXPECT_GT(count, 3 * 40 * 40) << std::hex << c;
+  }
 }
 
 TEST(Bitmap, ResizeKeepsPixelsAndRowsAreBlueGreenRed) {
