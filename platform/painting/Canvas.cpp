@@ -370,9 +370,14 @@ QPainter* TCanvas::Painter() {
   }
   FPainter = painter;
   FOwnPainter = true;
-  FPainter->setRenderHint(QPainter::Antialiasing, false);
-  FPainter->setRenderHint(QPainter::TextAntialiasing, false);
-  FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // Paper keeps outlines whatever the painter's smoothing, and the print preview that shows the
+  // page smaller than printed smooths it as it pleases: a line one dot wide stays a light line
+  // there, where unsmoothed it would fall between the screen's pixels.
+  if (FDevice->devType() != QInternal::Printer) {
+    FPainter->setRenderHint(QPainter::Antialiasing, false);
+    FPainter->setRenderHint(QPainter::TextAntialiasing, false);
+    FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  }
   ApplyClip();
   return FPainter;
 }

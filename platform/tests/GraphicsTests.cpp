@@ -5,11 +5,14 @@
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/painting/Graphics.h"
+#include "platform/painting/Printers.h"
 #include "testsupport/TestSupport.h"
 
 using Rows = std::vector<std::string>;
@@ -499,6 +502,48 @@ TEST(Bitmap, ThePrintPreviewShowsEachDrawingOfAWorkBitmap) {
     // Three places of an inch square each, the page shown at about 70 pixels an inch.
     EXPECT_GT(count, 3 * 40 * 40) << std::hex << c;
   }
+}
+
+// The print preview window shows the page smaller than printed; each line one dot wide still
+// shows there, as a line of its own.
+TEST(Bitmap, ThePrintPreviewWindowShowsEveryOneDotLine) {
+  EnsureQtApp();
+  TTempDir dir;
+  TOwned<TNkPrinter> printer(New<TNkPrinter>());
+  printer->SetOutputFileName(dir.File("lines.pdf"));
+  constexpr int32_t lines = 40, gap = 12;
+  std::vector<int32_t> runs;
+  WhenModalShown([&](QWidget* Window) {
+    Window->resize(600, 800);
+    auto* preview = Window->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(preview, nullptr);
+    preview->setZoomMode(QPrintPreviewWidget::FitInView);
+    QCoreApplication::processEvents();
+    const QImage shown = preview->grab().toImage();
+    // Dark runs down every column: the column that crosses the lines has one a line.
+    for (int32_t x = 0; x < shown.width(); ++x) {
+      int32_t count = 0;
+      bool inRun = false;
+      for (int32_t y = 0; y < shown.height(); ++y) {
+        const bool dark = qGray(shown.pixel(x, y)) < 224 && qGray(shown.pixel(x, y)) > 0 &&
+                          qRed(shown.pixel(x, y)) == qBlue(shown.pixel(x, y));
+        if (dark && !inRun) ++count;
+        inRun = dark;
+      }
+      runs.push_back(count);
+    }
+    Window->close();
+  });
+  printer->Preview("線", [&](int32_t, int32_t) {
+    printer->BeginDoc("線");
+    TCanvas* canvas = printer->Canvas();
+    canvas->Brush = {clBlack, bsSolid};
+    const int32_t top = printer->PageExtent().Y / 4, left = printer->PageExtent().X / 4;
+    for (int32_t i = 0; i < lines; ++i) canvas->FillRect({left, top + i * gap, left + 400, top + i * gap + 1});
+    printer->EndDoc();
+  });
+  ASSERT_FALSE(runs.empty());
+  EXPECT_GE(*std::max_element(runs.begin(), runs.end()), lines);
 }
 
 TEST(Bitmap, ResizeKeepsPixelsAndRowsAreBlueGreenRed) {
