@@ -420,6 +420,10 @@ void TCanvas::ApplyClip() {
   if (FHasClip) {
     const TRect& c = FClip;
     FPainter->setClipRect(QRect(c.Left, c.Top, std::max(0, c.Width()), std::max(0, c.Height())), Qt::ReplaceClip);
+  } else if (FPainter->paintEngine() && FPainter->paintEngine()->type() == QPaintEngine::Picture) {
+    // A page recorded to be shown later (the print preview's) has the whole page as its clip, never
+    // none: shown again with clipping switched off on the way, it lost texts and lines.
+    FPainter->setClipRect(QRect(0, 0, GetWidth(), GetHeight()), Qt::ReplaceClip);
   } else {
     FPainter->setClipping(false);
   }

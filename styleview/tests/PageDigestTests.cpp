@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPrintPreviewWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -571,5 +573,82 @@ TEST(PageDigestParts, CalendarsAndClocks) {
       p.Paint();
       TPageDigests::Run().Expect(std::string("parts-") + page.Name + "-" + time.Name, Shown(p.View));
     }
+  }
+}
+
+namespace {
+
+// The page as the print preview window shows it: the white paper within the grey around it.
+QImage ShownPage(const QImage& Window) {
+  int32_t left = Window.width(), top = Window.height(), right = -1, bottom = -1;
+  for (int32_t y = 0; y < Window.height(); ++y)
+    for (int32_t x = 0; x < Window.width(); ++x)
+      if ((Window.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  return right < 0 ? QImage() : Window.copy(left, top, right - left + 1, bottom - top + 1);
+}
+
+// How the ink (text, lines, dark fills) of Page is spread over a grid of 4 by 4 parts: each part's
+// share of it.
+std::vector<double> InkSpread(const QImage& Page) {
+  std::vector<double> parts(16, 0.0);
+  double all = 0;
+  for (int32_t y = 0; y < Page.height(); ++y)
+    for (int32_t x = 0; x < Page.width(); ++x) {
+      if (qGray(Page.pixel(x, y)) >= 200) continue;
+      parts[(y * 4 / Page.height()) * 4 + x * 4 / Page.width()] += 1;
+      all += 1;
+    }
+  for (double& p : parts) p = all > 0 ? p / all : 0;
+  return parts;
+}
+
+}  // namespace
+
+// The print preview window that 印刷 opens shows the page as it is printed: the ink of these
+// styles' pages lies there where it lies on the paper seen at the same size.
+TEST_F(PaperPage, ThePrintPreviewWindowShowsThePageAsPrinted) {
+  SetTextSmoothing(false);
+  TTempDir dir;
+  for (const char* name : {"4Weekly", "BlockMonthly", "Yearly"}) {
+    SCOPED_TRACE(name);
+    const int32_t styleNo = IndexOfDefaultStyleName(name);
+    ASSERT_GE(styleNo, 0);
+    ShowStyle(styleNo);
+    View()->SetPrintView(true);
+    TOwned<TImagePrinter> paper(New<TImagePrinter>(dir.File("paper.pdf")));
+    {
+      TAppPrinterSet set(paper.get());
+      View()->Print("印刷", 1, 1, 0, 0);
+    }
+    ASSERT_FALSE(paper->Pages.empty());
+    QImage sheet(paper->PaperExtent().X, paper->PaperExtent().Y, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+      QPainter painter(&sheet);
+      painter.drawImage(QPoint(paper->Offset().X, paper->Offset().Y), paper->Pages.front());
+    }
+    TOwned<TNkPrinter> printer(New<TNkPrinter>());
+    printer->SetOutputFileName(dir.File("shown.pdf"));
+    TAppPrinterSet set(printer.get());
+    QImage shown;
+    WhenModalShown([&](QWidget* Window) {
+      Window->resize(1200, 1000);
+      QCoreApplication::processEvents();
+      shown = ShownPage(Window->findChild<QPrintPreviewWidget*>()->grab().toImage());
+      Window->close();
+    });
+    printer->Preview("印刷", [this](int32_t FromPage, int32_t ToPage) { View()->Print("印刷", FromPage, ToPage, 0, 0); });
+    View()->SetPrintView(false);
+    ASSERT_FALSE(shown.isNull());
+    const std::vector<double> printed = InkSpread(sheet.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const std::vector<double> previewed = InkSpread(shown);
+    // The window smooths what it shows smaller, the paper is shrunk smoothly: the shares differ by
+    // little; a text or line the window loses moves them by more.
+    for (size_t i = 0; i < printed.size(); ++i) EXPECT_NEAR(previewed[i], printed[i], 0.035) << "part " << i;
   }
 }
