@@ -17,6 +17,9 @@ packages=(
   openssl
   locales
   python3
+  # pdftoppm: printed pages (PDF files written through the print dialog) turned into pictures to
+  # be looked at beside the screen's preview.
+  poppler-utils
 )
 
 missing=()

@@ -32,7 +32,8 @@ namespace {
 
 using TSidebar = TVelmoraMain::TSidebarKind;
 
-// Said at "印刷" where the system has no printer at all: nothing could be printed.
+// Said at "印刷" where the system has neither a printer nor a print dialog that writes a file:
+// nothing could be printed.
 constexpr char NoPrinterText[] = "プリンターが見つからないため、印刷できません。";
 
 struct TSidebarAction {
@@ -395,7 +396,7 @@ void TMainActions::StatusBarVisibleClick() {
 }
 
 void TMainActions::PrintClick() {
-  if (!AppPrinter || !AppPrinter->ExistsPrinter()) {
+  if (!AppPrinter || (!AppPrinter->ExistsPrinter() && !AppPrinter->CanPrintToFile())) {
     ShowErrorMessage(NoPrinterText, true);
     return;
   }
@@ -404,8 +405,7 @@ void TMainActions::PrintClick() {
   view->SetPrintView(true);
   const std::string title = (Application ? Application->GetTitle() : std::string()) + " - " + schedule->GetStyleName();
   try {
-    if (AppPrinter)
-      AppPrinter->Preview("印刷", [view, &title](int32_t FromPage, int32_t ToPage) { view->Print(title, FromPage, ToPage, 0, 0); });
+    AppPrinter->Preview("印刷", [view, &title](int32_t FromPage, int32_t ToPage) { view->Print(title, FromPage, ToPage, 0, 0); });
   } catch (...) {
     view->SetPrintView(false);
     throw;

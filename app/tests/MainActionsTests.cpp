@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QDialog>
 #include <QFileDialog>
+#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QWidget>
 #include <filesystem>
 #include <regex>
@@ -379,7 +381,8 @@ TEST_F(MainActionsTest, PrintingWritesTheStylesPagesWithTheJobTitleAndEndsThePri
 }
 
 // A print that cannot start is said, where it printed nothing without a word: a job whose file
-// cannot be written (as "印刷" to a file in a folder that is gone) and a system without printers.
+// cannot be written (as "印刷" to a file in a folder that is gone) and a system with neither a
+// printer nor a print dialog.
 TEST_F(MainActionsTest, APrintThatCannotStartIsSaid) {
   PrepareData({"a.vld"});
   TVelmoraMain* m = Open();
@@ -400,18 +403,50 @@ TEST_F(MainActionsTest, APrintThatCannotStartIsSaid) {
   EXPECT_FALSE(AppPrinter->Printing());
   FreeAppPrinter();
 
+  // Neither a printer nor a print dialog that writes a file.
+  struct TNoPrinter : TNkPrinter {
+    bool ExistsPrinter() override { return false; }
+    bool CanPrintToFile() override { return false; }
+  };
+  TOwned<TNoPrinter> none(New<TNoPrinter>());
+  TAppPrinterSet set(none.get());
+  std::vector<std::string> boxes;
+  MessageDlgAnswer() = [&](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
+    boxes.push_back(Msg);
+    return mrOk;
+  };
+  Act("ActionPrint")->Execute();
+  MessageDlgAnswer() = nullptr;
+  EXPECT_EQ(boxes, std::vector<std::string>{"プリンターが見つからないため、印刷できません。"});
+  EXPECT_FALSE(m->GetSchedule()->View()->GetPrintView());
+}
+
+// Where no printer is installed, "印刷" opens the preview with its print dialog writing a PDF file
+// in place of a printer; the page metrics answer as without a printer again afterwards.
+TEST_F(MainActionsTest, WithoutAPrinterPrintingWritesAPdfFile) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
   CreateAppPrinter();
-  if (!AppPrinter->ExistsPrinter()) {
-    std::vector<std::string> boxes;
-    MessageDlgAnswer() = [&](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
-      boxes.push_back(Msg);
-      return mrOk;
-    };
-    Act("ActionPrint")->Execute();
-    MessageDlgAnswer() = nullptr;
-    EXPECT_EQ(boxes, std::vector<std::string>{"プリンターが見つからないため、印刷できません。"});
-    EXPECT_FALSE(m->GetSchedule()->View()->GetPrintView());
+  if (AppPrinter->ExistsPrinter()) {
+    FreeAppPrinter();
+    GTEST_SKIP() << "a printer is installed on this system";
   }
+  const std::string file = FData.File("no-printer.pdf");
+  bool pdf = false;
+  WhenModalShown([&](QWidget* Window) {
+    auto* dialog = qobject_cast<QPrintPreviewDialog*>(Window);
+    ASSERT_NE(dialog, nullptr);
+    pdf = dialog->printer()->outputFormat() == QPrinter::PdfFormat;
+    // What the file dialog of its print button would set.
+    dialog->printer()->setOutputFileName(QString::fromStdString(file));
+    Window->findChild<QPrintPreviewWidget*>()->print();
+    dialog->accept();
+  });
+  Act("ActionPrint")->Execute();
+  EXPECT_TRUE(pdf);
+  EXPECT_EQ(ReadFileBytes(file).substr(0, 4), "%PDF");
+  EXPECT_FALSE(m->GetSchedule()->View()->GetPrintView());
+  EXPECT_FALSE(AppPrinter->ExistsPrinter());
   FreeAppPrinter();
 }
 

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -369,9 +370,14 @@ QPainter* TCanvas::Painter() {
   }
   FPainter = painter;
   FOwnPainter = true;
-  FPainter->setRenderHint(QPainter::Antialiasing, false);
-  FPainter->setRenderHint(QPainter::TextAntialiasing, false);
-  FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // Paper keeps outlines whatever the painter's smoothing, and the print preview that shows the
+  // page smaller than printed smooths it as it pleases: a line one dot wide stays a light line
+  // there, where unsmoothed it would fall between the screen's pixels.
+  if (FDevice->devType() != QInternal::Printer) {
+    FPainter->setRenderHint(QPainter::Antialiasing, false);
+    FPainter->setRenderHint(QPainter::TextAntialiasing, false);
+    FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  }
   ApplyClip();
   return FPainter;
 }
@@ -414,6 +420,10 @@ void TCanvas::ApplyClip() {
   if (FHasClip) {
     const TRect& c = FClip;
     FPainter->setClipRect(QRect(c.Left, c.Top, std::max(0, c.Width()), std::max(0, c.Height())), Qt::ReplaceClip);
+  } else if (FPainter->paintEngine() && FPainter->paintEngine()->type() == QPaintEngine::Picture) {
+    // A page recorded to be shown later (the print preview's) has the whole page as its clip, never
+    // none: shown again with clipping switched off on the way, it lost texts and lines.
+    FPainter->setClipRect(QRect(0, 0, GetWidth(), GetHeight()), Qt::ReplaceClip);
   } else {
     FPainter->setClipping(false);
   }
@@ -968,6 +978,19 @@ void TCanvas::DrawChars(int32_t X, int32_t Y, const std::string& Text, const int
 // ---------------------------------------------------------------------------------------------
 // Pictures
 
+namespace {
+
+// The picture as a painter takes it to draw. A painter that records the page to draw it later (the
+// print preview's) keeps the picture it is given; a work bitmap lends its memory to its picture and
+// is drawn over for the next text or line, so that painter gets a copy of its own: else every
+// place it went would show what the work bitmap held last.
+QImage ForPainter(const QPainter* P, const QImage& Image) {
+  const QPaintEngine* engine = P->paintEngine();
+  return engine && engine->type() == QPaintEngine::Picture ? Image.copy() : Image;
+}
+
+}  // namespace
+
 void TCanvas::Draw(int32_t X, int32_t Y, TBitmap& Bitmap) {
   const TRect src{0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()};
   const TRect dst{X, Y, X + src.Right, Y + src.Bottom};
@@ -975,11 +998,11 @@ void TCanvas::Draw(int32_t X, int32_t Y, TBitmap& Bitmap) {
     DrawTransparent(dst, Bitmap, src, Bitmap.TransparentColor);
     return;
   }
-  if (QPainter* p = Painter()) p->drawImage(QPoint(X, Y), Bitmap.Image());
+  if (QPainter* p = Painter()) p->drawImage(QPoint(X, Y), ForPainter(p, Bitmap.Image()));
 }
 
 void TCanvas::StretchDraw(const TRect& R, TBitmap& Bitmap) {
-  if (QPainter* p = Painter()) p->drawImage(ToQRect(R), Bitmap.Image());
+  if (QPainter* p = Painter()) p->drawImage(ToQRect(R), ForPainter(p, Bitmap.Image()));
 }
 
 void TCanvas::CopyRect(const TRect& DestRect, TCanvas& Source, const TRect& SrcRect) {
@@ -1008,7 +1031,7 @@ void TCanvas::AlphaBlend(const TRect& DestRect, TBitmap& Bitmap, const TRect& Sr
   if (!p) return;
   p->save();
   p->setOpacity(Alpha / 255.0);
-  p->drawImage(ToQRect(DestRect), Bitmap.Image(), ToQRect(SrcRect));
+  p->drawImage(ToQRect(DestRect), ForPainter(p, Bitmap.Image()), ToQRect(SrcRect));
   p->restore();
 }
 

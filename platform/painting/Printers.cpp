@@ -1,6 +1,8 @@
 // The printer object over Qt's printer.
 #include "platform/painting/Printers.h"
 
+#include <QApplication>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -48,8 +50,20 @@ TNkPrinter::~TNkPrinter() {
   FPrinter.reset();
 }
 
+namespace {
+
+// Pages are drawn in dots of PrintDotsPerInch on every printer and file; the print dialog may make
+// the printer's engine anew for another queue, so the resolution is set again before each use.
+QPrinter* InPrintDots(QPrinter* P) {
+  if (P && P->resolution() != PrintDotsPerInch && P->printerState() != QPrinter::Active)
+    P->setResolution(PrintDotsPerInch);
+  return P;
+}
+
+}  // namespace
+
 QPrinter* TNkPrinter::Printer() {
-  if (FPrinter) return FPrinter.get();
+  if (FPrinter) return InPrintDots(FPrinter.get());
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
   QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (info.isNull()) {
@@ -58,15 +72,18 @@ QPrinter* TNkPrinter::Printer() {
     info = all.first();
   }
   FPrinter = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-  return FPrinter.get();
+  return InPrintDots(FPrinter.get());
 }
 
 bool TNkPrinter::ExistsPrinter() { return Printer() != nullptr; }
+
+bool TNkPrinter::CanPrintToFile() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 void TNkPrinter::SetOutputFileName(const std::string& FileName) {
   if (FPrinting || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
   FCanvas.reset();
   if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  FFilePrinter = false;
   FPrinter->setOutputFormat(QPrinter::PdfFormat);
   FPrinter->setOutputFileName(QString::fromStdString(NativeFileName(FileName)));
   ApplySettings();
@@ -195,11 +212,34 @@ void TNkPrinter::EndDoc() {
 bool TNkPrinter::Preview(const std::string& Caption,
                          const std::function<void(int32_t FromPage, int32_t ToPage)>& PaintPages) {
   QPrinter* p = Printer();
-  if (!p || FPrinting) return false;
+  if (FPrinting) return false;
+  if (!p) {
+    // No printer installed: the dialog prints into a PDF file, which its print dialog offers.
+    if (!CanPrintToFile()) return false;
+    FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    FPrinter->setOutputFormat(QPrinter::PdfFormat);
+    FFilePrinter = true;
+    p = Printer();
+    ApplySettings();
+  }
+  // The file printer of this window only: without printers the page metrics answer as before.
+  struct TDropFilePrinter {
+    TNkPrinter& Owner;
+    ~TDropFilePrinter() {
+      if (!Owner.FFilePrinter) return;
+      Owner.FCanvas.reset();
+      Owner.FPrinter.reset();
+      Owner.FFilePrinter = false;
+    }
+  } drop{*this};
   // The canvas is made again on the printer in the mode the preview puts it in.
   FCanvas.reset();
   QPrintPreviewDialog dialog(p);
   dialog.setWindowTitle(Cp932ToQString(Caption));
+  // The pages are mostly shown smaller than printed: smoothed, so that a line one dot wide shows
+  // as a light line rather than falling out between the screen's pixels.
+  for (QGraphicsView* view : dialog.findChildren<QGraphicsView*>())
+    view->setRenderHints(view->renderHints() | QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   // An error of the drawing must not pass through Qt's signal: it is raised after the window.
   std::exception_ptr error;
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this, &PaintPages, &error](QPrinter* Target) {

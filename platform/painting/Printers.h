@@ -1,5 +1,10 @@
 // The printer object: the selected printer's resolution, paper and printable area, its canvas and
 // the print job. Without a printer it answers for an A4 sheet at 360 dots per inch.
+//
+// Pages are laid out on paper in dots of PrintDotsPerInch, whatever the printer's own resolution:
+// what the drawing code draws one dot wide (the thinnest border, a row line, the pen of a wavy
+// border) is then a line a person sees on paper, where a dot of a 1200-dpi device is too thin to
+// show. Text and lines stay outlines on the device, at its own resolution.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +35,10 @@ constexpr int32_t DMPAPER_USER = 256;
 
 enum TPrinterOrientation { poPortrait, poLandscape };
 
+// The resolution pages are laid out and drawn in on paper: two pixels of the usual 96-dpi screen a
+// dot, so that the page at 200 % zoom is the paper dot for dot.
+constexpr int32_t PrintDotsPerInch = 192;
+
 class TNkPrinter : public TObject {
 public:
   TNkPrinter();
@@ -37,6 +46,9 @@ public:
 
   // Whether a printer is installed and selected.
   virtual bool ExistsPrinter();
+  // Whether the print dialog can be had to print into a file (PDF) where no printer is installed:
+  // a program with windows.
+  virtual bool CanPrintToFile();
   // Prints into a PDF file (name in code page 932) in place of a printer; the file then counts as
   // the selected printer.
   void SetOutputFileName(const std::string& FileName);
@@ -70,18 +82,19 @@ public:
   void ApplySettings();
 
   // The page canvas while a document is open (fonts at the printer's resolution).
-  TCanvas* Canvas();
+  virtual TCanvas* Canvas();
   // Opens the print job; raises Exception, naming the printer or the output file, when the job
   // cannot be opened.
-  void BeginDoc(const std::string& Title);
-  void NewPage();
-  void EndDoc();
+  virtual void BeginDoc(const std::string& Title);
+  virtual void NewPage();
+  virtual void EndDoc();
   bool Printing() const { return FPrinting; }
 
   // The print preview window (Caption in code page 932): PaintPages draws the document
   // (BeginDoc to EndDoc) with the pages chosen (numbers from 1, 0 = not given), for the preview
-  // and again when the user prints from it. Returns true when it printed; false at once without
-  // a printer.
+  // and again when the user prints from it. Where no printer is installed the window prints into a
+  // PDF file that its print dialog names (CanPrintToFile); that file printer is dropped again when
+  // the window closes. Returns true when it printed; false at once when neither can be had.
   bool Preview(const std::string& Caption, const std::function<void(int32_t FromPage, int32_t ToPage)>& PaintPages);
 
 protected:
@@ -94,6 +107,7 @@ private:
   TPoint FUserPaperExtent;
   TPrinterOrientation FOrientation = poPortrait;
   bool FPrinting = false;
+  bool FFilePrinter = false;  // FPrinter was made for the preview window of a system without printers
 };
 
 // The program's printer object: made by CreateAppPrinter at start-up and freed by FreeAppPrinter;

@@ -3,11 +3,16 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/painting/Graphics.h"
+#include "platform/painting/Printers.h"
 #include "testsupport/TestSupport.h"
 
 using Rows = std::vector<std::string>;
@@ -459,6 +464,86 @@ TEST(Bitmap, ColourKeyAndAlphaDrawing) {
   EXPECT_NEAR(GetGValue(c), 127, 1);
   EXPECT_NEAR(GetBValue(c), 127, 1);
   EXPECT_EQ(white->GetCanvas()->GetPixel(1, 0), clWhite);
+}
+
+// The print preview records its pages to draw them later; each picture keeps what it was when
+// drawn: a work bitmap drawn over between its drawings, plainly, stretched and blended, shows each
+// of its pictures in its own place.
+TEST(Bitmap, ThePrintPreviewShowsEachDrawingOfAWorkBitmap) {
+  EnsureQtApp();
+  TTempDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(dir.File("page.pdf")));
+  QPrintPreviewWidget preview(&printer);
+  const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+  QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* Target) {
+    QPainter recorder(Target);
+    TCanvas canvas(&recorder);
+    TBitmap work;
+    const int32_t size = Target->resolution();  // an inch
+    for (int32_t i = 0; i < 3; ++i) {
+      work.SetWorkSize(size, size);
+      work.GetCanvas()->Brush = {RGB(qRed(colours[i]), qGreen(colours[i]), qBlue(colours[i])), bsSolid};
+      work.GetCanvas()->FillRect({0, 0, size, size});
+      canvas.Draw(0, i * size, work);
+      canvas.StretchDraw({size, i * size, 3 * size, (i + 1) * size}, work);
+      canvas.AlphaBlend({3 * size, i * size, 4 * size, (i + 1) * size}, work, {0, 0, size, size}, 255);
+    }
+  });
+  preview.resize(600, 800);
+  preview.setZoomMode(QPrintPreviewWidget::FitInView);
+  preview.updatePreview();
+  const QImage shown = preview.grab().toImage();
+  for (QRgb c : colours) {
+    int32_t count = 0;
+    for (int32_t y = 0; y < shown.height(); ++y)
+      for (int32_t x = 0; x < shown.width(); ++x) count += (shown.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF);
+    // Three places of an inch square each, the page shown at about 70 pixels an inch.
+    EXPECT_GT(count, 3 * 40 * 40) << std::hex << c;
+  }
+}
+
+// The print preview window shows the page smaller than printed; each line one dot wide still
+// shows there, as a line of its own.
+TEST(Bitmap, ThePrintPreviewWindowShowsEveryOneDotLine) {
+  EnsureQtApp();
+  TTempDir dir;
+  TOwned<TNkPrinter> printer(New<TNkPrinter>());
+  printer->SetOutputFileName(dir.File("lines.pdf"));
+  constexpr int32_t lines = 40, gap = 12;
+  std::vector<int32_t> runs;
+  WhenModalShown([&](QWidget* Window) {
+    Window->resize(600, 800);
+    auto* preview = Window->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(preview, nullptr);
+    preview->setZoomMode(QPrintPreviewWidget::FitInView);
+    QCoreApplication::processEvents();
+    const QImage shown = preview->grab().toImage();
+    // Dark runs down every column: the column that crosses the lines has one a line.
+    for (int32_t x = 0; x < shown.width(); ++x) {
+      int32_t count = 0;
+      bool inRun = false;
+      for (int32_t y = 0; y < shown.height(); ++y) {
+        const bool dark = qGray(shown.pixel(x, y)) < 224 && qGray(shown.pixel(x, y)) > 0 &&
+                          qRed(shown.pixel(x, y)) == qBlue(shown.pixel(x, y));
+        if (dark && !inRun) ++count;
+        inRun = dark;
+      }
+      runs.push_back(count);
+    }
+    Window->close();
+  });
+  printer->Preview("線", [&](int32_t, int32_t) {
+    printer->BeginDoc("線");
+    TCanvas* canvas = printer->Canvas();
+    canvas->Brush = {clBlack, bsSolid};
+    const int32_t top = printer->PageExtent().Y / 4, left = printer->PageExtent().X / 4;
+    for (int32_t i = 0; i < lines; ++i) canvas->FillRect({left, top + i * gap, left + 400, top + i * gap + 1});
+    printer->EndDoc();
+  });
+  ASSERT_FALSE(runs.empty());
+  EXPECT_GE(*std::max_element(runs.begin(), runs.end()), lines);
 }
 
 TEST(Bitmap, ResizeKeepsPixelsAndRowsAreBlueGreenRed) {

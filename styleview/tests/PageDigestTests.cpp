@@ -9,7 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,7 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/drawing/DrawUtils.h"
+#include "foundation/drawing/Prints.h"
 #include "foundation/model/ViewInfos.h"
+#include "platform/painting/Printers.h"
 #include "platform/system/Cp932.h"
 #include "styleview/layout/LayoutViews.h"
 #include "styleview/options/CalendarOptions.h"
@@ -267,6 +275,208 @@ TEST_F(PageDigestTurned, EveryBuiltInStyleSmoothedAndTurned) {
 
 namespace {
 
+// A printer whose pages are images: the paper, printable area and resolution are the PDF printer's
+// (pages are printed in its dots), what is printed is drawn on one image a page.
+class TImagePrinter : public TNkPrinter {
+public:
+  explicit TImagePrinter(const std::string& FileName) { SetOutputFileName(FileName); }
+  // One canvas for the whole document, as the printer's: the view keeps it while it prints.
+  TCanvas* Canvas() override {
+    if (!FCanvas) FCanvas.reset(New<TCanvas>(Pages.empty() ? nullptr : static_cast<QPaintDevice*>(&Pages.back())));
+    FCanvas->Font.SetPixelsPerInch(DPI().Y);
+    return FCanvas.get();
+  }
+  void BeginDoc(const std::string&) override {
+    Pages.clear();
+    NewPage();
+  }
+  void NewPage() override {
+    const TPoint size = PageExtent();
+    QImage page(size.X, size.Y, QImage::Format_RGB32);
+    page.setDotsPerMeterX(static_cast<int>(std::lround(DPI().X / 0.0254)));
+    page.setDotsPerMeterY(static_cast<int>(std::lround(DPI().Y / 0.0254)));
+    page.fill(Qt::white);
+    Pages.push_back(page);
+    Canvas()->SetDevice(&Pages.back());
+  }
+  void EndDoc() override { Canvas()->Release(); }
+
+  std::deque<QImage> Pages;
+
+private:
+  TOwned<TCanvas> FCanvas;
+};
+
+// Paper seen at the screen's resolution, Factor dots a pixel: each pixel the darkest dot of its
+// block, so that a line one dot wide stays a line one pixel wide.
+QImage Darkest(const QImage& Paper, int32_t Factor) {
+  QImage small(Paper.width() / Factor, Paper.height() / Factor, QImage::Format_RGB32);
+  for (int32_t y = 0; y < small.height(); ++y)
+    for (int32_t x = 0; x < small.width(); ++x) {
+      QRgb dark = qRgb(255, 255, 255);
+      for (int32_t dy = 0; dy < Factor; ++dy)
+        for (int32_t dx = 0; dx < Factor; ++dx) {
+          const QRgb c = Paper.pixel(x * Factor + dx, y * Factor + dy);
+          if (qRed(c) + qGreen(c) + qBlue(c) < qRed(dark) + qGreen(dark) + qBlue(dark)) dark = c;
+        }
+      small.setPixel(x, y, dark);
+    }
+  return small;
+}
+
+// The share of the pixels of Region of Preview (its top-left corner at Paper's (0, 0)) whose colour
+// differs on Paper by more than a slight shade, leaving out the rectangles of Skip; each pixel may
+// match its neighbours, so that a text or line placed one pixel away counts as the same.
+// Differing pixels are marked red on Marks when given (Paper's copy).
+double DifferingShare(const QImage& Preview, const TRect& Region, const QImage& Paper, const std::vector<TRect>& Skip,
+                      QImage* Marks = nullptr) {
+  auto near = [](QRgb A, QRgb B) {
+    return std::abs(qRed(A) - qRed(B)) <= 48 && std::abs(qGreen(A) - qGreen(B)) <= 48 &&
+           std::abs(qBlue(A) - qBlue(B)) <= 48;
+  };
+  int64_t counted = 0, differing = 0;
+  for (int32_t y = 0; y < Region.Height() && y < Paper.height(); ++y) {
+    for (int32_t x = 0; x < Region.Width() && x < Paper.width(); ++x) {
+      const TPoint at{Region.Left + x, Region.Top + y};
+      if (std::any_of(Skip.begin(), Skip.end(), [&](const TRect& R) { return PointInRect(at, R); })) continue;
+      const QRgb shown = Preview.pixel(at.X, at.Y);
+      ++counted;
+      bool found = false;
+      for (int32_t dy = -1; dy <= 1 && !found; ++dy)
+        for (int32_t dx = -1; dx <= 1 && !found; ++dx) {
+          const int32_t px = x + dx, py = y + dy;
+          found = px >= 0 && py >= 0 && px < Paper.width() && py < Paper.height() && near(shown, Paper.pixel(px, py));
+        }
+      if (found) continue;
+      ++differing;
+      if (Marks) Marks->setPixel(x, y, qRgb(255, 0, 0));
+    }
+  }
+  return counted ? static_cast<double>(differing) / counted : 1.0;
+}
+
+// The share of the lines and edges of Region of Preview (pixels of straight runs of one colour,
+// across or down, at least 16 pixels long, with another colour on one side: borders, row lines,
+// the edges of fills) that Paper lacks within two pixels (a line of the screen two pixels wide may
+// be one on paper), leaving out the rectangles of Skip.
+double MissingLineShare(const QImage& Preview, const TRect& Region, const QImage& Paper, const std::vector<TRect>& Skip,
+                        QImage* Marks = nullptr) {
+  constexpr int32_t run = 16;
+  auto same = [](QRgb A, QRgb B) { return (A & 0xFFFFFF) == (B & 0xFFFFFF); };
+  auto near = [](QRgb A, QRgb B) {
+    return std::abs(qRed(A) - qRed(B)) <= 48 && std::abs(qGreen(A) - qGreen(B)) <= 48 &&
+           std::abs(qBlue(A) - qBlue(B)) <= 48;
+  };
+  const int32_t w = std::min(Region.Width(), Paper.width()), h = std::min(Region.Height(), Paper.height());
+  auto at = [&](int32_t X, int32_t Y) { return Preview.pixel(Region.Left + X, Region.Top + Y); };
+  // Whether (X, Y) lies on a run of its colour along (DX, DY) with another colour beside it.
+  auto onLine = [&](int32_t X, int32_t Y, int32_t DX, int32_t DY) {
+    const QRgb c = at(X, Y);
+    const int32_t sx = DY, sy = DX;  // the side
+    auto edged = [&](int32_t PX, int32_t PY) {
+      const bool before = PX - sx >= 0 && PY - sy >= 0 && !same(at(PX - sx, PY - sy), c);
+      const bool after = PX + sx < w && PY + sy < h && !same(at(PX + sx, PY + sy), c);
+      return before || after;
+    };
+    int32_t length = 1;
+    for (int32_t k = 1; length < run; ++k) {
+      const int32_t px = X + DX * k, py = Y + DY * k;
+      if (px >= w || py >= h || !same(at(px, py), c) || !edged(px, py)) break;
+      ++length;
+    }
+    for (int32_t k = 1; length < run; ++k) {
+      const int32_t px = X - DX * k, py = Y - DY * k;
+      if (px < 0 || py < 0 || !same(at(px, py), c) || !edged(px, py)) break;
+      ++length;
+    }
+    return length >= run && edged(X, Y);
+  };
+  int64_t lines = 0, missing = 0;
+  for (int32_t y = 1; y < h - 1; ++y) {
+    for (int32_t x = 1; x < w - 1; ++x) {
+      const TPoint p{Region.Left + x, Region.Top + y};
+      if (std::any_of(Skip.begin(), Skip.end(), [&](const TRect& R) { return PointInRect(p, R); })) continue;
+      if (!onLine(x, y, 1, 0) && !onLine(x, y, 0, 1)) continue;
+      ++lines;
+      bool found = false;
+      for (int32_t dy = -2; dy <= 2 && !found; ++dy)
+        for (int32_t dx = -2; dx <= 2 && !found; ++dx) {
+          const int32_t px = x + dx, py = y + dy;
+          found = px >= 0 && py >= 0 && px < Paper.width() && py < Paper.height() && near(at(x, y), Paper.pixel(px, py));
+        }
+      if (found) continue;
+      ++missing;
+      if (Marks) Marks->setPixel(x, y, qRgb(255, 0, 0));
+    }
+  }
+  return lines ? static_cast<double>(missing) / lines : 1.0;
+}
+
+// The suite runs apart, in a process of its own.
+class PaperPage : public PageDigest {};
+
+}  // namespace
+
+// Every built-in style's page on paper holds what its print preview shows at 100 %: every border
+// (wavy, cell, row lines), text, picture and line, the clocks left out (a clock is never printed).
+// The paper is printed through the view and the printer layer into an image at the printer's
+// resolution, and seen at the screen's.
+TEST_F(PaperPage, EveryBuiltInStyleOnPaperIsItsPreview) {
+  SetTextSmoothing(false);
+  ASSERT_EQ(PrintDotsPerInch % ScreenDpi, 0) << "the screen of the tests has 96 pixels an inch";
+  const int32_t factor = PrintDotsPerInch / ScreenDpi;
+  // Room for the largest built-in paper.
+  Window->SetBounds(0, 0, 1300, 1300);
+  Control->SetBounds(0, 0, 1300, 1300);
+  TTempDir dir;
+  for (int32_t styleNo = 0; styleNo < DefaultStyleCount; ++styleNo) {
+    if (UnderSanitizer && styleNo % 3 != 0) continue;
+    SCOPED_TRACE(StyleKey(styleNo));
+    TOwned<TImagePrinter> printer(New<TImagePrinter>(dir.File("page.pdf")));
+    TAppPrinterSet set(printer.get());
+    ShowStyle(styleNo);
+    View()->SetPrintView(true);
+    EditStyle([](TScheduleStyle* S) { S->SetRatioValue(100); });
+    const QImage preview = Page();
+    TRect paper;
+    View()->GetPaperRect(0, paper);
+    std::vector<TRect> clocks;
+    for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i) {
+      TLayout* part = View()->GetLayouts()->Layouts(i);
+      if (dynamic_cast<TLayoutAnalogClock*>(part) || dynamic_cast<TLayoutDigitalClock*>(part))
+        clocks.push_back(part->GetRect());
+    }
+    View()->Print("印刷", 1, 1, 0, 0);
+    // A dot drawn on paper is a line a person sees: a tenth of a millimetre or more.
+    EXPECT_LE(PrinterDpi, 254);
+    ASSERT_FALSE(printer->Pages.empty());
+    const QImage printed = Darkest(printer->Pages.front(), factor);
+    const TPoint offset = printer->Offset();
+    const TRect region{paper.Left + offset.X / factor, paper.Top + offset.Y / factor,
+                       paper.Left + offset.X / factor + printed.width(), paper.Top + offset.Y / factor + printed.height()};
+    ASSERT_LE(region.Right, preview.width());
+    ASSERT_LE(region.Bottom, preview.height());
+    if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP")) {
+      const std::string name = std::string(dump) + "/" + StyleKey(styleNo);
+      preview.copy(ToQRect(region)).save(QString::fromStdString(name + "-preview.png"));
+      printer->Pages.front().save(QString::fromStdString(name + "-paper.png"));
+      QImage marks = printed.copy();
+      DifferingShare(preview, region, printed, clocks, &marks);
+      marks.save(QString::fromStdString(name + "-differing.png"));
+      QImage lineMarks = printed.copy();
+      MissingLineShare(preview, region, printed, clocks, &lineMarks);
+      lineMarks.save(QString::fromStdString(name + "-lines.png"));
+    }
+    // Texts are drawn at each resolution's own font sizes: their edges differ a little, and a frame
+    // two pixels wide on the screen may be thinner on paper; a border lost is many times more.
+    EXPECT_LT(DifferingShare(preview, region, printed, clocks), 0.02);
+    EXPECT_LT(MissingLineShare(preview, region, printed, clocks), 0.1);
+    View()->SetPrintView(false);
+  }
+}
+
+namespace {
+
 // A page of calendars and clocks, as Build lays it out, drawn at 10:08:37.250 on 13 May 2026
 // (and again in the afternoon and while the clocks show an item's time being edited).
 struct RPartsPage {
@@ -363,5 +573,82 @@ TEST(PageDigestParts, CalendarsAndClocks) {
       p.Paint();
       TPageDigests::Run().Expect(std::string("parts-") + page.Name + "-" + time.Name, Shown(p.View));
     }
+  }
+}
+
+namespace {
+
+// The page as the print preview window shows it: the white paper within the grey around it.
+QImage ShownPage(const QImage& Window) {
+  int32_t left = Window.width(), top = Window.height(), right = -1, bottom = -1;
+  for (int32_t y = 0; y < Window.height(); ++y)
+    for (int32_t x = 0; x < Window.width(); ++x)
+      if ((Window.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  return right < 0 ? QImage() : Window.copy(left, top, right - left + 1, bottom - top + 1);
+}
+
+// How the ink (text, lines, dark fills) of Page is spread over a grid of 4 by 4 parts: each part's
+// share of it.
+std::vector<double> InkSpread(const QImage& Page) {
+  std::vector<double> parts(16, 0.0);
+  double all = 0;
+  for (int32_t y = 0; y < Page.height(); ++y)
+    for (int32_t x = 0; x < Page.width(); ++x) {
+      if (qGray(Page.pixel(x, y)) >= 200) continue;
+      parts[(y * 4 / Page.height()) * 4 + x * 4 / Page.width()] += 1;
+      all += 1;
+    }
+  for (double& p : parts) p = all > 0 ? p / all : 0;
+  return parts;
+}
+
+}  // namespace
+
+// The print preview window that 印刷 opens shows the page as it is printed: the ink of these
+// styles' pages lies there where it lies on the paper seen at the same size.
+TEST_F(PaperPage, ThePrintPreviewWindowShowsThePageAsPrinted) {
+  SetTextSmoothing(false);
+  TTempDir dir;
+  for (const char* name : {"4Weekly", "BlockMonthly", "Yearly"}) {
+    SCOPED_TRACE(name);
+    const int32_t styleNo = IndexOfDefaultStyleName(name);
+    ASSERT_GE(styleNo, 0);
+    ShowStyle(styleNo);
+    View()->SetPrintView(true);
+    TOwned<TImagePrinter> paper(New<TImagePrinter>(dir.File("paper.pdf")));
+    {
+      TAppPrinterSet set(paper.get());
+      View()->Print("印刷", 1, 1, 0, 0);
+    }
+    ASSERT_FALSE(paper->Pages.empty());
+    QImage sheet(paper->PaperExtent().X, paper->PaperExtent().Y, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+      QPainter painter(&sheet);
+      painter.drawImage(QPoint(paper->Offset().X, paper->Offset().Y), paper->Pages.front());
+    }
+    TOwned<TNkPrinter> printer(New<TNkPrinter>());
+    printer->SetOutputFileName(dir.File("shown.pdf"));
+    TAppPrinterSet set(printer.get());
+    QImage shown;
+    WhenModalShown([&](QWidget* Window) {
+      Window->resize(1200, 1000);
+      QCoreApplication::processEvents();
+      shown = ShownPage(Window->findChild<QPrintPreviewWidget*>()->grab().toImage());
+      Window->close();
+    });
+    printer->Preview("印刷", [this](int32_t FromPage, int32_t ToPage) { View()->Print("印刷", FromPage, ToPage, 0, 0); });
+    View()->SetPrintView(false);
+    ASSERT_FALSE(shown.isNull());
+    const std::vector<double> printed = InkSpread(sheet.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const std::vector<double> previewed = InkSpread(shown);
+    // The window smooths what it shows smaller, the paper is shrunk smoothly: the shares differ by
+    // little; a text or line the window loses moves them by more.
+    for (size_t i = 0; i < printed.size(); ++i) EXPECT_NEAR(previewed[i], printed[i], 0.035) << "part " << i;
   }
 }
