@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "foundation/calendar/DateStrs.h"
 #include "testsupport/HeldToday.h"
 #include "foundation/calendar/Holidays.h"
@@ -78,6 +81,47 @@ TEST(TextLayout, AnOverlongTextStopsAtHeightOne) {
   o->SetCaption(std::string(200, 'W'));
   page.Build();
   EXPECT_EQ(page.Part<TLayoutText>(0)->GetFontHeight(), 1);
+}
+
+namespace {
+
+// The heights of the texts drawn while it is set.
+std::vector<int32_t>* DrawnHeights = nullptr;
+
+void RecordHeight(TCanvas& Canvas, int32_t, int32_t, const std::string&) {
+  if (DrawnHeights) DrawnHeights->push_back(std::abs(Canvas.Font.GetHeight()));
+}
+
+}  // namespace
+
+// A text of a size of its own is drawn at the zoom of the paper preview, and its spacing with it.
+TEST(TextLayout, AFixedSizeFollowsTheZoom) {
+  struct Case {
+    int32_t Percent;
+    int32_t Height;  // of a 12-point font at 96 dots an inch
+  };
+  const Case cases[] = {{100, 16}, {50, 8}, {200, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Percent);
+    TPartPage page(1800, 2400);
+    page.Style()->SetPaperVisible(true);
+    page.Style()->SetRatioValue(c.Percent);
+    TDateOption* o = page.Add<TDateOption>(lkDate, {0, 0, 100, 20});
+    o->SetKind(0);
+    o->SetCaption("予定表");
+    o->SetFontSizeAuto(false);
+    o->GetViewInfoView()->SetFontSize(12);
+    page.Build();
+    page.View->GetCanvas()->Font.SetPixelsPerInch(96);
+    std::vector<int32_t> heights;
+    DrawnHeights = &heights;
+    TCanvas::TextDrawn = RecordHeight;
+    page.Paint();
+    TCanvas::TextDrawn = nullptr;
+    DrawnHeights = nullptr;
+    ASSERT_FALSE(heights.empty());
+    EXPECT_EQ(heights.front(), c.Height);
+  }
 }
 
 // The date text by kind, alone or in place of every "%%" of the caption.
