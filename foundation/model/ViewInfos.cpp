@@ -275,13 +275,16 @@ void TViewInfo::ReflectViewInfoToCanvas(TCanvas* Canvas, double Ratio, bool Prin
   const bool standard = UseStandard && AppFont;
   if (!FFontName.empty()) font.SetName(FFontName);
   else if (standard) font.SetName(AppFont->GetName());
+  // Only a size set here is scaled: a size the view info leaves alone is the canvas's own, which
+  // is already at the view's scale, and scaling it again would scale it twice.
+  const bool sized = FFontSize > 0 || standard;
   if (FFontSize > 0) SetFontPointSize(&font, FFontSize);
   else if (standard) font.SetSize(AppFont->GetSize());
   if (FFontStyleEx != feDefault) font.SetStyle(GetFontStyles());
   else if (standard) font.SetStyle(AppFont->GetStyle());
   if (FTextColor != clDefault) font.SetColor(FTextColor);
   else if (standard) font.SetColor(AppFont->GetColor());
-  if (Ratio != 1) {
+  if (sized && Ratio != 1) {
     const int32_t h = RoundEven(font.GetHeight() * Ratio);
     font.SetHeight(h >= 0 ? -1 : h);
   }

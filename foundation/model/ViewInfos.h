@@ -80,6 +80,9 @@ public:
   // True when both are null or all nine values are equal.
   static bool EqualViewInfo(const TViewInfo* A, const TViewInfo* B);
 
+  // Puts the values that are set (with UseStandard, the user-interface font's in place of unset
+  // font values) on Canvas; the font height it sets is scaled by Ratio, a height it leaves alone
+  // is taken to be at Ratio already.
   void ReflectViewInfoToCanvas(TCanvas* Canvas, double Ratio, bool Printing, bool PaperVisible, bool Transparent,
                                int32_t FontAngle, bool PaperVisibleIsMm, bool UseStandard);
   void ReflectPenStyleToCanvas(TCanvas* Canvas, double Ratio, bool Printing, bool PaperVisible,

@@ -171,6 +171,9 @@ TEST(ViewInfo, FontAndCanvas) {
   EXPECT_EQ(c->Pen.Style, psDot);
   EXPECT_EQ(c->Pen.Width, 6);
   EXPECT_EQ(c->Pen.Color, clGray);
+  // A size it sets is scaled from the size, however often it is put on the canvas.
+  v->ReflectViewInfoToCanvas(c, 2, false, false, false, 270, false, false);
+  EXPECT_EQ(c->Font.GetHeight(), -28);
 
   // Values that are not set leave the canvas alone, or take the user-interface font's.
   CreateAppFont();
@@ -183,6 +186,11 @@ TEST(ViewInfo, FontAndCanvas) {
   EXPECT_EQ(c->Font.GetColor(), clBlue);
   EXPECT_EQ(c->Brush.Style, bsClear);
   EXPECT_EQ(c->Brush.Color, clBlue);
+  // A size it leaves alone is the canvas's, already at the view's scale: it is not scaled again.
+  c->Font.SetHeight(-20);
+  unset->ReflectViewInfoToCanvas(c, 2, false, false, true, 0, false, false);
+  unset->ReflectViewInfoToCanvas(c, 0.5, false, false, true, 0, false, false);
+  EXPECT_EQ(c->Font.GetHeight(), -20);
   unset->ReflectViewInfoToCanvas(c, 0.01, false, false, false, 0, false, true);
   EXPECT_EQ(c->Font.GetName(), AppFont->GetName());
   EXPECT_EQ(c->Font.GetColor(), clBlack);

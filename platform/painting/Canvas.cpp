@@ -877,6 +877,7 @@ void TCanvas::ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* R,
   if (!p) return;
   if (R && (Options & ETO_OPAQUE)) FillSpan(R->Left, R->Top, R->Width(), R->Height(), Brush.Color);
   if (Text.empty()) return;
+  if (TextDrawn) TextDrawn(*this, X, Y, Text);
   p->save();
   if (R && (Options & ETO_CLIPPED)) p->setClipRect(ToQRect(*R), Qt::IntersectClip);
   DrawChars(X, Y, Text, Dx);

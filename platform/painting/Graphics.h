@@ -265,6 +265,9 @@ public:
   // Text on this canvas is never smoothed: a work bitmap that smooths by its own means, or one
   // that is copied with a key colour, where blended edges would leave fringes.
   bool SharpText = false;
+  // When set, told of every text put on any canvas (the canvas with its font, the text cell's
+  // top-left corner, the text) before it is drawn: a check can see where texts go and how large.
+  static inline void (*TextDrawn)(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text) = nullptr;
 
   void SetDevice(QPaintDevice* Device);
   QPaintDevice* GetDevice() const { return FDevice; }

@@ -87,6 +87,10 @@ void TLayoutMemo::Realign() {
   TLayout::Realign();
   if (IsDesignMode() || !FEditor->GetParent()) return;
   PlaceEditor();
+  // The memo's text is drawn at the page's zoom, as every text of the page is.
+  const TLayoutList* list = OwnerList();
+  const TLayoutView* view = list ? list->GetView() : nullptr;
+  FEditor->GetStyle()->SetRatioValue(std::max(1, RoundEven((view ? view->GetRatio() : 1.0) * 100)));
   FEditor->SetVisible(true);
 }
 

@@ -1,5 +1,6 @@
 #include "styleview/parts/TextLayouts.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "foundation/calendar/DateStrs.h"
@@ -7,6 +8,7 @@
 #include "foundation/calendar/Holidays.h"
 #include "foundation/drawing/Screens.h"
 #include "foundation/text/Strs.h"
+#include "styleview/layout/LayoutViews.h"
 
 // ---------------------------------------------------------------------------------------------
 // TLayoutText
@@ -49,18 +51,22 @@ void TLayoutText::Draw(const TRect& DirtyRect) {
   FCanvas->Brush = {back, o->GetTransparent() ? bsClear : bsSolid};
   std::string text;
   GetDrawText(text);
+  const TLayoutList* list = OwnerList();
+  // A size of the option's own is in screen pixels, drawn at the view's zoom (1 on paper).
+  const TLayoutView* view = list ? list->GetView() : nullptr;
+  const double ratio = view ? view->GetRatio() : 1.0;
   TFont& font = FCanvas->Font;
   font.Assign(*o->GetViewInfoView()->GetFont());
   if (o->GetFontSizeAuto()) font.SetHeight(FFontHeight);
+  else if (ratio != 1) font.SetHeight(std::min(-1, RoundEven(font.GetHeight() * ratio)));
   font.SetColor(GetDrawTextColor(font.GetColor()));
   TRect clip;
   IntersectRects(FRect, DirtyRect, clip);
-  const TLayoutList* list = OwnerList();
   const TTextSmoothing smooth = list && list->IsPrinting() ? smPlain : SmoothingOf(CheckAntiArius(o->GetAntiArius()));
   const RTextLayout layout{.Vertical = o->GetVertical(),
                            .Angle = o->GetVerticalAngle(),
                            .WordWrap = o->GetReturn(),
-                           .Breaking = {.CharSpace = o->GetColumnSpace(),
+                           .Breaking = {.CharSpace = RoundEven(o->GetColumnSpace() * ratio),
                                         .ExpandTabs = true,
                                         .KeepWords = true,
                                         .Hang = true,
@@ -69,7 +75,7 @@ void TLayoutText::Draw(const TRect& DirtyRect) {
                                         .DialogueMark = "「"},
                            .HorzAlign = BoxAlignOf(o->GetLevelAlignment()),
                            .VertAlign = BoxAlignOf(o->GetVerticalAlignment()),
-                           .LineSpace = o->GetLineSpace(),
+                           .LineSpace = RoundEven(o->GetLineSpace() * ratio),
                            .Transparent = o->GetTransparent(),
                            .Smooth = smooth};
   TPoint size;

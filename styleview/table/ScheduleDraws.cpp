@@ -292,7 +292,8 @@ void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const 
     selected = selected && State.SelectionShown();
     TSchedulePiece* piece = entry->FPiece;
     if (!piece || piece->FIsContinued) continue;  // the part after midnight takes no room of its own
-    State.PutViewInfo(o.GetScheduleInfo(), o.GetTransparent(), vertical ? 270 : 0, 1.0);
+    // The part's look at the view's scale; an entry's own view info is put over it.
+    State.PutViewInfo(o.GetScheduleInfo(), o.GetTransparent(), vertical ? 270 : 0, State.FScale);
     const std::string text = piece->DisplayText(true, true, o.GetScheduleTimeStyle());
     const RItemTextStyle style{.ViewInfo = entry->FViewInfo,
                                .Vertical = vertical,

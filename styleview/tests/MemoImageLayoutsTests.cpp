@@ -74,6 +74,24 @@ TEST(MemoLayout, ReadOnlyUntilADoubleClickAndAgainOnLeaving) {
   EXPECT_FALSE(editor->GetStyle()->FReadOnly);
 }
 
+// The memo's text follows the zoom of the paper preview.
+TEST(MemoLayout, TheTextFollowsTheZoom) {
+  int32_t heightAt100 = 0;
+  for (int32_t percent : {100, 50, 200}) {
+    SCOPED_TRACE(percent);
+    TPartPage page(1800, 2400);
+    page.Style()->SetPaperVisible(true);
+    page.Style()->SetRatioValue(percent);
+    page.Add<TMemoOption>(lkMemo, {25, 25, 50, 50});
+    page.Build();
+    TEditorView* view = page.Part<TLayoutMemo>(0)->GetEditor()->GetView();
+    EXPECT_DOUBLE_EQ(view->GetRatio(), percent / 100.0);
+    const int32_t height = std::abs(view->GetFontHeight());
+    if (percent == 100) heightAt100 = height;
+    EXPECT_NEAR(height, heightAt100 * percent / 100.0, 1);
+  }
+}
+
 // In design mode the editor hides and the part shows white paper ruled every 24 pixels.
 TEST(MemoLayout, DesignModeShowsRuledPaper) {
   TPartPage page(400, 300);

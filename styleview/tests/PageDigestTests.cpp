@@ -275,6 +275,125 @@ TEST_F(PageDigestTurned, EveryBuiltInStyleSmoothedAndTurned) {
 
 namespace {
 
+// A text put on the view's canvas: the text, its cell's corner from the page's client area, and
+// the height of its cell.
+struct RPageText {
+  std::string Text;
+  TPoint At;
+  int32_t Height;
+};
+
+struct RPageTextRecord {
+  std::vector<RPageText>* Texts = nullptr;
+  TCanvas* Canvas = nullptr;
+  TPoint Origin;
+} PageTextRecord;
+
+void RecordPageText(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text) {
+  const RPageTextRecord& r = PageTextRecord;
+  if (r.Texts && &Canvas == r.Canvas)
+    r.Texts->push_back({Text, {X - r.Origin.X, Y - r.Origin.Y}, Canvas.TextHeight(Text)});
+}
+
+// The print preview at a zoom in a window that holds the whole paper at 200 %.
+class PageZoom : public PageDigest {
+public:
+  void SetUp() override {
+    PageDigest::SetUp();
+    Window->SetBounds(0, 0, 2400, 2400);
+    Control->SetBounds(0, 0, 2400, 2400);
+  }
+
+  // The texts of the built-in style's first page in the preview at Percent, every text drawn
+  // plainly (a smoothed text is drawn elsewhere first) and unbroken (the widths of characters do
+  // not follow the zoom exactly, and a text broken into lines may break elsewhere).
+  std::vector<RPageText> PreviewTexts(int32_t StyleNo, int32_t Percent) {
+    ShowStyle(StyleNo);
+    View()->SetPrintView(true);
+    EditStyle([Percent](TScheduleStyle* S) {
+      S->SetRatioValue(Percent);
+      ForEachOption<TTextOption>(S, [](TTextOption* O) {
+        O->SetAntiArius(1);
+        O->SetReturn(false);
+      });
+      ForEachOption<TAnalogClockOption>(S, [](TAnalogClockOption* O) { O->SetAntiArius(1); });
+      ForEachOption<TDigitalClockOption>(S, [](TDigitalClockOption* O) { O->SetAntiArius(1); });
+      ForEachOption<TScheduleOption>(S, [](TScheduleOption* O) {
+        O->SetColumnLevelAntiArius(1);
+        O->SetColumnVerticalAntiArius(1);
+        O->SetDateDayAntiArius(1);
+        O->SetDateInfoAntiArius(1);
+        O->SetScheduleAntiArius(1);
+        O->SetArrowAntiArius(1);
+        O->SetTimeScaleAntiArius(1);
+        O->SetScheduleReturn(false);
+      });
+    });
+    TRect page;
+    View()->CalcPageClientRect(0, page);
+    EXPECT_TRUE(RectInside(page, View()->GetClientRect())) << Percent << " %: the page is not shown whole";
+    std::vector<RPageText> texts;
+    PageTextRecord = {&texts, View()->GetDrawCanvas(), {page.Left, page.Top}};
+    TCanvas::TextDrawn = RecordPageText;
+    View()->PaintRect(View()->GetClientRect());
+    TCanvas::TextDrawn = nullptr;
+    PageTextRecord = {};
+    View()->SetPrintView(false);
+    return texts;
+  }
+};
+
+// Where Zoomed (the page at Ratio) differs from Base (the page at 100 %) scaled by Ratio: a text
+// of Base that is not found near its scaled place, or is found at another height than its scaled
+// one. Empty when the page is Base scaled.
+std::string ScaledDifferences(const std::vector<RPageText>& Base, const std::vector<RPageText>& Zoomed, double Ratio) {
+  std::string out;
+  int32_t count = 0;
+  for (const RPageText& t : Base) {
+    const double x = t.At.X * Ratio, y = t.At.Y * Ratio, h = t.Height * Ratio;
+    const RPageText* nearest = nullptr;
+    double distance = 0;
+    for (const RPageText& u : Zoomed) {
+      if (u.Text != t.Text) continue;
+      const double d = std::hypot(u.At.X - x, u.At.Y - y);
+      if (!nearest || d < distance) {
+        nearest = &u;
+        distance = d;
+      }
+    }
+    // Rounding moves a text by a few pixels, and each line of a list by its share.
+    const bool placed = nearest && distance <= 4 + 1.5 * h;
+    const bool sized = nearest && std::abs(nearest->Height - h) <= 1 + 0.15 * h;
+    if (placed && sized) continue;
+    if (++count > 5) continue;
+    out += "\"" + Cp932ToUtf8(t.Text) + "\" of height " + std::to_string(t.Height) + " at (" +
+           std::to_string(t.At.X) + ", " + std::to_string(t.At.Y) + "): ";
+    out += nearest ? "height " + std::to_string(nearest->Height) + " at (" + std::to_string(nearest->At.X) + ", " +
+                         std::to_string(nearest->At.Y) + ")\n"
+                   : "not drawn\n";
+  }
+  if (count > 5) out += "and " + std::to_string(count - 5) + " more\n";
+  return out;
+}
+
+}  // namespace
+
+// Every text of the preview at 50 % and at 200 % is the text of the page at 100 % scaled: the
+// place and the height, whatever view info it takes (the part's, the item's, a holiday's).
+TEST_F(PageZoom, EveryBuiltInStyleScalesItsTextsWithTheZoom) {
+  for (int32_t styleNo = 0; styleNo < DefaultStyleCount; ++styleNo) {
+    SCOPED_TRACE(StyleKey(styleNo));
+    const std::vector<RPageText> base = PreviewTexts(styleNo, 100);
+    EXPECT_FALSE(base.empty());
+    for (int32_t percent : {50, 200}) {
+      const std::vector<RPageText> zoomed = PreviewTexts(styleNo, percent);
+      EXPECT_EQ(ScaledDifferences(base, zoomed, percent / 100.0), "") << "at " << percent << " %";
+    }
+  }
+}
+
+namespace {
+
 // A printer whose pages are images: the paper, printable area and resolution are the PDF printer's
 // (pages are printed in its dots), what is printed is drawn on one image a page.
 class TImagePrinter : public TNkPrinter {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "foundation/calendar/DateStrs.h"
 #include "testsupport/HeldToday.h"
 #include "foundation/calendar/Holidays.h"
@@ -78,6 +81,44 @@ TEST(TextLayout, AnOverlongTextStopsAtHeightOne) {
   o->SetCaption(std::string(200, 'W'));
   page.Build();
   EXPECT_EQ(page.Part<TLayoutText>(0)->GetFontHeight(), 1);
+}
+
+namespace {
+
+// The heights of the texts drawn while it is set.
+std::vector<int32_t>* DrawnHeights = nullptr;
+
+void RecordHeight(TCanvas& Canvas, int32_t, int32_t, const std::string&) {
+  if (DrawnHeights) DrawnHeights->push_back(std::abs(Canvas.Font.GetHeight()));
+}
+
+}  // namespace
+
+// A text of a size of its own is drawn at the zoom of the paper preview.
+TEST(TextLayout, AFixedSizeFollowsTheZoom) {
+  int32_t heightAt100 = 0;
+  for (int32_t percent : {100, 50, 200}) {
+    SCOPED_TRACE(percent);
+    TPartPage page(1800, 2400);
+    page.Style()->SetPaperVisible(true);
+    page.Style()->SetRatioValue(percent);
+    TDateOption* o = page.Add<TDateOption>(lkDate, {0, 0, 100, 20});
+    o->SetKind(0);
+    o->SetCaption("予定表");
+    o->SetFontSizeAuto(false);
+    o->GetViewInfoView()->SetFontSize(12);
+    page.Build();
+    std::vector<int32_t> heights;
+    DrawnHeights = &heights;
+    TCanvas::TextDrawn = RecordHeight;
+    page.Paint();
+    TCanvas::TextDrawn = nullptr;
+    DrawnHeights = nullptr;
+    ASSERT_FALSE(heights.empty());
+    if (percent == 100) heightAt100 = heights.front();
+    EXPECT_GT(heightAt100, 4);
+    EXPECT_NEAR(heights.front(), heightAt100 * percent / 100.0, 1);
+  }
 }
 
 // The date text by kind, alone or in place of every "%%" of the caption.
