@@ -1,6 +1,7 @@
 // Importing a downloaded calendar feed of 100,000 events into book lines, a feed of 20 rules that
 // repeat every hour without an end, a feed of rules that no day matches, and feeds whose own zones
-// are looked up far from the window or begin in year 1.
+// are looked up far from the window or begin in year 1, and rules by the minute or second that keep
+// to a rare day.
 //
 // The feed comes from the fixed-seed generator; --keep_feed=PATH writes it to PATH as well, so that
 // the importer program can be measured on the same file.
@@ -148,6 +149,14 @@ std::string FarZonesFeed(int Count, bool FromYearOne) {
   return text + "END:VCALENDAR\r\n";
 }
 
+// A rule by the minute or by the second (Kind 0 or 1) that keeps to a rare day, 29 February on a
+// Monday, from 1900, with a count (Counted) or without.
+std::string RareDayFeed(int Kind, bool Counted) {
+  return std::string(Header) + "BEGIN:VEVENT\r\nUID:rare\r\nDTSTART;TZID=Europe/Berlin:19000101T090000\r\nRRULE:FREQ=" +
+         (Kind == 0 ? "MINUTELY" : "SECONDLY") + ";BYMONTH=2;BYMONTHDAY=29;BYDAY=MO;BYSETPOS=1" +
+         (Counted ? ";COUNT=100000" : "") + "\r\nSUMMARY:Rare\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
 void Import(benchmark::State& State, const std::string& Text) {
   setenv("TZ", "Asia/Tokyo", 1);
   tzset();
@@ -174,6 +183,10 @@ void ImportFarZoneTimes(benchmark::State& State) { Import(State, FarZonesFeed(st
 
 void ImportZonesFromYearOne(benchmark::State& State) { Import(State, FarZonesFeed(static_cast<int>(State.range(0)), true)); }
 
+void ImportRareDayRules(benchmark::State& State) {
+  Import(State, RareDayFeed(static_cast<int>(State.range(0)), State.range(1) != 0));
+}
+
 }  // namespace
 
 BENCHMARK(ImportFeed)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -181,5 +194,6 @@ BENCHMARK(ImportHourlyRules)->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportNeverMatchingRules)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ImportFarZoneTimes)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ImportZonesFromYearOne)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ImportRareDayRules)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"secondly", "counted"})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return RunBenchmarksKeeping(argc, argv, "--keep_feed=", KeptFeedPath()); }

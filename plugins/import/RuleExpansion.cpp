@@ -277,6 +277,8 @@ public:
     });
   }
 
+  bool NumbersWeeks() const { return !FWeekNumbers.Any(); }
+
   bool MonthFits(int32_t Month) const { return FAnyMonth || (FMonths >> Month & 1); }
 
   // Rules of a day or longer: the period that holds the day Days, and its days [First, End).
@@ -665,14 +667,20 @@ bool RuleNeverMatches(const icalrecurrencetype& Rule, int64_t Interval, const ic
   const TRule rule(Rule, Interval, Start);
   if (!rule.Gives()) return true;
   // The periods a step of INTERVAL reaches in a cycle are those of the start's class modulo the
-  // greatest common divisor of the two.
+  // greatest common divisor of the two. When that is every period, the 28 years from 2001 on hold
+  // every kind of year (its length, its first weekday, those of the years beside it) that a rule
+  // not numbering weeks can tell apart; a rule that numbers weeks is looked at over the cycle.
   const int64_t cycle = rule.CyclePeriods();
   const int64_t step = std::gcd(rule.Interval(), cycle);
+  const bool everyPeriod = step == 1 && !rule.NumbersWeeks();
+  const int64_t firstDay = everyPeriod ? CivilDays(2001, 1, 1) : rule.StartDays();
+  const int64_t days28 = CivilDays(2029, 1, 1) - CivilDays(2001, 1, 1);
   if (!rule.Shorter() && cycle != CycleDays) {
     // Years, months or weeks: each period's own set, at the positions asked.
-    const int64_t first = rule.PeriodOf(rule.StartDays());
+    const int64_t first = rule.PeriodOf(firstDay);
+    const int64_t end = everyPeriod ? rule.PeriodOf(firstDay + days28) : first + cycle;
     std::vector<int64_t> days;
-    for (int64_t period = first; period < first + cycle; period += step) {
+    for (int64_t period = first; period < end; period += step) {
       rule.FittingDays(period, days);
       const int64_t size = static_cast<int64_t>(days.size() * rule.Times().size());
       if (size > 0 && (rule.SetPositions().empty() || !Chosen(rule.SetPositions(), size).empty())) return false;
@@ -693,8 +701,8 @@ bool RuleNeverMatches(const icalrecurrencetype& Rule, int64_t Interval, const ic
       return true;
     classes.insert(0);
   }
-  RDay day = DayOf(rule.StartDays());
-  for (int64_t n = 0; n < CycleDays; ++n, NextDay(day)) {
+  RDay day = DayOf(firstDay);
+  for (int64_t n = 0, end = everyPeriod ? days28 : CycleDays; n < end; ++n, NextDay(day)) {
     if (!rule.Fits(day)) continue;
     const int64_t wanted = FloorDivide(first - day.Days * perDay, step);
     if (classes.count(first - day.Days * perDay - wanted * step) != 0) return false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -257,5 +259,228 @@ TEST_F(RuleExpansionTest, RulesGiveTheDaysOfTheirPeriods) {
     ASSERT_GE(book.size(), first.size() + last.size());
     EXPECT_EQ(std::vector<std::string>(book.begin(), book.begin() + static_cast<ptrdiff_t>(first.size())), first);
     EXPECT_EQ(std::vector<std::string>(book.end() - static_cast<ptrdiff_t>(last.size()), book.end()), last);
+  }
+}
+
+namespace {
+
+// A plain reading of a rule, day by day, for the check below: its parts as drawn, not as libical
+// read them, and every date reckoned by counting.
+struct RPlainRule {
+  icalrecurrencetype_frequency Freq = ICAL_DAILY_RECURRENCE;
+  int32_t Interval = 1;
+  std::vector<int32_t> Months, MonthDays, YearDays, WeekNumbers, Hours, Minutes, SetPositions;
+  std::vector<std::pair<int32_t, int32_t>> Days;  // number (0 for every), weekday (0 Sunday)
+  int32_t WeekStart = 1;                          // 0 Sunday
+  int32_t Count = 0;
+};
+
+bool Leap(int32_t Y) { return (Y % 4 == 0 && Y % 100 != 0) || Y % 400 == 0; }
+int32_t DaysInMonth(int32_t Y, int32_t M) { return M == 2 ? 28 + Leap(Y) : M == 4 || M == 6 || M == 9 || M == 11 ? 30 : 31; }
+// Days since 1970-01-01, by adding up years and months.
+int64_t Serial(int32_t Y, int32_t M, int32_t D) {
+  int64_t n = 0;
+  for (int32_t y = 1970; y < Y; ++y) n += 365 + Leap(y);
+  for (int32_t m = 1; m < M; ++m) n += DaysInMonth(Y, m);
+  return n + D - 1;
+}
+struct RPlainDay {
+  int32_t Y, M, D;
+  int64_t N;  // Serial
+};
+RPlainDay PlainDay(int64_t N) {
+  RPlainDay d{1970, 1, 1, N};
+  for (int64_t left = N;;) {
+    if (left >= 365 + Leap(d.Y)) left -= 365 + Leap(d.Y++);
+    else if (left >= DaysInMonth(d.Y, d.M)) left -= DaysInMonth(d.Y, d.M++);
+    else return d.D = static_cast<int32_t>(left) + 1, d;
+  }
+}
+int32_t Weekday(int64_t N) { return static_cast<int32_t>((N + 4) % 7); }  // 1970-01-01 was a Thursday
+bool Named(const std::vector<int32_t>& List, int32_t Number, int32_t Length) {
+  return std::find(List.begin(), List.end(), Number) != List.end() ||
+         std::find(List.begin(), List.end(), Number - Length - 1) != List.end();
+}
+// The first day of week 1 of Y: the week-start day from 29 December to 4 January.
+int64_t Week1(const RPlainRule& R, int32_t Y) {
+  for (int64_t n = Serial(Y, 1, 1) - 3;; ++n)
+    if (Weekday(n) == R.WeekStart) return n;
+}
+
+bool PlainFits(const RPlainRule& R, const RPlainDay& Day) {
+  if (!R.Months.empty() && std::find(R.Months.begin(), R.Months.end(), Day.M) == R.Months.end()) return false;
+  if (!R.MonthDays.empty() && !Named(R.MonthDays, Day.D, DaysInMonth(Day.Y, Day.M))) return false;
+  const int32_t yearDay = static_cast<int32_t>(Day.N - Serial(Day.Y, 1, 1) + 1);
+  if (!R.YearDays.empty() && !Named(R.YearDays, yearDay, 365 + Leap(Day.Y))) return false;
+  if (!R.WeekNumbers.empty()) {
+    int32_t y = Day.Y;
+    if (Day.N >= Week1(R, y + 1)) ++y;
+    else if (Day.N < Week1(R, y)) --y;
+    if (!Named(R.WeekNumbers, static_cast<int32_t>((Day.N - Week1(R, y)) / 7 + 1),
+               static_cast<int32_t>((Week1(R, y + 1) - Week1(R, y)) / 7)))
+      return false;
+  }
+  if (R.Days.empty()) return true;
+  const bool inYear = R.Freq == ICAL_YEARLY_RECURRENCE && R.Months.empty();
+  const int64_t first = inYear ? Serial(Day.Y, 1, 1) : Serial(Day.Y, Day.M, 1);
+  const int64_t end = inYear ? Serial(Day.Y + 1, 1, 1) : first + DaysInMonth(Day.Y, Day.M);
+  for (const auto& [number, weekday] : R.Days) {
+    if (weekday != Weekday(Day.N)) continue;
+    const bool numbered = R.Freq == ICAL_YEARLY_RECURRENCE || R.Freq == ICAL_MONTHLY_RECURRENCE;
+    if (number == 0 || !numbered) return true;
+    int32_t before = 0;  // the same weekdays before Day in its month or year, or after it
+    if (number > 0)
+      for (int64_t n = first; n < Day.N; ++n) before += Weekday(n) == weekday;
+    else
+      for (int64_t n = Day.N + 1; n < end; ++n) before += Weekday(n) == weekday;
+    if (before + 1 == std::abs(number)) return true;
+  }
+  return false;
+}
+
+// The wall times (seconds from 1970) after Start and not after Until that R gives, first minute
+// of each, Start counted first of a count.
+std::vector<int64_t> PlainTimes(RPlainRule R, const RPlainDay& Start, int32_t StartHour, int32_t StartMinute,
+                                int64_t Until) {
+  const int64_t start = Start.N * 86400 + StartHour * 3600 + StartMinute * 60;
+  const bool dayPart = !R.MonthDays.empty() || !R.YearDays.empty() || !R.WeekNumbers.empty() || !R.Days.empty();
+  if (!dayPart && R.Freq == ICAL_YEARLY_RECURRENCE) {
+    if (R.Months.empty()) R.Months = {Start.M};
+    R.MonthDays = {Start.D};
+  } else if (!dayPart && R.Freq == ICAL_MONTHLY_RECURRENCE) {
+    R.MonthDays = {Start.D};
+  } else if (!dayPart && R.Freq == ICAL_WEEKLY_RECURRENCE) {
+    R.Days = {{0, Weekday(Start.N)}};
+  }
+  const bool shorter = R.Freq == ICAL_HOURLY_RECURRENCE || R.Freq == ICAL_MINUTELY_RECURRENCE;
+  std::vector<int64_t> times;
+  int64_t left = R.Count > 0 ? R.Count - 1 : -1;
+  for (int64_t k = 0; left != 0; ++k) {
+    // The period's first second and end.
+    int64_t from = 0;
+    int64_t to = 0;
+    if (R.Freq == ICAL_YEARLY_RECURRENCE) {
+      const int32_t y = Start.Y + static_cast<int32_t>(k) * R.Interval;
+      from = Serial(y, 1, 1) * 86400, to = Serial(y + 1, 1, 1) * 86400;
+    } else if (R.Freq == ICAL_MONTHLY_RECURRENCE) {
+      const int32_t months = Start.Y * 12 + Start.M - 1 + static_cast<int32_t>(k) * R.Interval;
+      from = Serial(months / 12, months % 12 + 1, 1) * 86400;
+      to = from + DaysInMonth(months / 12, months % 12 + 1) * 86400;
+    } else if (R.Freq == ICAL_WEEKLY_RECURRENCE) {
+      from = (Start.N - (Weekday(Start.N) - R.WeekStart + 7) % 7 + 7 * k * R.Interval) * 86400, to = from + 7 * 86400;
+    } else if (R.Freq == ICAL_DAILY_RECURRENCE) {
+      from = (Start.N + k * R.Interval) * 86400, to = from + 86400;
+    } else {
+      const int64_t unit = R.Freq == ICAL_HOURLY_RECURRENCE ? 3600 : 60;
+      from = (start / unit + k * R.Interval) * unit, to = from + unit;
+    }
+    if (from > Until) break;
+    const auto in = [](const std::vector<int32_t>& List, int32_t V, int32_t Default) {
+      return List.empty() ? Default < 0 || V == Default : std::find(List.begin(), List.end(), V) != List.end();
+    };
+    std::vector<int64_t> set;
+    for (int64_t day = from / 86400; day * 86400 < to; ++day) {
+      if (!PlainFits(R, PlainDay(day))) continue;
+      for (int32_t hour = 0; hour < 24; ++hour) {
+        if (!in(R.Hours, hour, shorter ? -1 : StartHour)) continue;
+        for (int32_t minute = 0; minute < 60; ++minute) {
+          const int64_t t = day * 86400 + hour * 3600 + minute * 60;
+          if (t >= from && t < to && in(R.Minutes, minute, R.Freq == ICAL_MINUTELY_RECURRENCE ? -1 : StartMinute))
+            set.push_back(t);
+        }
+      }
+    }
+    std::vector<int64_t> chosen = set;
+    if (!R.SetPositions.empty()) {
+      chosen.clear();
+      for (size_t i = 0; i < set.size(); ++i)
+        for (const int32_t p : R.SetPositions)
+          if (p == static_cast<int32_t>(i) + 1 || p == static_cast<int32_t>(i) - static_cast<int32_t>(set.size())) {
+            chosen.push_back(set[i]);
+            break;
+          }
+    }
+    for (const int64_t t : chosen) {
+      if (t <= start) continue;
+      if (t > Until || left == 0) return times;
+      times.push_back(t);
+      if (left > 0) --left;
+    }
+  }
+  return times;
+}
+
+}  // namespace
+
+// Random rules of every part, expanded by the periods' sets and read day by day, minute by minute,
+// from their plain meaning: the two agree.
+TEST(RuleExpansion, AgreesWithEveryMinuteCheckedOneByOne) {
+  std::mt19937 random(20261217);
+  const auto below = [&](int32_t N) { return static_cast<int32_t>(random() % static_cast<uint32_t>(N)); };
+  static const char* const Weekdays[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
+  static const icalrecurrencetype_frequency Freqs[] = {ICAL_YEARLY_RECURRENCE, ICAL_MONTHLY_RECURRENCE,
+                                                       ICAL_WEEKLY_RECURRENCE, ICAL_DAILY_RECURRENCE,
+                                                       ICAL_HOURLY_RECURRENCE, ICAL_MINUTELY_RECURRENCE};
+  static const char* const FreqNames[] = {"YEARLY", "MONTHLY", "WEEKLY", "DAILY", "HOURLY", "MINUTELY"};
+  static const int32_t SpanDays[] = {2200, 700, 400, 120, 6, 1};
+  for (int32_t n = 0; n < 600; ++n) {
+    RPlainRule r;
+    const int32_t f = below(6);
+    r.Freq = Freqs[f];
+    std::string text = std::string("FREQ=") + FreqNames[f];
+    const auto list = [&](const char* Name, std::vector<int32_t>& Values, int32_t Low, int32_t High, bool Negative) {
+      for (int32_t i = below(3) + 1; i > 0; --i) {
+        int32_t v = Low + below(High - Low + 1);
+        if (Negative && below(3) == 0) v = -v;
+        if (std::find(Values.begin(), Values.end(), v) == Values.end()) Values.push_back(v);
+      }
+      text += std::string(";") + Name + "=";
+      for (size_t i = 0; i < Values.size(); ++i) text += (i ? "," : "") + std::to_string(Values[i]);
+    };
+    if (below(2)) text += ";INTERVAL=" + std::to_string(r.Interval = 1 + below(5));
+    if (below(3) == 0) list("BYMONTH", r.Months, 1, 12, false);
+    if (below(3) == 0) list("BYMONTHDAY", r.MonthDays, 1, 31, true);
+    if (f == 0 && below(5) == 0) list("BYYEARDAY", r.YearDays, 1, 366, true);
+    if (f == 0 && below(4) == 0) list("BYWEEKNO", r.WeekNumbers, 1, 53, true);
+    if (below(2)) {
+      const bool numbered = f < 2 && below(2);
+      text += ";BYDAY=";
+      for (int32_t i = below(3) + 1; i > 0; --i) {
+        const int32_t weekday = below(7);
+        const int32_t number = numbered ? (1 + below(f == 0 ? 53 : 5)) * (below(2) ? 1 : -1) : 0;
+        if (std::find(r.Days.begin(), r.Days.end(), std::make_pair(number, weekday)) != r.Days.end()) continue;
+        text += std::string(r.Days.empty() ? "" : ",") + (number ? std::to_string(number) : "") + Weekdays[weekday];
+        r.Days.push_back({number, weekday});
+      }
+    }
+    if (below(3) == 0) list("BYHOUR", r.Hours, 0, 23, false);
+    if (below(4) == 0) list("BYMINUTE", r.Minutes, 0, 59, false);
+    if (below(3) == 0) list("BYSETPOS", r.SetPositions, 1, 4, true);
+    if (below(3) == 0) text += std::string(";WKST=") + Weekdays[r.WeekStart = below(7)];
+    if (below(2)) text += ";COUNT=" + std::to_string(r.Count = 1 + below(30));
+    const RPlainDay start = PlainDay(Serial(1999 + below(30), 1 + below(12), 1 + below(28)));
+    const int32_t hour = below(24);
+    const int32_t minute = below(4) * 15;
+    const int64_t until = (start.N + 1 + below(SpanDays[f])) * 86400 + below(86400);
+    SCOPED_TRACE(text + " from " + std::to_string(start.Y) + "-" + std::to_string(start.M) + "-" + std::to_string(start.D) +
+                 " " + std::to_string(hour) + ":" + std::to_string(minute));
+
+    const icalrecurrencetype rule = icalrecurrencetype_from_string(text.c_str());
+    ASSERT_NE(rule.freq, ICAL_NO_RECURRENCE);
+    icaltimetype t = icaltime_null_time();
+    t.year = start.Y, t.month = start.M, t.day = start.D, t.hour = hour, t.minute = minute;
+    const icaltimetype end = icaltime_from_timet_with_zone(static_cast<time_t>(until), 0, nullptr);
+    icaltimetype from = t;
+    from.is_date = 1;
+    icaltimetype last = end;
+    last.is_date = 1;
+    std::vector<int64_t> got;
+    ForEachRuleTime(rule, r.Interval, t, end, from, last, INT64_MAX, [&](const icaltimetype& T) {
+      got.push_back(WallSeconds(T));
+      return rtTaken;
+    });
+    const std::vector<int64_t> expected = PlainTimes(r, start, hour, minute, until);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(RuleNeverMatches(rule, r.Interval, t) && !expected.empty(), false);
   }
 }
