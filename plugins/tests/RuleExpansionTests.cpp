@@ -218,6 +218,15 @@ TEST_F(RuleExpansionTest, RulesGiveTheDaysOfTheirPeriods) {
       {"the second of the seconds of every thirtieth minute", "20261214T090000",
        "RRULE:FREQ=MINUTELY;INTERVAL=30;BYSECOND=0,30;BYSETPOS=2;COUNT=10",
        "2026/12/14 09:00 09:30 10:00 10:30 11:00 11:30 12:00 12:30 13:00", {2026, 12, 1}},
+      // Found beside a recurrence library that reads them otherwise: a numbered weekday beside
+      // plain ones is either; the first days of 2022 lie in week 52 of 2021; BYSETPOS picks from the
+      // whole week of the start, days before the start too.
+      {"the second Monday and every Tuesday", "19970902T090000", "RRULE:FREQ=MONTHLY;COUNT=8;BYDAY=2MO,TU",
+       "1997/9/2 8 9 16 23 30 10/7 13"},
+      {"the days of week 53", "20201201T090000", "RRULE:FREQ=YEARLY;BYWEEKNO=53",
+       "2020/12/1 28 29 30 31 2021/1/1 2 3", {2020, 12, 1}},
+      {"the first of a week's days from the middle of the week", "20200616T085930",
+       "RRULE:FREQ=WEEKLY;INTERVAL=13;BYDAY=MO,SU;BYSETPOS=1,10;COUNT=3", "2020/6/16 9/14 12/14", {2020, 6, 1}},
       {"29 February on a Tuesday", "20000101T090000", "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29;BYDAY=TU",
        "2000/1/1 2/29 2028/2/29", {1999, 6, 1}, 11},
       {"29 February every hundred years", "21000101T090000", "RRULE:FREQ=YEARLY;INTERVAL=100;BYMONTH=2;BYMONTHDAY=29",
