@@ -227,6 +227,8 @@ TEST_F(RuleExpansionTest, RulesGiveTheDaysOfTheirPeriods) {
        "2020/12/1 28 29 30 31 2021/1/1 2 3", {2020, 12, 1}},
       {"the first of a week's days from the middle of the week", "20200616T085930",
        "RRULE:FREQ=WEEKLY;INTERVAL=13;BYDAY=MO,SU;BYSETPOS=1,10;COUNT=3", "2020/6/16 9/14 12/14", {2020, 6, 1}},
+      // An end that is a date bounds the times of a start with a time inclusively: its whole day.
+      {"until a date", "19970902T090000", "RRULE:FREQ=DAILY;UNTIL=19970904", "1997/9/2 3 4"},
       {"29 February on a Tuesday", "20000101T090000", "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29;BYDAY=TU",
        "2000/1/1 2/29 2028/2/29", {1999, 6, 1}, 11},
       {"29 February every hundred years", "21000101T090000", "RRULE:FREQ=YEARLY;INTERVAL=100;BYMONTH=2;BYMONTHDAY=29",
