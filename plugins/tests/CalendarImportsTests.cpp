@@ -103,6 +103,10 @@ TEST_F(CalendarImportTest, FeedsOfEveryGeneratorLandInTheirPlace) {
        Calendar(Event("UID:a\r\nDTSTART:20260701T100000Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\nRDATE:20260702T100000Z\r\n"
                       "RDATE:20260710T100000Z\r\nEXDATE;VALUE=DATE:20260703\r\nSUMMARY:A\r\n")),
        {"2026/7/1 19:00 \"A\"", "2026/7/2 19:00 \"A\"", "2026/7/10 19:00 \"A\""}},
+      {"a rule of another calendar than the Gregorian",
+       Calendar(Event("UID:h\r\nDTSTART:20260701T100000Z\r\nRRULE:RSCALE=HEBREW;FREQ=YEARLY\r\nSUMMARY:H\r\n")),
+       {"2026/7/1 19:00 \"H\""},
+       "VelmoraImport: event \"h\": rule RSCALE=HEBREW;FREQ=YEARLY left out, as its calendar scale is not read\n"},
       {"start and end in different zones",
        Calendar(Event("UID:a\r\nDTSTART;TZID=Asia/Tokyo:20260115T100000\r\n"
                       "DTEND;TZID=America/Los_Angeles:20260115T080000\r\nSUMMARY:A\r\n") +
