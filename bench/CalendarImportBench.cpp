@@ -1,7 +1,8 @@
 // Importing a downloaded calendar feed of 100,000 events into book lines, a feed of 20 rules that
 // repeat every hour without an end, a feed of rules that no day matches, feeds whose own zones
-// are looked up far from the window, in thousands of distinct years, or begin in year 1, and a
-// feed of 120,000 components nested in one another.
+// are looked up far from the window, in thousands of distinct years, or begin in year 1, a feed of
+// 120,000 components nested in one another, and rules by the minute or second that keep to a rare
+// day.
 //
 // The feed comes from the fixed-seed generator; --keep_feed=PATH writes it to PATH as well, so that
 // the importer program can be measured on the same file.
@@ -181,6 +182,14 @@ std::string NestedFeed(int Count, bool Closed) {
   return Closed ? text + "END:VCALENDAR\r\n" : text;
 }
 
+// A rule by the minute or by the second (Kind 0 or 1) that keeps to a rare day, 29 February on a
+// Monday, from 1900, with a count (Counted) or without.
+std::string RareDayFeed(int Kind, bool Counted) {
+  return std::string(Header) + "BEGIN:VEVENT\r\nUID:rare\r\nDTSTART;TZID=Europe/Berlin:19000101T090000\r\nRRULE:FREQ=" +
+         (Kind == 0 ? "MINUTELY" : "SECONDLY") + ";BYMONTH=2;BYMONTHDAY=29;BYDAY=MO;BYSETPOS=1" +
+         (Counted ? ";COUNT=100000" : "") + "\r\nSUMMARY:Rare\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
 // Imports Text once per iteration; with Refused, the feed is one the import must refuse.
 void Import(benchmark::State& State, const std::string& Text, bool Refused) {
   setenv("TZ", "Asia/Tokyo", 1);
@@ -225,6 +234,10 @@ void ImportNestedComponents(benchmark::State& State) {
   Import(State, NestedFeed(120000, closed), !closed);
 }
 
+void ImportRareDayRules(benchmark::State& State) {
+  Import(State, RareDayFeed(static_cast<int>(State.range(0)), State.range(1) != 0));
+}
+
 }  // namespace
 
 BENCHMARK(ImportFeed)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -235,5 +248,6 @@ BENCHMARK(ImportZonesFromYearOne)->Arg(20)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(ImportDistinctFarYears)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ImportEveryYearInThreeZones)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ImportNestedComponents)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ImportRareDayRules)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"secondly", "counted"})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return RunBenchmarksKeeping(argc, argv, "--keep_feed=", KeptFeedPath()); }

@@ -23,7 +23,7 @@
 #include <unordered_set>
 
 #include "platform/system/Cp932.h"
-#include "plugins/import/RuleMinutes.h"
+#include "plugins/import/RuleExpansion.h"
 #include "plugins/import/WindowsZones.h"
 #include "plugins/import/ZoneTimes.h"
 #include "foundation/model/ScheduleItems.h"
@@ -222,8 +222,6 @@ icaltimetype WallTime(int64_t Seconds) {
 // A start as a key: its day for a date, else its instant (floating times as if in UTC).
 int64_t DayKey(const icaltimetype& T) { return (int64_t{T.year} * 16 + T.month) * 32 + T.day; }
 int64_t InstantKey(const icaltimetype& T) { return InstantSeconds(T); }
-// The minute of a start's own wall time: starts of one minute make one item.
-int64_t MinuteKey(const icaltimetype& T) { return (DayKey(T) * 24 + T.hour) * 60 + T.minute; }
 
 // Starts that name the same occurrence count once; a date matches every time of its day.
 class TStartSet {
@@ -1003,15 +1001,13 @@ private:
          p = icalcomponent_get_next_property(Event, ICAL_RRULE_PROPERTY), ++ruleNo) {
       icalrecurrencetype rule = icalproperty_get_rrule(p);
       const int64_t interval = ruleNo < Intervals.size() && Intervals[ruleNo] > 0 ? Intervals[ruleNo] : rule.interval;
-      if (interval > MaxLibraryInterval && !IsOwnRule(rule, start)) {
-        std::cerr << ProgramPrefix << EventName(FUid) << ": rule with INTERVAL=" << interval
-                  << " left out (at most " << MaxLibraryInterval << " for rules by the day, week, month or year)\n";
+      const char* text = icalproperty_get_value_as_string(p);
+      if (rule.rscale && strcasecmp(rule.rscale, "GREGORIAN") != 0) {
+        std::cerr << ProgramPrefix << EventName(FUid) << ": rule " << (text ? text : "")
+                  << " left out, as its calendar scale is not read\n";
         continue;
       }
-      // libical's iterator looks for a rule's next time up to the year 2582, day by day for a rule by
-      // the day: one that never comes would hold the import for seconds.
-      if (!IsOwnRule(rule, start) && RuleNeverMatches(rule, interval, start)) {
-        const char* text = icalproperty_get_value_as_string(p);
+      if (RuleNeverMatches(rule, interval, start)) {
         std::cerr << ProgramPrefix << EventName(FUid) << ": rule " << (text ? text : "") << " left out, as it never matches\n";
         continue;
       }
@@ -1076,94 +1072,24 @@ private:
     return Offer(Wall);
   }
 
-  // Whether the starts of Rule from Start are reckoned here rather than by libical's iterator.
-  static bool IsOwnRule(const icalrecurrencetype& Rule, const icaltimetype& Start) {
-    return !Start.is_date && ((IsPlainRule(Rule) && ShortStep(Rule, 1) > 0) || IsMinuteRule(Rule));
-  }
-
   // Offers the starts of Rule after Start, in order, one for each minute (the book's times have no
-  // seconds), as long as they come before the window's end. Rules by the hour, minute or second are
-  // reckoned here (libical's iterator steps through every second of them and skips the first start
-  // of a BY part when the rule's start does not fit it); the others go through that iterator, given
-  // the wall time of the start, as it misplaces the times after a change of a zone's offset.
+  // seconds; one for each day for a start that is a date), as long as they come before the window's
+  // end.
   template <typename TOffer>
   void Expand(const icalrecurrencetype& Rule, int64_t Interval, const icaltimetype& Start, TOffer& Offer) {
     const RRuleLine line = LineOf(Rule, Start);
     if (!Start.is_date && IsPlainRule(Rule) && ShortStep(Rule, Interval) > 0)
       return ExpandGrid(Rule, Interval, line, Offer);
-    if (!Start.is_date && IsMinuteRule(Rule)) return ExpandMinutes(Rule, Interval, line, Offer);
-    icaltimetype first = line.Start;
-    const int64_t step = ShortStep(Rule, Interval);
-    // A rule without a count starts where the window starts (two days early for the zones): a rule
-    // by the day or longer through the iterator's own start, a rule by the hour or shorter from the
-    // last start of its grid before there (the iterator's own start would restart the grid at the
-    // day's first start).
-    const int64_t from = WindowStartSeconds();
-    if (Rule.count == 0 && step > 0 && from > WallSeconds(line.Start)) {
-      const int64_t start = WallSeconds(line.Start);
-      first = WallTime(start + FloorDivide(from - start, step) * step);
-    }
-    // The iterator's own start moves close to the window, on the rule's grid: libical walks to the
-    // window from it for some rules (by the week with BYDAY), and puts the steps of an INTERVAL off
-    // their grid for a start before the Gregorian calendar. A rule by the day or week moves on by
-    // whole steps; one by the month or year by whole 400-year cycles of the calendar (which give
-    // the same days again), in as many as keep its steps on their grid.
-    if (Rule.count == 0 && step == 0) {
-      const int64_t interval = std::max<int64_t>(Interval, 1);
-      const int64_t target = WallSeconds(DateOf(IncDateEx(FFirst, 0, 0, -9)));
-      const int64_t startSeconds = WallSeconds(first);
-      if ((Rule.freq == ICAL_DAILY_RECURRENCE || Rule.freq == ICAL_WEEKLY_RECURRENCE) && target > startSeconds) {
-        const int64_t stepSeconds = (Rule.freq == ICAL_WEEKLY_RECURRENCE ? 7 : 1) * 86400 * interval;
-        const bool date = first.is_date;
-        first = WallTime(startSeconds + FloorDivide(target - startSeconds, stepSeconds) * stepSeconds);
-        first.is_date = date;
-      } else if (Rule.freq == ICAL_MONTHLY_RECURRENCE || Rule.freq == ICAL_YEARLY_RECURRENCE) {
-        const int64_t cycle = Rule.freq == ICAL_YEARLY_RECURRENCE ? 400 : 4800;
-        const int64_t years = 400 * (interval / std::gcd(interval, cycle));
-        const int64_t cycles = FloorDivide(int64_t{FFirst.Year} - 1 - first.year, years);
-        if (cycles > 0) first.year += static_cast<int>(cycles * years);
-      }
-    }
-    // The count is kept here, as the times a zone skips do not count, and an end that is an instant
-    // is compared here.
-    icalrecurrencetype wallRule = Rule;
-    wallRule.count = 0;
-    wallRule.until = line.WallEnd;
-    icalrecur_iterator* it = icalrecur_iterator_new(wallRule, first);
-    if (!it) return;
-    if (Rule.count == 0 && step == 0) {
-      icaltimetype t = line.Start;
-      const RDate day = IncDateEx(FFirst, 0, 0, -2);
-      t.year = day.Year;
-      t.month = day.Month;
-      t.day = day.Day;
-      if (icaltime_compare(t, line.Start) > 0) icalrecur_iterator_set_start(it, t);
-    }
-    // The start counts as the first of a count whether or not the rule gives it.
-    const int64_t others = Rule.count > 0 ? Rule.count - 1 : -1;
-    int64_t given = 0;
-    int64_t last = Start.is_date ? DayKey(Start) : MinuteKey(Start);
-    icaltimetype t = line.Start;
-    for (int64_t n = 0;; ++n) {
-      if (n == FStepLimit) {
-        t.zone = line.Zone;
-        Cut(n, t);
-        break;
-      }
-      t = icalrecur_iterator_next(it);
-      if (icaltime_is_null_time(t)) break;
-      if (icaltime_compare(t, line.Start) == 0) continue;
-      if (given == others) break;
-      const int64_t key = Start.is_date ? DayKey(t) : MinuteKey(t);
-      if (key != last) {
-        const TOffered offered = OfferWall(line, t, Offer);
-        if (offered == oSkipped) continue;
-        if (offered == oPastWindow) break;
-        if (offered == oTaken) last = key;
-      }
-      ++given;
-    }
-    icalrecur_iterator_free(it);
+    const RRuleTimesEnd end = ForEachRuleTime(
+        Rule, Interval, line.Start, line.WallEnd, DateOf(IncDateEx(FFirst, 0, 0, -2)),
+        DateOf(IncDateEx(FLast, 0, 0, 1)), FStepLimit, [&](const icaltimetype& T) {
+          const TOffered offered = OfferWall(line, T, Offer);
+          return offered == oPastWindow ? rtStop : offered == oSkipped ? rtSkipped : rtTaken;
+        });
+    if (!end.Cut) return;
+    icaltimetype reached = end.Reached;
+    reached.zone = line.Zone;
+    Cut(end.Steps, reached);
   }
 
   // The starts of a rule by the hour, minute or second without any BY part, reckoned along its
@@ -1207,22 +1133,6 @@ private:
       skipped += before(End) - before(First);
     });
     return skipped;
-  }
-
-  // The starts of a rule by the hour, minute or second with BY parts, reckoned in the wall time of
-  // its start's zone.
-  template <typename TOffer>
-  void ExpandMinutes(const icalrecurrencetype& Rule, int64_t Interval, const RRuleLine& Line, TOffer& Offer) {
-    const RRuleMinutesEnd end = ForEachRuleMinute(
-        Rule, Interval, Line.Start, Line.WallEnd, DateOf(IncDateEx(FFirst, 0, 0, -2)),
-        DateOf(IncDateEx(FLast, 0, 0, 1)), FStepLimit, [&](const icaltimetype& T) {
-          const TOffered offered = OfferWall(Line, T, Offer);
-          return offered == oPastWindow ? rmStop : offered == oSkipped ? rmSkipped : rmTaken;
-        });
-    if (!end.Cut) return;
-    icaltimetype reached = end.Reached;
-    reached.zone = Line.Zone;
-    Cut(end.Steps, reached);
   }
 
   static icaltimetype DateOf(const RDate& Day) {
@@ -1331,7 +1241,7 @@ private:
   icalcomponent* FCalendar;
   RDate FFirst;
   RDate FLast;
-  int64_t FStepLimit;  // the steps a rule's iterator may take
+  int64_t FStepLimit;  // the periods, days and minutes a rule may look at
   std::set<std::string>& FUnknownZones;
   RImportReport& FReport;
   std::vector<RBookLine>& FOut;

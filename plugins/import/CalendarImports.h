@@ -30,8 +30,8 @@ struct RImportReport {
 // start date and times; one line for each minute at the most, as the book's times have no seconds,
 // and MaxEventLines for an event.
 // False when Text is no iCalendar data, and when it ends before its calendar does (a transfer cut
-// off: Report's CutOff). A repeating rule that libical steps through takes StepLimit
-// steps at the most; 0 allows one for every minute of the window.
+// off: Report's CutOff). A repeating rule looks at StepLimit of its periods,
+// days and minutes at the most; 0 allows one for every minute of the window.
 bool ImportCalendarLines(const std::string& Text, const RDate& ImportDay, std::vector<std::string>& Lines,
                          RImportReport* Report = nullptr, int64_t StepLimit = 0);
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "plugins/import/RuleMinutes.h"
+#include "plugins/import/RuleExpansion.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <random>
 
-#include "plugins/import/RuleMinutes.h"
+#include "plugins/import/RuleExpansion.h"
 #include "plugins/import/ZoneTimes.h"
 #include "plugins/tests/PluginTestSupport.h"
 
@@ -109,6 +109,10 @@ TEST_F(CalendarImportTest, FeedsOfEveryGeneratorLandInTheirPlace) {
        Calendar(Event("UID:a\r\nDTSTART:20260701T100000Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\nRDATE:20260702T100000Z\r\n"
                       "RDATE:20260710T100000Z\r\nEXDATE;VALUE=DATE:20260703\r\nSUMMARY:A\r\n")),
        {"2026/7/1 19:00 \"A\"", "2026/7/2 19:00 \"A\"", "2026/7/10 19:00 \"A\""}},
+      {"a rule of another calendar than the Gregorian",
+       Calendar(Event("UID:h\r\nDTSTART:20260701T100000Z\r\nRRULE:RSCALE=HEBREW;FREQ=YEARLY\r\nSUMMARY:H\r\n")),
+       {"2026/7/1 19:00 \"H\""},
+       "VelmoraImport: event \"h\": rule RSCALE=HEBREW;FREQ=YEARLY left out, as its calendar scale is not read\n"},
       {"start and end in different zones",
        Calendar(Event("UID:a\r\nDTSTART;TZID=Asia/Tokyo:20260115T100000\r\n"
                       "DTEND;TZID=America/Los_Angeles:20260115T080000\r\nSUMMARY:A\r\n") +
@@ -287,7 +291,8 @@ TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
        {"2027/2/1 19:00 \"every second\"", "2027/2/1 19:01 \"every second\"", "2027/2/1 19:02 \"every second\"",
         "2027/2/2 19:00 \"three a minute\"", "2027/2/2 19:01 \"three a minute\"", "2027/2/2 19:02 \"three a minute\"",
         "2027/2/3 19:00 \"by minute of the hour\"", "2027/2/3 19:01 \"by minute of the hour\"",
-        "2027/2/3 19:02 \"by minute of the hour\"", "2027/2/4 19:00 \"off the grid\""}},
+        "2027/2/3 19:02 \"by minute of the hour\"", "2027/2/4 19:00 \"off the grid\""},
+       "VelmoraImport: event \"v\": rule FREQ=SECONDLY;INTERVAL=2;BYSECOND=1 left out, as it never matches\n"},
       // New York goes from 02:00 EST to 03:00 EDT on 2027-03-14, Berlin from 02:00 CET to 03:00
       // CEST on 2027-03-28: 02:30 does not exist there that day, and does not count.
       {"spring-forward.ics",
@@ -312,15 +317,13 @@ TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
         "2027/1/7 07:00 \"Lord Howe\"", "2027/7/7 20:30 \"Newfoundland\"", "2027/7/7 20:30 \"Newfoundland in capitals\"",
         "2027/7/7 23:00 \"the file's own zone\"", "2027/7/8 02:00 \"Alaska\""}},
       // 40000 minutes are 27 days 18:40, 36000 minutes 25 days; the next of every 65537 days lies
-      // 179 years on, of every 32767 days (the most libical holds) 89; an INTERVAL of 0 is none.
+      // 179 years on, of every 32767 days 89; an INTERVAL of 0 is none.
       {"intervals.ics",
        {"2027/1/10 \"every 65537 days\"", "2027/1/11 09:00 \"every 86400 seconds\"",
         "2027/1/12 09:00 \"every 86400 seconds\"", "2027/1/13 09:00 \"every 86400 seconds\"",
         "2027/1/15 \"no interval\"", "2027/1/16 \"every 32767 days\"", "2027/2/1 09:00 \"every 40000 minutes\"", "2027/3/1 03:40 \"every 40000 minutes\"",
         "2027/3/1 09:00 \"every 36000 minutes\"", "2027/3/26 09:00 \"every 36000 minutes\"",
         "2027/3/28 22:20 \"every 40000 minutes\""},
-       "VelmoraImport: event \"days\": rule with INTERVAL=65537 left out (at most 32767 for rules by the day, "
-       "week, month or year)\n"
        "VelmoraImport: event \"zero\": a rule that cannot be read left out: \"RRULE:FREQ=DAILY;INTERVAL=0;COUNT=2\"\n"},
       // A BEGIN of an event while one is open closes that one.
       {"stray-end.ics",
@@ -473,7 +476,8 @@ TEST(RuleNeverMatches, TellsRulesThatNeverMatchFromRareOnes) {
       {"FREQ=DAILY;BYHOUR=9,10;BYSETPOS=2", "20240101T090000", false},
       {"FREQ=DAILY;BYHOUR=9,10;BYSETPOS=3", "20240101T090000", true},
       {"FREQ=HOURLY;BYMONTH=4;BYMONTHDAY=31;BYSETPOS=1", "20240101T090000", true},
-      {"FREQ=YEARLY;BYWEEKNO=54", "20240101", false},
+      {"FREQ=YEARLY;BYWEEKNO=54", "20240101", true},
+      {"FREQ=YEARLY;BYWEEKNO=53", "20240101", false},
   };
   for (const auto& c : cases) {
     const icalrecurrencetype rule = icalrecurrencetype_from_string(c.Rule);

@@ -1,0 +1,52 @@
+// The occurrences of a repeating rule (RFC 5545 3.3.10 RRULE), reckoned from the parts libical has
+// read, in the wall time of the rule's start; and the rules that never give one. A rule's periods
+// (its years, months, weeks from WKST, days, hours, minutes or seconds, INTERVAL of them apart from
+// the one that holds the start) each give the set of times their BY parts expand to and limit to,
+// and BYSETPOS picks from that set. A book's times have no seconds, so each minute that holds
+// occurrences is given once; the work goes by the periods and days that can hold occurrences, not
+// by every minute or second in between.
+#pragma once
+
+#include <libical/ical.h>
+
+#include <cstdint>
+#include <functional>
+
+// A ÷ B rounded down (B > 0), for times before 1970 too.
+int64_t FloorDivide(int64_t A, int64_t B);
+
+// The wall time of T in seconds from 1970-01-01 00:00, its zone left aside (counted as if it were
+// UTC), for any year: the line along which repeating rules step.
+int64_t WallSeconds(const icaltimetype& T);
+
+// What became of a time handed to ForEachRuleTime's Each.
+enum TRuleTime {
+  rtTaken,    // an occurrence: it counts
+  rtSkipped,  // no occurrence (its zone skips that wall time): it does not count
+  rtStop,     // no more are wanted
+};
+
+// How ForEachRuleTime ended.
+struct RRuleTimesEnd {
+  bool Cut = false;   // the step limit ended it before the last day
+  int64_t Steps = 0;  // the periods, days and minutes looked at
+  icaltimetype Reached = icaltime_null_time();  // the last of them (a date for a start that is one)
+};
+
+// Calls Each, in order, with the first occurrence of Rule (the wall time of Start, floating; a date
+// for a start that is a date) of every minute after Start's own one that holds occurrences (of
+// every day, for a start that is a date), up to the day of Last. Start counts as the first
+// occurrence of a COUNT whether or not it fits the rule, and a time that Each skips counts for none
+// (nor do the others of its minute); Until is the rule's last time in the wall time of Start, a
+// date meaning its whole day (a null time for none). Interval is the rule's INTERVAL, which may be
+// larger than the rule's own field holds. A rule without a count is stepped from the day of From
+// on. At most StepLimit periods, days and minutes are looked at.
+RRuleTimesEnd ForEachRuleTime(const icalrecurrencetype& Rule, int64_t Interval, const icaltimetype& Start,
+                              const icaltimetype& Until, const icaltimetype& From, const icaltimetype& Last,
+                              int64_t StepLimit, const std::function<TRuleTime(const icaltimetype&)>& Each);
+
+// Whether Rule, from Start, never gives a time after it: no period its INTERVAL reaches gives a
+// time at the position BYSETPOS asks (BYMONTH=2;BYMONTHDAY=30, BYSETPOS=6 of a month's Mondays,
+// BYDAY=MO of days seven apart that fall on Tuesdays). Exact: found from one 400-year cycle of the
+// calendar, which every later one repeats, in the steps of INTERVAL that reach its periods.
+bool RuleNeverMatches(const icalrecurrencetype& Rule, int64_t Interval, const icaltimetype& Start);
