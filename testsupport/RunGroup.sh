@@ -53,8 +53,12 @@ if [[ $1 == --cannot-list ]]; then
   if [[ ! -x $program ]]; then
     why="the program was not built"
   else
-    timeout -k 10 60 "$program" --gtest_list_tests 3>&-
+    # In a session of its own, killed once the listing ended, as the runs of the cases below.
+    setsid timeout -k 10 60 "$program" --gtest_list_tests </dev/null 3>&- &
+    lister=$!
+    wait $lister 2>/dev/null
     status=$?
+    kill -KILL -- -$lister 2>/dev/null
     if ((status == 124 || status == 137)); then
       why="hung: the listing ran longer than 60 seconds"
     elif ((status == 0)); then

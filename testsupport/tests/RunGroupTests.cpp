@@ -117,12 +117,13 @@ TEST_F(RunGroupTest, TheClosingListNamesEveryCaseWithHowItEnded) {
 TEST_F(RunGroupTest, TheSuitesOfAGroupEndEachAsItsOwnProcessWould) {
   const struct {
     const char* Group;
+    const char* Limit;
     const char* Listed;
     const char* CrashAtStart;
     int Status;
     std::string Closing;
   } cases[] = {
-      {"Sample+EndsInAHang+HangingSetUp+CrashingSuiteSetUp+Later", "14", "", 1,
+      {"Sample+EndsInAHang+HangingSetUp+CrashingSuiteSetUp+Later", "600", "14", "", 1,
        "\n"
        "Skipped cases:\n"
        "  Sample.Skips (nothing to do here)\n"
@@ -141,7 +142,7 @@ TEST_F(RunGroupTest, TheSuitesOfAGroupEndEachAsItsOwnProcessWould) {
        "  CrashingSuiteSetUp.Second (not run: the process ended in the suite's set-up, crashed: signal SIGABRT)\n"
        "\n"
        "3 passed, 10 failed, 1 skipped\n"},
-      {"CrashingSuiteTearDown+HangingSuiteSetUp+Later", "4", "", 1,
+      {"CrashingSuiteTearDown+HangingSuiteSetUp+Later", "120", "4", "", 1,
        "\n"
        "Failed cases:\n"
        "  CrashingSuiteTearDown (the process ended in the suite's tear-down, crashed: signal SIGABRT)\n"
@@ -151,14 +152,14 @@ TEST_F(RunGroupTest, TheSuitesOfAGroupEndEachAsItsOwnProcessWould) {
        "seconds)\n"
        "\n"
        "2 passed, 3 failed, 0 skipped\n"},
-      {"Forks+Later", "2", "", 0, "\n2 passed, 0 failed, 0 skipped\n"},
-      {"Later+Gone", "2", "", 1,
+      {"Forks+Later", "600", "2", "", 0, "\n2 passed, 0 failed, 0 skipped\n"},
+      {"Later+Gone", "600", "2", "", 1,
        "\n"
        "Failed cases:\n"
        "  Later+Gone (never run: the group ran 1 of the 2 cases listed for it)\n"
        "\n"
        "1 passed, 1 failed, 0 skipped\n"},
-      {"Sample+HangingSetUp", "10", "1", 1,
+      {"Sample+HangingSetUp", "600", "10", "1", 1,
        "\n"
        "Failed cases:\n"
        "  Sample (the program ended before its first case, crashed: signal SIGABRT)\n"
@@ -167,7 +168,7 @@ TEST_F(RunGroupTest, TheSuitesOfAGroupEndEachAsItsOwnProcessWould) {
        "0 passed, 2 failed, 0 skipped\n"},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i)
-    Start(tmp.Path() / std::to_string(i), {VELMORA_RUNNER_SAMPLE, cases[i].Group, "600", cases[i].Listed},
+    Start(tmp.Path() / std::to_string(i), {VELMORA_RUNNER_SAMPLE, cases[i].Group, cases[i].Limit, cases[i].Listed},
           {{"VELMORA_CASE_LIMIT", "3"}, {"VELMORA_SAMPLE_CRASH_AT_START", cases[i].CrashAtStart}});
   const std::vector<int> statuses = WaitForRunners();
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -241,13 +242,15 @@ TEST_F(RunGroupTimeTest, TheRunnerNamesTheCasesLeftWhenTheTimeIsUp) {
   }
 }
 
-// The records of the builds carry the build's mark after each case; a group whose runner was ended
-// before it finished (by CTest's own limit, say) is named as failed whatever its record holds.
+// The records of the builds carry the build's mark after each case; a case a record names twice
+// counts once; a group whose runner was ended before it finished (by CTest's own limit, say) is
+// named as failed whatever its record holds.
 TEST_F(RunGroupTest, TheClosingListNamesTheBuildAndARunnerThatDidNotFinish) {
   const fs::path test = tmp.Path() / "test", stores = tmp.Path() / "stores";
   fs::create_directories(test);
   fs::create_directories(stores);
-  WriteFileBytes(test / "a.Whole.txt", "group Whole\nplanned Whole.A\nstarted Whole.A\npassed Whole.A\nfinished\n");
+  WriteFileBytes(test / "a.Whole.txt",
+                 "group Whole\nplanned Whole.A\nstarted Whole.A\npassed Whole.A\npassed Whole.A\nfinished\n");
   WriteFileBytes(test / "a.Cut.txt",
                  "group Cut\nplanned Cut.A\nplanned Cut.B\nstarted Cut.A\nskipped Cut.A why not\nstarted Cut.B\n");
   WriteFileBytes(stores / "b.Stores.txt",
