@@ -244,7 +244,8 @@ TEST_F(RunGroupTimeTest, TheRunnerNamesTheCasesLeftWhenTheTimeIsUp) {
 
 // The records of the builds carry the build's mark after each case; a case a record names twice
 // counts once; a group whose runner was ended before it finished (by CTest's own limit, say) is
-// named as failed whatever its record holds.
+// named as failed whatever its record holds; a CTest case that failed is named where no record of
+// its run stands for it.
 TEST_F(RunGroupTest, TheClosingListNamesTheBuildAndARunnerThatDidNotFinish) {
   const fs::path test = tmp.Path() / "test", stores = tmp.Path() / "stores";
   fs::create_directories(test);
@@ -255,16 +256,21 @@ TEST_F(RunGroupTest, TheClosingListNamesTheBuildAndARunnerThatDidNotFinish) {
                  "group Cut\nplanned Cut.A\nplanned Cut.B\nstarted Cut.A\nskipped Cut.A why not\nstarted Cut.B\n");
   WriteFileBytes(stores / "b.Stores.txt",
                  "group Stores\nplanned Stores.A\nstarted Stores.A\nfailed Stores.A\nfinished\n");
+  WriteFileBytes(test / "ctest-failed.log", "2:Cut\n7:testsupport_tests\n9:a_cannot_list\n");
+  WriteFileBytes(test / "a.cannot-list.txt", "group a\ncrashed a cannot list its cases: why\nfinished\n");
+  WriteFileBytes(stores / "ctest-failed.log", "4:Stores\n");
   EXPECT_EQ(ClosingList({Text(test), "--label= [stores]", Text(stores), Text(tmp.Path() / "none")}),
             "\n"
             "Skipped cases:\n"
             "  Cut.A (why not)\n"
             "\n"
             "Failed cases:\n"
+            "  a (cannot list its cases: why)\n"
             "  Stores.A [stores]\n"
             "  Cut (its runner was ended before it named every case)\n"
+            "  testsupport_tests (its CTest case failed)\n"
             "\n"
-            "1 passed, 2 failed, 1 skipped\n");
+            "1 passed, 4 failed, 1 skipped\n");
 }
 
 }  // namespace
