@@ -8,7 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+
+#include "testsupport/TestSandbox.h"
 
 extern char** environ;
 
@@ -73,13 +76,14 @@ TEST_F(HangingSuiteSetUp, First) {}
 TEST_F(HangingSuiteSetUp, Second) {}
 
 // The case forks a child that returns into the program, as the parent does once the child has
-// ended: the child runs the cases after it a second time.
+// ended: the child runs the cases after it a second time, and leaves the sandbox to the parent.
 TEST(Forks, AChildThatReturns) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) return;
   int status = 0;
   waitpid(child, &status, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(TestSandboxFolder()));
 }
 
 // The case starts a process that outlives it with the program's output, and writes its number into
