@@ -73,8 +73,10 @@ function(_velmora_test_pch)
   _velmora_test_options(velmora_test_pch)
 endfunction()
 
-# velmora_tests(NAME LIB [BATCHED] [ALONE FILES...] [STORES | STORE_SOURCES FILES...]): one
-# GoogleTest program of every .cpp in tests/, its suites CTest cases in groups (velmora_test_groups).
+# velmora_tests(NAME LIB [BATCHED] [ALONE FILES...] [STORES | STORE_SOURCES FILES...] [DIRECT]): one
+# GoogleTest program of every .cpp in tests/, its suites CTest cases in groups (velmora_test_groups),
+# or with DIRECT the whole program one CTest case that CTest runs itself, outside the group runner
+# (the runner's own tests: a fault of the runner cannot hide them).
 # STORES marks the program's suites as tests of what the block stores hold, STORE_SOURCES the suites
 # of the sources named: they carry the CTest label "stores", and the test run runs them a second
 # time with the stores in use (VELMORA_BLOCK_STORES, platform/system/BlockStores.h). BATCHED
@@ -86,7 +88,7 @@ function(velmora_tests name lib)
   if(NOT VELMORA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(_t "BATCHED;STORES" "" "ALONE;STORE_SOURCES" ${ARGN})
+  cmake_parse_arguments(_t "BATCHED;STORES;DIRECT" "" "ALONE;STORE_SOURCES" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   # A test program that cannot be made is a fault of the build, not a program to leave out: the
   # run would pass without its tests.
@@ -129,7 +131,12 @@ function(velmora_tests name lib)
     endforeach()
   endforeach()
   list(REMOVE_DUPLICATES _stores)
-  velmora_test_groups(${name} "${_stores}")
+  if(_t_DIRECT)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  else()
+    velmora_test_groups(${name} "${_stores}")
+  endif()
 endfunction()
 
 # velmora_check_test_folders(): called once every folder is read; fails the configuration for a

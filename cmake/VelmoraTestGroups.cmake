@@ -88,8 +88,8 @@ function(velmora_write_test_groups Exe Out WorkDir Runner Stores)
   file(WRITE "${Out}" "${_text}")
 endfunction()
 
-# Adds to _text the CTest case of the suites _group (_cases cases), named after them joined with
-# "+", labelled "stores" where _group_labelled is set.
+# Adds to _text the CTest case of the suites _group (_cases cases, which the runner holds the group
+# to), named after them joined with "+", labelled "stores" where _group_labelled is set.
 macro(_velmora_write_test_group)
   list(JOIN _group "+" _name)
   # The watch of the test main ends a case that hangs (after 300 seconds); the runner's limit of
@@ -104,7 +104,7 @@ macro(_velmora_write_test_group)
     set(_labels " LABELS stores")
   endif()
   string(APPEND _text
-         "add_test([==[${_name}]==] bash [==[${Runner}]==] [==[${Exe}]==] [==[${_name}]==] ${_limit})\n"
+         "add_test([==[${_name}]==] bash [==[${Runner}]==] [==[${Exe}]==] [==[${_name}]==] ${_limit} ${_cases})\n"
          "set_tests_properties([==[${_name}]==] PROPERTIES WORKING_DIRECTORY [==[${WorkDir}]==] "
          "TIMEOUT ${_timeout} SKIP_RETURN_CODE 77${_labels})\n")
 endmacro()

@@ -8,7 +8,8 @@
 # every skipped and every failed case, and counts the cases.
 # The whole command has a deadline, VELMORA_TEST_MINUTES (65) minutes after its start, build
 # included, well inside the 90 minutes of CI: at the deadline the group runners end the tests and
-# name each case that did not run as failed, and the closing list still prints.
+# name each case that did not run as failed, a minute later CTest ends any test still running, and
+# the closing list still prints.
 set -euo pipefail
 export VELMORA_TEST_DEADLINE=${VELMORA_TEST_DEADLINE:-$((EPOCHSECONDS + ${VELMORA_TEST_MINUTES:-65} * 60))}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,11 +36,25 @@ export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/config" XDG_DATA_HOME="$sa
   VELMORA_SHORT_SANDBOX="$short" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:max_free_fill_size=65536:free_fill_byte=190 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-(cd "$build" && VELMORA_TEST_RECORDS="$records/test" ctest --output-on-failure -j "$jobs" "$@") || status=1
+# CTest's list of the cases that failed is kept beside the records of each run: the closing list
+# names a failed case that no record stands for (a test CTest runs itself).
+failedList="$build/Testing/Temporary/LastTestsFailed.log"
+keep_failed_list() {
+  mkdir -p "$1"
+  if [[ -f $failedList ]]; then mv "$failedList" "$1/ctest-failed.log"; fi
+}
+# A minute after the deadline, when the group runners have named what they did not run, CTest
+# itself ends whatever still runs (a test it runs outside the runners): the deadline stands over all.
+stopAt=$(date -d "@$((VELMORA_TEST_DEADLINE + 60))" +%H:%M:%S)
+rm -f "$failedList"
+(cd "$build" && VELMORA_TEST_RECORDS="$records/test" ctest --output-on-failure -j "$jobs" --stop-time "$stopAt" "$@") ||
+  status=1
+keep_failed_list "$records/test"
 echo
 echo "The tests of what the block stores hold, with the stores in use:"
 (cd "$build" && VELMORA_BLOCK_STORES=1 VELMORA_TEST_RECORDS="$records/stores" \
-  ctest --output-on-failure -j "$jobs" -L '^stores$' "$@") || status=1
+  ctest --output-on-failure -j "$jobs" -L '^stores$' --stop-time "$stopAt" "$@") || status=1
+keep_failed_list "$records/stores"
 
 # The runner of each group records how each case ended (testsupport/RunGroup.sh).
 bash "$root/testsupport/ClosingList.sh" "$records/test" --label=" [stores in use]" "$records/stores"

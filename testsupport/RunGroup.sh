@@ -1,30 +1,38 @@
 #!/usr/bin/env bash
 # Runs the cases of a group of suites of a test program, the CTest case that
-# cmake/VelmoraTestGroups.cmake makes of them: RunGroup.sh PROGRAM SUITES [LIMIT], where SUITES is
-# one suite or several joined with "+". The cases run in one process. A case that ends the process
-# (a crash, a sanitizer report, the test main's watch on a case that hangs) is named as failed, and
-# the cases that did not run yet run in a new process, again until each has run: a crash hides no
-# other case of its suite, nor of the other suites. When two cases of a suite hang one after the
-# other with no case ending between them, the hang is taken as one the suite's cases share (in the
-# fixture's SetUp, say): the suite's cases left are named as not run instead of each waiting out
-# the watch. A process that ends before the first case left (in the set-up of its suite, or in the
-# program's start) names that suite's cases left as not run, or the suite itself as failed while
-# the program has not said which cases it has; the other suites' cases go on in a new process.
+# cmake/VelmoraTestGroups.cmake makes of them: RunGroup.sh PROGRAM SUITES [LIMIT [CASES]], where
+# SUITES is one suite or several joined with "+", LIMIT the group's seconds ("" for none) and CASES
+# how many cases the program listed for the group when CTest read its list. The cases run in one
+# process. A case that ends the process (a crash, a sanitizer report, the test main's watch on a
+# case that hangs) is named as failed, and the cases that did not run yet run in a new process,
+# again until each has run: a crash hides no other case of its suite, nor of the other suites. When
+# two cases of a suite hang one after the other with no case ending between them, the hang is taken
+# as one the suite's cases share (in the fixture's SetUp, say): the suite's cases left are named as
+# not run instead of each waiting out the watch. A process that ends in the set-up of a suite (the
+# watch of the test main ends a hang there too) names that suite's cases left as not run; one that
+# ends in a suite's tear-down names the suite; one that ends after its last suite names the group;
+# one that ends before it said which cases it has names the suite it would have run first. The
+# other suites' cases go on in a new process. A group that ran fewer cases than CASES fails and
+# names the cases of its suites that never ran.
 # The runner ends the test program itself, and names the case it was running and the cases left,
 # when LIMIT seconds have passed since the runner started or when the time VELMORA_TEST_DEADLINE
 # gives (seconds since 1970) has come, whichever is first: the whole test run ends in time, and
 # CTest's own limit of the group, set well above LIMIT, never cuts the runner short.
+# The test program runs in a session of its own, its output into a file that the runner passes on
+# once it ended; when it ends, whatever it started and left behind is killed with its session, so
+# that no process of a case outlives its group or holds the output CTest reads.
 # RunGroup.sh --cannot-list PROGRAM stands for a test program whose cases could not be listed when
 # CTest read them (a crash in a static initialiser, or no program at all): it names the program as
 # failed with what the listing does.
 # The test main writes the course of the cases into the file VELMORA_CASE_PROGRESS names
 # (TestMain.cpp); the record of the group, PROGRAM.SUITES.txt with the crashed cases and those not
 # run added, is kept in the folder VELMORA_TEST_RECORDS names (testsupport/ClosingList.sh lists the
-# skipped and failed cases from there), else in case-records/ of the working folder. The record
-# starts with the line "group SUITES" and ends with "finished" once the runner has named every case.
+# skipped and failed cases from there), else in case-records/ of the working folder, beside the
+# program's output of its last process (.out). The record starts with the line "group SUITES" and
+# ends with "finished" once the runner has named every case.
 # Exit status: 0 when every case passed, 77 when every case was skipped, 1 otherwise.
-# Where all goes well the runner starts no program but the test program (under timeout where a
-# limit is set): it runs once for each group of the test run.
+# Where all goes well the runner starts no program but the test program (under setsid, and timeout
+# where a limit is set) and cat for its output: it runs once for each group of the test run.
 set -uo pipefail
 records=${VELMORA_TEST_RECORDS:-$PWD/case-records}
 [[ -d $records ]] || mkdir -p "$records"
@@ -45,8 +53,12 @@ if [[ $1 == --cannot-list ]]; then
   if [[ ! -x $program ]]; then
     why="the program was not built"
   else
-    timeout -k 10 60 "$program" --gtest_list_tests 3>&-
+    # In a session of its own, killed once the listing ended, as the runs of the cases below.
+    setsid timeout -k 10 60 "$program" --gtest_list_tests </dev/null 3>&- &
+    lister=$!
+    wait $lister 2>/dev/null
     status=$?
+    kill -KILL -- -$lister 2>/dev/null
     if ((status == 124 || status == 137)); then
       why="hung: the listing ran longer than 60 seconds"
     elif ((status == 0)); then
@@ -64,6 +76,7 @@ fi
 program=$1
 group=$2
 limit=${3:-}
+listedCases=${4:-}
 IFS=+ read -ra suites <<<"$group"
 record="$records/${program##*/}.${group//\//_}"
 exec 3>"$record.txt"
@@ -83,10 +96,15 @@ if [[ -n $deadline ]] && { [[ -z $stop ]] || ((deadline < stop)); }; then
   stopWhy="the test run's deadline came"
 fi
 
+# The cases and suites named in the record, and whether one of them failed.
+declare -A named=()
+namedFailure=0
 # Names Case as failed for Why, on the output and in the record.
 name_failed() {
   echo "[  FAILED  ] $1 ($2)"
   echo "crashed $1 $2" >&3
+  named[$1]=1
+  namedFailure=1
 }
 
 finish() {
@@ -160,25 +178,32 @@ while :; do
     break
   fi
   : >"$record.run"
+  # The program in a session of its own, which is killed once it ended: nothing it started lives
+  # on. Its output goes into a file, so that no process left behind holds the runner's. timeout
+  # ends the program where the time is up.
+  limiter=()
   if [[ -n $stop ]]; then
-    # timeout ends the program with what it started (a process group of their own); an interrupt
-    # of the runner is passed on to it.
     left=$((stop - EPOCHSECONDS))
-    VELMORA_CASE_PROGRESS="$record.run" timeout -k 10 $((left > 0 ? left : 1)) "$program" "--gtest_filter=$filter" 3>&- &
-    child=$!
-    trap 'kill -TERM $child 2>/dev/null; exit 130' INT TERM
-    wait $child
-    status=$?
-    trap - INT TERM
-  else
-    VELMORA_CASE_PROGRESS="$record.run" "$program" "--gtest_filter=$filter" 3>&-
-    status=$?
+    limiter=(timeout -k 10 $((left > 0 ? left : 1)))
   fi
+  VELMORA_CASE_PROGRESS="$record.run" setsid "${limiter[@]}" "$program" "--gtest_filter=$filter" \
+    </dev/null >"$record.out" 2>&1 3>&- &
+  child=$!
+  trap 'kill -KILL -- -$child 2>/dev/null; exit 130' INT TERM
+  # (The shell's note of a program that a signal ended is left out: the runner names it.)
+  wait $child 2>/dev/null
+  status=$?
+  trap - INT TERM
+  kill -KILL -- -$child 2>/dev/null
+  cat "$record.out"
   stopped=0
   [[ -n $stop ]] && ((EPOCHSECONDS >= stop && (status == 124 || status == 137))) && stopped=1
   runs=$((runs + 1))
   knewCases=${#planned[@]}
   current=
+  # The suite set up and not yet torn down, and whether one of its cases started.
+  suite=
+  suiteRan=0
   ended=
   progress=0
   caseFailed=0
@@ -186,14 +211,28 @@ while :; do
     echo "$kind $name${rest:+ $rest}" >&3
     case $kind in
       planned) ((knewCases)) || planned+=("$name") ;;
-      started) current=$name ;;
+      suite-started)
+        suite=$name
+        suiteRan=0
+        ;;
+      suite-ended) suite= ;;
+      started)
+        current=$name
+        suiteRan=1
+        ;;
       passed | failed | skipped)
-        reported[$name]=1
+        if [[ -z ${reported[$name]:-} ]]; then
+          reported[$name]=1
+          named[$name]=1
+          [[ $kind == skipped ]] && skipped=$((skipped + 1))
+        fi
         current=
         progress=1
         lastHung=
-        [[ $kind == failed ]] && caseFailed=1
-        [[ $kind == skipped ]] && skipped=$((skipped + 1))
+        if [[ $kind == failed ]]; then
+          caseFailed=1
+          namedFailure=1
+        fi
         ;;
       ended) ended="$name${rest:+ $rest}" ;;
     esac
@@ -209,7 +248,8 @@ while :; do
   fi
   if ((${#planned[@]} == 0)); then
     # The program ended before it said which cases it has: the suite it would have run first is
-    # named, and the others run in a new process.
+    # named, and the others run in a new process. (A program that ended well without a case is
+    # held to the number of cases listed for the group below.)
     ((status == 0)) && break
     if ((stopped)); then
       name_left "the program ended before its first case, $why"
@@ -242,10 +282,20 @@ while :; do
   for name in "${planned[@]}"; do
     [[ -z ${reported[$name]:-} ]] && remaining+=("$name")
   done
+  if [[ -z $current && -n $suite ]]; then
+    # The process ended in a suite, outside its cases: in its set-up, its cases left cannot run;
+    # after a case (its tear-down), the suite is named and its cases left run again.
+    failed=1
+    if ((!suiteRan)); then
+      ((stopped)) || name_suite_left "$suite" "not run: the process ended in the suite's set-up, $why"
+    else
+      name_failed "$suite" "the process ended in the suite's tear-down, $why"
+    fi
+  fi
   if ((${#remaining[@]} == 0)); then
-    # Every case ended, yet the process failed where no case did: after the last (a leak report
-    # at the end).
-    if ((status != 0 && !caseFailed)) && [[ -z $current ]]; then
+    # Every case ended, yet the process failed where no case or suite did: after the last (a leak
+    # report at the end).
+    if ((status != 0 && !caseFailed)) && [[ -z $current && -z $suite ]]; then
       name_failed "$group" "the process ended after its cases, $why"
     fi
     break
@@ -257,8 +307,8 @@ while :; do
   elif [[ -n $shared ]]; then
     failed=1
     name_suite_left "${current%.*}" "not run: the suite's cases hang alike ($shared)"
-  elif ((!progress)); then
-    # The process ended before the first of the cases left (while its suite was set up).
+  elif ((!progress)) && [[ -z $suite ]]; then
+    # The process ended before the first of the cases left, outside any suite.
     failed=1
     name_suite_left "${remaining[0]%.*}" "not run: the process ended before it, $why"
   fi
@@ -266,6 +316,32 @@ while :; do
   echo "[ RERUN    ] The ${#remaining[@]} case(s) of $group that did not run, in a new process"
   filter=$(IFS=:; echo "${remaining[*]}")
 done
+
+# The group is held to the cases listed for it: a group that ran fewer (its suites not found, say)
+# names those that never ran, from the program's list, by the suites of its name.
+ran=0
+for name in "${planned[@]}"; do
+  [[ -n ${named[$name]:-} ]] && ran=$((ran + 1))
+done
+if [[ -n $listedCases ]] && ((ran < listedCases)) && ((${#planned[@]} || !failed)); then
+  failed=1
+  why="never run: the group ran $ran of the $listedCases cases listed for it"
+  prefix=
+  missing=0
+  while IFS= read -r line; do
+    if [[ $line =~ ^([^\ ].*)\.(\ .*)?$ ]]; then
+      prefix=${BASH_REMATCH[1]}
+      [[ +$group+ == *"+$prefix+"* ]] || prefix=
+    elif [[ $line =~ ^\ \ ([^\ ]+) && -n $prefix && ${BASH_REMATCH[1]} != DISABLED_* ]]; then
+      [[ -n ${named[$prefix.${BASH_REMATCH[1]}]:-} ]] && continue
+      name_failed "$prefix.${BASH_REMATCH[1]}" "$why"
+      missing=$((missing + 1))
+    fi
+  done < <(timeout -k 5 60 "$program" --gtest_list_tests </dev/null 2>/dev/null 3>&-)
+  ((missing)) || name_failed "$group" "$why"
+fi
+# A group that failed names what failed, at the least the group.
+((failed && !namedFailure)) && name_failed "$group" "$why"
 
 if ((failed)); then
   if ((runs > 1)); then

@@ -31,11 +31,15 @@ std::string CaseName(const testing::TestInfo& Info) {
 
 // The course of the cases, one line each in the file that VELMORA_CASE_PROGRESS names, for the
 // group's runner (testsupport/RunGroup.sh): first the cases the process will run ("planned"), then
-// each case as it starts and as it ends ("passed", "failed" or "skipped" with the reason), and
-// "ended" with what ended the process where it is ended on purpose. A case that started and did
-// not end took the process with it: the runner names it as failed and runs the cases after it in
-// a new process. Each line is one write to a file opened for appending, so that a line written
-// while the process dies is whole or missing.
+// each suite as its set-up starts ("suite-started") and as its tear-down has ended
+// ("suite-ended"), each case as it starts and as it ends ("passed", "failed" or "skipped" with the
+// reason), and "ended" with what ended the process where it is ended on purpose. A case that
+// started and did not end took the process with it: the runner names it as failed and runs the
+// cases after it in a new process; a suite that started and did not end, with no case running,
+// took the process down in its set-up or tear-down. Each line is one write to a file opened for
+// appending, so that a line written while the process dies is whole or missing. Only the process
+// that opened the file writes: a child a case forks that returns into the program (and runs the
+// cases after it again) leaves the record alone.
 class TCaseProgress : public testing::EmptyTestEventListener {
 public:
   // The file of the variable, if any; the variable is removed, so that the programs a case starts
@@ -44,6 +48,7 @@ public:
     const char* path = std::getenv("VELMORA_CASE_PROGRESS");
     if (!path || !*path) return nullptr;
     FFile = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    FWriter = getpid();
     unsetenv("VELMORA_CASE_PROGRESS");
     return FFile < 0 ? nullptr : new TCaseProgress;
   }
@@ -55,7 +60,7 @@ public:
     size_t length = 6;
     for (const char* c = Why; *c && length < sizeof line - 1; ++c) line[length++] = *c;
     line[length++] = '\n';
-    if (FFile >= 0 && write(FFile, line, length) < 0) return;
+    if (FFile >= 0 && getpid() == FWriter && write(FFile, line, length) < 0) return;
   }
 
 private:
@@ -67,6 +72,12 @@ private:
         if (suite->GetTestInfo(c)->should_run()) lines += "planned " + CaseName(*suite->GetTestInfo(c)) + "\n";
     }
     Write(lines);
+  }
+  void OnTestSuiteStart(const testing::TestSuite& Suite) override {
+    Write("suite-started " + std::string(Suite.name()) + "\n");
+  }
+  void OnTestSuiteEnd(const testing::TestSuite& Suite) override {
+    Write("suite-ended " + std::string(Suite.name()) + "\n");
   }
   void OnTestStart(const testing::TestInfo& Info) override { Write("started " + CaseName(Info) + "\n"); }
   void OnTestEnd(const testing::TestInfo& Info) override {
@@ -87,10 +98,11 @@ private:
   }
 
   static void Write(const std::string& Lines) {
-    if (write(FFile, Lines.data(), Lines.size()) < 0) return;
+    if (getpid() == FWriter && write(FFile, Lines.data(), Lines.size()) < 0) return;
   }
 
   static inline int FFile = -1;
+  static inline pid_t FWriter = 0;
 };
 
 // What a case leaves behind in the test helpers and in the application's shared objects (the
@@ -106,11 +118,12 @@ class TCaseEnd : public testing::EmptyTestEventListener {
 
 // The cases of a suite run in one process: a case that hangs is ended after the case limit with
 // its name, so that the others' time is not lost to it and the output says which case it was. The
-// limit is 300 seconds, or the whole seconds VELMORA_CASE_LIMIT gives (the runner's own tests
-// make a hang short).
+// suite's set-up (to its first case) and what follows each case (the next case's start, or the
+// suite's tear-down) are watched alike, each with a limit of its own. The limit is 300 seconds,
+// or the whole seconds VELMORA_CASE_LIMIT gives (the runner's own tests make a hang short).
 class TCaseWatch : public testing::EmptyTestEventListener {
 public:
-  TCaseWatch() : FLimit(CaseLimit()), FThread([this] { Watch(); }) {}
+  TCaseWatch() : FLimit(CaseLimit()), FThread([this] { Run(); }) {}
   ~TCaseWatch() override {
     {
       std::lock_guard<std::mutex> lock(FMutex);
@@ -121,28 +134,35 @@ public:
   }
 
 private:
-  void OnTestStart(const testing::TestInfo& Info) override {
+  void OnTestSuiteStart(const testing::TestSuite& Suite) override {
+    Watch("the set-up of suite " + std::string(Suite.name()));
+  }
+  void OnTestStart(const testing::TestInfo& Info) override { Watch(CaseName(Info)); }
+  void OnTestEnd(const testing::TestInfo& Info) override {
+    Watch("suite " + std::string(Info.test_suite_name()) + " after " + CaseName(Info) + " (its tear-down)");
+  }
+  void OnTestSuiteEnd(const testing::TestSuite&) override { Watch(""); }
+
+  // Watches What from now on; "" watches nothing. A forked child has no watching thread, and its
+  // copy of the lock may be one the thread held as the case forked.
+  void Watch(std::string What) {
+    if (getpid() != FOwner) return;
     std::lock_guard<std::mutex> lock(FMutex);
-    FCase = std::string(Info.test_suite_name()) + "." + Info.name();
+    FWhat = std::move(What);
     FDeadline = std::chrono::steady_clock::now() + FLimit;
     FChanged.notify_all();
   }
-  void OnTestEnd(const testing::TestInfo&) override {
-    std::lock_guard<std::mutex> lock(FMutex);
-    FCase.clear();
-    FChanged.notify_all();
-  }
 
-  void Watch() {
+  void Run() {
     std::unique_lock<std::mutex> lock(FMutex);
     while (!FStop) {
-      if (FCase.empty()) {
+      if (FWhat.empty()) {
         FChanged.wait(lock);
-      } else if (FChanged.wait_until(lock, FDeadline) == std::cv_status::timeout && !FCase.empty() &&
+      } else if (FChanged.wait_until(lock, FDeadline) == std::cv_status::timeout && !FWhat.empty() &&
                  std::chrono::steady_clock::now() >= FDeadline) {
         std::fflush(stdout);
         const std::string why = "ran longer than " + std::to_string(FLimit.count()) + " seconds";
-        std::fprintf(stderr, "[  TIMEOUT ] %s %s\n", FCase.c_str(), why.c_str());
+        std::fprintf(stderr, "[  TIMEOUT ] %s %s\n", FWhat.c_str(), why.c_str());
         std::fflush(stderr);
         TCaseProgress::Ended(("hung: " + why).c_str());
         _exit(1);
@@ -158,9 +178,10 @@ private:
   }
 
   const std::chrono::seconds FLimit;
+  const pid_t FOwner = getpid();
   std::mutex FMutex;
   std::condition_variable FChanged;
-  std::string FCase;
+  std::string FWhat;
   std::chrono::steady_clock::time_point FDeadline;
   bool FStop = false;
   std::thread FThread;
@@ -193,7 +214,14 @@ int main(int argc, char** argv) {
   SetTextSmoothing(false);
   // What would show in the program's error box is kept for the cases to look at.
   RecordFilesMessages();
+  const pid_t process = getpid();
   const int result = RUN_ALL_TESTS();
+  if (getpid() != process) {
+    // A child a case forked that returned into the program ran the cases after it: it ends here,
+    // and leaves the sandbox, the shared objects and the leak check to the process that owns them.
+    std::fflush(nullptr);
+    _exit(result);
+  }
   delete listeners.Release(watch);
   ReleaseQtApp();
   LeaveTestSandbox();

@@ -1,8 +1,9 @@
 # The grouping of a test program's suites into CTest cases (cmake/VelmoraTestGroups.cmake), on a
 # made-up program that only lists its cases: a group closes before its ninth suite, before more
 # than 60 cases and before a name longer than 100 characters, a disabled case stays a case of its
-# own, and the suites the list of the block stores names (a value-parameterised suite by either
-# name, or ALL) are labelled "stores" in groups of their own.
+# own, each group carries the number of its cases, and the suites the list of the block stores
+# names (a value-parameterised suite by either name, or ALL) are labelled "stores" in groups of
+# their own.
 # Run as a test: cmake -DWORK=<a folder to write in> -P TestGroupsTests.cmake
 
 cmake_policy(VERSION 3.25)
@@ -28,20 +29,20 @@ set(_program "${WORK}/listing_tests")
 file(WRITE "${_program}" "#!/bin/sh\ncat <<'EOF'\n${_listing}EOF\n")
 file(CHMOD "${_program}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
-# The CTest cases for each list of the block stores: "name limit", with " stores" where labelled;
-# the disabled cases come first.
+# The CTest cases for each list of the block stores: "name limit cases", with " stores" where
+# labelled; the disabled cases come first.
 set(_stores_0 "")
 set(_stores_1 "S3;Stored")
 set(_stores_2 "ALL")
 set(_expected_0
-  "Short.DISABLED_Case" "S1+S2+S3+S4+S5+S6+S7+S8 5280" "S9 660" "Big 4200" "Short 660" "${_long} 660"
-  "Prefix/Stored+After 1320")
+  "Short.DISABLED_Case" "S1+S2+S3+S4+S5+S6+S7+S8 5280 8" "S9 660 1" "Big 4200 60" "Short 660 1"
+  "${_long} 660 1" "Prefix/Stored+After 1320 2")
 set(_expected_1
-  "Short.DISABLED_Case" "S1+S2 1320" "S3 660 stores" "S4+S5+S6+S7+S8+S9 3960" "Big 4200" "Short 660"
-  "${_long} 660" "Prefix/Stored 660 stores" "After 660")
+  "Short.DISABLED_Case" "S1+S2 1320 2" "S3 660 1 stores" "S4+S5+S6+S7+S8+S9 3960 6" "Big 4200 60"
+  "Short 660 1" "${_long} 660 1" "Prefix/Stored 660 1 stores" "After 660 1")
 set(_expected_2
-  "Short.DISABLED_Case" "S1+S2+S3+S4+S5+S6+S7+S8 5280 stores" "S9 660 stores" "Big 4200 stores"
-  "Short 660 stores" "${_long} 660 stores" "Prefix/Stored+After 1320 stores")
+  "Short.DISABLED_Case" "S1+S2+S3+S4+S5+S6+S7+S8 5280 8 stores" "S9 660 1 stores" "Big 4200 60 stores"
+  "Short 660 1 stores" "${_long} 660 1 stores" "Prefix/Stored+After 1320 2 stores")
 
 set(_failures 0)
 foreach(_i RANGE 2)
@@ -49,8 +50,8 @@ foreach(_i RANGE 2)
   file(STRINGS "${WORK}/groups.cmake" _lines)
   set(_groups "")
   foreach(_line IN LISTS _lines)
-    if(_line MATCHES "^add_test\\(\\[==\\[([^]]*)\\]==\\] bash .* ([0-9]+)\\)$")
-      list(APPEND _groups "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+    if(_line MATCHES "^add_test\\(\\[==\\[([^]]*)\\]==\\] bash .* ([0-9]+) ([0-9]+)\\)$")
+      list(APPEND _groups "${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3}")
     elseif(_line MATCHES "^add_test\\(\\[==\\[([^]]*)\\]==\\]")
       list(APPEND _groups "${CMAKE_MATCH_1}")
     elseif(_line MATCHES "TIMEOUT ([0-9]+) .*LABELS stores")

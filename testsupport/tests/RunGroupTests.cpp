@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -39,13 +44,17 @@ protected:
     ASSERT_TRUE(process->waitForStarted()) << Args.join(' ').toStdString();
   }
 
-  // Waits for every runner started; the output of each goes to the test's output.
-  void WaitForRunners() {
+  // Waits for every runner started and gives their exit statuses in the order they started (-1 for
+  // one that a signal ended); the output of each goes to the test's output.
+  std::vector<int> WaitForRunners() {
+    std::vector<int> statuses;
     for (auto& process : FRunners) {
       EXPECT_TRUE(process->waitForFinished(-1));
       std::printf("%s", process->readAll().constData());
+      statuses.push_back(process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1);
     }
     FRunners.clear();
+    return statuses;
   }
 
   // The closing list of the records in Folders.
@@ -72,11 +81,11 @@ private:
 TEST_F(RunGroupTest, TheClosingListNamesEveryCaseWithHowItEnded) {
   const fs::path records = tmp.Path() / "records";
   const std::pair<QString, QString> shortHang{"VELMORA_CASE_LIMIT", "3"};
-  Start(records, {VELMORA_RUNNER_SAMPLE, "Sample", "600"}, {shortHang});
-  Start(records, {VELMORA_RUNNER_SAMPLE, "HangingSetUp", "600"}, {shortHang});
+  Start(records, {VELMORA_RUNNER_SAMPLE, "Sample", "600", "7"}, {shortHang});
+  Start(records, {VELMORA_RUNNER_SAMPLE, "HangingSetUp", "600", "3"}, {shortHang});
   Start(records, {"--cannot-list", VELMORA_RUNNER_SAMPLE}, {{"VELMORA_SAMPLE_CRASH_AT_START", "1"}});
   Start(records, {"--cannot-list", Text(tmp.Path() / "unbuilt_tests")});
-  WaitForRunners();
+  EXPECT_EQ(WaitForRunners(), (std::vector<int>{1, 1, 1, 1}));
   EXPECT_EQ(ClosingList({Text(records)}),
             "\n"
             "Skipped cases:\n"
@@ -100,15 +109,21 @@ TEST_F(RunGroupTest, TheClosingListNamesEveryCaseWithHowItEnded) {
 // The suites of a group share a process and each keeps what its own would give: a crash or a hang
 // in one suite hides no case of the others, a hang that one suite's cases share (and no hang at
 // the end of one suite and the start of the next) names that suite's cases left as not run, a
-// crash in a suite's set-up names that suite's cases as not run, and a program that cannot start
-// names each suite. The groups run side by side, each into a folder of its own.
+// crash or a hang in a suite's set-up names that suite's cases as not run and one in its tear-down
+// names the suite, the suites after either still run, a case that forks a child that returns into
+// the program is counted once, a group that runs fewer cases than were listed for it fails, and a
+// program that cannot start names each suite. The exit status goes with the closing list. The
+// groups run side by side, each into a folder of its own.
 TEST_F(RunGroupTest, TheSuitesOfAGroupEndEachAsItsOwnProcessWould) {
   const struct {
     const char* Group;
+    const char* Limit;
+    const char* Listed;
     const char* CrashAtStart;
+    int Status;
     std::string Closing;
   } cases[] = {
-      {"Sample+EndsInAHang+HangingSetUp+CrashingSuiteSetUp+Later", "",
+      {"Sample+EndsInAHang+HangingSetUp+CrashingSuiteSetUp+Later", "600", "14", "", 1,
        "\n"
        "Skipped cases:\n"
        "  Sample.Skips (nothing to do here)\n"
@@ -123,11 +138,28 @@ TEST_F(RunGroupTest, TheSuitesOfAGroupEndEachAsItsOwnProcessWould) {
        "  HangingSetUp.Second (hung: ran longer than 3 seconds)\n"
        "  HangingSetUp.Third (not run: the suite's cases hang alike (First and Second hung one after the "
        "other))\n"
-       "  CrashingSuiteSetUp.First (not run: the process ended before it, crashed: signal SIGABRT)\n"
-       "  CrashingSuiteSetUp.Second (not run: the process ended before it, crashed: signal SIGABRT)\n"
+       "  CrashingSuiteSetUp.First (not run: the process ended in the suite's set-up, crashed: signal SIGABRT)\n"
+       "  CrashingSuiteSetUp.Second (not run: the process ended in the suite's set-up, crashed: signal SIGABRT)\n"
        "\n"
        "3 passed, 10 failed, 1 skipped\n"},
-      {"Sample+HangingSetUp", "1",
+      {"CrashingSuiteTearDown+HangingSuiteSetUp+Later", "120", "4", "", 1,
+       "\n"
+       "Failed cases:\n"
+       "  CrashingSuiteTearDown (the process ended in the suite's tear-down, crashed: signal SIGABRT)\n"
+       "  HangingSuiteSetUp.First (not run: the process ended in the suite's set-up, hung: ran longer than 3 "
+       "seconds)\n"
+       "  HangingSuiteSetUp.Second (not run: the process ended in the suite's set-up, hung: ran longer than 3 "
+       "seconds)\n"
+       "\n"
+       "2 passed, 3 failed, 0 skipped\n"},
+      {"Forks+Later", "600", "2", "", 0, "\n2 passed, 0 failed, 0 skipped\n"},
+      {"Later+Gone", "600", "2", "", 1,
+       "\n"
+       "Failed cases:\n"
+       "  Later+Gone (never run: the group ran 1 of the 2 cases listed for it)\n"
+       "\n"
+       "1 passed, 1 failed, 0 skipped\n"},
+      {"Sample+HangingSetUp", "600", "10", "1", 1,
        "\n"
        "Failed cases:\n"
        "  Sample (the program ended before its first case, crashed: signal SIGABRT)\n"
@@ -136,13 +168,38 @@ TEST_F(RunGroupTest, TheSuitesOfAGroupEndEachAsItsOwnProcessWould) {
        "0 passed, 2 failed, 0 skipped\n"},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i)
-    Start(tmp.Path() / std::to_string(i), {VELMORA_RUNNER_SAMPLE, cases[i].Group, "600"},
+    Start(tmp.Path() / std::to_string(i), {VELMORA_RUNNER_SAMPLE, cases[i].Group, cases[i].Limit, cases[i].Listed},
           {{"VELMORA_CASE_LIMIT", "3"}, {"VELMORA_SAMPLE_CRASH_AT_START", cases[i].CrashAtStart}});
-  WaitForRunners();
+  const std::vector<int> statuses = WaitForRunners();
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].Group);
+    EXPECT_EQ(statuses.at(i), cases[i].Status);
     EXPECT_EQ(ClosingList({Text(tmp.Path() / std::to_string(i))}), cases[i].Closing);
   }
+}
+
+// A process a case starts and leaves behind, with the program's output, ends with its group: the
+// runner ends, and the process is gone once it has (a zombie at most, until it is reaped).
+TEST_F(RunGroupTest, AProcessACaseLeavesBehindEndsWithItsGroup) {
+  const fs::path leftoverFile = tmp.Path() / "leftover";
+  Start(tmp.Path() / "records", {VELMORA_RUNNER_SAMPLE, "LeavesAProcess", "600", "1"},
+        {{"VELMORA_SAMPLE_LEFTOVER", Text(leftoverFile)}});
+  EXPECT_EQ(WaitForRunners(), std::vector<int>{0});
+  const pid_t leftover = static_cast<pid_t>(std::stol(ReadFileBytes(leftoverFile)));
+  ASSERT_GT(leftover, 1);
+  // The process's descriptor is readable once it has ended; a killed one ends at once, a sleep
+  // left alive would keep it unreadable past the wait.
+  const int process = static_cast<int>(syscall(SYS_pidfd_open, leftover, 0));
+  if (process >= 0) {
+    pollfd ended{process, POLLIN, 0};
+    const bool endedWithTheRunner = poll(&ended, 1, 30000) == 1;
+    if (!endedWithTheRunner) kill(leftover, SIGKILL);
+    EXPECT_TRUE(endedWithTheRunner) << "sleep " << leftover << " outlived its group";
+    close(process);
+  } else {
+    EXPECT_EQ(errno, ESRCH);
+  }
+  EXPECT_EQ(ClosingList({Text(tmp.Path() / "records")}), "\n1 passed, 0 failed, 0 skipped\n");
 }
 
 // The runner ends the test program itself when the test run's deadline comes or the group's own
@@ -185,27 +242,35 @@ TEST_F(RunGroupTimeTest, TheRunnerNamesTheCasesLeftWhenTheTimeIsUp) {
   }
 }
 
-// The records of the builds carry the build's mark after each case; a group whose runner was ended
-// before it finished (by CTest's own limit, say) is named as failed whatever its record holds.
+// The records of the builds carry the build's mark after each case; a case a record names twice
+// counts once; a group whose runner was ended before it finished (by CTest's own limit, say) is
+// named as failed whatever its record holds; a CTest case that failed is named where no record of
+// its run stands for it.
 TEST_F(RunGroupTest, TheClosingListNamesTheBuildAndARunnerThatDidNotFinish) {
   const fs::path test = tmp.Path() / "test", stores = tmp.Path() / "stores";
   fs::create_directories(test);
   fs::create_directories(stores);
-  WriteFileBytes(test / "a.Whole.txt", "group Whole\nplanned Whole.A\nstarted Whole.A\npassed Whole.A\nfinished\n");
+  WriteFileBytes(test / "a.Whole.txt",
+                 "group Whole\nplanned Whole.A\nstarted Whole.A\npassed Whole.A\npassed Whole.A\nfinished\n");
   WriteFileBytes(test / "a.Cut.txt",
                  "group Cut\nplanned Cut.A\nplanned Cut.B\nstarted Cut.A\nskipped Cut.A why not\nstarted Cut.B\n");
   WriteFileBytes(stores / "b.Stores.txt",
                  "group Stores\nplanned Stores.A\nstarted Stores.A\nfailed Stores.A\nfinished\n");
+  WriteFileBytes(test / "ctest-failed.log", "2:Cut\n7:testsupport_tests\n9:a_cannot_list\n");
+  WriteFileBytes(test / "a.cannot-list.txt", "group a\ncrashed a cannot list its cases: why\nfinished\n");
+  WriteFileBytes(stores / "ctest-failed.log", "4:Stores\n");
   EXPECT_EQ(ClosingList({Text(test), "--label= [stores]", Text(stores), Text(tmp.Path() / "none")}),
             "\n"
             "Skipped cases:\n"
             "  Cut.A (why not)\n"
             "\n"
             "Failed cases:\n"
+            "  a (cannot list its cases: why)\n"
             "  Stores.A [stores]\n"
             "  Cut (its runner was ended before it named every case)\n"
+            "  testsupport_tests (its CTest case failed)\n"
             "\n"
-            "1 passed, 2 failed, 1 skipped\n");
+            "1 passed, 4 failed, 1 skipped\n");
 }
 
 }  // namespace
