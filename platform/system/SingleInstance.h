@@ -56,6 +56,8 @@ public:
   TInstanceMutex(const TInstanceMutex&) = delete;
   TInstanceMutex& operator=(const TInstanceMutex&) = delete;
   bool Held() const { return FHeld; }
+  // Tries once more to take the lock (its holder may have ended meanwhile); returns Held().
+  bool Take();
   // False when the lock file could not be made at all (no private runtime folder).
   bool Available() const { return FFd >= 0; }
 
