@@ -282,9 +282,9 @@ TInstanceHandle CheckSingleInstance(const std::string& WindowClassName, bool Not
   if (result == TCopyDataResult::cdDelivered) return nullptr;
   std::string place;
   InstanceSocketPath(WindowClassName, false, &place);
-  ShowFilesMessage(std::string(result == TCopyDataResult::cdNoWindow ? "実行中のプログラムが応答しないため、" : "") +
-                   "実行中のプログラムに起動時の引数を渡せませんでした（\"" + SystemFileName(place) +
-                   "\" のソケットに届きません）。");
+  ShowFilesMessage(std::string(result == TCopyDataResult::cdNoWindow ? "実行中のプログラムが応答しないため、"
+                                                                      : "実行中のプログラムに") +
+                   "起動時の引数を渡せませんでした（\"" + SystemFileName(place) + "\" のソケットに届きません）。");
   return fail();
 }
 

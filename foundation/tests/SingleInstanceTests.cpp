@@ -185,7 +185,7 @@ TEST_F(SingleInstanceTest, ALaterStartWaitsForAFirstStartThatDoesNotListenYet) {
       const std::string said = later.readAllStandardOutput().toStdString();
       if (c.First == fNeverListens) {
         const std::string place = deep ? foreseen : (runtime / "TVelmoraMain.socket").string();
-        EXPECT_NE(said.find(Cp932ToUtf8("実行中のプログラムが応答しないため、実行中のプログラムに起動時の引数を渡せませんでした（\"") +
+        EXPECT_NE(said.find(Cp932ToUtf8("実行中のプログラムが応答しないため、起動時の引数を渡せませんでした（\"") +
                             place + "\""),
                   std::string::npos)
             << said;

@@ -237,13 +237,17 @@ TInstanceMutex::~TInstanceMutex() {
 
 TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyDataMessage& Message) {
   if (Message.Data.size() > static_cast<std::string::size_type>(CopyDataBlockSize)) return TCopyDataResult::cdFailed;
-  const std::string path = InstanceSocketPath(WindowClassName);
+  std::string path = InstanceSocketPath(WindowClassName);
   if (path.empty()) {
-    // No short folder named yet: the running start has not made its socket so far.
+    // No short folder named yet: the running start has not made its socket so far. Named as no
+    // folder, or as one that is not the user's own: it cannot be reached. The folder may have been
+    // named since the place was read: then it is read again.
     const std::string dir = RuntimeFolder();
     std::error_code ec;
-    return !dir.empty() && !std::filesystem::exists(SocketPlaceFile(dir, WindowClassName), ec) ? TCopyDataResult::cdNoWindow
-                                                                                               : TCopyDataResult::cdFailed;
+    if (dir.empty()) return TCopyDataResult::cdFailed;
+    if (!std::filesystem::exists(SocketPlaceFile(dir, WindowClassName), ec)) return TCopyDataResult::cdNoWindow;
+    path = InstanceSocketPath(WindowClassName);
+    if (path.empty()) return TCopyDataResult::cdFailed;
   }
   bool missing = false;
   const int fd = Connect(path, missing);
