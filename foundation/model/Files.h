@@ -77,7 +77,7 @@ TInstanceHandle CheckSingleInstance(const std::string& WindowClassName, bool Not
                                     const std::string& MutexName = "", bool* Failed = nullptr);
 // How long a later start waits for a running start to listen, in milliseconds.
 constexpr int32_t InstanceStartWait = 10000;
-// Sets that wait (the helper programs of the tests shorten it); InstanceStartWait restores it.
+// Sets that wait (the tests' helper program takes theirs); InstanceStartWait restores it.
 void SetInstanceStartWait(int32_t Milliseconds);
 // The message text of a start's arguments: each followed by CR LF, or "@" CR LF without any.
 // False when it does not fit the block with its ending zero.
