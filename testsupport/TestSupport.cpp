@@ -418,6 +418,20 @@ void LeaveWhileEventsRun(int& Fd, QObject* Receiver) {
   EXPECT_TRUE(!connection || connection->state() == QLocalSocket::UnconnectedState);
 }
 
+bool WaitUntilOpenedBy(int64_t Pid, const std::filesystem::path& File) {
+  const std::filesystem::path fds = "/proc/" + std::to_string(Pid) + "/fd";
+  for (QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(fds, ec);
+    if (ec) return false;
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+      if (std::filesystem::read_symlink(it->path(), ec) == File) return true;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return false;
+}
+
 bool AnsweredWhileEventsRun(int Fd) {
   for (QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
     QCoreApplication::processEvents();

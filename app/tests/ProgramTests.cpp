@@ -79,13 +79,21 @@ protected:
     return r;
   }
   TRun Run(const QStringList& Args) { return Finish(Start(Args)); }
+  // Makes the runtime folder of the started programs one whose path is too long for a socket.
+  void UseLongRuntimeFolder() {
+    const fs::path deep = FRoot.Path() / "run" / std::string(120, 'r');
+    fs::create_directories(deep);
+    fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
+    Env.insert("XDG_RUNTIME_DIR", QString::fromStdString(deep.string()));
+  }
   // Waits until the running instance listens for later starts (or has ended).
   bool WaitListening(QProcess* First) {
-    // The started program's socket: the one of its runtime folder.
-    const TEnvVar runtime("XDG_RUNTIME_DIR", Path("run").toStdString());
-    const fs::path socket = InstanceSocketPath("TVelmoraMain");
+    // The started program's socket, where later starts look for it: where the runtime folder's
+    // path is too long, in the short folder that the program names once it has made it.
+    const TEnvVar runtime("XDG_RUNTIME_DIR", Env.value("XDG_RUNTIME_DIR").toStdString());
     for (int i = 0; i < StartTimeoutMs / 20; ++i) {
-      if (fs::exists(socket)) return true;
+      const std::string socket = InstanceSocketPath("TVelmoraMain");
+      if (!socket.empty() && fs::exists(socket)) return true;
       if (First->state() == QProcess::NotRunning) return false;
       First->waitForFinished(20);
     }
@@ -102,7 +110,19 @@ protected:
   std::vector<QProcess*> FStarted;
 };
 
-TEST_F(ProgramTest, LaterStartsHandTheirArgumentsOverEndWithZeroAndLeaveTheSettingsAlone) {
+// A row for a runtime folder of a usual length and one for a folder whose path is too long for a
+// socket.
+class ProgramRuntimeTest : public ProgramTest, public testing::WithParamInterface<bool> {
+protected:
+  ProgramRuntimeTest() {
+    if (GetParam()) UseLongRuntimeFolder();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(RuntimeFolders, ProgramRuntimeTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& Info) { return Info.param ? "Long" : "Short"; });
+
+TEST_P(ProgramRuntimeTest, LaterStartsHandTheirArgumentsOverEndWithZeroAndLeaveTheSettingsAlone) {
   PrepareData();
   QProcess* first = Start({});
   ASSERT_TRUE(WaitListening(first));
@@ -125,6 +145,33 @@ TEST_F(ProgramTest, LaterStartsHandTheirArgumentsOverEndWithZeroAndLeaveTheSetti
   EXPECT_EQ(ended.ExitCode, 0) << ended.Err;
   const std::string ini = ReadFileBytes(Ini());
   EXPECT_NE(ini.find("Books=a.vld,b.vld\r\n"), std::string::npos) << ini;
+}
+
+// Two starts at the same moment: one runs, the other hands its arguments over to it, however far
+// the one that runs has come with its start, and ends with 0 without a word.
+TEST_P(ProgramRuntimeTest, TwoStartsAtOnceBothReachTheOneThatRuns) {
+  PrepareData();
+  WriteFileBytes(Data() / "c.vld", "=?/?/? \"c\"\r\n5/5 \"three\"\r\n");
+  QProcess* starts[] = {Start({"/R", "b.vld"}), Start({"/R", "c.vld"})};
+  const auto running = [&starts](int I) { return starts[I]->state() != QProcess::NotRunning; };
+  for (QDeadlineTimer deadline(StartTimeoutMs); running(0) && running(1) && !deadline.hasExpired();) {
+    starts[0]->waitForFinished(10);
+    starts[1]->waitForFinished(10);
+  }
+  ASSERT_NE(running(0), running(1));
+  QProcess* first = starts[running(0) ? 0 : 1];
+  const TRun later = Finish(starts[running(0) ? 1 : 0]);
+  EXPECT_EQ(later.ExitCode, 0) << later.Err;
+  EXPECT_EQ(later.Out + later.Err, "");
+  ASSERT_TRUE(WaitListening(first));
+  EXPECT_EQ(Run({"/Q"}).ExitCode, 0);
+  const TRun ended = Finish(first);
+  EXPECT_EQ(ended.ExitCode, 0) << ended.Err;
+  const std::string ini = ReadFileBytes(Ini());
+  const std::string::size_type at = ini.find("Books=");
+  ASSERT_NE(at, std::string::npos) << ini;
+  const std::string books = ini.substr(at, ini.find('\r', at) - at);
+  for (const char* book : {"a.vld", "b.vld", "c.vld"}) EXPECT_NE(books.find(book), std::string::npos) << books;
 }
 
 TEST_F(ProgramTest, AQuitWithNoneRunningEndsWithoutAskingForTheDataFolder) {

@@ -717,6 +717,32 @@ TEST_F(MainWindowTest, AFirstStartThatCannotListenNamesThePlaceItTried) {
   EXPECT_EQ(OpenBooks(), "a.vld");
 }
 
+// A later start that comes while the first start is still starting (it holds its lock, and makes
+// its socket only with its window) waits for it and hands its arguments over.
+TEST_F(MainWindowTest, ALaterStartDuringTheFirstStartsStartHandsItsArgumentsOver) {
+  TTempDir runtime;
+  fs::permissions(runtime.Path(), fs::perms::owner_all, fs::perm_options::replace);
+  const TEnvVar runtimeVar("XDG_RUNTIME_DIR", runtime.Path().string());
+  PrepareData({"a.vld"});
+  WriteBook("b.vld", "=?/?/? \"b\"\r\n5/4 \"two\"\r\n");
+  const TInstanceHandle lock = CheckSingleInstance(MainWindowClassName, false, false, "Velmora");
+  ASSERT_TRUE(lock && lock->Held());
+  QProcess later;
+  later.start(VELMORA_PROGRAM_DIR "/Velmora", {"/R", "b.vld"});
+  ASSERT_TRUE(later.waitForStarted(60000));
+  // The later start waits, the lock's file open, before the window exists.
+  ASSERT_TRUE(WaitUntilOpenedBy(later.processId(), InstanceLockPath("Velmora")));
+  Open();
+  for (QDeadlineTimer deadline(60000); later.state() != QProcess::NotRunning && !deadline.hasExpired();) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    later.waitForFinished(10);
+  }
+  EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+  EXPECT_EQ(OpenBooks(), "a.vld,b.vld");
+  Close();
+}
+
 TEST_F(MainWindowTest, ReloadBooksClosesTheNamedBooksBackwardsAndOpensThemInOrder) {
   PrepareData({"a.vld", "b.vld", "c.vld"});
   WriteBook("d.vld", "=?/?/? \"本\"\r\n");

@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/system/Cp932.h"
 #include "platform/system/AppPaths.h"
@@ -235,6 +237,17 @@ bool BuildCopyDataText(const std::vector<std::string>& Args, std::string& Text) 
   return Text.size() < static_cast<std::string::size_type>(CopyDataBlockSize);
 }
 
+namespace {
+
+int32_t& InstanceStartWaitValue() {
+  static int32_t wait = InstanceStartWait;
+  return wait;
+}
+
+}  // namespace
+
+void SetInstanceStartWait(int32_t Milliseconds) { InstanceStartWaitValue() = Milliseconds; }
+
 TInstanceHandle CheckSingleInstance(const std::string& WindowClassName, bool NotifyOther, bool ShowOther,
                                     const std::string& MutexName, bool* Failed) {
   if (Failed) *Failed = false;
@@ -256,15 +269,22 @@ TInstanceHandle CheckSingleInstance(const std::string& WindowClassName, bool Not
     return fail();
   }
   message.Data.resize(static_cast<std::string::size_type>(CopyDataBlockSize), '\0');
-  if (SendCopyData(WindowClassName, message) != TCopyDataResult::cdFailed) return nullptr;
-  // The running program was told once, in a box, that later starts cannot reach it; a start from a
-  // script learns it here, and from the exit code.
+  // The lock is held but nothing listens: the running start is still starting (it takes the lock
+  // before it makes its socket) or ending. This start waits for it; when it ends meanwhile, this
+  // start is the one to run.
+  TCopyDataResult result = SendCopyData(WindowClassName, message);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(InstanceStartWaitValue());
+  while (result == TCopyDataResult::cdNoWindow && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (mutex->Take()) return mutex;
+    result = SendCopyData(WindowClassName, message);
+  }
+  if (result == TCopyDataResult::cdDelivered) return nullptr;
   std::string place;
   InstanceSocketPath(WindowClassName, false, &place);
-  std::fprintf(stderr, "%s\n",
-               Cp932ToUtf8("実行中のプログラムに起動時の引数を渡せませんでした（ソケット \"" + place +
-                           "\" に届きません）。")
-                   .c_str());
+  ShowFilesMessage(std::string(result == TCopyDataResult::cdNoWindow ? "実行中のプログラムが応答しないため、"
+                                                                      : "実行中のプログラムに") +
+                   "起動時の引数を渡せませんでした（\"" + SystemFileName(place) + "\" のソケットに届きません）。");
   return fail();
 }
 

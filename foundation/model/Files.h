@@ -66,13 +66,19 @@ bool ExecuteAndWait(const std::string& ExeName, const std::string& Params);
 using TInstanceHandle = std::unique_ptr<TInstanceMutex>;
 // Called once at start-up. Returns the lock when this start is to run (without NotifyOther
 // whether or not it is held), null when a running instance took the start's arguments (ShowOther:
-// and brought its window to the front) or has no window yet. MutexName defaults to the
-// application title. An argument list too long to hand over, or no private folder for the lock,
-// is refused with a message; a running instance that cannot be reached (no place for its socket,
-// no answer) is said on the error output. Failed (when given) tells whether the start ended in one
-// of these ways, its arguments lost.
+// and brought its window to the front). MutexName defaults to the application title. A running
+// instance that holds the lock but does not listen yet (it is still starting) is waited for up to
+// the start wait; one that ends meanwhile leaves the lock to this start. An argument list too long
+// to hand over, no private folder for the lock, or a running instance that cannot be reached (no
+// place for its socket, no answer, still not listening after the wait) is said with a message that
+// names the place of its socket. Failed (when given) tells whether the start ended in one of these
+// ways, its arguments lost.
 TInstanceHandle CheckSingleInstance(const std::string& WindowClassName, bool NotifyOther, bool ShowOther,
                                     const std::string& MutexName = "", bool* Failed = nullptr);
+// How long a later start waits for a running start to listen, in milliseconds.
+constexpr int32_t InstanceStartWait = 10000;
+// Sets that wait (the tests' helper program takes theirs); InstanceStartWait restores it.
+void SetInstanceStartWait(int32_t Milliseconds);
 // The message text of a start's arguments: each followed by CR LF, or "@" CR LF without any.
 // False when it does not fit the block with its ending zero.
 bool BuildCopyDataText(const std::vector<std::string>& Args, std::string& Text);

@@ -64,9 +64,11 @@ protected:
     unsetenv("FILES_TEST_MODE");
     // The short folders of sockets go to the sandbox, not to the system's temporary folder.
     SetShortSocketFolderOverride(ShortTestFolder().string());
+    setenv("FILES_TEST_SHORT_FOLDERS", ShortTestFolder().c_str(), 1);
   }
   void TearDown() override {
     SetShortSocketFolderOverride("");
+    unsetenv("FILES_TEST_SHORT_FOLDERS");
     unsetenv("FILES_TEST_WINDOW");
     unsetenv("FILES_TEST_MUTEX");
     setenv("XDG_RUNTIME_DIR", FRuntime.c_str(), 1);
@@ -129,22 +131,70 @@ TEST_F(SingleInstanceTest, OversizedListIsRefusedAndNothingIsSent) {
 TEST_F(SingleInstanceTest, StartsWithoutLockHolderOrWindow) {
   // Nobody holds the lock: the start runs.
   EXPECT_EQ(SecondStart({"/R"}), 1);
-  // The lock is held but the window is not there yet: the start ends quietly, also where the socket
-  // is to lie in a short folder that no start has named yet.
-  const TInstanceHandle first = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
-  EXPECT_EQ(SecondStart({"/R"}), 0);
-  {
-    const fs::path deep = tmp.Path() / "run" / std::string(150, 'r');
-    fs::create_directories(deep);
-    fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
-    TEnvVar runtime("XDG_RUNTIME_DIR", deep.string());
-    const TInstanceHandle held = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
-    EXPECT_EQ(SecondStart({"/R"}), 0);
-  }
   // Without NotifyOther every start runs.
+  const TInstanceHandle held = CheckSingleInstance("TVelmoraMain", false, false, "Velmora");
   const TInstanceHandle again = CheckSingleInstance("TVelmoraMain", false, false, "Velmora");
-  ASSERT_TRUE(again);
+  ASSERT_TRUE(held && again);
+  EXPECT_TRUE(held->Held());
   EXPECT_FALSE(again->Held());
+}
+
+// A later start that finds the lock held and nothing listening (the first start takes its lock
+// before it makes its socket) waits: it hands over once the first start listens, runs itself when
+// the first start ends meanwhile, and when its wait ends unheard says so, naming the place the
+// first start listens at (in a short folder where the runtime folder's path is too long for a
+// socket, as none was named yet), and ends with a failure.
+TEST_F(SingleInstanceTest, ALaterStartWaitsForAFirstStartThatDoesNotListenYet) {
+  enum TFirst { fListens, fEnds, fNeverListens };
+  const struct {
+    const char* Name;
+    TFirst First;
+    int Exit;
+  } cases[] = {
+      {"the first start listens", fListens, 0},
+      {"the first start ends", fEnds, 1},
+      {"the first start never listens", fNeverListens, 3},
+  };
+  const std::string foreseen = (ShortTestFolder() / ("velmora-" + std::to_string(geteuid()))).string();
+  for (const bool deep : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (deep ? ", long runtime folder" : ""));
+      TTempDir run;
+      const fs::path runtime = deep ? run.Path() / std::string(150, 'r') : run.Path();
+      fs::create_directories(runtime);
+      fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+      TEnvVar runtimeVar("XDG_RUNTIME_DIR", runtime.string());
+      TEnvVar wait("FILES_TEST_START_WAIT", c.First == fNeverListens ? "0" : "600000");
+      Received.clear();
+      TInstanceHandle first = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
+      ASSERT_TRUE(first && first->Held());
+      QProcess later;
+      later.start(FILES_TEST_HELPER, {"/R"});
+      ASSERT_TRUE(later.waitForStarted(60000));
+      if (c.First != fNeverListens) {
+        ASSERT_TRUE(WaitUntilOpenedBy(later.processId(), InstanceLockPath("Velmora")));
+        if (c.First == fListens) StartReceiver();
+        if (c.First == fEnds) first.reset();
+      }
+      for (QDeadlineTimer deadline(60000); later.state() != QProcess::NotRunning && !deadline.hasExpired();) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        later.waitForFinished(10);
+      }
+      EXPECT_EQ(later.exitCode(), c.Exit);
+      EXPECT_EQ(Received.size(), c.First == fListens ? 1u : 0u);
+      const std::string said = later.readAllStandardOutput().toStdString();
+      if (c.First == fNeverListens) {
+        const std::string place = deep ? foreseen : (runtime / "TVelmoraMain.socket").string();
+        EXPECT_NE(said.find(Cp932ToUtf8("実行中のプログラムが応答しないため、起動時の引数を渡せませんでした（\"") +
+                            place + "\""),
+                  std::string::npos)
+            << said;
+      } else {
+        EXPECT_EQ(said, "");
+      }
+      Receiver.reset();
+    }
+  }
 }
 
 // Another user reaching the socket (the folder and socket opened up for the test) is turned away
@@ -204,7 +254,11 @@ TEST_F(SingleInstanceTest, TheRuntimeFolderIsAlwaysTheUsersOwn) {
     ASSERT_TRUE(first) << c.Name;
     EXPECT_TRUE(first->Held()) << c.Name;
     // The second start finds the first through the same folder.
+    Received.clear();
+    StartReceiver();
     EXPECT_EQ(SecondStart({"/R"}), 0) << c.Name;
+    EXPECT_EQ(Received.size(), 1u) << c.Name;
+    Receiver.reset();
   }
 }
 
@@ -385,8 +439,8 @@ TEST_F(SingleInstanceTest, ALongRuntimeFolderStillHandsOver) {
 // taken by another user first (a folder or a link of theirs): the socket then lies in a folder of
 // the user's own whose name no one can foresee, later starts find it and hand over without a word,
 // and a new first start uses the same folder again. Where no folder can be made at all, the first
-// start cannot listen (it says so itself, naming the place it tried) and later starts say on their
-// error output that their arguments went nowhere, and end with a failure, not each with a box.
+// start cannot listen (it says so itself, naming the place it tried) and later starts say that
+// their arguments went nowhere, naming the same place, and end with a failure.
 TEST_F(SingleInstanceTest, AShortFolderTakenByAnotherUserStillHandsOver) {
   const std::string uid = std::to_string(geteuid());
   // The short folders' place of the test: short, as the system's temporary folder is.
@@ -409,6 +463,7 @@ TEST_F(SingleInstanceTest, AShortFolderTakenByAnotherUserStillHandsOver) {
     const fs::path base = fs::path(shortFolders.Base) / std::to_string(i);
     fs::create_directory(base);
     SetShortSocketFolderOverride(base.string());
+    TEnvVar shortFolders("FILES_TEST_SHORT_FOLDERS", base.string());
     const fs::path predictable = base / ("velmora-" + uid);
     c.Prepare(predictable);
     const fs::path deep = tmp.Path() / "run" / std::string(150, 'r') / std::to_string(i);
@@ -426,8 +481,11 @@ TEST_F(SingleInstanceTest, AShortFolderTakenByAnotherUserStillHandsOver) {
       QProcess later;
       later.start(FILES_TEST_HELPER, {"/Q"});
       ASSERT_TRUE(later.waitForFinished(60000));
-      EXPECT_EQ(later.exitCode(), 4);
-      EXPECT_NE(later.readAllStandardError().toStdString().find(Cp932ToUtf8("実行中のプログラムに起動時の引数を渡せませんでした")), std::string::npos);
+      EXPECT_EQ(later.exitCode(), 3);
+      // Named as the first start named it, not as the runtime folder's socket that is never tried.
+      const std::string said = later.readAllStandardOutput().toStdString();
+      EXPECT_EQ(said, Cp932ToUtf8("実行中のプログラムに起動時の引数を渡せませんでした（\"") + predictable.string() +
+                          Cp932ToUtf8("\" のソケットに届きません）。\n"));
       EXPECT_TRUE(Received.empty());
       Receiver.reset();
       continue;

@@ -149,6 +149,9 @@ std::string SocketPlaceFile(const std::string& RuntimeDir, const std::string& Wi
   return RuntimeDir + "/" + NameComponent(WindowClassName) + ".place";
 }
 
+// The short folder a long runtime folder's socket goes to first, unless another user took its name.
+std::string ForeseenShortFolder() { return ShortSocketFolderBase() + "/velmora-" + std::to_string(geteuid()); }
+
 }  // namespace
 
 std::string InstanceSocketPath(const std::string& WindowClassName, bool MakeFolder, std::string* Tried) {
@@ -171,15 +174,20 @@ std::string InstanceSocketPath(const std::string& WindowClassName, bool MakeFold
   };
   std::string named;
   std::getline(std::ifstream(place), named);
-  if (!MakeFolder) return usable(named) ? named + name : std::string();
-  std::string folder = ShortSocketFolderBase() + "/velmora-" + std::to_string(geteuid());
+  std::string folder = ForeseenShortFolder();
+  if (!MakeFolder) {
+    // A later start names the place the listening start names: the socket of the folder named,
+    // else the folder that start tries first (none named yet, or it could make none).
+    if (Tried) *Tried = named.empty() ? folder : usable(named) ? named + name : named;
+    return usable(named) ? named + name : std::string();
+  }
   if (Tried) *Tried = folder;
   if (!PrivateFolder(folder, true)) {
     // Another user took that name first (a folder or a link of theirs): the folder named before,
     // else a new one whose name no one can foresee.
     folder = named;
     if (!usable(folder)) {
-      std::string unforeseen = ShortSocketFolderBase() + "/velmora-" + std::to_string(geteuid()) + "-XXXXXX";
+      std::string unforeseen = ForeseenShortFolder() + "-XXXXXX";
       if (!mkdtemp(unforeseen.data())) {
         // Named as no folder at all: later starts learn that the running start cannot be reached,
         // not that it is still starting.
@@ -218,19 +226,28 @@ TInstanceMutex::TInstanceMutex(const std::string& Name) {
   FHeld = flock(FFd, LOCK_EX | LOCK_NB) == 0;
 }
 
+bool TInstanceMutex::Take() {
+  if (FFd >= 0 && !FHeld) FHeld = flock(FFd, LOCK_EX | LOCK_NB) == 0;
+  return FHeld;
+}
+
 TInstanceMutex::~TInstanceMutex() {
   if (FFd >= 0) close(FFd);
 }
 
 TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyDataMessage& Message) {
   if (Message.Data.size() > static_cast<std::string::size_type>(CopyDataBlockSize)) return TCopyDataResult::cdFailed;
-  const std::string path = InstanceSocketPath(WindowClassName);
+  std::string path = InstanceSocketPath(WindowClassName);
   if (path.empty()) {
-    // No short folder named yet: the running start has not made its socket so far.
+    // No short folder named yet: the running start has not made its socket so far. Named as no
+    // folder, or as one that is not the user's own: it cannot be reached. The folder may have been
+    // named since the place was read: then it is read again.
     const std::string dir = RuntimeFolder();
     std::error_code ec;
-    return !dir.empty() && !std::filesystem::exists(SocketPlaceFile(dir, WindowClassName), ec) ? TCopyDataResult::cdNoWindow
-                                                                                               : TCopyDataResult::cdFailed;
+    if (dir.empty()) return TCopyDataResult::cdFailed;
+    if (!std::filesystem::exists(SocketPlaceFile(dir, WindowClassName), ec)) return TCopyDataResult::cdNoWindow;
+    path = InstanceSocketPath(WindowClassName);
+    if (path.empty()) return TCopyDataResult::cdFailed;
   }
   bool missing = false;
   const int fd = Connect(path, missing);

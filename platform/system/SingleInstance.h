@@ -40,7 +40,9 @@ std::string RuntimeFolder();
 // in a short private folder of the user's own, which the listening start chooses (MakeFolder) and
 // names in the runtime folder, where later starts find it. Empty when there is no such folder (for
 // a later start: none was named yet, or the listening start could make none, which it names as an
-// empty line). Tried receives the place tried last: the socket's path, or the short folder.
+// empty line). Tried receives the place of the socket, the same on both sides: its path, or the
+// short folder tried last (by a later start: the one the listening start tries first, while it
+// names none).
 std::string InstanceSocketPath(const std::string& WindowClassName, bool MakeFolder = false, std::string* Tried = nullptr);
 std::string InstanceLockPath(const std::string& MutexName);
 // Makes the short folders of sockets lie in Folder instead of the system's temporary folder (tests
@@ -56,6 +58,8 @@ public:
   TInstanceMutex(const TInstanceMutex&) = delete;
   TInstanceMutex& operator=(const TInstanceMutex&) = delete;
   bool Held() const { return FHeld; }
+  // Tries once more to take the lock (its holder may have ended meanwhile); returns Held().
+  bool Take();
   // False when the lock file could not be made at all (no private runtime folder).
   bool Available() const { return FFd >= 0; }
 

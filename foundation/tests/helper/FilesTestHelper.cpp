@@ -1,17 +1,21 @@
 // Started by the file tests. FILES_TEST_MODE selects what it does:
 // "wait": waits (a bounded time) until the file argv[1] + ".go" exists, then writes argv[1].
 // otherwise: runs the single-instance check of a second start with the window class and lock
-// names FILES_TEST_WINDOW and FILES_TEST_MUTEX and its own arguments. Exit code 1: this start
-// would run; 3: it ended after a message; 4: it ended unheard (said on the error output); 0: it
-// ended quietly.
+// names FILES_TEST_WINDOW and FILES_TEST_MUTEX and its own arguments, waiting FILES_TEST_START_WAIT
+// milliseconds (when set) for a running start to listen. Exit code 1: this start would run; 3: it
+// ended after a message, written to the output; 4: it ended unheard without one; 0: it handed its
+// arguments over. The short folders of sockets lie in FILES_TEST_SHORT_FOLDERS when it is set, as
+// in the test that started it.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "foundation/model/Files.h"
+#include "platform/system/Cp932.h"
 
 namespace {
 
@@ -30,8 +34,13 @@ std::string Env(const char* Name) {
 
 int main(int argc, char** argv) {
   if (Env("FILES_TEST_MODE") == "wait") return argc > 1 ? WaitForParent(argv[1]) : 2;
+  SetShortSocketFolderOverride(Env("FILES_TEST_SHORT_FOLDERS"));
+  if (!Env("FILES_TEST_START_WAIT").empty()) SetInstanceStartWait(std::atoi(Env("FILES_TEST_START_WAIT").c_str()));
   bool messaged = false;
-  OnFilesMessage = [&messaged](const std::string&) { messaged = true; };
+  OnFilesMessage = [&messaged](const std::string& Message) {
+    messaged = true;
+    std::printf("%s\n", Cp932ToUtf8(Message).c_str());
+  };
   bool failed = false;
   const TInstanceHandle handle = CheckSingleInstance(Env("FILES_TEST_WINDOW"), true, true, Env("FILES_TEST_MUTEX"), &failed);
   if (handle) return 1;
