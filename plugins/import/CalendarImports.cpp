@@ -222,6 +222,7 @@ icaltimetype WallTime(int64_t Seconds) {
 // A start as a key: its day for a date, else its instant (floating times as if in UTC).
 int64_t DayKey(const icaltimetype& T) { return (int64_t{T.year} * 16 + T.month) * 32 + T.day; }
 int64_t InstantKey(const icaltimetype& T) { return InstantSeconds(T); }
+int64_t MinuteKey(const icaltimetype& T) { return (DayKey(T) * 24 + T.hour) * 60 + T.minute; }
 
 // Starts that name the same occurrence count once; a date matches every time of its day.
 class TStartSet {
@@ -1002,9 +1003,15 @@ private:
       icalrecurrencetype rule = icalproperty_get_rrule(p);
       const int64_t interval = ruleNo < Intervals.size() && Intervals[ruleNo] > 0 ? Intervals[ruleNo] : rule.interval;
       const char* text = icalproperty_get_value_as_string(p);
-      if (rule.rscale && strcasecmp(rule.rscale, "GREGORIAN") != 0) {
-        std::cerr << ProgramPrefix << EventName(FUid) << ": rule " << (text ? text : "")
-                  << " left out, as its calendar scale is not read\n";
+      // A rule of another calendar (RSCALE: the Chinese or Hebrew year, the Gregorian one with a
+      // SKIP for days its months lack) goes through libical's iterator, which knows them.
+      if (IsOtherCalendarRule(rule)) {
+        if (interval > MaxLibraryInterval) {
+          std::cerr << ProgramPrefix << EventName(FUid) << ": rule " << (text ? text : "") << " left out (INTERVAL above "
+                    << MaxLibraryInterval << " in a calendar scale of its own)\n";
+          continue;
+        }
+        ExpandThroughLibrary(rule, start, offer);
         continue;
       }
       if (RuleNeverMatches(rule, interval, start)) {
@@ -1090,6 +1097,57 @@ private:
     icaltimetype reached = end.Reached;
     reached.zone = line.Zone;
     Cut(end.Steps, reached);
+  }
+
+  // Whether Rule counts in a calendar of its own: an RSCALE other than the Gregorian calendar,
+  // or the Gregorian one with a SKIP that moves the days its months lack.
+  static bool IsOtherCalendarRule(const icalrecurrencetype& Rule) {
+    return Rule.rscale && (strcasecmp(Rule.rscale, "GREGORIAN") != 0 || Rule.skip != ICAL_SKIP_OMIT);
+  }
+
+  // Offers the starts of Rule after Start as libical's iterator gives them, reckoned in the wall
+  // time of the start, each minute (each day for a date) once, up to the window's end and at most
+  // FStepLimit steps. A rule without a count starts at the window (two days early for the zones).
+  template <typename TOffer>
+  void ExpandThroughLibrary(const icalrecurrencetype& Rule, const icaltimetype& Start, TOffer& Offer) {
+    const RRuleLine line = LineOf(Rule, Start);
+    icalrecurrencetype wallRule = Rule;
+    wallRule.count = 0;
+    wallRule.until = line.WallEnd;
+    icalrecur_iterator* it = icalrecur_iterator_new(wallRule, line.Start);
+    if (!it) return;
+    if (Rule.count == 0) {
+      icaltimetype from = line.Start;
+      const RDate day = IncDateEx(FFirst, 0, 0, -2);
+      from.year = day.Year;
+      from.month = day.Month;
+      from.day = day.Day;
+      if (icaltime_compare(from, line.Start) > 0) icalrecur_iterator_set_start(it, from);
+    }
+    // The start counts as the first of a count whether or not the rule gives it.
+    const int64_t others = Rule.count > 0 ? Rule.count - 1 : -1;
+    int64_t given = 0;
+    int64_t last = Start.is_date ? DayKey(Start) : MinuteKey(Start);
+    icaltimetype t = line.Start;
+    for (int64_t n = 0;; ++n) {
+      if (n == FStepLimit) {
+        t.zone = line.Zone;
+        Cut(n, t);
+        break;
+      }
+      t = icalrecur_iterator_next(it);
+      if (icaltime_is_null_time(t) || given == others) break;
+      if (icaltime_compare(t, line.Start) == 0) continue;
+      const int64_t key = Start.is_date ? DayKey(t) : MinuteKey(t);
+      if (key != last) {
+        const TOffered offered = OfferWall(line, t, Offer);
+        if (offered == oSkipped) continue;
+        if (offered == oPastWindow) break;
+        if (offered == oTaken) last = key;
+      }
+      ++given;
+    }
+    icalrecur_iterator_free(it);
   }
 
   // The starts of a rule by the hour, minute or second without any BY part, reckoned along its

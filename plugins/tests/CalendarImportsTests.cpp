@@ -109,10 +109,12 @@ TEST_F(CalendarImportTest, FeedsOfEveryGeneratorLandInTheirPlace) {
        Calendar(Event("UID:a\r\nDTSTART:20260701T100000Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\nRDATE:20260702T100000Z\r\n"
                       "RDATE:20260710T100000Z\r\nEXDATE;VALUE=DATE:20260703\r\nSUMMARY:A\r\n")),
        {"2026/7/1 19:00 \"A\"", "2026/7/2 19:00 \"A\"", "2026/7/10 19:00 \"A\""}},
-      {"a rule of another calendar than the Gregorian",
-       Calendar(Event("UID:h\r\nDTSTART:20260701T100000Z\r\nRRULE:RSCALE=HEBREW;FREQ=YEARLY\r\nSUMMARY:H\r\n")),
-       {"2026/7/1 19:00 \"H\""},
-       "VelmoraImport: event \"h\": rule RSCALE=HEBREW;FREQ=YEARLY left out, as its calendar scale is not read\n"},
+      {"rules of other calendars: the Hebrew year, a day the Gregorian month lacks moved back",
+       Calendar(Event("UID:h\r\nDTSTART:20260701T100000Z\r\nRRULE:RSCALE=HEBREW;FREQ=YEARLY\r\nSUMMARY:H\r\n") +
+                Event("UID:s\r\nDTSTART:20240229T000000Z\r\n"
+                      "RRULE:RSCALE=GREGORIAN;FREQ=YEARLY;SKIP=BACKWARD\r\nSUMMARY:S\r\n")),
+       {"2026/2/28 09:00 \"S\"", "2026/7/1 19:00 \"H\"", "2027/2/28 09:00 \"S\"", "2027/7/21 19:00 \"H\"",
+        "2028/2/29 09:00 \"S\""}},
       {"start and end in different zones",
        Calendar(Event("UID:a\r\nDTSTART;TZID=Asia/Tokyo:20260115T100000\r\n"
                       "DTEND;TZID=America/Los_Angeles:20260115T080000\r\nSUMMARY:A\r\n") +
