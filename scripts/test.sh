@@ -20,9 +20,15 @@ jobs=${VELMORA_JOBS:-$(nproc)}
 # The libraries and programs optimised as far as a failure's stack stays true (-Og, a sixth less
 # compile time than -O1 for an eighth more run time); line tables are all the debug information
 # such a stack needs (-g1).
+# A test build that cannot be configured (a check of the folders or the test programs fails) or
+# built ends the command with the closing list too, naming what failed.
+failed_build() {
+  printf '\nFailed cases:\n  %s (its first error is above)\n\n0 passed, 1 failed, 0 skipped\n' "$1"
+  exit 1
+}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" >/dev/null
-cmake --build "$build" -j "$jobs"
+  -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" >/dev/null || failed_build "the configuration of the test build"
+cmake --build "$build" -j "$jobs" || failed_build "the test build"
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/velmora-test-run.XXXXXX")
 # Sockets need short paths: the tests make their short folders below this one (TestSandbox.h).
