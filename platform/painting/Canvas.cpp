@@ -370,14 +370,14 @@ QPainter* TCanvas::Painter() {
   }
   FPainter = painter;
   FOwnPainter = true;
-  // Paper keeps outlines whatever the painter's smoothing, and the print preview that shows the
-  // page smaller than printed smooths it as it pleases: a line one dot wide stays a light line
-  // there, where unsmoothed it would fall between the screen's pixels.
-  if (FDevice->devType() != QInternal::Printer) {
-    FPainter->setRenderHint(QPainter::Antialiasing, false);
-    FPainter->setRenderHint(QPainter::TextAntialiasing, false);
-    FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-  }
+  // Paper keeps outlines whatever the painter's smoothing, but the print preview window plays the
+  // printer's page back, smaller than printed, with the smoothing recorded here: smoothed, a line
+  // one dot wide stays a light line there, where unsmoothed it would fall between the screen's
+  // pixels or take a whole dark one, line by line as they happen to fall.
+  const bool printer = FDevice->devType() == QInternal::Printer;
+  FPainter->setRenderHint(QPainter::Antialiasing, printer);
+  FPainter->setRenderHint(QPainter::TextAntialiasing, printer);
+  FPainter->setRenderHint(QPainter::SmoothPixmapTransform, printer);
   ApplyClip();
   return FPainter;
 }

@@ -539,11 +539,21 @@ TEST(Bitmap, ThePrintPreviewWindowShowsEveryOneDotLine) {
     TCanvas* canvas = printer->Canvas();
     canvas->Brush = {clBlack, bsSolid};
     const int32_t top = printer->PageExtent().Y / 4, left = printer->PageExtent().X / 4;
+    // A text first, as every page has: its drawing sets the text's smoothing on the page.
+    canvas->TextOut(left, top / 2, "線");
+    // Filled one dot high on the left, drawn with a pen one dot wide on the right.
     for (int32_t i = 0; i < lines; ++i) canvas->FillRect({left, top + i * gap, left + 400, top + i * gap + 1});
+    canvas->Pen = {clBlack, 1, psSolid};
+    for (int32_t i = 0; i < lines; ++i) {
+      canvas->MoveTo(left + 600, top + i * gap);
+      canvas->LineTo(left + 1000, top + i * gap);
+    }
     printer->EndDoc();
   });
   ASSERT_FALSE(runs.empty());
-  EXPECT_GE(*std::max_element(runs.begin(), runs.end()), lines);
+  const auto middle = runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2);
+  EXPECT_GE(*std::max_element(runs.begin(), middle), lines) << "filled";
+  EXPECT_GE(*std::max_element(middle, runs.end()), lines) << "drawn with a pen";
 }
 
 TEST(Bitmap, ResizeKeepsPixelsAndRowsAreBlueGreenRed) {
