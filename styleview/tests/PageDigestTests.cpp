@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrintPreviewWidget>
+#include <QProcess>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -769,5 +770,52 @@ TEST_F(PaperPage, ThePrintPreviewWindowShowsThePageAsPrinted) {
     // The window smooths what it shows smaller, the paper is shrunk smoothly: the shares differ by
     // little; a text or line the window loses moves them by more.
     for (size_t i = 0; i < printed.size(); ++i) EXPECT_NEAR(previewed[i], printed[i], 0.035) << "part " << i;
+  }
+}
+
+// A PDF file printed through the program's own print path holds what the same page printed into an
+// image holds: every border, line and text, seen at the screen's resolution from the PDF as a
+// PDF reader draws it.
+TEST_F(PaperPage, APdfFileHoldsThePageAsPrinted) {
+  SetTextSmoothing(false);
+  const int32_t factor = PrintDotsPerInch / ScreenDpi;
+  TTempDir dir;
+  for (const char* name : {"BlockMonthly", "Yearly", "4Weekly"}) {
+    SCOPED_TRACE(name);
+    const int32_t styleNo = IndexOfDefaultStyleName(name);
+    ASSERT_GE(styleNo, 0);
+    ShowStyle(styleNo);
+    View()->SetPrintView(true);
+    TOwned<TImagePrinter> image(New<TImagePrinter>(dir.File("image.pdf")));
+    {
+      TAppPrinterSet set(image.get());
+      View()->Print("印刷", 1, 1, 0, 0);
+    }
+    ASSERT_FALSE(image->Pages.empty());
+    const std::string pdf = dir.File(std::string(name) + ".pdf");
+    {
+      TOwned<TNkPrinter> printer(New<TNkPrinter>());
+      printer->SetOutputFileName(pdf);
+      TAppPrinterSet set(printer.get());
+      View()->Print("印刷", 1, 1, 0, 0);
+    }
+    View()->SetPrintView(false);
+    const std::string raster = dir.File(name);
+    QProcess reader;
+    reader.start("pdftoppm", {"-r", QString::number(PrintDotsPerInch), "-png", "-singlefile",
+                              QString::fromStdString(pdf), QString::fromStdString(raster)});
+    ASSERT_TRUE(reader.waitForFinished(120000)) << "pdftoppm (poppler-utils) does not run";
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    const QImage sheet(QString::fromStdString(raster + ".png"));
+    ASSERT_FALSE(sheet.isNull());
+    // The printable area of the sheet, where the image printer's page lies.
+    const QImage page = sheet.convertToFormat(QImage::Format_RGB32)
+                            .copy(image->Offset().X, image->Offset().Y, image->Pages.front().width(),
+                                  image->Pages.front().height());
+    const QImage printed = Darkest(image->Pages.front(), factor);
+    const QImage read = Darkest(page, factor);
+    const TRect region{0, 0, printed.width(), printed.height()};
+    EXPECT_LT(DifferingShare(printed, region, read, {}), 0.02);
+    EXPECT_LT(MissingLineShare(printed, region, read, {}), 0.1);
   }
 }
