@@ -407,6 +407,12 @@ if(DEPS OR NINJA)
       message("${_object}: ${_target} read ${_shown} from a layer above it (it may read ${_may})")
     endif()
   endforeach()
+  # A build whose record names no object (the record unreadable, or read wrongly) would let every
+  # header an object read pass unseen.
+  if(_objects_read EQUAL 0)
+    math(EXPR _breaches "${_breaches} + 1")
+    message("build.ninja: the build's record of what its objects read names no object (ninja -t deps), so nothing of it was checked")
+  endif()
 endif()
 
 # The archives each program's link really reads, from Ninja's build file: what a target links

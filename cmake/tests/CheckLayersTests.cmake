@@ -123,6 +123,13 @@ foreach(_tree breaches clean)
                      "-DDEPS=${WORK}/${_tree}-deps.txt" "-DBUILD=${_trees}/${_tree}/build/test")
   _velmora_compare(${_tree} ${_failed} "${_lines}" _${_tree})
 endforeach()
+# A record of the build that names no object is a fault of its own, not a clean build.
+file(WRITE "${WORK}/empty-deps.txt" "")
+set(_no_objects
+  "build.ninja: the build's record of what its objects read names no object (ninja -t deps), so nothing of it was checked")
+_velmora_run_check(_failed _lines "-DROOT=${_trees}/clean" "-DTARGETS=${_trees}/clean/targets.cmake"
+                   "-DDEPS=${WORK}/empty-deps.txt" "-DBUILD=${_trees}/clean/build/test")
+_velmora_compare(no-objects ${_failed} "${_lines}" _no_objects)
 
 # Through an alias made after the link, through a library of another name inside a generator
 # expression, through an imported target whose file is a higher layer's archive, and an include
