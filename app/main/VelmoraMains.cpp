@@ -4,6 +4,7 @@
 
 #include "platform/system/AppEvents.h"
 #include "platform/system/AppPaths.h"
+#include "platform/system/Cp932.h"
 #include "platform/controls/Applications.h"
 #include "styleview/layout/Balloons.h"
 #include "app/controls/BaseFrames.h"
@@ -248,7 +249,7 @@ void TVelmoraMain::FormCreate() {
   FReceiver = std::make_unique<TCopyDataReceiver>(MainWindowClassName);
   FReceiver->OnCopyData = [this](const TCopyDataMessage& Message) { CopyDataReceived(Message); };
   if (!FReceiver->Listen())
-    ShowFilesMessage("後から起動したプログラムの指示を受け取るためのソケットを \"" + FReceiver->GetPlace() +
+    ShowFilesMessage("後から起動したプログラムの指示を受け取るためのソケットを \"" + SystemFileName(FReceiver->GetPlace()) +
                      "\" に用意できません。\r\n\r\nこのプログラムは使えますが、後から起動したもの（「Velmora /R」"
                      "「Velmora /P」「Velmora /Q」やダウンロードの後の読み直しなど）はこのプログラムに届きません。");
   FSettingsFolder = VelmoraOption->GetSettingsFolder();

@@ -702,16 +702,18 @@ TEST_F(MainWindowTest, AFirstStartThatCannotListenNamesThePlaceItTried) {
   fs::create_directories(deep);
   fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
   const TEnvVar runtimeVar("XDG_RUNTIME_DIR", deep.string());
-  // The short folders' place is a file: no folder can be made in it.
-  WriteFileBytes(runtime.Path() / "s", "");
-  SetShortSocketFolderOverride((runtime.Path() / "s").string());
+  // The short folders' place is a file (of a Japanese name, named in the message as the system
+  // writes text): no folder can be made in it.
+  const fs::path place = runtime.Path() / NativeFileName("置き場");
+  WriteFileBytes(place, "");
+  SetShortSocketFolderOverride(place.string());
   PrepareData({"a.vld"});
   RecordFilesMessages();
   Open();
   const std::vector<std::string> messages = TakeFilesMessages();
   SetShortSocketFolderOverride("");
   ASSERT_EQ(messages.size(), 1u);
-  const std::string tried = (runtime.Path() / "s" / ("velmora-" + std::to_string(geteuid()))).string();
+  const std::string tried = SystemFileName((place / ("velmora-" + std::to_string(geteuid()))).string());
   EXPECT_NE(messages[0].find("\"" + tried + "\""), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("このプログラムに届きません"), std::string::npos) << messages[0];
   EXPECT_EQ(OpenBooks(), "a.vld");
