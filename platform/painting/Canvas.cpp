@@ -22,6 +22,12 @@
 
 namespace {
 
+// Whether P records the page to draw it later (the print preview's) rather than drawing it now.
+bool RecordsThePage(const QPainter* P) {
+  const QPaintEngine* engine = P->paintEngine();
+  return engine && engine->type() == QPaintEngine::Picture;
+}
+
 // Byte length of the character at I.
 size_t CharLenAt(const std::string& S, size_t I) { return IsCp932LeadByte(static_cast<unsigned char>(S[I])) && I + 1 < S.size() ? 2 : 1; }
 
@@ -420,7 +426,7 @@ void TCanvas::ApplyClip() {
   if (FHasClip) {
     const TRect& c = FClip;
     FPainter->setClipRect(QRect(c.Left, c.Top, std::max(0, c.Width()), std::max(0, c.Height())), Qt::ReplaceClip);
-  } else if (FPainter->paintEngine() && FPainter->paintEngine()->type() == QPaintEngine::Picture) {
+  } else if (RecordsThePage(FPainter)) {
     // A page recorded to be shown later (the print preview's) has the whole page as its clip, never
     // none: shown again with clipping switched off on the way, it lost texts and lines.
     FPainter->setClipRect(QRect(0, 0, GetWidth(), GetHeight()), Qt::ReplaceClip);
@@ -985,10 +991,7 @@ namespace {
 // print preview's) keeps the picture it is given; a work bitmap lends its memory to its picture and
 // is drawn over for the next text or line, so that painter gets a copy of its own: else every
 // place it went would show what the work bitmap held last.
-QImage ForPainter(const QPainter* P, const QImage& Image) {
-  const QPaintEngine* engine = P->paintEngine();
-  return engine && engine->type() == QPaintEngine::Picture ? Image.copy() : Image;
-}
+QImage ForPainter(const QPainter* P, const QImage& Image) { return RecordsThePage(P) ? Image.copy() : Image; }
 
 }  // namespace
 

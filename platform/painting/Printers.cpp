@@ -2,7 +2,6 @@
 #include "platform/painting/Printers.h"
 
 #include <QApplication>
-#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -236,10 +235,6 @@ bool TNkPrinter::Preview(const std::string& Caption,
   FCanvas.reset();
   QPrintPreviewDialog dialog(p);
   dialog.setWindowTitle(Cp932ToQString(Caption));
-  // The pages are mostly shown smaller than printed: smoothed, so that a line one dot wide shows
-  // as a light line rather than falling out between the screen's pixels.
-  for (QGraphicsView* view : dialog.findChildren<QGraphicsView*>())
-    view->setRenderHints(view->renderHints() | QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   // An error of the drawing must not pass through Qt's signal: it is raised after the window.
   std::exception_ptr error;
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this, &PaintPages, &error](QPrinter* Target) {

@@ -1020,7 +1020,7 @@ private:
       }
       // A count that no run from the start to the window's end can use up ends nothing there: the
       // rule is stepped from the window on, not through the centuries before it.
-      if (rule.count > 0 && rule.count > MostTimes(rule, interval, start, DateOf(IncDateEx(FLast, 0, 0, 1))))
+      if (rule.count > 0 && rule.count > MostTimes(rule, interval, start, WindowEndDay()))
         rule.count = 0;
       Expand(rule, interval, start, offer);
     }
@@ -1032,9 +1032,12 @@ private:
     }
   }
 
-  // The seconds (on the line rules step along) where a rule without a count may start stepping:
-  // where the window starts, two days early for the zones.
-  int64_t WindowStartSeconds() const { return WallSeconds(DateOf(IncDateEx(FFirst, 0, 0, -2))); }
+  // The day from which a rule without a count may start stepping: where the window starts, two
+  // days early for the zones; and the day after the window's end, where every rule stops.
+  icaltimetype WindowStartDay() const { return DateOf(IncDateEx(FFirst, 0, 0, -2)); }
+  icaltimetype WindowEndDay() const { return DateOf(IncDateEx(FLast, 0, 0, 1)); }
+  // The seconds of WindowStartDay on the line rules step along.
+  int64_t WindowStartSeconds() const { return WallSeconds(WindowStartDay()); }
 
   // A rule's times are reckoned in the wall time of its start (RFC 5545 3.3.10) and only then placed
   // in the start's zone: a wall time that the zone skips is no occurrence and does not count, and
@@ -1088,8 +1091,8 @@ private:
     if (!Start.is_date && IsPlainRule(Rule) && ShortStep(Rule, Interval) > 0)
       return ExpandGrid(Rule, Interval, line, Offer);
     const RRuleTimesEnd end = ForEachRuleTime(
-        Rule, Interval, line.Start, line.WallEnd, DateOf(IncDateEx(FFirst, 0, 0, -2)),
-        DateOf(IncDateEx(FLast, 0, 0, 1)), FStepLimit, [&](const icaltimetype& T) {
+        Rule, Interval, line.Start, line.WallEnd, WindowStartDay(), WindowEndDay(), FStepLimit,
+        [&](const icaltimetype& T) {
           const TOffered offered = OfferWall(line, T, Offer);
           return offered == oPastWindow ? rtStop : offered == oSkipped ? rtSkipped : rtTaken;
         });
@@ -1118,10 +1121,10 @@ private:
     if (!it) return;
     if (Rule.count == 0) {
       icaltimetype from = line.Start;
-      const RDate day = IncDateEx(FFirst, 0, 0, -2);
-      from.year = day.Year;
-      from.month = day.Month;
-      from.day = day.Day;
+      const icaltimetype day = WindowStartDay();
+      from.year = day.year;
+      from.month = day.month;
+      from.day = day.day;
       if (icaltime_compare(from, line.Start) > 0) icalrecur_iterator_set_start(it, from);
     }
     // The start counts as the first of a count whether or not the rule gives it.
