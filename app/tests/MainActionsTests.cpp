@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QFileDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -17,6 +19,7 @@
 #include "platform/system/Cp932.h"
 #include "platform/controls/ExtCtrls.h"
 #include "styleview/table/LayoutSchedules.h"
+#include "styleview/parts/MemoLayouts.h"
 #include "app/main/MainActions.h"
 #include "app/tests/MainFixture.h"
 #include "platform/controls/Menus.h"
@@ -178,6 +181,64 @@ TEST_F(MainActionsTest, KeysReachTheirActionsAndF3WithTwoBooksDoesNothing) {
   EXPECT_FALSE(sidebars->GetItem(0)->GetQAction()->icon().isNull());
   EXPECT_TRUE(sidebars->GetQAction()->icon().isNull());
   Actions()->GetPopupActionBar()->CloseMenu();
+}
+
+// Lines typed into the page's memo part are the memo's: the Return that breaks a line opens
+// nothing for editing, and the item's caption stays as it was, in the book read back too.
+TEST_F(MainActionsTest, LinesTypedIntoTheMemoPartLeaveTheCaption) {
+  PrepareData({"a.vld"});
+  WriteFileBytes(FData.Path() / "a.vld", "=?/?/? \"本\"\r\n2026/5/13 \"予定|メモ\"\r\n");
+  TVelmoraMain* m = Open();
+  m->SetBounds(0, 0, 1000, 700);
+  m->Show();
+  m->Handle()->activateWindow();
+  TSchedule* s = m->GetSchedule();
+  s->SelectStyle("Daily");
+  s->SetDate({2026, 5, 13});
+  Application->ProcessMessages();
+  TScheduleView* view = s->View();
+  TScheduleList* book = s->GetBooks()->GetList(0);
+  ASSERT_EQ(book->Count(), 1);
+  view->LayoutItemSelect(view->GetScheduleLayout(), book->GetItem(0));
+  TLayoutMemo* memo = nullptr;
+  for (int32_t i = 0; i < view->GetLayouts()->GetCount() && !memo; ++i)
+    memo = dynamic_cast<TLayoutMemo*>(view->GetLayouts()->Layouts(i));
+  ASSERT_NE(memo, nullptr);
+  Application->ProcessMessages();
+  ASSERT_EQ(memo->GetText(), "メモ");
+  // A double click on the memo's text makes it editable, with the caret where it was pressed.
+  QWidget* editor = memo->GetEditor()->Handle();
+  const QPointF at(8, 8);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, editor->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(editor, &e);
+  }
+  memo->GetEditor()->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_FALSE(memo->GetEditor()->GetStyle()->FReadOnly);
+  // Typed where the focus is, as the keyboard types.
+  const auto type = [editor](int Key, const char* Text) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
+    QKeyEvent down(QEvent::KeyPress, Key, Qt::NoModifier, QString::fromLatin1(Text));
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, Key, Qt::NoModifier, QString::fromLatin1(Text));
+    QApplication::sendEvent(target, &up);
+    Application->ProcessMessages();
+  };
+  for (const auto& [key, text] : std::vector<std::pair<int, const char*>>{
+           {Qt::Key_A, "a"}, {Qt::Key_B, "b"}, {Qt::Key_C, "c"}, {Qt::Key_Return, "\r"}, {Qt::Key_X, "X"},
+           {Qt::Key_Y, "Y"}, {Qt::Key_Return, "\r"}, {Qt::Key_Z, "Z"}})
+    type(key, text);
+  EXPECT_FALSE(m->SidebarShowing(TVelmoraMain::TSidebarKind::Edit));
+  s->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_EQ(book->Count(), 1);
+  EXPECT_EQ(book->GetItem(0)->Caption(), "予定");
+  EXPECT_EQ(book->GetItem(0)->Memo(), "abc\r\nXY\r\nZメモ");
+  const std::string saved = ReadFileBytes(FData.Path() / "a.vld");
+  EXPECT_NE(saved.find("\"予定|abc\\nXY\\nZメモ\""), std::string::npos) << saved;
 }
 
 TEST_F(MainActionsTest, ZoomActionsWorkOnlyInThePrintViewAndShowTheZoomInTheirHint) {

@@ -227,6 +227,7 @@ void TBaseControl::SetBorderStyle(TControlBorderStyle Value) {
 }
 
 void TBaseControl::SetBorderColor(TColor Value) {
+  if (Value == FBorderColor) return;
   FBorderColor = Value;
   Invalidate();
 }

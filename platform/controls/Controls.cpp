@@ -32,6 +32,7 @@
 #include "platform/system/Cp932.h"
 #include "platform/controls/Hints.h"
 #include "platform/controls/Menus.h"
+#include "platform/system/Processes.h"
 
 namespace {
 
@@ -509,6 +510,15 @@ void TControlWidget::wheelEvent(QWheelEvent* E) {
 
 void TControlWidget::keyPressEvent(QKeyEvent* E) {
   if (!FControl) return;
+  // A key the focused control leaves alone goes on to its window (the form's shortcuts and dialog
+  // keys), but the controls between are no part of it: a control acts on the keys it has the focus
+  // for, never on those of a control inside it (a Return that breaks a line in an editor on a
+  // page is no command of the page).
+  const QWidget* focus = QApplication::focusWidget();
+  if (!isWindow() && focus && focus != this && isAncestorOf(focus)) {
+    E->ignore();
+    return;
+  }
   uint16_t key = VirtualKey(E->key());
   if (key == 0 && E->text().isEmpty()) {
     E->ignore();
@@ -1040,9 +1050,16 @@ void TWinControl::PaintControl() {
   PaintFrame();
 }
 
+void PostControlCall(TWinControl* Control, std::function<void()> Action) {
+  if (!Control || !Action) return;
+  // The control's widget is the context: a call still waiting when the control goes is dropped.
+  QMetaObject::invokeMethod(Control->Handle(), std::move(Action), Qt::QueuedConnection);
+}
+
 void TWinControl::PaintWindow(const TRect& R, QWidget* Widget) {
-  // Everything is drawn into the images before the widget's painter exists: a control's drawing
-  // may let pending events run, and a paint of this widget among them must not meet an open painter.
+  // Everything is drawn into the images before the widget's painter exists, and no event loop runs
+  // until the paint has ended: the window's paint device lives only as long as this paint.
+  const TWindowPaintScope painting;
   PaintPending();
   std::vector<TControl*> shown;
   for (TControl* c : FControls) {

@@ -488,5 +488,9 @@ int32_t ScrollBarThickness();
 // of the program's controls meanwhile.
 bool WaitForMouseButton(int32_t Ms);
 
+// Runs Action once the program is back in its event loop, unless Control has gone by then. What a
+// paint must not do (change a control's style or size) goes this way.
+void PostControlCall(TWinControl* Control, std::function<void()> Action);
+
 // Moves the picture of Scroll on the canvas's image by (DX, DY), within Clip.
 void ScrollDC(TCanvas* Canvas, int32_t DX, int32_t DY, const TRect& Scroll, const TRect& Clip);

@@ -294,8 +294,4 @@ void FreeApplicationObjects() {
   }
 }
 
-void PostFormCall(TForm* Form, std::function<void()> Action) {
-  if (!Form || !Action) return;
-  // The form's window is the context: a call still waiting when the window goes is dropped.
-  QMetaObject::invokeMethod(Form->Handle(), std::move(Action), Qt::QueuedConnection);
-}
+void PostFormCall(TForm* Form, std::function<void()> Action) { PostControlCall(Form, std::move(Action)); }

@@ -1,5 +1,7 @@
 #include "platform/system/Processes.h"
 
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
@@ -115,6 +117,25 @@ bool RunProcessAndWait(const TProcessStart& Start, int* ExitCode, int LimitMs, b
   return true;
 }
 
+namespace {
+
+int PaintDepth = 0;
+int RefusedInPaints = 0;
+
+}  // namespace
+
+TWindowPaintScope::TWindowPaintScope() { ++PaintDepth; }
+
+TWindowPaintScope::~TWindowPaintScope() { --PaintDepth; }
+
+bool WindowPainting() { return PaintDepth > 0; }
+
+int MessagesRefusedInPaints() { return RefusedInPaints; }
+
 void ProcessMessages() {
+  if (PaintDepth > 0) {
+    if (RefusedInPaints++ == 0) std::fprintf(stderr, "Velmora: pending events were asked for inside a paint\n");
+    return;
+  }
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }

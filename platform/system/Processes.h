@@ -33,4 +33,20 @@ bool StartProcessDetached(const TProcessStart& Start);
 bool RunProcessAndWait(const TProcessStart& Start, int* ExitCode = nullptr, int LimitMs = -1, bool* Overdue = nullptr);
 
 // Lets the application handle the events that are waiting (nothing without an application).
+// Inside a window's paint it runs nothing: the window's paint device lives only until that paint
+// ends, and a paint of the same window run from a nested loop would free it under the outer one.
+// Such a call is a fault of its caller; it is counted (MessagesRefusedInPaints) and told on the
+// error output.
 void ProcessMessages();
+
+// Brackets a window's paint; brackets nest. ProcessMessages runs nothing while one is open.
+class TWindowPaintScope {
+public:
+  TWindowPaintScope();
+  ~TWindowPaintScope();
+  TWindowPaintScope(const TWindowPaintScope&) = delete;
+  TWindowPaintScope& operator=(const TWindowPaintScope&) = delete;
+};
+bool WindowPainting();
+// How many calls of ProcessMessages came inside a paint since the program started.
+int MessagesRefusedInPaints();

@@ -7,6 +7,7 @@
 #include "foundation/drawing/Fonts.h"
 #include "styleview/layout/LayoutViews.h"
 #include "foundation/model/ScheduleItems.h"
+#include "platform/system/Processes.h"
 
 namespace {
 
@@ -86,6 +87,18 @@ void TLayoutMemo::PlaceEditor() {
 void TLayoutMemo::Realign() {
   TLayout::Realign();
   if (IsDesignMode() || !FEditor->GetParent()) return;
+  // The page places its parts as it paints (scrolled, zoomed): the editor, a control of its own,
+  // is laid out once the paint has ended.
+  if (WindowPainting()) {
+    PostControlCall(FEditor, [this] {
+      if (!IsDesignMode() && FEditor->GetParent()) FitEditor();
+    });
+    return;
+  }
+  FitEditor();
+}
+
+void TLayoutMemo::FitEditor() {
   PlaceEditor();
   // The memo's text is drawn at the page's zoom, as every text of the page is.
   const TLayoutList* list = OwnerList();
@@ -98,14 +111,34 @@ void TLayoutMemo::DesignModeChanged() {
   TLayout::DesignModeChanged();
   FEditor->SetVisible(!IsDesignMode() && FEditor->GetParent());
   PlaceEditor();
+  ApplyViewToEditor();
+}
+
+bool TLayoutMemo::EditorShowsView() const {
+  const TMemoOption* o = GetOption();
+  if (!o) return true;
+  const TViewInfo* view = o->GetViewInfoView();
+  TEditorStyle* style = FEditor->GetStyle();
+  const TViewInfo* normal = style->Info(eiNormal);
+  const TViewInfo* gap = style->Info(eiGapLine);
+  return normal->GetFontName() == view->GetFontName() && normal->GetFontSize() == view->GetFontSize() &&
+         normal->GetFontStyleEx() == view->GetFontStyleEx() && normal->GetTextColor() == view->GetTextColor() &&
+         normal->GetBackColor() == view->GetBackColor() && gap->GetDecorate() == view->GetDecorate() &&
+         gap->GetLineWidth() == view->GetLineWidth() && gap->GetDecorateColor() == view->GetDecorateColor();
+}
+
+void TLayoutMemo::ApplyViewToEditor() {
   TMemoOption* o = GetOption();
-  if (!o) return;
+  if (!o || EditorShowsView()) return;
   TViewInfo* view = o->GetViewInfoView();
   TEditorStyle* style = FEditor->GetStyle();
   style->BeginUpdate();
   TViewInfo* normal = style->Info(eiNormal);
   normal->SetFontName(view->GetFontName());
   normal->SetFontSize(view->GetFontSize());
+  normal->SetFontStyleEx(view->GetFontStyleEx());
+  normal->SetTextColor(view->GetTextColor());
+  normal->SetBackColor(view->GetBackColor());
   TViewInfo* gap = style->Info(eiGapLine);
   gap->SetDecorate(view->GetDecorate());
   gap->SetLineWidth(view->GetLineWidth());
@@ -117,19 +150,9 @@ void TLayoutMemo::Draw(const TRect& DirtyRect) {
   if (!FCanvas) return;
   if (FEditor->GetVisible()) {
     FEditor->SetBorderColor(MemoBorderColor);
-    if (TMemoOption* o = GetOption()) {
-      TViewInfo* view = o->GetViewInfoView();
-      TEditorStyle* style = FEditor->GetStyle();
-      TViewInfo* normal = style->Info(eiNormal);
-      normal->SetFontName(view->GetFontName());
-      normal->SetFontSize(view->GetFontSize());
-      normal->SetFontStyleEx(view->GetFontStyleEx());
-      normal->SetTextColor(view->GetTextColor());
-      normal->SetBackColor(view->GetBackColor());
-      TViewInfo* gap = style->Info(eiGapLine);
-      gap->SetDecorate(view->GetDecorate());
-      gap->SetDecorateColor(view->GetDecorateColor());
-    }
+    // A new style lays the editor out, which a paint must not do: the editor takes the option's
+    // look once the paint has ended, and paints itself again then.
+    if (!EditorShowsView()) PostControlCall(FEditor, [this] { ApplyViewToEditor(); });
     FEditor->Invalidate();
     return;
   }

@@ -50,6 +50,12 @@ private:
   // The part's rectangle in the coordinates of the editor's parent.
   TRect EditorBounds() const;
   void PlaceEditor();
+  // Places the editor over the part at the page's zoom and shows it.
+  void FitEditor();
+  // Whether the editor's style shows the option's display value (font, colours, ruled lines).
+  bool EditorShowsView() const;
+  // Gives the editor's style the option's display value, in one change.
+  void ApplyViewToEditor();
 
   TEditor* FEditor = nullptr;
   TScheduleItem* FItem = nullptr;

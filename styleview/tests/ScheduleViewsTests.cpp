@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <memory>
 
 #include "styleview/layout/Balloons.h"
@@ -14,6 +15,7 @@
 #include "styleview/options/LayoutOptions.h"
 #include "foundation/model/DataListUndos.h"
 #include "foundation/calendar/DateStrs.h"
+#include "platform/system/Processes.h"
 #include "platform/system/SysUtils.h"
 #include "platform/system/DateTimes.h"
 #include "testsupport/HeldToday.h"
@@ -21,6 +23,7 @@
 #include "styleview/table/LayoutSchedules.h"
 #include "styleview/table/ScheduleDraws.h"
 #include "styleview/parts/MemoLayouts.h"
+#include "editor/EditorStyleValues.h"
 #include "styleview/layout/MemoDialogs.h"
 #include "platform/controls/Menus.h"
 #include "platform/painting/Printers.h"
@@ -719,9 +722,8 @@ TEST_F(ScheduleViewTest, TheItemCommandsCopyPasteCutAndDelete) {
   EXPECT_TRUE(FileExists(Data.SysPath() + "/" + TrashFileName));
 }
 
-// The built-in "Daily" style has a memo part whose editor lays itself out (and lets pending events
-// run) while the table's selection reaches it during a paint: the window paints and takes presses on
-// every drawn entry without a paint meeting another one's open painter.
+// The built-in "Daily" style has a memo part whose editor takes the part's look and place while the
+// page paints: the window paints and takes presses on every drawn entry.
 TEST_F(ScheduleViewTest, AStyleWithAMemoPartPaintsAndTakesPresses) {
   WriteFileBytes(Data.Path() / "a.vld", "=?/?/? \"a\"\r\n2026/5/13 \"会議|メモ\"\r\n2026/5/12 \"x\"\r\n");
   ASSERT_TRUE(Control->OpenBook("a.vld", true));
@@ -746,6 +748,59 @@ TEST_F(ScheduleViewTest, AStyleWithAMemoPartPaintsAndTakesPresses) {
     QApplication::processEvents();
   }
   EXPECT_NE(view->SelectedItem(), nullptr);
+}
+
+// No event loop runs inside a window's paint, where the window's paint device lives only until the
+// paint ends (a scaled desktop frees it when a nested paint of the same window begins): drawing
+// the page changes no control's style or place, and what a part's control must take from the page
+// follows once the paint has ended. Every built-in style, those with a memo part first, painted at
+// twice the pixels, with an item selected, zoomed and scrolled.
+TEST_F(ScheduleViewTest, EveryStylePaintsAtTwiceThePixelsWithoutRunningEvents) {
+  OpenBook({"2026/5/13 13:00 \"会議|一行目\\n二行目\"", "2026/5/12 \"x\""});
+  std::vector<std::string> names;
+  for (const RDefaultStyle& style : DefaultStyles())
+    if (std::string(style.Kinds).find('6') != std::string::npos) names.push_back(style.Name);
+  ASSERT_FALSE(names.empty());
+  for (const RDefaultStyle& style : DefaultStyles())
+    if (std::string(style.Kinds).find('6') == std::string::npos) names.push_back(style.Name);
+  const int refusedBefore = MessagesRefusedInPaints();
+  QWidget* window = Window->Handle();
+  const auto paint = [window] {
+    QPixmap pixels(window->size() * 2);
+    pixels.setDevicePixelRatio(2);
+    window->render(&pixels);
+    window->repaint();
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    Control->SelectStyle(name);
+    Control->SetDate(May13);
+    paint();
+    if (TLayoutSchedule* table = View()->GetScheduleLayout()) {
+      TScheduleList* book = static_cast<TScheduleList*>(Control->GetBooks()->FindList("b0"));
+      View()->LayoutItemSelect(table, Find(book, "会議"));
+    }
+    paint();
+    EditStyle([](TScheduleStyle* S) {
+      S->SetPaperVisible(true);
+      S->SetRatioValue(75);
+    });
+    paint();
+    Control->ExecuteCommand(1, 0);
+    paint();
+    ProcessMessages();
+    EXPECT_EQ(MessagesRefusedInPaints(), refusedBefore);
+    // Once the paint has ended, each memo editor lies over its part with the part's look.
+    for (TLayoutMemo* memo : Parts<TLayoutMemo>()) {
+      TEditor* editor = memo->GetEditor();
+      const TRect r = memo->GetRect();
+      const TPoint at = editor->GetParent()->ScreenToClient(View()->ClientToScreen({r.Left, r.Top}));
+      EXPECT_EQ(editor->GetBoundsRect(), (TRect{at.X, at.Y, at.X + r.Width(), at.Y + r.Height()}));
+      EXPECT_EQ(editor->GetStyle()->Info(eiNormal)->GetFontSize(),
+                memo->GetOption()->GetViewInfoView()->GetFontSize());
+      EXPECT_EQ(editor->GetStyle()->GetRatioValue(), 75);
+    }
+  }
 }
 
 // The pieces can be made again between a press and the click or double click that ends it (a
