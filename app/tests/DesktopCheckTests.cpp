@@ -106,6 +106,7 @@ protected:
     FEnv.insert("XDG_RUNTIME_DIR", Path("run"));
     FEnv.insert("TMPDIR", Path("tmp"));
     FEnv.insert("TZ", ZoneWithFullHourIn(FullHourInSeconds));
+    for (const auto& [name, value] : FMoreEnvironment) FEnv.insert(name, value);
     FProgram = Start({});
     ASSERT_TRUE(FProgram->waitForStarted(StartTimeoutMs));
     FPid = FProgram->processId();
@@ -276,7 +277,10 @@ protected:
         << TDesktopSession::SaveShot(Shown, What + "-shown", true);
   }
 
-  bool Running() const { return FProgram && FProgram->state() == QProcess::Running; }
+  // Asks the system, not the event loop, which this test does not run while it waits.
+  bool Running() const {
+    return FProgram && FProgram->state() == QProcess::Running && !FProgram->waitForFinished(0);
+  }
 
   static std::unique_ptr<TDesktopSession>& SharedDesktop() {
     static std::unique_ptr<TDesktopSession> desktop;
@@ -284,6 +288,8 @@ protected:
   }
 
   TTempDir FRoot;
+  // Set in the program's environment besides its home.
+  std::vector<std::pair<QString, QString>> FMoreEnvironment;
   TDesktopSession* FDesktop = nullptr;
   QProcessEnvironment FEnv;
   std::unique_ptr<QProcess> FProgram;
@@ -603,6 +609,58 @@ TEST_F(DesktopCheck, ADataFolderDialogShowsWhileAnEscHeldFromBeforeRepeats) {
   ASSERT_TRUE(FDesktop->Key({"Escape"}));
   ASSERT_TRUE(last->waitForFinished(StartTimeoutMs)) << "the last start got no answer";
   EXPECT_EQ(last->exitCode(), 0);
+}
+
+// On a desktop that draws every window at twice its size (a high-density screen), each style tab
+// paints its page, the memo part's style among them, and the program ends as asked; started again
+// there with that style as its last one, it shows its window at once.
+TEST_F(DesktopCheck, EveryTabPaintsOnADesktopScaledByTwoAndTheLastOneStartsAgain) {
+  FMoreEnvironment = {{"QT_SCALE_FACTOR", "2"}};
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  if (IsSkipped()) return;
+  WaitForPopupsGone();
+  const TRect r = FMain.Rect;
+  const TRect page = Bounds(r.Left, r.Top + 60, r.Width(), std::min(r.Bottom, FDesktop->Height()) - r.Top - 60);
+  // The page shows anew (a clock's hand may be all that moved), or the program has ended.
+  QImage before;
+  const auto shownAnew = [&] {
+    TDesktopSession::WaitUntil(
+        [&] { return !Running() || TDesktopSession::DifferentPixels(before, FDesktop->CaptureScreen(page)) > 0; },
+        StartTimeoutMs);
+    if (Running()) before = FDesktop->SettledScreen(page);
+  };
+  // The first tab ("Daily", the style with the memo part), then each next one from the keyboard.
+  before = FDesktop->SettledScreen(page);
+  ASSERT_TRUE(FDesktop->Click({r.Left + 100, r.Top + 26}));
+  for (int32_t tab = 0; tab < 10; ++tab) {
+    SCOPED_TRACE(tab);
+    shownAnew();
+    ASSERT_TRUE(Running()) << "the program ended on the tab";
+    if (tab < 9) ASSERT_TRUE(FDesktop->Key({"Right"}));
+  }
+  ASSERT_TRUE(FDesktop->Click({r.Left + 100, r.Top + 26}));
+  shownAnew();
+  ASSERT_TRUE(Running()) << "the program ended on the first tab again";
+  const std::unique_ptr<QProcess> quit = Start({"/Q"});
+  ASSERT_TRUE(FProgram->waitForFinished(StartTimeoutMs)) << "the program did not end";
+  EXPECT_EQ(FProgram->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(FProgram->exitCode(), 0);
+  ASSERT_TRUE(quit->waitForFinished(StartTimeoutMs));
+  ASSERT_NE(ReadFileBytes(IniFile()).find("StartStyleName=Daily"), std::string::npos);
+
+  FProgram = Start({});
+  FPid = FProgram->processId();
+  const std::optional<TDesktopWindow> main = FDesktop->WaitForWindow(
+      FPid, [](const TDesktopWindow& W) { return W.Title == "Velmora" && W.Type == "normal" && !W.OverrideRedirect; },
+      StartTimeoutMs);
+  ASSERT_TRUE(main) << "no main window at the second start";
+  ExpectShown(*main, "scaled-daily-start");
+  ASSERT_TRUE(Running());
+  const std::unique_ptr<QProcess> quitAgain = Start({"/Q"});
+  ASSERT_TRUE(FProgram->waitForFinished(StartTimeoutMs)) << "the program did not end";
+  EXPECT_EQ(FProgram->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(FProgram->exitCode(), 0);
+  ASSERT_TRUE(quitAgain->waitForFinished(StartTimeoutMs));
 }
 
 // Where no X server can start (here the search path holds none of the desktop's programs), every
