@@ -4,7 +4,8 @@
 # runner (testsupport/RunGroup.sh) names every case that failed, also one that ended the process (a
 # crash, a sanitizer report, a hang that the test main's watch ends), and runs the cases after
 # such a one in a new process; a group whose cases were all skipped shows as skipped. A program
-# that cannot list its cases is one CTest case named after it, whose runner names it as failed.
+# that cannot list its cases, or lists none it runs, is one CTest case named after it, whose runner
+# names it as failed.
 
 cmake_policy(VERSION 3.25)
 

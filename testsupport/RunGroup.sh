@@ -31,9 +31,9 @@
 # (TestMain.cpp); the record of the group, PROGRAM.SUITES.txt with the crashed cases and those not
 # run added, is kept in the folder VELMORA_TEST_RECORDS names (testsupport/ClosingList.sh lists the
 # skipped and failed cases from there; the test program is not told where it is), else in
-# case-records/ of the working folder, beside the
-# program's output of its last process (.out). The record starts with the line "group SUITES" and
-# ends with "finished" once the runner has named every case.
+# case-records/ of the working folder, beside the program's output of its last process (.out). The
+# record starts with the line "group SUITES" and ends with "finished" once the runner has named
+# every case.
 # Exit status: 0 when every case passed, 77 when every case was skipped, 1 otherwise.
 # Where all goes well the runner starts no program but the test program (under setsid, and timeout
 # where a limit is set) and cat for its output: it runs once for each group of the test run.
