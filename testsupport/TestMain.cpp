@@ -251,17 +251,19 @@ private:
     for (int round = 0; round < 1000; ++round) {
       const std::vector<pid_t> children = Children(self);
       if (children.empty()) break;
+      std::vector<pid_t> killed;
       for (const pid_t child : children) {
         TProcess p;
         if (!Describe(child, p) || p.State == 'Z') continue;
-        kill(child, SIGKILL);
+        if (kill(child, SIGKILL) == 0) killed.push_back(child);
         if (p.Group != group && recorded.insert(child).second && Record >= 0) {
           const std::string line = "left " + std::to_string(child) + " " + p.Name + "\n";
           if (write(Record, line.data(), line.size()) < 0) continue;
         }
       }
-      // The killed end, and their children come to the keeper.
-      for (const pid_t child : children) waitpid(child, nullptr, 0);
+      // The killed end, and their children come to the keeper; those that ended on their own are
+      // reaped.
+      for (const pid_t child : killed) waitpid(child, nullptr, 0);
       while (waitpid(-1, nullptr, WNOHANG) > 0) {
       }
     }
