@@ -23,9 +23,10 @@ cat "$output"
   if ((status == 0)); then
     echo "passed $name"
   else
-    # The first fault the check named and the message of its error, on one line; else its exit
-    # status.
-    first=$(sed -n '/^CMake Error/q; /[^ ]/{p; q}' "$output")
+    # The first fault the check named (the first failed case of a test program) and the message
+    # of its error, on one line; else its exit status.
+    first=$(sed -n '/^\[  FAILED  \]/{p; q}' "$output")
+    [[ -n $first ]] || first=$(sed -n '/^CMake Error/q; /[^ ]/{p; q}' "$output")
     why=$(sed -n '/^CMake Error/,$p' "$output" | sed '1d' | tr -s ' \t\n' ' ' | sed 's/^ //; s/ $//')
     [[ -n $why ]] || why="it ended with exit status $status"
     [[ -z $first ]] || why="$first - $why"

@@ -76,7 +76,8 @@ endfunction()
 # velmora_tests(NAME LIB [BATCHED] [ALONE FILES...] [STORES | STORE_SOURCES FILES...] [DIRECT]): one
 # GoogleTest program of every .cpp in tests/, its suites CTest cases in groups (velmora_test_groups),
 # or with DIRECT the whole program one CTest case that CTest runs itself, outside the group runner
-# (the runner's own tests: a fault of the runner cannot hide them).
+# (the runner's own tests: a fault of the runner cannot hide them), recorded as a check of the
+# build is.
 # STORES marks the program's suites as tests of what the block stores hold, STORE_SOURCES the suites
 # of the sources named: they carry the CTest label "stores", and the test run runs them a second
 # time with the stores in use (VELMORA_BLOCK_STORES, platform/system/BlockStores.h). BATCHED
@@ -132,7 +133,8 @@ function(velmora_tests name lib)
   endforeach()
   list(REMOVE_DUPLICATES _stores)
   if(_t_DIRECT)
-    add_test(NAME ${name} COMMAND ${name})
+    # Recorded as a check of the build is, for the closing list (cmake/RecordCheck.sh).
+    velmora_check(${name} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT 900)
   else()
     velmora_test_groups(${name} "${_stores}")

@@ -4,7 +4,8 @@
 # runner (testsupport/RunGroup.sh) names every case that failed, also one that ended the process (a
 # crash, a sanitizer report, a hang that the test main's watch ends), and runs the cases after
 # such a one in a new process; a group whose cases were all skipped shows as skipped. A program
-# that cannot list its cases is one CTest case named after it, whose runner names it as failed.
+# that cannot list its cases, or lists none it runs, is one CTest case named after it, whose runner
+# names it as failed.
 
 cmake_policy(VERSION 3.25)
 
@@ -23,10 +24,8 @@ function(velmora_write_test_groups Exe Out WorkDir Runner Stores)
                   RESULT_VARIABLE _result
                   TIMEOUT 60)
   if(NOT _result EQUAL 0)
-    get_filename_component(_name "${Exe}" NAME)
-    file(WRITE "${Out}"
-         "add_test([==[${_name}_cannot_list]==] bash [==[${Runner}]==] --cannot-list [==[${Exe}]==])\n"
-         "set_tests_properties([==[${_name}_cannot_list]==] PROPERTIES WORKING_DIRECTORY [==[${WorkDir}]==])\n")
+    set(_text "")
+    _velmora_write_cannot_list()
     message(WARNING "${Exe} did not list its tests (${_result}):\n${_listed}\n${_errors}")
     return()
   endif()
@@ -35,18 +34,22 @@ function(velmora_write_test_groups Exe Out WorkDir Runner Stores)
   string(REPLACE ";" "," _listed "${_listed}")
   string(REPLACE "\n" ";" _lines "${_listed}")
   set(_suites)
+  set(_disabled_suites)
   set(_suite "")
   set(_text "")
   foreach(_line IN LISTS _lines)
     if(_line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
       set(_suite "${CMAKE_MATCH_1}")
-    elseif(_suite AND _line MATCHES "^  ([^ ]+)")
+    elseif(NOT _suite STREQUAL "" AND _line MATCHES "^  ([^ ]+)")
       set(_case "${_suite}.${CMAKE_MATCH_1}")
       if(CMAKE_MATCH_1 MATCHES "^DISABLED_" OR _suite MATCHES "(^|/)DISABLED_")
-        # A disabled case runs in no group; it is listed on its own as not run.
+        # A disabled case runs in no group; it is listed on its own as not run, and the runner of
+        # its suite's group (else of the program's first group) names it in the closing list.
         string(APPEND _text "add_test([==[${_case}]==] [==[${Exe}]==] [==[--gtest_filter=${_case}]==] "
                "--gtest_also_run_disabled_tests)\n"
                "set_tests_properties([==[${_case}]==] PROPERTIES DISABLED TRUE)\n")
+        list(APPEND _disabled_${_suite} "${_case}")
+        list(APPEND _disabled_suites "${_suite}")
       else()
         if(NOT _suite IN_LIST _suites)
           list(APPEND _suites "${_suite}")
@@ -56,6 +59,23 @@ function(velmora_write_test_groups Exe Out WorkDir Runner Stores)
       endif()
     endif()
   endforeach()
+  if(NOT _suites)
+    # A program that lists no case it runs (a static initialiser that ends it, a test main that
+    # ignores the listing, sources that hold no case) would vanish from the run: it is named as
+    # one that cannot list its cases.
+    _velmora_write_cannot_list()
+    message(WARNING "${Exe} lists no case it runs:\n${_listed}\n${_errors}")
+    return()
+  endif()
+  # The disabled cases of suites with no case that runs go with the first group.
+  set(_disabled_first "")
+  foreach(_suite IN LISTS _disabled_suites)
+    if(NOT _suite IN_LIST _suites)
+      list(APPEND _disabled_first ${_disabled_${_suite}})
+      set(_disabled_${_suite} "")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _disabled_first)
   set(_group "")
   foreach(_suite IN LISTS _suites)
     string(REGEX REPLACE "^.*/" "" _last "${_suite}")
@@ -88,6 +108,15 @@ function(velmora_write_test_groups Exe Out WorkDir Runner Stores)
   file(WRITE "${Out}" "${_text}")
 endfunction()
 
+# Writes into Out the CTest case of a program that cannot list its cases, after _text, named
+# after the program: its runner names the program as failed with what its listing does.
+macro(_velmora_write_cannot_list)
+  get_filename_component(_name "${Exe}" NAME)
+  file(WRITE "${Out}" "${_text}"
+       "add_test([==[${_name}_cannot_list]==] bash [==[${Runner}]==] --cannot-list [==[${Exe}]==])\n"
+       "set_tests_properties([==[${_name}_cannot_list]==] PROPERTIES WORKING_DIRECTORY [==[${WorkDir}]==])\n")
+endmacro()
+
 # Adds to _text the CTest case of the suites _group (_cases cases, which the runner holds the group
 # to), named after them joined with "+", labelled "stores" where _group_labelled is set.
 macro(_velmora_write_test_group)
@@ -103,8 +132,21 @@ macro(_velmora_write_test_group)
   if(_group_labelled)
     set(_labels " LABELS stores")
   endif()
+  # The disabled cases the runner names: those of the group's suites, and with the first group
+  # those of suites that run no case.
+  set(_disabled ${_disabled_first})
+  set(_disabled_first "")
+  foreach(_suite IN LISTS _group)
+    list(APPEND _disabled ${_disabled_${_suite}})
+  endforeach()
+  set(_disabled_arg "")
+  if(_disabled)
+    list(JOIN _disabled ":" _disabled_arg)
+    set(_disabled_arg " [==[${_disabled_arg}]==]")
+  endif()
   string(APPEND _text
-         "add_test([==[${_name}]==] bash [==[${Runner}]==] [==[${Exe}]==] [==[${_name}]==] ${_limit} ${_cases})\n"
+         "add_test([==[${_name}]==] bash [==[${Runner}]==] [==[${Exe}]==] [==[${_name}]==] ${_limit} ${_cases}"
+         "${_disabled_arg})\n"
          "set_tests_properties([==[${_name}]==] PROPERTIES WORKING_DIRECTORY [==[${WorkDir}]==] "
          "TIMEOUT ${_timeout} SKIP_RETURN_CODE 77${_labels})\n")
 endmacro()

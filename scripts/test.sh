@@ -5,7 +5,7 @@
 # "stores": those of the stores themselves, of foundation's lists, books and views and of
 # styleview/) a second time with the stores in use, as in the program people run
 # (VELMORA_BLOCK_STORES=1). The arguments go to both runs of ctest. The end of the output names
-# every skipped and every failed case, and counts the cases.
+# every skipped (and disabled) and every failed case, and counts the cases; a run of no case fails.
 # The whole command has a deadline, VELMORA_TEST_MINUTES (65) minutes after its start, build
 # included, well inside the 90 minutes of CI: at the deadline the group runners end the tests and
 # name each case that did not run as failed, a minute later CTest ends any test still running, and
@@ -33,10 +33,12 @@ cmake --build "$build" -j "$jobs" || failed_build "the test build"
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/velmora-test-run.XXXXXX")
 # Sockets need short paths: the tests make their short folders below this one (TestSandbox.h).
 short=$(mktemp -d /tmp/velmora-short.XXXXXX)
-trap 'rm -rf "$sandbox" "$short"' EXIT
+# The runners' records of how each case ended, outside the sandbox the cases run in: a case that
+# removes the sandbox takes no record with it, and no case is told where they are (RunGroup.sh).
+records=$(mktemp -d "${TMPDIR:-/tmp}/velmora-test-records.XXXXXX")
+trap 'rm -rf "$sandbox" "$short" "$records"' EXIT
 mkdir -p "$sandbox/home" "$sandbox/config" "$sandbox/data" "$sandbox/cache" "$sandbox/tmp" "$sandbox/runtime"
 chmod 700 "$sandbox/runtime"
-records="$sandbox/records"
 export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/config" XDG_DATA_HOME="$sandbox/data" \
   XDG_CACHE_HOME="$sandbox/cache" XDG_RUNTIME_DIR="$sandbox/runtime" TMPDIR="$sandbox/tmp" \
   VELMORA_SHORT_SANDBOX="$short" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
@@ -62,6 +64,7 @@ echo "The tests of what the block stores hold, with the stores in use:"
   ctest --output-on-failure -j "$jobs" -L '^stores$' --stop-time "$stopAt" "$@") || status=1
 keep_failed_list "$records/stores"
 
-# The runner of each group records how each case ended (testsupport/RunGroup.sh).
-bash "$root/testsupport/ClosingList.sh" "$records/test" --label=" [stores in use]" "$records/stores"
+# The runner of each group records how each case ended (testsupport/RunGroup.sh); a run of no case
+# fails.
+bash "$root/testsupport/ClosingList.sh" "$records/test" --label=" [stores in use]" "$records/stores" || status=1
 exit $status

@@ -7,8 +7,8 @@
 # it named every case: its group is named as failed. A case is counted once in a record, with the
 # worst of the ends the record gives it (failed, then skipped, then passed). A folder may also hold
 # CTest's list of its failed cases (ctest-failed.log, as Testing/Temporary/LastTestsFailed.log):
-# each that no record of the folder stands for (a test CTest runs itself, such as the runner's own)
-# is named as failed too.
+# each that no record of the folder stands for (a test CTest runs itself) is named as failed too.
+# Where the records name no case at all, the list says that no case ran, and its exit status is 1.
 set -euo pipefail
 # The records in the order of their names' bytes, whatever the language.
 export LC_ALL=C
@@ -67,5 +67,7 @@ exec awk '
     }
     if (skipped) { print "\nSkipped cases:"; for (i = 1; i <= skipped; ++i) print "  " skips[i] }
     if (failed) { print "\nFailed cases:"; for (i = 1; i <= failed; ++i) print "  " fails[i] }
+    if (!passed && !failed && !skipped) print "\nNo case ran."
     printf "\n%d passed, %d failed, %d skipped\n", passed, failed, skipped
+    exit !passed && !failed && !skipped
   }' "${args[@]}"

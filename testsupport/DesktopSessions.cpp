@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 // Xlib last: its macros (None, Bool, Status...) would clash with the headers above.
 #include <X11/Xatom.h>
@@ -136,13 +137,86 @@ TDesktopSession::TDesktopSession(int32_t Width, int32_t Height) : FWidth(Width),
       return;
     }
   }
-  if (StartServer(Width, Height)) StartWindowManager();
+  if (!StartServer(Width, Height)) return;
+  // The popups are recorded from before the window manager starts on.
+  if (::Display* recording = XOpenDisplay(FDisplay.c_str())) {
+    XSelectInput(recording, DefaultRootWindow(recording), SubstructureNotifyMask);
+    XSync(recording, False);
+    FRecorder = std::thread([this, recording] { RecordPopups(recording); });
+  }
+  StartWindowManager();
 }
 
 TDesktopSession::~TDesktopSession() {
+  FStopRecording = true;
+  if (FRecorder.joinable()) FRecorder.join();
   Stop(FWindowManager);
   if (FX) XCloseDisplay(X(FX));
   Stop(FServer);
+}
+
+void TDesktopSession::RecordPopups(void* Connection) {
+  ::Display* d = X(Connection);
+  const ::Window root = DefaultRootWindow(d);
+  // What the recorder knows of each top-level window.
+  struct TKnown {
+    TRect Rect;
+    bool Override = false;
+    bool Mapped = false;
+    int64_t Pid = 0;
+  };
+  std::map<unsigned long, TKnown> windows;
+  const auto record = [this](TPopupEvent::TKind Kind, unsigned long Id, const TKnown& K) {
+    std::lock_guard<std::mutex> lock(FPopupsMutex);
+    FPopupEvents.push_back({Kind, Id, K.Rect, K.Pid});
+  };
+  while (!FStopRecording) {
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == ConfigureNotify && e.xconfigure.event == root) {
+        const XConfigureEvent& c = e.xconfigure;
+        TKnown& k = windows[c.window];
+        const TRect place = Bounds(c.x + c.border_width, c.y + c.border_width, c.width, c.height);
+        k.Override = c.override_redirect;
+        if (!(place == k.Rect)) {
+          k.Rect = place;
+          if (k.Mapped && k.Override) record(TPopupEvent::Moved, c.window, k);
+        }
+      } else if (e.type == MapNotify && e.xmap.event == root) {
+        TKnown& k = windows[e.xmap.window];
+        k.Override = e.xmap.override_redirect;
+        k.Mapped = true;
+        if (!k.Override) continue;
+        XWindowAttributes a{};
+        if (k.Rect.Width() <= 0 && XGetWindowAttributes(d, e.xmap.window, &a))
+          k.Rect = Bounds(a.x + a.border_width, a.y + a.border_width, a.width, a.height);
+        const std::vector<unsigned long> pid = Property<unsigned long>(d, e.xmap.window, "_NET_WM_PID", XA_CARDINAL);
+        k.Pid = pid.empty() ? 0 : static_cast<int64_t>(pid.front());
+        record(TPopupEvent::Shown, e.xmap.window, k);
+      } else if ((e.type == UnmapNotify && e.xunmap.event == root) ||
+                 (e.type == DestroyNotify && e.xdestroywindow.event == root)) {
+        const unsigned long id = e.type == UnmapNotify ? e.xunmap.window : e.xdestroywindow.window;
+        const auto it = windows.find(id);
+        if (it == windows.end()) continue;
+        if (it->second.Mapped && it->second.Override) record(TPopupEvent::Gone, id, it->second);
+        it->second.Mapped = false;
+        if (e.type == DestroyNotify) windows.erase(it);
+      } else if (e.type == ReparentNotify && e.xreparent.event == root && e.xreparent.parent != root) {
+        // Framed by the window manager: no popup.
+        windows.erase(e.xreparent.window);
+      }
+    }
+    pollfd p{ConnectionNumber(d), POLLIN, 0};
+    poll(&p, 1, 50);
+  }
+  XCloseDisplay(d);
+}
+
+std::vector<TPopupEvent> TDesktopSession::PopupEvents(std::size_t From) {
+  std::lock_guard<std::mutex> lock(FPopupsMutex);
+  if (From >= FPopupEvents.size()) return {};
+  return {FPopupEvents.begin() + static_cast<std::ptrdiff_t>(From), FPopupEvents.end()};
 }
 
 bool TDesktopSession::StartServer(int32_t Width, int32_t Height) {
@@ -174,6 +248,9 @@ bool TDesktopSession::StartServer(int32_t Width, int32_t Height) {
     return false;
   }
   FDisplay = ":" + number.substr(0, number.find('\n'));
+  // The popups' recorder has a connection and a thread of its own.
+  static const bool threads = XInitThreads() != 0;
+  (void)threads;
   XSetErrorHandler(IgnoreXErrors);
   FX = XOpenDisplay(FDisplay.c_str());
   if (!FX) FFailure = "no connection to the X server " + FDisplay;
@@ -318,8 +395,11 @@ bool TDesktopSession::ShowsOwnRendering(const TDesktopWindow& W, int32_t Timeout
                                          int32_t MinColours) {
   QImage own, screen;
   int64_t differing = -1;
+  bool gone = false;
   WaitUntil(
       [&] {
+        // A window that went shows nothing any more.
+        if (!Find(W.Id)) return gone = true;
         // Both of one moment: while the server is held, no client draws (a blinking caret, a clock).
         XGrabServer(X(FX));
         own = CaptureWindow(W);
@@ -334,6 +414,10 @@ bool TDesktopSession::ShowsOwnRendering(const TDesktopWindow& W, int32_t Timeout
       },
       TimeoutMs);
   if (Image) *Image = screen;
+  if (gone) {
+    if (Why) *Why = "the window \"" + W.Title + "\" (" + W.Type + ") went before the screen showed it";
+    return false;
+  }
   if (differing == 0 && Colours(own, MinColours) >= MinColours) return true;
   static int failures = 0;
   const std::string name = "window-" + std::to_string(W.Id) + "-" + std::to_string(++failures);

@@ -9,11 +9,14 @@
 
 #include <QImage>
 #include <QProcessEnvironment>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 #include "platform/painting/Types.h"
@@ -31,6 +34,18 @@ struct TDesktopWindow {
   bool OverrideRedirect = false;
   // Whether the window manager has put its frame round the window (it named the frame's extents).
   bool Framed = false;
+};
+
+// A popup (a window the window manager leaves alone: a balloon, a menu) that showed, moved or went,
+// as the server told of it.
+struct TPopupEvent {
+  enum TKind { Shown, Moved, Gone };
+  TKind Kind = Shown;
+  unsigned long Id = 0;
+  // Where the popup is from then on (where it was, for Gone).
+  TRect Rect;
+  // The process that made it, as the popup named it when it showed.
+  int64_t Pid = 0;
 };
 
 class TDesktopSession {
@@ -58,6 +73,10 @@ public:
                                               int32_t TimeoutMs = 20000);
   // The window Id as it is now (its rectangle after a move or resize); nothing once it has gone.
   std::optional<TDesktopWindow> Find(unsigned long Id);
+  // What the popups of the screen did since the desktop started, in their order, from the From-th
+  // event on: recorded as the server tells of it, so that a popup that came and went between two
+  // looks at the screen is still seen.
+  std::vector<TPopupEvent> PopupEvents(std::size_t From = 0);
 
   // What the screen shows in R (screen coordinates, clipped to the screen).
   QImage CaptureScreen(const TRect& R);
@@ -66,7 +85,8 @@ public:
   // Waits up to TimeoutMs until the screen within W's rectangle and shape shows exactly W's own
   // rendering, both captured while the server is held, with at least MinColours colours (a window
   // not painted yet shows one). False when it never does: Why then tells how many pixels differ, and
-  // both images are saved (see SaveShot). Image receives the last screen capture.
+  // both images are saved (see SaveShot); or at once when the window went. Image receives the last
+  // screen capture.
   bool ShowsOwnRendering(const TDesktopWindow& W, int32_t TimeoutMs = 10000, std::string* Why = nullptr,
                          QImage* Image = nullptr, int32_t MinColours = 1);
   // Waits up to TimeoutMs until R has stayed the same for QuietMs; returns the last capture.
@@ -99,6 +119,8 @@ private:
   // Black outside W's shape (a window without one has its whole rectangle as its shape).
   void ClearOutsideShape(const TDesktopWindow& W, QImage& Image);
   std::optional<TDesktopWindow> Describe(unsigned long Id);
+  // Records the popups' events, through a connection of its own, until FStopRecording.
+  void RecordPopups(void* Connection);
 
   std::string FFailure;
   std::string FDisplay;
@@ -107,4 +129,8 @@ private:
   pid_t FWindowManager = 0;
   int32_t FWidth = 0;
   int32_t FHeight = 0;
+  std::mutex FPopupsMutex;
+  std::vector<TPopupEvent> FPopupEvents;
+  std::atomic<bool> FStopRecording{false};
+  std::thread FRecorder;
 };

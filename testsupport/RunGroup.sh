@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the cases of a group of suites of a test program, the CTest case that
-# cmake/VelmoraTestGroups.cmake makes of them: RunGroup.sh PROGRAM SUITES [LIMIT [CASES]], where
-# SUITES is one suite or several joined with "+", LIMIT the group's seconds ("" for none) and CASES
-# how many cases the program listed for the group when CTest read its list. The cases run in one
+# cmake/VelmoraTestGroups.cmake makes of them: RunGroup.sh PROGRAM SUITES [LIMIT [CASES [DISABLED]]],
+# where SUITES is one suite or several joined with "+", LIMIT the group's seconds ("" for none),
+# CASES how many cases the program listed for the group when CTest read its list and DISABLED the
+# disabled cases the record names as skipped, joined with ":". The cases run in one
 # process. A case that ends the process (a crash, a sanitizer report, the test main's watch on a
 # case that hangs) is named as failed, and the cases that did not run yet run in a new process,
 # again until each has run: a crash hides no other case of its suite, nor of the other suites. When
@@ -20,22 +21,27 @@
 # CTest's own limit of the group, set well above LIMIT, never cuts the runner short.
 # The test program runs in a session of its own, its output into a file that the runner passes on
 # once it ended; when it ends, whatever it started and left behind is killed with its session, so
-# that no process of a case outlives its group or holds the output CTest reads.
+# that no process of a case outlives its group or holds the output CTest reads. The test main keeps
+# the processes that leave the session too (TestMain.cpp): it kills them once the cases ended and
+# records them ("left PID NAME"), and the runner names the group as failed with them.
 # RunGroup.sh --cannot-list PROGRAM stands for a test program whose cases could not be listed when
-# CTest read them (a crash in a static initialiser, or no program at all): it names the program as
-# failed with what the listing does.
+# CTest read them (a crash in a static initialiser, no program at all, or a list of no case it
+# runs): it names the program as failed with what the listing does.
 # The test main writes the course of the cases into the file VELMORA_CASE_PROGRESS names
 # (TestMain.cpp); the record of the group, PROGRAM.SUITES.txt with the crashed cases and those not
 # run added, is kept in the folder VELMORA_TEST_RECORDS names (testsupport/ClosingList.sh lists the
-# skipped and failed cases from there), else in case-records/ of the working folder, beside the
-# program's output of its last process (.out). The record starts with the line "group SUITES" and
-# ends with "finished" once the runner has named every case.
+# skipped and failed cases from there; the test program is not told where it is), else in
+# case-records/ of the working folder, beside the program's output of its last process (.out). The
+# record starts with the line "group SUITES" and ends with "finished" once the runner has named
+# every case.
 # Exit status: 0 when every case passed, 77 when every case was skipped, 1 otherwise.
 # Where all goes well the runner starts no program but the test program (under setsid, and timeout
 # where a limit is set) and cat for its output: it runs once for each group of the test run.
 set -uo pipefail
 records=${VELMORA_TEST_RECORDS:-$PWD/case-records}
 [[ -d $records ]] || mkdir -p "$records"
+# Only the runners write records: no case learns where they are.
+unset VELMORA_TEST_RECORDS
 
 # Why a process ended, from its exit status.
 status_reason() {
@@ -54,13 +60,19 @@ if [[ $1 == --cannot-list ]]; then
     why="the program was not built"
   else
     # In a session of its own, killed once the listing ended, as the runs of the cases below.
-    setsid timeout -k 10 60 "$program" --gtest_list_tests </dev/null 3>&- &
+    listing="$records/${program##*/}.cannot-list.out"
+    setsid timeout -k 10 60 "$program" --gtest_list_tests </dev/null >"$listing" 3>&- &
     lister=$!
     wait $lister 2>/dev/null
     status=$?
     kill -KILL -- -$lister 2>/dev/null
+    cat "$listing"
     if ((status == 124 || status == 137)); then
       why="hung: the listing ran longer than 60 seconds"
+    elif ((status == 0)) && ! awk '/^[^ ]/ { off = $0 ~ /^([^ ]*\/)?DISABLED_/ }
+                                   /^  [^ ]/ && !off && $1 !~ /^DISABLED_/ { found = 1 }
+                                   END { exit !found }' "$listing"; then
+      why="it lists no case it runs"
     elif ((status == 0)); then
       why="it listed them only after CTest had read the test list: run ctest again"
     else
@@ -78,9 +90,12 @@ group=$2
 limit=${3:-}
 listedCases=${4:-}
 IFS=+ read -ra suites <<<"$group"
+IFS=: read -ra disabled <<<"${5:-}"
 record="$records/${program##*/}.${group//\//_}"
 exec 3>"$record.txt"
 echo "group $group" >&3
+# The disabled cases never run: the closing list names them among the skipped.
+for name in "${disabled[@]}"; do echo "skipped $name disabled" >&3; done
 
 # When the runner stops the test program, and why.
 stop=
@@ -126,7 +141,7 @@ if [[ -n $stop ]] && ((EPOCHSECONDS >= stop)); then
   while IFS= read -r line; do
     if [[ $line =~ ^([^\ ].*)\.(\ .*)?$ ]]; then
       prefix=${BASH_REMATCH[1]}
-    elif [[ $line =~ ^\ \ ([^\ ]+) && -n $prefix ]]; then
+    elif [[ $line =~ ^\ \ ([^\ ]+) && -n $prefix && ${BASH_REMATCH[1]} != DISABLED_* ]]; then
       name_failed "$prefix.${BASH_REMATCH[1]}" "not run: $stopWhy"
       listed[$prefix]=1
     fi
@@ -207,6 +222,7 @@ while :; do
   ended=
   progress=0
   caseFailed=0
+  leftBehind=
   while read -r kind name rest; do
     echo "$kind $name${rest:+ $rest}" >&3
     case $kind in
@@ -235,8 +251,14 @@ while :; do
         fi
         ;;
       ended) ended="$name${rest:+ $rest}" ;;
+      left) leftBehind+="${leftBehind:+, }$name${rest:+ ($rest)}" ;;
     esac
   done <"$record.run"
+  if [[ -n $leftBehind ]]; then
+    # Processes that left the program's process group, found once the program ended.
+    name_failed "$group" "left processes running outside the program's process group, killed: $leftBehind"
+    failed=1
+  fi
   ((status != 0 || caseFailed)) && failed=1
   # What ended the process: the runner, the test main's word, else the signal or the exit status.
   if ((stopped)); then

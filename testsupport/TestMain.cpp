@@ -1,14 +1,22 @@
+#include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -187,10 +195,134 @@ private:
   std::thread FThread;
 };
 
+// The processes of the cases stay the program's own, whatever session or process group they put
+// themselves in: the group runner kills the program's process group once it ended, and a process
+// that left it (setsid, a daemon) would live on. Where the runner runs the cases (it names the
+// progress file), the program forks at its start: the child runs the cases, and the parent, a
+// child subreaper that every orphan of the cases comes to, waits for it, then kills what is left
+// of its processes and records each that had left the program's process group ("left PID NAME")
+// for the runner to name. It ends as the child ended (128 + the signal's number where a signal
+// ended it); a signal to end it (the runner's time is up) ends the child at once.
+class TProcessKeeper {
+public:
+  // Returns in the process that runs the cases; the keeper never returns.
+  static void Start(int Argc, char** Argv) {
+    const char* progress = std::getenv("VELMORA_CASE_PROGRESS");
+    if (!progress || !*progress) return;
+    for (int i = 1; i < Argc; ++i)
+      if (std::strcmp(Argv[i], "--gtest_list_tests") == 0) return;
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) return;
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : {SIGCHLD, SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, signal);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &ending, &before);
+    const pid_t cases = fork();
+    if (cases <= 0) {
+      // The cases run as without a keeper (a failed fork too).
+      sigprocmask(SIG_SETMASK, &before, nullptr);
+      if (cases < 0) prctl(PR_SET_CHILD_SUBREAPER, 0);
+      return;
+    }
+    const int record = open(progress, O_WRONLY | O_APPEND | O_CLOEXEC);
+    int status = 0;
+    for (;;) {
+      const pid_t ended = waitpid(-1, &status, WNOHANG);
+      if (ended == cases) break;
+      if (ended > 0) continue;
+      if (ended < 0 && errno == ECHILD) {
+        status = 1 << 8;
+        break;
+      }
+      siginfo_t info{};
+      const timespec second{1, 0};
+      if (sigtimedwait(&ending, &info, &second) > 0 && info.si_signo != SIGCHLD) kill(cases, SIGKILL);
+    }
+    KillWhatIsLeft(record);
+    _exit(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
+  }
+
+private:
+  // Kills the keeper's children, and the children each leaves to it, until none is left; records
+  // those outside the keeper's process group.
+  static void KillWhatIsLeft(int Record) {
+    const pid_t self = getpid(), group = getpgrp();
+    std::set<pid_t> recorded;
+    for (int round = 0; round < 1000; ++round) {
+      const std::vector<pid_t> children = Children(self);
+      if (children.empty()) break;
+      std::vector<pid_t> killed;
+      for (const pid_t child : children) {
+        TProcess p;
+        if (!Describe(child, p) || p.State == 'Z') continue;
+        if (kill(child, SIGKILL) == 0) killed.push_back(child);
+        if (p.Group != group && recorded.insert(child).second && Record >= 0) {
+          const std::string line = "left " + std::to_string(child) + " " + p.Name + "\n";
+          if (write(Record, line.data(), line.size()) < 0) continue;
+        }
+      }
+      // The killed end, and their children come to the keeper; those that ended on their own are
+      // reaped.
+      for (const pid_t child : killed) waitpid(child, nullptr, 0);
+      while (waitpid(-1, nullptr, WNOHANG) > 0) {
+      }
+    }
+  }
+
+  // The processes whose parent is Parent.
+  static std::vector<pid_t> Children(pid_t Parent) {
+    std::vector<pid_t> out;
+    DIR* proc = opendir("/proc");
+    if (!proc) return out;
+    while (const dirent* e = readdir(proc)) {
+      char* end = nullptr;
+      const long pid = std::strtol(e->d_name, &end, 10);
+      if (pid <= 0 || *end) continue;
+      TProcess p;
+      if (Describe(static_cast<pid_t>(pid), p) && p.Parent == Parent) out.push_back(static_cast<pid_t>(pid));
+    }
+    closedir(proc);
+    return out;
+  }
+
+  struct TProcess {
+    std::string Name;
+    char State = 0;
+    pid_t Parent = 0;
+    pid_t Group = 0;
+  };
+
+  // The process Pid as /proc/PID/stat gives it; false once it has gone.
+  static bool Describe(pid_t Pid, TProcess& P) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(Pid));
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[512];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return false;
+    text[n] = 0;
+    // "PID (NAME) STATE PARENT GROUP ...": the name may hold spaces and parentheses.
+    const char* nameStart = std::strchr(text, '(');
+    const char* nameEnd = std::strrchr(text, ')');
+    if (!nameStart || !nameEnd || nameEnd < nameStart) return false;
+    P.Name.assign(nameStart + 1, nameEnd);
+    for (char& c : P.Name)
+      if (c == ' ' || c == '\n') c = '_';
+    int parent = 0, group = 0;
+    if (std::sscanf(nameEnd + 1, " %c %d %d", &P.State, &parent, &group) != 3) return false;
+    P.Parent = parent;
+    P.Group = group;
+    return true;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // The sandbox was entered before the program's static objects were made (TestSandbox.cpp).
+  TProcessKeeper::Start(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
   // First, so that a case ends in the record after what TCaseEnd frees at its end (the listeners

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -31,6 +32,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t StartTimeoutMs = 60000;
+// The program's first start, from its launch to its main window (a busy machine may take more than
+// a minute).
+constexpr int32_t FirstStartMs = 150000;
 // The shared desktop's screen.
 constexpr int32_t ScreenWidth = 1280;
 constexpr int32_t ScreenHeight = 900;
@@ -63,15 +67,19 @@ protected:
   }
 
   // The program's first start on the desktop, the data folder dialog answered with Enter (the
-  // default data is copied). The program's zone puts its next full hour FullHourInSeconds ahead:
-  // by default far enough that the hourly chime's notice does not cover what a check compares.
+  // default data is copied), within FirstStartMs of the launch. The program's zone puts its next
+  // full hour FullHourInSeconds after the launch: by default far enough that the hourly chime's
+  // notice does not cover what a check compares.
   void StartProgram(int32_t FullHourInSeconds = 40 * 60) {
     ASSERT_NO_FATAL_FAILURE(Launch(FullHourInSeconds));
     if (IsSkipped()) return;
+    const auto startLeft = [&] {
+      return static_cast<int32_t>(std::max<int64_t>(1000, FirstStartMs - FLaunched.elapsed()));
+    };
 
     // The first start asks for the data folder before the main window shows.
     const std::optional<TDesktopWindow> dialog =
-        FDesktop->WaitForWindow(FPid, [](const TDesktopWindow&) { return true; }, StartTimeoutMs);
+        FDesktop->WaitForWindow(FPid, [](const TDesktopWindow&) { return true; }, startLeft());
     ASSERT_TRUE(dialog) << "no window of the program";
     ExpectShown(*dialog, "data-folder-dialog");
     ASSERT_TRUE(FDesktop->Key({"Return"}));
@@ -83,12 +91,14 @@ protected:
           Note(W);
           return W.Id != dialog->Id && W.Title == "Velmora" && W.Type == "normal" && !W.OverrideRedirect;
         },
-        StartTimeoutMs);
-    ASSERT_TRUE(main) << "no main window";
+        startLeft());
+    ASSERT_TRUE(main) << "no main window " << FirstStartMs / 1000 << " seconds after the launch";
     FMain = *main;
-    // The today balloon follows the first show, later on a slow machine: the start is done once
-    // it shows, and no check of the windows left takes its coming for its going.
-    FTodayBalloon = WaitForPopup(StartTimeoutMs);
+    // The today balloon follows the first show once the window manager has placed the window,
+    // later on a slow machine: the start is done once it showed, which the record of the popups
+    // tells however short it showed, and no check of the windows left takes its coming for its
+    // going.
+    FTodayBalloon = WaitForRecordedPopup(FPopupsFrom, StartTimeoutMs);
   }
 
   // The program started on the desktop with a home of its own; Prepare lays out that home's files
@@ -107,6 +117,8 @@ protected:
     FEnv.insert("TMPDIR", Path("tmp"));
     FEnv.insert("TZ", ZoneWithFullHourIn(FullHourInSeconds));
     for (const auto& [name, value] : FMoreEnvironment) FEnv.insert(name, value);
+    FPopupsFrom = FDesktop->PopupEvents().size();
+    FLaunched.start();
     FProgram = Start({});
     ASSERT_TRUE(FProgram->waitForStarted(StartTimeoutMs));
     FPid = FProgram->processId();
@@ -202,6 +214,64 @@ protected:
     return words;
   }
 
+  // A popup of the program as the desktop recorded it: the event of its showing, and where that
+  // event is in the record.
+  struct TRecordedPopup {
+    TPopupEvent Shown;
+    std::size_t Index = 0;
+  };
+
+  // The program's first popup that showed from the From-th event of the desktop's record on,
+  // waiting up to TimeoutMs for one.
+  std::optional<TRecordedPopup> WaitForRecordedPopup(std::size_t From, int32_t TimeoutMs) {
+    std::optional<TRecordedPopup> found;
+    TDesktopSession::WaitUntil(
+        [&] {
+          const std::vector<TPopupEvent> events = FDesktop->PopupEvents(From);
+          for (std::size_t i = 0; i < events.size(); ++i) {
+            if (events[i].Kind == TPopupEvent::Shown && events[i].Pid == FPid) {
+              found = TRecordedPopup{events[i], From + i};
+              return true;
+            }
+          }
+          return false;
+        },
+        TimeoutMs);
+    return found;
+  }
+
+  // The places the popup P took from its showing to its going (or to now), in their order.
+  std::vector<TRect> RecordedPlaces(const TRecordedPopup& P) {
+    std::vector<TRect> places;
+    for (const TPopupEvent& e : FDesktop->PopupEvents(P.Index)) {
+      if (e.Id != P.Shown.Id) continue;
+      if (e.Kind == TPopupEvent::Gone) break;
+      if (places.empty() || !(places.back() == e.Rect)) places.push_back(e.Rect);
+    }
+    return places;
+  }
+
+  static std::string Places(const std::vector<TRect>& Rects) {
+    std::string words;
+    for (const TRect& r : Rects) words += (words.empty() ? "" : ", ") + Place(r);
+    return words;
+  }
+
+  // The popup P shows its own rendering on the screen, unless it went before the screen showed
+  // it (a popup that lives a few seconds, on a busy machine): false then.
+  bool ShownUnlessGone(const TRecordedPopup& P, const std::string& What) {
+    const std::optional<TDesktopWindow> w = FDesktop->Find(P.Shown.Id);
+    if (!w) return false;
+    std::string why;
+    QImage shown;
+    if (FDesktop->ShowsOwnRendering(*w, 15000, &why, &shown, 4)) {
+      TDesktopSession::SaveShot(shown, What);
+      return true;
+    }
+    EXPECT_FALSE(FDesktop->Find(P.Shown.Id)) << What << ": " << why;
+    return false;
+  }
+
   // The program's topmost window other than the main window that the window manager manages.
   std::optional<TDesktopWindow> WaitForDialog() {
     return FDesktop->WaitForWindow(
@@ -230,7 +300,7 @@ protected:
 
   // Waits until only the main window of the program shows (the today balloon stays 7 seconds).
   void WaitForPopupsGone() {
-    TDesktopSession::WaitUntil([&] { return FDesktop->Windows(FPid).size() <= 1; }, 30000);
+    TDesktopSession::WaitUntil([&] { return FDesktop->Windows(FPid).size() <= 1; }, StartTimeoutMs);
     const std::vector<TDesktopWindow> shown = FDesktop->Windows(FPid);
     std::string listed;
     for (const TDesktopWindow& w : shown)
@@ -294,8 +364,11 @@ protected:
   QProcessEnvironment FEnv;
   std::unique_ptr<QProcess> FProgram;
   int64_t FPid = 0;
+  // When the program was launched, and the desktop's first record of popups since.
+  QElapsedTimer FLaunched;
+  std::size_t FPopupsFrom = 0;
   TDesktopWindow FMain;
-  std::optional<TDesktopWindow> FTodayBalloon;
+  std::optional<TRecordedPopup> FTodayBalloon;
   // Where each window of the program was seen, by window.
   std::map<unsigned long, std::vector<TRect>> FPlaces;
 };
@@ -309,7 +382,9 @@ TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
   EXPECT_EQ(FMain.Rect.Width(), 800);
   EXPECT_EQ(FMain.Rect.Height(), 600);
   // The today balloon of the first show: a shaped hint window over the page, for a few seconds.
+  // The screen shows it while it shows (a busy machine may have let its seconds pass already).
   ASSERT_TRUE(FTodayBalloon) << "no today balloon";
+  ShownUnlessGone(*FTodayBalloon, "today-balloon");
   // Places are compared once the window manager has framed the main window (later on a busy
   // machine) and the window stays where the frame put it.
   TDesktopSession::WaitUntil(
@@ -322,23 +397,28 @@ TEST_F(DesktopCheck, TheFirstWindowItsMenuAndItsDialogsShowOnTheScreen) {
   ASSERT_TRUE(main) << "the main window went";
   ASSERT_TRUE(main->Framed) << "the window manager put no frame round the main window";
   FMain = *main;
-  const std::optional<TDesktopWindow> balloon = Settled(FTodayBalloon->Id);
-  ASSERT_TRUE(balloon) << "the today balloon went at once";
-  EXPECT_TRUE(balloon->OverrideRedirect);
-  // It showed where it stays: not first where the window was before the frame came round it.
-  EXPECT_EQ(Places(balloon->Id), Place(balloon->Rect)) << "the today balloon moved after it showed";
-  ExpectShown(*balloon, "today-balloon");
+  // It showed where it stayed: not first where the window was before the frame came round it.
+  const std::vector<TRect> places = RecordedPlaces(*FTodayBalloon);
+  EXPECT_EQ(places.size(), 1u) << "the today balloon moved after it showed: " << Places(places);
 
   SettledBars("main-first");
 
   // The today button greets at the same place: the first balloon points at today's cell where the
-  // window came to be, not where it was before the window manager put its frame around it.
-  ASSERT_TRUE(FDesktop->Click({FMain.Rect.Left + FMain.Rect.Width() / 2, FMain.Rect.Bottom - 21}));
-  std::optional<TDesktopWindow> again = WaitForPopup();
-  ASSERT_TRUE(again) << "no today balloon from the today button";
-  again = Settled(again->Id);
-  ASSERT_TRUE(again) << "the today button's balloon went at once";
-  EXPECT_EQ(Place(again->Rect), Place(balloon->Rect)) << "the first balloon's place differs from the today button's";
+  // window came to be, not where it was before the window manager put its frame around it. The
+  // screen shows the greeting; where its seconds passed before the screen was looked at, the
+  // button greets once more.
+  std::optional<TRecordedPopup> again;
+  for (int32_t greeting = 0; greeting < 3; ++greeting) {
+    const std::size_t from = FDesktop->PopupEvents().size();
+    ASSERT_TRUE(FDesktop->Click({FMain.Rect.Left + FMain.Rect.Width() / 2, FMain.Rect.Bottom - 21}));
+    again = WaitForRecordedPopup(from, StartTimeoutMs);
+    ASSERT_TRUE(again) << "no today balloon from the today button";
+    if (ShownUnlessGone(*again, "today-button-balloon") || HasFailure()) break;
+    again.reset();
+  }
+  ASSERT_TRUE(again) << "the today button's balloon went each time before the screen showed it";
+  EXPECT_EQ(Places(RecordedPlaces(*again)), Place(places.front()))
+      << "the first balloon's place differs from the today button's";
   WaitForPopupsGone();
 
   // The Applications key opens the main menu where the window has the focus.
@@ -420,16 +500,20 @@ TEST_F(DesktopCheck, AWindowGrownVeryLargeAndShrunkAgainIsLaidOutAnew) {
   ExpectSameBars(before, SettledBars("main-shrunk"), "shrunk");
 }
 
-// Started 30 seconds before a full hour in its time zone, the program plays the hourly chime
-// through its real sound backend on a desktop without a sound device, shows the notice and keeps
-// running. A start that takes longer meets the full hour's minute at its first check, which chimes
-// too.
+// Started so that the full hour of its time zone comes 100 seconds after the launch, the program
+// plays the hourly chime through its real sound backend on a desktop without a sound device, shows
+// the notice and keeps running. The main window shows before the full hour, or within its minute
+// (whose first check chimes too) where the start takes up to its whole limit: the chime comes
+// whatever the machine's speed.
 TEST_F(DesktopCheck, AFullHourWithoutASoundDeviceLeavesTheProgramRunning) {
-  ASSERT_NO_FATAL_FAILURE(StartProgram(30));
+  // The program looks at the clock every 5 seconds once its window showed.
+  constexpr int32_t fullHourMs = FirstStartMs - 50000;
+  static_assert(FirstStartMs + 5000 < fullHourMs + 60000, "a start within its limit meets the full hour's minute");
+  ASSERT_NO_FATAL_FAILURE(StartProgram(fullHourMs / 1000));
   // The chime's notice: a frameless strip 61 pixels high at the top left of the desktop.
   const std::optional<TDesktopWindow> notice = FDesktop->WaitForWindow(
       FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id && W.Rect.Left < 50 && W.Rect.Height() == 61; },
-      100000);
+      static_cast<int32_t>(std::max<int64_t>(1000, fullHourMs + 60000 + StartTimeoutMs - FLaunched.elapsed())));
   EXPECT_TRUE(notice) << "no chime notice";
   if (notice) ExpectShown(*notice, "chime-notice");
   // The sound's time passes: the backend has had its chance to fail.

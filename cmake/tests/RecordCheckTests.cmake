@@ -1,6 +1,7 @@
 # The record of a check (cmake/RecordCheck.sh) says whether it passed and, where it failed, the
 # first fault it named and the message it ended with, and the check's exit status passes through: run on a check that passes,
-# one that fails with an error message and one that fails without a word.
+# one that fails with an error message, one that fails without a word and a test program with failed
+# cases.
 # Run as a test: cmake -DWORK=<a folder> -P RecordCheckTests.cmake
 
 cmake_policy(VERSION 3.25)
@@ -12,13 +13,17 @@ set(_recorder "${CMAKE_CURRENT_LIST_DIR}/../RecordCheck.sh")
 file(REMOVE_RECURSE "${WORK}")
 file(WRITE "${WORK}/Fails.cmake" "message(\"a.h: includes b.h\")\nmessage(\"c.h: includes d.h\")\n"
      "message(FATAL_ERROR \"2 breach(es)\\n of the layers\")\n")
+# A test program run as a check: its first failed case is its first fault.
+file(WRITE "${WORK}/FailsACase.sh" "echo '[==========] Running 2 tests'\necho '[  FAILED  ] A.B (1 ms)'\n"
+     "echo '[  FAILED  ] A.C (1 ms)'\nexit 1\n")
 set(_failures 0)
 
 # Name|command|its exit status|the record's middle line
 set(_cases
   "Passes|${CMAKE_COMMAND} -E true|0|passed Passes"
   "FailsSaying|${CMAKE_COMMAND} -P ${WORK}/Fails.cmake|1|failed FailsSaying a.h: includes b.h - 2 breach(es) of the layers"
-  "FailsSilently|${CMAKE_COMMAND} -E false|1|failed FailsSilently it ended with exit status 1")
+  "FailsSilently|${CMAKE_COMMAND} -E false|1|failed FailsSilently it ended with exit status 1"
+  "FailsACase|bash ${WORK}/FailsACase.sh|1|failed FailsACase [  FAILED  ] A.B (1 ms) - it ended with exit status 1")
 foreach(_case IN LISTS _cases)
   string(REPLACE "|" ";" _case "${_case}")
   list(GET _case 0 _name)

@@ -556,6 +556,22 @@ TEST(Bitmap, ThePrintPreviewWindowShowsEveryOneDotLine) {
   EXPECT_GE(*std::max_element(middle, runs.end()), lines) << "drawn with a pen";
 }
 
+// Pages are laid out on paper in 192 dots an inch, two pixels of a 96-dpi screen a dot, whatever
+// the device: a printer of a file has that resolution, and its A4 sheet that many dots.
+TEST(Bitmap, APrinterLaysPagesOutIn192DotsAnInch) {
+  EnsureQtApp();
+  TTempDir dir;
+  TOwned<TNkPrinter> printer(New<TNkPrinter>());
+  printer->SetOutputFileName(dir.File("a4.pdf"));
+  printer->SetPaperSizeNumber(DMPAPER_A4);
+  printer->ApplySettings();
+  EXPECT_EQ(printer->DPI().X, 192);
+  EXPECT_EQ(printer->DPI().Y, 192);
+  // 210 x 297 mm.
+  EXPECT_EQ(printer->PaperExtent().X, 1587);
+  EXPECT_EQ(printer->PaperExtent().Y, 2245);
+}
+
 TEST(Bitmap, ResizeKeepsPixelsAndRowsAreBlueGreenRed) {
   auto b = MakeTestBitmap(2, 2);
   b->GetCanvas()->SetPixel(1, 1, RGB(10, 20, 30));

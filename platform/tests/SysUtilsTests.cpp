@@ -101,12 +101,10 @@ TEST(SysUtils, AFileThatCannotBeSavedSaysWhy) {
   }
 }
 
-// Two saves of one file at once (two downloads of one list) take turns: the second does not take
-// the first one's temporary file away halfway, both succeed, and the file is the second one whole.
-TEST(SysUtils, TwoSavesOfOneFileAtOnceTakeTurns) {
-  TTempDir dir;
-  const std::string file = dir.File("a.vld");
-  WriteFileBytes(file, "old");
+namespace {
+
+// Two saves of File at once, the second started while the first has written its temporary file.
+void ExpectTwoSavesTakeTurns(const std::string& File) {
   std::mutex mutex;
   std::condition_variable changed;
   bool firstWrote = false, secondWaits = false;
@@ -126,7 +124,7 @@ TEST(SysUtils, TwoSavesOfOneFileAtOnceTakeTurns) {
   };
   const auto saves = [&](const std::string& Bytes) {
     try {
-      SaveFileSafely(file, Bytes, "", false);
+      SaveFileSafely(File, Bytes, "", false);
       return true;
     } catch (const Exception&) {
       return false;
@@ -151,8 +149,23 @@ TEST(SysUtils, TwoSavesOfOneFileAtOnceTakeTurns) {
   EXPECT_TRUE(firstSaved);
   EXPECT_TRUE(secondSaved);
   EXPECT_TRUE(secondWaits);
-  EXPECT_EQ(ReadFileBytes(file), "BBBBB");
-  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+  EXPECT_EQ(ReadFileBytes(File), "BBBBB");
+  EXPECT_FALSE(std::filesystem::exists(File + ".tmp"));
+}
+
+}  // namespace
+
+// Two saves of one file at once (two downloads of one list) take turns: the second does not take
+// the first one's temporary file away halfway, both succeed, and the file is the second one whole;
+// also where the file is not there yet (the turn is the folder's, which is).
+TEST(SysUtils, TwoSavesOfOneFileAtOnceTakeTurns) {
+  for (const bool exists : {true, false}) {
+    SCOPED_TRACE(exists ? "a file that is there" : "a new file");
+    TTempDir dir;
+    const std::string file = dir.File("a.vld");
+    if (exists) WriteFileBytes(file, "old");
+    ExpectTwoSavesTakeTurns(file);
+  }
 }
 
 // A file kept elsewhere through a symbolic link (a book in a synchronised folder, settings kept

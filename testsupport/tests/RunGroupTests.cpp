@@ -10,6 +10,8 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,12 +59,12 @@ protected:
     return statuses;
   }
 
-  // The closing list of the records in Folders.
-  static std::string ClosingList(const QStringList& Folders) {
+  // The closing list of the records in Folders, which ends with Status (1 where no case ran).
+  static std::string ClosingList(const QStringList& Folders, int Status = 0) {
     QProcess list;
     list.start("bash", QStringList{VELMORA_CLOSING_LIST} + Folders);
     EXPECT_TRUE(list.waitForFinished(-1));
-    EXPECT_EQ(list.exitCode(), 0) << list.readAllStandardError().constData();
+    EXPECT_EQ(list.exitCode(), Status) << list.readAllStandardError().constData();
     return list.readAllStandardOutput().toStdString();
   }
 
@@ -77,15 +79,23 @@ private:
 // A case that passes, fails, crashes, hangs, skips or throws is named with how it ended, the cases
 // after one that ended the process still run, a hang in the set-up every case of a suite shares
 // names the cases left as not run after the second, and a program that cannot list its cases is
-// named with the reason.
+// named with the reason, also one that lists none. A closing list of no case says so and fails.
 TEST_F(RunGroupTest, TheClosingListNamesEveryCaseWithHowItEnded) {
-  const fs::path records = tmp.Path() / "records";
+  const fs::path records = tmp.Path() / "records", listsNone = tmp.Path() / "lists-none";
   const std::pair<QString, QString> shortHang{"VELMORA_CASE_LIMIT", "3"};
   Start(records, {VELMORA_RUNNER_SAMPLE, "Sample", "600", "7"}, {shortHang});
   Start(records, {VELMORA_RUNNER_SAMPLE, "HangingSetUp", "600", "3"}, {shortHang});
   Start(records, {"--cannot-list", VELMORA_RUNNER_SAMPLE}, {{"VELMORA_SAMPLE_CRASH_AT_START", "1"}});
   Start(records, {"--cannot-list", Text(tmp.Path() / "unbuilt_tests")});
-  EXPECT_EQ(WaitForRunners(), (std::vector<int>{1, 1, 1, 1}));
+  Start(listsNone, {"--cannot-list", VELMORA_RUNNER_SAMPLE}, {{"VELMORA_SAMPLE_EXIT_AT_START", "always"}});
+  EXPECT_EQ(WaitForRunners(), (std::vector<int>{1, 1, 1, 1, 1}));
+  EXPECT_EQ(ClosingList({Text(listsNone)}),
+            "\n"
+            "Failed cases:\n"
+            "  velmora_runner_sample (cannot list its cases: it lists no case it runs)\n"
+            "\n"
+            "0 passed, 1 failed, 0 skipped\n");
+  EXPECT_EQ(ClosingList({Text(tmp.Path() / "nothing")}, 1), "\nNo case ran.\n\n0 passed, 0 failed, 0 skipped\n");
   EXPECT_EQ(ClosingList({Text(records)}),
             "\n"
             "Skipped cases:\n"
@@ -111,19 +121,23 @@ TEST_F(RunGroupTest, TheClosingListNamesEveryCaseWithHowItEnded) {
 // the end of one suite and the start of the next) names that suite's cases left as not run, a
 // crash or a hang in a suite's set-up names that suite's cases as not run and one in its tear-down
 // names the suite, the suites after either still run, a case that forks a child that returns into
-// the program is counted once, a group that runs fewer cases than were listed for it fails, and a
-// program that cannot start names each suite. The exit status goes with the closing list. The
-// groups run side by side, each into a folder of its own.
+// the program is counted once, a group that runs fewer cases than were listed for it fails (also
+// where the program ends well before it planned a case), a program that cannot start names each
+// suite, the disabled cases given are named as skipped, and a case that writes a record where the
+// records are kept adds nothing. The exit status goes with the closing list. The groups run side by
+// side, each into a folder of its own.
 TEST_F(RunGroupTest, TheSuitesOfAGroupEndEachAsItsOwnProcessWould) {
+  const std::pair<QString, QString> none{"VELMORA_SAMPLE_CRASH_AT_START", ""};
   const struct {
     const char* Group;
     const char* Limit;
     const char* Listed;
-    const char* CrashAtStart;
+    std::pair<QString, QString> Env;
     int Status;
     std::string Closing;
+    QString Disabled = "";
   } cases[] = {
-      {"Sample+EndsInAHang+HangingSetUp+CrashingSuiteSetUp+Later", "600", "14", "", 1,
+      {"Sample+EndsInAHang+HangingSetUp+CrashingSuiteSetUp+Later", "600", "14", none, 1,
        "\n"
        "Skipped cases:\n"
        "  Sample.Skips (nothing to do here)\n"
@@ -142,7 +156,7 @@ TEST_F(RunGroupTest, TheSuitesOfAGroupEndEachAsItsOwnProcessWould) {
        "  CrashingSuiteSetUp.Second (not run: the process ended in the suite's set-up, crashed: signal SIGABRT)\n"
        "\n"
        "3 passed, 10 failed, 1 skipped\n"},
-      {"CrashingSuiteTearDown+HangingSuiteSetUp+Later", "120", "4", "", 1,
+      {"CrashingSuiteTearDown+HangingSuiteSetUp+Later", "120", "4", none, 1,
        "\n"
        "Failed cases:\n"
        "  CrashingSuiteTearDown (the process ended in the suite's tear-down, crashed: signal SIGABRT)\n"
@@ -152,24 +166,41 @@ TEST_F(RunGroupTest, TheSuitesOfAGroupEndEachAsItsOwnProcessWould) {
        "seconds)\n"
        "\n"
        "2 passed, 3 failed, 0 skipped\n"},
-      {"Forks+Later", "600", "2", "", 0, "\n2 passed, 0 failed, 0 skipped\n"},
-      {"Later+Gone", "600", "2", "", 1,
+      {"Forks+Later", "600", "2", none, 0, "\n2 passed, 0 failed, 0 skipped\n"},
+      {"Later+Gone", "600", "2", none, 1,
        "\n"
        "Failed cases:\n"
        "  Later+Gone (never run: the group ran 1 of the 2 cases listed for it)\n"
        "\n"
        "1 passed, 1 failed, 0 skipped\n"},
-      {"Sample+HangingSetUp", "600", "10", "1", 1,
+      {"Sample+HangingSetUp", "600", "10", {"VELMORA_SAMPLE_CRASH_AT_START", "1"}, 1,
        "\n"
        "Failed cases:\n"
        "  Sample (the program ended before its first case, crashed: signal SIGABRT)\n"
        "  HangingSetUp (the program ended before its first case, crashed: signal SIGABRT)\n"
        "\n"
        "0 passed, 2 failed, 0 skipped\n"},
+      {"Later", "600", "1", {"VELMORA_SAMPLE_EXIT_AT_START", "run"}, 1,
+       "\n"
+       "Failed cases:\n"
+       "  Later.Passes (never run: the group ran 0 of the 1 cases listed for it)\n"
+       "\n"
+       "0 passed, 1 failed, 0 skipped\n"},
+      {"Later", "600", "1", none, 0,
+       "\n"
+       "Skipped cases:\n"
+       "  Later.DISABLED_Waits (disabled)\n"
+       "  Off.DISABLED_Case (disabled)\n"
+       "\n"
+       "1 passed, 0 failed, 2 skipped\n",
+       "Later.DISABLED_Waits:Off.DISABLED_Case"},
+      {"WritesIntoTheRecords", "600", "1", none, 0, "\n1 passed, 0 failed, 0 skipped\n"},
   };
-  for (std::size_t i = 0; i < std::size(cases); ++i)
-    Start(tmp.Path() / std::to_string(i), {VELMORA_RUNNER_SAMPLE, cases[i].Group, cases[i].Limit, cases[i].Listed},
-          {{"VELMORA_CASE_LIMIT", "3"}, {"VELMORA_SAMPLE_CRASH_AT_START", cases[i].CrashAtStart}});
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    QStringList args{VELMORA_RUNNER_SAMPLE, cases[i].Group, cases[i].Limit, cases[i].Listed};
+    if (!cases[i].Disabled.isEmpty()) args << cases[i].Disabled;
+    Start(tmp.Path() / std::to_string(i), args, {{"VELMORA_CASE_LIMIT", "3"}, cases[i].Env});
+  }
   const std::vector<int> statuses = WaitForRunners();
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].Group);
@@ -179,27 +210,54 @@ TEST_F(RunGroupTest, TheSuitesOfAGroupEndEachAsItsOwnProcessWould) {
 }
 
 // A process a case starts and leaves behind, with the program's output, ends with its group: the
-// runner ends, and the process is gone once it has (a zombie at most, until it is reaped).
+// runner ends, and the process is gone once it has (a zombie at most, until it is reaped). So do
+// processes that left the program's session, a child that called setsid and a daemon's grandchild
+// whose parent ended, and the group names them as failed.
 TEST_F(RunGroupTest, AProcessACaseLeavesBehindEndsWithItsGroup) {
-  const fs::path leftoverFile = tmp.Path() / "leftover";
-  Start(tmp.Path() / "records", {VELMORA_RUNNER_SAMPLE, "LeavesAProcess", "600", "1"},
-        {{"VELMORA_SAMPLE_LEFTOVER", Text(leftoverFile)}});
-  EXPECT_EQ(WaitForRunners(), std::vector<int>{0});
-  const pid_t leftover = static_cast<pid_t>(std::stol(ReadFileBytes(leftoverFile)));
-  ASSERT_GT(leftover, 1);
-  // The process's descriptor is readable once it has ended; a killed one ends at once, a sleep
-  // left alive would keep it unreadable past the wait.
-  const int process = static_cast<int>(syscall(SYS_pidfd_open, leftover, 0));
-  if (process >= 0) {
-    pollfd ended{process, POLLIN, 0};
-    const bool endedWithTheRunner = poll(&ended, 1, 30000) == 1;
-    if (!endedWithTheRunner) kill(leftover, SIGKILL);
-    EXPECT_TRUE(endedWithTheRunner) << "sleep " << leftover << " outlived its group";
-    close(process);
-  } else {
-    EXPECT_EQ(errno, ESRCH);
+  const struct {
+    const char* Group;
+    int Status;
+    std::string Closing;
+  } cases[] = {
+      {"LeavesAProcess", 0, "\n1 passed, 0 failed, 0 skipped\n"},
+      {"LeavesASession", 1,
+       "\n"
+       "Failed cases:\n"
+       "  LeavesASession (left processes running outside the program's process group, killed: N (sleep), N "
+       "(sleep))\n"
+       "\n"
+       "1 passed, 1 failed, 0 skipped\n"},
+  };
+  for (const auto& c : cases)
+    Start(tmp.Path() / c.Group, {VELMORA_RUNNER_SAMPLE, c.Group, "600", "1"},
+          {{"VELMORA_SAMPLE_LEFTOVER", Text(tmp.Path() / (std::string(c.Group) + ".pid"))}});
+  const std::vector<int> statuses = WaitForRunners();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.Group);
+    EXPECT_EQ(statuses.at(i), c.Status);
+    std::istringstream numbers(ReadFileBytes(tmp.Path() / (std::string(c.Group) + ".pid")));
+    int count = 0;
+    for (long number; numbers >> number; ++count) {
+      const pid_t leftover = static_cast<pid_t>(number);
+      ASSERT_GT(leftover, 1);
+      // The process's descriptor is readable once it has ended; a killed one ends at once, a sleep
+      // left alive would keep it unreadable past the wait.
+      const int process = static_cast<int>(syscall(SYS_pidfd_open, leftover, 0));
+      if (process >= 0) {
+        pollfd ended{process, POLLIN, 0};
+        const bool endedWithTheRunner = poll(&ended, 1, 30000) == 1;
+        if (!endedWithTheRunner) kill(leftover, SIGKILL);
+        EXPECT_TRUE(endedWithTheRunner) << "sleep " << leftover << " outlived its group";
+        close(process);
+      } else {
+        EXPECT_EQ(errno, ESRCH);
+      }
+    }
+    EXPECT_EQ(count, c.Status ? 2 : 1);
+    EXPECT_EQ(std::regex_replace(ClosingList({Text(tmp.Path() / c.Group)}), std::regex("[0-9]+ \\(sleep"), "N (sleep"),
+              c.Closing);
   }
-  EXPECT_EQ(ClosingList({Text(tmp.Path() / "records")}), "\n1 passed, 0 failed, 0 skipped\n");
 }
 
 // The runner ends the test program itself when the test run's deadline comes or the group's own
