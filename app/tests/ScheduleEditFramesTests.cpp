@@ -231,6 +231,36 @@ TEST_F(ItemSidebar, IconListLeavesOutBuiltInMarksAndUnreadableFiles) {
   EXPECT_EQ(drawn->GetHeight(), Frame->ComboBoxIcon->ItemHeight);
 }
 
+// The icon box draws each picture without its key colour: a magenta square around a red middle
+// shows the box's own background at its corner and red in its middle.
+TEST_F(ItemSidebar, IconBoxDrawsThePicturesTransparent) {
+  TTempDir data;
+  std::filesystem::create_directories(data.Path() / "Icon");
+  TOwned<TBitmap> picture(New<TBitmap>());
+  picture->SetSize(8, 8);
+  picture->Canvas()->Brush = {clFuchsia, bsSolid};
+  picture->Canvas()->FillRect({0, 0, 8, 8});
+  picture->Canvas()->Brush = {clRed, bsSolid};
+  picture->Canvas()->FillRect({2, 2, 6, 6});
+  picture->SaveToFile(data.SysPath() + "/Icon/星.bmp");
+  Frame->DataPath = data.SysPath();
+  Frame->SetScheduleItem(Item("2024/05/10 \"会議\""));
+  ASSERT_EQ(Frame->ComboBoxIcon->ItemCount(), 2);
+  for (bool selected : {false, true}) {
+    TOwnerDrawState state;
+    state.Selected = selected;
+    TOwned<TBitmap> drawn = Frame->ComboBoxIcon->RenderItem(1, 100, state);
+    TCanvas* c = drawn->Canvas();
+    const int32_t h = drawn->GetHeight();
+    const TColor back = ColorToRGB(selected ? clHighlight : clWindow);
+    for (TPoint corner : {TPoint{0, 0}, TPoint{h - 1, 0}, TPoint{0, h - 1}, TPoint{h - 1, h - 1}})
+      EXPECT_EQ(c->GetPixel(corner.X, corner.Y), back) << corner.X << "," << corner.Y << " selected " << selected;
+    EXPECT_EQ(c->GetPixel(h / 2, h / 2), clRed);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < h; ++x) ASSERT_NE(c->GetPixel(x, y), clFuchsia) << x << "," << y;
+  }
+}
+
 TEST_F(ItemSidebar, HelpAnchorsFollowTheFocus) {
   EXPECT_EQ(Frame->HelpAnchor(), "#caption");
   Frame->ControlEnter(Frame->ListBoxDispDate);
