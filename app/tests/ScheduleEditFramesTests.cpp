@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/tests/ControlHosts.h"
+#include "app/tests/SidebarTestSupport.h"
 #include "app/editors/DateSetEditors.h"
 #include "foundation/calendar/Dates.h"
 #include "platform/controls/Forms.h"
@@ -258,6 +259,21 @@ TEST_F(ItemSidebar, IconBoxDrawsThePicturesTransparent) {
     EXPECT_EQ(c->GetPixel(h / 2, h / 2), clRed);
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < h; ++x) ASSERT_NE(c->GetPixel(x, y), clFuchsia) << x << "," << y;
+  }
+}
+
+// The text and background colour buttons of the "表示" page show whole inside their frame at the
+// sidebar's designed width and at its narrowest.
+TEST_F(ItemSidebar, ColourButtonsAreWholeAtTheDefaultAndNarrowestWidths) {
+  Frame->SetScheduleItem(Item("2024/05/10 \"会議\""));
+  Frame->PageControl->SetActivePage(Frame->TabSheetAppearance);
+  Frame->ViewInfoFrame->ComboBoxStatus->Choose(1);
+  ASSERT_TRUE(Frame->ViewInfoFrame->BitBtnBackColor->GetEnabled());
+  for (int32_t width : {180, 50}) {
+    Frame->SetWidth(width);
+    Application->ProcessMessages();
+    EXPECT_EQ(ColorButtonFault(Frame->ViewInfoFrame), "") << "sidebar width " << width;
+    EXPECT_FALSE(Frame->ViewInfoFrame->BitBtnDecorateColor->GetVisible());
   }
 }
 
