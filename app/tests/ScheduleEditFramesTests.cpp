@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QTimer>
 #include <filesystem>
@@ -274,6 +275,30 @@ TEST_F(ItemSidebar, ColourButtonsAreWholeAtTheDefaultAndNarrowestWidths) {
     Application->ProcessMessages();
     EXPECT_EQ(ColorButtonFault(Frame->ViewInfoFrame), "") << "sidebar width " << width;
     EXPECT_FALSE(Frame->ViewInfoFrame->BitBtnDecorateColor->GetVisible());
+  }
+}
+
+// The chooser of a related file starts in the folder of the item's book, and for an item of no
+// book in the person's home, never in the program's working folder.
+TEST_F(ItemSidebar, TheRelatedFileChooserStartsInTheBookFolderOrTheHome) {
+  TTempDir books;
+  std::ofstream(books.Path() / "a.vld") << "=?/?/? \"本\"\r\n2024/05/10 \"会議\"\r\n";
+  TOwned<TScheduleList> book(New<TScheduleList>());
+  book->SetPath(books.SysPath() + "/");
+  ASSERT_TRUE(book->LoadFromFile("a.vld"));
+  ASSERT_GT(book->GetCount(), 0);
+  const std::string home = std::getenv("HOME");
+  for (auto [item, folder] : {std::pair<TScheduleItem*, std::string>{book->GetItem(0), books.Path().string()},
+                              {Item("2024/05/11 \"独り\""), home}}) {
+    Frame->SetScheduleItem(item);
+    QString shown;
+    WhenModalShown([&](QWidget* Window) {
+      if (auto* chooser = qobject_cast<QFileDialog*>(Window)) shown = chooser->directory().absolutePath();
+      Window->close();
+    });
+    Frame->ActionAttachAdd->Execute();
+    EXPECT_EQ(std::filesystem::path(shown.toStdString()), std::filesystem::path(folder)) << folder;
+    EXPECT_EQ(item->Attach(), nullptr);
   }
 }
 
