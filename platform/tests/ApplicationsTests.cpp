@@ -123,6 +123,7 @@ TEST_F(ApplicationTest, QtsOwnWindowsSpeakJapanese) {
       {"QFileDialog", "File &name:"},     {"QFileDialog", "Look in:"},
       {"QColorDialog", "Select Color"},   {"QPlatformTheme", "Cancel"},
       {"QPrintPreviewDialog", "Page setup"},
+      {"QPrintDialog", "File %1 is not writable.\nPlease choose a different file name."},
   };
   auto allJapanese = [&] {
     std::string wrong;
