@@ -261,6 +261,18 @@ TEST_F(ItemSidebar, IconBoxDrawsThePicturesTransparent) {
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < h; ++x) ASSERT_NE(c->GetPixel(x, y), clFuchsia) << x << "," << y;
   }
+  // The closed box shows the chosen icon as the list draws it, without its key colour.
+  Frame->ComboBoxIcon->SetItemIndex(1);
+  const QImage box = Frame->ComboBoxIcon->Handle()->grab().toImage();
+  int32_t red = 0, magenta = 0;
+  for (int32_t y = 0; y < box.height(); ++y)
+    for (int32_t x = 0; x < box.width(); ++x) {
+      const QRgb p = box.pixel(x, y) & 0xFFFFFF;
+      red += p == 0xFF0000;
+      magenta += p == 0xFF00FF;
+    }
+  EXPECT_GT(red, 0);
+  EXPECT_EQ(magenta, 0);
 }
 
 // The text and background colour buttons of the "表示" page show whole inside their frame at the
