@@ -8,6 +8,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev
+  # Qt's own windows (print, file, folder and colour dialogs, message boxes) in Japanese.
+  qt6-translations-l10n
   libjpeg62-turbo-dev libicu-dev
   libcurl4-openssl-dev libical-dev
   fonts-ipafont fonts-ipaexfont tango-icon-theme

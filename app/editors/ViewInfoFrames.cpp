@@ -30,6 +30,11 @@ const char* const DecorateLists[2] = {"×設定なし,装飾なし,実線,点線
 const char* const NotSetText = "×設定なし";
 constexpr int32_t LabelLeft = 4;
 constexpr int32_t ControlLeft = 80;
+constexpr int32_t ColorButtonTop = 148;
+constexpr int32_t ColorButtonWidth = 52;
+constexpr int32_t ColorButtonHeight = 24;
+constexpr int32_t ColorButtonGap = 2;
+constexpr int32_t SampleMinHeight = 24;
 
 }  // namespace
 
@@ -95,13 +100,14 @@ TViewInfoFrame::TViewInfoFrame(TControl* AOwner) : TFrame(AOwner), FViewInfo(New
     auto* button = New<TBitBtn>(this);
     button->Tag = i;
     button->SetCaption(colorCaptions[i]);
-    button->SetBounds(LabelLeft + 54 * i, 148, 52, 24);
+    button->SetBounds(LabelLeft + (ColorButtonWidth + ColorButtonGap) * i, ColorButtonTop, ColorButtonWidth,
+                      ColorButtonHeight);
     button->OnClick = [this, i](TObject*) { ColorButtonClick(i); };
     *buttons[i] = button;
   }
   PaintBoxSample = New<TPaintBox>(this);
   PaintBoxSample->SetParent(this);
-  PaintBoxSample->SetBounds(LabelLeft, 176, 157, 72);
+  PaintBoxSample->SetBounds(LabelLeft, ColorButtonTop + ColorButtonHeight + 4, 157, 72);
   PaintBoxSample->OnPaint = [this](TObject* Sender) { PaintBoxSamplePaint(Sender); };
 
   PopupMenuFontName = New<TPopupMenu>();
@@ -155,6 +161,7 @@ TViewInfoFrame::TViewInfoFrame(TControl* AOwner) : TFrame(AOwner), FViewInfo(New
     PaintBoxSample->Invalidate();
   };
   LoadControls();
+  ArrangeColorButtons();
 }
 
 TViewInfoFrame::~TViewInfoFrame() {
@@ -234,6 +241,40 @@ void TViewInfoFrame::Enabling() {
   PaintBoxSample->Invalidate();
 }
 
+void TViewInfoFrame::Resize() {
+  TFrame::Resize();
+  ArrangeColorButtons();
+}
+
+void TViewInfoFrame::FontChanged() {
+  TFrame::FontChanged();
+  ArrangeColorButtons();
+}
+
+void TViewInfoFrame::ArrangeColorButtons() {
+  // Called while the constructor still makes the controls, by the font taken on the way.
+  if (!PaintBoxSample) return;
+  const int32_t right = GetClientWidth() - LabelLeft;
+  int32_t left = LabelLeft;
+  int32_t top = ColorButtonTop;
+  bool rowUsed = false;
+  for (int32_t i = 0; i < 3; ++i) {
+    if (!FItemVisible[static_cast<size_t>(i == 2 ? viDecorateColor : viTextColor + i)]) continue;
+    TBitBtn* button = ColorButton(i);
+    const int32_t width = std::min(std::max(ColorButtonWidth, button->GetPreferredSize().X), right - LabelLeft);
+    if (rowUsed && left + width > right) {
+      left = LabelLeft;
+      top += ColorButtonHeight + ColorButtonGap;
+    }
+    button->SetBounds(left, top, width, ColorButtonHeight);
+    left += width + ColorButtonGap;
+    rowUsed = true;
+  }
+  const int32_t sampleTop = top + ColorButtonHeight + 4;
+  PaintBoxSample->SetBounds(LabelLeft, sampleTop, right - LabelLeft,
+                            std::max(SampleMinHeight, GetClientHeight() - sampleTop - 4));
+}
+
 void TViewInfoFrame::SetEnabled(bool Value) {
   TFrame::SetEnabled(Value);
   Enabling();
@@ -258,6 +299,7 @@ void TViewInfoFrame::SetItemVisible(int32_t Item, bool Visible) {
     default: break;
   }
   for (TControl* c : controls) c->SetVisible(Visible);
+  ArrangeColorButtons();
   UpdateGlyphs();
 }
 

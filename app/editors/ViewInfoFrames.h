@@ -61,7 +61,7 @@ public:
   TBitBtn* BitBtnTextColor;
   TBitBtn* BitBtnBackColor;
   TBitBtn* BitBtnDecorateColor;
-  TPaintBox* PaintBoxSample;
+  TPaintBox* PaintBoxSample = nullptr;
   TPopupMenu* PopupMenuFontName;
   TPopupMenu* PopupMenuColor;
   TColorDialog ColorDialog;
@@ -103,7 +103,15 @@ public:
   static void DrawColorGlyph(TBitmap* Bitmap, TColor Color);
   void PaintBoxSamplePaint(TObject* Sender);
 
+protected:
+  void Resize() override;
+  void FontChanged() override;
+
 private:
+  // The shown colour buttons in a row under the other rows, each wide enough for its picture and
+  // caption; one that does not fit beside the one before starts a row of its own. The sample
+  // takes the height below them.
+  void ArrangeColorButtons();
   void LoadControls();
   void Enabling();
   void UpdateGlyphs();

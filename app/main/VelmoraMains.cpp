@@ -411,7 +411,11 @@ void TVelmoraMain::OptionClick() {
   FSchedule->SetChimeEnabled(o->ChimeEnabled);
   FSchedule->SetSunriseEnabled(o->SunriseEnabled);
   FSchedule->SetSunsetEnabled(o->SunsetEnabled);
+  const bool placeChanged = SunrisePlaceIndex != o->SunriseAreaNo;
   SunrisePlaceIndex = o->SunriseAreaNo;
+  // The almanac pieces of the analysis carry the sunrise and sunset texts of the place they were
+  // made for: another place makes them anew.
+  if (placeChanged) FSchedule->GetAnalyze()->Reanalyze();
   ApplyViewFlags();
   FMessageStatusBar->SetVisible(o->StatusBarVisible);
   FMessageStatusBar->SetTop(GetClientHeight());

@@ -12,6 +12,8 @@
 #include "styleview/model/ScheduleIcons.h"
 #include "app/dialogs/ScheduleItemDialogs.h"
 #include "platform/painting/StockGlyphs.h"
+#include "platform/system/Cp932.h"
+#include "platform/system/Shell.h"
 #include "platform/system/SysUtils.h"
 #include "app/editors/TimeSetEditors.h"
 
@@ -271,6 +273,7 @@ void TScheduleEditFrame::MakeActions() {
     DeleteEntry(FScheduleItem->DispTime(), ListBoxDispTime, [this] { FScheduleItem->SetDispTime(nullptr); });
   });
   ActionAttachAdd = AddAction("関連の追加", always, [this] {
+    OpenDialog.InitialDir = AttachStartFolder();
     if (OpenDialog.Execute()) AddAttach(OpenDialog.FileName);
   });
   ActionAttachDelete = AddAction("関連の削除", [=, this] { return Selected(ListBoxAttach, attaches()); }, [this] {
@@ -892,6 +895,12 @@ void TScheduleEditFrame::ToolButtonSaveFormatClick(TObject*) {
   if (!ExecuteForShownItem(dialog)) return;
   Write([&] { FScheduleItem->Assign(dialog->GetScheduleItem()); });
   ShowItem();
+}
+
+std::string TScheduleEditFrame::AttachStartFolder() const {
+  const std::string folder = FScheduleItem ? FScheduleItem->BookPath() : std::string();
+  if (!folder.empty() && DirectoryExists(folder)) return folder;
+  return SystemFileName(UserHomeFolder());
 }
 
 void TScheduleEditFrame::AddAttach(const std::string& Path) {

@@ -169,6 +169,9 @@ public:
   void ToolButtonSaveFormatClick(TObject* Sender);
   // The related file Path added as the open-file dialog's choice is.
   void AddAttach(const std::string& Path);
+  // The folder the open-file dialog for a related file starts in: the item's book folder, else
+  // the person's home folder.
+  std::string AttachStartFolder() const;
 
 protected:
   void AfterShow() override;

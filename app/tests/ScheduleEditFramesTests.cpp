@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 
 #include "app/tests/ControlHosts.h"
+#include "app/tests/SidebarTestSupport.h"
 #include "app/editors/DateSetEditors.h"
 #include "foundation/calendar/Dates.h"
 #include "platform/controls/Forms.h"
@@ -229,6 +231,87 @@ TEST_F(ItemSidebar, IconListLeavesOutBuiltInMarksAndUnreadableFiles) {
   EXPECT_EQ(second->IconFileName(), Frame->ComboBoxIcon->Item(1) + ".bmp");
   TOwned<TBitmap> drawn = Frame->ComboBoxIcon->RenderItem(1, 100, {});
   EXPECT_EQ(drawn->GetHeight(), Frame->ComboBoxIcon->ItemHeight);
+}
+
+// The icon box draws each picture without its key colour: a magenta square around a red middle
+// shows the box's own background at its corner and red in its middle.
+TEST_F(ItemSidebar, IconBoxDrawsThePicturesTransparent) {
+  TTempDir data;
+  std::filesystem::create_directories(data.Path() / "Icon");
+  TOwned<TBitmap> picture(New<TBitmap>());
+  picture->SetSize(8, 8);
+  picture->Canvas()->Brush = {clFuchsia, bsSolid};
+  picture->Canvas()->FillRect({0, 0, 8, 8});
+  picture->Canvas()->Brush = {clRed, bsSolid};
+  picture->Canvas()->FillRect({2, 2, 6, 6});
+  picture->SaveToFile(data.SysPath() + "/Icon/星.bmp");
+  Frame->DataPath = data.SysPath();
+  Frame->SetScheduleItem(Item("2024/05/10 \"会議\""));
+  ASSERT_EQ(Frame->ComboBoxIcon->ItemCount(), 2);
+  for (bool selected : {false, true}) {
+    TOwnerDrawState state;
+    state.Selected = selected;
+    TOwned<TBitmap> drawn = Frame->ComboBoxIcon->RenderItem(1, 100, state);
+    TCanvas* c = drawn->Canvas();
+    const int32_t h = drawn->GetHeight();
+    const TColor back = ColorToRGB(selected ? clHighlight : clWindow);
+    for (TPoint corner : {TPoint{0, 0}, TPoint{h - 1, 0}, TPoint{0, h - 1}, TPoint{h - 1, h - 1}})
+      EXPECT_EQ(c->GetPixel(corner.X, corner.Y), back) << corner.X << "," << corner.Y << " selected " << selected;
+    EXPECT_EQ(c->GetPixel(h / 2, h / 2), clRed);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < h; ++x) ASSERT_NE(c->GetPixel(x, y), clFuchsia) << x << "," << y;
+  }
+  // The closed box shows the chosen icon as the list draws it, without its key colour.
+  Frame->ComboBoxIcon->SetItemIndex(1);
+  const QImage box = Frame->ComboBoxIcon->Handle()->grab().toImage();
+  int32_t red = 0, magenta = 0;
+  for (int32_t y = 0; y < box.height(); ++y)
+    for (int32_t x = 0; x < box.width(); ++x) {
+      const QRgb p = box.pixel(x, y) & 0xFFFFFF;
+      red += p == 0xFF0000;
+      magenta += p == 0xFF00FF;
+    }
+  EXPECT_GT(red, 0);
+  EXPECT_EQ(magenta, 0);
+}
+
+// The text and background colour buttons of the "表示" page show whole inside their frame at the
+// sidebar's designed width and at its narrowest.
+TEST_F(ItemSidebar, ColourButtonsAreWholeAtTheDefaultAndNarrowestWidths) {
+  Frame->SetScheduleItem(Item("2024/05/10 \"会議\""));
+  Frame->PageControl->SetActivePage(Frame->TabSheetAppearance);
+  Frame->ViewInfoFrame->ComboBoxStatus->Choose(1);
+  ASSERT_TRUE(Frame->ViewInfoFrame->BitBtnBackColor->GetEnabled());
+  for (int32_t width : {180, 50}) {
+    Frame->SetWidth(width);
+    Application->ProcessMessages();
+    EXPECT_EQ(ColorButtonFault(Frame->ViewInfoFrame), "") << "sidebar width " << width;
+    EXPECT_FALSE(Frame->ViewInfoFrame->BitBtnDecorateColor->GetVisible());
+  }
+}
+
+// The chooser of a related file starts in the folder of the item's book, and for an item of no
+// book in the person's home, never in the program's working folder.
+TEST_F(ItemSidebar, TheRelatedFileChooserStartsInTheBookFolderOrTheHome) {
+  TTempDir books;
+  std::ofstream(books.Path() / "a.vld") << "=?/?/? \"本\"\r\n2024/05/10 \"会議\"\r\n";
+  TOwned<TScheduleList> book(New<TScheduleList>());
+  book->SetPath(books.SysPath() + "/");
+  ASSERT_TRUE(book->LoadFromFile("a.vld"));
+  ASSERT_GT(book->GetCount(), 0);
+  const std::string home = std::getenv("HOME");
+  for (auto [item, folder] : {std::pair<TScheduleItem*, std::string>{book->GetItem(0), books.Path().string()},
+                              {Item("2024/05/11 \"独り\""), home}}) {
+    Frame->SetScheduleItem(item);
+    QString shown;
+    WhenModalShown([&](QWidget* Window) {
+      if (auto* chooser = qobject_cast<QFileDialog*>(Window)) shown = chooser->directory().absolutePath();
+      Window->close();
+    });
+    Frame->ActionAttachAdd->Execute();
+    EXPECT_EQ(std::filesystem::path(shown.toStdString()), std::filesystem::path(folder)) << folder;
+    EXPECT_EQ(item->Attach(), nullptr);
+  }
 }
 
 TEST_F(ItemSidebar, HelpAnchorsFollowTheFocus) {

@@ -270,3 +270,23 @@ TEST_F(ScheduleStyleSidebar, TheSelectedValueStaysMarkedWhenTheTreeLosesTheFocus
   const QColor shown = image.pixelColor(row.Right - 4, (row.Top + row.Bottom) / 2);
   EXPECT_NE(shown, qt->palette().color(QPalette::Base)) << shown.name().toStdString();
 }
+
+// The colour buttons of a display value show whole inside the value editor, at the sidebar's
+// designed width and at its narrowest, for values with one, two and three colours.
+TEST_F(ScheduleStyleSidebar, ColourButtonsAreWholeAtTheDefaultAndNarrowestWidths) {
+  Load({lkSchedule});
+  const std::pair<int32_t, const char*> values[] = {
+      {-1, "背景色"}, {0, "暦枠日にち"}, {0, "境界線"}, {0, "日付カーソル"}};
+  for (int32_t width : {180, 50}) {
+    Frame->SetWidth(width);
+    for (auto [part, caption] : values) {
+      TValueFrame* editor = Select(part, caption);
+      editor->ViewInfoFrame->SetEnabled(true);
+      editor->ViewInfoFrame->ComboBoxStatus->Choose(1);
+      Application->ProcessMessages();
+      ASSERT_TRUE(editor->ViewInfoFrame->GetVisible()) << caption;
+      EXPECT_EQ(ColorButtonFault(editor->ViewInfoFrame), "") << caption << " at sidebar width " << width;
+    }
+  }
+}
+

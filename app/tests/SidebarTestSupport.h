@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QImage>
+#include <QWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -16,6 +18,7 @@
 #include "foundation/model/ScheduleItems.h"
 #include "testsupport/TestSupport.h"
 #include "platform/controls/TreeViews.h"
+#include "app/editors/ViewInfoFrames.h"
 
 // What the next modal box showed: its labels joined by "|".
 struct TShownBox {
@@ -123,3 +126,39 @@ public:
   bool Ok = true;
   std::function<void(TScheduleItem*)> Edit;
 };
+
+// What is wrong with the shown colour buttons of a view-info frame: a button outside the frame, one
+// over another or over the sample, one narrower than its picture and caption, or one whose picture
+// or caption runs into its edge (cut off); empty when nothing is. The buttons must be enabled, so
+// that their captions are drawn dark.
+inline std::string ColorButtonFault(TViewInfoFrame* Frame) {
+  const TRect frame = Frame->GetClientRect();
+  auto overlaps = [](const TRect& A, const TRect& B) {
+    return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+  };
+  std::vector<TRect> taken{Frame->PaintBoxSample->GetBoundsRect()};
+  if (taken[0].Left < 0 || taken[0].Right > frame.Right || taken[0].Bottom > frame.Bottom) return "the sample outside the frame";
+  for (TBitBtn* b : {Frame->BitBtnTextColor, Frame->BitBtnBackColor, Frame->BitBtnDecorateColor}) {
+    if (!b->GetVisible()) continue;
+    const std::string name = Cp932ToUtf8(b->GetCaption());
+    const TRect r = b->GetBoundsRect();
+    if (r.Left < 0 || r.Top < 0 || r.Right > frame.Right || r.Bottom > frame.Bottom) return name + " outside the frame";
+    for (const TRect& t : taken)
+      if (overlaps(r, t)) return name + " over another control";
+    if (r.Width() < b->GetPreferredSize().X) return name + " narrower than its picture and caption";
+    // The dark ink of the picture's outline and the caption keeps clear of both sides.
+    const QImage image = b->Handle()->grab().toImage();
+    int32_t first = -1, last = -1;
+    for (int32_t x = 0; x < image.width(); ++x)
+      for (int32_t y = 3; y < image.height() - 3; ++y)
+        if (qGray(image.pixel(x, y)) < 64) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+    if (first < 0) return name + " shows no caption";
+    if (first < 3 || last > image.width() - 4) return name + " cut off at its side";
+    taken.push_back(r);
+  }
+  return "";
+}

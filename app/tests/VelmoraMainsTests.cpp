@@ -916,6 +916,8 @@ TEST_F(MainWindowTest, TheFirstShowRunsTheAtStartPluginsOnce) {
 }  // namespace
 
 #include "foundation/calendar/SunRise.h"
+#include "foundation/calendar/DateStrs.h"
+#include "styleview/model/ScheduleAnalyze.h"
 #include "app/dialogs/VelmoraOptionDialogs.h"
 
 namespace {
@@ -980,6 +982,41 @@ TEST_F(MainWindowTest, TheOptionDialogListsTheSoundsAnewKeepsTheNamesItShowsAndC
   EXPECT_EQ(IniValue("AlarmFileName"), "my.wav");
   EXPECT_EQ(IniValue("ChimeFileName"), "typed.wav");
   EXPECT_EQ(IniValue("SunriseAreaNo"), "3");
+  Close();
+}
+
+// A place chosen in the option dialog shows at once in the almanac's sunrise and sunset pieces,
+// the list's first place as well as any other.
+TEST_F(MainWindowTest, EveryPlaceOfTheSunriseListAppliesToTheAlmanacAtOnce) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  TScheduleAnalyze* analyze = m->GetSchedule()->GetAnalyze();
+  analyze->FAlmanacFilter.set(14).set(15);
+  analyze->SetRange(2026, 1, true);
+  const RDate day{2026, 12, 17};
+  auto shown = [&](int32_t Kind) -> std::string {
+    for (int32_t i = 0; i < analyze->GetCount(); ++i) {
+      TSchedulePiece* piece = analyze->GetItem(i);
+      if (piece->FAlmanacKind == Kind && piece->FDate == day) return piece->FTitle;
+    }
+    return std::string("(none)");
+  };
+  TVelmoraOptionDialog* d = GetVelmoraOptionDialog();
+  for (int32_t place : {0, 42, 0, 23}) {
+    WhenModalShown([&](QWidget* Window) {
+      d->SetSunriseAreaNo(place);
+      ClickButton(Window, "OK");
+    });
+    m->OptionClick();
+    ASSERT_EQ(SunrisePlaceIndex, place);
+    EXPECT_EQ(shown(14), DateItemToStr(14, day)) << SunrisePlaces[static_cast<size_t>(place)].Name;
+    EXPECT_EQ(shown(15), DateItemToStr(15, day)) << SunrisePlaces[static_cast<size_t>(place)].Name;
+  }
+  // Sapporo's winter day is shorter than Tokyo's: the texts differ between the places.
+  SunrisePlaceIndex = 0;
+  const std::string sapporo = DateItemToStr(14, day);
+  SunrisePlaceIndex = 23;
+  EXPECT_NE(sapporo, DateItemToStr(14, day));
   Close();
 }
 

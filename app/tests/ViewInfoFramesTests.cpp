@@ -2,6 +2,7 @@
 
 #include "app/tests/ControlHosts.h"
 #include "app/editors/ViewInfoFrames.h"
+#include "app/tests/SidebarTestSupport.h"
 
 namespace {
 
@@ -162,3 +163,22 @@ TEST_F(ViewInfoEditor, SampleAndGlyphs) {
   Frame->PaintBoxSample->Repaint();
   EXPECT_TRUE(called);
 }
+
+// Every shown colour button shows its picture and caption whole inside the frame, in the frame's
+// own font and in a larger one, with all three shown and with some hidden.
+TEST_F(ViewInfoEditor, ColourButtonsAreWholeInsideTheFrame) {
+  auto v = Info("1,,10,Normal,0,1,255,16777215,0");
+  Frame->SetViewInfo(v.get());
+  for (int32_t size : {8, 9, 11}) {
+    Frame->Font.SetSize(size);
+    for (int32_t hidden : {int32_t{-1}, int32_t{viTextColor}, int32_t{viBackColor}}) {
+      for (int32_t item : {viTextColor, viBackColor, viDecorateColor}) Frame->SetItemVisible(item, item != hidden);
+      EXPECT_EQ(ColorButtonFault(Frame), "") << "font size " << size << ", hidden item " << hidden;
+    }
+  }
+  // The sample keeps the room below the buttons down to the frame's foot.
+  const TRect sample = Frame->PaintBoxSample->GetBoundsRect();
+  EXPECT_EQ(sample.Bottom, Frame->GetClientHeight() - 4);
+  EXPECT_GE(sample.Top, Frame->BitBtnTextColor->GetBoundsRect().Bottom);
+}
+

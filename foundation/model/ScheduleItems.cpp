@@ -416,9 +416,13 @@ void TScheduleItem::SetFieldText(int32_t FieldNo, const std::string& S) {
 
 TScheduleBookLink* TScheduleItem::Book() const { return dynamic_cast<TScheduleBookLink*>(GetDataList()); }
 
-std::string TScheduleItem::IconPath() {
+std::string TScheduleItem::BookPath() const {
   TScheduleBookLink* book = Book();
-  const std::string folder = book ? book->ScheduleBookPath() : std::string();
+  return book ? book->ScheduleBookPath() : std::string();
+}
+
+std::string TScheduleItem::IconPath() {
+  const std::string folder = BookPath();
   return folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder) + "Icon" + PathDelim;
 }
 

@@ -157,6 +157,8 @@ public:
   TBitmap* GetIcon();
   void SetIcon(TBitmap* Bitmap);
   void LoadIcon();
+  // The folder of the item's book, ending with the path delimiter; empty without one.
+  std::string BookPath() const;
   // The item's book folder + "Icon/"; empty without a book folder.
   std::string IconPath();
   // The title of the item's book; empty without one.

@@ -4,13 +4,17 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLibraryInfo>
 #include <QPainter>
+#include <QPointer>
 #include <QThread>
+#include <QTranslator>
 #include <QWidget>
 
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/painting/Graphics.h"
+#include "platform/system/Cp932.h"
 #include "platform/system/Processes.h"
 
 TApplication* Application = nullptr;
@@ -74,6 +78,27 @@ public:
 
 }  // namespace
 
+bool InstallQtTranslations(const std::string& Folder) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return false;
+  const QString folder = Folder.empty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                                        : QString::fromStdString(NativeFileName(Folder));
+  // "qt_ja" gathers the translations of Qt's modules ("qtbase_ja" and the others it names).
+  auto* translator = new QTranslator(app);
+  if (!translator->load(QStringLiteral("qt_ja"), folder) && !translator->load(QStringLiteral("qtbase_ja"), folder)) {
+    delete translator;
+    return false;
+  }
+  static QPointer<QTranslator> installed;
+  if (installed) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = translator;
+  return true;
+}
+
 TApplication::TApplication() {
   if (!QCoreApplication::instance()) {
     static int argc = 1;
@@ -82,6 +107,7 @@ TApplication::TApplication() {
     new TQtApplication(argc, argv);
     FOwnsQtApp = true;
   }
+  InstallQtTranslations();
   // The loop ends by Terminate or the main form, not when the last window goes (a resident
   // program has none).
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) gui->setQuitOnLastWindowClosed(false);

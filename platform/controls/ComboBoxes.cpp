@@ -11,6 +11,8 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -28,6 +30,26 @@ public:
   }
 
 protected:
+  // An owner-drawn box shows its chosen entry as the program draws it, inside the box's frame.
+  void paintEvent(QPaintEvent* E) override {
+    if (FOwner->GetStyle() != csOwnerDrawFixed || currentIndex() < 0) {
+      QComboBox::paintEvent(E);
+      return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    TOwnerDrawState state;
+    state.Focused = hasFocus();
+    TOwned<TBitmap> image = FOwner->RenderItem(currentIndex(), field.width(), state);
+    const int top = field.top() + (field.height() - image->GetHeight()) / 2;
+    painter.setClipRect(field);
+    painter.drawImage(QPoint(field.left(), top), image->Image());
+  }
   void keyPressEvent(QKeyEvent* E) override {
     if (isEditable() && (E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter)) {
       uint16_t key = VK_RETURN;

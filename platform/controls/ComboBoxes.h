@@ -15,7 +15,8 @@
 // chosen entry; csDropDown the same with an edit in the box, which takes any text; csSimple an edit
 // with the list always open below it, filling the rest of the control: choosing an entry puts its
 // text into the edit, typing selects the entry of that text or none; csOwnerDrawFixed a drop-down list whose entries the program draws (OnDrawItem draws entry Index in
-// Rect on Canvas, valid while it runs; without it the entry's text is drawn), ItemHeight pixels high.
+// Rect on Canvas, valid while it runs; without it the entry's text is drawn), ItemHeight pixels high,
+// and the box shows the chosen entry drawn the same way.
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed };
 
 class QListWidget;

@@ -263,6 +263,23 @@ void TButton::Click() {
 
 void TButton::CaptionChanged() { FButton->setText(Cp932ToQString(GetCaption())); }
 
+TPoint TButton::GetPreferredSize() const {
+  // What the button's own size hint measures, without the least width some styles give every
+  // button with a caption: the style is asked only for its margins.
+  const QFontMetrics metrics(FButton->font());
+  QSize content = metrics.size(Qt::TextShowMnemonic, FButton->text());
+  if (!FButton->icon().isNull()) {
+    const QSize icon = FButton->iconSize();
+    content.rwidth() += icon.width() + (FButton->text().isEmpty() ? 0 : 4);
+    content.rheight() = std::max(content.height(), icon.height());
+  }
+  QStyleOptionButton option;
+  option.initFrom(FButton);
+  option.features = QStyleOptionButton::None;
+  const QSize margins = FButton->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, 0), FButton);
+  return {content.width() + margins.width(), content.height() + margins.height()};
+}
+
 TMemo::TMemo(TWinControl* Parent) : TWinControl(Parent, new QPlainTextEdit()) {
   FEdit = static_cast<QPlainTextEdit*>(Handle());
   SetParent(Parent);

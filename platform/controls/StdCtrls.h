@@ -100,6 +100,9 @@ private:
 class TButton : public TWinControl {
 public:
   explicit TButton(TWinControl* Parent);
+  // The narrowest size that shows the caption and the picture whole in the button's font, with the
+  // desktop style's margins around them.
+  TPoint GetPreferredSize() const;
   TModalResult ModalResult = mrNone;
   bool Default = false;
   bool Cancel = false;

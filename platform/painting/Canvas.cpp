@@ -1006,6 +1006,10 @@ void TCanvas::Draw(int32_t X, int32_t Y, TBitmap& Bitmap) {
 }
 
 void TCanvas::StretchDraw(const TRect& R, TBitmap& Bitmap) {
+  if (Bitmap.Transparent) {
+    DrawTransparent(R, Bitmap, {0, 0, Bitmap.GetWidth(), Bitmap.GetHeight()}, Bitmap.TransparentColor);
+    return;
+  }
   if (QPainter* p = Painter()) p->drawImage(ToQRect(R), ForPainter(p, Bitmap.Image()));
 }
 

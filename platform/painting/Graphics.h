@@ -401,7 +401,8 @@ public:
   // Start of row Y (0 at the top); null outside the bitmap. Closes the canvas's painter first.
   uint8_t* ScanLine(int32_t Y);
 
-  // Drawn with Canvas.Draw, pixels of TransparentColor are left out when Transparent is set.
+  // Drawn with Canvas.Draw or StretchDraw, pixels of TransparentColor are left out when
+  // Transparent is set.
   bool Transparent = false;
   TColor TransparentColor = clWhite;
 

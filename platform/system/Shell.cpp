@@ -54,6 +54,10 @@ std::string UserDocumentsFolder() {
   return WithoutTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
 }
 
+std::string UserHomeFolder() {
+  return WithoutTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::HomeLocation).toStdString());
+}
+
 std::string TempFolderBase() {
   const char* tmp = std::getenv("TMPDIR");
   return WithoutTrailingSlash(tmp && *tmp ? tmp : "/tmp");

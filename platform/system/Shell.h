@@ -12,6 +12,8 @@ class QImage;
 // XDG documents folder, else ~/Documents), without a delimiter at the end.
 std::string UserConfigFolder();
 std::string UserDocumentsFolder();
+// The user's home folder ($HOME, else the account's), without a delimiter at the end.
+std::string UserHomeFolder();
 // The temporary folder ($TMPDIR, else /tmp), without a delimiter at the end.
 std::string TempFolderBase();
 // The folder Name of the temporary folder that belongs to this user: its name ends in "-" and the

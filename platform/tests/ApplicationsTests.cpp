@@ -110,3 +110,36 @@ TEST(TrayIconTest, ReportsActivationsAndStaysQuietWithoutATray) {
 }
 
 }  // namespace
+
+// The application object makes Qt's own windows speak Japanese whatever the locale: the texts of
+// the print, file and colour dialogs, the print preview and the standard buttons come translated.
+// A folder without translations installs nothing and leaves those in place.
+TEST_F(ApplicationTest, QtsOwnWindowsSpeakJapanese) {
+  const struct {
+    const char* Context;
+    const char* Text;
+  } texts[] = {
+      {"QPrintDialog", "Print"},          {"QPrintPreviewDialog", "Print Preview"},
+      {"QFileDialog", "File &name:"},     {"QFileDialog", "Look in:"},
+      {"QColorDialog", "Select Color"},   {"QPlatformTheme", "Cancel"},
+      {"QPrintPreviewDialog", "Page setup"},
+      {"QPrintDialog", "File %1 is not writable.\nPlease choose a different file name."},
+  };
+  auto allJapanese = [&] {
+    std::string wrong;
+    for (const auto& t : texts) {
+      const QString shown = QCoreApplication::translate(t.Context, t.Text);
+      // A Japanese text holds characters beyond ASCII.
+      if (std::all_of(shown.begin(), shown.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        wrong += std::string(t.Context) + " \"" + t.Text + "\" ";
+    }
+    return wrong;
+  };
+  EXPECT_EQ(allJapanese(), "");
+  TTempDir empty;
+  EXPECT_FALSE(InstallQtTranslations(empty.SysPath()));
+  EXPECT_EQ(allJapanese(), "");
+  EXPECT_TRUE(InstallQtTranslations());
+  EXPECT_EQ(allJapanese(), "");
+}
+
