@@ -245,9 +245,10 @@ void TVelmoraMain::FormCreate() {
     if (FActions) FActions->BuildBookMenus();
   };
   // Later starts are heard from the beginning: a "/Q" sent while the books are read ends the
-  // start, and the others are kept until the window is made.
+  // start, and the others are kept, unanswered, until the window is made.
   FReceiver = std::make_unique<TCopyDataReceiver>(MainWindowClassName);
   FReceiver->OnCopyData = [this](const TCopyDataMessage& Message) { CopyDataReceived(Message); };
+  FReceiver->MayHandle = [this](const TCopyDataMessage& Message) { return MayHandleCopyData(Message); };
   if (!FReceiver->Listen())
     ShowFilesMessage("後から起動したプログラムの指示を受け取るためのソケットを \"" + SystemFileName(FReceiver->GetPlace()) +
                      "\" に用意できません。\r\n\r\nこのプログラムは使えますが、後から起動したもの（「Velmora /R」"
@@ -280,17 +281,25 @@ void TVelmoraMain::FormCreate() {
   FSystemNotices->OnSessionEnd = [this] { QueryEndSession(); };
   FSystemNotices->OnResume = [this] { PowerResume(); };
   FStarting = false;
-  FReceiver->Window = Handle();
-  std::vector<TCopyDataMessage> early;
-  early.swap(FEarlyMessages);
-  for (const TCopyDataMessage& m : early) CopyDataReceived(m);
+  FReceiver->HandleKept();
+}
+
+bool TVelmoraMain::MayHandleCopyData(const TCopyDataMessage& Message) const {
+  if (TAppOption::AsksToQuit(Message)) return true;
+  return !FStarting && !(Application && Application->GetTerminated());
 }
 
 void TVelmoraMain::CopyDataReceived(const TCopyDataMessage& Message) {
   if (!VelmoraOption) return;
-  if (FStarting && !TAppOption::AsksToQuit(Message)) {
-    FEarlyMessages.push_back(Message);
-    return;
+  // While the program ends only a quit comes here: nothing is left for it to do, and the window is
+  // not shown for it (it may never have shown, its books not read).
+  if (Application && Application->GetTerminated()) return;
+  // The later start asks for the window in front; not while it is being made.
+  if (!FStarting && (Message.dwData & CopyDataShowWindow)) {
+    QWidget* window = Handle();
+    window->show();
+    window->raise();
+    window->activateWindow();
   }
   VelmoraOption->WMCopyData(Message);
 }
@@ -691,6 +700,8 @@ void TVelmoraMain::RunUntilEnd() {
   while (!MayEnd()) {
     Application->Resume();
     VelmoraOption->QuitCancelled();
+    // The later starts that came while the end was asked about are acted on now.
+    if (FReceiver) FReceiver->HandleKept();
     Application->Run();
   }
 }

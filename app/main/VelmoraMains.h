@@ -107,9 +107,12 @@ public:
   // The box about books that could not be opened: each with why, the folder they were looked for
   // in, and that the settings keep them.
   static std::string UnopenedBooksText(const std::vector<RUnopenedFile>& Books, const std::string& Folder);
-  // A message of a later start: during the start-up only "/Q" is acted on at once, the others
-  // once the window is made.
+  // A message of a later start. During the start-up only "/Q" is acted on at once, the others once
+  // the window is made; while the program ends only "/Q" is taken up (it has nothing left to do),
+  // the others kept unanswered: their starts run once this one has gone, or are acted on when the
+  // end is called off (MayHandleCopyData).
   void CopyDataReceived(const TCopyDataMessage& Message);
+  bool MayHandleCopyData(const TCopyDataMessage& Message) const;
   TCopyDataReceiver* GetReceiver() const { return FReceiver.get(); }
   // The progress dialog of the books being opened, or null.
   TProgressDialog* GetBookProgress() const { return FBookProgress; }
@@ -266,7 +269,6 @@ private:
   bool FEndWithoutSaving = false;
   bool FCaptionEditing = false;
   std::vector<std::string> FSaveFailures;
-  std::vector<TCopyDataMessage> FEarlyMessages;
   TProgressDialog* FBookProgress = nullptr;
 
   // Sidebars.

@@ -17,7 +17,9 @@ int main() {
     ShowFilesMessagesInErrorBox();
     CreateProgramObjects();
     bool failed = false;
-    TInstanceHandle instance = CheckSingleInstance(MainWindowClassName, true, true, "", &failed);
+    // A start that only asks the running one to end ends too when it finds that one ending or gone.
+    TInstanceHandle instance =
+        CheckSingleInstance(MainWindowClassName, true, true, "", &failed, VelmoraOption->GetQuitting());
     if (!instance) {
       // Arguments that went nowhere: the caller learns it from the exit code.
       if (failed) result = 1;
@@ -32,9 +34,11 @@ int main() {
       mainForm->RunUntilEnd();
       app->SetMainForm(nullptr);
       mainForm.reset();
-      instance.reset();
     }
+    // The settings are written once more as the option object goes: the lock is held until then, so
+    // that a start taking over reads them as this one left them.
     FreeProgramObjects();
+    instance.reset();
   }
   return result;
 }

@@ -9,10 +9,12 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <filesystem>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include "platform/system/Cp932.h"
 #include "platform/system/SingleInstance.h"
+#include "testsupport/TestSandbox.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +40,10 @@ protected:
     Env = QProcessEnvironment::systemEnvironment();
     Env.insert("HOME", Path("home"));
     Env.insert("XDG_CONFIG_HOME", Path("config"));
-    Env.insert("XDG_RUNTIME_DIR", Path("run"));
+    // A runtime folder of a short path, whatever the temporary folder's: the socket lies in it.
+    std::string runtime = (ShortTestFolder() / "run.XXXXXX").string();
+    EXPECT_TRUE(mkdtemp(runtime.data()));
+    Env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
     Env.insert("TMPDIR", Path("tmp"));
     Env.insert("QT_QPA_PLATFORM", "offscreen");
     Env.remove("DISPLAY");
@@ -72,7 +77,8 @@ protected:
   }
   static TRun Finish(QProcess* P) {
     TRun r;
-    r.Finished = P->waitForFinished(StartTimeoutMs);
+    // A process seen to end before (while waiting for it to listen) has finished too.
+    r.Finished = P->waitForFinished(StartTimeoutMs) || P->state() == QProcess::NotRunning;
     r.ExitCode = P->exitStatus() == QProcess::NormalExit ? P->exitCode() : -1;
     r.Out = P->readAllStandardOutput().toStdString();
     r.Err = P->readAllStandardError().toStdString();
@@ -172,6 +178,58 @@ TEST_P(ProgramRuntimeTest, TwoStartsAtOnceBothReachTheOneThatRuns) {
   ASSERT_NE(at, std::string::npos) << ini;
   const std::string books = ini.substr(at, ini.find('\r', at) - at);
   for (const char* book : {"a.vld", "b.vld", "c.vld"}) EXPECT_NE(books.find(book), std::string::npos) << books;
+}
+
+// Starts beside quits, each order a few rounds: a "/Q" and a plain start, a plain start and a
+// "/Q", a plain start and three "/Q". Whichever takes the lock first, every start ends with 0
+// without a word: a quit that finds the program ending or gone has nothing left to do, and a plain
+// start whose first start ended without answering it runs itself, with its books, and listens. A
+// book takes a while to read, so that quits come while the books are read. The settings keep the
+// books. A window shown without its books would say so in a box, and its program would never end.
+TEST_F(ProgramTest, StartsBesideQuitsEndWithZeroAndNeverRunWithoutTheirBooks) {
+  PrepareData();
+  std::string big = "=?/?/? \"b\"\r\n";
+  for (int i = 0; i < 20000; ++i) big += "5/4 \"two\"\r\n";
+  WriteFileBytes(Data() / "b.vld", big);
+  WriteFileBytes(Ini(), "[Option]\r\nDataPath=" + Data().string() + "/\r\nBooks=a.vld,b.vld\r\n");
+  const struct {
+    const char* Name;
+    std::vector<QStringList> Starts;
+  } cases[] = {
+      {"a quit, then a plain start", {{"/Q"}, {}}},
+      {"a plain start, then a quit", {{}, {"/Q"}}},
+      {"a plain start, then three quits", {{}, {"/Q"}, {"/Q"}, {"/Q"}}},
+  };
+  for (const auto& c : cases) {
+    for (int round = 1; round <= 4; ++round) {
+      SCOPED_TRACE(std::string(c.Name) + ", round " + std::to_string(round));
+      std::vector<QProcess*> starts;
+      for (const QStringList& args : c.Starts) starts.push_back(Start(args));
+      QProcess* plain = nullptr;
+      for (std::size_t i = 0; i < starts.size(); ++i) {
+        if (c.Starts[i].isEmpty()) {
+          plain = starts[i];
+          continue;
+        }
+        const TRun quit = Finish(starts[i]);
+        EXPECT_TRUE(quit.Finished);
+        EXPECT_EQ(quit.ExitCode, 0);
+        EXPECT_EQ(quit.Out + quit.Err, "");
+      }
+      // The plain start was ended by a quit, or it runs: then it listens, and a last quit ends it.
+      if (WaitListening(plain)) {
+        const TRun quit = Run({"/Q"});
+        EXPECT_EQ(quit.ExitCode, 0);
+        EXPECT_EQ(quit.Out + quit.Err, "");
+      }
+      // Its output holds what the offscreen platform says of its window.
+      const TRun ended = Finish(plain);
+      EXPECT_TRUE(ended.Finished);
+      EXPECT_EQ(ended.ExitCode, 0) << ended.Err;
+      const std::string ini = ReadFileBytes(Ini());
+      EXPECT_NE(ini.find("Books=a.vld,b.vld\r\n"), std::string::npos) << ini;
+    }
+  }
 }
 
 TEST_F(ProgramTest, AQuitWithNoneRunningEndsWithoutAskingForTheDataFolder) {

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QShowEvent>
 #include <QTimer>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -1651,10 +1652,13 @@ TEST_F(MainWindowTest, AReloadKeepsTheChangesOfABookThatCannotBeSaved) {
 
 // A later start's "/Q" while a book cannot be saved asks first. "キャンセル" lets the program go on as
 // before: its window shows again and the next start's "/R" is acted on; another "/Q" answered
-// "無視" ends it.
+// "無視" ends it. A later start that comes while the person is asked is kept unanswered: its "/R"
+// is acted on once the quit is cancelled; a plain start is left unanswered when the program ends,
+// so that it runs itself.
 TEST_F(MainWindowTest, AQuitThePersonCancelsLeavesTheProgramAsBefore) {
   PrepareData({"a.vld"});
   WriteBook("b.vld", "=?/?/? \"本\"\r\n");
+  WriteBook("c.vld", "=?/?/? \"三\"\r\n");
   TVelmoraMain* m = Open();
   App->SetMainForm(m);
   TScheduleList* book = m->GetSchedule()->GetBooks()->GetList(0);
@@ -1669,14 +1673,29 @@ TEST_F(MainWindowTest, AQuitThePersonCancelsLeavesTheProgramAsBefore) {
   int asked = 0;
   bool shownAgain = false;
   bool heard = false;
+  // The later start of each question, and whether it was kept unanswered while the person was asked.
+  int kept[2] = {-1, -1};
+  bool keptUnanswered[2] = {false, false};
+  bool heardAfterTheQuestion = false;
   MessageDlgAnswer() = [&](const std::string&, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
-    if (++asked > 1) return mrIgnore;
+    const int at = asked++;
+    if (at < 2) {
+      kept[at] = SendRaw(at == 0 ? "/R\r\nc.vld" : "@");
+      // Until its message has come whole, or it was answered.
+      pollfd answer {kept[at], POLLIN, 0};
+      for (QDeadlineTimer deadline(60000);
+           m->GetReceiver()->WaitingCount() == 0 && poll(&answer, 1, 0) == 0 && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      keptUnanswered[at] = m->GetReceiver()->WaitingCount() == 1 && poll(&answer, 1, 0) == 0;
+    }
+    if (at > 0) return mrIgnore;
     // What happens once the program runs again.
     QTimer::singleShot(0, QCoreApplication::instance(), [&] {
       close(client);
       shownAgain = m->GetVisible() && !VelmoraOption->GetQuitting();
+      heardAfterTheQuestion = AnsweredWhileEventsRun(kept[0]) && OpenBooks() == "a.vld,c.vld";
       const int reload = SendRaw("/R\r\nb.vld");
-      heard = reload >= 0 && AnsweredWhileEventsRun(reload) && OpenBooks() == "a.vld,b.vld";
+      heard = reload >= 0 && AnsweredWhileEventsRun(reload) && OpenBooks() == "a.vld,c.vld,b.vld";
       if (reload >= 0) close(reload);
       client = SendRaw("/Q");
     });
@@ -1686,12 +1705,22 @@ TEST_F(MainWindowTest, AQuitThePersonCancelsLeavesTheProgramAsBefore) {
   MessageDlgAnswer() = nullptr;
   EXPECT_EQ(asked, 2);
   EXPECT_TRUE(shownAgain);
+  EXPECT_TRUE(keptUnanswered[0]);
+  EXPECT_TRUE(heardAfterTheQuestion);
   EXPECT_TRUE(heard);
+  EXPECT_TRUE(keptUnanswered[1]);
   if (client >= 0) close(client);
   App->SetMainForm(nullptr);
   App->Resume();
   fs::remove(blocked);
   Close();
+  // The program has gone without answering the plain start.
+  pollfd end {kept[1], POLLIN, 0};
+  EXPECT_EQ(poll(&end, 1, 60000), 1);
+  char byte = 0;
+  EXPECT_EQ(recv(kept[1], &byte, 1, MSG_DONTWAIT), 0);
+  for (const int fd : kept)
+    if (fd >= 0) close(fd);
 }
 
 // A data folder of the settings that is not there (a drive not mounted yet, a folder renamed) is

@@ -249,7 +249,7 @@ int32_t& InstanceStartWaitValue() {
 void SetInstanceStartWait(int32_t Milliseconds) { InstanceStartWaitValue() = Milliseconds; }
 
 TInstanceHandle CheckSingleInstance(const std::string& WindowClassName, bool NotifyOther, bool ShowOther,
-                                    const std::string& MutexName, bool* Failed) {
+                                    const std::string& MutexName, bool* Failed, bool Quits) {
   if (Failed) *Failed = false;
   TInstanceHandle mutex = std::make_unique<TInstanceMutex>(MutexName.empty() ? ApplicationTitle() : MutexName);
   if (mutex->Held() || !NotifyOther) return mutex;
@@ -270,19 +270,33 @@ TInstanceHandle CheckSingleInstance(const std::string& WindowClassName, bool Not
   }
   message.Data.resize(static_cast<std::string::size_type>(CopyDataBlockSize), '\0');
   // The lock is held but nothing listens: the running start is still starting (it takes the lock
-  // before it makes its socket) or ending. This start waits for it; when it ends meanwhile, this
-  // start is the one to run.
+  // before it makes its socket) or ending. Or it closed the connection unanswered: it is ending,
+  // the message not taken up. This start waits for it; when it ends meanwhile, this start is the one
+  // to run, unless it only asks to end it: then nothing is left to do.
   TCopyDataResult result = SendCopyData(WindowClassName, message);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(InstanceStartWaitValue());
-  while (result == TCopyDataResult::cdNoWindow && std::chrono::steady_clock::now() < deadline) {
+  const auto wait = std::chrono::milliseconds(InstanceStartWaitValue());
+  auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (result == TCopyDataResult::cdNoAnswer) {
+      if (Quits) return nullptr;
+      // The wait for the end begins now: the message may have been kept long (through a dialog
+      // of the running start's own start).
+      deadline = std::chrono::steady_clock::now() + wait;
+    } else if (result != TCopyDataResult::cdNoWindow) {
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (mutex->Take()) return mutex;
+    if (mutex->Take()) {
+      if (Quits) return nullptr;
+      return mutex;
+    }
     result = SendCopyData(WindowClassName, message);
   }
   if (result == TCopyDataResult::cdDelivered) return nullptr;
   std::string place;
   InstanceSocketPath(WindowClassName, false, &place);
-  ShowFilesMessage(std::string(result == TCopyDataResult::cdNoWindow ? "実行中のプログラムが応答しないため、"
+  ShowFilesMessage(std::string(result != TCopyDataResult::cdFailed ? "実行中のプログラムが応答しないため、"
                                                                       : "実行中のプログラムに") +
                    "起動時の引数を渡せませんでした（\"" + SystemFileName(place) + "\" のソケットに届きません）。");
   return fail();

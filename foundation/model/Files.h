@@ -72,9 +72,12 @@ using TInstanceHandle = std::unique_ptr<TInstanceMutex>;
 // to hand over, no private folder for the lock, or a running instance that cannot be reached (no
 // place for its socket, no answer, still not listening after the wait) is said with a message that
 // names the place of its socket. Failed (when given) tells whether the start ended in one of these
-// ways, its arguments lost.
+// ways, its arguments lost. A running instance that ends without handling the message (it closes
+// the connection unanswered) is waited for in the same way, and this start runs once it has gone.
+// Quits: the start only asks the running instance to end; when that one is found ending or gone,
+// nothing is left to do: null, without a message and not failed.
 TInstanceHandle CheckSingleInstance(const std::string& WindowClassName, bool NotifyOther, bool ShowOther,
-                                    const std::string& MutexName = "", bool* Failed = nullptr);
+                                    const std::string& MutexName = "", bool* Failed = nullptr, bool Quits = false);
 // How long a later start waits for a running start to listen, in milliseconds.
 constexpr int32_t InstanceStartWait = 10000;
 // Sets that wait (the tests' helper program takes theirs); InstanceStartWait restores it.

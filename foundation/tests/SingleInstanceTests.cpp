@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "platform/system/Cp932.h"
@@ -55,10 +56,9 @@ class SingleInstanceTest : public testing::Test {
 protected:
   void SetUp() override {
     EnsureQtApp();
-    fs::create_directory(tmp.Path() / "run");
-    fs::permissions(tmp.Path() / "run", fs::perms::owner_all, fs::perm_options::replace);
     FRuntime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
-    setenv("XDG_RUNTIME_DIR", (tmp.Path() / "run").c_str(), 1);
+    // A short runtime folder, whatever the temporary folder's path: the socket lies in it.
+    setenv("XDG_RUNTIME_DIR", PrivateRuntimeFolder().c_str(), 1);
     setenv("FILES_TEST_WINDOW", "TVelmoraMain", 1);
     setenv("FILES_TEST_MUTEX", "Velmora", 1);
     unsetenv("FILES_TEST_MODE");
@@ -78,6 +78,30 @@ protected:
     int code = -1;
     EXPECT_TRUE(RunProcessAndWait({FILES_TEST_HELPER, Args, ""}, &code));
     return code;
+  }
+  // A folder below the short folder of the test whose path has Length bytes.
+  static fs::path FolderOfLength(std::size_t Length) {
+    std::string base = (ShortTestFolder() / "f.XXXXXX").string();
+    EXPECT_TRUE(mkdtemp(base.data()));
+    EXPECT_GT(Length, base.size() + 1);
+    const fs::path folder = fs::path(base) / std::string(Length - base.size() - 1, 'f');
+    fs::create_directories(folder);
+    return folder;
+  }
+  // A private runtime folder whose socket's path has SocketLength bytes; without a length, a folder
+  // as short as the test's short folder allows.
+  static fs::path PrivateRuntimeFolder(std::size_t SocketLength = 0) {
+    std::string base = (ShortTestFolder() / "r.XXXXXX").string();
+    EXPECT_TRUE(mkdtemp(base.data()));
+    const std::size_t socket = std::string("/TVelmoraMain.socket").size();
+    fs::path folder = base;
+    if (SocketLength > 0) {
+      EXPECT_GT(SocketLength, base.size() + 1 + socket);
+      folder /= std::string(SocketLength - base.size() - 1 - socket, 'r');
+    }
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    return folder;
   }
   void StartReceiver() {
     Receiver = std::make_unique<TCopyDataReceiver>("TVelmoraMain");
@@ -141,40 +165,61 @@ TEST_F(SingleInstanceTest, StartsWithoutLockHolderOrWindow) {
 
 // A later start that finds the lock held and nothing listening (the first start takes its lock
 // before it makes its socket) waits: it hands over once the first start listens, runs itself when
-// the first start ends meanwhile, and when its wait ends unheard says so, naming the place the
-// first start listens at (in a short folder where the runtime folder's path is too long for a
-// socket, as none was named yet), and ends with a failure.
+// the first start ends meanwhile, also one that took the message up and ended without answering it,
+// and when its wait ends unheard says so, naming the place the first start listens at (in a short
+// folder where the runtime folder's path is too long for a socket, as none was named yet), and ends
+// with a failure. A start that only asks the first to end, finding it gone or ending, ends without a
+// word: nothing is left to do. Each runtime folder of its own length, whatever TMPDIR is: a short
+// one, a long one, and none, where the folder lies in a temporary folder of 100 characters.
 TEST_F(SingleInstanceTest, ALaterStartWaitsForAFirstStartThatDoesNotListenYet) {
-  enum TFirst { fListens, fEnds, fNeverListens };
+  enum TFirst { fListens, fEnds, fEndsUnanswered, fNeverListens };
   const struct {
     const char* Name;
     TFirst First;
+    bool Quits;
     int Exit;
   } cases[] = {
-      {"the first start listens", fListens, 0},
-      {"the first start ends", fEnds, 1},
-      {"the first start never listens", fNeverListens, 3},
+      {"the first start listens", fListens, false, 0},
+      {"the first start ends", fEnds, false, 1},
+      {"the first start ends without answering", fEndsUnanswered, false, 1},
+      {"the first start never listens", fNeverListens, false, 3},
+      {"a quit, the first start ends", fEnds, true, 0},
+      {"a quit, the first start ends without answering", fEndsUnanswered, true, 0},
   };
+  enum TRuntime { rShort, rLong, rNoneInALongTemporaryFolder };
   const std::string foreseen = (ShortTestFolder() / ("velmora-" + std::to_string(geteuid()))).string();
-  for (const bool deep : {false, true}) {
+  for (const TRuntime kind : {rShort, rLong, rNoneInALongTemporaryFolder}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.Name) + (deep ? ", long runtime folder" : ""));
-      TTempDir run;
-      const fs::path runtime = deep ? run.Path() / std::string(150, 'r') : run.Path();
-      fs::create_directories(runtime);
-      fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-      TEnvVar runtimeVar("XDG_RUNTIME_DIR", runtime.string());
+      SCOPED_TRACE(std::string(c.Name) + (kind == rShort  ? ""
+                                          : kind == rLong ? ", long runtime folder"
+                                                          : ", no runtime folder, TMPDIR of 100 characters"));
+      // Folders of their own for each row: the socket's place named in one is not another's.
+      const fs::path runtime = kind == rShort ? PrivateRuntimeFolder() : PrivateRuntimeFolder(200);
+      const TEnvVar runtimeVar("XDG_RUNTIME_DIR", kind == rNoneInALongTemporaryFolder
+                                                      ? std::nullopt
+                                                      : std::optional<std::string>(runtime.string()));
+      const TEnvVar tmpdir("TMPDIR", FolderOfLength(100).string());
       TEnvVar wait("FILES_TEST_START_WAIT", c.First == fNeverListens ? "0" : "600000");
+      TEnvVar quits("FILES_TEST_QUITS", c.Quits ? std::optional<std::string>("1") : std::nullopt);
       Received.clear();
       TInstanceHandle first = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
       ASSERT_TRUE(first && first->Held());
       QProcess later;
-      later.start(FILES_TEST_HELPER, {"/R"});
+      later.start(FILES_TEST_HELPER, {c.Quits ? "/Q" : "/R"});
       ASSERT_TRUE(later.waitForStarted(60000));
       if (c.First != fNeverListens) {
         ASSERT_TRUE(WaitUntilOpenedBy(later.processId(), InstanceLockPath("Velmora")));
         if (c.First == fListens) StartReceiver();
-        if (c.First == fEnds) first.reset();
+        if (c.First == fEndsUnanswered) {
+          // The message is taken up and kept; then the first start ends.
+          StartReceiver();
+          Receiver->MayHandle = [](const TCopyDataMessage&) { return false; };
+          for (QDeadlineTimer deadline(60000); Receiver->WaitingCount() == 0 && !deadline.hasExpired();)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+          ASSERT_EQ(Receiver->WaitingCount(), 1);
+          Receiver.reset();
+        }
+        if (c.First != fListens) first.reset();
       }
       for (QDeadlineTimer deadline(60000); later.state() != QProcess::NotRunning && !deadline.hasExpired();) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -184,7 +229,7 @@ TEST_F(SingleInstanceTest, ALaterStartWaitsForAFirstStartThatDoesNotListenYet) {
       EXPECT_EQ(Received.size(), c.First == fListens ? 1u : 0u);
       const std::string said = later.readAllStandardOutput().toStdString();
       if (c.First == fNeverListens) {
-        const std::string place = deep ? foreseen : (runtime / "TVelmoraMain.socket").string();
+        const std::string place = kind == rShort ? (runtime / "TVelmoraMain.socket").string() : foreseen;
         EXPECT_NE(said.find(Cp932ToUtf8("実行中のプログラムが応答しないため、起動時の引数を渡せませんでした（\"") +
                             place + "\""),
                   std::string::npos)
@@ -406,33 +451,42 @@ TEST_F(SingleInstanceTest, AMessageWaitsForTheHandlingBeforeItWhateverBecomesOfI
   EXPECT_EQ(Received.size(), 3u);
 }
 
-// However long the runtime folder's path, the socket's path fits a socket address: it then lies in
-// a short private folder of the user's own, a socket of its own for each runtime folder, and a
-// second start still finds the first.
+// The socket lies in the runtime folder while its path leaves room in a socket address for what
+// the local server adds (106 bytes of the 108). However long the runtime folder's path beyond
+// that, the socket's path fits: it then lies in a short private folder of the user's own, a socket
+// of its own for each runtime folder, and a second start still finds the first.
 TEST_F(SingleInstanceTest, ALongRuntimeFolderStillHandsOver) {
-  std::vector<std::string> paths;
-  for (const char* last : {"a", "b"}) {
-    const fs::path deep = tmp.Path() / "run" / std::string(150, 'r') / last;
-    fs::create_directories(deep);
-    fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
-    TEnvVar runtime("XDG_RUNTIME_DIR", deep.string());
+  const struct {
+    std::size_t Length;  // of the socket's path in the runtime folder
+    bool InTheRuntimeFolder;
+  } cases[] = {{106, true}, {107, false}, {108, false}, {200, false}, {201, false}};
+  std::vector<std::string> elsewhere;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Length);
+    const fs::path runtime = PrivateRuntimeFolder(c.Length);
+    const std::string own = (runtime / "TVelmoraMain.socket").string();
+    ASSERT_EQ(own.size(), c.Length);
+    TEnvVar runtimeVar("XDG_RUNTIME_DIR", runtime.string());
     const std::string path = InstanceSocketPath("TVelmoraMain", true);
-    EXPECT_LE(path.size(), sizeof(sockaddr_un::sun_path) - 1) << path;
+    EXPECT_EQ(path == own, c.InTheRuntimeFolder) << path;
+    EXPECT_LE(path.size(), sizeof(sockaddr_un::sun_path) - 2) << path;
     // Later starts find the socket where the listening start put it.
     EXPECT_EQ(InstanceSocketPath("TVelmoraMain"), path);
     struct stat st {};
     ASSERT_EQ(lstat(fs::path(path).parent_path().c_str(), &st), 0) << path;
     EXPECT_TRUE(S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 0777) == 0700) << path;
-    paths.push_back(path);
+    if (!c.InTheRuntimeFolder) elsewhere.push_back(path);
     Received.clear();
     const TInstanceHandle first = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
     ASSERT_TRUE(first && first->Held());
     StartReceiver();
+    EXPECT_TRUE(fs::exists(path));
     EXPECT_EQ(SecondStart({"/R"}), 0);
     EXPECT_EQ(Received.size(), 1u);
     Receiver.reset();
   }
-  EXPECT_NE(paths[0], paths[1]);
+  std::sort(elsewhere.begin(), elsewhere.end());
+  EXPECT_EQ(std::unique(elsewhere.begin(), elsewhere.end()), elsewhere.end());
 }
 
 // The short folder under the temporary folder that a long runtime folder's socket goes to may be
@@ -466,7 +520,7 @@ TEST_F(SingleInstanceTest, AShortFolderTakenByAnotherUserStillHandsOver) {
     TEnvVar shortFolders("FILES_TEST_SHORT_FOLDERS", base.string());
     const fs::path predictable = base / ("velmora-" + uid);
     c.Prepare(predictable);
-    const fs::path deep = tmp.Path() / "run" / std::string(150, 'r') / std::to_string(i);
+    const fs::path deep = tmp.Path() / std::string(150, 'r') / std::to_string(i);
     fs::create_directories(deep);
     fs::permissions(deep, fs::perms::owner_all, fs::perm_options::replace);
     TEnvVar runtime("XDG_RUNTIME_DIR", deep.string());

@@ -8,7 +8,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QWidget>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +23,10 @@ namespace {
 
 constexpr int HeaderSize = 8;
 constexpr char AckByte = 1;
-// The longest path a local socket address holds (the rest of it is the ending zero).
-constexpr std::string::size_type SocketPathLimit = sizeof(sockaddr_un::sun_path) - 1;
+// The longest path of a socket the listening side can take. A local socket address holds 107 bytes
+// and the ending zero, but Qt's local server on Linux keeps room for the leading zero of an
+// abstract name as well, whatever the name: a path of 107 bytes would be refused.
+constexpr std::string::size_type SocketPathLimit = sizeof(sockaddr_un::sun_path) - 2;
 
 // A name of the system as one native file-name component.
 std::string NameComponent(const std::string& Name) {
@@ -63,12 +65,15 @@ bool SendAll(int Fd, const std::string& Bytes) {
   return true;
 }
 
-bool ReceiveAck(int Fd) {
+// The answer to a message sent: delivered, none (the connection closed or broke first), or a byte
+// that is not the channel's answer.
+TCopyDataResult ReceiveAck(int Fd) {
   char c = 0;
   for (;;) {
     const ssize_t n = recv(Fd, &c, 1, 0);
     if (n < 0 && errno == EINTR) continue;
-    return n == 1 && c == AckByte;
+    if (n != 1) return TCopyDataResult::cdNoAnswer;
+    return c == AckByte ? TCopyDataResult::cdDelivered : TCopyDataResult::cdFailed;
   }
 }
 
@@ -252,9 +257,11 @@ TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyData
   bool missing = false;
   const int fd = Connect(path, missing);
   if (fd < 0) return missing ? TCopyDataResult::cdNoWindow : TCopyDataResult::cdFailed;
-  const bool delivered = IsSameUser(fd) && SendAll(fd, CopyDataBytes(Message)) && ReceiveAck(fd);
+  TCopyDataResult result = TCopyDataResult::cdFailed;
+  // A message that cannot go whole went to a receiver that closed the connection: unanswered too.
+  if (IsSameUser(fd)) result = SendAll(fd, CopyDataBytes(Message)) ? ReceiveAck(fd) : TCopyDataResult::cdNoAnswer;
   close(fd);
-  return delivered ? TCopyDataResult::cdDelivered : TCopyDataResult::cdFailed;
+  return result;
 }
 
 TCopyDataReceiver::TCopyDataReceiver(const std::string& WindowClassName, QObject* Parent)
@@ -335,12 +342,18 @@ void TCopyDataReceiver::Read(QLocalSocket* Socket) {
   QMetaObject::invokeMethod(this, [this] { HandleNext(); }, Qt::QueuedConnection);
 }
 
+void TCopyDataReceiver::HandleKept() { HandleNext(); }
+
 void TCopyDataReceiver::HandleNext() {
   // Called from an event loop that the handling of another message runs: this one waits for its
   // turn. Handled inside it, a second data folder dialog or reload would run within the first.
-  if (FHandling || FWaiting.empty()) return;
-  RWaiting next = std::move(FWaiting.front());
-  FWaiting.pop_front();
+  if (FHandling) return;
+  // The first message that may be handled now; those before it stay kept, in their order.
+  const auto at = std::find_if(FWaiting.begin(), FWaiting.end(),
+                               [this](const RWaiting& W) { return !MayHandle || MayHandle(W.Message); });
+  if (at == FWaiting.end()) return;
+  RWaiting next = std::move(*at);
+  FWaiting.erase(at);
   FHandling = true;
   const QPointer<TCopyDataReceiver> self(this);
   // However the handling ends, its client is answered and the next message gets its turn; unless
@@ -356,11 +369,6 @@ void TCopyDataReceiver::HandleNext() {
     if (!FWaiting.empty()) QMetaObject::invokeMethod(this, [this] { HandleNext(); }, Qt::QueuedConnection);
   };
   try {
-    if (Window && (next.Message.dwData & CopyDataShowWindow)) {
-      Window->show();
-      Window->raise();
-      Window->activateWindow();
-    }
     // A copy: the handling may end the receiver and with it its event.
     if (const auto handler = OnCopyData) handler(next.Message);
   } catch (...) {

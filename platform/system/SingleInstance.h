@@ -19,10 +19,9 @@
 #include "platform/system/Timers.h"
 
 class QLocalServer;
-class QWidget;
 
 constexpr int32_t CopyDataBlockSize = 1025;
-// dwData flag: the receiver brings its window to the front before it handles the message.
+// dwData flag: the later start asks the receiver to bring its window to the front.
 constexpr uint32_t CopyDataShowWindow = 1;
 
 // One message between two starts: the flags and the block exactly as received.
@@ -36,7 +35,8 @@ struct TCopyDataMessage {
 // end; empty when there is none.
 std::string RuntimeFolder();
 // Native path of the socket of a window class and of the lock file of a lock name. The socket's
-// path always fits a local socket address: where the runtime folder's is too long, the socket lies
+// path always fits a local socket address, with the room the local server keeps in it (106 bytes):
+// where the runtime folder's is too long, the socket lies
 // in a short private folder of the user's own, which the listening start chooses (MakeFolder) and
 // names in the runtime folder, where later starts find it. Empty when there is no such folder (for
 // a later start: none was named yet, or the listening start could make none, which it names as an
@@ -68,7 +68,7 @@ private:
   bool FHeld = false;
 };
 
-enum class TCopyDataResult { cdNoWindow, cdDelivered, cdFailed };
+enum class TCopyDataResult { cdNoWindow, cdDelivered, cdNoAnswer, cdFailed };
 
 // Connects a client to the local socket at Path: the descriptor, blocking unless Blocking is
 // false, or -1 with errno telling why (ENAMETOOLONG when Path does not fit a socket address).
@@ -78,9 +78,10 @@ int ConnectLocalSocket(const std::string& Path, bool Blocking);
 std::string CopyDataBytes(const TCopyDataMessage& Message);
 
 // Sends Message to the running start's window of WindowClassName and waits until it has been
-// handled. cdNoWindow when no window of that class listens (yet, or any more); cdFailed when it
-// cannot be reached: no place for its socket could be made, the socket belongs to another user,
-// the block is too large, or the connection broke before the answer.
+// handled. cdNoWindow when no window of that class listens (yet, or any more); cdNoAnswer when the
+// connection closed before the answer (the running start ended, or is ending, without handling the
+// message); cdFailed when it cannot be reached: no place for its socket could be made, the socket
+// belongs to another user, the block is too large, or the answer is not the channel's.
 TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyDataMessage& Message);
 
 // The receiving window's side: listens on the socket of its window class and hands each message
@@ -89,8 +90,10 @@ TCopyDataResult SendCopyData(const std::string& WindowClassName, const TCopyData
 // loops, as a modal dialog does) waits until that handling has ended. Each client is answered when
 // its own handling ends, also one that ends with an exception; the answer goes to a client only
 // while its connection lasts, so a client may leave at any moment, and its message is handled all
-// the same. Connections of other users are closed unheard; a connection whose whole message has
-// not come within about two seconds is closed.
+// the same. A message that may not be handled yet (MayHandle) is kept unanswered, its start waiting,
+// until HandleKept; those kept when the receiver goes are closed unanswered, and their starts learn
+// that the program ended without them. Connections of other users are closed unheard; a connection
+// whose whole message has not come within about two seconds is closed.
 class TCopyDataReceiver : public QObject {
 public:
   // The wait for a whole message: this many ticks of the receiver's timer.
@@ -105,13 +108,16 @@ public:
   const std::string& GetPlace() const { return FPath.empty() ? FPlace : FPath; }
   // The connections whose message has not come whole yet.
   int32_t PendingCount() const { return static_cast<int32_t>(FPending.size()); }
-  // The whole messages waiting for the handling of another to end.
+  // The whole messages waiting for the handling of another to end, or kept.
   int32_t WaitingCount() const { return static_cast<int32_t>(FWaiting.size()); }
+  // Handles the messages kept so far that may be handled now, in the order they came.
+  void HandleKept();
   // Runs while connections wait for the rest of their message.
   TTimer* GetTimer() const { return FTimer.get(); }
-  // The window to bring to the front when a message asks for it; may stay null.
-  QWidget* Window = nullptr;
   std::function<void(const TCopyDataMessage& Message)> OnCopyData;
+  // Whether a message may be handled now (unset: every message may); one that may not is kept, and
+  // the messages after it that may are handled before it.
+  std::function<bool(const TCopyDataMessage& Message)> MayHandle;
 
 private:
   struct RPending {
