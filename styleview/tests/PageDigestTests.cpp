@@ -569,9 +569,14 @@ public:
     Pages.push_back(page);
     Canvas()->SetDevice(&Pages.back());
   }
-  void EndDoc() override { Canvas()->Release(); }
+  void EndDoc() override {
+    if (OnEndDoc) OnEndDoc();
+    Canvas()->Release();
+  }
 
   std::deque<QImage> Pages;
+  // Told at the document's end, while the view is still laid out on the paper.
+  std::function<void()> OnEndDoc;
 
 private:
   TOwned<TCanvas> FCanvas;
@@ -968,4 +973,98 @@ TEST_F(PaperPage, APdfFileHoldsThePageAsPrinted) {
     EXPECT_LT(DifferingShare(printed, region, read, {}), 0.02);
     EXPECT_LT(MissingLineShare(printed, region, read, {}), 0.1);
   }
+}
+
+namespace {
+
+// A text put on the printer's canvas: the text, its corner and its extent.
+struct RDrawnText {
+  std::string Text;
+  TRect Box;
+};
+std::vector<RDrawnText>* DrawnTexts = nullptr;
+
+void RecordDrawnText(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text) {
+  if (!DrawnTexts) return;
+  const TPoint size = Canvas.TextExtent(Text);
+  DrawnTexts->push_back({Text, {X, Y, X + size.X, Y + size.Y}});
+}
+
+// Qt's warnings while it is alive.
+class TQtWarnings {
+public:
+  TQtWarnings() { FSaved = qInstallMessageHandler(Record); }
+  ~TQtWarnings() { qInstallMessageHandler(FSaved); }
+  static inline std::vector<std::string> Seen;
+
+private:
+  static void Record(QtMsgType Type, const QMessageLogContext&, const QString& Message) {
+    if (Type != QtDebugMsg && Type != QtInfoMsg) Seen.push_back(Message.toStdString());
+  }
+  QtMessageHandler FSaved = nullptr;
+};
+
+}  // namespace
+
+// 4Weekly on Letter paper, portrait, narrower than the page was made for: no font is asked for at a
+// size of zero or below, and the mini calendars' day numbers keep apart, each within its day.
+TEST_F(PaperPage, NarrowPaperKeepsTheMiniCalendarsDigitsApart) {
+  SetTextSmoothing(false);
+  TTempDir dir;
+  const int32_t styleNo = IndexOfDefaultStyleName("4Weekly");
+  ASSERT_GE(styleNo, 0);
+  ShowStyle(styleNo);
+  EditStyle([](TScheduleStyle* S) {
+    S->SetPaperSize(DMPAPER_LETTER);
+    S->SetOrientation(false);
+  });
+  View()->SetPrintView(true);
+  TOwned<TImagePrinter> printer(New<TImagePrinter>(dir.File("letter.pdf")));
+  TAppPrinterSet set(printer.get());
+  std::vector<RDrawnText> texts;
+  // The calendars' places on the paper.
+  std::vector<TRect> calendars;
+  printer->OnEndDoc = [&] {
+    for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i)
+      if (auto* part = dynamic_cast<TLayoutCalendar*>(View()->GetLayouts()->Layouts(i))) calendars.push_back(part->GetRect());
+  };
+  TQtWarnings::Seen.clear();
+  {
+    TQtWarnings warnings;
+    DrawnTexts = &texts;
+    TCanvas::TextDrawn = RecordDrawnText;
+    View()->Print("印刷", 1, 1, 0, 0);
+    TCanvas::TextDrawn = nullptr;
+    DrawnTexts = nullptr;
+  }
+  {
+    // And into a PDF file, as the print dialog prints.
+    TQtWarnings warnings;
+    TOwned<TNkPrinter> pdf(New<TNkPrinter>());
+    pdf->SetOutputFileName(dir.File("letter-file.pdf"));
+    TAppPrinterSet set(pdf.get());
+    View()->Print("印刷", 1, 1, 0, 0);
+  }
+  View()->SetPrintView(false);
+  ASSERT_FALSE(printer->Pages.empty());
+  EXPECT_LT(printer->Pages.front().width(), printer->Pages.front().height()) << "not portrait";
+  for (const std::string& w : TQtWarnings::Seen) ADD_FAILURE() << "Qt warns: " << w;
+  // The day numbers of the calendars: texts of one or two digits in a calendar part's place.
+  ASSERT_EQ(calendars.size(), 2u);
+  int32_t days = 0;
+  for (const TRect& calendar : calendars) {
+    std::vector<RDrawnText> row;
+    for (const RDrawnText& t : texts) {
+      const bool number = !t.Text.empty() && t.Text.size() <= 2 &&
+                          std::all_of(t.Text.begin(), t.Text.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (number && PointInRect({t.Box.Left, t.Box.Top}, calendar)) row.push_back(t);
+    }
+    days += static_cast<int32_t>(row.size());
+    for (size_t i = 0; i < row.size(); ++i)
+      for (size_t j = i + 1; j < row.size(); ++j) {
+        EXPECT_FALSE(RectsOverlap(row[i].Box, row[j].Box))
+            << "\"" << row[i].Text << "\" and \"" << row[j].Text << "\" run together";
+      }
+  }
+  EXPECT_GE(days, 2 * 28);
 }
