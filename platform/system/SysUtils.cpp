@@ -344,11 +344,14 @@ bool WriteNewFile(const std::string& Native, const std::string& Bytes, mode_t Mo
 // Writes Bytes into the existing file Native (a device or a pipe) as it stands, its old content
 // cut off where it can be; false, with Error holding the system's error number, on failure.
 bool WriteInPlace(const std::string& Native, const std::string& Bytes, int& Error) {
-  const int fd = open(Native.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  // A pipe that no one reads is refused at once rather than waited on; written, it blocks as usual.
+  const int fd = open(Native.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     Error = errno;
     return false;
   }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   Error = 0;
   for (std::string::size_type done = 0; Error == 0 && done < Bytes.size();) {
     const ssize_t n = write(fd, Bytes.data() + done, Bytes.size() - done);
