@@ -441,26 +441,38 @@ TEST_F(MainActionsTest, PrintingWritesTheStylesPagesWithTheJobTitleAndEndsThePri
   Application->SetTitle(savedTitle);
 }
 
-// A print that cannot start is said, where it printed nothing without a word: a job whose file
-// cannot be written (as "印刷" to a file in a folder that is gone) and a system with neither a
-// printer nor a print dialog.
-TEST_F(MainActionsTest, APrintThatCannotStartIsSaid) {
+// A print that fails is said, where it printed nothing without a word: a job whose file cannot be
+// written (a full disk, as /dev/full; a folder that is gone) is said in a window naming the file
+// and why, and the preview stays for another try; a system with neither a printer nor a print
+// dialog is said too.
+TEST_F(MainActionsTest, APrintThatFailsIsSaid) {
   PrepareData({"a.vld"});
   TVelmoraMain* m = Open();
   CreateAppPrinter();
-  const std::string file = FData.File("gone/out.pdf");
-  AppPrinter->SetOutputFileName(file);
-  WhenModalShown([](QWidget* Window) {
-    Window->findChild<QPrintPreviewWidget*>()->print();
-    qobject_cast<QDialog*>(Window)->accept();
-  });
-  try {
+  const std::string gone = FData.File("gone/out.pdf");
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/full", "ファイル \"/dev/full\" に書き込めません（ディスクの空きが足りません）"},
+      {gone, "ファイル \"" + gone + "\" に書き込めません（フォルダーが見つかりません）"},
+  };
+  for (const auto& [file, said] : cases) {
+    SCOPED_TRACE(file);
+    AppPrinter->SetOutputFileName(file);
+    bool stayed = false;
+    std::vector<std::string> messages;
+    WhenModalShown([&](QWidget* Window) {
+      Window->findChild<QPrintPreviewWidget*>()->print();
+      qobject_cast<QDialog*>(Window)->accept();
+      stayed = Window->isVisible();
+      messages = TakeFilesMessages();
+      Window->close();
+    });
     Act("ActionPrint")->Execute();
-    ADD_FAILURE() << "printed";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "ファイル \"" + file + "\" に書き込めません");
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(messages, std::vector<std::string>{said});
+    EXPECT_FALSE(m->GetSchedule()->View()->GetPrintView());
+    EXPECT_FALSE(AppPrinter->Printing());
   }
-  EXPECT_FALSE(m->GetSchedule()->View()->GetPrintView());
+  EXPECT_FALSE(fs::exists(FData.Path() / "gone"));
   EXPECT_FALSE(AppPrinter->Printing());
   FreeAppPrinter();
 

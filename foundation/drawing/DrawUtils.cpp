@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -552,24 +553,25 @@ void DrawVSeparator(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, TColo
   DrawSeparator(Canvas, Rect, Clip, LineColor, BackColor, Kind, true);
 }
 
-void DrawCellSeparators(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const TRects& Cells,
-                        TColor LineColor, TColor BackColor, int32_t Kind, const std::set<int32_t>& Borders) {
-  if (!RectsOverlap(Rect, Clip) || Cells.empty()) return;
-  auto v = [&](const TRect& r) { DrawVSeparator(Canvas, r, Clip, LineColor, BackColor, Kind); };
-  auto h = [&](const TRect& r) { DrawHSeparator(Canvas, r, Clip, LineColor, BackColor, Kind); };
+namespace {
+
+// Visits each separator band with whether it runs down (between columns) or across.
+using TBandVisit = std::function<void(const TRect& Band, bool Down)>;
+
+void CellBands(const TRect& Rect, const TRects& Cells, const std::set<int32_t>& Borders, const TBandVisit& Visit) {
   for (size_t i = 0; i + 1 < Cells.size(); ++i) {
-    v({Cells[i].Right, Rect.Top, Cells[i + 1].Left, Rect.Bottom});
-    h({Rect.Left, Cells[i].Bottom, Rect.Right, Cells[i + 1].Top});
+    Visit({Cells[i].Right, Rect.Top, Cells[i + 1].Left, Rect.Bottom}, true);
+    Visit({Rect.Left, Cells[i].Bottom, Rect.Right, Cells[i + 1].Top}, false);
   }
   auto border = [&](int32_t Side) { return Borders.empty() || Borders.count(Side) > 0; };
-  if (border(3)) v({Rect.Left, Rect.Top, Cells.front().Left, Rect.Bottom});
-  if (border(4)) v({Cells.back().Right, Rect.Top, Rect.Right, Rect.Bottom});
-  if (border(1)) h({Rect.Left, Rect.Top, Rect.Right, Cells.front().Top});
-  if (border(2)) h({Rect.Left, Cells.back().Bottom, Rect.Right, Rect.Bottom});
+  if (border(3)) Visit({Rect.Left, Rect.Top, Cells.front().Left, Rect.Bottom}, true);
+  if (border(4)) Visit({Cells.back().Right, Rect.Top, Rect.Right, Rect.Bottom}, true);
+  if (border(1)) Visit({Rect.Left, Rect.Top, Rect.Right, Cells.front().Top}, false);
+  if (border(2)) Visit({Rect.Left, Cells.back().Bottom, Rect.Right, Rect.Bottom}, false);
 }
 
 // Every block column holds the same number of blocks, and every block is a full grid of cells.
-static bool BlocksWellFormed(const TXYXYRects& Blocks) {
+bool BlocksWellFormed(const TXYXYRects& Blocks) {
   if (Blocks.empty() || Blocks[0].empty()) return false;
   for (const auto& column : Blocks) {
     if (column.size() != Blocks[0].size()) return false;
@@ -583,28 +585,71 @@ static bool BlocksWellFormed(const TXYXYRects& Blocks) {
   return true;
 }
 
+void BlockBands(const TRect& Rect, const TXYXYRects& Blocks, const TBandVisit& Visit) {
+  for (size_t i = 0; i + 1 < Blocks.size(); ++i)
+    Visit({Blocks[i][0].back()[0].Right, Rect.Top, Blocks[i + 1][0][0][0].Left, Rect.Bottom}, true);
+  for (size_t j = 0; j + 1 < Blocks[0].size(); ++j)
+    Visit({Rect.Left, Blocks[0][j][0].back().Bottom, Rect.Right, Blocks[0][j + 1][0][0].Top}, false);
+  Visit({Rect.Left, Rect.Top, Blocks[0][0][0][0].Left, Rect.Bottom}, true);
+  Visit({Blocks.back()[0].back()[0].Right, Rect.Top, Rect.Right, Rect.Bottom}, true);
+  Visit({Rect.Left, Rect.Top, Rect.Right, Blocks[0][0][0][0].Top}, false);
+  Visit({Rect.Left, Blocks[0].back()[0].back().Bottom, Rect.Right, Rect.Bottom}, false);
+  for (const auto& column : Blocks) {
+    for (const TXYRects& b : column) {
+      for (size_t k = 0; k + 1 < b.size(); ++k)
+        Visit({b[k][0].Right, b[k][0].Top, b[k + 1][0].Left, b[k].back().Bottom}, true);
+      for (size_t l = 0; l + 1 < b[0].size(); ++l)
+        Visit({b[0][l].Left, b[0][l].Bottom, b.back()[l].Right, b[0][l + 1].Top}, false);
+    }
+  }
+}
+
+// A band left without room (no thickness) as a line one pixel wide in Color, on the edge of the
+// cells that follow it, inside Rect.
+TBandVisit Hairline(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, TColor Color, int32_t Kind) {
+  return [=](const TRect& Band, bool Down) {
+    if (Kind < 1 || Kind > 5 || (Down ? Band.Width() : Band.Height()) > 0) return;
+    TRect line = Band;
+    if (Down) {
+      line.Left = std::clamp(Band.Left, Rect.Left, Rect.Right - 1);
+      line.Right = line.Left + 1;
+    } else {
+      line.Top = std::clamp(Band.Top, Rect.Top, Rect.Bottom - 1);
+      line.Bottom = line.Top + 1;
+    }
+    FillRectClipped(Canvas, line, Clip, Color);
+  };
+}
+
+}  // namespace
+
+void DrawCellSeparators(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const TRects& Cells,
+                        TColor LineColor, TColor BackColor, int32_t Kind, const std::set<int32_t>& Borders) {
+  if (!RectsOverlap(Rect, Clip) || Cells.empty()) return;
+  CellBands(Rect, Cells, Borders, [&](const TRect& Band, bool Down) {
+    DrawSeparator(Canvas, Band, Clip, LineColor, BackColor, Kind, Down);
+  });
+}
+
 void DrawBlockSeparators(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const TXYXYRects& Blocks,
                          TColor LineColor, TColor BackColor, int32_t Kind) {
   if (!RectsOverlap(Rect, Clip) || !BlocksWellFormed(Blocks)) return;
   Canvas->Brush = {LineColor, bsSolid};
-  auto v = [&](const TRect& r) { DrawVSeparator(Canvas, r, Clip, LineColor, BackColor, Kind); };
-  auto h = [&](const TRect& r) { DrawHSeparator(Canvas, r, Clip, LineColor, BackColor, Kind); };
-  for (size_t i = 0; i + 1 < Blocks.size(); ++i)
-    v({Blocks[i][0].back()[0].Right, Rect.Top, Blocks[i + 1][0][0][0].Left, Rect.Bottom});
-  for (size_t j = 0; j + 1 < Blocks[0].size(); ++j)
-    h({Rect.Left, Blocks[0][j][0].back().Bottom, Rect.Right, Blocks[0][j + 1][0][0].Top});
-  v({Rect.Left, Rect.Top, Blocks[0][0][0][0].Left, Rect.Bottom});
-  v({Blocks.back()[0].back()[0].Right, Rect.Top, Rect.Right, Rect.Bottom});
-  h({Rect.Left, Rect.Top, Rect.Right, Blocks[0][0][0][0].Top});
-  h({Rect.Left, Blocks[0].back()[0].back().Bottom, Rect.Right, Rect.Bottom});
-  for (const auto& column : Blocks) {
-    for (const TXYRects& b : column) {
-      for (size_t k = 0; k + 1 < b.size(); ++k)
-        v({b[k][0].Right, b[k][0].Top, b[k + 1][0].Left, b[k].back().Bottom});
-      for (size_t l = 0; l + 1 < b[0].size(); ++l)
-        h({b[0][l].Left, b[0][l].Bottom, b.back()[l].Right, b[0][l + 1].Top});
-    }
-  }
+  BlockBands(Rect, Blocks, [&](const TRect& Band, bool Down) {
+    DrawSeparator(Canvas, Band, Clip, LineColor, BackColor, Kind, Down);
+  });
+}
+
+void DrawCellHairlines(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const TRects& Cells, TColor LineColor,
+                       int32_t Kind, const std::set<int32_t>& Borders) {
+  if (!RectsOverlap(Rect, Clip) || Cells.empty()) return;
+  CellBands(Rect, Cells, Borders, Hairline(Canvas, Rect, Clip, LineColor, Kind));
+}
+
+void DrawBlockHairlines(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const TXYXYRects& Blocks,
+                        TColor LineColor, int32_t Kind) {
+  if (!RectsOverlap(Rect, Clip) || !BlocksWellFormed(Blocks)) return;
+  BlockBands(Rect, Blocks, Hairline(Canvas, Rect, Clip, LineColor, Kind));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -74,6 +74,14 @@ void DrawCellSeparators(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, c
                         TColor LineColor, TColor BackColor, int32_t Kind, const std::set<int32_t>& Borders);
 void DrawBlockSeparators(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const TXYXYRects& Blocks,
                          TColor LineColor, TColor BackColor, int32_t Kind);
+// The separators of the two above that have no room (a band of no thickness, where the cells were
+// laid out at a zoom too small for their lines), drawn over the edge of the cells after them as
+// lines one pixel wide in LineColor: a line thinner than a pixel still shows. Drawn once the cells
+// are, for kinds 1 to 5 (the kinds that draw a line).
+void DrawCellHairlines(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const TRects& Cells, TColor LineColor,
+                       int32_t Kind, const std::set<int32_t>& Borders);
+void DrawBlockHairlines(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const TXYXYRects& Blocks,
+                        TColor LineColor, int32_t Kind);
 // A one-pixel bevel, raised for a positive Depth; Inner gets Rect shrunk by |Depth|.
 void DrawBevelFrame(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, int32_t Depth, TRect& Inner);
 void Draw3DFrame(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, bool Raised);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QChar>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 #include <algorithm>
 #include <cctype>
@@ -43,7 +45,13 @@ void CreateAppFont() {
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
     TOwned<TCanvas> canvas(New<TCanvas>());
     canvas->Font.Assign(*AppFont);
-    QApplication::setFont(canvas->GetQFont());
+    QFont font = canvas->GetQFont();
+    // Qt's own windows size some texts from the point size (the page setup's sample page takes a
+    // quarter of it), which a font given in pixels lacks: the same size in points of the screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen && screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 96.0;
+    if (font.pixelSize() > 0) font.setPointSizeF(font.pixelSize() * 72.0 / dpi);
+    QApplication::setFont(font);
   }
 }
 

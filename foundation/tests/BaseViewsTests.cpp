@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -291,6 +296,88 @@ TEST(BaseViewPrinting, PagesGoToAPdfOfThePapersSize) {
     EXPECT_EQ(static_cast<int32_t>(std::lround(std::stod(box[1]))), c.mediaWidth);
     EXPECT_EQ(static_cast<int32_t>(std::lround(std::stod(box[2]))), c.mediaHeight);
   }
+}
+
+// Copies asked of a PDF file, which makes none itself, are printed as copies: each copy whole
+// (collated) or each page repeated.
+TEST(BaseViewPrinting, CopiesAskedOfAPdfFileArePrinted) {
+  struct TCopyingPrinter : TNkPrinter {
+    void Ask(int32_t Copies, bool Collate) {
+      Printer()->setCopyCount(Copies);
+      Printer()->setCollateCopies(Collate);
+    }
+  };
+  struct Case {
+    int32_t copies;
+    bool collate;
+    std::vector<int32_t> drawn;
+  };
+  const Case cases[] = {
+      {1, true, {0, 1}},
+      {2, true, {0, 1, 0, 1}},
+      {3, false, {0, 0, 0, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copies);
+    TTempDir dir;
+    TViewHost host(400, 600, 2);
+    TOwned<TCopyingPrinter> printer(New<TCopyingPrinter>());
+    printer->SetOutputFileName(dir.File("out.pdf"));
+    printer->Ask(c.copies, c.collate);
+    {
+      TAppPrinterSet set(printer.get());
+      host.Papers(50);
+      host.View->Drawn.clear();
+      host.View->Print("テスト", 0, 0, 0, 0);
+    }
+    EXPECT_EQ(host.View->Drawn, c.drawn);
+    const std::string pdf = ReadFileBytes(dir.Path() / "out.pdf");
+    const std::regex page(R"(/Type\s*/Page[^s])");
+    EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()),
+              static_cast<std::ptrdiff_t>(c.drawn.size()));
+  }
+}
+
+// A PDF file that cannot be written (a full disk, which /dev/full stands for) is said, naming the
+// file and why, and the view is back on the screen; the place keeps what it was, and a file that
+// was there before a failed print keeps its old content.
+TEST(BaseViewPrinting, AFileThatCannotBeWrittenIsSaid) {
+  TViewHost host(400, 600, 2);
+  host.Papers(50);
+  TOwned<TNkPrinter> printer(New<TNkPrinter>());
+  printer->SetOutputFileName("/dev/full");
+  TAppPrinterSet set(printer.get());
+  try {
+    host.View->Print("テスト", 0, 0, 0, 0);
+    ADD_FAILURE() << "printed";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "ファイル \"/dev/full\" に書き込めません（ディスクの空きが足りません）");
+  }
+  EXPECT_FALSE(host.View->GetPrinting());
+  EXPECT_FALSE(printer->Printing());
+  struct stat full {};
+  ASSERT_EQ(stat("/dev/full", &full), 0);
+  EXPECT_TRUE(S_ISCHR(full.st_mode));
+
+  // A painter that cannot finish its document: the old file stays whole.
+  TTempDir dir;
+  const std::string file = dir.File("kept.pdf");
+  WriteFileBytes(dir.Path() / "kept.pdf", "old");
+  struct TUnfinished : TNkPrinter {
+    void EndDoc() override {
+      // The spool cut short, as a full temporary disk leaves it.
+      QFile spool(Printer()->outputFileName());
+      TNkPrinter::NewPage();
+      if (Canvas()->Painter()) Canvas()->Painter()->end();
+      spool.resize(spool.size() / 2);
+      TNkPrinter::EndDoc();
+    }
+  };
+  TOwned<TUnfinished> cut(New<TUnfinished>());
+  cut->SetOutputFileName(file);
+  TAppPrinterSet cutSet(cut.get());
+  EXPECT_THROW(host.View->Print("テスト", 0, 0, 0, 0), Exception);
+  EXPECT_EQ(ReadFileBytes(dir.Path() / "kept.pdf"), "old");
 }
 
 TEST(BaseViewPrinting, WithoutPrinterNothingIsPrinted) {

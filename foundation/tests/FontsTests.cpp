@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontInfo>
+
+
 #include "foundation/drawing/Fonts.h"
 #include "testsupport/TestSupport.h"
 
@@ -109,6 +113,11 @@ TEST(Fonts, AppFont) {
   EXPECT_EQ(AppFont->GetName(), "メイリオ");  // listed through its installed stand-in
   EXPECT_EQ(AppFont->GetSize(), 9);
   EXPECT_EQ(AppFont->GetColor(), clBlack);
+  // Qt's own windows take it too, and some size their texts from its point size (the page setup's
+  // sample page a quarter of it): a font set only by its pixels has none (-1), and a quarter of that
+  // is a size below zero.
+  EXPECT_GT(QApplication::font().pointSizeF(), 0);
+  EXPECT_NEAR(QFontInfo(QApplication::font()).pixelSize(), -AppFont->GetHeight(), 1);
   FreeAppFont();
   EXPECT_EQ(AppFont, nullptr);
 }

@@ -721,6 +721,37 @@ void TBaseView::SetPrinting(bool Value) {
   FDrawCanvas->Font.Assign(Font);
 }
 
+void TBaseView::DrawCopies(const TRect& Rect) {
+  const int32_t copies = AppPrinter->Copies();
+  if (copies <= 1) {
+    DrawPapers(Rect);
+    return;
+  }
+  // The range of papers drawn again for each copy: whole (collated) or each paper in turn.
+  const int32_t firstPaper = FFirstPaper, lastPaper = FLastPaper, firstPage = FFirstPage, lastPage = FLastPage;
+  const int32_t perPaper = PagesPerPaper();
+  bool started = false;
+  auto draw = [&](int32_t FromPaper, int32_t ToPaper) {
+    if (started) AppPrinter->NewPage();
+    started = true;
+    FFirstPaper = FromPaper;
+    FLastPaper = ToPaper;
+    FFirstPage = std::max(firstPage, FromPaper * perPaper);
+    FLastPage = std::min(lastPage, ToPaper * perPaper + perPaper - 1);
+    DrawPapers(Rect);
+  };
+  if (AppPrinter->CollateCopies()) {
+    for (int32_t c = 0; c < copies; ++c) draw(firstPaper, lastPaper);
+  } else {
+    for (int32_t paper = firstPaper; paper <= lastPaper; ++paper)
+      for (int32_t c = 0; c < copies; ++c) draw(paper, paper);
+  }
+  FFirstPaper = firstPaper;
+  FLastPaper = lastPaper;
+  FFirstPage = firstPage;
+  FLastPage = lastPage;
+}
+
 void TBaseView::Print(const std::string& Title, int32_t FromPage, int32_t ToPage, int32_t FromPaper, int32_t ToPaper) {
   if (!AppPrinter || !AppPrinter->ExistsPrinter()) return;
   SetPrinting(true);
@@ -745,6 +776,16 @@ void TBaseView::Print(const std::string& Title, int32_t FromPage, int32_t ToPage
     FLastPage = FPageCount - 1;
     FLastPaper = FPaperCount - 1;
   }
+  // Back to the screen however the document ends; an error of drawing or of ending the document
+  // (a file that could not be written) is raised after.
+  struct TBackToScreen {
+    TBaseView& View;
+    ~TBackToScreen() {
+      View.SetPrinting(false);
+      View.Resize();
+      View.Invalidate();
+    }
+  } back{*this};
   try {
     AppPrinter->BeginDoc(Title);
     const TPoint extent = AppPrinter->PaperExtent();
@@ -752,17 +793,15 @@ void TBaseView::Print(const std::string& Title, int32_t FromPage, int32_t ToPage
     CalcPageLayout(rect);
     CalcPages();
     CalcVisiblePages();
-    DrawPapers(rect);
+    DrawCopies(rect);
   } catch (...) {
-    AppPrinter->EndDoc();
-    SetPrinting(false);
-    Resize();
+    try {
+      AppPrinter->EndDoc();
+    } catch (...) {
+    }
     throw;
   }
   AppPrinter->EndDoc();
-  SetPrinting(false);
-  Resize();
-  Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -138,6 +138,8 @@ public:
 
   // Printing; numbers from 1, 0 = not given.
   virtual void Print(const std::string& Title, int32_t FromPage, int32_t ToPage, int32_t FromPaper, int32_t ToPaper);
+  // DrawPapers for the printer as many times as the copies asked of it that it does not make itself.
+  void DrawCopies(const TRect& Rect);
   virtual void BeginResize() { ++FResizeLockCount; }
   virtual void EndResize(bool Redo);
 

@@ -357,13 +357,15 @@ void TCanvas::SetDevice(QPaintDevice* Device) {
   FDevice = Device;
 }
 
-void TCanvas::Release() {
+bool TCanvas::Release() {
+  bool ended = true;
   if (FOwnPainter && FPainter) {
-    FPainter->end();
+    ended = !FPainter->isActive() || FPainter->end();
     delete FPainter;
     FPainter = nullptr;
     FOwnPainter = false;
   }
+  return ended;
 }
 
 QPainter* TCanvas::Painter() {

@@ -271,8 +271,9 @@ public:
 
   void SetDevice(QPaintDevice* Device);
   QPaintDevice* GetDevice() const { return FDevice; }
-  // Closes the canvas's own painter (before its device is resized or read directly).
-  void Release();
+  // Closes the canvas's own painter (before its device is resized or read directly); false when
+  // the painter could not end its work (a printer's document that could not be finished).
+  bool Release();
   // Size of the device in pixels.
   int32_t GetWidth() const;
   int32_t GetHeight() const;

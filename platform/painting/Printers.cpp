@@ -2,19 +2,25 @@
 #include "platform/painting/Printers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTemporaryFile>
 #include <exception>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
 #include "platform/system/Classes.h"
 #include "platform/system/Cp932.h"
+#include "platform/system/SysUtils.h"
 
 TNkPrinter* AppPrinter = nullptr;
 
@@ -39,6 +45,16 @@ constexpr TPaperName PaperNames[] = {
 constexpr int32_t PaperNameCount = static_cast<int32_t>(std::size(PaperNames));
 
 TPoint Swapped(TPoint P, bool Swap) { return Swap ? TPoint{P.Y, P.X} : P; }
+
+// The preview window, which closes after a print only when CanClose allows it.
+class TPreviewDialog : public QPrintPreviewDialog {
+public:
+  using QPrintPreviewDialog::QPrintPreviewDialog;
+  std::function<bool()> CanClose;
+  void accept() override {
+    if (!CanClose || CanClose()) QPrintPreviewDialog::accept();
+  }
+};
 
 }  // namespace
 
@@ -183,19 +199,47 @@ TCanvas* TNkPrinter::Canvas() {
   return FCanvas.get();
 }
 
+namespace {
+
+std::string CannotWrite(const QString& File) { return "ファイル \"" + SystemFileName(File.toStdString()) + "\" に書き込めません"; }
+
+// Whether Bytes hold a whole PDF file: its end mark written.
+bool WholePdf(const QByteArray& Bytes) { return Bytes.startsWith("%PDF") && Bytes.trimmed().endsWith("%%EOF"); }
+
+}  // namespace
+
 void TNkPrinter::BeginDoc(const std::string& Title) {
   QPrinter* p = Printer();
   if (!p || FPrinting) return;
   p->setDocName(Cp932ToQString(Title));
+  // A file is written whole at the end or not at all: the pages go to a spool file first, which
+  // EndDoc checks and saves as the file asked for (the old file kept when that fails).
+  FTarget = p->outputFileName();
+  if (!FTarget.isEmpty()) {
+    FSpool = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/velmora-print-XXXXXX.pdf");
+    if (!FSpool->open()) {
+      FSpool.reset();
+      throw Exception(CannotWrite(FTarget));
+    }
+    FSpool->close();
+    p->setOutputFileName(FSpool->fileName());
+  }
   FPrinting = true;
-  if (Canvas()->Painter()) return;
-  // The job could not be opened (a file that cannot be written, a printer the print system
-  // refuses): said, where nothing would be printed without a word.
+  if (QPainter* painter = Canvas()->Painter()) {
+    // The preview's recording of the pages, which writes no file.
+    FRecording = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Picture;
+    return;
+  }
+  // The job could not be opened (a printer the print system refuses): said, where nothing would
+  // be printed without a word.
   FPrinting = false;
   FCanvas.reset();
-  const QString file = p->outputFileName();
-  throw Exception(file.isEmpty() ? "プリンター \"" + QStringToCp932(p->printerName()) + "\" で印刷を始められません"
-                                 : "ファイル \"" + SystemFileName(file.toStdString()) + "\" に書き込めません");
+  if (!FTarget.isEmpty()) {
+    p->setOutputFileName(FTarget);
+    FSpool.reset();
+    throw Exception(CannotWrite(FTarget));
+  }
+  throw Exception("プリンター \"" + QStringToCp932(p->printerName()) + "\" で印刷を始められません");
 }
 
 void TNkPrinter::NewPage() {
@@ -205,8 +249,31 @@ void TNkPrinter::NewPage() {
 void TNkPrinter::EndDoc() {
   if (!FPrinting) return;
   FPrinting = false;
-  if (FCanvas) FCanvas->Release();
+  const bool ended = !FCanvas || FCanvas->Release();
+  if (!FSpool) return;
+  const std::unique_ptr<QTemporaryFile> spool = std::move(FSpool);
+  const QString target = FTarget;
+  if (FPrinter) FPrinter->setOutputFileName(target);
+  if (FRecording) return;
+  QByteArray bytes;
+  if (spool->open()) bytes = spool->readAll();
+  // A painter that could not end its document, or a spool cut short (its disk full), leaves the
+  // file asked for as it was.
+  if (!ended || !WholePdf(bytes)) throw Exception(CannotWrite(target));
+  SaveFileSafely(SystemFileName(target.toStdString()), bytes.toStdString(), "", false);
 }
+
+int32_t TNkPrinter::Copies() {
+  QPrinter* p = FPrinter.get();
+  QPainter* painter = FPrinting && FCanvas ? FCanvas->Painter() : nullptr;
+  // The preview records the page once; a printer that makes its copies itself gets one.
+  if (!p || !painter || !painter->paintEngine() || painter->paintEngine()->type() == QPaintEngine::Picture ||
+      p->supportsMultipleCopies())
+    return 1;
+  return std::max(1, p->copyCount());
+}
+
+bool TNkPrinter::CollateCopies() { return FPrinter && FPrinter->collateCopies(); }
 
 bool TNkPrinter::Preview(const std::string& Caption,
                          const std::function<void(int32_t FromPage, int32_t ToPage)>& PaintPages) {
@@ -233,7 +300,7 @@ bool TNkPrinter::Preview(const std::string& Caption,
   } drop{*this};
   // The canvas is made again on the printer in the mode the preview puts it in.
   FCanvas.reset();
-  QPrintPreviewDialog dialog(p);
+  TPreviewDialog dialog(p);
   dialog.setWindowTitle(Cp932ToQString(Caption));
   // An error of the drawing must not pass through Qt's signal: it is raised after the window.
   std::exception_ptr error;
@@ -246,6 +313,20 @@ bool TNkPrinter::Preview(const std::string& Caption,
     }
     FCanvas.reset();
   });
+  // A print that failed (a file that could not be written) is said in a window, and the preview
+  // stays for another try; any other error closes it and is raised after it.
+  dialog.CanClose = [&error] {
+    if (!error) return true;
+    try {
+      std::rethrow_exception(error);
+    } catch (const Exception& e) {
+      error = nullptr;
+      ShowFilesMessage(e.Message());
+      return false;
+    } catch (...) {
+      return true;
+    }
+  };
   const bool printed = dialog.exec() == QDialog::Accepted;
   FCanvas.reset();
   if (error) std::rethrow_exception(error);

@@ -7,6 +7,7 @@
 // show. Text and lines stay outlines on the device, at its own resolution.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/painting/Types.h"
 
 class QPrinter;
+class QTemporaryFile;
 
 // What the printer can set (PrintCaps).
 constexpr uint32_t nkPcPaperSize = 1;
@@ -85,10 +87,18 @@ public:
   virtual TCanvas* Canvas();
   // Opens the print job; raises Exception, naming the printer or the output file, when the job
   // cannot be opened.
+  // Into a file, the pages go to a spool file that EndDoc saves whole as the file (SaveFileSafely);
+  // EndDoc raises Exception, naming the file and where it can why, when the painter could not end
+  // the document or the file could not be written, and the file asked for is left as it was.
   virtual void BeginDoc(const std::string& Title);
   virtual void NewPage();
   virtual void EndDoc();
   bool Printing() const { return FPrinting; }
+  // How many times the document is to be drawn while printing: the copies asked for where the
+  // output makes none itself (a PDF file), else 1 (a printer that makes them, the preview); and
+  // whether the copies are collated (each copy whole) rather than each page repeated.
+  virtual int32_t Copies();
+  virtual bool CollateCopies();
 
   // The print preview window (Caption in code page 932): PaintPages draws the document
   // (BeginDoc to EndDoc) with the pages chosen (numbers from 1, 0 = not given), for the preview
@@ -102,6 +112,9 @@ protected:
 
 private:
   std::unique_ptr<QPrinter> FPrinter;
+  std::unique_ptr<QTemporaryFile> FSpool;  // the pages of a print into a file, until EndDoc
+  QString FTarget;                         // the file asked for
+  bool FRecording = false;                 // the document is the preview's recording
   TOwned<TCanvas> FCanvas;
   int32_t FPaperSizeNumber = DMPAPER_A4;
   TPoint FUserPaperExtent;

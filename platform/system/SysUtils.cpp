@@ -341,6 +341,27 @@ bool WriteNewFile(const std::string& Native, const std::string& Bytes, mode_t Mo
   return true;
 }
 
+// Writes Bytes into the existing file Native (a device or a pipe) as it stands, its old content
+// cut off where it can be; false, with Error holding the system's error number, on failure.
+bool WriteInPlace(const std::string& Native, const std::string& Bytes, int& Error) {
+  // A pipe that no one reads is refused at once rather than waited on; written, it blocks as usual.
+  const int fd = open(Native.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    Error = errno;
+    return false;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  Error = 0;
+  for (std::string::size_type done = 0; Error == 0 && done < Bytes.size();) {
+    const ssize_t n = write(fd, Bytes.data() + done, Bytes.size() - done);
+    if (n > 0) done += static_cast<std::string::size_type>(n);
+    else Error = n < 0 ? errno : EIO;
+  }
+  if (close(fd) != 0 && Error == 0) Error = errno;
+  return Error == 0;
+}
+
 // Why a write failed, in words for the user, from the system's error number; empty where the
 // number tells nothing the user can act on.
 std::string WriteProblem(int Error) {
@@ -428,9 +449,16 @@ bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const
   const std::string cannotWrite = "ファイル \"" + FileName + "\" に書き込めません";
   if (FileName.empty()) throw Exception(cannotWrite);
   struct stat old {};
-  const bool exists = stat(native.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool found = stat(native.c_str(), &old) == 0;
+  const bool exists = found && S_ISREG(old.st_mode);
   const mode_t mode = exists ? old.st_mode & 07777 : 0;
   int error = 0;
+  // A device or a pipe (a printer's port, /dev/full) is written where it is: a file renamed over
+  // it would take its place.
+  if (found && !exists && !S_ISDIR(old.st_mode)) {
+    if (!WriteInPlace(native, Bytes, error)) throw Exception(WithWriteProblem(cannotWrite, error));
+    return true;
+  }
   if (!WriteNewFile(temp, Bytes, mode, error)) throw Exception(WithWriteProblem(cannotWrite, error));
   bool backedUp = true;
   if (exists && !BackupName.empty()) {

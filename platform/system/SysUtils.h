@@ -59,7 +59,8 @@ bool RenameFile(const std::string& OldName, const std::string& NewName);
 // while FileName stays in place (a hard link, or a flushed copy where links are refused, renamed
 // over a backup of the same name); then the temporary file is renamed over FileName and the
 // folders are flushed. The new file keeps the old one's permissions. A FileName that is a symbolic
-// link is saved at the file the link leads to, the link kept.
+// link is saved at the file the link leads to, the link kept. A FileName that is a device or a pipe
+// is written in place (nothing can be renamed over it).
 // A file that cannot be written raises Exception, whose message names the file and, where the
 // system tells it, why (no permission, a read-only place, a full disk, a missing folder), and
 // leaves FileName and its backup as they were. A backup that cannot be made raises Exception as well when BackupRequired; otherwise the save

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -99,6 +100,30 @@ TEST(SysUtils, AFileThatCannotBeSavedSaysWhy) {
       EXPECT_EQ(e.Message(), "ファイル \"" + c.File + "\" に書き込めません" + c.Why);
     }
   }
+}
+
+// A device or a pipe is written where it is, never replaced by a file renamed over it: a full
+// device says so, a pipe that no one reads is refused at once, and each stays what it was.
+TEST(SysUtils, ADeviceOrAPipeIsWrittenInPlace) {
+  auto kind = [](const std::string& Name) {
+    struct stat st {};
+    return stat(Name.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+  };
+  EXPECT_NO_THROW(SaveFileSafely("/dev/null", "x", "", false));
+  EXPECT_EQ(kind("/dev/null"), static_cast<mode_t>(S_IFCHR));
+  try {
+    SaveFileSafely("/dev/full", "x", "", false);
+    ADD_FAILURE() << "saved";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "ファイル \"/dev/full\" に書き込めません（ディスクの空きが足りません）");
+  }
+  EXPECT_EQ(kind("/dev/full"), static_cast<mode_t>(S_IFCHR));
+  TTempDir dir;
+  const std::string pipe = dir.File("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_THROW(SaveFileSafely(pipe, "x", "", false), Exception);
+  EXPECT_EQ(kind(pipe), static_cast<mode_t>(S_IFIFO));
+  EXPECT_FALSE(std::filesystem::exists(pipe + ".tmp"));
 }
 
 namespace {

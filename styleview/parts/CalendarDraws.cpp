@@ -34,6 +34,28 @@ void UseFont(TCanvas* C, TViewInfo* Info, int32_t Height) {
   C->Font.SetHeight(Height);
 }
 
+// The day numbers' height, at most Height, at which each number fits the narrowest day cell of L
+// with a pixel to spare: on narrow paper the numbers shrink within their days rather than run
+// together. Never below one pixel.
+int32_t FittedDayHeight(TCanvas* C, TViewInfo* Info, const RMonthLayout& L, int32_t Height) {
+  int32_t room = L.Rects[MonthFirstDayRect].Width();
+  for (int32_t i = 1; i < 7; ++i) room = std::min(room, L.Rects[MonthFirstDayRect + i].Width());
+  room -= 1;
+  auto widest = [&](int32_t H) {
+    UseFont(C, Info, H);
+    int32_t w = 0;
+    for (int32_t day = 10; day <= 31; ++day) w = std::max(w, C->TextExtent(std::to_string(day)).X);
+    return w;
+  };
+  int32_t h = std::max(1, Height);
+  int32_t w = widest(h);
+  if (w <= room || room < 1) return h;
+  // From the size in proportion to the room, then down a pixel at a time.
+  h = std::max(1, std::min(h - 1, h * room / std::max(1, w)));
+  while (h > 1 && widest(h) > room) --h;
+  return h;
+}
+
 // Text at (X, Y) clipped to R and Dirty.
 void TextIn(TCanvas* C, const TRect& R, const TRect& Dirty, int32_t X, int32_t Y, const std::string& Text) {
   if (!RectsOverlap(R, Dirty)) return;
@@ -229,7 +251,8 @@ void DrawCalendars(const TCalendarDrawState& State, const RDate& Date, TDayInfos
     for (int32_t i = 0; i < 42; ++i) m.Dates[static_cast<size_t>(i)] = IncDateEx(start, 0, 0, i);
     AddYearMonth(year, month, 0, 1);
   }
-  const RTextHeights heights = TextHeights(months[0]);
+  RTextHeights heights = TextHeights(months[0]);
+  heights.Day = FittedDayHeight(Canvas, o->GetDayInfo(), months[0], heights.Day);
   const bool transparent = o->GetTransparent();
   const TColor back = o->GetBackInfo()->GetBackColor();
   const int32_t cw = Rect.Width() / Cols, ch = Rect.Height() / Rows;

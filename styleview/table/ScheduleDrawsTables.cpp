@@ -280,6 +280,14 @@ int32_t MeasureDayHeader(const TScheduleDrawState& State) {
 // ---------------------------------------------------------------------------------------------
 // The table
 
+namespace {
+
+// Whether the table, zoomed out, left its lines no room (a gap of no pixels): they are then drawn
+// over the cells' edges one pixel wide, once the cells are drawn.
+bool LinesWithoutRoom(const TScheduleBlock& Block) { return Block.FGap <= 0; }
+
+}  // namespace
+
 void DrawScheduleTable(TScheduleDrawState& State, const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block,
                        bool DrawLines) {
   if (!State.FCanvas || !State.FStyle) return;
@@ -293,12 +301,16 @@ void DrawScheduleTable(TScheduleDrawState& State, const TRect& PartRect, const T
   }
   if (!RectsOverlap(Block.FTableRect, Clip)) return;
   TViewInfo* boundary = o.GetBoundaryLineInfo();
-  if (!State.Measuring() && DrawLines && State.CanDrawInfo(boundary)) {
+  const bool lines = !State.Measuring() && DrawLines && State.CanDrawInfo(boundary);
+  if (lines) {
     State.PutPen(boundary);
     DrawBlockSeparators(State.FCanvas, Block.FTableRect, Clip, Block.FRects, boundary->GetDecorateColor(),
                         boundary->GetBackColor(), boundary->GetDecorate());
   }
   DrawCells(State, PartRect, Clip, Block);
+  if (lines && LinesWithoutRoom(Block))
+    DrawBlockHairlines(State.FCanvas, Block.FTableRect, Clip, Block.FRects, boundary->GetDecorateColor(),
+                       boundary->GetDecorate());
 }
 
 void DrawHeadingBand(const TScheduleDrawState& State, const TRect& Clip, TScheduleBlock& Block, bool Columns,
@@ -328,9 +340,12 @@ void DrawHeadingBand(const TScheduleDrawState& State, const TRect& Clip, TSchedu
   if (!o.GetColumnLineVisible() || !DrawLines || !State.CanDrawInfo(boundary)) return;
   State.PutPen(boundary);
   // The separators between the headings and along the band's inner side.
-  DrawCellSeparators(State.FCanvas, Columns ? Block.FColumnArea : Block.FRowArea, Clip, rects,
-                     boundary->GetDecorateColor(), boundary->GetBackColor(), boundary->GetDecorate(),
-                     Columns ? std::set<int32_t>{1, 3, 4} : std::set<int32_t>{1, 2, 3});
+  const TRect& area = Columns ? Block.FColumnArea : Block.FRowArea;
+  const std::set<int32_t> borders = Columns ? std::set<int32_t>{1, 3, 4} : std::set<int32_t>{1, 2, 3};
+  DrawCellSeparators(State.FCanvas, area, Clip, rects, boundary->GetDecorateColor(), boundary->GetBackColor(),
+                     boundary->GetDecorate(), borders);
+  if (LinesWithoutRoom(Block))
+    DrawCellHairlines(State.FCanvas, area, Clip, rects, boundary->GetDecorateColor(), boundary->GetDecorate(), borders);
 }
 
 void DrawDateHeading(const TScheduleDrawState& State, const TRect& Cell, const TRect& Clip, bool Level,

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/drawing/DrawUtils.h"
@@ -35,6 +36,7 @@
 #include "styleview/options/TextOptions.h"
 #include "styleview/parts/CalendarLayouts.h"
 #include "styleview/parts/ClockLayouts.h"
+#include "styleview/parts/ImageLayouts.h"
 #include "styleview/table/LayoutSchedules.h"
 #include "styleview/tests/PartTestSupport.h"
 #include "styleview/tests/ScheduleControlTestSupport.h"
@@ -395,6 +397,154 @@ TEST_F(PageZoom, EveryBuiltInStyleScalesItsTextsWithTheZoom) {
 
 namespace {
 
+// A thin line of a page: a straight run, across or down, of pixels of one colour at least 16
+// long, at most two pixels thick, with other colours on both its sides, both lighter or both
+// darker.
+struct RPageLine {
+  bool Down;       // a line running down (a column line), else across
+  int32_t At;      // its column (Down) or row
+  int32_t From, To;  // where it runs, To exclusive
+  QRgb Color, Before, After;  // its colour and those of its two sides
+};
+
+int32_t ColorDistance(QRgb A, QRgb B) {
+  return std::max({std::abs(qRed(A) - qRed(B)), std::abs(qGreen(A) - qGreen(B)), std::abs(qBlue(A) - qBlue(B))});
+}
+
+// The thin lines of Page, leaving out the rectangles of Skip (in Page's coordinates).
+std::vector<RPageLine> ThinLines(const QImage& Page, const std::vector<TRect>& Skip) {
+  constexpr int32_t run = 16;
+  std::vector<RPageLine> lines;
+  auto skipped = [&](int32_t X, int32_t Y) {
+    return std::any_of(Skip.begin(), Skip.end(), [&](const TRect& R) { return PointInRect({X, Y}, R); });
+  };
+  for (bool down : {false, true}) {
+    const int32_t along = down ? Page.height() : Page.width(), across = down ? Page.width() : Page.height();
+    auto pixel = [&](int32_t A, int32_t C) { return (down ? Page.pixel(C, A) : Page.pixel(A, C)) & 0xFFFFFFu; };
+    // Whether the pixel at A along and C across is the first pixel across of a line at most two
+    // thick, and the colours of its sides.
+    auto thin = [&](int32_t A, int32_t C, QRgb& Before, QRgb& After) {
+      if (C < 1 || (down ? skipped(C, A) : skipped(A, C))) return false;
+      const QRgb c = pixel(A, C);
+      if (pixel(A, C - 1) == c) return false;
+      const int32_t end = C + 1 < across && pixel(A, C + 1) == c ? C + 2 : C + 1;
+      if (end >= across) return false;
+      Before = pixel(A, C - 1);
+      After = pixel(A, end);
+      // Not the edge of a fill smoothed, whose colour lies between the colours of its sides.
+      auto light = [](QRgb P) { return qRed(P) + qGreen(P) + qBlue(P); };
+      const bool between = (light(Before) - light(c)) * (light(After) - light(c)) < 0;
+      return !between && ColorDistance(Before, c) > 40 && ColorDistance(After, c) > 40;
+    };
+    for (int32_t c = 1; c + 1 < across; ++c) {
+      int32_t start = -1;
+      QRgb before = 0, after = 0;
+      for (int32_t a = 0; a <= along; ++a) {
+        QRgb b = 0, f = 0;
+        const bool on = a < along && thin(a, c, b, f);
+        if (on && start >= 0 && pixel(a, c) == pixel(start, c)) continue;
+        if (start >= 0 && a - start >= run) lines.push_back({down, c, start, a, pixel(start, c), before, after});
+        start = on ? a : -1;
+        before = b;
+        after = f;
+      }
+    }
+  }
+  return lines;
+}
+
+// The lines of Base (the page at 100 %) that Zoomed (the page at Ratio) lacks: at each of a line's
+// points scaled, within Reach pixels across, no pixel lies on the way from either side's colour to
+// the line's colour (a line drawn one pixel wide, or blended lighter). The runs of one colour in
+// one row or column make one line (a column line is cut where row lines cross it), and a line
+// counts as lacking when fewer than half its points show it; a line of fewer than 48 pixels in
+// all (a frame around a small mark, an edge under an item's text) is left out.
+std::string MissingLines(const std::vector<RPageLine>& Base, const QImage& Zoomed, double Ratio, int32_t Reach) {
+  auto toward = [](QRgb P, QRgb Side, QRgb Line) {
+    return ColorDistance(P, Side) >= std::max(8, ColorDistance(Line, Side) / 5);
+  };
+  struct RCount {
+    int32_t Length = 0, Points = 0, Shown = 0;
+  };
+  std::map<std::tuple<bool, int32_t, QRgb>, RCount> counts;
+  for (const RPageLine& line : Base) {
+    RCount& count = counts[{line.Down, line.At, line.Color}];
+    count.Length += line.To - line.From;
+    for (int32_t a = line.From + 2; a < line.To - 2; a += 2) {
+      const int32_t za = static_cast<int32_t>(std::floor((a + 0.5) * Ratio));
+      const int32_t zc = static_cast<int32_t>(std::floor((line.At + 0.5) * Ratio));
+      ++count.Points;
+      bool found = false;
+      for (int32_t d = -Reach; d <= Reach && !found; ++d) {
+        const int32_t x = line.Down ? zc + d : za, y = line.Down ? za : zc + d;
+        if (x < 0 || y < 0 || x >= Zoomed.width() || y >= Zoomed.height()) continue;
+        const QRgb p = Zoomed.pixel(x, y) & 0xFFFFFFu;
+        found = toward(p, line.Before, line.Color) && toward(p, line.After, line.Color);
+      }
+      if (found) ++count.Shown;
+    }
+  }
+  std::string out;
+  int32_t missing = 0;
+  for (const auto& [key, count] : counts) {
+    if (count.Length < 48 || count.Points == 0 || count.Shown * 2 >= count.Points) continue;
+    if (++missing > 5) continue;
+    const auto& [down, at, color] = key;
+    out += std::string(down ? "the column line at x " : "the row line at y ") + std::to_string(at) + ", " +
+           std::to_string(count.Length) + " pixels long: shown at " + std::to_string(count.Shown) + " of " +
+           std::to_string(count.Points) + " points\n";
+  }
+  if (missing > 5) out += "and " + std::to_string(missing - 5) + " more\n";
+  return out;
+}
+
+}  // namespace
+
+// Every thin line of the preview at 100 % (borders, row and column lines) shows in the preview at
+// 50 % and at 25 %: a line thinner than a pixel there is drawn a pixel wide or blended lighter.
+TEST_F(PageZoom, EveryBuiltInStyleKeepsItsLinesWhenZoomedOut) {
+  SetTextSmoothing(false);
+  for (int32_t styleNo = 0; styleNo < DefaultStyleCount; ++styleNo) {
+    if (UnderSanitizer && styleNo % 3 != 1) continue;
+    SCOPED_TRACE(StyleKey(styleNo));
+    std::vector<RPageLine> base;
+    for (int32_t percent : {100, 50, 25}) {
+      ShowStyle(styleNo);
+      View()->SetPrintView(true);
+      EditStyle([percent](TScheduleStyle* S) { S->SetRatioValue(percent); });
+      const QImage shown = Page();
+      TRect paper;
+      View()->GetPaperRect(0, paper);
+      // Inside the paper's frame; the clocks and pictures left out.
+      const TRect inner{paper.Left + 1, paper.Top + 1, paper.Right - 1, paper.Bottom - 1};
+      const QImage page = shown.copy(ToQRect(inner));
+      std::vector<TRect> skip;
+      for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i) {
+        TLayout* part = View()->GetLayouts()->Layouts(i);
+        if (dynamic_cast<TLayoutAnalogClock*>(part) || dynamic_cast<TLayoutDigitalClock*>(part) ||
+            dynamic_cast<TLayoutImage*>(part)) {
+          const TRect r = part->GetRect();
+          skip.push_back({r.Left - inner.Left, r.Top - inner.Top, r.Right - inner.Left, r.Bottom - inner.Top});
+        }
+      }
+      View()->SetPrintView(false);
+      if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP"))
+        page.save(QString::fromStdString(std::string(dump) + "/" + StyleKey(styleNo) + "-lines" +
+                                         std::to_string(percent) + ".png"));
+      if (percent == 100) {
+        base = ThinLines(page, skip);
+        EXPECT_FALSE(base.empty());
+        continue;
+      }
+      // Heights measured from texts round otherwise at each zoom: a line may lie up to three pixels
+      // from its place scaled.
+      EXPECT_EQ(MissingLines(base, page, percent / 100.0, 3), "") << "at " << percent << " %";
+    }
+  }
+}
+
+namespace {
+
 // A printer whose pages are images: the paper, printable area and resolution are the PDF printer's
 // (pages are printed in its dots), what is printed is drawn on one image a page.
 class TImagePrinter : public TNkPrinter {
@@ -419,9 +569,14 @@ public:
     Pages.push_back(page);
     Canvas()->SetDevice(&Pages.back());
   }
-  void EndDoc() override { Canvas()->Release(); }
+  void EndDoc() override {
+    if (OnEndDoc) OnEndDoc();
+    Canvas()->Release();
+  }
 
   std::deque<QImage> Pages;
+  // Told at the document's end, while the view is still laid out on the paper.
+  std::function<void()> OnEndDoc;
 
 private:
   TOwned<TCanvas> FCanvas;
@@ -818,4 +973,98 @@ TEST_F(PaperPage, APdfFileHoldsThePageAsPrinted) {
     EXPECT_LT(DifferingShare(printed, region, read, {}), 0.02);
     EXPECT_LT(MissingLineShare(printed, region, read, {}), 0.1);
   }
+}
+
+namespace {
+
+// A text put on the printer's canvas: the text, its corner and its extent.
+struct RDrawnText {
+  std::string Text;
+  TRect Box;
+};
+std::vector<RDrawnText>* DrawnTexts = nullptr;
+
+void RecordDrawnText(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text) {
+  if (!DrawnTexts) return;
+  const TPoint size = Canvas.TextExtent(Text);
+  DrawnTexts->push_back({Text, {X, Y, X + size.X, Y + size.Y}});
+}
+
+// Qt's warnings while it is alive.
+class TQtWarnings {
+public:
+  TQtWarnings() { FSaved = qInstallMessageHandler(Record); }
+  ~TQtWarnings() { qInstallMessageHandler(FSaved); }
+  static inline std::vector<std::string> Seen;
+
+private:
+  static void Record(QtMsgType Type, const QMessageLogContext&, const QString& Message) {
+    if (Type != QtDebugMsg && Type != QtInfoMsg) Seen.push_back(Message.toStdString());
+  }
+  QtMessageHandler FSaved = nullptr;
+};
+
+}  // namespace
+
+// 4Weekly on Letter paper, portrait, narrower than the page was made for: no font is asked for at a
+// size of zero or below, and the mini calendars' day numbers keep apart, each within its day.
+TEST_F(PaperPage, NarrowPaperKeepsTheMiniCalendarsDigitsApart) {
+  SetTextSmoothing(false);
+  TTempDir dir;
+  const int32_t styleNo = IndexOfDefaultStyleName("4Weekly");
+  ASSERT_GE(styleNo, 0);
+  ShowStyle(styleNo);
+  EditStyle([](TScheduleStyle* S) {
+    S->SetPaperSize(DMPAPER_LETTER);
+    S->SetOrientation(false);
+  });
+  View()->SetPrintView(true);
+  TOwned<TImagePrinter> printer(New<TImagePrinter>(dir.File("letter.pdf")));
+  TAppPrinterSet set(printer.get());
+  std::vector<RDrawnText> texts;
+  // The calendars' places on the paper.
+  std::vector<TRect> calendars;
+  printer->OnEndDoc = [&] {
+    for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i)
+      if (auto* part = dynamic_cast<TLayoutCalendar*>(View()->GetLayouts()->Layouts(i))) calendars.push_back(part->GetRect());
+  };
+  TQtWarnings::Seen.clear();
+  {
+    TQtWarnings warnings;
+    DrawnTexts = &texts;
+    TCanvas::TextDrawn = RecordDrawnText;
+    View()->Print("印刷", 1, 1, 0, 0);
+    TCanvas::TextDrawn = nullptr;
+    DrawnTexts = nullptr;
+  }
+  {
+    // And into a PDF file, as the print dialog prints.
+    TQtWarnings warnings;
+    TOwned<TNkPrinter> pdf(New<TNkPrinter>());
+    pdf->SetOutputFileName(dir.File("letter-file.pdf"));
+    TAppPrinterSet set(pdf.get());
+    View()->Print("印刷", 1, 1, 0, 0);
+  }
+  View()->SetPrintView(false);
+  ASSERT_FALSE(printer->Pages.empty());
+  EXPECT_LT(printer->Pages.front().width(), printer->Pages.front().height()) << "not portrait";
+  for (const std::string& w : TQtWarnings::Seen) ADD_FAILURE() << "Qt warns: " << w;
+  // The day numbers of the calendars: texts of one or two digits in a calendar part's place.
+  ASSERT_EQ(calendars.size(), 2u);
+  int32_t days = 0;
+  for (const TRect& calendar : calendars) {
+    std::vector<RDrawnText> row;
+    for (const RDrawnText& t : texts) {
+      const bool number = !t.Text.empty() && t.Text.size() <= 2 &&
+                          std::all_of(t.Text.begin(), t.Text.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (number && PointInRect({t.Box.Left, t.Box.Top}, calendar)) row.push_back(t);
+    }
+    days += static_cast<int32_t>(row.size());
+    for (size_t i = 0; i < row.size(); ++i)
+      for (size_t j = i + 1; j < row.size(); ++j) {
+        EXPECT_FALSE(RectsOverlap(row[i].Box, row[j].Box))
+            << "\"" << row[i].Text << "\" and \"" << row[j].Text << "\" run together";
+      }
+  }
+  EXPECT_GE(days, 2 * 28);
 }
