@@ -577,7 +577,10 @@ TEST(RuleExpansion, AgreesWithEverySecondCheckedOneByOne) {
     for (int32_t i = below(4); i > 0; --i) {
       const int64_t first =
           (start.N + below(spanDays)) * 86400 + (below(2) ? hour * 3600 + minute * 60 : below(1440) * 60);
-      gaps.push_back({first, first + 60 * (1 + below(120))});
+      const int64_t end = first + 60 * (1 + below(120));
+      // Apart from the others, as a zone's are.
+      if (std::none_of(gaps.begin(), gaps.end(), [&](const auto& G) { return first <= G.second && end >= G.first; }))
+        gaps.push_back({first, end});
     }
     std::vector<int64_t> all = PlainTimes(r, start, hour, minute, second, until, gaps);
     // A count that ends among them (the start is the first), or after them.
