@@ -482,7 +482,7 @@ public:
     return Counted(count);
   }
 
-  // Occurrences that were counted without being offered; false when they use up the count.
+  // Count more occurrences against the rule's COUNT; false when they use it up.
   bool Counted(int64_t Count) {
     if (FLeft < 0) return true;
     FLeft -= std::min(FLeft, Count);

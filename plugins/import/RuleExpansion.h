@@ -5,7 +5,8 @@
 // and BYSETPOS picks from that set. A book's times have no seconds, so each minute that holds
 // occurrences is given once (by its first occurrence that is not excluded); the work goes by the
 // periods and days that can hold occurrences, not by every minute or second in between, and a count
-// is reckoned through the periods before the window without looking at their times one by one.
+// is reckoned through the periods before the stretch asked for without looking at their times one
+// by one.
 #pragma once
 
 #include <libical/ical.h>
