@@ -1,8 +1,8 @@
 // Importing a downloaded calendar feed of 100,000 events into book lines, a feed of 20 rules that
 // repeat every hour without an end, a feed of rules that no day matches, feeds whose own zones
 // are looked up far from the window, in thousands of distinct years, or begin in year 1, a feed of
-// 120,000 components nested in one another, and rules by the minute or second that keep to a rare
-// day.
+// 120,000 components nested in one another, rules by the minute or second that keep to a rare
+// day, and counted rules by the minute or many times a day from years before the window.
 //
 // The feed comes from the fixed-seed generator; --keep_feed=PATH writes it to PATH as well, so that
 // the importer program can be measured on the same file.
@@ -190,6 +190,18 @@ std::string RareDayFeed(int Kind, bool Counted) {
          (Counted ? ";COUNT=100000" : "") + "\r\nSUMMARY:Rare\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
+// A rule counted from years before the window, which its count lasts into: by the minute on
+// weekdays (Kind 0), on the minute and the half minute (1), every ten minutes a day (2).
+std::string CountedFeed(int Kind) {
+  static const char* const Rules[] = {
+      "DTSTART:20210104T000000Z\r\nRRULE:FREQ=MINUTELY;BYDAY=MO,TU,WE,TH,FR;COUNT=3000000",
+      "DTSTART:20220101T000000Z\r\nRRULE:FREQ=MINUTELY;BYSECOND=0,30;COUNT=5000000",
+      "DTSTART;TZID=Europe/Berlin:19900101T000000\r\nRRULE:FREQ=DAILY;BYHOUR=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,"
+      "17,18,19,20,21,22,23;BYMINUTE=0,10,20,30,40,50;COUNT=1950000"};
+  return std::string(Header) + "BEGIN:VEVENT\r\nUID:counted\r\n" + Rules[Kind] +
+         "\r\nSUMMARY:Counted\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
 // Imports Text once per iteration; with Refused, the feed is one the import must refuse.
 void Import(benchmark::State& State, const std::string& Text, bool Refused) {
   setenv("TZ", "Asia/Tokyo", 1);
@@ -238,6 +250,8 @@ void ImportRareDayRules(benchmark::State& State) {
   Import(State, RareDayFeed(static_cast<int>(State.range(0)), State.range(1) != 0));
 }
 
+void ImportCountedRules(benchmark::State& State) { Import(State, CountedFeed(static_cast<int>(State.range(0)))); }
+
 }  // namespace
 
 BENCHMARK(ImportFeed)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -249,5 +263,6 @@ BENCHMARK(ImportDistinctFarYears)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ImportEveryYearInThreeZones)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ImportNestedComponents)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ImportRareDayRules)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"secondly", "counted"})->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportCountedRules)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return RunBenchmarksKeeping(argc, argv, "--keep_feed=", KeptFeedPath()); }

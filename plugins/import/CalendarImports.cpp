@@ -224,24 +224,30 @@ int64_t DayKey(const icaltimetype& T) { return (int64_t{T.year} * 16 + T.month) 
 int64_t InstantKey(const icaltimetype& T) { return InstantSeconds(T); }
 int64_t MinuteKey(const icaltimetype& T) { return (DayKey(T) * 24 + T.hour) * 60 + T.minute; }
 
-// Starts that name the same occurrence count once; a date matches every time of its day.
+// Starts that name the same occurrence count once: times in the same Grain seconds (the same
+// instant, or the same minute of a book's line); a date matches every time of its day.
 class TStartSet {
 public:
+  explicit TStartSet(int64_t Grain = 1) : FGrain(Grain) {}
+
   bool Contains(const icaltimetype& T) const {
     if (FDays.empty()) return false;
     if (T.is_date) return FDays.count(DayKey(T)) != 0;
-    return FDateDays.count(DayKey(T)) != 0 || FInstants.count(InstantKey(T)) != 0;
+    return FDateDays.count(DayKey(T)) != 0 || FInstants.count(TimeKey(T)) != 0;
   }
   void Add(const icaltimetype& T) {
     FDays.insert(DayKey(T));
     if (T.is_date) FDateDays.insert(DayKey(T));
-    else FInstants.insert(InstantKey(T));
+    else FInstants.insert(TimeKey(T));
   }
 
 private:
+  int64_t TimeKey(const icaltimetype& T) const { return FloorDivide(InstantKey(T), FGrain); }
+
+  int64_t FGrain;
   std::unordered_set<int64_t> FDays;      // the day of every start
   std::unordered_set<int64_t> FDateDays;  // the days of the dates
-  std::unordered_set<int64_t> FInstants;  // the instants of the times
+  std::unordered_set<int64_t> FInstants;  // the instants (the grains) of the times
 };
 
 // A time as an instant: by its zone, or as local time when floating.
@@ -676,6 +682,7 @@ bool IsReadableRule(std::string_view Value) {
 struct RLeanEvent {
   std::string Text;
   std::vector<int64_t> Intervals;  // the INTERVAL of each RRULE line as written (0 for none)
+  std::vector<std::string> Rules;  // the value of each RRULE line as written
   int32_t UnreadableRules = 0;     // RRULE lines that libical cannot read, left out
   std::string FirstUnreadableRule;
 };
@@ -710,6 +717,7 @@ RLeanEvent LeanEvent(std::string_view Text) {
         continue;
       }
       lean.Intervals.push_back(interval);
+      lean.Rules.emplace_back(PropertyValue(line));
       lean.Text.append(rule).append("\n");
     } else if (kind == TComponentNesting::nEnd) {
       lean.Text.append("END:").append(nesting.Closed().back()).append("\n");
@@ -786,7 +794,7 @@ public:
         LeaveOut("unreadable");
         continue;
       }
-      AddEvent(event.get(), lean.Intervals);
+      AddEvent(event.get(), lean);
     }
   }
 
@@ -937,9 +945,9 @@ private:
 
   void LeaveOut(const char* Why) { LeaveOutEvent(FUid, Why, FReport); }
 
-  // Intervals are the INTERVAL values of the event's RRULE lines in their order, as the text gives
-  // them (0 for none): libical holds no more than 32767.
-  void AddEvent(icalcomponent* Event, const std::vector<int64_t>& Intervals) {
+  // Lean is what Event was read from: the INTERVAL values of its RRULE lines in their order, as the
+  // text gives them (0 for none; libical holds no more than 32767), and the lines' values.
+  void AddEvent(icalcomponent* Event, const RLeanEvent& Lean) {
     if (icalcomponent_get_status(Event) == ICAL_STATUS_CANCELLED) return;
     icalproperty* startProp = icalcomponent_get_first_property(Event, ICAL_DTSTART_PROPERTY);
     if (!startProp) return LeaveOut("no start");
@@ -974,26 +982,23 @@ private:
     if (found != FReplaced.end())
       for (const icaltimetype& t : found->second) excluded.Add(t);
 
-    // Each rule gives its starts in order and each start once; starts of several sources are
-    // told apart by the starts taken.
-    TStartSet taken;
+    // An occurrence is taken out by its own instant alone; a minute (a day, for dates) writes one
+    // line while any occurrence of it stays. Each rule gives its starts in order, a minute once
+    // but for the start's own; the minutes of several sources are told apart by the lines written.
+    TStartSet written(60);
     const bool several = rules > 1 || dates;
     const auto offer = [&](const icaltimetype& T) {
       if (FEventCut) return oPastWindow;
       const RLocalTime local = ToLocal(T);
       if (CompareDates(local.Date, FLast) > 0) return oPastWindow;
       if (excluded.Contains(T)) return oExcluded;
-      if (several) {
-        if (taken.Contains(T)) return oTaken;
-        taken.Add(T);
+      if (!InWindow(local.Date) || written.Contains(T)) return oTaken;
+      if (FEventLines == MaxEventLines) {
+        CutAtLines(local);
+        return oPastWindow;
       }
-      if (InWindow(local.Date)) {
-        if (FEventLines == MaxEventLines) {
-          CutAtLines(local);
-          return oPastWindow;
-        }
-        Add(T, local);
-      }
+      if (several || FEventLines == 0) written.Add(T);
+      Add(T, local);
       return oTaken;
     };
     offer(start);
@@ -1001,13 +1006,15 @@ private:
     for (icalproperty* p = icalcomponent_get_first_property(Event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(Event, ICAL_RRULE_PROPERTY), ++ruleNo) {
       icalrecurrencetype rule = icalproperty_get_rrule(p);
-      const int64_t interval = ruleNo < Intervals.size() && Intervals[ruleNo] > 0 ? Intervals[ruleNo] : rule.interval;
-      const char* text = icalproperty_get_value_as_string(p);
+      const int64_t interval =
+          ruleNo < Lean.Intervals.size() && Lean.Intervals[ruleNo] > 0 ? Lean.Intervals[ruleNo] : rule.interval;
+      const char* const read = icalproperty_get_value_as_string(p);
+      const std::string text = ruleNo < Lean.Rules.size() ? Lean.Rules[ruleNo] : read ? read : "";
       // A rule of another calendar (RSCALE: the Chinese or Hebrew year, the Gregorian one with a
       // SKIP for days its months lack) goes through libical's iterator, which knows them.
       if (IsOtherCalendarRule(rule)) {
         if (interval > MaxLibraryInterval) {
-          std::cerr << ProgramPrefix << EventName(FUid) << ": rule " << (text ? text : "") << " left out (INTERVAL above "
+          std::cerr << ProgramPrefix << EventName(FUid) << ": rule " << text << " left out (INTERVAL above "
                     << MaxLibraryInterval << " in a calendar scale of its own)\n";
           continue;
         }
@@ -1015,7 +1022,7 @@ private:
         continue;
       }
       if (RuleNeverMatches(rule, interval, start)) {
-        std::cerr << ProgramPrefix << EventName(FUid) << ": rule " << (text ? text : "") << " left out, as it never matches\n";
+        std::cerr << ProgramPrefix << EventName(FUid) << ": rule " << text << " left out, as it never matches\n";
         continue;
       }
       // A count that no run from the start to the window's end can use up ends nothing there: the
@@ -1093,8 +1100,16 @@ private:
     const RRuleTimesEnd end = ForEachRuleTime(
         Rule, Interval, line.Start, line.WallEnd, WindowStartDay(), WindowEndDay(), FStepLimit,
         [&](const icaltimetype& T) {
-          const TOffered offered = OfferWall(line, T, Offer);
-          return offered == oPastWindow ? rtStop : offered == oSkipped ? rtSkipped : rtTaken;
+          switch (OfferWall(line, T, Offer)) {
+            case oPastWindow: return rtStop;
+            case oSkipped: return rtSkipped;
+            case oExcluded: return rtExcluded;
+            case oTaken: break;
+          }
+          return rtTaken;
+        },
+        [&](int64_t From, int64_t To, const std::function<void(int64_t, int64_t)>& Each) {
+          ForEachSkippedWallTime(line.Zone, From, To, Each);
         });
     if (!end.Cut) return;
     icaltimetype reached = end.Reached;
@@ -1130,7 +1145,9 @@ private:
     // The start counts as the first of a count whether or not the rule gives it.
     const int64_t others = Rule.count > 0 ? Rule.count - 1 : -1;
     int64_t given = 0;
-    int64_t last = Start.is_date ? DayKey(Start) : MinuteKey(Start);
+    // The minute (the day) of the last start taken: none yet, as the start's own may have been left
+    // out, and the others of its minute are offered.
+    int64_t last = std::numeric_limits<int64_t>::min();
     icaltimetype t = line.Start;
     for (int64_t n = 0;; ++n) {
       if (n == FStepLimit) {
@@ -1165,19 +1182,20 @@ private:
     int64_t k = from > start ? std::max<int64_t>(FloorDivide(from - start, step), 1) : 1;
     // The points of the grid that the zone skipped on the way to the window count for none.
     int64_t skipped = Rule.count > 0 && k > 1 ? SkippedGridPoints(Line.Zone, start, step, k) : 0;
-    const int64_t startMinute = FloorDivide(start, 60);
-    for (;;) {
-      if (Rule.count > 0 && k - skipped >= Rule.count) break;
-      const int64_t seconds = start + k * step;
-      if (until && seconds > last) break;
-      const int64_t minute = FloorDivide(seconds, 60);
+    // Whether point K of the grid is one of the rule's.
+    const auto within = [&](int64_t K) {
+      return (Rule.count == 0 || K - skipped < Rule.count) && (!until || start + K * step <= last);
+    };
+    while (within(k)) {
+      const int64_t minute = FloorDivide(start + k * step, 60);
       // The first point of the grid in the next minute.
       const int64_t next = step >= 60 ? k + 1 : FloorDivide((minute + 1) * 60 - start + step - 1, step);
-      if (minute != startMinute) {
-        const TOffered offered = OfferWall(Line, WallTime(seconds), Offer);
-        if (offered == oPastWindow) break;
-        if (offered == oSkipped) skipped += next - k;
-      }
+      // A point left out gives its minute to the next point in it.
+      TOffered offered = OfferWall(Line, WallTime(start + k * step), Offer);
+      for (int64_t j = k + 1; offered == oExcluded && j < next && within(j); ++j)
+        offered = OfferWall(Line, WallTime(start + j * step), Offer);
+      if (offered == oPastWindow) break;
+      if (offered == oSkipped) skipped += next - k;
       k = next;
     }
   }

@@ -444,7 +444,6 @@ public:
             const std::function<TRuleTime(const icaltimetype&)>& Each)
       : FDate(Start.is_date != 0), FLimit(StepLimit), FEach(Each) {
     FStart = WallSeconds(Start);
-    FStartKey = KeyOf(FStart);
     FHasUntil = !icaltime_is_null_time(Until);
     if (FHasUntil) FUntil = WallSeconds(Until) + (Until.is_date ? DaySeconds - 1 : 0);
     FLeft = Rule.count > 0 ? Rule.count - 1 : -1;
@@ -457,32 +456,36 @@ public:
   int64_t Start() const { return FStart; }
   int64_t Until() const { return FHasUntil ? FUntil : INT64_MAX; }
 
-  // Count occurrences from T on, in T's minute; false when no more are wanted.
-  bool Give(int64_t T, int64_t Count) {
+  // Count occurrences T, T + Step ... in T's minute; false when no more are wanted.
+  bool Give(int64_t T, int64_t Count, int64_t Step = 1) {
     const int64_t key = KeyOf(T);
     if (FCount > 0 && key == FKey) {
       FCount += Count;
+      FRuns.push_back({T, Count, Step});
       return true;
     }
     if (!Flush()) return false;
     FKey = key;
-    FFirst = T;
     FCount = Count;
+    FRuns.assign(1, {T, Count, Step});
     return true;
   }
 
   // Offers the minute gathered; false when no more are wanted.
   bool Flush() {
     if (FCount == 0) return true;
-    const int64_t count = FCount;
+    const int64_t count = FLeft < 0 ? FCount : std::min(FCount, FLeft);
     FCount = 0;
-    if (FKey != FStartKey) {
-      const TRuleTime taken = FEach(TimeAt(FFirst));
-      if (taken == rtStop) return false;
-      if (taken == rtSkipped) return true;
-    }
+    const TRuleTime offered = Offer(count);
+    if (offered == rtStop) return false;
+    if (offered == rtSkipped) return true;
+    return Counted(count);
+  }
+
+  // Count more occurrences against the rule's COUNT; false when they use it up.
+  bool Counted(int64_t Count) {
     if (FLeft < 0) return true;
-    FLeft -= std::min(FLeft, count);
+    FLeft -= std::min(FLeft, Count);
     return FLeft > 0;
   }
 
@@ -503,6 +506,22 @@ public:
   }
 
 private:
+  // Occurrences of a minute: First and those Step apart after it, Count in all.
+  struct RRun {
+    int64_t First;
+    int64_t Count;
+    int64_t Step;
+  };
+
+  // Hands the first of the Count first times of the minute gathered to Each, and the next one
+  // for each that Each excludes.
+  TRuleTime Offer(int64_t Count) {
+    for (const RRun& run : FRuns)
+      for (int64_t i = 0; i < run.Count && Count > 0; ++i, --Count)
+        if (const TRuleTime offered = FEach(TimeAt(run.First + i * run.Step)); offered != rtExcluded) return offered;
+    return rtExcluded;
+  }
+
   int64_t KeyOf(int64_t T) const { return FloorDivide(T, FDate ? DaySeconds : 60); }
   icaltimetype TimeAt(int64_t T) const {
     icaltimetype t = icaltime_from_timet_with_zone(static_cast<time_t>(T), 0, nullptr);
@@ -514,26 +533,28 @@ private:
   int64_t FLimit;
   const std::function<TRuleTime(const icaltimetype&)>& FEach;
   int64_t FStart = 0;
-  int64_t FStartKey = 0;
   bool FHasUntil = false;
   int64_t FUntil = 0;
   int64_t FLeft = -1;
   int64_t FKey = 0;
-  int64_t FFirst = 0;
   int64_t FCount = 0;
+  std::vector<RRun> FRuns;  // of the minute (the day) gathered, in order
   int64_t FReached = 0;
   RRuleTimesEnd FEnd;
 };
 
+// The first period of a rule of a day or longer that the walk from the day FromDays looks at.
+int64_t FirstPeriodFrom(const TRule& Rule, int64_t FromDays) {
+  return FirstOnGrid(Rule.PeriodOf(Rule.StartDays()), Rule.Interval(), Rule.PeriodOf(FromDays));
+}
+
 // Rules of a day or longer, period by period.
-void WalkPeriods(const TRule& Rule, bool Counted, int64_t FromDays, int64_t LastDays, TTimeWalk& Walk) {
+void WalkPeriods(const TRule& Rule, int64_t FromDays, int64_t LastDays, TTimeWalk& Walk) {
   const int64_t interval = Rule.Interval();
-  const int64_t first = Rule.PeriodOf(Rule.StartDays());
-  int64_t period = Counted ? first : FirstOnGrid(first, interval, Rule.PeriodOf(FromDays));
   std::vector<int64_t> days;
   const std::vector<int32_t>& times = Rule.Times();
   const int64_t perDay = static_cast<int64_t>(times.size());
-  for (;; period += interval) {
+  for (int64_t period = FirstPeriodFrom(Rule, FromDays);; period += interval) {
     int64_t start = 0;
     int64_t end = 0;
     Rule.PeriodDays(period, start, end);
@@ -563,7 +584,7 @@ void WalkPeriods(const TRule& Rule, bool Counted, int64_t FromDays, int64_t Last
 }
 
 // Rules of hours, minutes or seconds, day by day over the days that can hold them.
-void WalkDays(const TRule& Rule, bool Counted, int64_t FromDays, int64_t LastDays, TTimeWalk& Walk) {
+void WalkDays(const TRule& Rule, int64_t FromDays, int64_t LastDays, TTimeWalk& Walk) {
   const int64_t unit = Rule.Unit();
   const int64_t interval = Rule.Interval();
   const int64_t perDay = DaySeconds / unit;
@@ -572,7 +593,7 @@ void WalkDays(const TRule& Rule, bool Counted, int64_t FromDays, int64_t LastDay
   // Each day's periods are found from the grid when it has fewer of them.
   const bool byGrid = perDay / interval + 1 < static_cast<int64_t>(dayPeriods.size());
   const std::vector<int32_t>& offsets = Rule.Offsets();
-  RDay day = DayOf(Counted ? Rule.StartDays() : std::max(Rule.StartDays(), FromDays));
+  RDay day = DayOf(std::max(Rule.StartDays(), FromDays));
   // One period's occurrences; false when no more are wanted.
   const auto give = [&](int64_t Period) {
     const int64_t base = Period * unit;
@@ -612,7 +633,7 @@ void WalkDays(const TRule& Rule, bool Counted, int64_t FromDays, int64_t LastDay
           const int64_t high = std::min(minute + 59, Walk.Until());
           if (low > high) continue;
           if (!Walk.Step(minute)) return;
-          if (!Walk.Give(low, (high - low) / interval + 1)) return;
+          if (!Walk.Give(low, (high - low) / interval + 1, interval)) return;
         }
     } else if (byGrid) {
       for (int64_t period = next; period < dayStart + perDay; period += interval) {
@@ -633,6 +654,153 @@ void WalkDays(const TRule& Rule, bool Counted, int64_t FromDays, int64_t LastDay
   Walk.Flush();
 }
 
+// Counts the occurrences of a rule in stretches of wall time without looking at them one by one.
+class TTimeCount {
+public:
+  explicit TTimeCount(const TRule& Rule) : FRule(Rule) {}
+
+  // The occurrences at the wall times [From, To).
+  int64_t Count(int64_t From, int64_t To) {
+    if (From >= To) return 0;
+    return FRule.Shorter() ? ShortTimes(From, To) : PeriodTimes(From, To);
+  }
+
+private:
+  // Rules of a day or longer, period by period: the days of each period that fit, and of its set
+  // the indexes of those times.
+  int64_t PeriodTimes(int64_t From, int64_t To) {
+    const int64_t interval = FRule.Interval();
+    const std::vector<int32_t>& times = FRule.Times();
+    const int64_t perDay = static_cast<int64_t>(times.size());
+    int64_t count = 0;
+    for (int64_t period = FirstPeriodFrom(FRule, FloorDivide(From, DaySeconds));; period += interval) {
+      int64_t start = 0;
+      int64_t end = 0;
+      FRule.PeriodDays(period, start, end);
+      if (start * DaySeconds >= To) break;
+      FRule.FittingDays(period, FDays);
+      const int64_t size = static_cast<int64_t>(FDays.size()) * perDay;
+      // The index in the period's set (in order) of its first time not before T.
+      const auto indexOf = [&](int64_t T) {
+        int64_t low = 0;
+        for (int64_t high = size; low < high;) {
+          const int64_t middle = low + (high - low) / 2;
+          const int64_t t =
+              FDays[static_cast<size_t>(middle / perDay)] * DaySeconds + times[static_cast<size_t>(middle % perDay)];
+          if (t < T) low = middle + 1;
+          else high = middle;
+        }
+        return low;
+      };
+      const int64_t first = indexOf(From);
+      const int64_t last = indexOf(To);
+      if (FRule.SetPositions().empty()) {
+        count += last - first;
+      } else {
+        const std::vector<int64_t> chosen = Chosen(FRule.SetPositions(), size);
+        const auto at = [&](int64_t I) { return std::lower_bound(chosen.begin(), chosen.end(), I) - chosen.begin(); };
+        count += at(last) - at(first);
+      }
+    }
+    return count;
+  }
+
+  // Rules of hours, minutes or seconds: period by period in the parts of a day, and for whole days
+  // by the periods of the grid that each holds among those of the day that keep to the rule.
+  int64_t ShortTimes(int64_t From, int64_t To) {
+    const int64_t firstDay = FloorDivide(From + DaySeconds - 1, DaySeconds);  // the first whole day
+    const int64_t endDay = FloorDivide(To, DaySeconds);
+    if (firstDay >= endDay) return PeriodByPeriod(From, To);
+    int64_t count = PeriodByPeriod(From, firstDay * DaySeconds) + PeriodByPeriod(endDay * DaySeconds, To);
+    const int64_t unit = FRule.Unit();
+    const int64_t interval = FRule.Interval();
+    const int64_t perDay = DaySeconds / unit;
+    const int64_t first = FloorDivide(FRule.Start(), unit);
+    // The periods of a day that keep to the rule, by their place on the grid: a day whose first
+    // period of the grid lies R after its start holds those R apart from a multiple of INTERVAL.
+    if (FByClass.empty())
+      for (const int64_t period : FRule.DayPeriods()) ++FByClass[period % interval];
+    const int64_t each = static_cast<int64_t>(FRule.Offsets().size());
+    for (RDay day = DayOf(firstDay); day.Days < endDay;) {
+      const int64_t dayStart = day.Days * perDay;
+      const int64_t next = FirstOnGrid(first, interval, dayStart);
+      if (next >= dayStart + perDay) {
+        day = DayOf(FloorDivide(next, perDay));
+      } else if (!FRule.MonthFits(day.Month)) {
+        day = DayOf(day.Days + day.MonthLength - day.Day + 1);
+      } else {
+        if (FRule.Fits(day))
+          if (const auto found = FByClass.find(next - dayStart); found != FByClass.end()) count += found->second * each;
+        NextDay(day);
+      }
+    }
+    return count;
+  }
+
+  // The occurrences at [From, To), less than a day, of the periods of the grid one by one.
+  int64_t PeriodByPeriod(int64_t From, int64_t To) const {
+    const int64_t unit = FRule.Unit();
+    const int64_t interval = FRule.Interval();
+    const int64_t perDay = DaySeconds / unit;
+    int64_t count = 0;
+    RDay day = DayOf(FloorDivide(From, DaySeconds));
+    bool fits = FRule.Fits(day);
+    for (int64_t period = FirstOnGrid(FloorDivide(FRule.Start(), unit), interval, FloorDivide(From, unit));
+         period * unit < To; period += interval) {
+      const int64_t days = FloorDivide(period, perDay);
+      if (days != day.Days) {
+        day = DayOf(days);
+        fits = FRule.Fits(day);
+      }
+      if (!fits || !FRule.PeriodFits(period - days * perDay)) continue;
+      for (const int32_t offset : FRule.Offsets()) {
+        const int64_t t = period * unit + offset;
+        count += t >= From && t < To;
+      }
+    }
+    return count;
+  }
+
+  const TRule& FRule;
+  std::vector<int64_t> FDays;                        // of a period that fit
+  std::unordered_map<int64_t, int64_t> FByClass;     // the periods of a day by their place on the grid
+};
+
+// The longest stretch of days counted at once: about the stretch for which a zone's changes are
+// found at a time, so that they are found only where the rule has occurrences.
+constexpr int64_t CountStretchDays = 256;
+
+// Counts the occurrences of a counted rule after its start and before the walk from the day
+// FromDays (before the period that holds it, for a rule of a day or longer) begins, but for the
+// wall times that Gaps skips; false when they use up the count or the rule ends before. They are
+// counted in stretches of days that double in length, so that a count used up early is not counted
+// on up to the window.
+bool CountBefore(const TRule& Rule, int64_t FromDays, const TWallGaps& Gaps, TTimeWalk& Walk) {
+  int64_t end = FromDays * DaySeconds;
+  if (!Rule.Shorter()) {
+    int64_t periodEnd = 0;
+    Rule.PeriodDays(FirstPeriodFrom(Rule, FromDays), end, periodEnd);
+    end *= DaySeconds;
+  }
+  const int64_t begin = Walk.Start() + 1;
+  if (end <= begin) return true;
+  if (Walk.After(end)) return false;
+  TTimeCount times(Rule);
+  // The rest of the start's day first.
+  int64_t to = (FloorDivide(begin, DaySeconds) + 1) * DaySeconds;
+  for (int64_t from = begin, days = 1; from < end;
+       from = to, to += days * DaySeconds, days = std::min(days * 2, CountStretchDays)) {
+    const int64_t stretchEnd = std::min(to, end);
+    int64_t count = times.Count(from, stretchEnd);
+    if (count > 0 && Gaps)
+      Gaps(from, stretchEnd, [&](int64_t First, int64_t End) {
+        count -= times.Count(std::max(First, from), std::min(End, stretchEnd));
+      });
+    if (!Walk.Counted(count)) return false;
+  }
+  return true;
+}
+
 bool IsGregorian(const icalrecurrencetype& Rule) {
   return !Rule.rscale || std::string_view(Rule.rscale) == "GREGORIAN" || std::string_view(Rule.rscale) == "gregorian";
 }
@@ -648,16 +816,17 @@ int64_t WallSeconds(const icaltimetype& T) {
 
 RRuleTimesEnd ForEachRuleTime(const icalrecurrencetype& Rule, int64_t Interval, const icaltimetype& Start,
                               const icaltimetype& Until, const icaltimetype& From, const icaltimetype& Last,
-                              int64_t StepLimit, const std::function<TRuleTime(const icaltimetype&)>& Each) {
+                              int64_t StepLimit, const std::function<TRuleTime(const icaltimetype&)>& Each,
+                              const TWallGaps& Gaps) {
   using namespace ruleexpansion;
   const TRule rule(Rule, Interval, Start);
   TTimeWalk walk(Rule, Start, Until, StepLimit, Each);
   if (!rule.Gives() || walk.Done() || !IsGregorian(Rule)) return walk.End();
-  const bool counted = Rule.count > 0;
   const int64_t from = CivilDays(From.year, From.month, From.day);
   const int64_t last = CivilDays(Last.year, Last.month, Last.day);
-  if (rule.Shorter()) WalkDays(rule, counted, from, last, walk);
-  else WalkPeriods(rule, counted, from, last, walk);
+  if (Rule.count > 0 && !CountBefore(rule, from, Gaps, walk)) return walk.End();
+  if (rule.Shorter()) WalkDays(rule, from, last, walk);
+  else WalkPeriods(rule, from, last, walk);
   return walk.End();
 }
 

@@ -3,8 +3,10 @@
 // (its years, months, weeks from WKST, days, hours, minutes or seconds, INTERVAL of them apart from
 // the one that holds the start) each give the set of times their BY parts expand to and limit to,
 // and BYSETPOS picks from that set. A book's times have no seconds, so each minute that holds
-// occurrences is given once; the work goes by the periods and days that can hold occurrences, not
-// by every minute or second in between.
+// occurrences is given once (by its first occurrence that is not excluded); the work goes by the
+// periods and days that can hold occurrences, not by every minute or second in between, and a count
+// is reckoned through the periods before the stretch asked for without looking at their times one
+// by one.
 #pragma once
 
 #include <libical/ical.h>
@@ -21,9 +23,10 @@ int64_t WallSeconds(const icaltimetype& T);
 
 // What became of a time handed to ForEachRuleTime's Each.
 enum TRuleTime {
-  rtTaken,    // an occurrence: it counts
-  rtSkipped,  // no occurrence (its zone skips that wall time): it does not count
-  rtStop,     // no more are wanted
+  rtTaken,     // an occurrence: it counts
+  rtExcluded,  // an occurrence left out (EXDATE): it counts, and the next of its minute is handed instead
+  rtSkipped,   // no occurrence (its zone skips that wall time): it does not count, nor do the others of its minute
+  rtStop,      // no more are wanted
 };
 
 // How ForEachRuleTime ended.
@@ -33,17 +36,27 @@ struct RRuleTimesEnd {
   icaltimetype Reached = icaltime_null_time();  // the last of them (a date for a start that is one)
 };
 
+// The wall times [First, End) that the zone of a rule's start skips, between the wall times From
+// and To, each handed to Each (as ForEachSkippedWallTime gives them); none for a rule without a zone.
+using TWallGaps =
+    std::function<void(int64_t From, int64_t To, const std::function<void(int64_t First, int64_t End)>& Each)>;
+
 // Calls Each, in order, with the first occurrence of Rule (the wall time of Start, floating; a date
-// for a start that is a date) of every minute after Start's own one that holds occurrences (of
-// every day, for a start that is a date), up to the day of Last. Start counts as the first
-// occurrence of a COUNT whether or not it fits the rule, and a time that Each skips counts for none
-// (nor do the others of its minute); Until is the rule's last time in the wall time of Start, a
-// date meaning its whole day (a null time for none). Interval is the rule's INTERVAL, which may be
-// larger than the rule's own field holds. A rule without a count is stepped from the day of From
-// on. At most StepLimit periods, days and minutes are looked at.
+// for a start that is a date) of every minute after Start that holds occurrences (of every day, for
+// a start that is a date), Start's own minute too, up to the day of Last; when Each excludes it, the
+// next occurrence of that minute in its place, until one is taken. Start counts as the first
+// occurrence of a COUNT whether or not it fits the rule, and an occurrence that Each skips counts
+// for none (nor do the others of its minute), as do the wall times Gaps names; Until is the rule's
+// last time in the wall time of Start, a date meaning its whole day (a null time for none).
+// Interval is the rule's INTERVAL, which may be larger than the rule's own field holds. A rule is
+// stepped from the day of From on (the period that holds it, for a rule of a day or longer); the
+// occurrences of a count before it are counted period by period (a day at a time for rules shorter
+// than a day), not handed to Each. At most StepLimit periods, days and minutes are looked at from
+// there.
 RRuleTimesEnd ForEachRuleTime(const icalrecurrencetype& Rule, int64_t Interval, const icaltimetype& Start,
                               const icaltimetype& Until, const icaltimetype& From, const icaltimetype& Last,
-                              int64_t StepLimit, const std::function<TRuleTime(const icaltimetype&)>& Each);
+                              int64_t StepLimit, const std::function<TRuleTime(const icaltimetype&)>& Each,
+                              const TWallGaps& Gaps = nullptr);
 
 // Whether Rule, from Start, never gives a time after it: no period its INTERVAL reaches gives a
 // time at the position BYSETPOS asks (BYMONTH=2;BYMONTHDAY=30, BYSETPOS=6 of a month's Mondays,

@@ -355,18 +355,22 @@ TEST_F(CalendarImportTest, FixtureFeedsWriteTheseBooks) {
        irCutOff},
       {"cut-before-end.ics", {}, "VelmoraImport: the text ends before END:VCALENDAR: cut off, nothing read\n", 0, irCutOff},
       // A day that no month of a rule has, a sixth Monday of a month, a Monday of a rule whose steps
-      // of a week fall on Tuesdays, a first Monday on a 15th: each event its start alone; a fifth
+      // of a week fall on Tuesdays, a first Monday on a 15th, 29 February in years 32768 apart from
+      // one that is no leap year: each event its start alone, each rule named as written; a fifth
       // Monday and 29 February come.
       {"never-matching.ics",
        {"2027/1/1 \"fifth Monday\"", "2027/1/5 09:00 \"30 February\"", "2027/1/6 \"31 April\"", "2027/1/7 \"sixth Monday\"",
-        "2027/1/8 \"first Monday on the 15th\"", "2027/1/12 \"Mondays of a Tuesday's weeks\"", "2027/3/29 \"fifth Monday\"", "2027/5/31 \"fifth Monday\"",
+        "2027/1/8 \"first Monday on the 15th\"", "2027/1/12 \"Mondays of a Tuesday's weeks\"",
+        "2027/1/13 \"29 February every 32768 years\"", "2027/3/29 \"fifth Monday\"", "2027/5/31 \"fifth Monday\"",
         "2028/2/29 \"29 February\""},
-       "VelmoraImport: event \"feb30\": rule FREQ=DAILY;BYMONTHDAY=30;BYMONTH=2 left out, as it never matches\n"
-       "VelmoraImport: event \"apr31\": rule FREQ=MONTHLY;UNTIL=99991231;BYMONTHDAY=31;BYMONTH=4 left out, as it never "
+       "VelmoraImport: event \"feb30\": rule FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30 left out, as it never matches\n"
+       "VelmoraImport: event \"apr31\": rule FREQ=MONTHLY;BYMONTH=4;BYMONTHDAY=31;UNTIL=99991231 left out, as it never "
        "matches\n"
-       "VelmoraImport: event \"sixth\": rule FREQ=MONTHLY;COUNT=100;BYDAY=MO;BYSETPOS=6 left out, as it never matches\n"
+       "VelmoraImport: event \"sixth\": rule FREQ=MONTHLY;BYDAY=MO;BYSETPOS=6;COUNT=100 left out, as it never matches\n"
        "VelmoraImport: event \"tuesdays\": rule FREQ=DAILY;INTERVAL=7;BYDAY=MO left out, as it never matches\n"
-       "VelmoraImport: event \"first-on-15th\": rule FREQ=MONTHLY;BYDAY=1MO;BYMONTHDAY=15 left out, as it never matches\n"},
+       "VelmoraImport: event \"first-on-15th\": rule FREQ=MONTHLY;BYDAY=1MO;BYMONTHDAY=15 left out, as it never matches\n"
+       "VelmoraImport: event \"every-32768-years\": rule FREQ=YEARLY;INTERVAL=32768;BYMONTH=2;BYMONTHDAY=29 left out, as "
+       "it never matches\n"},
       // Z0 keeps daylight time (-04:00) from the second Sunday of March to the first of November in
       // every year, 2999 too, and a time of 3894 or 9999 only names what it moves or excludes; Z1,
       // from year 1, is +02:00 in the odd months and +01:00 in the even ones.
@@ -479,6 +483,8 @@ TEST(RuleNeverMatches, TellsRulesThatNeverMatchFromRareOnes) {
       {"FREQ=DAILY;BYHOUR=9,10;BYSETPOS=3", "20240101T090000", true},
       {"FREQ=HOURLY;BYMONTH=4;BYMONTHDAY=31;BYSETPOS=1", "20240101T090000", true},
       {"FREQ=YEARLY;BYWEEKNO=54", "20240101", true},
+      // Every 32nd month reaches a May whose 31st is a Sunday only in 2054.
+      {"FREQ=MONTHLY;INTERVAL=32;BYMONTH=5;BYMONTHDAY=31;BYDAY=SU", "20010101", false},
       {"FREQ=YEARLY;BYWEEKNO=53", "20240101", false},
   };
   for (const auto& c : cases) {

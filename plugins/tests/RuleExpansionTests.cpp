@@ -237,6 +237,47 @@ TEST_F(RuleExpansionTest, RulesGiveTheDaysOfTheirPeriods) {
       {"Tuesdays every seventh hour", "20240101T090000", "RRULE:FREQ=HOURLY;INTERVAL=7;BYDAY=TU",
        "2024/1/1 09:00 2 06:00 13:00 20:00 9 06:00 13:00 20:00 ... 2026/12/29 06:00 13:00 20:00", {2024, 1, 1}, 1,
        1 + 157 * 3},
+      // Every 32nd month reaches a May whose 31st is a Sunday first in 2054.
+      {"every 32nd month on a Sunday the 31st of May", "20010101T090000",
+       "RRULE:FREQ=MONTHLY;INTERVAL=32;BYMONTH=5;BYMONTHDAY=31;BYDAY=SU", "2054/5/31", {2053, 6, 1}},
+
+      // Occurrences within one minute are each in the set on their own: an EXDATE takes out its
+      // own second, and the minute keeps its line while another of its occurrences stays; an RDATE
+      // in a minute that has its line adds none. By the day, along the grid of a rule without BY
+      // parts, and through libical's iterator (a Gregorian RSCALE that moves the days months lack).
+      {"an EXDATE on the first second of a minute", "20270101T100000",
+       "RRULE:FREQ=DAILY;BYSECOND=0,30;COUNT=4|EXDATE;TZID=America/New_York:20270102T100000", "2027/1/1 2",
+       {2026, 12, 1}},
+      {"an EXDATE on the start", "20270101T100000",
+       "RRULE:FREQ=DAILY;BYSECOND=0,30;COUNT=4|EXDATE;TZID=America/New_York:20270101T100000", "2027/1/1 2",
+       {2026, 12, 1}},
+      {"every occurrence of a minute excluded", "20270101T100000",
+       "RRULE:FREQ=DAILY;BYSECOND=0,30;COUNT=4|EXDATE;TZID=America/New_York:20270102T100000,20270102T100030",
+       "2027/1/1", {2026, 12, 1}},
+      {"RDATEs in minutes the rule gives", "20270101T100000",
+       "RRULE:FREQ=DAILY;BYSECOND=0,30;COUNT=4|RDATE;TZID=America/New_York:20270102T100030,20270102T100045,"
+       "20270103T100045",
+       "2027/1/1 2 3", {2026, 12, 1}},
+      {"EXDATEs along the grid", "20270101T100000",
+       "RRULE:FREQ=SECONDLY;INTERVAL=30;COUNT=4|EXDATE;TZID=America/New_York:20270101T100000,20270101T100100",
+       "2027/1/1 10:00 10:01", {2026, 12, 1}},
+      {"an EXDATE on the start through the iterator", "20270101T100000",
+       "RRULE:RSCALE=GREGORIAN;FREQ=DAILY;SKIP=FORWARD;BYSECOND=0,30;COUNT=4|"
+       "EXDATE;TZID=America/New_York:20270101T100000",
+       "2027/1/1 2", {2026, 12, 1}},
+      // A count reckoned period by period through the years before the window: the weekday minutes
+      // from 2021-01-04 up to 2026 are 1,303 × 1,440; the half minutes from 2022 are 1,461 × 2,880,
+      // and the times at 02:00 and 02:30 of every day from 2022 are 1,461 × 2, but for those of the
+      // four hours that the clocks skip in spring, which do not count.
+      {"a count of weekday minutes from years back", "20210104T000000",
+       "RRULE:FREQ=MINUTELY;BYDAY=MO,TU,WE,TH,FR;COUNT=1876323", "2026/1/1 00:00 00:01 00:02", {2026, 1, 1}},
+      {"a count of half minutes from years back", "20220101T000000", "RRULE:FREQ=MINUTELY;BYSECOND=0,30;COUNT=4207206",
+       "2026/1/1 00:00 00:01 00:02", {2026, 1, 1}},
+      {"a count of two times a day from years back", "20220101T020000",
+       "RRULE:FREQ=DAILY;BYMINUTE=0,30;COUNT=2916", "2026/1/1 02:00 02:30", {2026, 1, 1}},
+      // 02:30 of 2026-03-08 does not exist in New York: the fourth is on the 11th.
+      {"a count past a skipped time just after its start", "20260307T023000", "RRULE:FREQ=DAILY;COUNT=4",
+       "2026/3/11", {2026, 3, 11}},
   };
   for (const RRuleRow& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -247,7 +288,7 @@ TEST_F(RuleExpansionTest, RulesGiveTheDaysOfTheirPeriods) {
       lines = bar == std::string::npos ? std::string() : lines.substr(bar + 1);
     }
     const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n" + props + "END:VEVENT\r\nEND:VCALENDAR\r\n";
-    // The windows one after the other, each day once.
+    // The windows one after the other, each line of a window that the windows before did not write.
     std::vector<std::string> book;
     std::set<std::string> seen;
     for (int32_t w = 0; w < row.Windows; ++w) {
@@ -255,8 +296,9 @@ TEST_F(RuleExpansionTest, RulesGiveTheDaysOfTheirPeriods) {
       testing::internal::CaptureStderr();
       ASSERT_TRUE(ImportCalendarLines(text, IncDateEx(row.From, 1 + 3 * w, 0, 0), lines));
       EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-      for (std::string& line : lines)
-        if (seen.insert(line).second) book.push_back(std::move(line));
+      for (const std::string& line : lines)
+        if (seen.count(line) == 0) book.push_back(line);
+      seen.insert(lines.begin(), lines.end());
     }
     const std::string start = row.Start;
     bool ends = false;
@@ -280,10 +322,9 @@ namespace {
 struct RPlainRule {
   icalrecurrencetype_frequency Freq = ICAL_DAILY_RECURRENCE;
   int32_t Interval = 1;
-  std::vector<int32_t> Months, MonthDays, YearDays, WeekNumbers, Hours, Minutes, SetPositions;
+  std::vector<int32_t> Months, MonthDays, YearDays, WeekNumbers, Hours, Minutes, Seconds, SetPositions;
   std::vector<std::pair<int32_t, int32_t>> Days;  // number (0 for every), weekday (0 Sunday)
   int32_t WeekStart = 1;                          // 0 Sunday
-  int32_t Count = 0;
 };
 
 bool Leap(int32_t Y) { return (Y % 4 == 0 && Y % 100 != 0) || Y % 400 == 0; }
@@ -349,11 +390,18 @@ bool PlainFits(const RPlainRule& R, const RPlainDay& Day) {
   return false;
 }
 
-// The wall times (seconds from 1970) after Start and not after Until that R gives, first minute
-// of each, Start counted first of a count.
+// The wall times [First, End) that a zone skips.
+using RPlainGaps = std::vector<std::pair<int64_t, int64_t>>;
+
+bool InGap(const RPlainGaps& Gaps, int64_t T) {
+  return std::any_of(Gaps.begin(), Gaps.end(), [&](const auto& G) { return T >= G.first && T < G.second; });
+}
+
+// The wall times (seconds from 1970) after Start and not after Until that R gives, each second
+// of them, but those in Gaps.
 std::vector<int64_t> PlainTimes(RPlainRule R, const RPlainDay& Start, int32_t StartHour, int32_t StartMinute,
-                                int64_t Until) {
-  const int64_t start = Start.N * 86400 + StartHour * 3600 + StartMinute * 60;
+                                int32_t StartSecond, int64_t Until, const RPlainGaps& Gaps) {
+  const int64_t start = Start.N * 86400 + StartHour * 3600 + StartMinute * 60 + StartSecond;
   const bool dayPart = !R.MonthDays.empty() || !R.YearDays.empty() || !R.WeekNumbers.empty() || !R.Days.empty();
   if (!dayPart && R.Freq == ICAL_YEARLY_RECURRENCE) {
     if (R.Months.empty()) R.Months = {Start.M};
@@ -363,10 +411,35 @@ std::vector<int64_t> PlainTimes(RPlainRule R, const RPlainDay& Start, int32_t St
   } else if (!dayPart && R.Freq == ICAL_WEEKLY_RECURRENCE) {
     R.Days = {{0, Weekday(Start.N)}};
   }
-  const bool shorter = R.Freq == ICAL_HOURLY_RECURRENCE || R.Freq == ICAL_MINUTELY_RECURRENCE;
+  const int64_t unit = R.Freq == ICAL_HOURLY_RECURRENCE     ? 3600
+                       : R.Freq == ICAL_MINUTELY_RECURRENCE ? 60
+                       : R.Freq == ICAL_SECONDLY_RECURRENCE ? 1
+                                                            : 0;
+  // The hours, minutes and seconds of a day that the rule names, or the start's.
+  const auto values = [](const std::vector<int32_t>& List, int32_t High, int32_t Default) {
+    std::vector<int32_t> v;
+    for (int32_t i = 0; i <= High; ++i)
+      if (List.empty() ? Default < 0 || i == Default : std::find(List.begin(), List.end(), i) != List.end())
+        v.push_back(i);
+    return v;
+  };
+  const std::vector<int32_t> hours = values(R.Hours, 23, unit > 0 ? -1 : StartHour);
+  const std::vector<int32_t> minutes = values(R.Minutes, 59, unit > 0 && unit < 3600 ? -1 : StartMinute);
+  const std::vector<int32_t> seconds = values(R.Seconds, 59, unit == 1 ? -1 : StartSecond);
+  int64_t lastDay = -1;  // the day looked at last, and whether it fits
+  bool lastFits = false;
+  const auto dayFits = [&](int64_t Day) {
+    if (Day != lastDay) lastFits = PlainFits(R, PlainDay(Day));
+    lastDay = Day;
+    return lastFits;
+  };
+  const auto named = [](const std::vector<int32_t>& List, int32_t V) {
+    return std::binary_search(List.begin(), List.end(), V);
+  };
   std::vector<int64_t> times;
-  int64_t left = R.Count > 0 ? R.Count - 1 : -1;
-  for (int64_t k = 0; left != 0; ++k) {
+  std::vector<int64_t> set;     // of a period
+  std::vector<int64_t> chosen;  // by BYSETPOS
+  for (int64_t k = 0;; ++k) {
     // The period's first second and end.
     int64_t from = 0;
     int64_t to = 0;
@@ -382,26 +455,48 @@ std::vector<int64_t> PlainTimes(RPlainRule R, const RPlainDay& Start, int32_t St
     } else if (R.Freq == ICAL_DAILY_RECURRENCE) {
       from = (Start.N + k * R.Interval) * 86400, to = from + 86400;
     } else {
-      const int64_t unit = R.Freq == ICAL_HOURLY_RECURRENCE ? 3600 : 60;
       from = (start / unit + k * R.Interval) * unit, to = from + unit;
     }
     if (from > Until) break;
-    const auto in = [](const std::vector<int32_t>& List, int32_t V, int32_t Default) {
-      return List.empty() ? Default < 0 || V == Default : std::find(List.begin(), List.end(), V) != List.end();
-    };
-    std::vector<int64_t> set;
-    for (int64_t day = from / 86400; day * 86400 < to; ++day) {
-      if (!PlainFits(R, PlainDay(day))) continue;
-      for (int32_t hour = 0; hour < 24; ++hour) {
-        if (!in(R.Hours, hour, shorter ? -1 : StartHour)) continue;
-        for (int32_t minute = 0; minute < 60; ++minute) {
-          const int64_t t = day * 86400 + hour * 3600 + minute * 60;
-          if (t >= from && t < to && in(R.Minutes, minute, R.Freq == ICAL_MINUTELY_RECURRENCE ? -1 : StartMinute))
-            set.push_back(t);
-        }
+    set.clear();
+    if (unit > 0) {
+      // The period's hour (minute, second), and the named minutes and seconds inside it.
+      const int64_t day = from / 86400;
+      const int32_t h = static_cast<int32_t>(from / 3600 % 24);
+      const int32_t m = static_cast<int32_t>(from / 60 % 60);
+      const int32_t s = static_cast<int32_t>(from % 60);
+      // On to the first period from Wall on, past a day, hour or minute that the rule leaves out.
+      const auto skipTo = [&](int64_t Wall) {
+        k = (Wall / unit - start / unit + R.Interval - 1) / R.Interval - 1;
+      };
+      if (!dayFits(day)) {
+        skipTo((day + 1) * 86400);
+        continue;
       }
+      if (unit < 3600 && !named(hours, h)) {
+        skipTo(from / 3600 * 3600 + 3600);
+        continue;
+      }
+      if (unit == 1 && !named(minutes, m)) {
+        skipTo(from / 60 * 60 + 60);
+        continue;
+      }
+      if (named(hours, h) && (unit == 3600 || named(minutes, m)) && (unit > 1 || named(seconds, s))) {
+        if (unit == 1) set.push_back(from);
+        else if (unit == 60)
+          for (const int32_t inSecond : seconds) set.push_back(from + inSecond);
+        else
+          for (const int32_t inMinute : minutes)
+            for (const int32_t inSecond : seconds) set.push_back(from + inMinute * 60 + inSecond);
+      }
+    } else {
+      for (int64_t day = from / 86400; day * 86400 < to; ++day)
+        if (dayFits(day))
+          for (const int32_t h : hours)
+            for (const int32_t m : minutes)
+              for (const int32_t s : seconds) set.push_back(day * 86400 + h * 3600 + m * 60 + s);
     }
-    std::vector<int64_t> chosen = set;
+    chosen = set;
     if (!R.SetPositions.empty()) {
       chosen.clear();
       for (size_t i = 0; i < set.size(); ++i)
@@ -412,10 +507,9 @@ std::vector<int64_t> PlainTimes(RPlainRule R, const RPlainDay& Start, int32_t St
           }
     }
     for (const int64_t t : chosen) {
-      if (t <= start) continue;
-      if (t > Until || left == 0) return times;
+      if (t <= start || InGap(Gaps, t)) continue;
+      if (t > Until) return times;
       times.push_back(t);
-      if (left > 0) --left;
     }
   }
   return times;
@@ -423,20 +517,22 @@ std::vector<int64_t> PlainTimes(RPlainRule R, const RPlainDay& Start, int32_t St
 
 }  // namespace
 
-// Random rules of every part, expanded by the periods' sets and read day by day, minute by minute,
-// from their plain meaning: the two agree.
-TEST(RuleExpansion, AgreesWithEveryMinuteCheckedOneByOne) {
+// Random rules of every part, to the second, expanded by the periods' sets and read day by day,
+// second by second, from their plain meaning: the two agree on the first time of each minute that
+// is not excluded, from a day on which the expansion starts (a count reckoned up to there), with
+// times that a zone skips, which count for none.
+TEST(RuleExpansion, AgreesWithEverySecondCheckedOneByOne) {
   std::mt19937 random(20261217);
   const auto below = [&](int32_t N) { return static_cast<int32_t>(random() % static_cast<uint32_t>(N)); };
   static const char* const Weekdays[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
-  static const icalrecurrencetype_frequency Freqs[] = {ICAL_YEARLY_RECURRENCE, ICAL_MONTHLY_RECURRENCE,
-                                                       ICAL_WEEKLY_RECURRENCE, ICAL_DAILY_RECURRENCE,
-                                                       ICAL_HOURLY_RECURRENCE, ICAL_MINUTELY_RECURRENCE};
-  static const char* const FreqNames[] = {"YEARLY", "MONTHLY", "WEEKLY", "DAILY", "HOURLY", "MINUTELY"};
-  static const int32_t SpanDays[] = {2200, 700, 400, 120, 6, 1};
-  for (int32_t n = 0; n < 600; ++n) {
+  static const icalrecurrencetype_frequency Freqs[] = {
+      ICAL_YEARLY_RECURRENCE, ICAL_MONTHLY_RECURRENCE,  ICAL_WEEKLY_RECURRENCE,  ICAL_DAILY_RECURRENCE,
+      ICAL_HOURLY_RECURRENCE, ICAL_MINUTELY_RECURRENCE, ICAL_SECONDLY_RECURRENCE};
+  static const char* const FreqNames[] = {"YEARLY", "MONTHLY", "WEEKLY", "DAILY", "HOURLY", "MINUTELY", "SECONDLY"};
+  static const int32_t SpanHours[] = {2200 * 24, 700 * 24, 400 * 24, 120 * 24, 20 * 24, 6 * 24, 36};
+  for (int32_t n = 0; n < 700; ++n) {
     RPlainRule r;
-    const int32_t f = below(6);
+    const int32_t f = below(7);
     r.Freq = Freqs[f];
     std::string text = std::string("FREQ=") + FreqNames[f];
     const auto list = [&](const char* Name, std::vector<int32_t>& Values, int32_t Low, int32_t High, bool Negative) {
@@ -448,7 +544,7 @@ TEST(RuleExpansion, AgreesWithEveryMinuteCheckedOneByOne) {
       text += std::string(";") + Name + "=";
       for (size_t i = 0; i < Values.size(); ++i) text += (i ? "," : "") + std::to_string(Values[i]);
     };
-    if (below(2)) text += ";INTERVAL=" + std::to_string(r.Interval = 1 + below(5));
+    if (below(2)) text += ";INTERVAL=" + std::to_string(r.Interval = 1 + below(f == 6 && below(2) ? 90 : 5));
     if (below(3) == 0) list("BYMONTH", r.Months, 1, 12, false);
     if (below(3) == 0) list("BYMONTHDAY", r.MonthDays, 1, 31, true);
     if (f == 0 && below(5) == 0) list("BYYEARDAY", r.YearDays, 1, 366, true);
@@ -466,32 +562,74 @@ TEST(RuleExpansion, AgreesWithEveryMinuteCheckedOneByOne) {
     }
     if (below(3) == 0) list("BYHOUR", r.Hours, 0, 23, false);
     if (below(4) == 0) list("BYMINUTE", r.Minutes, 0, 59, false);
+    if (below(3) == 0) list("BYSECOND", r.Seconds, 0, 59, false);
     if (below(3) == 0) list("BYSETPOS", r.SetPositions, 1, 4, true);
     if (below(3) == 0) text += std::string(";WKST=") + Weekdays[r.WeekStart = below(7)];
-    if (below(2)) text += ";COUNT=" + std::to_string(r.Count = 1 + below(30));
     const RPlainDay start = PlainDay(Serial(1999 + below(30), 1 + below(12), 1 + below(28)));
     const int32_t hour = below(24);
     const int32_t minute = below(4) * 15;
-    const int64_t until = (start.N + 1 + below(SpanDays[f])) * 86400 + below(86400);
+    const int32_t second = below(3) == 0 ? below(60) : 0;
+    const int64_t until = start.N * 86400 + hour * 3600 + minute * 60 + second + 1 + below(SpanHours[f] * 3600);
+    // Hours that a zone skips, on whole minutes, at the start's time of a day or at any; the day
+    // the expansion starts on, before the count's last time; and the times left out.
+    RPlainGaps gaps;
+    const int32_t spanDays = static_cast<int32_t>(until / 86400 - start.N + 1);
+    for (int32_t i = below(4); i > 0; --i) {
+      const int64_t first =
+          (start.N + below(spanDays)) * 86400 + (below(2) ? hour * 3600 + minute * 60 : below(1440) * 60);
+      const int64_t end = first + 60 * (1 + below(120));
+      // Apart from the others, as a zone's are.
+      if (std::none_of(gaps.begin(), gaps.end(), [&](const auto& G) { return first <= G.second && end >= G.first; }))
+        gaps.push_back({first, end});
+    }
+    std::vector<int64_t> all = PlainTimes(r, start, hour, minute, second, until, gaps);
+    // A count that ends among them (the start is the first), or after them.
+    if (below(2)) {
+      const int32_t count = 1 + below(static_cast<int32_t>(all.size()) + 2);
+      text += ";COUNT=" + std::to_string(count);
+      all.resize(std::min(all.size(), static_cast<size_t>(count - 1)));
+    }
+    const int64_t lastDay = all.empty() ? start.N : all.back() / 86400;
+    const int64_t fromDay = start.N + (below(3) == 0 ? 0 : below(static_cast<int32_t>(lastDay - start.N + 1)));
+    const int32_t leftOut = below(3) == 0 ? 1 + below(4) : 0;  // one in so many, or none
     SCOPED_TRACE(text + " from " + std::to_string(start.Y) + "-" + std::to_string(start.M) + "-" + std::to_string(start.D) +
-                 " " + std::to_string(hour) + ":" + std::to_string(minute));
+                 " " + std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second) +
+                 ", stepped from day " + std::to_string(fromDay - start.N) + ", " + std::to_string(gaps.size()) +
+                 " gaps, one in " + std::to_string(leftOut) + " left out");
 
     const icalrecurrencetype rule = icalrecurrencetype_from_string(text.c_str());
     ASSERT_NE(rule.freq, ICAL_NO_RECURRENCE);
     icaltimetype t = icaltime_null_time();
-    t.year = start.Y, t.month = start.M, t.day = start.D, t.hour = hour, t.minute = minute;
+    t.year = start.Y, t.month = start.M, t.day = start.D, t.hour = hour, t.minute = minute, t.second = second;
     const icaltimetype end = icaltime_from_timet_with_zone(static_cast<time_t>(until), 0, nullptr);
-    icaltimetype from = t;
+    icaltimetype from = icaltime_from_timet_with_zone(static_cast<time_t>(fromDay * 86400), 0, nullptr);
     from.is_date = 1;
     icaltimetype last = end;
     last.is_date = 1;
+    std::set<int64_t> excluded;
+    for (size_t i = 0; leftOut > 0 && i < all.size(); ++i)
+      if (below(leftOut) == 0) excluded.insert(all[i]);
+    // Of each minute from the day the expansion starts, the first time not left out.
+    std::vector<int64_t> expected;
+    std::set<int64_t> minutes;
+    for (const int64_t time : all)
+      if (time >= fromDay * 86400 && excluded.count(time) == 0 && minutes.insert(time / 60).second)
+        expected.push_back(time);
     std::vector<int64_t> got;
-    ForEachRuleTime(rule, r.Interval, t, end, from, last, INT64_MAX, [&](const icaltimetype& T) {
-      got.push_back(WallSeconds(T));
-      return rtTaken;
-    });
-    const std::vector<int64_t> expected = PlainTimes(r, start, hour, minute, until);
+    ForEachRuleTime(
+        rule, r.Interval, t, end, from, last, INT64_MAX,
+        [&](const icaltimetype& T) {
+          const int64_t time = WallSeconds(T);
+          if (InGap(gaps, time)) return rtSkipped;
+          if (excluded.count(time) != 0) return rtExcluded;
+          if (time >= fromDay * 86400) got.push_back(time);
+          return rtTaken;
+        },
+        [&](int64_t From, int64_t To, const std::function<void(int64_t, int64_t)>& Each) {
+          for (const auto& [first, end] : gaps)
+            if (end > From && first < To) Each(first, end);
+        });
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(RuleNeverMatches(rule, r.Interval, t) && !expected.empty(), false);
+    EXPECT_EQ(RuleNeverMatches(rule, r.Interval, t) && !all.empty(), false);
   }
 }
