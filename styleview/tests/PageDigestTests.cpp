@@ -180,6 +180,16 @@ public:
     View()->PaintRect(View()->GetClientRect());
     return Shown(View());
   }
+  // The places of the page's parts of any of the kinds Kinds.
+  template <class... Kinds>
+  std::vector<TRect> PartRects() const {
+    std::vector<TRect> rects;
+    for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i) {
+      TLayout* part = View()->GetLayouts()->Layouts(i);
+      if ((dynamic_cast<Kinds*>(part) || ...)) rects.push_back(part->GetRect());
+    }
+    return rects;
+  }
 
   // The time the clocks show, with seconds and milliseconds for the hands.
   TFixedClock Held{TDateTime{2026, 5, 13, 10, 8, 37, 250}};
@@ -519,14 +529,8 @@ TEST_F(PageZoom, EveryBuiltInStyleKeepsItsLinesWhenZoomedOut) {
       const TRect inner{paper.Left + 1, paper.Top + 1, paper.Right - 1, paper.Bottom - 1};
       const QImage page = shown.copy(ToQRect(inner));
       std::vector<TRect> skip;
-      for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i) {
-        TLayout* part = View()->GetLayouts()->Layouts(i);
-        if (dynamic_cast<TLayoutAnalogClock*>(part) || dynamic_cast<TLayoutDigitalClock*>(part) ||
-            dynamic_cast<TLayoutImage*>(part)) {
-          const TRect r = part->GetRect();
-          skip.push_back({r.Left - inner.Left, r.Top - inner.Top, r.Right - inner.Left, r.Bottom - inner.Top});
-        }
-      }
+      for (const TRect& r : PartRects<TLayoutAnalogClock, TLayoutDigitalClock, TLayoutImage>())
+        skip.push_back({r.Left - inner.Left, r.Top - inner.Top, r.Right - inner.Left, r.Bottom - inner.Top});
       View()->SetPrintView(false);
       if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP"))
         page.save(QString::fromStdString(std::string(dump) + "/" + StyleKey(styleNo) + "-lines" +
@@ -715,12 +719,7 @@ TEST_F(PaperPage, EveryBuiltInStyleOnPaperIsItsPreview) {
     const QImage preview = Page();
     TRect paper;
     View()->GetPaperRect(0, paper);
-    std::vector<TRect> clocks;
-    for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i) {
-      TLayout* part = View()->GetLayouts()->Layouts(i);
-      if (dynamic_cast<TLayoutAnalogClock*>(part) || dynamic_cast<TLayoutDigitalClock*>(part))
-        clocks.push_back(part->GetRect());
-    }
+    const std::vector<TRect> clocks = PartRects<TLayoutAnalogClock, TLayoutDigitalClock>();
     View()->Print("印刷", 1, 1, 0, 0);
     // A dot drawn on paper is a line a person sees: a tenth of a millimetre or more.
     EXPECT_LE(PrinterDpi, 254);
@@ -1025,8 +1024,8 @@ TEST_F(PaperPage, NarrowPaperKeepsTheMiniCalendarsDigitsApart) {
   // The calendars' places on the paper.
   std::vector<TRect> calendars;
   printer->OnEndDoc = [&] {
-    for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i)
-      if (auto* part = dynamic_cast<TLayoutCalendar*>(View()->GetLayouts()->Layouts(i))) calendars.push_back(part->GetRect());
+    const std::vector<TRect> shown = PartRects<TLayoutCalendar>();
+    calendars.insert(calendars.end(), shown.begin(), shown.end());
   };
   TQtWarnings::Seen.clear();
   {
