@@ -100,14 +100,11 @@ TViewInfoFrame::TViewInfoFrame(TControl* AOwner) : TFrame(AOwner), FViewInfo(New
     auto* button = New<TBitBtn>(this);
     button->Tag = i;
     button->SetCaption(colorCaptions[i]);
-    button->SetBounds(LabelLeft + (ColorButtonWidth + ColorButtonGap) * i, ColorButtonTop, ColorButtonWidth,
-                      ColorButtonHeight);
     button->OnClick = [this, i](TObject*) { ColorButtonClick(i); };
     *buttons[i] = button;
   }
   PaintBoxSample = New<TPaintBox>(this);
   PaintBoxSample->SetParent(this);
-  PaintBoxSample->SetBounds(LabelLeft, ColorButtonTop + ColorButtonHeight + 4, 157, 72);
   PaintBoxSample->OnPaint = [this](TObject* Sender) { PaintBoxSamplePaint(Sender); };
 
   PopupMenuFontName = New<TPopupMenu>();

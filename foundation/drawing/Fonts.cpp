@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QChar>
 #include <QFont>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QString>
 #include <algorithm>
 #include <cctype>
@@ -48,9 +46,7 @@ void CreateAppFont() {
     QFont font = canvas->GetQFont();
     // Qt's own windows size some texts from the point size (the page setup's sample page takes a
     // quarter of it), which a font given in pixels lacks: the same size in points of the screen.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen && screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 96.0;
-    if (font.pixelSize() > 0) font.setPointSizeF(font.pixelSize() * 72.0 / dpi);
+    if (font.pixelSize() > 0) font.setPointSizeF(font.pixelSize() * 72.0 / ScreenPixelsPerInch());
     QApplication::setFont(font);
   }
 }

@@ -264,13 +264,9 @@ void TNkPrinter::EndDoc() {
 }
 
 int32_t TNkPrinter::Copies() {
-  QPrinter* p = FPrinter.get();
-  QPainter* painter = FPrinting && FCanvas ? FCanvas->Painter() : nullptr;
   // The preview records the page once; a printer that makes its copies itself gets one.
-  if (!p || !painter || !painter->paintEngine() || painter->paintEngine()->type() == QPaintEngine::Picture ||
-      p->supportsMultipleCopies())
-    return 1;
-  return std::max(1, p->copyCount());
+  if (!FPrinter || !FPrinting || FRecording || FPrinter->supportsMultipleCopies()) return 1;
+  return std::max(1, FPrinter->copyCount());
 }
 
 bool TNkPrinter::CollateCopies() { return FPrinter && FPrinter->collateCopies(); }

@@ -308,6 +308,16 @@ private:
   int FFd;
 };
 
+// Writes all of Bytes to Fd: 0, or the system's error number of the write that failed.
+int WriteAll(int Fd, const std::string& Bytes) {
+  for (std::string::size_type done = 0; done < Bytes.size();) {
+    const ssize_t n = write(Fd, Bytes.data() + done, Bytes.size() - done);
+    if (n <= 0) return n < 0 ? errno : EIO;
+    done += static_cast<std::string::size_type>(n);
+  }
+  return 0;
+}
+
 // Writes Bytes to a new file Native, flushed to the disk, with the permissions Mode (when not 0).
 // On failure nothing of it is left, and Error holds the system's error number.
 bool WriteNewFile(const std::string& Native, const std::string& Bytes, mode_t Mode, int& Error) {
@@ -318,17 +328,12 @@ bool WriteNewFile(const std::string& Native, const std::string& Bytes, mode_t Mo
     return false;
   }
   SaveStep("create");
-  Error = 0;
   const auto failed = [&Error](bool Ok) {
     if (!Ok && Error == 0) Error = errno;
     return !Ok;
   };
-  bool ok = true;
-  for (std::string::size_type done = 0; ok && done < Bytes.size();) {
-    const ssize_t n = write(fd, Bytes.data() + done, Bytes.size() - done);
-    ok = !failed(n > 0);
-    if (ok) done += static_cast<std::string::size_type>(n);
-  }
+  Error = WriteAll(fd, Bytes);
+  bool ok = Error == 0;
   if (ok) SaveStep("write");
   if (ok && Mode != 0) ok = !failed(fchmod(fd, Mode) == 0);
   ok = ok && !failed(fsync(fd) == 0);
@@ -352,12 +357,7 @@ bool WriteInPlace(const std::string& Native, const std::string& Bytes, int& Erro
   }
   const int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  Error = 0;
-  for (std::string::size_type done = 0; Error == 0 && done < Bytes.size();) {
-    const ssize_t n = write(fd, Bytes.data() + done, Bytes.size() - done);
-    if (n > 0) done += static_cast<std::string::size_type>(n);
-    else Error = n < 0 ? errno : EIO;
-  }
+  Error = WriteAll(fd, Bytes);
   if (close(fd) != 0 && Error == 0) Error = errno;
   return Error == 0;
 }
