@@ -681,8 +681,11 @@ bool IsReadableRule(std::string_view Value) {
 // event closed when its END is missing.
 struct RLeanEvent {
   std::string Text;
-  std::vector<int64_t> Intervals;  // the INTERVAL of each RRULE line as written (0 for none)
-  std::vector<std::string> Rules;  // the value of each RRULE line as written
+  struct RRuleLine {
+    int64_t Interval;   // its INTERVAL as written (0 for none)
+    std::string Value;  // as written
+  };
+  std::vector<RRuleLine> Rules;  // each RRULE line kept
   int32_t UnreadableRules = 0;     // RRULE lines that libical cannot read, left out
   std::string FirstUnreadableRule;
 };
@@ -716,8 +719,7 @@ RLeanEvent LeanEvent(std::string_view Text) {
         if (lean.UnreadableRules++ == 0) lean.FirstUnreadableRule = LineForMessage(line);
         continue;
       }
-      lean.Intervals.push_back(interval);
-      lean.Rules.emplace_back(PropertyValue(line));
+      lean.Rules.push_back({interval, std::string(PropertyValue(line))});
       lean.Text.append(rule).append("\n");
     } else if (kind == TComponentNesting::nEnd) {
       lean.Text.append("END:").append(nesting.Closed().back()).append("\n");
@@ -1006,10 +1008,10 @@ private:
     for (icalproperty* p = icalcomponent_get_first_property(Event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(Event, ICAL_RRULE_PROPERTY), ++ruleNo) {
       icalrecurrencetype rule = icalproperty_get_rrule(p);
-      const int64_t interval =
-          ruleNo < Lean.Intervals.size() && Lean.Intervals[ruleNo] > 0 ? Lean.Intervals[ruleNo] : rule.interval;
+      const RLeanEvent::RRuleLine* const written = ruleNo < Lean.Rules.size() ? &Lean.Rules[ruleNo] : nullptr;
+      const int64_t interval = written && written->Interval > 0 ? written->Interval : rule.interval;
       const char* const read = icalproperty_get_value_as_string(p);
-      const std::string text = ruleNo < Lean.Rules.size() ? Lean.Rules[ruleNo] : read ? read : "";
+      const std::string text = written ? written->Value : read ? read : "";
       // A rule of another calendar (RSCALE: the Chinese or Hebrew year, the Gregorian one with a
       // SKIP for days its months lack) goes through libical's iterator, which knows them.
       if (IsOtherCalendarRule(rule)) {

@@ -459,24 +459,22 @@ public:
   // Count occurrences T, T + Step ... in T's minute; false when no more are wanted.
   bool Give(int64_t T, int64_t Count, int64_t Step = 1) {
     const int64_t key = KeyOf(T);
-    if (FCount > 0 && key == FKey) {
-      FCount += Count;
-      FRuns.push_back({T, Count, Step});
-      return true;
+    if (FRuns.empty() || key != FKey) {
+      if (!Flush()) return false;
+      FKey = key;
     }
-    if (!Flush()) return false;
-    FKey = key;
-    FCount = Count;
-    FRuns.assign(1, {T, Count, Step});
+    FRuns.push_back({T, Count, Step});
     return true;
   }
 
   // Offers the minute gathered; false when no more are wanted.
   bool Flush() {
-    if (FCount == 0) return true;
-    const int64_t count = FLeft < 0 ? FCount : std::min(FCount, FLeft);
-    FCount = 0;
+    if (FRuns.empty()) return true;
+    int64_t gathered = 0;
+    for (const RRun& run : FRuns) gathered += run.Count;
+    const int64_t count = FLeft < 0 ? gathered : std::min(gathered, FLeft);
     const TRuleTime offered = Offer(count);
+    FRuns.clear();
     if (offered == rtStop) return false;
     if (offered == rtSkipped) return true;
     return Counted(count);
@@ -537,7 +535,6 @@ private:
   int64_t FUntil = 0;
   int64_t FLeft = -1;
   int64_t FKey = 0;
-  int64_t FCount = 0;
   std::vector<RRun> FRuns;  // of the minute (the day) gathered, in order
   int64_t FReached = 0;
   RRuleTimesEnd FEnd;
