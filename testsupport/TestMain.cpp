@@ -243,21 +243,29 @@ public:
   }
 
 private:
+  // A process as /proc/PID/stat gives it.
+  struct TProcess {
+    pid_t Pid = 0;
+    std::string Name;
+    char State = 0;
+    pid_t Parent = 0;
+    pid_t Group = 0;
+  };
+
   // Kills the keeper's children, and the children each leaves to it, until none is left; records
   // those outside the keeper's process group.
   static void KillWhatIsLeft(int Record) {
     const pid_t self = getpid(), group = getpgrp();
     std::set<pid_t> recorded;
     for (int round = 0; round < 1000; ++round) {
-      const std::vector<pid_t> children = Children(self);
+      const std::vector<TProcess> children = Children(self);
       if (children.empty()) break;
       std::vector<pid_t> killed;
-      for (const pid_t child : children) {
-        TProcess p;
-        if (!Describe(child, p) || p.State == 'Z') continue;
-        if (kill(child, SIGKILL) == 0) killed.push_back(child);
-        if (p.Group != group && recorded.insert(child).second && Record >= 0) {
-          const std::string line = "left " + std::to_string(child) + " " + p.Name + "\n";
+      for (const TProcess& p : children) {
+        if (p.State == 'Z') continue;
+        if (kill(p.Pid, SIGKILL) == 0) killed.push_back(p.Pid);
+        if (p.Group != group && recorded.insert(p.Pid).second && Record >= 0) {
+          const std::string line = "left " + std::to_string(p.Pid) + " " + p.Name + "\n";
           if (write(Record, line.data(), line.size()) < 0) continue;
         }
       }
@@ -270,8 +278,8 @@ private:
   }
 
   // The processes whose parent is Parent.
-  static std::vector<pid_t> Children(pid_t Parent) {
-    std::vector<pid_t> out;
+  static std::vector<TProcess> Children(pid_t Parent) {
+    std::vector<TProcess> out;
     DIR* proc = opendir("/proc");
     if (!proc) return out;
     while (const dirent* e = readdir(proc)) {
@@ -279,18 +287,11 @@ private:
       const long pid = std::strtol(e->d_name, &end, 10);
       if (pid <= 0 || *end) continue;
       TProcess p;
-      if (Describe(static_cast<pid_t>(pid), p) && p.Parent == Parent) out.push_back(static_cast<pid_t>(pid));
+      if (Describe(static_cast<pid_t>(pid), p) && p.Parent == Parent) out.push_back(p);
     }
     closedir(proc);
     return out;
   }
-
-  struct TProcess {
-    std::string Name;
-    char State = 0;
-    pid_t Parent = 0;
-    pid_t Group = 0;
-  };
 
   // The process Pid as /proc/PID/stat gives it; false once it has gone.
   static bool Describe(pid_t Pid, TProcess& P) {
@@ -312,6 +313,7 @@ private:
       if (c == ' ' || c == '\n') c = '_';
     int parent = 0, group = 0;
     if (std::sscanf(nameEnd + 1, " %c %d %d", &P.State, &parent, &group) != 3) return false;
+    P.Pid = Pid;
     P.Parent = parent;
     P.Group = group;
     return true;

@@ -18,7 +18,6 @@
 #include <functional>
 #include <sstream>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,13 +72,10 @@ protected:
   void StartProgram(int32_t FullHourInSeconds = 40 * 60) {
     ASSERT_NO_FATAL_FAILURE(Launch(FullHourInSeconds));
     if (IsSkipped()) return;
-    const auto startLeft = [&] {
-      return static_cast<int32_t>(std::max<int64_t>(1000, FirstStartMs - FLaunched.elapsed()));
-    };
 
     // The first start asks for the data folder before the main window shows.
     const std::optional<TDesktopWindow> dialog =
-        FDesktop->WaitForWindow(FPid, [](const TDesktopWindow&) { return true; }, startLeft());
+        FDesktop->WaitForWindow(FPid, [](const TDesktopWindow&) { return true; }, LeftSinceLaunch(FirstStartMs));
     ASSERT_TRUE(dialog) << "no window of the program";
     ExpectShown(*dialog, "data-folder-dialog");
     ASSERT_TRUE(FDesktop->Key({"Return"}));
@@ -88,10 +84,9 @@ protected:
     const std::optional<TDesktopWindow> main = FDesktop->WaitForWindow(
         FPid,
         [&](const TDesktopWindow& W) {
-          Note(W);
           return W.Id != dialog->Id && W.Title == "Velmora" && W.Type == "normal" && !W.OverrideRedirect;
         },
-        startLeft());
+        LeftSinceLaunch(FirstStartMs));
     ASSERT_TRUE(main) << "no main window " << FirstStartMs / 1000 << " seconds after the launch";
     FMain = *main;
     // The today balloon follows the first show once the window manager has placed the window,
@@ -192,26 +187,7 @@ protected:
 
   // The program's topmost window other than the main window.
   std::optional<TDesktopWindow> WaitForPopup(int32_t TimeoutMs = 10000) {
-    return FDesktop->WaitForWindow(
-        FPid,
-        [&](const TDesktopWindow& W) {
-          Note(W);
-          return W.Id != FMain.Id;
-        },
-        TimeoutMs);
-  }
-
-  // Notes where W is now, among the places it took as the waits saw them.
-  void Note(const TDesktopWindow& W) {
-    std::vector<TRect>& places = FPlaces[W.Id];
-    if (places.empty() || !(places.back() == W.Rect)) places.push_back(W.Rect);
-  }
-
-  // The places the window Id took, in their order, in words.
-  std::string Places(unsigned long Id) {
-    std::string words;
-    for (const TRect& r : FPlaces[Id]) words += (words.empty() ? "" : ", ") + Place(r);
-    return words;
+    return FDesktop->WaitForWindow(FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id; }, TimeoutMs);
   }
 
   // A popup of the program as the desktop recorded it: the event of its showing, and where that
@@ -251,6 +227,7 @@ protected:
     return places;
   }
 
+  // The places Rects, in words.
   static std::string Places(const std::vector<TRect>& Rects) {
     std::string words;
     for (const TRect& r : Rects) words += (words.empty() ? "" : ", ") + Place(r);
@@ -281,13 +258,11 @@ protected:
   // The window Id once its place has stayed for half a second, or nothing when it went meanwhile.
   std::optional<TDesktopWindow> Settled(unsigned long Id) {
     std::optional<TDesktopWindow> last = FDesktop->Find(Id);
-    if (last) Note(*last);
     QElapsedTimer quiet;
     quiet.start();
     TDesktopSession::WaitUntil(
         [&] {
           const std::optional<TDesktopWindow> now = FDesktop->Find(Id);
-          if (now) Note(*now);
           if (!now || !last || !(now->Rect == last->Rect)) {
             last = now;
             quiet.restart();
@@ -352,6 +327,11 @@ protected:
     return FProgram && FProgram->state() == QProcess::Running && !FProgram->waitForFinished(0);
   }
 
+  // What is left of Ms counted from the program's launch, at least a second.
+  int32_t LeftSinceLaunch(int64_t Ms) const {
+    return static_cast<int32_t>(std::max<int64_t>(1000, Ms - FLaunched.elapsed()));
+  }
+
   static std::unique_ptr<TDesktopSession>& SharedDesktop() {
     static std::unique_ptr<TDesktopSession> desktop;
     return desktop;
@@ -369,8 +349,6 @@ protected:
   std::size_t FPopupsFrom = 0;
   TDesktopWindow FMain;
   std::optional<TRecordedPopup> FTodayBalloon;
-  // Where each window of the program was seen, by window.
-  std::map<unsigned long, std::vector<TRect>> FPlaces;
 };
 
 // At the first start the window shows at 800 x 600, and the today balloon over it, once, at the
@@ -513,7 +491,7 @@ TEST_F(DesktopCheck, AFullHourWithoutASoundDeviceLeavesTheProgramRunning) {
   // The chime's notice: a frameless strip 61 pixels high at the top left of the desktop.
   const std::optional<TDesktopWindow> notice = FDesktop->WaitForWindow(
       FPid, [&](const TDesktopWindow& W) { return W.Id != FMain.Id && W.Rect.Left < 50 && W.Rect.Height() == 61; },
-      static_cast<int32_t>(std::max<int64_t>(1000, fullHourMs + 60000 + StartTimeoutMs - FLaunched.elapsed())));
+      LeftSinceLaunch(fullHourMs + 60000 + StartTimeoutMs));
   EXPECT_TRUE(notice) << "no chime notice";
   if (notice) ExpectShown(*notice, "chime-notice");
   // The sound's time passes: the backend has had its chance to fail.
@@ -725,11 +703,15 @@ TEST_F(DesktopCheck, EveryTabPaintsOnADesktopScaledByTwoAndTheLastOneStartsAgain
   ASSERT_TRUE(FDesktop->Click({r.Left + 100, r.Top + 26}));
   shownAnew();
   ASSERT_TRUE(Running()) << "the program ended on the first tab again";
-  const std::unique_ptr<QProcess> quit = Start({"/Q"});
-  ASSERT_TRUE(FProgram->waitForFinished(StartTimeoutMs)) << "the program did not end";
-  EXPECT_EQ(FProgram->exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(FProgram->exitCode(), 0);
-  ASSERT_TRUE(quit->waitForFinished(StartTimeoutMs));
+  // "Velmora /Q" ends the program, which ends well, and the start that asked.
+  const auto endAsAsked = [&] {
+    const std::unique_ptr<QProcess> quit = Start({"/Q"});
+    ASSERT_TRUE(FProgram->waitForFinished(StartTimeoutMs)) << "the program did not end";
+    EXPECT_EQ(FProgram->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(FProgram->exitCode(), 0);
+    ASSERT_TRUE(quit->waitForFinished(StartTimeoutMs));
+  };
+  ASSERT_NO_FATAL_FAILURE(endAsAsked());
   ASSERT_NE(ReadFileBytes(IniFile()).find("StartStyleName=Daily"), std::string::npos);
 
   FProgram = Start({});
@@ -740,11 +722,7 @@ TEST_F(DesktopCheck, EveryTabPaintsOnADesktopScaledByTwoAndTheLastOneStartsAgain
   ASSERT_TRUE(main) << "no main window at the second start";
   ExpectShown(*main, "scaled-daily-start");
   ASSERT_TRUE(Running());
-  const std::unique_ptr<QProcess> quitAgain = Start({"/Q"});
-  ASSERT_TRUE(FProgram->waitForFinished(StartTimeoutMs)) << "the program did not end";
-  EXPECT_EQ(FProgram->exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(FProgram->exitCode(), 0);
-  ASSERT_TRUE(quitAgain->waitForFinished(StartTimeoutMs));
+  endAsAsked();
 }
 
 // Where no X server can start (here the search path holds none of the desktop's programs), every
