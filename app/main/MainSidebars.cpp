@@ -126,6 +126,7 @@ TScheduleBookFrame* TVelmoraMain::MakeBookSidebar() {
     BookRenamed(OldFileName, NewTitle);
   };
   frame->OnBooksChange = [this](TObject*) { LoadedBooksChanged(); };
+  frame->OnBookDelete = [this](const std::string& FileName) { BookDeleted(FileName); };
   frame->OnCombinationsChange = [this](TObject*) { BookCombinationsChanged(); };
   return frame;
 }
@@ -237,15 +238,37 @@ bool TVelmoraMain::ShowBookDialog(const std::string& FileName) {
 void TVelmoraMain::BookRenamed(const std::string& OldFileName, const std::string& NewTitle) {
   std::string oldTitle;
   ExtractFileBaseName(OldFileName, oldTitle);
-  FSchedule->GetBooks()->RenameList(oldTitle, NewTitle + ExtractFileExt(OldFileName));
+  const std::string newFile = NewTitle + ExtractFileExt(OldFileName);
+  FSchedule->GetBooks()->RenameList(oldTitle, newFile);
+  // The settings name the book by its new name at once, in its place.
+  TStringList former;
+  former.Assign(*VelmoraOption->GetBooks());
+  for (int32_t i = 0; i < former.GetCount(); ++i)
+    if (former[i] == OldFileName) former.Put(i, newFile);
+  StoreBookNames(&former);
   if (OnBookListChange) OnBookListChange(this);
 }
 
-void TVelmoraMain::LoadedBooksChanged() {
+void TVelmoraMain::BookDeleted(const std::string& FileName) {
+  // A book that went is no book of the user's any more: no reload or start looks for it again.
+  FSchedule->GetBooks()->ForgetUnopened(FileName);
+  TStringList former;
+  former.Assign(*VelmoraOption->GetBooks());
+  for (int32_t i = former.GetCount() - 1; i >= 0; --i)
+    if (former[i] == FileName) former.Delete(i);
+  StoreBookNames(&former);
+  if (OnBookListChange) OnBookListChange(this);
+}
+
+void TVelmoraMain::StoreBookNames(TStrings* Former) {
   TStringList books;
-  FSchedule->GetBookNames(&books, VelmoraOption->GetBooks());
+  FSchedule->GetBookNames(&books, Former);
   VelmoraOption->SetBooks(&books);
   SaveSettings();
+}
+
+void TVelmoraMain::LoadedBooksChanged() {
+  StoreBookNames(VelmoraOption->GetBooks());
   FSchedule->GetAnalyze()->Reanalyze();
   if (OnBookListChange) OnBookListChange(this);
 }

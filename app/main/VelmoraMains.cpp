@@ -32,6 +32,7 @@
 #include "foundation/calendar/SunRise.h"
 #include "platform/system/SysUtils.h"
 #include "platform/system/SystemNotices.h"
+#include "platform/system/Timers.h"
 #include "app/dialogs/VelmoraDefaultDialogs.h"
 #include "app/dialogs/VelmoraOptionDialogs.h"
 #include "app/options/VelmoraOptions.h"
@@ -52,6 +53,9 @@ constexpr TDirection TriangleDirections[3] = {drLeft, drNone, drRight};
 constexpr int32_t PanelTopHeight = 25;
 constexpr int32_t PanelBottomHeight = 40;
 constexpr int32_t StatusBarHeight = 20;
+// How often the open books are looked at for a rewrite by another program: a look is one stat of
+// each book file.
+constexpr int32_t BookWatchInterval = 2000;
 constexpr int32_t TriangleSize = 25;
 constexpr int32_t EditDateWidth = 179;
 constexpr int32_t EditDateHeight = 25;
@@ -177,6 +181,10 @@ void TVelmoraMain::SetScheduleEvents() {
   FSchedule->GetBooks()->OnSaveError = [this](TObject* Sender, const std::string& Message) {
     BookSaveFailed(Sender, Message);
   };
+  FSchedule->GetBooks()->OnOutsideChangeKept = [this](TObject* Sender, const std::string& CopyName) {
+    FSaveFailures.push_back(OutsideChangeKeptTextOf(Sender, CopyName));
+    PostFormCall(this, [this] { TellSaveFailures(); });
+  };
   FSchedule->OnMinute = [this](const RTime& Time) {
     if (VelmoraOption) FPlugins->PluginTimerTick(VelmoraOption->GetPluginExecs(), Time.Hour, Time.Min);
   };
@@ -185,6 +193,15 @@ void TVelmoraMain::SetScheduleEvents() {
 void TVelmoraMain::BookSaveFailed(TObject* Sender, const std::string& Message) {
   FSaveFailures.push_back(SaveFailedTextOf(Sender, Message));
   PostFormCall(this, [this] { TellSaveFailures(); });
+}
+
+void TVelmoraMain::ReloadChangedBooks() {
+  if (FStarting || FCaptionEditing || !FSchedule || !ProgramIsIdle()) return;
+  const std::vector<std::string> read = FSchedule->GetBooks()->ReloadChangedBooks();
+  if (read.empty()) return;
+  std::string names;
+  for (const std::string& name : read) names += (names.empty() ? "" : "、") + name;
+  FMessageStatusBar->SetMes(names + " がほかのプログラムで書き換えられたので、読み直しました。");
 }
 
 void TVelmoraMain::TellSaveFailures() {
@@ -236,6 +253,11 @@ void TVelmoraMain::FormCreate() {
   FDeactivateListener = AddApplicationDeactivateListener([this] {
     if (FHadFocus) CloseBalloon();
   });
+  // A book another program rewrites shows its new lines within seconds, or as the window comes
+  // to the front.
+  FBookWatch = New<TTimer>();
+  FBookWatch->SetInterval(BookWatchInterval);
+  FBookWatch->OnTimer = [this](TObject*) { ReloadChangedBooks(); };
   FPluginFolder = ProgramFolder() + "Plugin/";
   FPlugins = std::make_unique<TPluginLauncher>(FPluginFolder);
   FPlugins->OnGetExecs = [] { return VelmoraOption->GetPluginExecs(); };
@@ -587,6 +609,7 @@ void TVelmoraMain::DoShow() {
 void TVelmoraMain::DoActivate() {
   TForm::DoActivate();
   FHadFocus = true;
+  ReloadChangedBooks();
 }
 
 void TVelmoraMain::Resize() {
@@ -708,6 +731,7 @@ void TVelmoraMain::RunUntilEnd() {
 
 void TVelmoraMain::FormDestroy() {
   RemoveApplicationDeactivateListener(FDeactivateListener);
+  FreeAndNil(FBookWatch);
   // A sidebar still showing lets go of what it edits (the edit sidebar keeps its memo).
   if (FCurrentSidebar) FCurrentSidebar->SetVisible(false);
   // The menus go before the controls they are attached to.

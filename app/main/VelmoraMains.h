@@ -37,6 +37,7 @@ class TPluginLauncher;
 class TSpeedButton;
 class TStrings;
 class TSystemNotices;
+class TTimer;
 class TTriangleButton;
 class TCustomControl;
 class TFileDataList;
@@ -127,6 +128,10 @@ public:
   // A book could not be saved after a change: the person is told once the event is done and no
   // caption is being edited on the page (a box would take the focus and end the editing).
   void BookSaveFailed(TObject* Sender, const std::string& Message);
+  // Reads again the books another program rewrote while they held no change of this program's,
+  // and says which on the status bar. Not while an editor, a window of its own, a menu, a drag or a
+  // wait for another program holds the items: the watch's next look reads them.
+  void ReloadChangedBooks();
   // Whether the program may end. Books (the trash book and the add templates among them) that
   // hold changes that could not be saved make it ask whether to save them again, end without them
   // or stay; after a retry that failed it asks again. True when every change is saved or the
@@ -193,6 +198,8 @@ public:
   void BookRenamed(const std::string& OldFileName, const std::string& NewTitle);
   // The book sidebar opened or closed books: they become the settings' books.
   void LoadedBooksChanged();
+  // A book file went to the backup folder from the book sidebar: the settings' books let go of it.
+  void BookDeleted(const std::string& FileName);
   void BookCombinationsChanged();
   // Fired when the open books or their names changed, so that the book menus follow.
   TNotifyEvent OnBookListChange;
@@ -224,6 +231,9 @@ protected:
 private:
   void FormCreate();
   void FormDestroy();
+  // The settings' books become the open books with those that could not be opened, in the order
+  // of Former, and are written.
+  void StoreBookNames(TStrings* Former);
   void TellSaveFailures();
   // The data folder of the settings is not there: the person chooses another one, making it anew
   // or ending the program. False for the end.
@@ -268,7 +278,10 @@ private:
   bool FEndedAtStart = false;
   bool FEndWithoutSaving = false;
   bool FCaptionEditing = false;
+  // The messages about saves (failed, or kept beside another program's rewrite) still to tell.
   std::vector<std::string> FSaveFailures;
+  // Looks every few seconds for books another program rewrote.
+  TTimer* FBookWatch = nullptr;
   TProgressDialog* FBookProgress = nullptr;
 
   // Sidebars.

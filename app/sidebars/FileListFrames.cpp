@@ -347,6 +347,7 @@ void TFileListFrame::FileNameChangeClick(TObject*) {
   FFileTitles->Put(index, name);
   CheckListBox->Items()->Put(index, name);
   temporary.reset();
+  TitleChanged(oldTitle, name);
   if (OnBookRename) OnBookRename(oldFile, name);
   CheckListBox->Invalidate();
 }
@@ -364,6 +365,8 @@ void TFileListFrame::FileDeleteClick(TObject*) {
   FMainIndex = FirstOpenItem();
   CheckListBox->SetItemIndex(std::min(index, CheckListBox->GetCount() - 1));
   UpdateCountLabel();
+  TitleChanged(title, std::string());
+  if (OnBookDelete) OnBookDelete(title + Ext());
 }
 
 void TFileListFrame::FileNewClick(TObject*) {

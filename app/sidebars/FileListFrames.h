@@ -17,6 +17,7 @@
 // Result: whether the file was rewritten while it was shown (its open copy is then read again).
 using TOpenBookEvent = std::function<void(const std::string& FileName, bool& Result)>;
 using TBookRenameEvent = std::function<void(const std::string& OldFileName, const std::string& NewTitle)>;
+using TBookDeleteEvent = std::function<void(const std::string& FileName)>;
 
 class TFileListFrame : public TBaseFrame {
 public:
@@ -65,6 +66,9 @@ public:
 
   TOpenBookEvent OnOpenBook;
   TBookRenameEvent OnBookRename;
+  // A book file went to the backup folder (closed first when it was open): the owner lets go of
+  // its name wherever it keeps it.
+  TBookDeleteEvent OnBookDelete;
   TNotifyEvent OnBooksChange;
 
 protected:
@@ -72,6 +76,9 @@ protected:
   virtual void DrawItemText(TCanvas* Canvas, const TRect& Rect, std::string& Text, TFileDataList* OpenBook);
   // Applies the new check state of the selected item.
   virtual void ToggleCheck();
+  // The file titled OldTitle took the title NewTitle, or went when it is empty; before the owner
+  // hears of it.
+  virtual void TitleChanged(const std::string& /*OldTitle*/, const std::string& /*NewTitle*/) {}
 
   // The position of the open file of item Index among the open files; -1 when it is not open.
   int32_t OpenIndexOf(int32_t Index) const;

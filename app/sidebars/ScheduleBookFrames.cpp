@@ -1,6 +1,8 @@
 // The book list sidebar.
 #include "app/sidebars/ScheduleBookFrames.h"
 
+#include <algorithm>
+
 #include "platform/controls/ComboBoxes.h"
 #include "foundation/view/MessageBoxes.h"
 #include "platform/system/Nls.h"
@@ -116,6 +118,29 @@ void TScheduleBookFrame::ToggleCheck() {
   } else {
     SelectMatchingCombination();
   }
+}
+
+void TScheduleBookFrame::TitleChanged(const std::string& OldTitle, const std::string& NewTitle) {
+  bool changed = false;
+  for (int32_t i = 0; i < FBookCombinations->GetCount(); ++i) {
+    std::string title;
+    std::vector<std::string> books;
+    SplitCombination((*FBookCombinations)[i], title, books);
+    if (std::find(books.begin(), books.end(), OldTitle) == books.end()) continue;
+    std::string line = title;
+    for (const std::string& b : books) {
+      if (b != OldTitle) line += "|" + b;
+      else if (!NewTitle.empty()) line += "|" + NewTitle;
+    }
+    FBookCombinations->Put(i, line);
+    changed = true;
+  }
+  if (!changed) return;
+  // The titles stay: the combo keeps its choice.
+  const int32_t index = ComboBoxBooksCombination->GetItemIndex();
+  FillCombo();
+  ComboBoxBooksCombination->SetItemIndex(index);
+  if (OnCombinationsChange) OnCombinationsChange(this);
 }
 
 void TScheduleBookFrame::ComboBoxBooksCombinationChange(TObject*) {

@@ -34,6 +34,8 @@ public:
 protected:
   void DrawItemText(TCanvas* Canvas, const TRect& Rect, std::string& Text, TFileDataList* OpenBook) override;
   void ToggleCheck() override;
+  // Every combination takes the book's new title, or lets go of a book that went.
+  void TitleChanged(const std::string& OldTitle, const std::string& NewTitle) override;
 
 private:
   void FillCombo();

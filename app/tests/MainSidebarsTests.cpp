@@ -415,6 +415,35 @@ TEST_F(MainSidebarsTest, TheBookSidebarRenamesOpensAndClosesBooksForTheSettings)
   EXPECT_EQ(Book()->GetTitle(), "新しい本");
 }
 
+// A book renamed or deleted in the book sidebar leaves the settings' books and every combination
+// at once: no reload, start or automatic run looks for it again.
+TEST_F(MainSidebarsTest, ARenamedOrDeletedBookLeavesTheSettingsAtOnce) {
+  WriteFileBytes(FData.Path() / "b.vld", "=?/?/? \"二\"\r\n");
+  TVelmoraMain* m = Open("BooksCombination=X|a|b,Y|b\r\n");
+  m->ToggleSidebar(Kind::Book);
+  auto* books = Sidebar<TScheduleBookFrame>(Kind::Book);
+  ASSERT_NE(books, nullptr);
+  books->CheckListBox->SetItemIndex(1);
+  books->CheckListBox->SetChecked(1, true);
+  books->CheckListBoxClickCheck(nullptr);
+  ASSERT_EQ(IniValue("Books"), "a.vld,b.vld");
+
+  books->CheckListBox->SetItemIndex(0);
+  AnswerInput("c");
+  books->FileNameChangeClick(nullptr);
+  EXPECT_EQ(IniValue("Books"), "c.vld,b.vld");
+  EXPECT_EQ(IniValue("BooksCombination"), "X|c|b,Y|b");
+
+  books->CheckListBox->SetItemIndex(books->GetFileTitles()->IndexOf("b"));
+  AnswerBox("OK");
+  books->FileDeleteClick(nullptr);
+  EXPECT_EQ(IniValue("Books"), "c.vld");
+  EXPECT_EQ(IniValue("BooksCombination"), "X|c,Y");
+  m->ReloadBooks(nullptr);
+  EXPECT_TRUE(m->GetSchedule()->GetBooks()->Unopened().empty());
+  EXPECT_EQ(m->GetSchedule()->GetBooks()->FileNames()->Strings(), (std::vector<std::string>{"c.vld"}));
+}
+
 // The item menu's book entries follow a book opened in the book sidebar.
 TEST_F(MainSidebarsTest, TheItemMenusBookEntriesFollowTheOpenBooks) {
   TVelmoraMain* m = Open();

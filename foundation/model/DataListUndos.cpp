@@ -1,5 +1,7 @@
 #include "foundation/model/DataListUndos.h"
 
+#include <algorithm>
+
 TUndo* DataListUndo = nullptr;
 TDataList* UndoHoldList = nullptr;
 TDataItem* UndoOldItem = nullptr;
@@ -21,6 +23,25 @@ struct TDataListUndoModule {
   }
 } DataListUndoModule;
 
+// The steps of the open groups, and how deep they nest.
+int32_t GroupDepth = 0;
+std::vector<TTask*> GroupTasks;
+
+// Hands a step to the open group, or to the history.
+void Record(TTask* Task) {
+  if (GroupDepth > 0) {
+    GroupTasks.push_back(Task);
+  } else {
+    DataListUndo->AddTask(Task);
+  }
+}
+
+// The step recorded last, where a further add of the same action may join it.
+TTask* LastRecorded() {
+  if (GroupDepth > 0) return GroupTasks.empty() ? nullptr : GroupTasks.back();
+  return DataListUndo->GetLastTask();
+}
+
 bool CanRecord(TDataItem* Item) {
   return DataListUndo && Item && Item->DataList() && !DataListUndo->GetDontAddUndo();
 }
@@ -37,11 +58,13 @@ std::string ItemCaption(const std::string& Head, TDataItem* Item) {
   return Item ? Head + Item->GetDisplayName() + "]" : std::string();
 }
 
-TDataList* ListOfStep(TTask* Task) {
-  if (auto* add = dynamic_cast<TTaskAdd*>(Task)) return add->DataList();
-  if (auto* del = dynamic_cast<TTaskDel*>(Task)) return del->DataList();
-  if (auto* edit = dynamic_cast<TTaskEdit*>(Task)) return edit->DataList();
-  return nullptr;
+bool StepRefersTo(TTask* Task, TDataList* List) {
+  if (auto* add = dynamic_cast<TTaskAdd*>(Task)) return add->DataList() == List;
+  if (auto* del = dynamic_cast<TTaskDel*>(Task)) return del->DataList() == List;
+  if (auto* edit = dynamic_cast<TTaskEdit*>(Task)) return edit->DataList() == List;
+  if (auto* group = dynamic_cast<TTaskGroup*>(Task))
+    return std::any_of(group->Tasks().begin(), group->Tasks().end(), [List](TTask* t) { return StepRefersTo(t, List); });
+  return false;
 }
 
 // Frees the items that an undone add of a forgotten list left in the hold list.
@@ -62,16 +85,16 @@ void UndoItemAdded(TDataItem* Item) {
   // The second and later items of one action join the action's step when it is still the last.
   const bool continued = UndoAddContinued;
   UndoAddContinued = false;
-  auto* last = dynamic_cast<TTaskAdd*>(DataListUndo->GetLastTask());
+  auto* last = dynamic_cast<TTaskAdd*>(LastRecorded());
   if (continued && last && last->DataList() == Item->DataList()) {
     last->Join(Item);
     return;
   }
-  DataListUndo->AddTask(New<TTaskAdd>(Item));
+  Record(New<TTaskAdd>(Item));
 }
 
 void UndoItemDeleted(TDataItem* Item) {
-  if (CanRecord(Item)) DataListUndo->AddTask(New<TTaskDel>(Item));
+  if (CanRecord(Item)) Record(New<TTaskDel>(Item));
 }
 
 void UndoItemEditing(TDataItem* Item) {
@@ -82,15 +105,34 @@ void UndoItemEditing(TDataItem* Item) {
 
 void UndoItemEdited(TDataItem* Item) {
   if (!CanRecord(Item) || !UndoOldItem) return;
-  DataListUndo->AddTask(New<TTaskEdit>(UndoOldItem, Item));
+  Record(New<TTaskEdit>(UndoOldItem, Item));
   FreeAndNil(UndoOldItem);
 }
 
 void UndoForgetList(TDataList* List) {
   if (!DataListUndo || !List) return;
-  DataListUndo->DropTasks([List](TTask* task) {
-    return ListOfStep(task) == List;
+  std::erase_if(GroupTasks, [List](TTask* task) {
+    if (!StepRefersTo(task, List)) return false;
+    task->Free();
+    return true;
   });
+  DataListUndo->DropTasks([List](TTask* task) { return StepRefersTo(task, List); });
+}
+
+TUndoGroup::TUndoGroup() { ++GroupDepth; }
+
+TUndoGroup::~TUndoGroup() {
+  if (--GroupDepth > 0) return;
+  std::vector<TTask*> tasks;
+  tasks.swap(GroupTasks);
+  if (tasks.empty()) return;
+  if (!DataListUndo) {
+    for (TTask* task : tasks) task->Free();
+  } else if (tasks.size() == 1) {
+    DataListUndo->AddTask(tasks.front());
+  } else {
+    DataListUndo->AddTask(New<TTaskGroup>(std::move(tasks)));
+  }
 }
 
 TUndoListDestruction::TUndoListDestruction(TDataList* List) : FList(List) {
@@ -159,6 +201,24 @@ void TTaskDel::ExecuteRedo() {
     item->SetDataList(nullptr);
     FItem = item;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TTaskGroup
+
+TTaskGroup::~TTaskGroup() {
+  // The later steps first, as a history drops them: an undone add frees what it held last.
+  for (auto it = FTasks.rbegin(); it != FTasks.rend(); ++it) (*it)->Free();
+}
+
+std::string TTaskGroup::GetUndoCaption() { return FTasks.empty() ? std::string() : FTasks.front()->UndoCaption(); }
+
+void TTaskGroup::ExecuteUndo() {
+  for (auto it = FTasks.rbegin(); it != FTasks.rend(); ++it) (*it)->ExecuteUndo();
+}
+
+void TTaskGroup::ExecuteRedo() {
+  for (TTask* task : FTasks) task->ExecuteRedo();
 }
 
 // ---------------------------------------------------------------------------------------------

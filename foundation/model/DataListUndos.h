@@ -31,6 +31,17 @@ void UndoItemEdited(TDataItem* Item);   // the item has just changed
 // hold for it are freed. Undo and redo never reach a list that no longer exists.
 void UndoForgetList(TDataList* List);
 
+// Gathers every step recorded while it lives into one step, so that one action of the person (a
+// move to another book, a drop, a paste of several items) is undone and redone whole. Groups nest:
+// the outermost one hands the step to the history, a single step as it is.
+class TUndoGroup {
+public:
+  TUndoGroup();
+  ~TUndoGroup();
+  TUndoGroup(const TUndoGroup&) = delete;
+  TUndoGroup& operator=(const TUndoGroup&) = delete;
+};
+
 // Brackets the freeing of the items of a recording list that is being destroyed: their leaving
 // records no steps, recording is as it was once the bracket ends, and the list is forgotten.
 class TUndoListDestruction {
@@ -85,6 +96,24 @@ private:
   TDataList* FDataList;
   TDataItem* FItem = nullptr;  // owned while it has no list
   int32_t FID;
+};
+
+// The steps of one action: undone from the last to the first, redone from the first to the last.
+class TTaskGroup : public TTask {
+public:
+  // Takes the steps over.
+  explicit TTaskGroup(std::vector<TTask*> Tasks) : FTasks(std::move(Tasks)) {}
+  ~TTaskGroup() override;
+
+  // The caption of the action's first step.
+  std::string GetUndoCaption() override;
+  void ExecuteUndo() override;
+  void ExecuteRedo() override;
+
+  const std::vector<TTask*>& Tasks() const { return FTasks; }
+
+private:
+  std::vector<TTask*> FTasks;
 };
 
 // An item edited in its list; undo and redo give it all values of the copy from before or after.

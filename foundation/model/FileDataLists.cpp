@@ -1,10 +1,12 @@
 #include "foundation/model/FileDataLists.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "platform/system/Cp932.h"
+#include "platform/system/DateTimes.h"
 #include "foundation/model/DataListUndos.h"
 #include "foundation/model/Files.h"
 #include "platform/controls/ProgressDialogs.h"
@@ -18,6 +20,21 @@ const char* const FileNotFoundReason = "見つかりません";
 namespace {
 
 std::string BackupFolderOf(const std::string& Path) { return Path + "Backup/"; }
+
+// Where a file another program rewrote is kept beside the backups: the book's title, what
+// happened and when, so that it sorts beside the book's backup and says what it is.
+std::string OutsideCopyName(const std::string& Folder, const std::string& FileName) {
+  std::string title;
+  ExtractFileBaseName(FileName, title);
+  const TDateTime now = Now();
+  char when[40];
+  std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d-%02d-%02d", now.Year, now.Month, now.Day, now.Hour, now.Min,
+                now.Sec);
+  const std::string head = Folder + title + "（ほかのプログラムの変更 " + when + "）";
+  std::string name = head + ExtractFileExt(FileName);
+  for (int32_t n = 2; FileExists(name); ++n) name = head + "（" + std::to_string(n) + "）" + ExtractFileExt(FileName);
+  return name;
+}
 
 // A failed save after a change goes to the owner's handler, or to the user through the file
 // messages when nobody handles it.
@@ -51,7 +68,11 @@ bool TFileDataItem::IsReadOnly() const {
   return list && list->IsReadOnly();
 }
 
-void TFileDataItem::SetFileNo(int32_t Value) { SetListNo(Value); }
+void TFileDataItem::SetFileNo(int32_t Value) {
+  // Out of one book and into the other is one step: no undo leaves the item in neither.
+  TUndoGroup move;
+  SetListNo(Value);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TFileDataList
@@ -90,6 +111,9 @@ TStrings* TFileDataList::GetCommaTexts() {
 
 bool TFileDataList::LoadFromFile(const std::string& FileName) {
   if (FileName.empty() || !FileExists(FPath + FileName)) return false;
+  // The stamp before the bytes: a rewrite while they are read shows at the next look.
+  RFileStamp stamp;
+  const bool found = GetFileStamp(FPath + FileName, stamp);
   // Read first: a file that cannot be read leaves the list untouched.
   const TFileBytes file(FPath + FileName);
   const std::string_view text = file.Text();
@@ -126,6 +150,7 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
   for (auto it = previous.rbegin(); it != previous.rend(); ++it) (*it)->Free();
   FIsReadOnly = readOnly;
   FNew = false;
+  KnowDisk(FileName, found, stamp, text);
   SetModified(false);
   EndSeting();
   FFileStatus = fsNone;
@@ -227,7 +252,11 @@ bool TFileDataList::SaveToFile(const std::string& FileName) {
     text += GetTexts()->GetText();
     // The book is whole at every moment of the save; its previous content stays in the backup.
     const std::string backup = FUseBackUp ? BackupPath() + ExtractFileName(FFileName) : std::string();
+    KeepOutsideChange();
     SaveFileSafely(FileNameWithPath(), text, backup, true);
+    RFileStamp stamp;
+    const bool found = GetFileStamp(FileNameWithPath(), stamp);
+    KnowDisk(FFileName, found, stamp, text);
   } catch (const std::exception& e) {
     // Every error of the system's own code is a std::exception.
     FSaveError = e.what();
@@ -297,6 +326,57 @@ void TFileDataList::ItemChanged(TDataItem* Item) {
   TDataListItem::ItemChanged(Item);
 }
 
+void TFileDataList::KnowDisk(const std::string& FileName, bool Found, const RFileStamp& Stamp, std::string_view Bytes) {
+  FDiskName = Found ? FileName : std::string();
+  FDiskStamp = Stamp;
+  FDiskDigest = std::hash<std::string_view>{}(Bytes);
+}
+
+bool TFileDataList::ChangedOnDisk(std::string* Bytes) {
+  if (FDiskName.empty() || FDiskName != FFileName) return false;
+  RFileStamp stamp;
+  if (!GetFileStamp(FileNameWithPath(), stamp) || stamp == FDiskStamp) return false;
+  std::string bytes;
+  try {
+    bytes = TFileBytes(FileNameWithPath()).Text();
+  } catch (const std::exception&) {
+    // Nothing that cannot be read is taken for a change: the save's backup keeps it as it is.
+    return false;
+  }
+  // Touched without a change of its bytes (a copy back, a change of its permissions): the same.
+  if (std::hash<std::string_view>{}(bytes) == FDiskDigest) {
+    FDiskStamp = stamp;
+    return false;
+  }
+  if (Bytes) *Bytes = std::move(bytes);
+  return true;
+}
+
+bool TFileDataList::ReloadIfChangedOutside() {
+  if (FModified || FFileStatus != fsNone || GetSeting() || !ChangedOnDisk()) return false;
+  try {
+    if (!LoadFromFile(FFileName)) return false;
+  } catch (const std::exception&) {
+    // A file that cannot be read now leaves the list as it was; the next look tries again.
+    return false;
+  }
+  UndoForgetList(this);
+  return true;
+}
+
+void TFileDataList::KeepOutsideChange() {
+  std::string outside;
+  if (!ChangedOnDisk(&outside)) return;
+  const std::string copy = OutsideCopyName(BackupPath(), FFileName);
+  ForceDirectories(BackupPath());
+  SaveFileSafely(copy, outside, std::string(), false);
+  if (OnOutsideChangeKept) {
+    OnOutsideChangeKept(this, copy);
+  } else {
+    ShowFilesMessage(OutsideChangeKeptText(FFileName, copy));
+  }
+}
+
 bool TFileDataList::SaveUnsaved() { return !FModified || FFileName.empty() || SaveTelling(true); }
 
 bool TFileDataList::SaveTelling(bool TellAgain) {
@@ -332,6 +412,17 @@ std::string SaveFailedTextOf(TObject* Sender, const std::string& Reason) {
   return list ? SaveFailedText(list->FileName(), Reason) : Reason;
 }
 
+std::string OutsideChangeKeptText(const std::string& FileName, const std::string& CopyName) {
+  return "予定帳 \"" + FileName + "\" は、開いている間にほかのプログラムでも書き換えられていました。\r\n\r\n"
+         "このプログラムでの変更を保存しました。ほかのプログラムが書いた内容は、そのまま次のファイルに残してあります。\r\n\r\n" +
+         CopyName;
+}
+
+std::string OutsideChangeKeptTextOf(TObject* Sender, const std::string& CopyName) {
+  auto* list = dynamic_cast<TFileDataList*>(Sender);
+  return OutsideChangeKeptText(list ? list->FileName() : std::string(), CopyName);
+}
+
 TFileDataListList::TFileDataListList(TDataListItemClass DataListItemClass, TDataItemClass DataItemClass)
     : TDataListList(DataListItemClass, DataItemClass), TFileDataFlags(true) {}
 
@@ -347,6 +438,13 @@ TFileDataList* TFileDataListList::Add() {
 void TFileDataListList::RelaySaveErrors(TFileDataList* List) {
   List->OnSaveError = [this](TObject* sender, const std::string& message) {
     ReportSaveError(OnSaveError, sender, message);
+  };
+  List->OnOutsideChangeKept = [this](TObject* sender, const std::string& copy) {
+    if (OnOutsideChangeKept) {
+      OnOutsideChangeKept(sender, copy);
+    } else {
+      ShowFilesMessage(OutsideChangeKeptTextOf(sender, copy));
+    }
   };
 }
 

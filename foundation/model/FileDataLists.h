@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/model/DataListLists.h"
+#include "foundation/model/FileStamps.h"
 
 class TFileDataList;
 
@@ -21,6 +22,11 @@ extern std::string DataFileExt;
 // the same reason as the one before is not fired again: the person hears of it once while the
 // cause lasts.
 using TFileErrorEvent = std::function<void(TObject* Sender, const std::string& Message)>;
+
+// Fired by a save that found its file rewritten by another program since the list last read or
+// wrote it: the file as that program left it was kept whole at CopyName before the list wrote its
+// own content.
+using TOutsideChangeEvent = std::function<void(TObject* Sender, const std::string& CopyName)>;
 
 // An item of a file data list; everything it tells about its file it reads through its list.
 class TFileDataItem : public TDataListItemItem {
@@ -80,6 +86,12 @@ public:
   bool SaveToFile(const std::string& FileName);
   // Why the last save failed (the message of its error); empty after a save that succeeded.
   const std::string& SaveError() const { return FSaveError; }
+  // Whether another program rewrote the file since the list last read or wrote it; false while
+  // the list knows no file under its name, or finds none there. Bytes gets the file as it is.
+  bool ChangedOnDisk(std::string* Bytes = nullptr);
+  // Reads the file again where another program rewrote it while the list held no change of its
+  // own; true when it did. The history forgets the list's steps: they name items no longer there.
+  bool ReloadIfChangedOutside();
 
   const std::string& Path() const { return FPath; }
   // Only the folder's name: nothing is made on the disk. A folder that is not there (moved away
@@ -122,6 +134,8 @@ public:
 
   TNotifyEvent OnModified;
   TFileErrorEvent OnSaveError;
+  // Without a handler the person is told through the file messages.
+  TOutsideChangeEvent OnOutsideChangeKept;
 
 protected:
   void SetingDone() override;
@@ -142,6 +156,12 @@ private:
   // Saves the list; a failure goes to OnSaveError, but once only while the same cause lasts
   // unless TellAgain. False when it failed.
   bool SaveTelling(bool TellAgain);
+  // Before a save over the file the list knows: a file another program rewrote meanwhile is kept
+  // whole beside the backups (raising Exception when it cannot be), and the person is told.
+  void KeepOutsideChange();
+  // The file FileName as the list has just read or written it: its stamp (taken before it was
+  // read, or after it was written) and its bytes.
+  void KnowDisk(const std::string& FileName, bool Found, const RFileStamp& Stamp, std::string_view Bytes);
 
   std::string FPath;
   std::string FFileName;
@@ -159,6 +179,11 @@ private:
   // A smaller file is read on its own thread: the stores of each reading thread begin a block of
   // two megabytes for every kind of object, which would weigh more than the time saved.
   size_t FReadApartFrom = size_t{8} << 20;
+  // The file as the list last read or wrote it: its name (empty while it knows none), its stamp
+  // and a digest of its bytes.
+  std::string FDiskName;
+  RFileStamp FDiskStamp;
+  size_t FDiskDigest = 0;
 };
 
 // The reason of a file asked to open that is not there.
@@ -176,6 +201,11 @@ std::string UnopenedFilesText(const std::vector<RUnopenedFile>& Files);
 std::string SaveFailedText(const std::string& FileName, const std::string& Reason);
 // The same for the book Sender that reported the failure; Reason alone where Sender is no book.
 std::string SaveFailedTextOf(TObject* Sender, const std::string& Reason);
+// The text of a box that tells that another program had rewritten the book FileName, whose
+// version was kept at CopyName when this program saved its own.
+std::string OutsideChangeKeptText(const std::string& FileName, const std::string& CopyName);
+// The same for the book Sender.
+std::string OutsideChangeKeptTextOf(TObject* Sender, const std::string& CopyName);
 
 // The open files of one folder, opened, found, renamed and closed by name.
 class TFileDataListList : public TDataListList, public TFileDataFlags {
@@ -223,9 +253,12 @@ public:
 
   // Relays the failed saves after changes of every member list; the sender is the list.
   TFileErrorEvent OnSaveError;
+  // Relays the outside changes that the saves of every member list kept.
+  TOutsideChangeEvent OnOutsideChangeKept;
 
 protected:
-  // Hands the failed saves of List to OnSaveError; for member lists and lists kept beside them.
+  // Hands the failed saves of List to OnSaveError, and the outside changes its saves kept to
+  // OnOutsideChangeKept; for member lists and lists kept beside them.
   void RelaySaveErrors(TFileDataList* List);
 
 private:

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "foundation/calendar/DateStrs.h"
+#include "foundation/model/DataListUndos.h"
 #include "foundation/text/Strs.h"
 #include "platform/system/SysUtils.h"
 #include "foundation/calendar/TimeStrs.h"
@@ -553,6 +554,9 @@ void TScheduleItem::SetFileNo(int32_t Value) {
 // To-do and dates
 
 void TScheduleItem::SetChecked(bool Value) {
+  // The check and the copy it makes for the next time are one step. The copy is made once the
+  // check is done: its own changes would take the place of the check's in the record of the edit.
+  TUndoGroup check;
   BeginUpdate();
   FTodo = true;
   if (!Value) {
@@ -560,9 +564,9 @@ void TScheduleItem::SetChecked(bool Value) {
   } else {
     FCheckDate = TodayDate;
     if (FDate->GetMainDate() == TodayCodeDate) FDate->SetMainDate(TodayDate);
-    if (CheckMakeDate() && GetDataList()) AddNextCopy();
   }
   EndUpdate();
+  if (Value && CheckMakeDate() && GetDataList()) AddNextCopy();
 }
 
 void TScheduleItem::AddNextCopy() {

@@ -1,5 +1,6 @@
 #include "foundation/model/ScheduleLists.h"
 
+#include "foundation/model/DataListUndos.h"
 #include "platform/system/SysUtils.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -129,8 +130,10 @@ bool TScheduleLists::HoldsItem(const TScheduleItem* Item) const {
   return false;
 }
 
-void TScheduleLists::MoveToTrash(TScheduleItem* Item) {
-  if (!Item) return;
+TScheduleList* TScheduleLists::Trash() {
+  // The trash ticked among the open books takes the items itself: the page shows them at once,
+  // and no second copy of the book writes the same file.
+  if (TScheduleList* open = GetList(Find(TrashFileName))) return open;
   if (!FTrashList) {
     TOwned<TScheduleList> trash(New<TScheduleList>());
     trash->SetPath(Path());
@@ -141,8 +144,35 @@ void TScheduleLists::MoveToTrash(TScheduleItem* Item) {
       trash->SetFileName(TrashFileName);
     }
     FTrashList = std::move(trash);
+  } else {
+    // The trash book in the list of books may have written the file since.
+    FTrashList->ReloadIfChangedOutside();
   }
+  return FTrashList.get();
+}
+
+std::vector<std::string> TScheduleLists::ReloadChangedBooks() {
+  std::vector<std::string> read;
+  for (int32_t i = 0; i < Count(); ++i)
+    if (GetList(i)->ReloadIfChangedOutside()) read.push_back(GetList(i)->FileName());
+  if (FTrashList && FTrashList->ReloadIfChangedOutside()) read.push_back(FTrashList->FileName());
+  return read;
+}
+
+void TScheduleLists::MoveToTrash(TScheduleItem* Item) {
+  if (!Item) return;
+  TScheduleList* trash = Trash();
+  // An item of the trash itself leaves it for good (an undo still brings it back).
+  if (Item->GetDataList() == trash) {
+    Item->Free();
+    return;
+  }
+  // The move into the trash is one step with the delete, so that undo takes the item out of the
+  // trash again and redo puts it back; the trash kept beside the open books records no steps of its
+  // own, and gets this one here.
+  TUndoGroup move;
   Item->Changing(-1);
-  Item->SetDataList(FTrashList.get());
+  Item->SetDataList(trash);
+  if (!trash->UseUndo()) UndoItemAdded(Item);
   Item->Changed(-1);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/model/FileDataLists.h"
 #include "foundation/model/ScheduleItems.h"
@@ -81,11 +82,18 @@ public:
   std::string SoundPath() const { return Path() + "Sound/"; }
   std::string StylePath() const { return Path() + "Style/"; }
 
-  // Moves Item from its book into the trash book, which is opened, or made, on first use.
+  // Moves Item from its book into the trash book, which is opened, or made, on first use; an item
+  // of the trash book itself is deleted from it.
   void MoveToTrash(TScheduleItem* Item);
-  // The trash book; null before the first move.
+  // The trash book kept beside the open books; null before the first move.
   TScheduleList* TrashList() const { return FTrashList.get(); }
+  // Reads again every open book, and the trash book kept beside them, that another program
+  // rewrote while it held no change of this program's; the file names of those read again.
+  std::vector<std::string> ReloadChangedBooks();
 
 private:
+  // The trash book among the open books, else the one kept beside them (opened or made here).
+  TScheduleList* Trash();
+
   TOwned<TScheduleList> FTrashList;
 };

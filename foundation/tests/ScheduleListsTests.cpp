@@ -195,10 +195,11 @@ TEST_F(ScheduleBookTest, TrashMovesSurviveAReload) {
   EXPECT_EQ(Books->TrashList()->GetListNo(), -1);
   EXPECT_EQ(Books->Count(), 1);
 
-  // Undoing the move puts a copy back; the trash keeps its own.
+  // Undoing the move puts a copy back and takes the item out of the trash again.
   DataListUndo->Undo();
   EXPECT_EQ(Captions(book), (Lines{"残す", "捨てる"}));
-  EXPECT_EQ(Captions(Books->TrashList()), (Lines{"捨てる"}));
+  EXPECT_EQ(Captions(Books->TrashList()), Lines{});
+  DataListUndo->Redo();
 
   // A later run finds the trash book and adds to it.
   Books = MakeOwned<TScheduleLists>();
@@ -307,23 +308,59 @@ TEST_F(ScheduleBookTest, UndoAndRedoRestoreTheFileByteForByte) {
   }
 }
 
-TEST_F(ScheduleBookTest, TrashMoveUndoneAndRedone) {
-  const std::string before = "=?/?/? \"本\"\r\n2024/1/5 \"残す\"\r\n2024/1/6 \"捨てる\"\r\n";
-  TScheduleList* book = Open("a.vld", before);
-  const int32_t id = book->GetItem(1)->ID();
-  Books->MoveToTrash(book->GetItem(1));
-  const std::string after = Bytes("a.vld");
-  const std::string trash = Bytes(TrashFileName);
-  ASSERT_EQ(DataListUndo->Tasks().size(), 1u);
+// One action of the person is one step, undone and redone whole: afterwards every book, the trash
+// book included, is as it was, and no state of the history leaves an item in no book.
+TEST_F(ScheduleBookTest, OneActionIsOneStepOverEveryBookItTouches) {
+  const std::string a = "=?/?/? \"本\"\r\n2024/1/5 \"残す\"\r\n#2024/1/6 &k(+1/-1) \"動く\"\r\n";
+  const std::string b = "=A:?/?/? \"別\"\r\n2024/2/1 \"別の\"\r\n";
+  const std::string trash = "=?/?/? \"ゴミ箱\"\r\n2024/1/1 \"前から\"\r\n";
+  struct Case {
+    const char* Name;
+    bool TrashOpen;
+    std::function<void(TScheduleList*)> Act;
+  } cases[] = {
+      {"a move to another book", false, [](TScheduleList* A) { A->GetItem(1)->SetFileNo(1); }},
+      {"a delete into the trash", false, [this](TScheduleList* A) { Books->MoveToTrash(A->GetItem(1)); }},
+      {"a delete into the trash ticked among the books", true,
+       [this](TScheduleList* A) { Books->MoveToTrash(A->GetItem(1)); }},
+      {"a check that copies the to-do for the next time", false, [](TScheduleList* A) { A->GetItem(1)->SetChecked(true); }},
+  };
+  const std::vector<std::string> files = {"a.vld", "b.vld", TrashFileName};
+  auto state = [&] {
+    std::vector<std::string> bytes;
+    for (const std::string& f : files) bytes.push_back(Bytes(f));
+    return bytes;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Books = MakeOwned<TScheduleLists>();
+    Books->SetPath(Folder());
+    DataListUndo->Clear();
+    Write(TrashFileName, trash);
+    TScheduleList* book = Open("a.vld", a);
+    Open("b.vld", b);
+    if (c.TrashOpen) Open(TrashFileName, trash);
+    const std::vector<std::string> before = state();
 
+    c.Act(book);
+    const std::vector<std::string> after = state();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(DataListUndo->Tasks().size(), 1u);
+    DataListUndo->Undo();
+    EXPECT_EQ(state(), before);
+    EXPECT_FALSE(DataListUndo->CanUndo());
+    DataListUndo->Redo();
+    EXPECT_EQ(state(), after);
+    DataListUndo->Undo();
+    EXPECT_EQ(state(), before);
+  }
+  // A delete from the trash book itself takes the item out of it, and undo brings it back.
+  DataListUndo->Clear();
+  TScheduleList* open = Open(TrashFileName, trash);
+  Books->MoveToTrash(open->GetItem(0));
+  EXPECT_EQ(Bytes(TrashFileName), "=?/?/? \"ゴミ箱\"\r\n");
   DataListUndo->Undo();
-  EXPECT_EQ(Bytes("a.vld"), before);
-  EXPECT_EQ(book->GetItem(1)->ID(), id);
   EXPECT_EQ(Bytes(TrashFileName), trash);
-  DataListUndo->Redo();
-  EXPECT_EQ(Bytes("a.vld"), after);
-  EXPECT_EQ(Bytes(TrashFileName), trash);
-  EXPECT_EQ(Captions(Books->TrashList()), (Lines{"捨てる"}));
 }
 
 TEST_F(ScheduleBookTest, ClosedBookLeavesNoStepBehind) {
@@ -536,5 +573,59 @@ TEST_F(ScheduleBookTest, ABookReadSideBySideHasTheItemsReadLineByLine) {
     const std::string saved = Bytes("large.vld");
     ASSERT_TRUE(sideBySide->SaveToFile(""));
     EXPECT_EQ(Bytes("large.vld"), saved);
+  }
+}
+
+// Another program (an editor, a sync tool, the importer) rewrites an open book, in place or by a
+// new file put in its place. A book holding no change of this program's is read again; a change
+// made before the book was read again is saved, and what the other program wrote is kept whole
+// beside the backups and told. The same bytes written again are no change.
+TEST_F(ScheduleBookTest, ABookRewrittenOutsideLosesNoLine) {
+  const std::string ours = "=?/?/? \"本\"\r\n2024/1/5 \"一\"\r\n";
+  // Of another size than the book saved last: a rewrite in place within the same tick of the
+  // clock that stamps files shows only so.
+  const std::string theirs = ours + "2026/12/18 \"EXTERNAL1\"\r\n2026/12/19 \"EXTERNAL2\"\r\n";
+  const TFixedClock clock({2026, 12, 17, 11, 30, 5, 0});
+  const std::string copy = "Backup/a（ほかのプログラムの変更 2026-12-17 11-30-05）.vld";
+  auto inPlace = [this](const std::string& Bytes) { Write("a.vld", Bytes); };
+  auto putInPlace = [this](const std::string& Bytes) {
+    Write("a.new", Bytes);
+    fs::rename(FilePath("a.new"), FilePath("a.vld"));
+  };
+  for (const auto& rewrite :
+       {std::function<void(const std::string&)>(inPlace), std::function<void(const std::string&)>(putInPlace)}) {
+    Books = MakeOwned<TScheduleLists>();
+    Books->SetPath(Folder());
+    fs::remove_all(Dir.Path() / "Backup");
+    std::vector<std::string> told;
+    Books->OnOutsideChangeKept = [&](TObject* Sender, const std::string& Copy) {
+      EXPECT_EQ(Sender, Books->FindList("a"));
+      told.push_back(Copy);
+    };
+    TScheduleList* book = Open("a.vld", ours);
+    book->GetItem(0)->SetCaption("二");
+    const std::string saved = Bytes("a.vld");
+
+    // Nothing changed in the program meanwhile: the book is read again, its old steps go.
+    rewrite(saved + "2026/12/18 \"EXTERNAL1\"\r\n");
+    EXPECT_EQ(Books->ReloadChangedBooks(), std::vector<std::string>{"a.vld"});
+    EXPECT_EQ(Captions(book), (Lines{"二", "EXTERNAL1"}));
+    EXPECT_FALSE(DataListUndo->CanUndo());
+    EXPECT_TRUE(Books->ReloadChangedBooks().empty());
+    // The same bytes again, in a new file: nothing to read.
+    rewrite(Bytes("a.vld"));
+    EXPECT_TRUE(Books->ReloadChangedBooks().empty());
+
+    // Changed on both sides: the program's change is saved, the other program's file kept whole.
+    rewrite(theirs);
+    book->Add("2024/3/3 \"内\"");
+    EXPECT_EQ(Bytes("a.vld"), saved + "2026/12/18 \"EXTERNAL1\"\r\n2024/3/3 \"内\"\r\n");
+    EXPECT_EQ(Bytes(copy), theirs);
+    EXPECT_EQ(told, std::vector<std::string>{Folder() + copy});
+    EXPECT_EQ(Bytes("Backup/a.vld"), theirs);
+    // The next save is an ordinary one; the copy stays.
+    book->GetItem(0)->SetCaption("三");
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(Bytes(copy), theirs);
   }
 }

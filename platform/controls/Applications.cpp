@@ -180,6 +180,12 @@ void PostApplicationCall(std::function<void()> Action) {
   QMetaObject::invokeMethod(app, std::move(Action), Qt::QueuedConnection);
 }
 
+bool ProgramIsIdle() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  return QThread::currentThread()->loopLevel() <= 1 && QGuiApplication::mouseButtons() == Qt::NoButton &&
+         !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+}
+
 void TApplication::Run() {
   if (FMainForm && FShowMainForm) FMainForm->Show();
   if (FTerminated) {

@@ -73,6 +73,10 @@ bool InstallQtTranslations(const std::string& Folder = "");
 // where no event loop runs (before the program's loop starts, after it ended, and in tests).
 void PostApplicationCall(std::function<void()> Action);
 
+// Whether the program waits for the person in its main loop alone: no modal window, menu, drag or
+// wait for another program runs a loop of its own, and no mouse button is held down.
+bool ProgramIsIdle();
+
 // The running application object; null outside its lifetime.
 extern TApplication* Application;
 

@@ -11,6 +11,7 @@
 #include "styleview/layout/LayoutViews.h"
 #include "platform/controls/ListBoxes.h"
 #include "styleview/model/ScheduleAnalyze.h"
+#include "foundation/model/DataListUndos.h"
 #include "foundation/model/ScheduleLists.h"
 #include "styleview/model/ScheduleOccurrences.h"
 #include "styleview/options/ScheduleOptions.h"
@@ -461,6 +462,8 @@ void TLayoutSchedule::DropItem() {
   TSchedulePiece* pressed = FDownHit.Piece;
   TScheduleItem* item = pressed ? pressed->FItem : nullptr;
   if (!item) return;
+  // A drop is one step however many changes it makes (another book, other dates).
+  TUndoGroup drop;
   const TScheduleOption* o = GetOption();
   int32_t firstYear, lastYear;
   ShownYears(firstYear, lastYear);

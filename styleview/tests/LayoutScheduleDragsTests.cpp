@@ -355,6 +355,10 @@ TEST_F(LayoutScheduleDragTest, LanesAreBooksAndTheSharedLastLaneKeepsTheItemsBoo
   Drag(Element("One", pkList), {ListPoint(D(2026, 5, 13), 0), ListPoint(D(2026, 5, 15), 0)});
   EXPECT_EQ(Item("One")->GetFileNo(), 0);
   EXPECT_EQ(Dates("One"), "2026/5/15");
+  // The drop into another book on another day is one step.
+  DataListUndo->Undo();
+  EXPECT_EQ(Item("One")->GetFileNo(), 1);
+  EXPECT_EQ(Dates("One"), "2026/5/12");
 }
 
 TEST_F(LayoutScheduleDragTest, ALaneWithoutBookAndForeignSourcesRefuseTheDrop) {

@@ -398,6 +398,37 @@ TEST_F(ScheduleViewTest, CommandStatesFollowTheSelectedItem) {
   Control->ExecuteCommand(cmdDesignMode, 0);
 }
 
+// In design mode the person moves the page's parts: undo and redo, which hold the items' changes,
+// are greyed and change no item, from the menu or from Ctrl+Z.
+TEST_F(ScheduleViewTest, UndoAndRedoLeaveTheItemsAloneInDesignMode) {
+  Control->SelectStyle("Monthly");
+  Control->SetDate(May13);
+  TScheduleList* book = OpenBook({"2026/5/13 \"前\""});
+  DataListUndo->Clear();
+  Find(book, "前")->SetCaption("後");
+  TOwned<TAction> action = MakeOwned<TAction>();
+  auto enabled = [&](int32_t No) {
+    action->SetEnabled(true);
+    Control->UpdateCommand(No, action.get());
+    return action->GetEnabled();
+  };
+  Control->ExecuteCommand(cmdDesignMode, 0);
+  ASSERT_TRUE(View()->DesignMode());
+  EXPECT_FALSE(enabled(cmdUndo));
+  Control->ExecuteCommand(cmdUndo, 0);
+  Control->ExecuteCommand(View()->KeyToCommandNo('Z', TShiftState{ssCtrl}), 0);
+  EXPECT_TRUE(Find(book, "後"));
+  DataListUndo->Undo();
+  EXPECT_FALSE(enabled(cmdRedo));
+  Control->ExecuteCommand(cmdRedo, 0);
+  EXPECT_TRUE(Find(book, "前"));
+
+  Control->ExecuteCommand(cmdDesignMode, 0);
+  EXPECT_TRUE(enabled(cmdRedo));
+  Control->ExecuteCommand(cmdRedo, 0);
+  EXPECT_TRUE(Find(book, "後"));
+}
+
 TEST_F(ScheduleViewTest, KeysMapToCommandsAndNothingRunsWhileACaptionIsEdited) {
   Control->SelectStyle("Monthly");
   TScheduleList* book = OpenBook({"2026/5/13 \"会議\""});

@@ -103,8 +103,14 @@ bool TScheduleView::ExecuteCommand(int32_t CommandNo, int32_t Param) {
       case cmdOpen:
         if (item && OnOpenItem) OnOpenItem(this, item);
         break;
-      case cmdUndo: FScheduleLayout->Undo(); break;
-      case cmdRedo: FScheduleLayout->Redo(); break;
+      // The history holds the items' changes, none of the page's parts: in design mode, where the
+      // person moves parts, it is left alone.
+      case cmdUndo:
+        if (!DesignMode()) FScheduleLayout->Undo();
+        break;
+      case cmdRedo:
+        if (!DesignMode()) FScheduleLayout->Redo();
+        break;
       default: break;
     }
   }
@@ -148,8 +154,8 @@ void TScheduleView::UpdateCommand(int32_t CommandNo, TAction* Action) {
       break;
     case cmdMemoDel: Action->SetEnabled(selected && !item->Memo().empty()); break;
     case cmdOpen: Action->SetEnabled(selected && FScheduleLayout); break;
-    case cmdUndo: Action->SetEnabled(FScheduleLayout && DataListUndo && DataListUndo->CanUndo()); break;
-    case cmdRedo: Action->SetEnabled(FScheduleLayout && DataListUndo && DataListUndo->CanRedo()); break;
+    case cmdUndo: Action->SetEnabled(FScheduleLayout && !DesignMode() && DataListUndo && DataListUndo->CanUndo()); break;
+    case cmdRedo: Action->SetEnabled(FScheduleLayout && !DesignMode() && DataListUndo && DataListUndo->CanRedo()); break;
     case cmdDesignMode: Action->SetChecked(DesignMode()); break;
     default: break;
   }
