@@ -585,6 +585,49 @@ std::string TVelmoraMain::ErrorWarningText(int32_t Count) {
   return "エラーが " + IntToStr(Count) + "件ありました！ 予定帳バーでエラーとなったデータを修正してください。";
 }
 
+std::string TVelmoraMain::ReadDamageText(int32_t Errors, const std::vector<RUnopenedFile>& Files) {
+  std::string text = Errors > 0 ? ErrorWarningText(Errors) : std::string();
+  if (Files.empty()) return text;
+  if (!text.empty()) text += "\r\n\r\n";
+  text += "次のファイルは傷んでいました。読めたところで開き、読めなかったところもファイルにそのまま残してあります。\r\n";
+  for (const RUnopenedFile& f : Files) text += "\r\n" + f.FileName + "： " + f.Reason;
+  return text;
+}
+
+namespace {
+
+// What the reader found damaged in Book and kept or mended; empty for a book read whole.
+std::string BookDamage(TScheduleList* Book) {
+  const uint8_t mends = Book->ReadMends();
+  if (mends & rmZeroBytes) return "中身がすべて 0 のバイトです（そのまま残してあります）";
+  std::string text;
+  const auto add = [&text](const std::string& Note) { text += (text.empty() ? "" : "、") + Note; };
+  if (mends & rmNoHeader) add("見出し行がありません（既定の見出しで開きました）");
+  if (const int32_t errors = Book->ErrorCount(); errors > 0)
+    add("読めない行 " + IntToStr(errors) + " 行（そのまま残してあります）");
+  // A last line without a line end that leaves its quote open, or that could not be read.
+  const int32_t count = Book->Count();
+  if ((mends & rmOpenLastLine) ||
+      ((mends & rmUnendedLastLine) && count > 0 && Book->GetItem(count - 1)->IsError()))
+    add("最後の行が途中で切れています");
+  return text;
+}
+
+}  // namespace
+
+std::vector<RUnopenedFile> TVelmoraMain::DamagedFiles() const {
+  std::vector<RUnopenedFile> files;
+  TScheduleLists* books = FSchedule->GetBooks();
+  for (int32_t i = 0; i < books->Count(); ++i) {
+    std::string what = BookDamage(books->GetList(i));
+    if (!what.empty()) files.push_back({books->GetList(i)->FileName(), std::move(what)});
+  }
+  const std::string& style = FSchedule->Style()->DamagedFile();
+  if (!style.empty())
+    files.push_back({"Style/" + ExtractFileName(style), "一部しか読めませんでした（読めた設定で表示しています）"});
+  return files;
+}
+
 void TVelmoraMain::ShowReanalysisMessage(int32_t BookIndex, TScheduleItem* /*OldItem*/, TScheduleItem* NewItem) {
   std::string text;
   TScheduleLists* books = FSchedule->GetBooks();
@@ -662,8 +705,8 @@ void TVelmoraMain::AfterFirstShow() {
   FPlugins->RunKind(VelmoraOption->GetPluginExecs(), pekStart);
   // From now on the minute events, the alarms and the chime run.
   FSchedule->SetTimerEnabled(true);
-  const int32_t errors = FSchedule->GetBooks()->ErrorCount();
-  if (errors > 0) ShowWarningMessage(ErrorWarningText(errors), true);
+  const std::string damage = ReadDamageText(FSchedule->GetBooks()->ErrorCount(), DamagedFiles());
+  if (!damage.empty()) ShowWarningMessage(damage, true);
   const std::vector<RUnopenedFile>& unopened = FSchedule->GetBooks()->Unopened();
   if (!unopened.empty()) ShowWarningMessage(UnopenedBooksText(unopened, FSchedule->GetDataPath()), true);
 }

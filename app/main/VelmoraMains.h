@@ -125,6 +125,12 @@ public:
   bool WatchSystemSleep();
   // The text of the warning about book lines that could not be read.
   static std::string ErrorWarningText(int32_t Count);
+  // The one box of the start about what could not be read whole: the warning about unreadable
+  // book lines when there are any, then every damaged file with what was kept or mended; empty
+  // when all was read whole.
+  static std::string ReadDamageText(int32_t Errors, const std::vector<RUnopenedFile>& Files);
+  // The open books and the style shown that were damaged, each with what was kept or mended.
+  std::vector<RUnopenedFile> DamagedFiles() const;
   // A book could not be saved after a change: the person is told once the event is done and no
   // caption is being edited on the page (a box would take the focus and end the editing).
   void BookSaveFailed(TObject* Sender, const std::string& Message);

@@ -266,7 +266,44 @@ TEST_F(MainWindowTest, TheFirstShowWarnsOnceAboutUnreadableLines) {
   m->Show();
   Application->ProcessMessages();
   EXPECT_TRUE(m->GetFirstShowDone());
-  EXPECT_EQ(warnings, std::vector<std::string>{TVelmoraMain::ErrorWarningText(2)});
+  EXPECT_EQ(warnings, std::vector<std::string>{TVelmoraMain::ReadDamageText(
+                          2, {{"a.vld", "読めない行 2 行（そのまま残してあります）"}})});
+}
+
+// What the reader mended or kept of damaged books and of the style shown is said once, after the
+// first show, in one box naming each file; the files stay as they were, and a whole book is not
+// named.
+TEST_F(MainWindowTest, TheFirstShowNamesEveryDamagedFileInOneBox) {
+  PrepareData({"cut.vld", "cutdate.vld", "headless.vld", "zeros.vld", "whole.vld", "noend.vld"});
+  const std::string cut = "=?/?/? \"本\"\r\n5/3 \"良い行\"\r\n5/4 \"切れ";
+  const std::string cutDate = "=?/?/? \"本\"\r\n5/3 \"良い行\"\r\n2026/1";
+  // A book edited by hand may end without a line end: it is whole.
+  WriteBook("noend.vld", "=?/?/? \"本\"\r\n5/3 \"予定\"");
+  WriteBook("cutdate.vld", cutDate);
+  const std::string headless = "Mo 09:30~10:00 \"打ち合わせ\"\r\n?/?/25 \"給料日\"\r\n";
+  const std::string zeros(4096, '\0');
+  const std::string style = "[Style]\r\nName=BlockMonthly\r\nVersion=1.47\r\nDefault";
+  WriteBook("cut.vld", cut);
+  WriteBook("headless.vld", headless);
+  WriteBook("zeros.vld", zeros);
+  fs::create_directories(FData.Path() / "Style");
+  WriteFileBytes(FData.Path() / "Style" / "BlockMonthly.vls", style);
+  TVelmoraMain* m = Open();
+  EXPECT_EQ(BoxesOf([m] { m->Show(); }),
+            std::vector<std::string>{TVelmoraMain::ReadDamageText(
+                2, {{"cut.vld", "最後の行が途中で切れています"},
+                    {"cutdate.vld", "読めない行 1 行（そのまま残してあります）、最後の行が途中で切れています"},
+                    {"headless.vld", "見出し行がありません（既定の見出しで開きました）"},
+                    {"zeros.vld", "中身がすべて 0 のバイトです（そのまま残してあります）"},
+                    {"Style/BlockMonthly.vls", "一部しか読めませんでした（読めた設定で表示しています）"}})});
+  EXPECT_EQ(BoxesOf([] {}), std::vector<std::string>{});
+  Close();
+  EXPECT_EQ(ReadFileBytes(FData.Path() / "cut.vld"), cut);
+  EXPECT_EQ(ReadFileBytes(FData.Path() / "cutdate.vld"), cutDate);
+  EXPECT_EQ(ReadFileBytes(FData.Path() / NativeFileName("headless.vld")), headless);
+  EXPECT_EQ(ReadFileBytes(FData.Path() / "zeros.vld"), zeros);
+  EXPECT_EQ(ReadFileBytes(FData.Path() / "Style" / "BlockMonthly.vls"), style);
+  EXPECT_EQ(TVelmoraMain::ReadDamageText(0, {}), "");
 }
 
 // Whatever the data folder holds, the window comes up; after the first show one box names every
@@ -370,6 +407,26 @@ TEST_F(MainWindowTest, ABookThatAReloadCannotReadIsSaidAndKept) {
     std::error_code ec;
     fs::remove_all(FData.Path(), ec);
     fs::create_directories(FData.Path());
+  }
+}
+
+// A book name of the settings that is not code page 932 (a hand-edited or damaged setting) is
+// one book that cannot be opened: said once at the start and kept once, however often the
+// program starts and ends.
+TEST_F(MainWindowTest, ABookNameThatIsNotCodePage932IsKeptOnce) {
+  for (const char* name : {"A\x82.vld", "\x81\xff.vld", "a\xa0" "b.vld", "\xfd.vld"}) {
+    SCOPED_TRACE(name);
+    PrepareData({"ok.vld"});
+    const std::string books = std::string("ok.vld,") + name;
+    WriteIni("DataPath=" + FData.SysPath() + "/\r\nBooks=" + books + "\r\n");
+    for (int run = 0; run < 2; ++run) {
+      TVelmoraMain* m = Open();
+      EXPECT_EQ(BoxesOf([m] { m->Show(); }),
+                std::vector<std::string>{
+                    TVelmoraMain::UnopenedBooksText({{name, FileNotFoundReason}}, FData.SysPath() + "/")});
+      Close();
+      EXPECT_EQ(IniValue("Books"), books) << run;
+    }
   }
 }
 

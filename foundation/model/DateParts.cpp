@@ -391,7 +391,17 @@ bool TDateParts::ReadPlainText(const std::string& S) {
   return true;
 }
 
+void CheckDateTextBytes(const std::string& Text) {
+  for (const char c : Text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) continue;
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    throw EConvertError(std::string("文字コード 0x") + Digits[byte >> 4] + Digits[byte & 15] + " は使えません。");
+  }
+}
+
 void TDateParts::SetText(const std::string& S) {
+  CheckDateTextBytes(S);
   if (ReadPlainText(S)) {
     DoChange();
     return;

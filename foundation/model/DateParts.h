@@ -16,6 +16,11 @@ inline constexpr int32_t MaxDateStep = 2147483647;
 
 class TDataItem;
 
+// Raises EConvertError when Text holds a byte that no date text has: a control byte (a NUL among
+// them) would otherwise end or split the text where a reader stops, and the date read would be
+// another one.
+void CheckDateTextBytes(const std::string& Text);
+
 // Whom a date or time pattern tells of a change, in the room of one pointer, as patterns are made
 // by the million: the set that holds it, which then changes as a whole (Changed(-1)), or an event
 // of its own.

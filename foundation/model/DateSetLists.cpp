@@ -137,6 +137,8 @@ TDateSetList::TDateSetList() : TDateSetList(TDataItemClass::Of<TDateSet>()) {}
 TDateSet* TDateSetList::Add(const std::string& S) { return static_cast<TDateSet*>(TDataList::Add(S)); }
 
 void TDateSetList::SetText(const std::string& S) {
+  // Before the entries are cut apart: the comma text takes control bytes for separators.
+  CheckDateTextBytes(S);
   // One entry into a list of one set, as every item reads its dates: the set reads it in place
   // instead of a new one. Nothing else differs: with one set there is no position to name.
   if (GetCount() == 1 && IsSingleCommaEntry(S)) {

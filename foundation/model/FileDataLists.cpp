@@ -46,6 +46,18 @@ void ReportSaveError(const TFileErrorEvent& Handler, TObject* Sender, const std:
   }
 }
 
+// The damage a file's text shows by itself, before its lines are read.
+uint8_t ReadMendsOf(std::string_view Text) {
+  if (Text.empty()) return 0;
+  if (Text.find_first_not_of('\0') == std::string_view::npos) return rmZeroBytes;
+  if (Text.back() == '\n' || Text.back() == '\r') return 0;
+  // A file edited by hand may well end without a line end; one cut short mostly shows it by a
+  // quote that does not close.
+  const size_t lastLine = Text.find_last_of("\r\n");
+  const std::string_view last = Text.substr(lastLine == std::string_view::npos ? 0 : lastLine + 1);
+  return std::count(last.begin(), last.end(), '"') % 2 ? rmUnendedLastLine | rmOpenLastLine : rmUnendedLastLine;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -131,6 +143,8 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
   TDataItems previous;
   previous.swap(FItems);
   FFileName = FileName;
+  const uint8_t oldMends = FReadMends;
+  FReadMends = ReadMendsOf(text);
   BeginSeting();
   try {
     // A file without lines has no header line either: the list's own empty header stands in.
@@ -140,6 +154,7 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
     FreeItems();
     FItems.swap(previous);
     FFileName = oldName;
+    FReadMends = oldMends;
     if (FUseHeader) SetHeader(oldHeader);
     EndSeting();
     FFileStatus = fsNone;

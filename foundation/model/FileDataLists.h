@@ -64,6 +64,14 @@ protected:
 
 enum TFileDataListStatus { fsNone = 0, fsLoading = 1, fsSaving = 2 };
 
+// What the last read of a file found damaged, and kept or mended: bits of a set.
+enum TReadMend : uint8_t {
+  rmNoHeader = 1,         // the first line was no header line: the default header stands in
+  rmUnendedLastLine = 2,  // the last line has no line end (a file cut short shows so)
+  rmZeroBytes = 4,        // nothing but zero bytes, as a file a crash left unwritten
+  rmOpenLastLine = 8,     // the last line, without a line end, leaves a quoted text open: cut short
+};
+
 class TFileDataList : public TDataListItem, public TFileDataFlags {
 public:
   explicit TFileDataList(TDataItemClass DataItemClass);
@@ -117,6 +125,9 @@ public:
   // Never loaded from or saved to a file. (Named so that it does not hide the New<T> factory.)
   bool GetNew() const { return FNew; }
   TFileDataListStatus FileStatus() const { return FFileStatus; }
+  // What the last read found damaged (TReadMend bits); 0 for a whole file.
+  uint8_t ReadMends() const { return FReadMends; }
+  void AddReadMend(TReadMend Mend) { FReadMends |= Mend; }
   bool AutoSave() const { return FAutoSave; }
   void SetAutoSave(bool Value) { FAutoSave = Value; }
 
@@ -173,6 +184,7 @@ private:
   bool FModified = false;
   bool FNew = true;
   TFileDataListStatus FFileStatus = fsNone;
+  uint8_t FReadMends = 0;
   bool FAutoSave = false;
   int32_t FReaderThreads = 0;
   // Eight megabytes are some quarter of a million lines, a third of a second's work on one thread.

@@ -1,6 +1,7 @@
 #include "foundation/model/ScheduleLists.h"
 
 #include "foundation/model/DataListUndos.h"
+#include "foundation/text/Strs.h"
 #include "platform/system/SysUtils.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -33,7 +34,28 @@ void TScheduleList::ItemAdded(TDataItem* Item) {
   if (auto* item = ItemAs<TScheduleItem>(Item)) item->Merge(FFileProperty.get());
 }
 
+namespace {
+
+// Whether the first line of a book is its header: it begins with "=" (after blanks, and after
+// unscrambling a line of another writer), or holds nothing but blanks, which read as the default
+// header.
+bool IsHeaderLine(const std::string& S) {
+  const size_t start = S.find_first_not_of(' ');
+  if (start == std::string::npos) return true;
+  if (S[start] == '=') return true;
+  return S[0] == '\\' && UnscrambleText(S.substr(1)).starts_with('=');
+}
+
+}  // namespace
+
 TDataItem* TScheduleList::AddText(const std::string& S, int32_t LineIndex) {
+  // A book whose header line is gone (cut off, deleted by hand) keeps its first line as an item
+  // and takes the default header, whose open date leaves every item's date as it was written.
+  if (LineIndex == 0 && UseHeader() && !IsHeaderLine(S)) {
+    SetHeader(std::string());
+    AddReadMend(rmNoHeader);
+    LineIndex = 1;
+  }
   TDataItem* item = TFileDataList::AddText(S, LineIndex);
   if (auto* scheduleItem = ItemAs<TScheduleItem>(item)) {
     // An empty line gives up the defaults it took on joining: it stays an empty line.

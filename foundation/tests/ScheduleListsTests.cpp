@@ -629,3 +629,72 @@ TEST_F(ScheduleBookTest, ABookRewrittenOutsideLosesNoLine) {
     EXPECT_EQ(Bytes(copy), theirs);
   }
 }
+
+// A byte that cannot stand in a date (a NUL, another control byte) makes the line a bad line:
+// it is counted, kept as it was read and written back unchanged, never read as the date before
+// it. The same bytes inside a caption are the caption's own.
+TEST_F(ScheduleBookTest, AStrayByteInADateMakesABadLineKeptAsItWas) {
+  using namespace std::string_literals;
+  const std::string bad[] = {
+      "?/?/2\0" "5 \"給料日\""s,
+      "?/?/Fr"s + std::string(64, '\0') + "_ \"月末の金曜\"",
+      "2024/5\x01/3 \"制御\""s,
+      "2024/5/3\x7f \"削除\""s,
+      "\0" "2024/5/3 \"頭\""s,
+      "2024/5/3~5/\0" "4 \"期間\""s,
+      "2024/5/3,5/\x1f" "4 \"二つ目\""s,
+      "2024/5/3 &!(5/\0" "4) \"条件\""s,
+  };
+  const std::string good = "2024/5/3 \"a\0b\tc\"\r\n"s;
+  std::string content = "=?/?/? \"本\"\r\n" + good;
+  for (const std::string& line : bad) content += line + "\r\n";
+  TScheduleList* book = Open("nul.vld", content);
+  ASSERT_NE(book, nullptr);
+  ASSERT_EQ(book->Count(), 1 + static_cast<int32_t>(std::size(bad)));
+  EXPECT_FALSE(book->GetItem(0)->IsError());
+  EXPECT_EQ(book->GetItem(0)->Caption(), "a\0b\tc"s);
+  for (size_t i = 0; i < std::size(bad); ++i) {
+    TScheduleItem* item = book->GetItem(static_cast<int32_t>(i) + 1);
+    EXPECT_TRUE(item->IsError()) << i;
+    EXPECT_EQ(item->GetText(), bad[i]) << i;
+  }
+  EXPECT_EQ(book->ErrorCount(), static_cast<int32_t>(std::size(bad)));
+  book->GetItem(0)->SetMemo("m");
+  EXPECT_EQ(Bytes("nul.vld"), "=?/?/? \"本\"\r\n2024/5/3 \"a\0b\tc|m\"\r\n"s + content.substr(content.find(bad[0])));
+}
+
+// A first line that is no header line is an item: the book takes the default header, and every
+// item, the first too, is written back as it was read, its dates as written.
+TEST_F(ScheduleBookTest, ABookWithoutItsHeaderLineKeepsItsFirstItem) {
+  const struct {
+    const char* Content;
+    const char* Written;  // after the memo of the last item is set to "m"
+    const char* FirstCaption;
+  } cases[] = {
+      {"Mo 09:30~10:00 \"週の始めの打ち合わせ\"\r\n?/?/25 \"給料日\"\r\n",
+       "=?/?/? \"スケジュール\"\r\nMo 09:30~10:00 \"週の始めの打ち合わせ\"\r\n?/?/25 \"給料日|m\"\r\n",
+       "週の始めの打ち合わせ"},
+      {"4/1~4/7 \"新年度\"\r\n?/?/25 \"給料日\"\r\n",
+       "=?/?/? \"スケジュール\"\r\n4/1~4/7 \"新年度\"\r\n?/?/25 \"給料日|m\"\r\n", "新年度"},
+      // A first line that cannot be read either stays as it was, as an item's bad line.
+      {"壊れた行\r\n2024/5/3 \"会議\"\r\n", "=?/?/? \"スケジュール\"\r\n壊れた行\r\n2024/5/3 \"会議|m\"\r\n",
+       "壊れた行"},
+      // A header with blanks before its "=" is still the header.
+      {"  =?/?/? \"仕事\"\r\n2024/5/3 \"会議\"\r\n", "  =?/?/? \"仕事\"\r\n2024/5/3 \"会議|m\"\r\n", "会議"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Content);
+    Books->Clear();
+    TScheduleList* book = Open("noheader.vld", c.Content);
+    ASSERT_NE(book, nullptr);
+    ASSERT_GE(book->Count(), 1);
+    EXPECT_EQ(book->GetItem(0)->Caption(), c.FirstCaption);
+    book->GetItem(book->Count() - 1)->SetMemo("m");
+    EXPECT_EQ(Bytes("noheader.vld"), c.Written);
+    // Read again, the book holds the same items.
+    const int32_t count = book->Count();
+    Books->Clear();
+    book = Open("noheader.vld", Bytes("noheader.vld"));
+    EXPECT_EQ(book->Count(), count);
+  }
+}

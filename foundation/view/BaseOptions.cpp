@@ -238,6 +238,7 @@ bool TBaseOption::LoadFromIniFile(TCustomIniFile* IniFile, const std::string& Se
 
 bool TBaseOption::LoadFromFile(const std::string& FileName, const std::string& Section) {
   FUnreadFile.clear();
+  FDamagedFile.clear();
   if (!FileExists(FileName)) return false;
   // A file that cannot be read leaves the values as they are: the program goes on without them,
   // and the file is kept as it is for a later start that can read it.
@@ -249,6 +250,7 @@ bool TBaseOption::LoadFromFile(const std::string& FileName, const std::string& S
     ShowFilesMessage(e.what());
     return false;
   }
+  if (ini->Damaged()) FDamagedFile = FileName;
   bool found = false;
   BeginSeting();
   try {

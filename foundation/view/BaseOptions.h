@@ -80,6 +80,9 @@ public:
   virtual bool LoadFromIniFile(TCustomIniFile* IniFile, const std::string& Section);
   // False, changing nothing, when the file does not exist or cannot be read (said in a window).
   virtual bool LoadFromFile(const std::string& FileName, const std::string& Section);
+  // The file that the last LoadFromFile read although it was damaged (TMemIniFile::Damaged), its
+  // values read as far as they could be; empty when none.
+  const std::string& DamagedFile() const { return FDamagedFile; }
   // Erases the section and writes it anew.
   virtual void SaveToIniFile(TCustomIniFile* IniFile, const std::string& Section);
   // Writes the file whole; Keep keeps its other sections. The file is replaced only once the new
@@ -116,6 +119,7 @@ protected:
 private:
   // The file that the last LoadFromFile found but could not read; empty when none.
   std::string FUnreadFile;
+  std::string FDamagedFile;
   // Calls Action for every ValueNo with a view info, the view info given.
   void ForEachViewInfo(const std::function<void(int32_t ValueNo, TViewInfo* ViewInfo)>& Action);
 };

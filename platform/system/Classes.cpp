@@ -126,17 +126,27 @@ bool TStrings::Equals(const TStrings& Other) const {
   return true;
 }
 
+namespace {
+
+// Equal letter case aside; a text that is not code page 932 (a name made elsewhere, a damaged
+// setting) cannot be compared so and is the same only as the same bytes.
+bool SameTextLocale(const std::string& A, const std::string& B) {
+  const int r = CompareStringLocale(A, B, true);
+  return r == 0 || (r == -2 && A == B);
+}
+
+}  // namespace
+
 int32_t TStrings::IndexOf(const std::string& S) const {
   for (int32_t i = 0; i < GetCount(); ++i)
-    if (CompareStringLocale(FItems[i].S, S, true) == 0) return i;
+    if (SameTextLocale(FItems[i].S, S)) return i;
   return -1;
 }
 
 int32_t TStrings::IndexOfName(const std::string& Name) const {
   for (int32_t i = 0; i < GetCount(); ++i) {
     const std::string::size_type eq = FItems[i].S.find('=');
-    if (eq != std::string::npos && CompareStringLocale(FItems[i].S.substr(0, eq), Name, true) == 0)
-      return i;
+    if (eq != std::string::npos && SameTextLocale(FItems[i].S.substr(0, eq), Name)) return i;
   }
   return -1;
 }

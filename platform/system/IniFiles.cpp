@@ -54,10 +54,14 @@ void TMemIniFile::Rename(const std::string& FileName, bool Reload) {
   FFileName = FileName;
   if (!Reload) return;
   Clear();
+  FDamaged = false;
   if (FileName.empty() || !FileExists(FileName)) return;
+  const std::string text = LoadFileText(FileName);
   TStringList lines;
-  lines.LoadFromFile(FileName);
+  lines.SetText(text);
   ReadLines(lines);
+  if (!text.empty() && ((text.back() != '\n' && text.back() != '\r') || text.find('\0') != std::string::npos))
+    FDamaged = true;
 }
 
 void TMemIniFile::ReadLines(const TStrings& Lines) {
@@ -72,9 +76,10 @@ void TMemIniFile::ReadLines(const TStrings& Lines) {
       if (!current) current = &FSections.emplace_back(TSection{name, {}});
       continue;
     }
-    if (!current) continue;
     // A key's name ends at the first "="; the value is the rest of the line, as it is.
     const std::string::size_type eq = line.find('=');
+    if (!current || eq == std::string::npos) FDamaged = true;
+    if (!current) continue;
     const std::string key = TrimRight(line.substr(0, eq));
     const std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
     if (FindKey(current->Values, key) == current->Values.end()) current->Values.emplace_back(key, value);

@@ -62,6 +62,9 @@ public:
   void Rename(const std::string& FileName, bool Reload);
   // The file text: each section's "[Name]" line, its "Key=Value" lines and an empty line.
   std::string GetText() const;
+  // Whether the file read was damaged: cut short (its last line without a line end), holding zero
+  // bytes, or holding lines that are neither a section, a key nor a comment.
+  bool Damaged() const { return FDamaged; }
 
 private:
   struct TSection {
@@ -73,4 +76,5 @@ private:
   TSection* FindSection(const std::string& Section);
 
   std::vector<TSection> FSections;
+  bool FDamaged = false;
 };
