@@ -10,6 +10,9 @@ packages=(
   qt6-base-dev qt6-multimedia-dev
   # Qt's own windows (print, file, folder and colour dialogs, message boxes) in Japanese.
   qt6-translations-l10n
+  # lrelease: the program's own translation of the few words Qt's catalogue lacks, compiled at
+  # build time.
+  qt6-l10n-tools
   libjpeg62-turbo-dev libicu-dev
   libcurl4-openssl-dev libical-dev
   fonts-ipafont fonts-ipaexfont tango-icon-theme

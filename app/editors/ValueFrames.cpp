@@ -182,7 +182,10 @@ void TValueFrame::ResetEditor() {
   using enum TControlType;
   // Loading is off: an editor whose state changes runs its change handler.
   switch (FValueInfo.CT) {
-    case ctLabel: MemoLabel->Clear(); break;
+    case ctLabel:
+      MemoLabel->SetWordrap(false);
+      MemoLabel->Clear();
+      break;
     case ctCheck: CheckBox->SetChecked(false); break;
     case ctRadio:
       if (RadioGroup->GetItemIndex() != 0 && RadioGroup->Count() > 0) RadioGroup->Choose(0);
@@ -293,6 +296,9 @@ void TValueFrame::SetViewInfo(const TViewInfo* Value) {
 }
 
 void TValueFrame::ShowNote(const std::string& Text) {
+  // A remark is a sentence longer than the box is wide: it wraps, where a value's text stays on
+  // its lines.
+  MemoLabel->SetWordrap(true);
   MemoLabel->SetCaption(Text);
   MemoLabel->SetVisible(true);
 }

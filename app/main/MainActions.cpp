@@ -17,6 +17,7 @@
 #include "foundation/view/MessageBoxes.h"
 #include "platform/controls/OpenDialogs.h"
 #include "app/main/PluginLaunchers.h"
+#include "app/sidebars/ScheduleEditFrames.h"
 #include "platform/painting/Printers.h"
 #include "app/dialogs/ReadmeDialogs.h"
 #include "foundation/model/ScheduleItems.h"
@@ -368,6 +369,7 @@ void TMainActions::ActionAddBookNoExecute(int32_t Index) { FMain->GetSchedule()-
 
 void TMainActions::AttachAddClick() {
   TOpenDialog dialog;
+  dialog.InitialDir = TScheduleEditFrame::AttachStartFolder(FMain->GetSchedule()->SelectedItem());
   if (!dialog.Execute()) return;
   TScheduleItem* item = FMain->GetSchedule()->SelectedItem();
   if (!item) return;

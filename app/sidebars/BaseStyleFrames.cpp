@@ -55,6 +55,9 @@ enum : int32_t {
   vidPrintRange = 35,
 };
 
+// The height the tree keeps above the value editor, a few rows, before the two scroll.
+constexpr int32_t MinimumTreeHeight = 80;
+
 const char* const NoPrinterNote = "※プリンターが存在しないため、設定することができません。";
 
 bool PrinterInstalled() { return AppPrinter && AppPrinter->ExistsPrinter(); }
@@ -172,8 +175,14 @@ TBaseStyleFrame::TBaseStyleFrame(TControl* AOwner, TStyleClass StyleClass) : TBa
   PopupMenuDefault->OnPopup = [this](TObject* Sender) { PopupMenuDefaultPopup(Sender); };
   ToolBar->SetDropdownMenu(ToolButtonDefault, PopupMenuDefault);
 
-  ValueFrame = New<TValueFrame>(this);
-  ValueFrame->SetParent(this);
+  ScrollBoxValues = New<TScrollBox>(this);
+  ScrollBoxValues->SetParent(this);
+  ScrollBoxValues->SetAlign(alClient);
+  PanelValues = New<TFrame>(ScrollBoxValues);
+  ScrollBoxValues->SetContent(PanelValues);
+
+  ValueFrame = New<TValueFrame>(PanelValues);
+  ValueFrame->SetParent(PanelValues);
   ValueFrame->SetHeight(256);
   ValueFrame->SetAlign(alBottom);
   ValueFrame->OnChanging = [this](TObject*) { ValueFrameChanging(); };
@@ -184,9 +193,10 @@ TBaseStyleFrame::TBaseStyleFrame(TControl* AOwner, TStyleClass StyleClass) : TBa
     PaintSample(Canvas, Rect, Drawed, Text, FCurrentValueID);
   });
 
-  TreeView = New<TTreeView>(this);
-  TreeView->SetParent(this);
+  TreeView = New<TTreeView>(PanelValues);
+  TreeView->SetParent(PanelValues);
   TreeView->SetAlign(alClient);
+  ScrollBoxValues->SetContentHeight(MinimumTreeHeight + ValueFrame->GetHeight());
   TreeView->SetReadOnly(true);
   TreeView->SetIndent(16);
   TreeView->OnChange = [this](TObject*, TTreeNode* Node) { TreeViewChange(Node); };

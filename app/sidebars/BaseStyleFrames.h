@@ -18,6 +18,7 @@
 #include "platform/controls/ComCtrls.h"
 #include "app/controls/GradBoxes.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/ScrollBars.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/TreeViews.h"
 #include "app/editors/ValueFrames.h"
@@ -56,6 +57,10 @@ public:
   TToolButton* ToolButtonPrintStyle;
   TToolButton* ToolButtonHelp;
   TPopupMenu* PopupMenuDefault;
+  // Below the title and the tool bar: the tree above the value editor, scrolling together where
+  // the sidebar is too low for both.
+  TScrollBox* ScrollBoxValues;
+  TFrame* PanelValues;
   TTreeView* TreeView;
   TValueFrame* ValueFrame;
 

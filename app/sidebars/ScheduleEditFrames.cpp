@@ -88,11 +88,16 @@ TScheduleEditFrame::TScheduleEditFrame(TControl* AOwner) : TBaseFrame(AOwner) {
   };
   Tag(EditCaption, 0);
 
-  PageControl = New<TPageControl>(this);
-  PageControl->SetAlign(alClient);
+  ScrollBoxPages = New<TScrollBox>(this);
+  ScrollBoxPages->SetParent(this);
+  ScrollBoxPages->SetAlign(alClient);
+  PageControl = New<TPageControl>(ScrollBoxPages);
+  ScrollBoxPages->SetContent(PageControl);
   PageControl->SetTabWidth(34);
   MakeActions();
   MakePages();
+  AnchorPageRows();
+  UpdatePagesHeight();
   PageControl->SetActivePageIndex(0);
   ShowItem();
 }
@@ -273,7 +278,7 @@ void TScheduleEditFrame::MakeActions() {
     DeleteEntry(FScheduleItem->DispTime(), ListBoxDispTime, [this] { FScheduleItem->SetDispTime(nullptr); });
   });
   ActionAttachAdd = AddAction("関連の追加", always, [this] {
-    OpenDialog.InitialDir = AttachStartFolder();
+    OpenDialog.InitialDir = AttachStartFolder(FScheduleItem);
     if (OpenDialog.Execute()) AddAttach(OpenDialog.FileName);
   });
   ActionAttachDelete = AddAction("関連の削除", [=, this] { return Selected(ListBoxAttach, attaches()); }, [this] {
@@ -460,6 +465,38 @@ void TScheduleEditFrame::SetMode(uint8_t Mode) {
   MemoComment->SetVisible(FMode == 1);
   LabelBook->SetVisible(FMode != 2 && FMode != 3);
   ComboBoxBook->SetVisible(FMode != 2 && FMode != 3);
+  UpdatePagesHeight();
+}
+
+void TScheduleEditFrame::AnchorPageRows() {
+  const int32_t rowRight = PageLeft + PageWidth;
+  for (int32_t p = 0; p < PageControl->PageCount(); ++p) {
+    TTabSheet* page = PageControl->Page(p);
+    // The rows were laid out for a page of this width.
+    page->SetWidth(rowRight + PageLeft);
+    for (int32_t i = 0; i < page->ControlCount(); ++i) {
+      TControl* c = page->GetControl(i);
+      if (c->GetLeft() + c->GetWidth() < rowRight - 2) continue;
+      // A button at a row's end keeps to the right edge; a row as wide as the page narrows with it.
+      c->SetAnchors(dynamic_cast<TSpeedButton*>(c) ? akTop | akRight : akLeft | akTop | akRight);
+    }
+  }
+}
+
+void TScheduleEditFrame::UpdatePagesHeight() {
+  if (!ScrollBoxPages) return;
+  // The memo grows with its page; below that it keeps a few lines.
+  constexpr int32_t MinimumMemoHeight = 60;
+  int32_t need = 0;
+  for (int32_t p = 0; p < PageControl->PageCount(); ++p) {
+    TTabSheet* page = PageControl->Page(p);
+    for (int32_t i = 0; i < page->ControlCount(); ++i) {
+      const TControl* c = page->GetControl(i);
+      if (!c->GetVisible()) continue;
+      need = std::max(need, c->GetTop() + (c == Memo ? MinimumMemoHeight : c->GetHeight()));
+    }
+  }
+  ScrollBoxPages->SetContentHeight(PageControl->TabHeight() + need + 8);
 }
 
 void TScheduleEditFrame::BeginEdit() {
@@ -897,8 +934,8 @@ void TScheduleEditFrame::ToolButtonSaveFormatClick(TObject*) {
   ShowItem();
 }
 
-std::string TScheduleEditFrame::AttachStartFolder() const {
-  const std::string folder = FScheduleItem ? FScheduleItem->BookPath() : std::string();
+std::string TScheduleEditFrame::AttachStartFolder(const TScheduleItem* Item) {
+  const std::string folder = Item ? Item->BookPath() : std::string();
   if (!folder.empty() && DirectoryExists(folder)) return folder;
   return SystemFileName(UserHomeFolder());
 }

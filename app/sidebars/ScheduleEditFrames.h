@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/controls/ScrollBars.h"
 #include "platform/controls/ActionLists.h"
 #include "app/controls/BaseFrames.h"
 #include "platform/controls/ChoiceGroups.h"
@@ -35,6 +36,9 @@ extern const std::vector<const char*> ScheduleEditHelpKeys;
 
 class TScheduleEditFrame : public TBaseFrame {
 public:
+  // The folder an open-file dialog for a related file of Item starts in: the item's book folder,
+  // else the person's home folder.
+  static std::string AttachStartFolder(const TScheduleItem* Item);
   explicit TScheduleEditFrame(TControl* AOwner);
   ~TScheduleEditFrame() override;
 
@@ -46,6 +50,8 @@ public:
   TEdit* EditCaption;
   TSpeedButton* ToolButtonHelp;
   TSpeedButton* ToolButtonSaveFormat;
+  // The pages scroll below the caption where the sidebar is too low for them.
+  TScrollBox* ScrollBoxPages = nullptr;
   TPageControl* PageControl;
   TTabSheet* TabSheetDateTime;    // "日時": the item's dates and times
   TTabSheet* TabSheetCondition;   // "条件": the conditions and their shift
@@ -169,9 +175,6 @@ public:
   void ToolButtonSaveFormatClick(TObject* Sender);
   // The related file Path added as the open-file dialog's choice is.
   void AddAttach(const std::string& Path);
-  // The folder the open-file dialog for a related file starts in: the item's book folder, else
-  // the person's home folder.
-  std::string AttachStartFolder() const;
 
 protected:
   void AfterShow() override;
@@ -191,6 +194,10 @@ private:
   TAction* AddAction(const char* Caption, std::function<bool()> Enabled, std::function<void()> Execute);
   void MakeActions();
   void MakePages();
+  // Lets the rows of every page follow the page's width, and the scroll box know the height the
+  // pages' visible controls need.
+  void AnchorPageRows();
+  void UpdatePagesHeight();
   void Tag(TWinControl* Control, int32_t Tag);
   // Runs Write between BeginEdit and EndEdit when there is an item and no fill is going on.
   template <class F>

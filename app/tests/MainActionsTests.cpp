@@ -16,6 +16,7 @@
 #include "app/controls/CoolImageLists.h"
 #include "app/controls/CoolTabSets.h"
 #include "app/dialogs/EditDateDialogs.h"
+#include "foundation/calendar/DateStrs.h"
 #include "platform/system/Cp932.h"
 #include "platform/controls/ExtCtrls.h"
 #include "styleview/table/LayoutSchedules.h"
@@ -159,6 +160,9 @@ TEST_F(MainActionsTest, KeysReachTheirActionsAndF3WithTwoBooksDoesNothing) {
   key = 'J';
   m->KeyDown(key, TShiftState{ssCtrl});
   EXPECT_EQ(m->GetSchedule()->GetDate(), (RDate{2030, 1, 2}));
+  // The date box and the status bar follow the page's date.
+  EXPECT_EQ(m->GetEditDate()->GetDate(), (RDate{2030, 1, 2}));
+  EXPECT_EQ(m->GetMessageStatusBar()->GetDefaultMes(), DateToStrStyle({2030, 1, 2}, 10));
 
   // Ctrl+F6 shows the status bar and writes the setting.
   key = VK_F1 + 5;
@@ -366,13 +370,17 @@ TEST_F(MainActionsTest, AnAttachmentIsAddedToTheSelectedItemAndItsBookSaved) {
   EXPECT_TRUE(attach->GetEnabled());
   const fs::path chosen = FData.Path() / "note.txt";
   WriteFileBytes(chosen, "x");
+  QString startFolder;
   WhenModalShown([&](QWidget* Window) {
     auto* dialog = qobject_cast<QFileDialog*>(Window);
     ASSERT_NE(dialog, nullptr);
+    startFolder = dialog->directory().absolutePath();
     dialog->selectFile(QString::fromStdString(chosen.string()));
     QMetaObject::invokeMethod(dialog, "accept");
   });
   attach->Execute();
+  // The chooser starts in the item's book folder, not where the program was started.
+  EXPECT_EQ(fs::path(startFolder.toStdString()), FData.Path());
   ASSERT_NE(item->Attach(), nullptr);
   EXPECT_EQ(item->Attach()->GetCommaText(), chosen.string());
   EXPECT_NE(ReadFileBytes(FData.Path() / "a.vld").find("note.txt"), std::string::npos);

@@ -15,6 +15,7 @@
 #include "styleview/table/LayoutSchedules.h"
 #include "app/main/MainActions.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/ScrollBars.h"
 #include "app/tests/MainFixture.h"
 #include "app/sidebars/ScheduleAddFrames.h"
 #include "app/dialogs/ScheduleBookDialogs.h"
@@ -134,6 +135,43 @@ TEST_F(MainSidebarsTest, TheSplitterWidensTheSidebarItIsDragged) {
   m->GetSplitter()->MouseMove({}, -5000, 5);
   EXPECT_LT(find->GetWidth(), width);
   EXPECT_GE(find->GetWidth(), m->GetSplitter()->MinSize);
+}
+
+// At the window's smallest size every sidebar keeps its heading and controls in their places: each
+// control lies inside its parent, and what a scroll box holds lies inside the content it scrolls,
+// with the box's bar shown wherever that content is higher than the box.
+TEST_F(MainSidebarsTest, EverySidebarIsUsableAtTheSmallestWindow) {
+  TVelmoraMain* m = Open();
+  m->Show();
+  m->Handle()->resize(1, 1);  // the window keeps its minimum size
+  ASSERT_LT(m->GetClientHeight(), 300);
+  std::function<void(TWinControl*, std::string&)> check = [&](TWinControl* Parent, std::string& Faults) {
+    auto* box = dynamic_cast<TScrollBox*>(Parent);
+    if (box && box->GetContent() && box->GetContentHeight() > box->GetClientHeight() &&
+        !box->GetScrollBar()->GetVisible())
+      Faults += "a scroll box without its bar; ";
+    for (int32_t i = 0; i < Parent->ControlCount(); ++i) {
+      TControl* c = Parent->GetControl(i);
+      if (!c->GetVisible() || c->GetWidth() <= 0 || c->GetHeight() <= 0) continue;
+      const bool scrolled = box && c == box->GetContent();
+      if (!scrolled && (c->GetTop() < 0 || c->GetLeft() < 0 || c->GetTop() + c->GetHeight() > Parent->GetClientHeight() ||
+                        c->GetLeft() + c->GetWidth() > Parent->GetClientWidth() + 1))
+        Faults += "\"" + c->GetCaption() + "\" " + typeid(*c).name() + " at " + std::to_string(c->GetTop()) + "+" +
+                  std::to_string(c->GetHeight()) + " in " + std::to_string(Parent->GetClientHeight()) + "; ";
+      if (auto* w = dynamic_cast<TWinControl*>(c)) check(w, Faults);
+    }
+  };
+  const Kind kinds[] = {Kind::Book, Kind::Add, Kind::Edit, Kind::StyleCust, Kind::Find, Kind::StyleList};
+  for (Kind k : kinds) {
+    SCOPED_TRACE(int(k));
+    m->ToggleSidebar(k);
+    TBaseFrame* sidebar = m->GetCurrentSidebar();
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_LE(sidebar->GetTop() + sidebar->GetHeight(), m->GetClientHeight());
+    std::string faults;
+    check(sidebar, faults);
+    EXPECT_EQ(faults, "");
+  }
 }
 
 TEST_F(MainSidebarsTest, TabMovesSwapTwoTabsAndAreStored) {

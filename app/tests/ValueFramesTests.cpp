@@ -5,6 +5,7 @@
 #include "app/tests/ControlHosts.h"
 #include "platform/system/Cp932.h"
 #include "app/editors/ValueFrames.h"
+#include "app/controls/MemoLabels.h"
 
 namespace {
 
@@ -223,6 +224,23 @@ TEST_F(ValueEditor, DisablingHidesEveryEditorUntilTheNextValue) {
   Frame->SetValueInfo(Value(ctMemo));
   EXPECT_TRUE(Frame->Memo->GetVisible());
   EXPECT_FALSE(Frame->MemoLabel->GetVisible());
+}
+
+// A remark longer than the box is wide wraps: its last words come on the lines below, not past
+// the box's right edge.
+TEST_F(ValueEditor, ALongNoteWrapsInsideItsBox) {
+  Frame->SetValueInfo(Value(ctCombo, "A4,B5"));
+  Frame->ShowNote("※プリンターが存在しないため、設定することができません。");
+  TMemoLabel* note = Frame->MemoLabel;
+  note->Repaint();
+  TCanvas* c = note->GetCanvas();
+  const int32_t line = c->TextHeight("0");
+  const TColor back = ColorToRGB(clInfoBk);
+  int32_t lowest = -1;
+  for (int32_t y = 4; y < note->GetHeight() - 4; ++y)
+    for (int32_t x = 6; x < note->GetWidth() - 6; ++x)
+      if (c->GetPixel(x, y) != back) lowest = y;
+  EXPECT_GT(lowest, 2 * line) << "the text stays on its first line";
 }
 
 TEST_F(ValueEditor, ViewInfoValuesAreCopiesAndChangesComeBack) {

@@ -1234,9 +1234,9 @@ TEST_F(MainWindowTest, ADayChangeFoundByTheClocksTickMovesThePageTheDateBoxAndTh
 
 // Where the tail of the balloon shown points, on the screen.
 TPoint BalloonTip() {
-  constexpr int32_t tailOffset = 15;
   const int32_t p = BalloonForm->GetPlacement();
-  const int32_t x = p == bpAboveLeft || p == bpBelowLeft ? BalloonForm->GetWidth() - tailOffset : tailOffset;
+  // The tail's second point is its tip's column (a balloon kept on the screen moves its tail).
+  const int32_t x = BalloonForm->GetTail().at(1).X;
   const int32_t y = p == bpAboveLeft || p == bpAboveRight ? BalloonForm->GetHeight() : 0;
   return {BalloonForm->GetLeft() + x, BalloonForm->GetTop() + y};
 }

@@ -19,6 +19,10 @@
 
 TApplication* Application = nullptr;
 
+// The compiled translation the build makes from platform/translations/velmora_qt_ja.ts.
+extern const unsigned char VelmoraQtTranslation[];
+extern const unsigned VelmoraQtTranslationSize;
+
 namespace {
 
 // Hands the close event of a watched window to the window and reports when it was accepted.
@@ -78,9 +82,30 @@ public:
 
 }  // namespace
 
+namespace {
+
+// The words of Qt's own windows that Qt's Japanese catalogue lacks (the print dialog's page range
+// and two-sided printing, the printer properties' tab, the file chooser's type of a folder): the
+// program's own small translation, installed once after Qt's, so that it is asked first and
+// leaves every word Qt translates itself as Qt has it.
+void InstallOwnQtTranslation(QCoreApplication* App) {
+  static QPointer<QTranslator> own;
+  if (own) return;
+  auto* translator = new QTranslator(App);
+  if (!translator->load(VelmoraQtTranslation, static_cast<int>(VelmoraQtTranslationSize))) {
+    delete translator;
+    return;
+  }
+  QCoreApplication::installTranslator(translator);
+  own = translator;
+}
+
+}  // namespace
+
 bool InstallQtTranslations(const std::string& Folder) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return false;
+  InstallOwnQtTranslation(app);
   const QString folder = Folder.empty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath)
                                         : QString::fromStdString(NativeFileName(Folder));
   // "qt_ja" gathers the translations of Qt's modules ("qtbase_ja" and the others it names).

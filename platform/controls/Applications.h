@@ -64,9 +64,10 @@ private:
 // Installs Qt's own Japanese translations from Folder (a path in code page 932; empty: the folder
 // of Qt's translations), so that the windows Qt draws itself (the print, file, folder and colour
 // dialogs, the print preview's toolbar, Qt's message boxes) speak Japanese whatever the locale.
-// They replace those installed before. False, with nothing changed, without a Qt application or
-// where the folder holds none; those windows then speak as before. The application object
-// installs them as it is made.
+// They replace those installed before. The few words Qt's catalogue lacks come from the program's
+// own translation, installed once beside them. False, with Qt's translations unchanged, without a
+// Qt application or where the folder holds none; those windows then speak as before. The
+// application object installs them as it is made.
 bool InstallQtTranslations(const std::string& Folder = "");
 
 // Runs Action once the program is back in its event loop, after the event it handles now; at once

@@ -32,8 +32,12 @@ public:
 protected:
   // An owner-drawn box shows its chosen entry as the program draws it, inside the box's frame.
   void paintEvent(QPaintEvent* E) override {
-    if (FOwner->GetStyle() != csOwnerDrawFixed || currentIndex() < 0) {
+    if (isEditable() || currentIndex() < 0) {
       QComboBox::paintEvent(E);
+      return;
+    }
+    if (FOwner->GetStyle() != csOwnerDrawFixed) {
+      PaintElided();
       return;
     }
     QStylePainter painter(this);
@@ -49,6 +53,19 @@ protected:
     const int top = field.top() + (field.height() - image->GetHeight()) / 2;
     painter.setClipRect(field);
     painter.drawImage(QPoint(field.left(), top), image->Image());
+  }
+  // A chosen entry wider than the box ends in an ellipsis instead of being cut off.
+  void PaintElided() {
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (!option.currentIcon.isNull()) field.setLeft(field.left() + option.iconSize.width() + 4);
+    // The style draws the label one pixel in from each side of the field.
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 2);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
   }
   void keyPressEvent(QKeyEvent* E) override {
     if (isEditable() && (E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter)) {

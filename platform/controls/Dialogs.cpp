@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/controls/OpenDialogs.h"
 #include "platform/system/Cp932.h"
 
 namespace {
@@ -93,7 +94,7 @@ bool TOpenPictureDialog::Execute() {
     patterns.replace(';', ' ');
     filters << parts[i] + " (" + patterns + ")";
   }
-  QFileDialog dialog;
+  QFileDialog dialog(nullptr, QString(), QString::fromStdString(ChooserStartFolder(InitialDir)));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(filters);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

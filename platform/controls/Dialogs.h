@@ -46,6 +46,8 @@ public:
 class TOpenPictureDialog : public TObject {
 public:
   std::string Filter;
+  // The folder the chooser starts in (empty or missing: the person's home folder).
+  std::string InitialDir;
   std::string FileName;
   bool Execute();
 };

@@ -1,12 +1,15 @@
 // The hint window of the controls and the one hint shown at a time.
 #include "platform/controls/Hints.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPolygon>
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/controls/ControlWidgets.h"
@@ -76,6 +79,42 @@ void THintWindow::ClearWindowRegion() {
 bool THintWindow::WindowRegionContains(TPoint P) const {
   if (!FHasRegion) return PtInRect(GetClientRect(), P);
   return std::any_of(FRegionRects.begin(), FRegionRects.end(), [P](const TRect& R) { return PtInRect(R, P); });
+}
+
+namespace {
+
+// Watches the presses of the program's windows for a press-through hint window: one that lands on
+// the window's region reaches it too, and the press goes on to its own window.
+class TPressThroughWatch : public QObject {
+public:
+  explicit TPressThroughWatch(THintWindow* Window) : QObject(Window->Handle()), FWindow(Window) {}
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    // Each press comes to its top-level window first and then to the widgets: the window's alone
+    // counts.
+    if (E->type() != QEvent::MouseButtonPress || !qobject_cast<QWindow*>(Watched)) return false;
+    QWidget* own = FWindow->Handle();
+    if (!own->isVisible() || own->windowHandle() == Watched) return false;
+    auto* press = static_cast<QMouseEvent*>(E);
+    const QPoint p = own->mapFromGlobal(press->globalPosition().toPoint());
+    if (!FWindow->WindowRegionContains({p.x(), p.y()})) return false;
+    const TMouseButton button = press->button() == Qt::RightButton  ? mbRight
+                                : press->button() == Qt::MiddleButton ? mbMiddle
+                                                                      : mbLeft;
+    FWindow->MouseDown(button, ShiftStateOf(press->modifiers()), p.x(), p.y());
+    return false;
+  }
+
+private:
+  THintWindow* FWindow;
+};
+
+}  // namespace
+
+void THintWindow::SetPressThrough() {
+  Handle()->setWindowFlag(Qt::WindowTransparentForInput, true);
+  QCoreApplication::instance()->installEventFilter(new TPressThroughWatch(this));
 }
 
 void THintWindow::FrameWindowRegion() {

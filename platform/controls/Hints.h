@@ -45,6 +45,11 @@ public:
   // Draws the outline of the region one pixel wide with the canvas brush: every pixel of the
   // region next to a pixel outside it.
   void FrameWindowRegion();
+  // Lets every mouse press through to what lies under the window, so that a notice over a button
+  // never takes the click meant for the button; a press on one of the program's windows that
+  // lands on this one's region comes to MouseDown as well, in client coordinates. Set before the
+  // window is first shown.
+  void SetPressThrough();
 
 protected:
   virtual void CreateParams(TCreateParams& Params);

@@ -1,7 +1,9 @@
 // The scroll bar control over Qt's own scroll bar.
 #include "platform/controls/ScrollBars.h"
 
+#include <QApplication>
 #include <QScrollBar>
+#include <algorithm>
 
 // ---------------------------------------------------------------------------------------------
 // TScrollBar
@@ -95,4 +97,83 @@ void TScrollBar::Scroll(TScrollCode Code, int32_t Pos) {
       break;
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TScrollBox
+
+namespace {
+
+// Pixels one notch of the mouse wheel moves a scroll box.
+constexpr int32_t ScrollBoxWheelStep = 40;
+
+}  // namespace
+
+TScrollBox::TScrollBox(TControl* AOwner) : TWinControl(AOwner) {
+  FBar = New<TScrollBar>(this);
+  FBar->SetParent(this);
+  FBar->SetKind(sbVertical);
+  FBar->SetVisible(false);
+  FBar->OnScroll = [this](TObject*, TScrollCode, int32_t& Pos) {
+    FPosition = Pos;
+    Place();
+  };
+  QObject::connect(qApp, &QApplication::focusChanged, Handle(), [this](QWidget*, QWidget* Now) {
+    if (Now && FContent && FContent->Handle()->isAncestorOf(Now)) ScrollInView(Now);
+  });
+}
+
+void TScrollBox::SetContent(TWinControl* Content) {
+  FContent = Content;
+  if (Content) {
+    Content->SetAlign(alNone);
+    Content->SetParent(this);
+  }
+  FBar->Handle()->raise();
+  Place();
+}
+
+void TScrollBox::SetContentHeight(int32_t Value) {
+  FContentHeight = std::max(0, Value);
+  Place();
+}
+
+void TScrollBox::SetPosition(int32_t Value) {
+  FPosition = Value;
+  Place();
+}
+
+void TScrollBox::Resize() {
+  TWinControl::Resize();
+  Place();
+}
+
+void TScrollBox::Place() {
+  const int32_t width = GetClientWidth(), height = GetClientHeight();
+  const bool scrolls = FContentHeight > height && height > 0;
+  const int32_t bar = scrolls ? ScrollBarThickness() : 0;
+  FPosition = scrolls ? std::clamp(FPosition, 0, FContentHeight - height) : 0;
+  if (scrolls) {
+    FBar->SetBounds(width - bar, 0, bar, height);
+    FBar->SetMax(FContentHeight - 1);
+    FBar->SetPageSize(height);
+    FBar->SetSmallChange(ScrollBoxWheelStep / 2);
+    FBar->SetLargeChange(height);
+    FBar->SetPosition(FPosition);
+  }
+  FBar->SetVisible(scrolls);
+  if (FContent) FContent->SetBounds(0, -FPosition, std::max(0, width - bar), std::max(height, FContentHeight));
+}
+
+void TScrollBox::ScrollInView(QWidget* Widget) {
+  const int32_t top = Widget->mapTo(Handle(), QPoint(0, 0)).y();
+  const int32_t bottom = top + Widget->height();
+  if (top < 0) SetPosition(FPosition + top);
+  else if (bottom > GetClientHeight()) SetPosition(FPosition + std::min(top, bottom - GetClientHeight()));
+}
+
+bool TScrollBox::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) {
+  if (!FBar->GetVisible()) return TWinControl::DoMouseWheel(Shift, WheelDelta, MousePos);
+  SetPosition(FPosition - WheelDelta * ScrollBoxWheelStep / 120);
+  return true;
 }

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTimer>
 #include <QWidget>
 
@@ -118,17 +124,23 @@ TEST_F(ApplicationTest, QtsOwnWindowsSpeakJapanese) {
   const struct {
     const char* Context;
     const char* Text;
+    const char* Disambiguation = nullptr;
   } texts[] = {
       {"QPrintDialog", "Print"},          {"QPrintPreviewDialog", "Print Preview"},
       {"QFileDialog", "File &name:"},     {"QFileDialog", "Look in:"},
       {"QColorDialog", "Select Color"},   {"QPlatformTheme", "Cancel"},
       {"QPrintPreviewDialog", "Page setup"},
       {"QPrintDialog", "File %1 is not writable.\nPlease choose a different file name."},
+      // Words Qt's own catalogue lacks.
+      {"QPrintSettingsOutput", "Pages"},  {"QPrintSettingsOutput", "Double Sided Printing"},
+      {"QPrintSettingsOutput", "Off"},    {"QPrintSettingsOutput", "Long side binding"},
+      {"QPrintSettingsOutput", "Short side binding"}, {"QPrintPropertiesWidget", "Advanced"},
+      {"QAbstractFileIconProvider", "Folder", "All other platforms"},
   };
   auto allJapanese = [&] {
     std::string wrong;
     for (const auto& t : texts) {
-      const QString shown = QCoreApplication::translate(t.Context, t.Text);
+      const QString shown = QCoreApplication::translate(t.Context, t.Text, t.Disambiguation);
       // A Japanese text holds characters beyond ASCII.
       if (std::all_of(shown.begin(), shown.end(), [](QChar c) { return c.unicode() < 0x80; }))
         wrong += std::string(t.Context) + " \"" + t.Text + "\" ";
@@ -141,5 +153,23 @@ TEST_F(ApplicationTest, QtsOwnWindowsSpeakJapanese) {
   EXPECT_EQ(allJapanese(), "");
   EXPECT_TRUE(InstallQtTranslations());
   EXPECT_EQ(allJapanese(), "");
+
+  // In the windows themselves: the print dialog's page range and two-sided printing, and the type
+  // the file chooser gives a folder.
+  auto japanese = [](const QString& Text) {
+    return std::any_of(Text.begin(), Text.end(), [](QChar c) { return c.unicode() >= 0x80; });
+  };
+  QPrinter printer;
+  QPrintDialog dialog(&printer);
+  for (const char* name : {"pagesRadioButton", "duplex", "noDuplex", "duplexLong", "duplexShort"}) {
+    auto* widget = dialog.findChild<QWidget*>(name);
+    ASSERT_NE(widget, nullptr) << name;
+    auto* box = qobject_cast<QGroupBox*>(widget);
+    const QString text = box ? box->title() : qobject_cast<QAbstractButton*>(widget)->text();
+    EXPECT_TRUE(japanese(text)) << name << ": " << text.toStdString();
+  }
+  TTempDir folder;
+  const QString type = QFileIconProvider().type(QFileInfo(QString::fromStdString(folder.Path().string())));
+  EXPECT_TRUE(japanese(type)) << type.toStdString();
 }
 

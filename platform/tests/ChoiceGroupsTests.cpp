@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "platform/controls/ActionLists.h"
 #include "platform/controls/ChoiceGroups.h"
@@ -132,6 +134,28 @@ TEST_F(Choices, OwnerDrawnComboDrawsEachEntryThroughItsEvent) {
   EXPECT_EQ(image->GetHeight(), 10);
   EXPECT_EQ(image->Canvas()->GetPixel(5, 5), clRed);
   EXPECT_EQ(c->Canvas(), nullptr);
+}
+
+// A drop-down list narrower than its chosen entry shows the entry's start and an ellipsis, as a box
+// holding that shortened text shows it, not the entry cut off at the edge.
+TEST_F(Choices, AChosenEntryWiderThanTheBoxEndsInAnEllipsis) {
+  const std::string name = "ＭＳ Ｐゴシック（本文用）";
+  auto* narrow = New<TComboBox>(Window.get());
+  narrow->SetBounds(0, 0, 90, 22);
+  narrow->SetItemsText(name);
+  narrow->SetItemIndex(0);
+  QWidget* box = narrow->Handle();
+  QStyleOptionComboBox option;
+  option.initFrom(box);
+  option.editable = false;
+  const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+  const QString shortened = box->fontMetrics().elidedText(Cp932ToQString(name), Qt::ElideRight, field.width() - 2);
+  ASSERT_TRUE(shortened.endsWith(QChar(0x2026)));
+  auto* expected = New<TComboBox>(Window.get());
+  expected->SetBounds(0, 30, 90, 22);
+  expected->SetItemsText(QStringToCp932(shortened));
+  expected->SetItemIndex(0);
+  EXPECT_TRUE(SameImage(box->grab().toImage(), expected->Handle()->grab().toImage()));
 }
 
 TEST_F(Choices, ActionListBindsButtonsToItsActions) {

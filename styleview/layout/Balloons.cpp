@@ -42,6 +42,9 @@ std::vector<TPoint> TailTriangle(int32_t Placement, int32_t W, int32_t H, int32_
 TBalloonForm::TBalloonForm() {
   Color = clInfoBk;
   if (AppFont) Font.Assign(*AppFont);
+  // It often lies over the main window's menu button and tabs: a click there closes it and still
+  // reaches them.
+  SetPressThrough();
   AddApplicationObject(this);
 }
 
@@ -81,7 +84,7 @@ void TBalloonForm::ShowText(int32_t X, int32_t Y, const std::string& Text, int32
   FText = Text;
   FMaxWidth = std::max(0, MaxWidth);
   const int32_t t = Placement == bpNoTail ? 0 : TailHeight;
-  const int32_t o = Placement == bpNoTail ? 0 : TailOffset;
+  int32_t o = Placement == bpNoTail ? 0 : TailOffset;
 
   TPoint text;
   TextBox(false, text);
@@ -93,11 +96,21 @@ void TBalloonForm::ShowText(int32_t X, int32_t Y, const std::string& Text, int32
   if (Placement == bpAuto) Placement = ResolvePlacement(X, Y, width, height);
   FPlacement = Placement;
 
+  const bool toLeft = Placement == bpAboveLeft || Placement == bpBelowLeft;
   int32_t left = X;
-  if (Placement == bpAboveLeft || Placement == bpBelowLeft) left = X + o - width;
-  else if (Placement == bpAboveRight || Placement == bpBelowRight) left = X - o;
+  if (toLeft) left = X + o - width;
+  else if (Placement != bpNoTail) left = X - o;
   int32_t top = Placement == bpAboveLeft || Placement == bpAboveRight ? Y - height : Y;
   top = std::max(0, std::min(top, Screen().GetHeight() - height));
+  // The whole balloon stays on the screen: one that would leave it at a side moves in, and its tail
+  // moves along its edge to keep pointing at the point as far as the rounded corners allow.
+  const int32_t onScreen = std::max(0, std::min(left, Screen().GetWidth() - width));
+  if (onScreen != left && Placement != bpNoTail) {
+    const int32_t tip = X - onScreen;
+    const int32_t lowest = CornerSize / 2, highest = width - t - 1 - CornerSize / 2;
+    if (lowest <= highest) o = std::clamp(toLeft ? width - tip : tip, lowest, highest);
+  }
+  left = onScreen;
 
   FTextRect = Rect(m, m, width - m, height - m);
   if (Placement == bpAboveLeft || Placement == bpAboveRight) FTextRect.Bottom -= t;

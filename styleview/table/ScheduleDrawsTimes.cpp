@@ -362,6 +362,10 @@ RTimeEntry PlaceTimeEntry(const TScheduleDrawState& State, const RTimeArea& A, T
       if (!State.Measuring()) FillRectClipped(State.FCanvas, r, IntersectOf(Rect, A.Clip), e.BlockColour);
       r.Right = std::min(r.Right, r.Left + th + 2 * m);
       e.Wrap = false;
+    } else if (vertical) {
+      // A block lower than one line of its text (half an hour on a small page) is drawn one line
+      // high, so that its caption shows whole instead of its upper half.
+      r.Bottom = std::max(r.Bottom, std::min(grid.Bottom, r.Top + th + 2 * m));
     }
   }
   e.Extent = MeasureItemText(State, r, Rect, Entry, tkTime, e.Text, TimeEntryStyle(o, Entry, e.Wrap)).Extent;

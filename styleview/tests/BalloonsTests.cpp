@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include "styleview/layout/Balloons.h"
 #include "testsupport/TestSupport.h"
@@ -30,9 +31,9 @@ TEST(Balloons, PlacementPositionAndShapeFollowThePointAndTheRoomAroundIt) {
   };
   const Case cases[] = {
       {"room above and to the left", 400, 300, bpAuto, bpAboveLeft},
-      {"room above only", 5, 300, bpAuto, bpAboveRight},
+      {"room above only", 40, 300, bpAuto, bpAboveRight},
       {"room to the left only", 400, 5, bpAuto, bpBelowLeft},
-      {"top-left corner of the screen", 3, 3, bpAuto, bpBelowRight},
+      {"near the top-left corner of the screen", 20, 3, bpAuto, bpBelowRight},
       {"asked below to the right", 400, 300, bpBelowRight, bpBelowRight},
       {"no tail", 100, 120, bpNoTail, bpNoTail},
       {"above, but the top is kept on the screen", 400, 5, bpAboveLeft, bpAboveLeft},
@@ -83,6 +84,62 @@ TEST(Balloons, PlacementPositionAndShapeFollowThePointAndTheRoomAroundIt) {
       EXPECT_TRUE(b->WindowRegionContains({0, 0}));
     }
   }
+  CloseBalloon();
+  Settle();
+}
+
+TEST(Balloons, TheWholeBalloonStaysOnTheScreenAndItsTailPointsAtThePointWherePossible) {
+  EnsureQtApp();
+  const int32_t screenW = Screen().GetWidth();
+  struct Case {
+    const char* Name;
+    int32_t X, Y, Placement;
+    int32_t TipX;  // where the tail's tip lies on the screen
+  };
+  const Case cases[] = {
+      {"a point at the left edge, room above", 10, 300, bpAuto, 10},
+      {"a point on the left edge itself", 0, 300, bpAuto, 7},
+      {"asked to the right at the right edge", screenW - 30, 300, bpBelowRight, screenW - 30},
+      {"asked to the left at the left edge", 30, 300, bpAboveLeft, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ShowBalloon(c.X, c.Y, "今日は 2026年12月17日(木)です。", c.Placement, 0);
+    ASSERT_NE(BalloonForm, nullptr);
+    const TBalloonForm* b = BalloonForm;
+    EXPECT_GE(b->GetLeft(), 0);
+    EXPECT_LE(b->GetLeft() + b->GetWidth(), screenW);
+    ASSERT_EQ(b->GetTail().size(), 3u);
+    EXPECT_EQ(b->GetLeft() + b->GetTail()[1].X, c.TipX);
+  }
+  CloseBalloon();
+  Settle();
+}
+
+TEST(Balloons, APressOverTheBalloonClosesItAndStillReachesTheWindowUnderIt) {
+  EnsureQtApp();
+  ShowBalloon(300, 300, "今日は 2026年12月17日(木)です。", bpAuto, 0);
+  ASSERT_NE(BalloonForm, nullptr);
+  QWidget* balloon = BalloonForm->Handle();
+  EXPECT_TRUE(balloon->windowFlags() & Qt::WindowTransparentForInput);
+  struct TButtonWindow : QWidget {
+    int Presses = 0;
+    void mousePressEvent(QMouseEvent*) override { ++Presses; }
+  } under;
+  under.setGeometry(balloon->geometry().adjusted(-20, -20, 20, 20));
+  under.show();
+  ASSERT_NE(under.windowHandle(), nullptr);
+  // A press beside the balloon leaves it; one on it closes it, and the window under it has both.
+  for (const bool onIt : {false, true}) {
+    const QPoint global = onIt ? balloon->mapToGlobal(balloon->rect().center()) : under.mapToGlobal(QPoint(2, 2));
+    const QPointF local = under.mapFromGlobal(global);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(under.windowHandle(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(under.windowHandle(), &release);
+    EXPECT_EQ(BalloonForm == nullptr, onIt);
+  }
+  EXPECT_EQ(under.Presses, 2);
   CloseBalloon();
   Settle();
 }

@@ -394,6 +394,37 @@ TEST_F(ScheduleDrawPixels, ALateBlockReachesIntoTheNextDaysHours) {
   EXPECT_TRUE(byKind.count(7));
 }
 
+// Half an hour on a small page is lower than a line of text: the block is drawn a line high, its
+// caption whole; a block of several lines keeps its times.
+TEST_F(ScheduleDrawPixels, AShortBlockIsAtLeastOneLineHigh) {
+  TScheduleOption& o = *Option;
+  o.GetTimeScaleInfo()->SetStatus(1);
+  o.GetTimeNowInfo()->SetStatus(0);
+  o.GetTimeNightInfo()->SetStatus(0);
+  const TRect area{0, 0, 200, 260};  // 10 units an hour
+  struct Case {
+    const char* Times;
+    int32_t Top, Bottom;  // the block's times on the axis
+  };
+  for (const Case& c : {Case{"14:30~15:00", 145, 150}, Case{"9:00~12:00", 90, 120}}) {
+    SCOPED_TRACE(c.Times);
+    Days.clear();
+    Entries.clear();
+    TSchedulePiece* piece = Piece(Day, "打ち合わせ", Item("打ち合わせ"));
+    piece->SetTimeSet(TimeOf(c.Times).get());
+    Entry(Day, tkTime, piece);
+    TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
+    State.FPositions = positions.get();
+    DrawTimeArea(State, area, area, Day, clWhite, 0);
+    State.FPositions = nullptr;
+    State.PutViewInfo(o.GetTimeScheduleInfo(), false, 0, 1.0);
+    const int32_t line = State.FCanvas->TextHeight("打ち合わせ");
+    const TRect drawn = Entries[0]->FDrawnRect;
+    EXPECT_EQ(drawn.Top, c.Top);
+    EXPECT_EQ(drawn.Bottom, std::max(c.Bottom, c.Top + line + 2 * o.GetTimeScheduleMargin()));
+  }
+}
+
 TEST_F(ScheduleDrawPixels, TheCurrentTimeLineShowsOnlyOnTodayInsideTheAxis) {
   TScheduleOption& o = *Option;
   o.GetTimeScaleInfo()->SetStatus(0);

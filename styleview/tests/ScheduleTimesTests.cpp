@@ -331,6 +331,8 @@ TEST_F(ScheduleTimeTest, TheNoticeFadesInStaysFadesOutAndAClickDismissesIt) {
   EXPECT_TRUE(form->IsPlaying());
   EXPECT_EQ(form->GetText(), " 予定 ");
   tick(10);
+  // It lies over the main window's menu button: a press there goes on to the button.
+  EXPECT_TRUE(form->Handle()->windowFlags() & Qt::WindowTransparentForInput);
   form->MouseDown(mbLeft, {}, 5, 5);
   EXPECT_FALSE(form->IsPlaying());
   EXPECT_FALSE(timer->GetEnabled());

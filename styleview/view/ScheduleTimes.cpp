@@ -40,6 +40,9 @@ TScheduleAlarmForm::TScheduleAlarmForm() : FMediaPlayer(std::make_unique<TMediaP
   FTimer->SetEnabled(false);
   FTimer->SetInterval(20);
   FTimer->OnTimer = [this](TObject*) { TimerTick(); };
+  // It often lies over the main window's menu button and tabs: a click there closes it and still
+  // reaches them.
+  SetPressThrough();
   AddApplicationObject(this);
 }
 

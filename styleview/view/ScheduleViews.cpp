@@ -169,9 +169,14 @@ void TScheduleView::ShowDate() {
 
 void TScheduleView::SetDate(const RDate& Date) {
   if (CheckDate(Date) != TDateCheck::ckValid || Date == FDate) return;
+  const RDate before = FDate;
   FPrevDate = FDate;
   FDate = Date;
   ShowDate();
+  // The part reports the date it was given as a change of its own, when the view holds that date
+  // already: the view's listeners (the date box, the status bar) hear of it here.
+  FPrevDate = before;
+  if (FDate != before && OnDateChange) OnDateChange(this);
 }
 
 TScheduleItem* TScheduleView::SelectedItem() const {
