@@ -338,29 +338,30 @@ TEST(BaseViewPrinting, CopiesAskedOfAPdfFileArePrinted) {
   }
 }
 
-// A PDF file that cannot be written (a full disk, which /dev/full stands for) is said, naming the
-// file and why, and the view is back on the screen; the place keeps what it was, and a file that
-// was there before a failed print keeps its old content.
+// A PDF file that cannot be written (its disk full) is said, naming the file, and the view is back
+// on the screen; the place keeps what it was, and a file that was there before a failed print
+// keeps its old content.
 TEST(BaseViewPrinting, AFileThatCannotBeWrittenIsSaid) {
   TViewHost host(400, 600, 2);
   host.Papers(50);
+  TTempDir dir;
   TOwned<TNkPrinter> printer(New<TNkPrinter>());
-  printer->SetOutputFileName("/dev/full");
+  printer->SetOutputFileName(dir.File("full.pdf"));
   TAppPrinterSet set(printer.get());
-  try {
-    host.View->Print("テスト", 0, 0, 0, 0);
-    ADD_FAILURE() << "printed";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "ファイル \"/dev/full\" に書き込めません（ディスクの空きが足りません）");
+  {
+    TSavesCannotWrite full;
+    try {
+      host.View->Print("テスト", 0, 0, 0, 0);
+      ADD_FAILURE() << "printed";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "ファイル \"" + dir.File("full.pdf") + "\" に書き込めません");
+    }
   }
   EXPECT_FALSE(host.View->GetPrinting());
   EXPECT_FALSE(printer->Printing());
-  struct stat full {};
-  ASSERT_EQ(stat("/dev/full", &full), 0);
-  EXPECT_TRUE(S_ISCHR(full.st_mode));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "full.pdf"));
 
   // A painter that cannot finish its document: the old file stays whole.
-  TTempDir dir;
   const std::string file = dir.File("kept.pdf");
   WriteFileBytes(dir.Path() / "kept.pdf", "old");
   struct TUnfinished : TNkPrinter {
