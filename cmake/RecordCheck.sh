@@ -24,8 +24,19 @@ cat "$output"
     echo "passed $name"
   else
     # The first fault the check named (the first failed case of a test program) and the message
-    # of its error, on one line; else its exit status.
-    first=$(sed -n '/^\[  FAILED  \]/{p; q}' "$output")
+    # of its error, on one line; else its exit status. A case of the program may print the output
+    # of programs it ran, with cases of their own that failed: a failed case counts where it ends
+    # a case of the program itself, one begun while no other was running.
+    first=$(awk '
+      $1 == "[" && $3 == "]" && ($2 == "RUN" || $2 == "OK" || $2 == "FAILED") {
+        name = $4
+        sub(/,$/, "", name)
+        if ($2 == "RUN") { running[++depth] = name; next }
+        for (k = depth; k > 0 && running[k] != name; --k) {}
+        if (!k) next
+        depth = k - 1
+        if (!depth && $2 == "FAILED") { print; exit }
+      }' "$output")
     [[ -n $first ]] || first=$(sed -n '/^CMake Error/q; /[^ ]/{p; q}' "$output")
     why=$(sed -n '/^CMake Error/,$p' "$output" | sed '1d' | tr -s ' \t\n' ' ' | sed 's/^ //; s/ $//')
     [[ -n $why ]] || why="it ended with exit status $status"

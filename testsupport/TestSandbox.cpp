@@ -43,8 +43,11 @@ void PassLeakSuppressions() {
     std::fputs(LeakSuppressions(), f);
     std::fclose(f);
   }
+  // The sanitizers split their options at spaces, colons and commas, which a temporary folder's
+  // path may hold: the path goes in quotes.
+  const char quote = file.string().find('"') == std::string::npos ? '"' : '\'';
   const char* old = std::getenv("LSAN_OPTIONS");
-  const std::string options = "suppressions=" + file.string() + ":print_suppressions=0";
+  const std::string options = "suppressions=" + (quote + file.string() + quote) + ":print_suppressions=0";
   SetVariable("LSAN_OPTIONS", old && *old ? std::string(old) + ":" + options : options);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
@@ -292,6 +294,29 @@ std::string MakeJpeg(int Width, int Height, uint8_t R, uint8_t G, uint8_t B, boo
   std::string bytes(reinterpret_cast<char*>(out), size);
   std::free(out);
   return bytes;
+}
+
+struct TSavesCannotWrite::TKept {
+  rlimit Limit{};
+  struct sigaction Signal {};
+};
+
+TSavesCannotWrite::TSavesCannotWrite() : FKept(std::make_unique<TKept>()) {
+  getrlimit(RLIMIT_FSIZE, &FKept->Limit);
+  struct sigaction ignored {};
+  ignored.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignored, &FKept->Signal);
+  OnSaveFileStep = [Limit = FKept->Limit](const char* Step) {
+    rlimit limit = Limit;
+    if (std::string(Step) == "create") limit.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  };
+}
+
+TSavesCannotWrite::~TSavesCannotWrite() {
+  OnSaveFileStep = nullptr;
+  setrlimit(RLIMIT_FSIZE, &FKept->Limit);
+  sigaction(SIGXFSZ, &FKept->Signal, nullptr);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -230,6 +231,21 @@ bool WaitUntilOpenedBy(int64_t Pid, const std::filesystem::path& File);
 
 // A JPEG file's bytes: Width by Height pixels of one colour (grey levels only with Gray).
 std::string MakeJpeg(int Width, int Height, uint8_t R, uint8_t G, uint8_t B, bool Gray);
+
+// While it lives, a save (SaveFileSafely) cannot write its new file, as on a disk that is full:
+// from the moment the save made the file until it is written, the process may make no file grow
+// (its file size limit is nothing), with the signal of that limit ignored so that the write fails.
+class TSavesCannotWrite {
+public:
+  TSavesCannotWrite();
+  ~TSavesCannotWrite();
+  TSavesCannotWrite(const TSavesCannotWrite&) = delete;
+  TSavesCannotWrite& operator=(const TSavesCannotWrite&) = delete;
+
+private:
+  struct TKept;
+  std::unique_ptr<TKept> FKept;
+};
 
 // Stops a save after each of its file operations in turn, as a program killed at that moment
 // would leave it: Prepare lays out the files, Save saves them (through SaveFileSafely), and

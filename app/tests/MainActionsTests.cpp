@@ -450,21 +450,23 @@ TEST_F(MainActionsTest, PrintingWritesTheStylesPagesWithTheJobTitleAndEndsThePri
 }
 
 // A print that fails is said, where it printed nothing without a word: a job whose file cannot be
-// written (a full disk, as /dev/full; a folder that is gone) is said in a window naming the file
-// and why, and the preview stays for another try; a system with neither a printer nor a print
-// dialog is said too.
+// written (its disk full; a folder that is gone) is said in a window naming the file and, where
+// the system tells it, why, and the preview stays for another try; a system with neither a
+// printer nor a print dialog is said too.
 TEST_F(MainActionsTest, APrintThatFailsIsSaid) {
   PrepareData({"a.vld"});
   TVelmoraMain* m = Open();
   CreateAppPrinter();
+  const std::string full = FData.File("full.pdf");
   const std::string gone = FData.File("gone/out.pdf");
   const std::pair<std::string, std::string> cases[] = {
-      {"/dev/full", "ファイル \"/dev/full\" に書き込めません（ディスクの空きが足りません）"},
+      {full, "ファイル \"" + full + "\" に書き込めません"},
       {gone, "ファイル \"" + gone + "\" に書き込めません（フォルダーが見つかりません）"},
   };
   for (const auto& [file, said] : cases) {
     SCOPED_TRACE(file);
     AppPrinter->SetOutputFileName(file);
+    const TSavesCannotWrite cannotWrite;
     bool stayed = false;
     std::vector<std::string> messages;
     WhenModalShown([&](QWidget* Window) {
@@ -480,6 +482,7 @@ TEST_F(MainActionsTest, APrintThatFailsIsSaid) {
     EXPECT_FALSE(m->GetSchedule()->View()->GetPrintView());
     EXPECT_FALSE(AppPrinter->Printing());
   }
+  EXPECT_FALSE(fs::exists(FData.Path() / "full.pdf"));
   EXPECT_FALSE(fs::exists(FData.Path() / "gone"));
   EXPECT_FALSE(AppPrinter->Printing());
   FreeAppPrinter();

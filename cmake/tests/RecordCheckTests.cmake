@@ -13,9 +13,13 @@ set(_recorder "${CMAKE_CURRENT_LIST_DIR}/../RecordCheck.sh")
 file(REMOVE_RECURSE "${WORK}")
 file(WRITE "${WORK}/Fails.cmake" "message(\"a.h: includes b.h\")\nmessage(\"c.h: includes d.h\")\n"
      "message(FATAL_ERROR \"2 breach(es)\\n of the layers\")\n")
-# A test program run as a check: its first failed case is its first fault.
-file(WRITE "${WORK}/FailsACase.sh" "echo '[==========] Running 2 tests'\necho '[  FAILED  ] A.B (1 ms)'\n"
-     "echo '[  FAILED  ] A.C (1 ms)'\nexit 1\n")
+# A test program run as a check: its first failed case is its first fault, not a case that failed
+# in the output of a program one of its cases ran.
+file(WRITE "${WORK}/FailsACase.sh" "echo '[==========] Running 3 tests'\n"
+     "echo '[ RUN      ] A.A'\necho '[ RUN      ] Sample.Fails'\necho '[  FAILED  ] Sample.Fails (0 ms)'\n"
+     "echo '[  FAILED  ] 1 test, listed below:'\necho '[       OK ] A.A (5 ms)'\n"
+     "echo '[ RUN      ] A.B'\necho '[ RUN      ] Sample.Crashes'\necho '[  FAILED  ] A.B (1 ms)'\n"
+     "echo '[ RUN      ] A.C'\necho '[  FAILED  ] A.C (1 ms)'\nexit 1\n")
 set(_failures 0)
 
 # Name|command|its exit status|the record's middle line

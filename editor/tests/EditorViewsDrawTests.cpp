@@ -9,6 +9,7 @@
 
 #include "editor/tests/EditorHost.h"
 #include "editor/tests/PaintProbes.h"
+#include "testsupport/TestSandbox.h"
 
 namespace {
 
@@ -512,7 +513,8 @@ TEST(EditorViewLineInfo, HeadingNumbersFollowASwitchToHeadingNumbering) {
 TEST(EditorViewSmoothing, MemoAndVerticalPagesAreWrittenForALook) {
   // The pictures stay in the test run's temporary folder for a person to look at.
   const char* tmp = std::getenv("TMPDIR");
-  const std::filesystem::path folder = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "velmora-smoothed-text";
+  const std::filesystem::path folder =
+      (tmp && *tmp ? std::filesystem::path(tmp) : TestSandboxFolder()) / "velmora-smoothed-text";
   std::filesystem::create_directories(folder);
   SetTextSmoothing(true);
   for (bool vertical : {false, true}) {

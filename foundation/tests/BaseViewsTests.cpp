@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPaintEngine>
+#include <QPrintEngine>
 #include <QPrinter>
 
 #include <QHelpEvent>
@@ -338,29 +340,126 @@ TEST(BaseViewPrinting, CopiesAskedOfAPdfFileArePrinted) {
   }
 }
 
-// A PDF file that cannot be written (a full disk, which /dev/full stands for) is said, naming the
-// file and why, and the view is back on the screen; the place keeps what it was, and a file that
-// was there before a failed print keeps its old content.
+namespace {
+
+// A printer that makes the copies asked of it itself, as a print queue does: its engine answers as
+// a PDF printer's would, but says that it makes copies, and it paints nothing and writes no file.
+class TSelfCopyingEngine : public QPrintEngine, public QPaintEngine {
+public:
+  TSelfCopyingEngine() : QPaintEngine(AllFeatures) { FReference.setOutputFormat(QPrinter::PdfFormat); }
+  void setProperty(PrintEnginePropertyKey Key, const QVariant& Value) override {
+    FReference.printEngine()->setProperty(Key, Value);
+  }
+  QVariant property(PrintEnginePropertyKey Key) const override {
+    if (Key == PPK_SupportsMultipleCopies) return true;
+    if (Key == PPK_OutputFileName) return QString();
+    return FReference.printEngine()->property(Key);
+  }
+  bool newPage() override { return true; }
+  bool abort() override { return false; }
+  int metric(QPaintDevice::PaintDeviceMetric Metric) const override { return FReference.printEngine()->metric(Metric); }
+  QPrinter::PrinterState printerState() const override { return FActive ? QPrinter::Active : QPrinter::Idle; }
+  bool begin(QPaintDevice*) override { return FActive = true; }
+  bool end() override {
+    FActive = false;
+    return true;
+  }
+  void updateState(const QPaintEngineState&) override {}
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+  void drawPath(const QPainterPath&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawTextItem(const QPointF&, const QTextItem&) override {}
+  Type type() const override { return User; }
+
+  // Puts the engine in the place of Printer's own (which goes).
+  void Into(QPrinter* Printer) {
+    struct TEngines : QPrinter {
+      static void Set(QPrinter* P, QPrintEngine* Print, QPaintEngine* Paint) {
+        (P->*&TEngines::setEngines)(Print, Paint);
+      }
+    };
+    TEngines::Set(Printer, this, this);
+  }
+
+private:
+  QPrinter FReference{QPrinter::HighResolution};
+  bool FActive = false;
+};
+
+struct TCopiesAsked : TNkPrinter {
+  void Ask(int32_t Copies) { Printer()->setCopyCount(Copies); }
+  QPrinter* Device() { return Printer(); }
+};
+
+}  // namespace
+
+// The document is drawn once where the copies are not the program's to make: for a printer that
+// makes them itself, and for the print preview's recording, which shows the document once.
+TEST(BaseViewPrinting, CopiesThatTheProgramDoesNotMakeAreNotDrawn) {
+  TTempDir dir;
+  {
+    SCOPED_TRACE("a printer that makes its copies itself");
+    TSelfCopyingEngine engine;
+    TViewHost host(400, 600, 2);
+    TOwned<TCopiesAsked> printer(New<TCopiesAsked>());
+    printer->SetOutputFileName(dir.File("made.pdf"));
+    engine.Into(printer->Device());
+    printer->Ask(3);
+    ASSERT_EQ(printer->Device()->copyCount(), 3);
+    {
+      TAppPrinterSet set(printer.get());
+      host.Papers(50);
+      host.View->Drawn.clear();
+      host.View->Print("テスト", 0, 0, 0, 0);
+    }
+    EXPECT_EQ(host.View->Drawn, (std::vector<int32_t>{0, 1}));
+    printer.reset();
+  }
+  {
+    SCOPED_TRACE("the preview");
+    TViewHost host(400, 600, 2);
+    TOwned<TCopiesAsked> printer(New<TCopiesAsked>());
+    printer->SetOutputFileName(dir.File("previewed.pdf"));
+    printer->Ask(3);
+    TAppPrinterSet set(printer.get());
+    host.Papers(50);
+    std::vector<int32_t> recorded;
+    WhenModalShown([&](QWidget* Window) {
+      recorded = host.View->Drawn;
+      Window->close();
+    });
+    host.View->Drawn.clear();
+    printer->Preview("テスト", [&](int32_t, int32_t) { host.View->Print("テスト", 0, 0, 0, 0); });
+    EXPECT_EQ(recorded, (std::vector<int32_t>{0, 1}));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "previewed.pdf"));
+  }
+}
+
+// A PDF file that cannot be written (its disk full) is said, naming the file, and the view is back
+// on the screen; the place keeps what it was, and a file that was there before a failed print
+// keeps its old content.
 TEST(BaseViewPrinting, AFileThatCannotBeWrittenIsSaid) {
   TViewHost host(400, 600, 2);
   host.Papers(50);
+  TTempDir dir;
   TOwned<TNkPrinter> printer(New<TNkPrinter>());
-  printer->SetOutputFileName("/dev/full");
+  printer->SetOutputFileName(dir.File("full.pdf"));
   TAppPrinterSet set(printer.get());
-  try {
-    host.View->Print("テスト", 0, 0, 0, 0);
-    ADD_FAILURE() << "printed";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "ファイル \"/dev/full\" に書き込めません（ディスクの空きが足りません）");
+  {
+    TSavesCannotWrite full;
+    try {
+      host.View->Print("テスト", 0, 0, 0, 0);
+      ADD_FAILURE() << "printed";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "ファイル \"" + dir.File("full.pdf") + "\" に書き込めません");
+    }
   }
   EXPECT_FALSE(host.View->GetPrinting());
   EXPECT_FALSE(printer->Printing());
-  struct stat full {};
-  ASSERT_EQ(stat("/dev/full", &full), 0);
-  EXPECT_TRUE(S_ISCHR(full.st_mode));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "full.pdf"));
 
   // A painter that cannot finish its document: the old file stays whole.
-  TTempDir dir;
   const std::string file = dir.File("kept.pdf");
   WriteFileBytes(dir.Path() / "kept.pdf", "old");
   struct TUnfinished : TNkPrinter {

@@ -242,6 +242,54 @@ TEST_F(SingleInstanceTest, ALaterStartWaitsForAFirstStartThatDoesNotListenYet) {
   }
 }
 
+// A first start that is ending closes a later start's message unanswered, and may hold its lock a
+// while after: a start that only asks it to end ends at once without a word, not waiting for the
+// lock; a plain start waits for the first start's end afresh from then, however long its message
+// was kept (longer than the whole wait here), and runs once the first start has gone.
+TEST_F(SingleInstanceTest, ALaterStartWhoseMessageWasClosedUnansweredWaitsAfresh) {
+  const struct {
+    const char* Name;
+    bool Quits;
+    int WaitMs;         // the later start's wait
+    int ListensAfterMs;  // how long after the later start took its turn the first start listens
+    int KeptMs;         // how long the first start keeps the message before it closes it
+    int Exit;
+  } cases[] = {
+      {"a quit", true, 600000, 0, 0, 0},
+      {"a plain start", false, 3000, 1000, 3000, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEnvVar wait("FILES_TEST_START_WAIT", std::to_string(c.WaitMs));
+    TEnvVar quits("FILES_TEST_QUITS", c.Quits ? std::optional<std::string>("1") : std::nullopt);
+    TInstanceHandle first = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
+    ASSERT_TRUE(first && first->Held());
+    QProcess later;
+    later.start(FILES_TEST_HELPER, {c.Quits ? "/Q" : "/R"});
+    ASSERT_TRUE(later.waitForStarted(60000));
+    ASSERT_TRUE(WaitUntilOpenedBy(later.processId(), InstanceLockPath("Velmora")));
+    // The later start found nothing listening first, and its wait began then.
+    for (QDeadlineTimer listens(c.ListensAfterMs); !listens.hasExpired();)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    StartReceiver();
+    Receiver->MayHandle = [](const TCopyDataMessage&) { return false; };
+    for (QDeadlineTimer deadline(60000); Receiver->WaitingCount() == 0 && !deadline.hasExpired();)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(Receiver->WaitingCount(), 1);
+    for (QDeadlineTimer kept(c.KeptMs); !kept.hasExpired();) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    Receiver.reset();
+    if (c.Quits) {
+      // The first start still holds its lock: the quit ends meanwhile.
+      EXPECT_TRUE(later.waitForFinished(60000));
+    }
+    first.reset();
+    EXPECT_TRUE(later.state() == QProcess::NotRunning || later.waitForFinished(60000));
+    EXPECT_EQ(later.exitCode(), c.Exit);
+    EXPECT_EQ(later.readAllStandardOutput().toStdString(), "");
+    EXPECT_TRUE(Received.empty());
+  }
+}
+
 // Another user reaching the socket (the folder and socket opened up for the test) is turned away
 // unheard; with the private folder it cannot even connect.
 TEST_F(SingleInstanceTest, ConnectionOfAnotherUserIsRefused) {

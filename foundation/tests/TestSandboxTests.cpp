@@ -56,6 +56,35 @@ struct TPersonFolder {
   fs::path Path;
 };
 
+// Runs this test program with Args, in an environment of Env with the sanitizers' options of this
+// one (the leak checker's list of this sandbox among them), its output into Log; its exit status
+// as waitpid gives it.
+int RunThisProgram(std::vector<std::string> Args, std::vector<std::string> Env, const fs::path& Log) {
+  Env.insert(Env.end(), {"PATH=/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen"});
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    for (const char* options : {"ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS="})
+      if (entry.rfind(options, 0) == 0) Env.push_back(entry);
+  }
+  const std::string program = fs::read_symlink("/proc/self/exe").string();
+  Args.insert(Args.begin(), program);
+  std::vector<char*> argv, envp;
+  for (std::string& a : Args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : Env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  int status = -1;
+  if (started != 0 || waitpid(pid, &status, 0) != pid) ADD_FAILURE() << "not started: " << program;
+  return status;
+}
+
 }  // namespace
 
 TEST(TestSandbox, ThePersonsPlacesAreReplaced) {
@@ -113,35 +142,39 @@ TEST(TestSandbox, AProgramStartedByHandLeavesThePersonsFoldersAlone) {
   WriteFileBytes(home / "Documents" / "mine.txt", "mine");
   const std::vector<std::string> homeBefore = Tree(home);
 
-  std::vector<std::string> env = {"HOME=" + home.string(), "TMPDIR=" + tmp.string(), "PATH=/usr/bin:/bin",
-                                   "QT_QPA_PLATFORM=offscreen"};
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("ASAN_OPTIONS=", 0) == 0 || entry.rfind("UBSAN_OPTIONS=", 0) == 0) env.push_back(entry);
-  }
-  const std::string program = fs::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> args = {program, "--gtest_also_run_disabled_tests",
-                                   "--gtest_filter=TestSandbox.DISABLED_WritesIntoTheUsersPlaces"};
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
   const fs::path log = person.Path / "output.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ASSERT_EQ(started, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const int status = RunThisProgram({"--gtest_also_run_disabled_tests",
+                                     "--gtest_filter=TestSandbox.DISABLED_WritesIntoTheUsersPlaces"},
+                                    {"HOME=" + home.string(), "TMPDIR=" + tmp.string()}, log);
   ASSERT_TRUE(WIFEXITED(status)) << ReadFileBytes(log);
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFileBytes(log);
 
   EXPECT_EQ(Tree(home), homeBefore);
   EXPECT_EQ(ReadFileBytes(home / "Documents" / "mine.txt"), "mine");
   EXPECT_EQ(Tree(tmp), std::vector<std::string>{});  // the program's own sandbox is gone too
+}
+
+// Starts this program once more with the environment the sandbox made, as a test starts the
+// program under test. Run only by the next test, in a program of its own.
+TEST(TestSandbox, DISABLED_StartsAProgram) {
+  TTempDir dir;
+  const fs::path log = dir.Path() / "output.txt";
+  const int status = RunThisProgram({"--gtest_filter=None"}, {"TMPDIR=" + std::string(std::getenv("TMPDIR"))}, log);
+  ASSERT_TRUE(WIFEXITED(status)) << ReadFileBytes(log);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFileBytes(log);
+}
+
+// A temporary folder whose path holds spaces, a "$", a comma and a colon makes a sandbox whose
+// options the programs the tests start read as they are.
+TEST(TestSandbox, AnyTemporaryFolderMakesASandbox) {
+  TPersonFolder person;
+  ASSERT_FALSE(person.Path.empty());
+  const fs::path tmp = person.Path / "a b $HOME,c:d";
+  fs::create_directories(tmp);
+  const fs::path log = person.Path / "output.txt";
+  const int status = RunThisProgram({"--gtest_also_run_disabled_tests", "--gtest_filter=TestSandbox.DISABLED_StartsAProgram"},
+                                    {"TMPDIR=" + tmp.string()}, log);
+  ASSERT_TRUE(WIFEXITED(status)) << ReadFileBytes(log);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFileBytes(log);
+  EXPECT_EQ(Tree(tmp), std::vector<std::string>{});
 }

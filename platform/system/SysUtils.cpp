@@ -472,8 +472,12 @@ bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const
           WithWriteProblem("ファイル \"" + FileName + "\" のバックアップ \"" + BackupName + "\" を作れません", error));
     }
   }
-  if (rename(temp.c_str(), native.c_str()) != 0) {
-    error = errno;
+  // The new file takes the place of a file only: a device or a pipe that came in the meantime is
+  // left as it is, with the save refused.
+  struct stat now {};
+  const bool replaceable = stat(native.c_str(), &now) != 0 || S_ISREG(now.st_mode);
+  if (!replaceable || rename(temp.c_str(), native.c_str()) != 0) {
+    error = replaceable ? errno : 0;
     unlink(temp.c_str());
     throw Exception(WithWriteProblem(cannotWrite, error));
   }

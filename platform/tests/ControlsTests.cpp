@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
   int32_t HintResult = 0;
   std::vector<TRect> Clips;
   std::vector<std::string> Log;
+  std::function<void()> DuringPaint;
 
   void DragOver(TObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept) override {
     static const char* const names[] = {"enter", "leave", "move"};
@@ -39,6 +41,7 @@ protected:
     Clips.push_back(GetCanvas()->GetClipRect());
     GetCanvas()->Brush = {Color, bsSolid};
     GetCanvas()->FillRect(GetClientRect());
+    if (DuringPaint) DuringPaint();
   }
 };
 
@@ -242,4 +245,31 @@ TEST(Controls, TimerTicksInTheEventLoop) {
   const int32_t stopped = ticks;
   QApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(ticks, stopped);
+}
+
+// No event runs inside a window's paint, whose paint device lives only as long as the paint: a
+// control that asks for pending events while it paints is refused, the refusal is counted, and a
+// call posted before the paint runs once the paint has ended.
+TEST(Controls, APaintThatAsksForEventsIsRefused) {
+  THost h;
+  TPatch* p = h.Patch({10, 10, 60, 40});
+  ProcessMessages();
+  p->Clips.clear();
+  const int refused = MessagesRefusedInPaints();
+  bool ran = false, ranInThePaint = false;
+  p->DuringPaint = [&] {
+    ProcessMessages();
+    ranInThePaint = ran;
+  };
+  PostControlCall(h.Window.get(), [&] { ran = true; });
+  p->Invalidate();
+  h.Window->Handle()->repaint();
+  ASSERT_EQ(p->Clips.size(), 1u);
+  EXPECT_FALSE(ranInThePaint);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(MessagesRefusedInPaints(), refused + 1);
+  p->DuringPaint = nullptr;
+  ProcessMessages();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(MessagesRefusedInPaints(), refused + 1);
 }

@@ -505,55 +505,62 @@ TEST(Bitmap, ThePrintPreviewShowsEachDrawingOfAWorkBitmap) {
 }
 
 // The print preview window shows the page smaller than printed; each line one dot wide still
-// shows there, as a line of its own.
+// shows there, as a line of its own: fitted into the window, and at half the paper's size, where a
+// dot of the page is a quarter of a pixel of the screen.
 TEST(Bitmap, ThePrintPreviewWindowShowsEveryOneDotLine) {
   EnsureQtApp();
   TTempDir dir;
   TOwned<TNkPrinter> printer(New<TNkPrinter>());
   printer->SetOutputFileName(dir.File("lines.pdf"));
   constexpr int32_t lines = 40, gap = 12;
-  std::vector<int32_t> runs;
-  WhenModalShown([&](QWidget* Window) {
-    Window->resize(600, 800);
-    auto* preview = Window->findChild<QPrintPreviewWidget*>();
-    ASSERT_NE(preview, nullptr);
-    preview->setZoomMode(QPrintPreviewWidget::FitInView);
-    QCoreApplication::processEvents();
-    const QImage shown = preview->grab().toImage();
-    // Dark runs down every column: the column that crosses the lines has one a line.
-    for (int32_t x = 0; x < shown.width(); ++x) {
-      int32_t count = 0;
-      bool inRun = false;
-      for (int32_t y = 0; y < shown.height(); ++y) {
-        const bool dark = qGray(shown.pixel(x, y)) < 224 && qGray(shown.pixel(x, y)) > 0 &&
-                          qRed(shown.pixel(x, y)) == qBlue(shown.pixel(x, y));
-        if (dark && !inRun) ++count;
-        inRun = dark;
+  for (const double zoom : {0.0, 0.5}) {
+    SCOPED_TRACE(zoom == 0 ? "fitted into the window" : "at half the paper's size");
+    std::vector<int32_t> runs;
+    WhenModalShown([&](QWidget* Window) {
+      Window->resize(600, 800);
+      auto* preview = Window->findChild<QPrintPreviewWidget*>();
+      ASSERT_NE(preview, nullptr);
+      if (zoom > 0)
+        preview->setZoomFactor(zoom);
+      else
+        preview->setZoomMode(QPrintPreviewWidget::FitInView);
+      QCoreApplication::processEvents();
+      const QImage shown = preview->grab().toImage();
+      // Dark runs down every column: the column that crosses the lines has one a line.
+      for (int32_t x = 0; x < shown.width(); ++x) {
+        int32_t count = 0;
+        bool inRun = false;
+        for (int32_t y = 0; y < shown.height(); ++y) {
+          const bool dark = qGray(shown.pixel(x, y)) < 224 && qGray(shown.pixel(x, y)) > 0 &&
+                            qRed(shown.pixel(x, y)) == qBlue(shown.pixel(x, y));
+          if (dark && !inRun) ++count;
+          inRun = dark;
+        }
+        runs.push_back(count);
       }
-      runs.push_back(count);
-    }
-    Window->close();
-  });
-  printer->Preview("線", [&](int32_t, int32_t) {
-    printer->BeginDoc("線");
-    TCanvas* canvas = printer->Canvas();
-    canvas->Brush = {clBlack, bsSolid};
-    const int32_t top = printer->PageExtent().Y / 4, left = printer->PageExtent().X / 4;
-    // A text first, as every page has: its drawing sets the text's smoothing on the page.
-    canvas->TextOut(left, top / 2, "線");
-    // Filled one dot high on the left, drawn with a pen one dot wide on the right.
-    for (int32_t i = 0; i < lines; ++i) canvas->FillRect({left, top + i * gap, left + 400, top + i * gap + 1});
-    canvas->Pen = {clBlack, 1, psSolid};
-    for (int32_t i = 0; i < lines; ++i) {
-      canvas->MoveTo(left + 600, top + i * gap);
-      canvas->LineTo(left + 1000, top + i * gap);
-    }
-    printer->EndDoc();
-  });
-  ASSERT_FALSE(runs.empty());
-  const auto middle = runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2);
-  EXPECT_GE(*std::max_element(runs.begin(), middle), lines) << "filled";
-  EXPECT_GE(*std::max_element(middle, runs.end()), lines) << "drawn with a pen";
+      Window->close();
+    });
+    printer->Preview("線", [&](int32_t, int32_t) {
+      printer->BeginDoc("線");
+      TCanvas* canvas = printer->Canvas();
+      canvas->Brush = {clBlack, bsSolid};
+      const int32_t top = printer->PageExtent().Y / 4, left = printer->PageExtent().X / 4;
+      // A text first, as every page has: its drawing sets the text's smoothing on the page.
+      canvas->TextOut(left, top / 2, "線");
+      // Filled one dot high on the left, drawn with a pen one dot wide on the right.
+      for (int32_t i = 0; i < lines; ++i) canvas->FillRect({left, top + i * gap, left + 400, top + i * gap + 1});
+      canvas->Pen = {clBlack, 1, psSolid};
+      for (int32_t i = 0; i < lines; ++i) {
+        canvas->MoveTo(left + 600, top + i * gap);
+        canvas->LineTo(left + 1000, top + i * gap);
+      }
+      printer->EndDoc();
+    });
+    ASSERT_FALSE(runs.empty());
+    const auto middle = runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2);
+    EXPECT_GE(*std::max_element(runs.begin(), middle), lines) << "filled";
+    EXPECT_GE(*std::max_element(middle, runs.end()), lines) << "drawn with a pen";
+  }
 }
 
 // Pages are laid out on paper in 192 dots an inch, two pixels of a 96-dpi screen a dot, whatever

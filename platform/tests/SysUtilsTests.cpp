@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -102,28 +107,122 @@ TEST(SysUtils, AFileThatCannotBeSavedSaysWhy) {
   }
 }
 
-// A device or a pipe is written where it is, never replaced by a file renamed over it: a full
-// device says so, a pipe that no one reads is refused at once, and each stays what it was.
-TEST(SysUtils, ADeviceOrAPipeIsWrittenInPlace) {
-  auto kind = [](const std::string& Name) {
-    struct stat st {};
-    return stat(Name.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
-  };
-  EXPECT_NO_THROW(SaveFileSafely("/dev/null", "x", "", false));
-  EXPECT_EQ(kind("/dev/null"), static_cast<mode_t>(S_IFCHR));
-  try {
-    SaveFileSafely("/dev/full", "x", "", false);
-    ADD_FAILURE() << "saved";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "ファイル \"/dev/full\" に書き込めません（ディスクの空きが足りません）");
+namespace {
+
+// A named pipe of the test's own, its other end held by a reader the test controls: the reader
+// takes what comes in small pieces with a pause after each, to the writer's end, or closes its end
+// after the first piece, as a program that goes away halfway.
+class TPipeReader {
+public:
+  enum TEnd { ReadsToTheEnd, GoesAwayHalfway };
+  TPipeReader(const std::filesystem::path& Path, TEnd End) : FPath(Path) {
+    EXPECT_EQ(mkfifo(Path.c_str(), 0600), 0);
+    // Open without a writer yet, so that the save finds a reader when it opens the pipe.
+    FFd = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(FFd, 0);
+    FThread = std::thread([this, End] { Read(End); });
   }
-  EXPECT_EQ(kind("/dev/full"), static_cast<mode_t>(S_IFCHR));
+  ~TPipeReader() { Received(); }
+  TPipeReader(const TPipeReader&) = delete;
+  TPipeReader& operator=(const TPipeReader&) = delete;
+  // What the reader took, once it has ended: a writer that comes and goes tells a reader still
+  // waiting (the save never opened the pipe) that nothing more comes.
+  const std::string& Received() {
+    if (!FThread.joinable()) return FBytes;
+    const int fd = open(FPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) close(fd);
+    FThread.join();
+    return FBytes;
+  }
+
+private:
+  void Read(TEnd End) {
+    char piece[4096];
+    // Bounded, so that a save that never writes fails the test rather than hangs it.
+    for (pollfd p{FFd, POLLIN, 0}; poll(&p, 1, 120000) > 0; p.revents = 0) {
+      const ssize_t n = read(FFd, piece, sizeof piece);
+      if (n == 0) break;  // the writer closed the pipe
+      if (n < 0) continue;
+      FBytes.append(piece, static_cast<std::size_t>(n));
+      if (End == GoesAwayHalfway) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    close(FFd);
+  }
+
+  std::filesystem::path FPath;
+  int FFd = -1;
+  std::string FBytes;
+  std::thread FThread;
+};
+
+mode_t KindOf(const std::filesystem::path& Path) {
+  struct stat st {};
+  return stat(Path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// A megabyte: many times what a pipe holds at once.
+std::string Megabyte() {
+  std::string bytes(1 << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+  return bytes;
+}
+
+}  // namespace
+
+// A pipe (or a device, a printer's port) is written where it is, never replaced by a file renamed
+// over it: a slow reader gets everything, and a pipe that no one reads, or whose reader goes away
+// halfway, is said as a file that cannot be written; each stays a pipe, and no temporary file is
+// left beside it.
+TEST(SysUtils, ADeviceOrAPipeIsWrittenInPlace) {
   TTempDir dir;
-  const std::string pipe = dir.File("pipe");
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_THROW(SaveFileSafely(pipe, "x", "", false), Exception);
-  EXPECT_EQ(kind(pipe), static_cast<mode_t>(S_IFIFO));
-  EXPECT_FALSE(std::filesystem::exists(pipe + ".tmp"));
+  const std::string bytes = Megabyte();
+  {
+    SCOPED_TRACE("a reader that takes its time");
+    TPipeReader reader(dir.Path() / "slow", TPipeReader::ReadsToTheEnd);
+    EXPECT_NO_THROW(SaveFileSafely(dir.File("slow"), bytes, "", false));
+    EXPECT_TRUE(reader.Received() == bytes) << reader.Received().size() << " bytes received";
+    EXPECT_EQ(KindOf(dir.Path() / "slow"), static_cast<mode_t>(S_IFIFO));
+  }
+  // The signal of a pipe whose reader went away would end the test program: the write's error
+  // tells the save instead.
+  struct sigaction ignored {}, old {};
+  ignored.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignored, &old);
+  for (const bool reads : {false, true}) {
+    SCOPED_TRACE(reads ? "a reader that goes away halfway" : "no reader");
+    const std::string name = reads ? "halfway" : "unread";
+    ASSERT_TRUE(reads || mkfifo((dir.Path() / name).c_str(), 0600) == 0);
+    std::optional<TPipeReader> reader;
+    if (reads) reader.emplace(dir.Path() / name, TPipeReader::GoesAwayHalfway);
+    try {
+      SaveFileSafely(dir.File(name), bytes, "", false);
+      ADD_FAILURE() << "saved";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "ファイル \"" + dir.File(name) + "\" に書き込めません");
+    }
+    reader.reset();
+    EXPECT_EQ(KindOf(dir.Path() / name), static_cast<mode_t>(S_IFIFO));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / (name + ".tmp")));
+  }
+  sigaction(SIGPIPE, &old, nullptr);
+}
+
+// A pipe that takes the file's place while the save writes its new file is left as it is: the new
+// file is not renamed over it, and the save is refused.
+TEST(SysUtils, ANewFileTakesThePlaceOfAFileOnly) {
+  TTempDir dir;
+  const std::filesystem::path file = dir.Path() / "a.vld";
+  WriteFileBytes(file, "old");
+  OnSaveFileStep = [&](const char* Step) {
+    if (std::string(Step) != "write") return;
+    std::filesystem::remove(file);
+    EXPECT_EQ(mkfifo(file.c_str(), 0600), 0);
+  };
+  EXPECT_THROW(SaveFileSafely(dir.File("a.vld"), "new", "", false), Exception);
+  OnSaveFileStep = nullptr;
+  EXPECT_EQ(KindOf(file), static_cast<mode_t>(S_IFIFO));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "a.vld.tmp"));
 }
 
 namespace {

@@ -92,6 +92,37 @@ TEST(MemoLayout, TheTextFollowsTheZoom) {
   }
 }
 
+// The page places its parts as it draws, also inside a window's paint, where no control may change:
+// there the memo's editor, a control of its own, keeps its place, and moves over its part once the
+// paint has ended. A change of the memo's look, of its text colour alone too, reaches the editor
+// once the page is drawn.
+TEST(MemoLayout, TheEditorFollowsItsPartOnceThePaintHasEnded) {
+  TPartPage page(400, 300);
+  page.Style()->SetPaperVisible(true);
+  page.Add<TMemoOption>(lkMemo, {25, 25, 50, 50});
+  page.Build();
+  page.Paint();
+  ProcessMessages();
+  auto* part = page.Part<TLayoutMemo>(0);
+  TEditor* editor = part->GetEditor();
+  const TRect before = editor->GetBoundsRect();
+  ASSERT_EQ(before, part->GetRect());
+  {
+    const TWindowPaintScope painting;
+    page.View->SetOffset({0, -40});
+    ASSERT_NE(part->GetRect(), before);
+    EXPECT_EQ(editor->GetBoundsRect(), before);
+  }
+  ProcessMessages();
+  EXPECT_EQ(editor->GetBoundsRect(), part->GetRect());
+
+  ASSERT_NE(editor->GetStyle()->Info(eiNormal)->GetTextColor(), clRed);
+  part->GetOption()->GetViewInfoView()->SetTextColor(clRed);
+  page.Paint();
+  ProcessMessages();
+  EXPECT_EQ(editor->GetStyle()->Info(eiNormal)->GetTextColor(), clRed);
+}
+
 // In design mode the editor hides and the part shows white paper ruled every 24 pixels.
 TEST(MemoLayout, DesignModeShowsRuledPaper) {
   TPartPage page(400, 300);

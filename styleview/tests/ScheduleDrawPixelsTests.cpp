@@ -22,6 +22,7 @@
 #include "styleview/table/ScheduleTables.h"
 #include "foundation/drawing/Screens.h"
 #include "foundation/calendar/SunRise.h"
+#include "testsupport/TestSandbox.h"
 #include "testsupport/TestSupport.h"
 #include "foundation/model/ViewInfos.h"
 
@@ -601,7 +602,7 @@ TEST_F(ScheduleMonthPage, AMonthTableWithHolidaysRokuyoAndBars) {
   Draw(part);
   // The sample to look at.
   const char* tmp = std::getenv("VELMORA_SAMPLE_DIR") ? std::getenv("VELMORA_SAMPLE_DIR") : std::getenv("TMPDIR");
-  Page->Image().save(QString::fromStdString(std::string(tmp ? tmp : "/tmp") + "/ScheduleMonth.png"));
+  Page->Image().save(QString::fromStdString((tmp ? std::string(tmp) : TestSandboxFolder().string()) + "/ScheduleMonth.png"));
 
   EXPECT_EQ(Pixel(LanePoint({2026, 5, 5}).X, LanePoint({2026, 5, 5}).Y), Holiday);     // Children's Day
   EXPECT_EQ(Pixel(LanePoint({2026, 5, 6}).X, LanePoint({2026, 5, 6}).Y), Holiday);     // its substitute
