@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -449,8 +450,16 @@ bool WaitUntilOpenedBy(int64_t Pid, const std::filesystem::path& File) {
     std::error_code ec;
     std::filesystem::directory_iterator it(fds, ec);
     if (ec) return false;
-    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-      if (std::filesystem::read_symlink(it->path(), ec) == File) return true;
+    bool opened = false;
+    for (; !opened && it != std::filesystem::directory_iterator(); it.increment(ec))
+      opened = std::filesystem::read_symlink(it->path(), ec) == File;
+    // The file is opened before its lock is tried: only a start resting between two tries (in
+    // nanosleep or clock_nanosleep, as its main thread's system call shows) has surely met the
+    // lock held. A lock given up before would be taken by that first try.
+    if (opened) {
+      std::ifstream call("/proc/" + std::to_string(Pid) + "/syscall");
+      long number = -1;
+      if (call >> number && (number == SYS_nanosleep || number == SYS_clock_nanosleep)) return true;
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }

@@ -225,8 +225,9 @@ void LeaveWhileEventsRun(int& Fd, QObject* Receiver);
 // (false); a minute at most.
 bool AnsweredWhileEventsRun(int Fd);
 
-// Runs the event loop until process Pid has File open (true), or has ended or a minute passed
-// (false): a later start that waits for a running one keeps the lock file open meanwhile.
+// Runs the event loop until process Pid has File open and rests between two tries of its lock
+// (true), or has ended or a minute passed (false): a later start that waits for a running one
+// keeps the lock file open meanwhile.
 bool WaitUntilOpenedBy(int64_t Pid, const std::filesystem::path& File);
 
 // A JPEG file's bytes: Width by Height pixels of one colour (grey levels only with Gray).
