@@ -109,6 +109,12 @@ void UndoItemEdited(TDataItem* Item) {
   FreeAndNil(UndoOldItem);
 }
 
+bool IsLastAdd(TDataItem* Item) {
+  auto* add = DataListUndo && Item ? dynamic_cast<TTaskAdd*>(DataListUndo->GetLastTask()) : nullptr;
+  return add && add->DataList() == Item->DataList() &&
+         std::find(add->IDs().begin(), add->IDs().end(), Item->ID()) != add->IDs().end();
+}
+
 void UndoForgetList(TDataList* List) {
   if (!DataListUndo || !List) return;
   std::erase_if(GroupTasks, [List](TTask* task) {

@@ -27,6 +27,10 @@ void UndoItemDeleted(TDataItem* Item);  // the item is about to leave its list
 void UndoItemEditing(TDataItem* Item);  // the item is about to change
 void UndoItemEdited(TDataItem* Item);   // the item has just changed
 
+// Whether the newest step in force is the add of Item: a change that completes the add (the
+// caption typed into a new item) may then go unrecorded, undone and redone with the add.
+bool IsLastAdd(TDataItem* Item);
+
 // Forgets List: every step that refers to it leaves the history, and the items that those steps
 // hold for it are freed. Undo and redo never reach a list that no longer exists.
 void UndoForgetList(TDataList* List);

@@ -423,7 +423,14 @@ void TLayoutSchedule::EndEditCaption(TObject* /*Sender*/) {
   if (TScheduleItem* item = FSelectedItem) {
     item->SetEditing(false);
     if (!text.empty()) {
-      item->SetCaption(text);
+      if (FNewItemEditing && IsLastAdd(item)) {
+        // The caption typed into a new item is part of its add: one step, whose redo brings the
+        // item back as it was typed.
+        TUndoLock lock(DataListUndo);
+        item->SetCaption(text);
+      } else {
+        item->SetCaption(text);
+      }
       InvalidateItem(item);
     } else {
       DeleteItem();

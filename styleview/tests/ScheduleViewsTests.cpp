@@ -650,6 +650,12 @@ TEST_F(ScheduleViewTest, TheCaptionEditorsKeys) {
     std::vector<std::string> captions;
     for (int32_t i = 0; i < book->GetCount(); ++i) captions.push_back(book->GetItem(i)->Caption());
     EXPECT_EQ(captions, c.Captions);
+    // A caption typed, into an item or with a new one, is undone in one step.
+    if (c.Key != VK_RETURN || !*c.Typed) continue;
+    table->Undo();
+    captions.clear();
+    for (int32_t i = 0; i < book->GetCount(); ++i) captions.push_back(book->GetItem(i)->Caption());
+    EXPECT_EQ(captions, std::vector<std::string>{"会議"});
   }
 }
 
