@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QWidget>
 #include <filesystem>
 #include <string>
 
@@ -128,6 +130,28 @@ TEST(BaseViewPrinting, APipeGetsTheWholeDocumentOrIsRefusedBeforeThePrint) {
     ASSERT_EQ(stat((dir.Path() / "pipe").c_str(), &kept), 0);
     EXPECT_TRUE(S_ISFIFO(kept.st_mode));
   }
+}
+
+// The print preview window draws the pages of a print into a pipe without opening the pipe: its
+// recording writes nothing, and a pipe no program reads yet is no error there.
+TEST(BaseViewPrinting, ThePreviewOfAPrintIntoAPipeLeavesThePipeAlone) {
+  TTempDir dir;
+  TPipe pipe(dir);
+  TViewHost host(400, 600, 2);
+  TOwned<TNkPrinter> printer(New<TNkPrinter>());
+  printer->SetOutputFileName(dir.File("pipe"));
+  TAppPrinterSet set(printer.get());
+  host.Papers(50);
+  host.View->Drawn.clear();
+  WhenModalShown([](QWidget* Window) {
+    QCoreApplication::processEvents();
+    Window->close();
+  });
+  EXPECT_NO_THROW(printer->Preview("印刷", [&host](int32_t FromPage, int32_t ToPage) {
+    host.View->Print("テスト", FromPage, ToPage, 0, 0);
+  }));
+  EXPECT_FALSE(host.View->Drawn.empty()) << "the preview drew nothing";
+  EXPECT_TRUE(SpoolFiles().empty());
 }
 
 // A long print shows its progress, and stopped there it ends at once: the file asked for keeps

@@ -296,8 +296,10 @@ void TNkPrinter::BeginDoc(const std::string& Title) {
   FTarget = p->outputFileName();
   if (!FTarget.isEmpty()) {
     const std::string native = QFile::encodeName(FTarget).toStdString();
+    // The preview's recording writes nothing: it leaves a pipe unopened.
+    const bool recording = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Picture;
     struct stat target {};
-    if (stat(native.c_str(), &target) == 0 && S_ISFIFO(target.st_mode)) {
+    if (!recording && stat(native.c_str(), &target) == 0 && S_ISFIFO(target.st_mode)) {
       int error = 0;
       FPipe = OpenPipe(native, error);
       if (FPipe < 0) throw Exception(CannotWritePipe(FTarget, error));
