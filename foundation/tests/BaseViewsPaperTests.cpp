@@ -56,6 +56,21 @@ struct TPipe {
   int Reader = -1;
 };
 
+// A view of two pages whose printer prints into a named pipe of the test's own (read or not).
+struct TPipePrint {
+  explicit TPipePrint(bool Read) {
+    if (Read) Pipe.OpenReader();
+    Printer->SetOutputFileName(Dir.File("pipe"));
+    Host.Papers(50);
+    Host.View->Drawn.clear();
+  }
+  TTempDir Dir;
+  TPipe Pipe{Dir};
+  TViewHost Host{400, 600, 2};
+  TOwned<TNkPrinter> Printer{New<TNkPrinter>()};
+  TAppPrinterSet Set{Printer.get()};
+};
+
 }  // namespace
 
 // Wherever the paper is not, the view shows its background: below a paper larger than the view
@@ -99,18 +114,12 @@ TEST(BaseViewPaper, TheBackgroundWhereverThePaperIsNot) {
 TEST(BaseViewPrinting, APipeGetsTheWholeDocumentOrIsRefusedBeforeThePrint) {
   for (const bool reader : {true, false}) {
     SCOPED_TRACE(reader ? "read" : "not read");
-    TTempDir dir;
-    TPipe pipe(dir);
-    if (reader) pipe.OpenReader();
-    TViewHost host(400, 600, 2);
-    TOwned<TNkPrinter> printer(New<TNkPrinter>());
-    printer->SetOutputFileName(dir.File("pipe"));
-    TAppPrinterSet set(printer.get());
-    host.Papers(50);
-    host.View->Drawn.clear();
+    TPipePrint print(reader);
+    TTempDir& dir = print.Dir;
+    TViewHost& host = print.Host;
     if (reader) {
       host.View->Print("テスト", 0, 0, 0, 0);
-      const std::string pdf = pipe.ReadAll();
+      const std::string pdf = print.Pipe.ReadAll();
       EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
       EXPECT_NE(pdf.find("%%EOF", pdf.size() > 8 ? pdf.size() - 8 : 0), std::string::npos);
       EXPECT_EQ(host.View->Drawn.size(), 2u);
@@ -123,7 +132,7 @@ TEST(BaseViewPrinting, APipeGetsTheWholeDocumentOrIsRefusedBeforeThePrint) {
       }
       EXPECT_TRUE(host.View->Drawn.empty());
     }
-    EXPECT_FALSE(printer->Printing());
+    EXPECT_FALSE(print.Printer->Printing());
     EXPECT_FALSE(host.View->GetPrinting());
     EXPECT_TRUE(SpoolFiles().empty());
     struct stat kept {};
@@ -135,19 +144,13 @@ TEST(BaseViewPrinting, APipeGetsTheWholeDocumentOrIsRefusedBeforeThePrint) {
 // The print preview window draws the pages of a print into a pipe without opening the pipe: its
 // recording writes nothing, and a pipe no program reads yet is no error there.
 TEST(BaseViewPrinting, ThePreviewOfAPrintIntoAPipeLeavesThePipeAlone) {
-  TTempDir dir;
-  TPipe pipe(dir);
-  TViewHost host(400, 600, 2);
-  TOwned<TNkPrinter> printer(New<TNkPrinter>());
-  printer->SetOutputFileName(dir.File("pipe"));
-  TAppPrinterSet set(printer.get());
-  host.Papers(50);
-  host.View->Drawn.clear();
+  TPipePrint print(false);
+  TViewHost& host = print.Host;
   WhenModalShown([](QWidget* Window) {
     QCoreApplication::processEvents();
     Window->close();
   });
-  EXPECT_NO_THROW(printer->Preview("印刷", [&host](int32_t FromPage, int32_t ToPage) {
+  EXPECT_NO_THROW(print.Printer->Preview("印刷", [&host](int32_t FromPage, int32_t ToPage) {
     host.View->Print("テスト", FromPage, ToPage, 0, 0);
   }));
   EXPECT_FALSE(host.View->Drawn.empty()) << "the preview drew nothing";
