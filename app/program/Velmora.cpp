@@ -5,6 +5,7 @@
 #include "platform/controls/Forms.h"
 #include "foundation/view/MessageBoxes.h"
 #include "app/main/ProgramObjects.h"
+#include "platform/painting/Printers.h"
 #include "app/main/VelmoraMains.h"
 #include "app/options/VelmoraOptions.h"
 
@@ -28,6 +29,8 @@ int main() {
       VelmoraOption->SetSaveAtEnd(false);
     } else {
       app->SetTitle("Velmora");
+      // What a print killed half-way left behind.
+      RemoveStaleSpoolFiles();
       TOwned<TVelmoraMain> mainForm(New<TVelmoraMain>());
       mainForm->WatchSystemSleep();
       app->SetMainForm(mainForm.get());

@@ -526,6 +526,9 @@ void DrawGrayDotHLine(TCanvas* Canvas, int32_t X1, int32_t X2, int32_t Y, const 
 // ---------------------------------------------------------------------------------------------
 // Separators
 
+// The thinnest soft band (in pixels across) that shows its wave.
+constexpr int32_t SoftBandLeast = 4;
+
 static void DrawSeparator(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, TColor LineColor,
                           TColor BackColor, int32_t Kind, bool Vertical) {
   if (Kind == 1) {
@@ -536,7 +539,20 @@ static void DrawSeparator(TCanvas* Canvas, const TRect& Rect, const TRect& Clip,
   } else if (Kind == 5) {
     const int32_t thick = Vertical ? Rect.Width() : Rect.Height();
     const int32_t pen = RoundEven(thick * 2 / 5.0);
-    if (Vertical) DrawSoftVBand(Canvas, Rect, Clip, pen, LineColor, BackColor);
+    if (thick < SoftBandLeast) {
+      // Zoomed out, the band has no room for its wave: a plain line one pixel wide down its middle,
+      // as every other kind of line keeps.
+      FillRectClipped(Canvas, Rect, Clip, BackColor);
+      TRect line = Rect;
+      if (Vertical) {
+        line.Left += thick / 2;
+        line.Right = line.Left + 1;
+      } else {
+        line.Top += thick / 2;
+        line.Bottom = line.Top + 1;
+      }
+      FillRectClipped(Canvas, line, Clip, LineColor);
+    } else if (Vertical) DrawSoftVBand(Canvas, Rect, Clip, pen, LineColor, BackColor);
     else DrawSoftHBand(Canvas, Rect, Clip, pen, LineColor, BackColor, clDefault, clDefault);
   } else {
     FillRectClipped(Canvas, Rect, Clip, BackColor);

@@ -445,6 +445,28 @@ void DrawTextBox(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const st
   Size = {width, height};
 }
 
+int32_t LongestLineWidth(TCanvas* Canvas, const std::string& Text) {
+  int32_t w = 0;
+  for (std::string::size_type from = 0; from <= Text.size();) {
+    std::string::size_type end = Text.find("\r\n", from);
+    if (end == std::string::npos) end = Text.size();
+    w = std::max(w, Canvas->TextWidth(Text.substr(from, end - from)));
+    from = end + 2;
+  }
+  return w + (Canvas->Font.GetStyle().Contains(fsItalic) ? std::abs(Canvas->Font.GetHeight()) / 4 : 0);
+}
+
+void FitFontToLength(TCanvas* Canvas, const std::string& Text, int32_t Length) {
+  TFont& font = Canvas->Font;
+  const int32_t width = LongestLineWidth(Canvas, Text);
+  int32_t height = std::abs(font.GetHeight());
+  if (width <= Length || Length < 1 || height <= 1) return;
+  const int32_t sign = font.GetHeight() < 0 ? -1 : 1;
+  height = std::max(1, std::min(height - 1, static_cast<int32_t>(int64_t{height} * Length / width)));
+  font.SetHeight(sign * height);
+  while (height > 1 && LongestLineWidth(Canvas, Text) > Length) font.SetHeight(sign * --height);
+}
+
 void MeasureTextBox(TCanvas* Canvas, const std::string& Text, int32_t MaxExtent, const RTextLayout& Layout,
                     TPoint& Size) {
   TRect r{0, 0, MaxInt, MaxInt};

@@ -94,6 +94,14 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
 void DrawTextBox(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text,
                  const RTextLayout& Layout, TPoint& Size);
 
+// The widest of Text's lines (broken only at CR LF) in the canvas font, with the room an italic
+// font leans into (a quarter of its height).
+int32_t LongestLineWidth(TCanvas* Canvas, const std::string& Text);
+// Lowers the canvas font until the widest line of Text fits Length pixels (never below a height of
+// 1): from the height in proportion to the room, then a pixel at a time. The height keeps its sign
+// (a character's height, or its cell's).
+void FitFontToLength(TCanvas* Canvas, const std::string& Text, int32_t Length);
+
 // The size of Text laid out within MaxExtent pixels along the lines (0: unlimited), as an opaque
 // box drawn plainly from the start side would take: Transparent, Smooth, the alignments and
 // MeasureOnly of Layout are not read.

@@ -233,7 +233,8 @@ void TBaseView::CalcVisiblePages() {
   const int32_t client = vertical ? FHeight : FWidth;
   const int32_t offset = std::abs(vertical ? FOffset.Y : FOffset.X);
   const int32_t perPaper = PagesPerPaper();
-  FFirstPaper = offset / extent;
+  // Scrolled past the last paper, the last paper still paints the band that reaches the bottom.
+  FFirstPaper = std::min(offset / extent, std::max(0, FPaperCount - 1));
   FLastPaper = client / extent + FFirstPaper + 1;
   FFirstPage = FFirstPaper * perPaper;
   FLastPage = FLastPaper * perPaper + perPaper - 1;
@@ -501,7 +502,7 @@ void TBaseView::DoPainted() {
 }
 
 void TBaseView::DrawPapers(const TRect& Rect) {
-  if (!FDrawCanvas || !FParent || !CanRedraw() || !FStyle) return;
+  if (!FDrawCanvas || !FParent || !CanRedraw() || !FStyle || (FPrinting && !FDrawingPrint)) return;
   TRect clip = FDrawCanvas->GetClipRect();
   if (!IsRectValid(Rect) || !RectsOverlap(Rect, clip)) return;
   DoPainting();
@@ -519,7 +520,14 @@ void TBaseView::DrawPapers(const TRect& Rect) {
       GetPaperAreaRect(i, paperRect, band);
       IntersectRects(band, GetClientRect(), inClient);
       FDrawCanvas->Brush = {clAppWorkSpace, bsSolid};
-      FillRectRing(FDrawCanvas, inClient, paperRect, clip);
+      // The paper may reach past the client area (zoomed in, scrolled): the ring is cut to the
+      // part of it that shows, and a band the paper does not reach is filled whole.
+      TRect shown;
+      IntersectRects(paperRect, inClient, shown);
+      if (RectsOverlap(paperRect, inClient))
+        FillRectRing(FDrawCanvas, inClient, shown, clip);
+      else
+        FillClippedBrush(FDrawCanvas, inClient, clip);
     }
     GetPaperClientRect(paperRect, clientRect);
     if (CanDrawViewInfo(FStyle->GetPaperMarginInfo())) {
@@ -723,6 +731,14 @@ void TBaseView::SetPrinting(bool Value) {
 
 void TBaseView::DrawCopies(const TRect& Rect) {
   const int32_t copies = AppPrinter->Copies();
+  AppPrinter->SetPageTotal((FLastPaper - FFirstPaper + 1) * copies);
+  // Only this walk draws on the printer: a paint asked for meanwhile (a clock's tick while the
+  // progress of a long print lets events run) waits for the screen.
+  FDrawingPrint = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } done{FDrawingPrint};
   if (copies <= 1) {
     DrawPapers(Rect);
     return;

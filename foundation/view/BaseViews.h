@@ -245,6 +245,7 @@ protected:
 
   TBaseStyle* FStyle = nullptr;
   bool FPrintViewOn = false;
+  bool FDrawingPrint = false;  // the print's own walk over the papers runs
   bool FPrinting = false;
   bool FScrolling = false;
   bool FOwnStyle = false;

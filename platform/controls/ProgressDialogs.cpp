@@ -53,6 +53,7 @@ void TProgressDialog::Step(const std::string& Subject) {
     FDialog->setMinimumDuration(0);
     FDialog->setAutoClose(false);
     FDialog->setAutoReset(false);
+    if (FModal) FDialog->setWindowModality(Qt::ApplicationModal);
     QObject::connect(FDialog.get(), &QProgressDialog::canceled, [this] { FStopped = true; });
     FDialog->show();
     FLastEvents = now - EventInterval;

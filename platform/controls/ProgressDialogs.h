@@ -41,6 +41,9 @@ public:
   // Presses the button, as the user would.
   void Stop();
   bool GetStopped() const { return FStopped; }
+  // The dialog, once shown, keeps the person's input from every other window (work that must not
+  // be started again while it runs).
+  void SetModal(bool Value) { FModal = Value; }
 
   static constexpr int64_t ShowDelay = 1000;
   static constexpr int64_t EventInterval = 50;
@@ -53,5 +56,6 @@ private:
   int64_t FStart = 0;
   int64_t FLastEvents = 0;
   bool FStopped = false;
+  bool FModal = false;
   std::unique_ptr<QProgressDialog> FDialog;
 };

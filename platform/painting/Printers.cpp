@@ -14,10 +14,21 @@
 #include <QTemporaryFile>
 #include <exception>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cmath>
+#include <ctime>
 #include <iterator>
 
+#include "platform/controls/ProgressDialogs.h"
 #include "platform/system/Classes.h"
 #include "platform/system/Cp932.h"
 #include "platform/system/SysUtils.h"
@@ -61,6 +72,7 @@ public:
 TNkPrinter::TNkPrinter() = default;
 
 TNkPrinter::~TNkPrinter() {
+  EndTarget();
   FCanvas.reset();
   FPrinter.reset();
 }
@@ -203,8 +215,73 @@ namespace {
 
 std::string CannotWrite(const QString& File) { return "ファイル \"" + SystemFileName(File.toStdString()) + "\" に書き込めません"; }
 
+// The message with why a pipe could not be written, where the system's error number tells it.
+std::string CannotWritePipe(const QString& File, int Error) {
+  const std::string message = CannotWrite(File);
+  if (Error == ENXIO || Error == EPIPE) return message + "（パイプを読み取るプログラムがありません）";
+  if (Error == EACCES || Error == EPERM) return message + "（書き込みが許可されていません）";
+  return message;
+}
+
 // Whether Bytes hold a whole PDF file: its end mark written.
 bool WholePdf(const QByteArray& Bytes) { return Bytes.startsWith("%PDF") && Bytes.trimmed().endsWith("%%EOF"); }
+
+const QString SpoolPattern = "velmora-print-XXXXXX.pdf";
+
+// The spool file's lock, held by the print that writes it: an open descriptor of the file with an
+// exclusive lock, -1 when it cannot be had.
+int LockSpool(const QString& Name, bool Wait) {
+  const int fd = open(QFile::encodeName(Name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | (Wait ? 0 : LOCK_NB)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Opens the named pipe Native for writing, blocking once open; -1 with Error set when no program
+// reads it or it cannot be opened. The print dialog tries the file it is given by opening and
+// closing it, which ends a reader that reads once: a reader that opens the pipe again is waited for
+// a moment, never longer.
+int OpenPipe(const std::string& Native, int& Error) {
+  int fd = -1;
+  for (int tries = 0; tries < 100; ++tries) {
+    fd = open(Native.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 || errno != ENXIO) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (fd < 0) {
+    Error = errno;
+    return -1;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+// Writes Bytes into the pipe Fd in order; the system's error number, 0 when all were written. A
+// reader that went away is an error (EPIPE), not a signal that ends the program.
+int WriteToPipe(int Fd, const QByteArray& Bytes) {
+  sigset_t pipeSignal, saved;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &saved);
+  int error = 0;
+  for (qsizetype done = 0; done < Bytes.size() && error == 0;) {
+    const ssize_t n = write(Fd, Bytes.constData() + done, static_cast<size_t>(Bytes.size() - done));
+    if (n > 0) done += n;
+    else if (n < 0 && errno != EINTR) error = errno;
+    else if (n == 0) error = EIO;
+  }
+  if (error == EPIPE) {
+    // The signal raised for this write is taken here, so that it is not delivered later.
+    const timespec none{0, 0};
+    sigtimedwait(&pipeSignal, nullptr, &none);
+  }
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  return error;
+}
 
 }  // namespace
 
@@ -212,13 +289,26 @@ void TNkPrinter::BeginDoc(const std::string& Title) {
   QPrinter* p = Printer();
   if (!p || FPrinting) return;
   p->setDocName(Cp932ToQString(Title));
+  FAborted = false;
+  FPageNo = 1;
   // A file is written whole at the end or not at all: the pages go to a spool file first, which
   // EndDoc checks and saves as the file asked for (the old file kept when that fails).
   FTarget = p->outputFileName();
   if (!FTarget.isEmpty()) {
-    FSpool = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/velmora-print-XXXXXX.pdf");
-    if (!FSpool->open()) {
+    const std::string native = QFile::encodeName(FTarget).toStdString();
+    // The preview's recording writes nothing: it leaves a pipe unopened.
+    const bool recording = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Picture;
+    struct stat target {};
+    if (!recording && stat(native.c_str(), &target) == 0 && S_ISFIFO(target.st_mode)) {
+      int error = 0;
+      FPipe = OpenPipe(native, error);
+      if (FPipe < 0) throw Exception(CannotWritePipe(FTarget, error));
+    }
+    FSpool = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/" + SpoolPattern);
+    if (FSpool->open()) FSpoolLock = LockSpool(FSpool->fileName(), true);
+    if (FSpoolLock < 0) {
       FSpool.reset();
+      EndTarget();
       throw Exception(CannotWrite(FTarget));
     }
     FSpool->close();
@@ -228,6 +318,10 @@ void TNkPrinter::BeginDoc(const std::string& Title) {
   if (QPainter* painter = Canvas()->Painter()) {
     // The preview's recording of the pages, which writes no file.
     FRecording = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Picture;
+    if (!FRecording) {
+      FProgress = std::make_unique<TProgressDialog>("印刷", "印刷しています", "中止");
+      FProgress->SetModal(true);
+    }
     return;
   }
   // The job could not be opened (a printer the print system refuses): said, where nothing would
@@ -237,29 +331,59 @@ void TNkPrinter::BeginDoc(const std::string& Title) {
   if (!FTarget.isEmpty()) {
     p->setOutputFileName(FTarget);
     FSpool.reset();
+    EndTarget();
     throw Exception(CannotWrite(FTarget));
   }
   throw Exception("プリンター \"" + QStringToCp932(p->printerName()) + "\" で印刷を始められません");
 }
 
+void TNkPrinter::EndTarget() {
+  if (FPipe >= 0) close(FPipe);
+  FPipe = -1;
+  if (FSpoolLock >= 0) close(FSpoolLock);
+  FSpoolLock = -1;
+}
+
 void TNkPrinter::NewPage() {
-  if (FPrinting && FPrinter) FPrinter->newPage();
+  if (!FPrinting || !FPrinter) return;
+  FPrinter->newPage();
+  ++FPageNo;
+  if (!FProgress) return;
+  try {
+    FProgress->Step(FPageTotal > 0 ? std::to_string(FPageNo) + " / " + std::to_string(FPageTotal) + " ページ"
+                                   : std::to_string(FPageNo) + " ページ");
+  } catch (const EAbort&) {
+    FAborted = true;
+    throw;
+  }
 }
 
 void TNkPrinter::EndDoc() {
   if (!FPrinting) return;
   FPrinting = false;
+  FProgress.reset();
+  FPageTotal = 0;
+  // A stopped print to a printer is called off there; one into a file leaves the file as it was.
+  if (FAborted && FPrinter && !FSpool) FPrinter->abort();
   const bool ended = !FCanvas || FCanvas->Release();
   if (!FSpool) return;
   const std::unique_ptr<QTemporaryFile> spool = std::move(FSpool);
   const QString target = FTarget;
+  struct TEnd {
+    TNkPrinter& Owner;
+    ~TEnd() { Owner.EndTarget(); }
+  } end{*this};
   if (FPrinter) FPrinter->setOutputFileName(target);
-  if (FRecording) return;
+  if (FRecording || FAborted) return;
   QByteArray bytes;
   if (spool->open()) bytes = spool->readAll();
   // A painter that could not end its document, or a spool cut short (its disk full), leaves the
   // file asked for as it was.
   if (!ended || !WholePdf(bytes)) throw Exception(CannotWrite(target));
+  if (FPipe >= 0) {
+    if (const int error = WriteToPipe(FPipe, bytes)) throw Exception(CannotWritePipe(target, error));
+    return;
+  }
   SaveFileSafely(SystemFileName(target.toStdString()), bytes.toStdString(), "", false);
 }
 
@@ -315,6 +439,10 @@ bool TNkPrinter::Preview(const std::string& Caption,
     if (!error) return true;
     try {
       std::rethrow_exception(error);
+    } catch (const EAbort&) {
+      // The person stopped the print: the preview stays, with nothing to say.
+      error = nullptr;
+      return false;
     } catch (const Exception& e) {
       error = nullptr;
       ShowFilesMessage(e.Message());
@@ -334,3 +462,21 @@ void CreateAppPrinter() {
 }
 
 void FreeAppPrinter() { FreeAndNil(AppPrinter); }
+
+void RemoveStaleSpoolFiles() {
+  const QDir folder(QDir::tempPath());
+  QString filter = SpoolPattern;
+  filter.replace("XXXXXX", "*");
+  for (const QString& name : folder.entryList({filter}, QDir::Files | QDir::Hidden | QDir::System)) {
+    const QString path = folder.filePath(name);
+    struct stat file {};
+    // Only the user's own files, never through a link.
+    if (lstat(QFile::encodeName(path).constData(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_uid != getuid())
+      continue;
+    // A living print holds its spool's lock.
+    const int lock = LockSpool(path, false);
+    if (lock < 0) continue;
+    unlink(QFile::encodeName(path).constData());
+    close(lock);
+  }
+}

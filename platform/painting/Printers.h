@@ -19,6 +19,7 @@
 
 class QPrinter;
 class QTemporaryFile;
+class TProgressDialog;
 
 // What the printer can set (PrintCaps).
 constexpr uint32_t nkPcPaperSize = 1;
@@ -90,9 +91,15 @@ public:
   // Into a file, the pages go to a spool file that EndDoc saves whole as the file (SaveFileSafely);
   // EndDoc raises Exception, naming the file and where it can why, when the painter could not end
   // the document or the file could not be written, and the file asked for is left as it was.
+  // A named pipe is opened here, so that a pipe no program reads is refused before anything is
+  // drawn, and EndDoc writes the document into it from its first byte to its last.
   virtual void BeginDoc(const std::string& Title);
+  // A print that has run a while shows its progress; NewPage raises EAbort (ProgressDialogs.h) once
+  // the person stopped it, and EndDoc then leaves the file asked for as it was.
   virtual void NewPage();
   virtual void EndDoc();
+  // How many pages the document will hold, for its progress (0: not known).
+  void SetPageTotal(int32_t Pages) { FPageTotal = Pages; }
   bool Printing() const { return FPrinting; }
   // How many times the document is to be drawn while printing: the copies asked for where the
   // output makes none itself (a PDF file), else 1 (a printer that makes them, the preview); and
@@ -111,6 +118,9 @@ protected:
   QPrinter* Printer();
 
 private:
+  // Lets go of the pipe and the spool's lock of the print that ends.
+  void EndTarget();
+
   std::unique_ptr<QPrinter> FPrinter;
   std::unique_ptr<QTemporaryFile> FSpool;  // the pages of a print into a file, until EndDoc
   QString FTarget;                         // the file asked for
@@ -121,6 +131,12 @@ private:
   TPrinterOrientation FOrientation = poPortrait;
   bool FPrinting = false;
   bool FFilePrinter = false;  // FPrinter was made for the preview window of a system without printers
+  int FSpoolLock = -1;        // holds the spool file's lock while the print lives
+  int FPipe = -1;             // the named pipe printed into, open from BeginDoc to EndDoc
+  std::unique_ptr<TProgressDialog> FProgress;
+  int32_t FPageNo = 0;
+  int32_t FPageTotal = 0;
+  bool FAborted = false;  // the person stopped the print
 };
 
 // The program's printer object: made by CreateAppPrinter at start-up and freed by FreeAppPrinter;
@@ -128,3 +144,7 @@ private:
 extern TNkPrinter* AppPrinter;
 void CreateAppPrinter();
 void FreeAppPrinter();
+
+// Removes the spool files ("velmora-print-*.pdf" in the temporary folder) of prints that did not
+// end (a program killed while it printed): those of the user that no living print holds.
+void RemoveStaleSpoolFiles();

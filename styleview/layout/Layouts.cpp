@@ -101,11 +101,12 @@ bool TLayout::CanPaint() const {
 void TLayout::Paint(const TRect& DirtyRect) {
   if (!CanPaint()) return;
   if (RectsOverlap(FRect, DirtyRect)) Draw(DirtyRect);
-  if (!IsDesignMode() || !FShowInDesign) return;
+  // The frame and handles are the editing's own marks: paper shows the page as it is.
+  TLayoutList* list = OwnerList();
+  if (!IsDesignMode() || !FShowInDesign || (list && list->IsPrinting())) return;
   FCanvas->Pen = {clGray, 1, psDot};
   FCanvas->Brush.Style = bsClear;
   FCanvas->Rectangle(FRect);
-  TLayoutList* list = OwnerList();
   if (!list || list->GetActiveLayout() != GetIndex()) return;
   FCanvas->Brush = {clGray, bsSolid};
   for (int32_t h = 1; h <= LayoutHandleCount; ++h) FCanvas->FillRect(HandleRect(h));

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "foundation/drawing/DrawUtils.h"
+#include "foundation/drawing/Prints.h"
+#include "foundation/drawing/Screens.h"
 #include "editor/EditorStyleValues.h"
 #include "foundation/drawing/Fonts.h"
 #include "styleview/layout/LayoutViews.h"
@@ -14,6 +16,9 @@ namespace {
 constexpr int32_t MemoEditorStyle = 28;
 constexpr TColor MemoBorderColor = 0x334440;
 constexpr int32_t RuleStep = 24;
+// The editor's text margin and line spacing, in pixels of the screen at 100 %.
+constexpr int32_t MemoTextMargin = 8;
+constexpr int32_t MemoLineSpace = 6;
 
 }  // namespace
 
@@ -146,8 +151,49 @@ void TLayoutMemo::ApplyViewToEditor() {
   style->EndUpdate();
 }
 
+void TLayoutMemo::DrawOnPaper(const TRect& DirtyRect) {
+  TMemoOption* o = GetOption();
+  if (!o || !RectsOverlap(FRect, DirtyRect)) return;
+  TRect clip;
+  IntersectRects(FRect, DirtyRect, clip);
+  TViewInfo* view = o->GetViewInfoView();
+  const TColor back = view->GetBackColor() == clNone || view->GetBackColor() == clDefault ? clWhite
+                                                                                          : view->GetBackColor();
+  FillRectClipped(FCanvas, FRect, clip, back);
+  TFont& font = FCanvas->Font;
+  font.Assign(*view->GetFont());
+  const int32_t margin = RoundEven(MemoTextMargin * PrinterPerScreen);
+  const int32_t space = RoundEven(MemoLineSpace * PrinterPerScreen);
+  // The ruled lines under every line of the part, written on or not, as the editor rules them.
+  // The line's width is in pixels of the screen, as the editor draws it.
+  const int32_t width = view->GetDecorate() > 0 ? std::max(1, RoundEven(view->GetLineWidth() * PrinterPerScreen)) : 0;
+  const int32_t pitch = FCanvas->TextHeight("0") + space + width;
+  if (width > 0) {
+    FCanvas->Pen = {view->GetDecorateColor(), width, DecorateToPenStyle(view->GetDecorate())};
+    FCanvas->Brush = {back, bsSolid};
+    for (int32_t bottom = FRect.Top + pitch; bottom <= FRect.Bottom; bottom += pitch)
+      DrawStyledLine(FCanvas, {FRect.Left, bottom - width, FRect.Right, bottom}, clip, false, view->GetDecorate(),
+                     clDefault, clDefault);
+  }
+  std::string text = GetText();
+  if (text.empty() && FItem) text = FItem->Memo();
+  const RTextLayout layout{.Breaking = {.Kinsoku = true, .NoLineStart = "、。，．）」』】"},
+                           .StartMargin = margin,
+                           .EndMargin = margin,
+                           .LineSpace = space + width,
+                           .Transparent = true};
+  TPoint size;
+  font.SetColor(view->GetTextColor());
+  DrawTextBox(FCanvas, FRect, clip, text, layout, size);
+}
+
 void TLayoutMemo::Draw(const TRect& DirtyRect) {
   if (!FCanvas) return;
+  // Paper (the printer, the print preview window) shows the memo's text, never the editor.
+  if (const TLayoutList* list = OwnerList(); list && list->IsPrinting()) {
+    DrawOnPaper(DirtyRect);
+    return;
+  }
   if (FEditor->GetVisible()) {
     FEditor->SetBorderColor(MemoBorderColor);
     // A new style lays the editor out, which a paint must not do: the editor takes the option's

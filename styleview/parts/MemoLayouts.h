@@ -47,6 +47,8 @@ protected:
 
 private:
   void MemoDblClick();
+  // The memo's text on paper: the display value's font, colours and ruled lines, within the part.
+  void DrawOnPaper(const TRect& DirtyRect);
   // The part's rectangle in the coordinates of the editor's parent.
   TRect EditorBounds() const;
   void PlaceEditor();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "foundation/calendar/DateStrs.h"
 #include "foundation/drawing/DrawUtils.h"
@@ -43,14 +45,22 @@ void TLayoutText::Realign() {
   FFontHeight = height;
 }
 
-void TLayoutText::Draw(const TRect& DirtyRect) {
+namespace {
+
+// Lowers the canvas font a pixel at a time while Too answers true (down to 1), keeping the sign
+// of its height: a character's height (below 0) or its cell's.
+void LowerFontWhile(TFont& Font, const std::function<bool()>& Too) {
+  const int32_t sign = Font.GetHeight() < 0 ? -1 : 1;
+  int32_t height = std::abs(Font.GetHeight());
+  while (height > 1 && Too()) Font.SetHeight(sign * --height);
+}
+
+}  // namespace
+
+void TLayoutText::PutDrawFont(std::string& Text) {
   TTextOption* o = GetOption();
-  if (!o || !FCanvas) return;
-  const TColor back = FOption->GetBackInfo()->GetBackColor();
-  if (!o->GetTransparent()) FillRectClipped(FCanvas, FRect, DirtyRect, back);
-  FCanvas->Brush = {back, o->GetTransparent() ? bsClear : bsSolid};
-  std::string text;
-  GetDrawText(text);
+  GetDrawText(Text);
+  Text = UnescapeLineBreaks(Text);
   const TLayoutList* list = OwnerList();
   // A size of the option's own is in screen pixels, drawn at the view's zoom (1 on paper).
   const TLayoutView* view = list ? list->GetView() : nullptr;
@@ -60,6 +70,61 @@ void TLayoutText::Draw(const TRect& DirtyRect) {
   if (o->GetFontSizeAuto()) font.SetHeight(FFontHeight);
   else if (ratio != 1) font.SetHeight(std::min(-1, RoundEven(font.GetHeight() * ratio)));
   font.SetColor(GetDrawTextColor(font.GetColor()));
+  // On paper narrower than the page was made for, the text shrinks to its part's length.
+  if (!o->GetReturn()) FitFontToLength(FCanvas, Text, o->GetVertical() ? FRect.Height() : FRect.Width());
+}
+
+TRect TLayoutText::TextBox(const std::string& Text) const {
+  const TTextOption* o = GetOption();
+  int32_t lines = 1;
+  for (std::string::size_type at = Text.find("\r\n"); at != std::string::npos; at = Text.find("\r\n", at + 2)) ++lines;
+  const int32_t w = LongestLineWidth(FCanvas, Text);
+  const int32_t h = lines * FCanvas->TextHeight("0") + (lines - 1) * RoundEven(o->GetLineSpace());
+  auto place = [](int32_t From, int32_t To, int32_t Size, TBoxAlign Align) {
+    return Align == baStart ? From : Align == baEnd ? To - Size : From + (To - From - Size) / 2;
+  };
+  const int32_t left = place(FRect.Left, FRect.Right, w, BoxAlignOf(o->GetLevelAlignment()));
+  const int32_t top = place(FRect.Top, FRect.Bottom, h, BoxAlignOf(o->GetVerticalAlignment()));
+  return {left, top, left + w, top + h};
+}
+
+void TLayoutText::GiveWay(std::string& Text) {
+  // The texts of the parts this one overlaps that are drawn smaller; the larger text gives way, so
+  // that which of the two is drawn first does not matter.
+  std::vector<TRect> smaller;
+  const int32_t own = std::abs(FCanvas->Font.GetHeight());
+  const TLayoutList* list = OwnerList();
+  for (int32_t i = 0; list && i < list->GetCount(); ++i) {
+    auto* other = dynamic_cast<TLayoutText*>(list->Layouts(i));
+    if (!other || other == this || !other->GetVisible() || !other->GetOption() || other->GetOption()->GetVertical() ||
+        !RectsOverlap(other->FRect, FRect))
+      continue;
+    std::string otherText;
+    other->PutDrawFont(otherText);
+    if (!otherText.empty() && std::abs(FCanvas->Font.GetHeight()) < own) smaller.push_back(other->TextBox(otherText));
+  }
+  PutDrawFont(Text);
+  if (smaller.empty()) return;
+  LowerFontWhile(FCanvas->Font, [&] {
+    const TRect box = TextBox(Text);
+    return std::any_of(smaller.begin(), smaller.end(), [&box](const TRect& R) { return RectsOverlap(box, R); });
+  });
+}
+
+void TLayoutText::Draw(const TRect& DirtyRect) {
+  TTextOption* o = GetOption();
+  if (!o || !FCanvas) return;
+  const TColor back = FOption->GetBackInfo()->GetBackColor();
+  if (!o->GetTransparent()) FillRectClipped(FCanvas, FRect, DirtyRect, back);
+  std::string text;
+  PutDrawFont(text);
+  // Parts may overlap by design, a text drawn where another part's is not: where the paper's shape
+  // brings two such texts together, the larger gives way.
+  if (!o->GetVertical() && !o->GetReturn()) GiveWay(text);
+  FCanvas->Brush = {back, o->GetTransparent() ? bsClear : bsSolid};
+  const TLayoutList* list = OwnerList();
+  const TLayoutView* view = list ? list->GetView() : nullptr;
+  const double ratio = view ? view->GetRatio() : 1.0;
   TRect clip;
   IntersectRects(FRect, DirtyRect, clip);
   const TTextSmoothing smooth = list && list->IsPrinting() ? smPlain : SmoothingOf(CheckAntiArius(o->GetAntiArius()));
@@ -79,7 +144,7 @@ void TLayoutText::Draw(const TRect& DirtyRect) {
                            .Transparent = o->GetTransparent(),
                            .Smooth = smooth};
   TPoint size;
-  DrawTextBox(FCanvas, FRect, clip, UnescapeLineBreaks(text), layout, size);
+  DrawTextBox(FCanvas, FRect, clip, text, layout, size);
 }
 
 // ---------------------------------------------------------------------------------------------

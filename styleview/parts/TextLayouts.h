@@ -31,6 +31,17 @@ public:
 
 protected:
   int32_t FFontHeight = 0;
+
+private:
+  // Text (its line breaks made) and the canvas font it is drawn with: the display value's font at
+  // the fitted or zoomed height, in the day's colour, lowered until the text fits its part along
+  // its lines (unless it wraps).
+  void PutDrawFont(std::string& Text);
+  // Where Text in the canvas font lies in the part, as its alignments place it.
+  TRect TextBox(const std::string& Text) const;
+  // Lowers the canvas font while Text runs into the smaller text of a horizontal part that this
+  // part overlaps; Text and the font as PutDrawFont leaves them.
+  void GiveWay(std::string& Text);
 };
 
 class TLayoutDate : public TLayoutText {

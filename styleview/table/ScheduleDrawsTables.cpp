@@ -563,6 +563,9 @@ void DrawDayHeader(const TScheduleDrawState& State, const TRect& Band, const TRe
   }
   State.PutViewInfo(infoView, o.GetTransparent(), vertical ? 270 : 0, State.FScale);
   const std::string text = ExpandDateTemplate(o.GetDateInfoStr(), Date);
+  // A day narrower than the page was made for (narrow paper) shrinks the information to its room
+  // rather than cut it off.
+  if (!vertical) FitFontToLength(State.FCanvas, text, info.Width() - 2 * lm);
   TPoint drawn;
   DrawTextBox(State.FCanvas, info, Clip, text,
               {.Vertical = vertical,

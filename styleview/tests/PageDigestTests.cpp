@@ -37,6 +37,8 @@
 #include "styleview/parts/CalendarLayouts.h"
 #include "styleview/parts/ClockLayouts.h"
 #include "styleview/parts/ImageLayouts.h"
+#include "styleview/parts/MemoLayouts.h"
+#include "styleview/parts/TextLayouts.h"
 #include "styleview/table/LayoutSchedules.h"
 #include "styleview/tests/PartTestSupport.h"
 #include "styleview/tests/ScheduleControlTestSupport.h"
@@ -547,6 +549,56 @@ TEST_F(PageZoom, EveryBuiltInStyleKeepsItsLinesWhenZoomedOut) {
   }
 }
 
+// BlockMonthly's borders between the days, wavy or plain, show in the preview at every zoom as
+// every other style's lines: along each border between two day cells, nearly every pixel row
+// crosses a pixel darker than the cells on both sides.
+TEST_F(PageZoom, BlockMonthlysBordersShowAtEveryZoom) {
+  SetTextSmoothing(false);
+  auto light = [](QRgb P) { return qRed(P) + qGreen(P) + qBlue(P); };
+  for (const char* name : {"BlockMonthly", "BlockMonthly2", "BlockMonthly4"}) {
+    const int32_t styleNo = IndexOfDefaultStyleName(name);
+    ASSERT_GE(styleNo, 0);
+    for (int32_t percent : {100, 50, 25}) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(percent) + " %");
+      ShowStyle(styleNo);
+      View()->SetPrintView(true);
+      EditStyle([percent](TScheduleStyle* S) { S->SetRatioValue(percent); });
+      const QImage page = Page();
+      if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP"))
+        page.save(QString::fromStdString(std::string(dump) + "/" + name + "-borders" + std::to_string(percent) + ".png"));
+      TLayoutSchedule* table = View()->GetScheduleLayout();
+      ASSERT_NE(table, nullptr);
+      // Each day cell and the next one to its right in the same row, whether in one block or two.
+      std::vector<TRect> cells;
+      for (const auto& column : table->Block().FRects)
+        for (const TXYRects& block : column)
+          for (const TRects& cellColumn : block) cells.insert(cells.end(), cellColumn.begin(), cellColumn.end());
+      int32_t rows = 0, shown = 0;
+      for (const TRect& left : cells) {
+        const TRect* right = nullptr;
+        for (const TRect& c : cells)
+          if (c.Top == left.Top && c.Left >= left.Right && (!right || c.Left < right->Left)) right = &c;
+        if (!right || right->Left - left.Right > 8) continue;
+        for (int32_t y = left.Top + 2; y < left.Bottom - 2; ++y) {
+          if (left.Right - 5 < 0 || right->Left + 4 >= page.width() || y >= page.height()) continue;
+          // Each side's lightest of three pixels: the cell's colour, where a text may start close by.
+          auto side = [&](int32_t X) {
+            return std::max({light(page.pixel(X, y)), light(page.pixel(X + 1, y)), light(page.pixel(X + 2, y))});
+          };
+          const int32_t sides = std::min(side(left.Right - 5), side(right->Left + 2));
+          bool line = false;
+          for (int32_t x = left.Right - 1; x <= right->Left && !line; ++x) line = light(page.pixel(x, y)) + 60 < sides;
+          ++rows;
+          if (line) ++shown;
+        }
+      }
+      ASSERT_GT(rows, 0);
+      EXPECT_GE(shown * 10, rows * 9) << "the borders show at " << shown << " of " << rows << " pixel rows";
+      View()->SetPrintView(false);
+    }
+  }
+}
+
 namespace {
 
 // A printer whose pages are images: the paper, printable area and resolution are the PDF printer's
@@ -989,6 +1041,17 @@ void RecordDrawnText(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& T
   DrawnTexts->push_back({Text, {X, Y, X + size.X, Y + size.Y}});
 }
 
+// Prints the view's first page, recording the texts put on the printer's canvas.
+std::vector<RDrawnText> PrintRecordingTexts(TBaseView* View) {
+  std::vector<RDrawnText> texts;
+  DrawnTexts = &texts;
+  TCanvas::TextDrawn = RecordDrawnText;
+  View->Print("印刷", 1, 1, 0, 0);
+  TCanvas::TextDrawn = nullptr;
+  DrawnTexts = nullptr;
+  return texts;
+}
+
 // Qt's warnings while it is alive.
 class TQtWarnings {
 public:
@@ -1066,4 +1129,162 @@ TEST_F(PaperPage, NarrowPaperKeepsTheMiniCalendarsDigitsApart) {
       }
   }
   EXPECT_GE(days, 2 * 28);
+}
+
+// Paper shows the page as it is, not as it is being edited: a print with the parts being placed
+// (design mode, the active part's handles shown) is the same print as without.
+TEST_F(PaperPage, DesignModeLeavesNoFrameOnPaper) {
+  SetTextSmoothing(false);
+  TTempDir dir;
+  for (const char* name : {"Calendars", "4Weekly"}) {
+    SCOPED_TRACE(name);
+    const int32_t styleNo = IndexOfDefaultStyleName(name);
+    ASSERT_GE(styleNo, 0);
+    ShowStyle(styleNo);
+    View()->SetPrintView(true);
+    std::vector<QImage> prints;
+    for (const bool design : {false, true}) {
+      Control->SetDesignMode(design);
+      if (design) View()->SetActiveLayout(0);
+      TOwned<TImagePrinter> printer(New<TImagePrinter>(dir.File("page.pdf")));
+      TAppPrinterSet set(printer.get());
+      View()->Print("印刷", 1, 1, 0, 0);
+      ASSERT_FALSE(printer->Pages.empty());
+      prints.push_back(printer->Pages.front());
+      if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP"))
+        prints.back().save(QString::fromStdString(std::string(dump) + "/" + name + (design ? "-design" : "-plain") + ".png"));
+    }
+    Control->SetDesignMode(false);
+    View()->SetPrintView(false);
+    EXPECT_TRUE(prints[0] == prints[1]) << "the print in design mode differs";
+  }
+}
+
+// The memo part on paper holds the selected item's memo in the part's font (its size on paper as
+// on the screen at 100 %), within the part, with its ruled lines.
+TEST_F(PaperPage, TheMemoPartPrintsTheSelectedItemsMemo) {
+  SetTextSmoothing(false);
+  TTempDir dir;
+  const int32_t styleNo = IndexOfDefaultStyleName("Daily");
+  ASSERT_GE(styleNo, 0);
+  ShowStyle(styleNo);
+  ASSERT_FALSE(PartRects<TLayoutMemo>().empty()) << "Daily has a memo part";
+  TScheduleItem* item = FindItem("会議");
+  ASSERT_NE(item, nullptr);
+  View()->RefreshScheduleLayouts(item);
+  View()->LayoutItemSelect(View()->GetScheduleLayout(), item);
+  View()->SetPrintView(true);
+  TOwned<TImagePrinter> printer(New<TImagePrinter>(dir.File("memo.pdf")));
+  TAppPrinterSet set(printer.get());
+  std::vector<TRect> memos;
+  // The part's font size and line colour, read while the parts stand as printed.
+  double points = 0;
+  TColor lineColor = clNone;
+  printer->OnEndDoc = [&] {
+    memos = PartRects<TLayoutMemo>();
+    for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i)
+      if (auto* memo = dynamic_cast<TLayoutMemo*>(View()->GetLayouts()->Layouts(i))) {
+        points = memo->GetOption()->GetViewInfoView()->GetFontSize();
+        lineColor = memo->GetOption()->GetViewInfoView()->GetDecorateColor();
+      }
+  };
+  const std::vector<RDrawnText> texts = PrintRecordingTexts(View());
+  View()->SetPrintView(false);
+  ASSERT_EQ(memos.size(), 1u);
+  const TRect memo = memos[0];
+  const auto found = std::find_if(texts.begin(), texts.end(), [&memo](const RDrawnText& T) {
+    return T.Text == "資料を持参" && PointInRect({T.Box.Left, T.Box.Top}, memo);
+  });
+  ASSERT_NE(found, texts.end()) << "the memo is not on paper in its part";
+  EXPECT_NEAR(found->Box.Height(), points * PrintDotsPerInch / 72, points * PrintDotsPerInch / 72 * 0.5);
+  // The ruled lines: rows of the part's line colour across it, below the text too.
+  ASSERT_FALSE(printer->Pages.empty());
+  const QImage& page = printer->Pages.front();
+  if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP"))
+    page.save(QString::fromStdString(std::string(dump) + "/memo-paper.png"));
+  const QRgb line = ColorToRGB(lineColor);
+  int32_t ruled = 0;
+  for (int32_t y = std::max(0, memo.Top); y < std::min(memo.Bottom, page.height()); ++y) {
+    int32_t inLine = 0;
+    for (int32_t x = std::max(0, memo.Left); x < std::min(memo.Right, page.width()); ++x) {
+      const QRgb p = page.pixel(x, y);
+      if (qRed(p) == qBlue(line) && qGreen(p) == qGreen(line) && qBlue(p) == qRed(line)) ++inLine;
+    }
+    if (inLine * 3 >= memo.Width()) ++ruled;
+  }
+  EXPECT_GE(ruled, 3) << "no ruled lines";
+}
+
+// On paper narrower than the page was made for, each text of a text or date part stays within its
+// part along its lines: it shrinks rather than run into the texts beside it.
+TEST_F(PaperPage, NarrowPaperKeepsTheTextsWithinTheirParts) {
+  SetTextSmoothing(false);
+  TTempDir dir;
+  const struct {
+    const char* Style;
+    int32_t Paper;
+  } cases[] = {{"Yearly", DMPAPER_LETTER}, {"Yearly", DMPAPER_A5}, {"Monthly", DMPAPER_A5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Style) + " on paper " + std::to_string(c.Paper));
+    const int32_t styleNo = IndexOfDefaultStyleName(c.Style);
+    ASSERT_GE(styleNo, 0);
+    ShowStyle(styleNo);
+    EditStyle([&c](TScheduleStyle* S) {
+      S->SetPaperSize(c.Paper);
+      S->SetOrientation(false);
+    });
+    View()->SetPrintView(true);
+    TOwned<TImagePrinter> printer(New<TImagePrinter>(dir.File("narrow.pdf")));
+    TAppPrinterSet set(printer.get());
+    // Each horizontal text part's place and text on the paper.
+    std::vector<std::pair<TRect, std::string>> parts;
+    printer->OnEndDoc = [&] {
+      for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i) {
+        auto* part = dynamic_cast<TLayoutText*>(View()->GetLayouts()->Layouts(i));
+        if (!part || part->GetOption()->GetVertical() || part->GetOption()->GetReturn()) continue;
+        std::string text;
+        part->GetDrawText(text);
+        if (!text.empty() && text.find("\\n") == std::string::npos) parts.emplace_back(part->GetRect(), text);
+      }
+    };
+    const std::vector<RDrawnText> texts = PrintRecordingTexts(View());
+    View()->SetPrintView(false);
+    if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP"))
+      printer->Pages.front().save(QString::fromStdString(std::string(dump) + "/" + c.Style + "-narrow" +
+                                                         std::to_string(c.Paper) + ".png"));
+    ASSERT_FALSE(parts.empty());
+    // Each part's text as drawn: of the texts of its words, the one lying most within the part.
+    std::vector<std::pair<TRect, std::string>> boxes;
+    for (const auto& [place, text] : parts) {
+      const RDrawnText* best = nullptr;
+      int64_t bestArea = 0;
+      for (const RDrawnText& t : texts) {
+        TRect common;
+        IntersectRects(t.Box, place, common);
+        const int64_t area = IsRectValid(common) ? int64_t{common.Width()} * common.Height() : 0;
+        if (t.Text == text && area > bestArea) {
+          best = &t;
+          bestArea = area;
+        }
+      }
+      ASSERT_NE(best, nullptr) << "\"" << text << "\" is not on paper";
+      EXPECT_GE(best->Box.Left, place.Left - 1) << "\"" << text << "\" leaves its part";
+      EXPECT_LE(best->Box.Right, place.Right + 1) << "\"" << text << "\" leaves its part";
+      boxes.emplace_back(best->Box, text);
+    }
+    // A day's information ("旧暦 ..." of the day headings) keeps clear of the day's number.
+    for (const RDrawnText& t : texts)
+      if (t.Text.find("旧暦") != std::string::npos || (t.Text.find("/") != std::string::npos && t.Text.size() <= 5))
+        boxes.emplace_back(t.Box, t.Text);
+    // No two texts run into each other (a text's cell may reach a little into the next line's).
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        TRect common;
+        IntersectRects(boxes[i].first, boxes[j].first, common);
+        if (!IsRectValid(common) || common.Width() <= 2 || common.Height() <= 2) continue;
+        const int32_t lower = std::min(boxes[i].first.Height(), boxes[j].first.Height());
+        EXPECT_LT(common.Height(), lower / 4) << "\"" << boxes[i].second << "\" and \"" << boxes[j].second
+                                             << "\" run together";
+      }
+  }
 }
