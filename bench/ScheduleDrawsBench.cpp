@@ -118,14 +118,22 @@ void MeasureMonthPage(benchmark::State& State) {
 }
 BENCHMARK(MeasureMonthPage)->Unit(benchmark::kMillisecond);
 
+// A bitmap to measure and draw item texts on, in a font of FontHeight.
+struct TTextPage {
+  TTextPage(int32_t Width, int32_t Height, int32_t FontHeight) {
+    Page->SetSize(Width, Height);
+    Draw.FCanvas = Page->GetCanvas();
+    Draw.FCanvas->Font.SetHeight(FontHeight);
+  }
+  TOwned<TBitmap> Page{New<TBitmap>()};
+  TScheduleDrawState Draw;
+};
+
 // The measure of one item whose text is a long pasted memo, wrapped in a list lane 300 pixels
 // wide, as a day list does at every paint; the argument is the text's size in KB.
 void MeasureLongItemText(benchmark::State& State) {
-  TOwned<TBitmap> page(New<TBitmap>());
-  page->SetSize(400, 300);
-  TScheduleDrawState draw;
-  draw.FCanvas = page->GetCanvas();
-  draw.FCanvas->Font.SetHeight(-16);
+  TTextPage page(400, 300, -16);
+  TScheduleDrawState& draw = page.Draw;
   std::string text;
   while (text.size() < static_cast<size_t>(State.range(0)) * 1024) text += "メモの行 abc def ";
   const TRect lane{0, 0, 300, 300};
@@ -134,6 +142,27 @@ void MeasureLongItemText(benchmark::State& State) {
   State.counters["lines"] = extent.Y / std::max(draw.FCanvas->TextHeight("0"), 1);
 }
 BENCHMARK(MeasureLongItemText)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The measure and the drawing of one caption of a single letter repeated, with no place to break
+// a line but the cell's edge, in a day's list 140 pixels wide and 100 high, as the month page
+// measures and draws it on every paint; the argument is the caption's size in KB.
+void MeasureAndDrawLongCaption(benchmark::State& State) {
+  TTextPage page(200, 200, -12);
+  TScheduleDrawState& draw = page.Draw;
+  const std::string text(static_cast<size_t>(State.range(0)) * 1024, 'L');
+  const TRect cell{0, 0, 140, 100};
+  const RItemTextStyle style{.Wrap = true};
+  // As the day lists lay their item texts out.
+  const RTextLayout layout{.Breaking = {.HangChars = PunctuationHangChars, .Kinsoku = true}};
+  TPoint extent;
+  for (auto _ : State) {
+    extent = MeasureItemText(draw, cell, cell, nullptr, tkList, text, style).Extent;
+    const TRect r{cell.Left, cell.Top, cell.Right, cell.Top + extent.Y};
+    DrawTextBox(draw.FCanvas, r, cell, text, layout, extent);
+  }
+  State.counters["height"] = extent.Y;
+}
+BENCHMARK(MeasureAndDrawLongCaption)->Arg(1024)->Arg(10240)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

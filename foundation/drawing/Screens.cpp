@@ -23,11 +23,13 @@ int32_t AbsFontHeight(TCanvas* Canvas) {
 // Breaks one text into display lines.
 class TLineBreaker {
 public:
- TLineBreaker(const std::string& Text, const RLineBreaking& Options, TCanvas* Canvas, int32_t MaxExtent)
+ TLineBreaker(const std::string& Text, const RLineBreaking& Options, TCanvas* Canvas, int32_t MaxExtent,
+              int32_t MaxLines)
      : FText(Text),
        FOptions(Options),
        FCanvas(Canvas),
        FMaxExtent(MaxExtent),
+       FMaxLines(MaxLines),
        FLength(Length(Text)),
        FMaxChars(Options.MaxChars >= 1 && Options.MaxChars <= 19 ? 20 : Options.MaxChars),
        FLead(Text.size() + 2, false),
@@ -69,6 +71,11 @@ public:
   TIntegers Break() {
     TIntegers lines;
     for (int32_t from = 1, i = 0; from <= FLength; ++i) {
+      // The lines past those asked for are not broken: the rest of the text is one entry.
+      if (FMaxLines > 0 && i == FMaxLines) {
+        lines.push_back(FLength - from + 1);
+        break;
+      }
       const int32_t indent = FOptions.IndentFirst || i > 0 ? FOptions.Indent : 0;
       const int32_t paragraph = ParagraphLength(from);
       // A line never runs past its hard break, and one that ends there needs no rules.
@@ -223,6 +230,7 @@ private:
   const RLineBreaking& FOptions;
   TCanvas* FCanvas;
   int64_t FMaxExtent;
+  int32_t FMaxLines;  // 0: every line
   int32_t FLength;
   int32_t FMaxChars;  // 1 to 19 columns count as 20
   std::vector<bool> FLead;   // by byte position: the first byte of a double-byte character
@@ -238,12 +246,12 @@ private:
 }  // namespace
 
 void WrapTextLines(TCanvas* Canvas, const std::string& Text, int32_t MaxExtent, const RLineBreaking& Breaking,
-                   TIntegers& Lines) {
+                   TIntegers& Lines, int32_t MaxLines) {
   Lines.assign(1, Length(Text));
   if (Text.empty() || !Canvas || MaxExtent == 0 || MaxExtent == MaxInt ||
       (!Breaking.WrapToExtent && Breaking.MaxChars <= 0))
     return;
-  TLineBreaker breaker(Text, Breaking, Canvas, MaxExtent);
+  TLineBreaker breaker(Text, Breaking, Canvas, MaxExtent, std::max(MaxLines, 0));
   if (breaker.NeedsBreaking()) Lines = breaker.Break();
 }
 
@@ -352,6 +360,32 @@ TIntegers HardLines(const std::string& Text) {
   return lines;
 }
 
+// The number of lines worth laying out in Rect: lines placed from the start side that begin past
+// its far side never show, so only those that reach into it and one more (which tells the size
+// that the text goes on) are broken, measured and drawn; 0 when every line may show.
+int32_t ShownLines(const RTextLayout& Layout, const TRect& Rect, int32_t Pitch, size_t TextSize) {
+  if (Pitch <= 0 || (Layout.Vertical ? Layout.HorzAlign : Layout.VertAlign) != baStart) return 0;
+  const int64_t across = static_cast<int64_t>(Layout.Vertical ? Rect.Width() : Rect.Height()) - Layout.BeforeMargin;
+  const int64_t lines = std::max<int64_t>(across, 0) / Pitch + 2;
+  // A text has no more lines than bytes.
+  return lines < static_cast<int64_t>(TextSize) ? static_cast<int32_t>(lines) : 0;
+}
+
+// The start of a long line S that runs past Along pixels, placed from the start side: the
+// characters after it begin past the far side and never show. S itself when S is not that long
+// (an ordinary line is drawn whole, as it always was), or when its start does not reach that far
+// (characters without width).
+std::string ShownStart(TCanvas* Canvas, const std::string& S, int64_t Along, int32_t CharSpace) {
+  // A character takes at least a pixel and at most two bytes.
+  const size_t bytes = std::max<size_t>(static_cast<size_t>(std::max<int64_t>(Along, 0)) * 2 + 2, 4096);
+  if (S.size() <= bytes) return S;
+  size_t end = 0;
+  while (end < bytes) end += IsLeadByteValue(static_cast<unsigned char>(S[end])) ? 2 : 1;
+  std::string head = S.substr(0, end);
+  const int64_t width = Canvas->TextWidth(head) + static_cast<int64_t>(CharSpace) * CharCount(head);
+  return width > Along ? head : S;
+}
+
 }  // namespace
 
 void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text,
@@ -370,20 +404,22 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
     return;
   }
   const int32_t fontHeight = AbsFontHeight(Canvas);
+  const int32_t pitch = Layout.LineSpace + Canvas->TextHeight("0");
+  const int32_t shown = ShownLines(Layout, Rect, pitch, Text.size());
   if (Lines.empty()) {
     int64_t length = extent;
     if (!breaking.PixelMode)
       length = breaking.MaxChars > 0 ? breaking.MaxChars : extent / std::max(fontHeight, 1) * 2;
     const int32_t wrapLength = static_cast<int32_t>(std::min<int64_t>(length, MaxInt));
-    if (Layout.WordWrap) WrapTextLines(Canvas, Text, wrapLength, breaking, Lines);
+    if (Layout.WordWrap) WrapTextLines(Canvas, Text, wrapLength, breaking, Lines, shown);
     else Lines = HardLines(Text);
   }
 
   TTextPlacement place;
   place.R = Rect;
   place.Clip = clip;
-  place.Pitch = Layout.LineSpace + Canvas->TextHeight("0");
-  place.Count = static_cast<int32_t>(Lines.size());
+  place.Pitch = pitch;
+  place.Count = static_cast<int32_t>(shown > 0 ? std::min<size_t>(Lines.size(), shown) : Lines.size());
   place.Vertical = Layout.Vertical;
   place.StartMargin = Layout.StartMargin;
   place.EndMargin = Layout.EndMargin;
@@ -400,6 +436,11 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
   }
   if (!Layout.MeasureOnly) Canvas->Brush.Style = Layout.Transparent && Layout.Smooth == smPlain ? bsClear : bsSolid;
 
+  // A line far longer than the rectangle is measured and drawn only as far as it shows, when its
+  // place does not hang on its whole width.
+  const bool fromStart = (Layout.Vertical ? Layout.VertAlign : Layout.HorzAlign) == baStart &&
+                         (!Layout.Vertical || Layout.MeasureOnly || place.Mode != 90) && breaking.CharSpace >= 0;
+  const int64_t along = Layout.Vertical ? Rect.Height() : Rect.Width();
   int64_t widest = 0;
   int32_t pos = 1;
   for (int32_t i = 0; i < place.Count; ++i) {
@@ -408,6 +449,7 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
     if (breaking.RemoveRuby) s = RemoveRubi(s);
     if (breaking.RemoveAnnotations) s = ::RemoveAnnotations(s);
     while (s.ends_with("\r\n")) s.resize(s.size() - 2);
+    if (fromStart) s = ShownStart(Canvas, s, along, breaking.CharSpace);
     // The drawn width: with character spacing every character takes its spacing too.
     const int32_t textW = Canvas->TextWidth(s) + breaking.CharSpace * CharCount(s);
     widest = std::max<int64_t>(widest, textW);
@@ -468,9 +510,10 @@ void FitFontToLength(TCanvas* Canvas, const std::string& Text, int32_t Length) {
 }
 
 void MeasureTextBox(TCanvas* Canvas, const std::string& Text, int32_t MaxExtent, const RTextLayout& Layout,
-                    TPoint& Size) {
+                    TPoint& Size, int32_t MaxAcross) {
   TRect r{0, 0, MaxInt, MaxInt};
   if (MaxExtent != 0) (Layout.Vertical ? r.Bottom : r.Right) = MaxExtent;
+  if (MaxAcross > 0) (Layout.Vertical ? r.Right : r.Bottom) = MaxAcross;
   RTextLayout measure = Layout;
   measure.Transparent = false;
   measure.Smooth = smPlain;

@@ -76,9 +76,10 @@ struct RTextLayout {
 
 // Breaks Text into display lines: Lines gets the byte count of every line in order (a line that
 // ends at a hard break includes its CR LF). MaxExtent is the line length in pixels with
-// Breaking.PixelMode, else in columns. A single entry with the whole length means one line.
+// Breaking.PixelMode, else in columns. A single entry with the whole length means one line. With
+// MaxLines above 0 only that many lines are broken, and the rest of the text follows as one entry.
 void WrapTextLines(TCanvas* Canvas, const std::string& Text, int32_t MaxExtent, const RLineBreaking& Breaking,
-                   TIntegers& Lines);
+                   TIntegers& Lines, int32_t MaxLines = 0);
 
 // Number of bytes from the start of Text whose characters fit into MaxWidth pixels, CharSpace
 // pixels after each; a tab measures TabWidth.
@@ -86,7 +87,8 @@ int32_t CharsFittingWidth(TCanvas* Canvas, const std::string& Text, int32_t MaxW
                           int32_t TabWidth);
 
 // Lays Text out (when Lines is empty) and draws it in Rect within Clip; Width and Height get the
-// size used.
+// size used. Lines placed from the start side are laid out only as far as Rect reaches, and one
+// more: the size of a text that goes on past Rect is larger than Rect, not the text's whole size.
 void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text,
                        const RTextLayout& Layout, TIntegers& Lines, int32_t& Width, int32_t& Height);
 
@@ -104,9 +106,11 @@ void FitFontToLength(TCanvas* Canvas, const std::string& Text, int32_t Length);
 
 // The size of Text laid out within MaxExtent pixels along the lines (0: unlimited), as an opaque
 // box drawn plainly from the start side would take: Transparent, Smooth, the alignments and
-// MeasureOnly of Layout are not read.
+// MeasureOnly of Layout are not read. With MaxAcross above 0 only the lines that reach into so
+// many pixels across them are measured (DrawMultiLineText): a size larger than that means the
+// text does not fit.
 void MeasureTextBox(TCanvas* Canvas, const std::string& Text, int32_t MaxExtent, const RTextLayout& Layout,
-                    TPoint& Size);
+                    TPoint& Size, int32_t MaxAcross = 0);
 
 // Called by DrawSmoothText on the enlarged picture before it is shrunk, so that the caller can add
 // its own marks at the large scale: (Canvas, Rect, Text, Advances, Factor, Y, X).

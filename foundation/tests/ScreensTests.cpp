@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -490,4 +492,81 @@ TEST_F(ScreensTest, BoxesMeasureAndDrawInsideTheirRectangles) {
   const std::filesystem::path file = dir.Path() / "text-sample.png";
   EXPECT_TRUE(Bitmap->Image().save(QString::fromStdString(file.string()), "PNG"));
   EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), Bitmap->Image().size());
+}
+
+// A text far longer than its box is laid out only as far as the box shows it, and one line
+// more: what shows is drawn as the whole layout draws it, and the size tells that the text goes
+// on past the box. A text that fits, or one placed from the far side or the middle, is laid out
+// whole.
+TEST_F(ScreensTest, ALongTextIsLaidOutOnlyAsFarAsItShows) {
+  Use(240, 240);
+  std::string text;
+  while (text.size() < 3000) text += "長い文章の行。abc def ";
+  const int32_t pitch = Canvas->TextHeight("0");
+  const RLineBreaking breaking{.HangChars = PunctuationHangChars, .Kinsoku = true};
+
+  TIntegers whole, first;
+  WrapTextLines(Canvas, text, 100, breaking, whole);
+  WrapTextLines(Canvas, text, 100, breaking, first, 4);
+  ASSERT_GT(whole.size(), 40u);
+  ASSERT_EQ(first.size(), 5u);
+  EXPECT_TRUE(std::equal(first.begin(), first.begin() + 4, whole.begin()));
+  EXPECT_EQ(std::accumulate(first.begin(), first.end(), 0), static_cast<int32_t>(text.size()));
+
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    const RTextLayout layout{.Vertical = vertical, .Breaking = breaking, .BeforeMargin = 3};
+    const TRect box = vertical ? TRect{150, 0, 210, 100} : TRect{0, 0, 100, 60};
+    // The same text in a box long enough for all its lines, seen through the small box.
+    const TRect large = vertical ? TRect{-2000, 0, 210, 100} : TRect{0, 0, 100, 2000};
+    FillRectClipped(Canvas, {0, 0, 240, 240}, {0, 0, 240, 240}, clWhite);
+    TIntegers largeLines;
+    int32_t w = 0, h = 0;
+    DrawMultiLineText(Canvas, large, box, text, layout, largeLines, w, h);
+    const QImage expected = Bitmap->Image().copy();
+    FillRectClipped(Canvas, {0, 0, 240, 240}, {0, 0, 240, 240}, clWhite);
+    TIntegers lines;
+    DrawMultiLineText(Canvas, box, box, text, layout, lines, w, h);
+    EXPECT_EQ(Bitmap->Image(), expected);
+    const int32_t across = vertical ? box.Width() : box.Height();
+    EXPECT_EQ(lines.size(), static_cast<size_t>((across - 3) / pitch + 3));
+    EXPECT_GT(vertical ? w : h, across);
+    EXPECT_LE(vertical ? w : h, across + 2 * pitch);
+
+    TPoint measured, full;
+    MeasureTextBox(Canvas, text, 100, layout, full);
+    MeasureTextBox(Canvas, text, 100, layout, measured, across);
+    EXPECT_LE(vertical ? measured.Y : measured.X, vertical ? full.Y : full.X);
+    EXPECT_GT(vertical ? measured.X : measured.Y, across);
+    EXPECT_LT(vertical ? measured.X : measured.Y, vertical ? full.X : full.Y);
+    // A short text measures the same either way.
+    MeasureTextBox(Canvas, "短い文章", 100, layout, full);
+    MeasureTextBox(Canvas, "短い文章", 100, layout, measured, across);
+    EXPECT_EQ(measured, full);
+
+    // Placed from the far side or the middle, every line counts for where the first one goes.
+    for (const TBoxAlign align : {baEnd, baCentre}) {
+      RTextLayout placed = layout;
+      (vertical ? placed.HorzAlign : placed.VertAlign) = align;
+      lines.clear();
+      DrawMultiLineText(Canvas, box, box, text, placed, lines, w, h);
+      EXPECT_EQ(lines, whole);
+    }
+
+    // Unwrapped, a line far longer than the box is measured and drawn only as far as it shows.
+    const std::string line = "見出し" + std::string(20000, 'L');
+    const RTextLayout unwrapped{.Vertical = vertical, .WordWrap = false};
+    const TRect longer = vertical ? TRect{150, 0, 210, 5000} : TRect{0, 0, 5000, 60};
+    FillRectClipped(Canvas, {0, 0, 240, 240}, {0, 0, 240, 240}, clWhite);
+    DrawTextBox(Canvas, longer, box, line, unwrapped, full);
+    const QImage longerImage = Bitmap->Image().copy();
+    FillRectClipped(Canvas, {0, 0, 240, 240}, {0, 0, 240, 240}, clWhite);
+    DrawTextBox(Canvas, box, box, line, unwrapped, measured);
+    EXPECT_EQ(Bitmap->Image(), longerImage);
+    const int32_t along = vertical ? box.Height() : box.Width();
+    MeasureTextBox(Canvas, line, along, unwrapped, measured);
+    MeasureTextBox(Canvas, line, 0, unwrapped, full);
+    EXPECT_GT(vertical ? measured.Y : measured.X, along);
+    EXPECT_LT(vertical ? measured.Y : measured.X, vertical ? full.Y : full.X);
+  }
 }

@@ -44,6 +44,36 @@ TEST(IniFiles, ReadsFilesOfOtherEditors) {
   EXPECT_EQ(ini.GetText(), "[One]\r\nKey= spaced\r\nNoValue=\r\nLater=3\r\n\r\n[Two]\r\nK=2\r\n\r\n");
 }
 
+// A file cut short, holding zero bytes or lines that are no section, key or comment is read as
+// far as it can be and tells that it was damaged; blank lines, comments and a file of another
+// editor's line ends are whole.
+TEST(IniFiles, TellsADamagedFile) {
+  using namespace std::string_literals;
+  const struct {
+    std::string Text;
+    bool Damaged;
+  } cases[] = {
+      {"[Style]\r\nName=a\r\n", false},
+      {"; comment\n\n[Style]\nName=a\n\n", false},
+      {"", false},
+      {"[Style]\r\nName=a\r\nVersi", true},
+      {"[Style]\r\nName=a\r\nVersion=1.4", true},
+      {"[Style]\r\nName=a\0\0\r\n"s, true},
+      {"[Style]\r\nName=a\r\ngarbage\r\n", true},
+      {"stray=1\r\n[Style]\r\nName=a\r\n", true},
+  };
+  TTempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    WriteFileBytes(dir.Path() / "s.ini", c.Text);
+    TMemIniFile ini(dir.File("s.ini"));
+    EXPECT_EQ(ini.Damaged(), c.Damaged);
+    if (!c.Text.empty()) EXPECT_EQ(ini.ReadString("Style", "Name", "?").substr(0, 1), "a");
+  }
+  TMemIniFile none(dir.File("none.ini"));
+  EXPECT_FALSE(none.Damaged());
+}
+
 TEST(IniFiles, TypedValues) {
   // Floats are written and read with "." whatever the process locale.
   const TGermanNumbers german;

@@ -235,8 +235,12 @@ RItemTextExtent MeasureItemText(const TScheduleDrawState& State, const TRect& Re
   TRect textRect = Rect;
   (Style.Vertical ? textRect.Bottom : textRect.Right) -= out.IconExtent;
   const int32_t extent = Style.Vertical ? textRect.Height() : textRect.Width();
-  MeasureTextBox(State.FCanvas, Text, Style.Wrap ? std::max(extent, 1) : 0, ItemTextLayout(State, Style, m),
-                 out.Extent);
+  // The text past the rectangle shows nowhere: a long text is measured only as far as it shows,
+  // across the lines and, unwrapped, along them (a rectangle just wider than the margins at least,
+  // so that no text measures empty).
+  const int32_t across = Style.Vertical ? textRect.Width() : textRect.Height();
+  const int32_t along = Style.Wrap ? std::max(extent, 1) : std::max(extent, m.Left + m.Right + 1);
+  MeasureTextBox(State.FCanvas, Text, along, ItemTextLayout(State, Style, m), out.Extent, std::max(across, 1));
   if (!icons.empty()) (Style.Vertical ? out.Extent.Y : out.Extent.X) += out.IconExtent;
   return out;
 }
