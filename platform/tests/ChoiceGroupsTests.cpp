@@ -139,7 +139,7 @@ TEST_F(Choices, OwnerDrawnComboDrawsEachEntryThroughItsEvent) {
 // A drop-down list narrower than its chosen entry shows the entry's start and an ellipsis, as a box
 // holding that shortened text shows it, not the entry cut off at the edge.
 TEST_F(Choices, AChosenEntryWiderThanTheBoxEndsInAnEllipsis) {
-  const std::string name = "ＭＳ Ｐゴシック（本文用）";
+  const std::string name = "ゴシック体見出し用太字";
   auto* narrow = New<TComboBox>(Window.get());
   narrow->SetBounds(0, 0, 90, 22);
   narrow->SetItemsText(name);

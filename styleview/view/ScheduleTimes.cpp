@@ -111,15 +111,18 @@ void TScheduleAlarmForm::SetAlphaBlendValue(uint8_t Value) {
 
 bool TScheduleAlarmForm::IsPlaying() { return FMediaPlayer && FMediaPlayer->IsPlaying(); }
 
-void TScheduleAlarmForm::Dismiss() {
+void TScheduleAlarmForm::Dismiss(bool BringToFront) {
   FMediaPlayer->Close();
   FTimer->SetEnabled(false);
   SetAlphaBlendValue(0);
   ReleaseHandle();
-  if (Application) Application->BringToFront();
+  if (BringToFront && Application) Application->BringToFront();
 }
 
-void TScheduleAlarmForm::MouseDown(TMouseButton, TShiftState, int32_t, int32_t) { Dismiss(); }
+// The press lands on one of the program's windows under the notice, which comes to the front by
+// that click itself: bringing the main window forward as well would take the activation from the
+// menu the click opens, and close it.
+void TScheduleAlarmForm::MouseDown(TMouseButton, TShiftState, int32_t, int32_t) { Dismiss(false); }
 
 void TScheduleAlarmForm::TimerTick() {
   const int32_t alpha = GetAlphaBlendValue();

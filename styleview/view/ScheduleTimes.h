@@ -35,8 +35,9 @@ public:
   // Nothing for an empty name or a missing file; otherwise the file plays.
   void PlaySound(const std::string& FileName);
   bool IsPlaying();
-  // Stops the sound and the fade, hides the notice and brings the main window to the front.
-  void Dismiss();
+  // Stops the sound and the fade, hides the notice and, unless told otherwise, brings the main
+  // window to the front.
+  void Dismiss(bool BringToFront = true);
 
   // The time text and the text as shown (with their blanks).
   const std::string& GetTimeText() const { return FTimeText; }
