@@ -374,7 +374,7 @@ TEST_F(MainActionsTest, AnAttachmentIsAddedToTheSelectedItemAndItsBookSaved) {
   });
   attach->Execute();
   ASSERT_NE(item->Attach(), nullptr);
-  EXPECT_EQ(item->Attach()->GetCommaText(), chosen.string());
+  EXPECT_EQ(item->Attach()->Strings(), std::vector<std::string>{chosen.string()});
   EXPECT_NE(ReadFileBytes(FData.Path() / "a.vld").find("note.txt"), std::string::npos);
 }
 
