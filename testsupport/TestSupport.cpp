@@ -297,6 +297,12 @@ std::string MakeJpeg(int Width, int Height, uint8_t R, uint8_t G, uint8_t B, boo
   return bytes;
 }
 
+std::string ShellQuoted(const std::string& Text) {
+  std::string quoted = "'";
+  for (const char c : Text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 struct TSavesCannotWrite::TKept {
   rlimit Limit{};
   struct sigaction Signal {};

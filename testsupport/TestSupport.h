@@ -233,6 +233,9 @@ bool WaitUntilOpenedBy(int64_t Pid, const std::filesystem::path& File);
 // A JPEG file's bytes: Width by Height pixels of one colour (grey levels only with Gray).
 std::string MakeJpeg(int Width, int Height, uint8_t R, uint8_t G, uint8_t B, bool Gray);
 
+// Text as one word of a shell script written by a test, whatever characters it holds.
+std::string ShellQuoted(const std::string& Text);
+
 // While it lives, a save (SaveFileSafely) cannot write its new file, as on a disk that is full:
 // from the moment the save made the file until it is written, the process may make no file grow
 // (its file size limit is nothing), with the signal of that limit ignored so that the write fails.

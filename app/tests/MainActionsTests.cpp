@@ -382,7 +382,7 @@ TEST_F(MainActionsTest, AnAttachmentIsAddedToTheSelectedItemAndItsBookSaved) {
   // The chooser starts in the item's book folder, not where the program was started.
   EXPECT_EQ(fs::path(startFolder.toStdString()), FData.Path());
   ASSERT_NE(item->Attach(), nullptr);
-  EXPECT_EQ(item->Attach()->GetCommaText(), chosen.string());
+  EXPECT_EQ(item->Attach()->Strings(), std::vector<std::string>{chosen.string()});
   EXPECT_NE(ReadFileBytes(FData.Path() / "a.vld").find("note.txt"), std::string::npos);
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/model/Files.h"
 #include "platform/controls/Hints.h"
 #include "foundation/view/HintWindows.h"
+#include "testsupport/TestSandbox.h"
 
 namespace {
 
@@ -272,12 +273,15 @@ TEST(EditorViewDrag, TheSelectionDropsWhereTheMouseLetsGo) {
 // Links
 
 TEST(EditorViewLinks, LinksOpenThroughTheDesktopOnlyWhenSafe) {
-  TTempDir tmp;
-  WriteFileBytes(tmp.Path() / "memo.txt", "x");
-  WriteFileBytes(tmp.Path() / "tool", "#!/bin/sh\n");
-  fs::permissions(tmp.Path() / "tool", fs::perms::owner_all);
-  const std::string dir = tmp.SysPath();
-  const std::string native = tmp.Path().string();
+  // A link ends at a space, which the temporary folder's path may hold: the files lie in the short
+  // folder of the test.
+  const fs::path folder = ShortTestFolder() / "links";
+  fs::create_directories(folder);
+  WriteFileBytes(folder / "memo.txt", "x");
+  WriteFileBytes(folder / "tool", "#!/bin/sh\n");
+  fs::permissions(folder / "tool", fs::perms::owner_all);
+  const std::string dir = SystemFileName(folder.string());
+  const std::string native = folder.string();
   struct Case {
     const char* name;
     std::string text;

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QTimer>
+#include <QUrl>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -87,8 +88,13 @@ TEST(ShowHelpTopic, OpensThePageBesideTheHelpsFirstPage) {
   SetProgramFolderOverride("");
   ASSERT_EQ(rec.Starts.size(), 2u);
   EXPECT_EQ(rec.Starts[0].Program, "xdg-open");
-  EXPECT_EQ(rec.Starts[0].Args,
-            std::vector<std::string>{"file://" + (program.Path() / "Help" / "stylecustbar.html").string() + "#transparent"});
+  ASSERT_EQ(rec.Starts[0].Args.size(), 1u);
+  // A URL of the page, whatever characters the folder's path holds.
+  const QUrl page(QString::fromStdString(rec.Starts[0].Args[0]), QUrl::StrictMode);
+  EXPECT_TRUE(page.isValid()) << rec.Starts[0].Args[0];
+  EXPECT_EQ(page.scheme(), "file");
+  EXPECT_EQ(page.toLocalFile().toStdString(), (program.Path() / "Help" / "stylecustbar.html").string());
+  EXPECT_EQ(page.fragment(), "transparent");
   EXPECT_EQ(rec.Starts[1].Args.back().find("index.html") != std::string::npos, true);
 }
 

@@ -415,8 +415,8 @@ TEST_F(DownloadFeedsTest, AnImporterThatWritesNothingSaysWhy) {
 TEST_F(DownloadFeedsTest, AFeedWhoseRepeatsWereCutShortSaysSo) {
   // A stand-in importer that writes a book and says that its step limit ended a repeating event.
   const fs::path importer = Temp.Path() / "VelmoraImport";
-  WriteFileBytes(importer, "#!/bin/sh\nprintf '=?/?/? \"x\"\\r\\n2027/1/1 \"a\"\\r\\n' > \"" +
-                               Settings.Data.SysPath() + "/$3\"\nexit " + std::to_string(irWrittenCut) + "\n");
+  WriteFileBytes(importer, "#!/bin/sh\nprintf '=?/?/? \"x\"\\r\\n2027/1/1 \"a\"\\r\\n' > " +
+                               ShellQuoted(Settings.Data.SysPath()) + "\"/$3\"\nexit " + std::to_string(irWrittenCut) + "\n");
   fs::permissions(importer, fs::perms::owner_all);
   RDownloadPlaces places = Places();
   places.ImporterName = importer.string();
@@ -435,7 +435,7 @@ TEST_F(DownloadFeedsTest, AFeedWhoseRepeatsWereCutShortSaysSo) {
 TEST_F(DownloadFeedsTest, AnImporterThatDoesNotEndIsStoppedAndItsFeedFails) {
   const fs::path importer = Temp.Path() / "VelmoraImport";
   const fs::path pid = Temp.Path() / "importer.pid";
-  WriteFileBytes(importer, "#!/bin/sh\necho $$ > \"" + pid.string() + "\"\nexec sleep 600\n");
+  WriteFileBytes(importer, "#!/bin/sh\necho $$ > " + ShellQuoted(pid.string()) + "\nexec sleep 600\n");
   fs::permissions(importer, fs::perms::owner_all);
   const std::string kept = "=?/?/? \"止まる\"\r\n2020/1/1 \"前から\"\r\n";
   WriteFileBytes(Settings.DataFile("止まる.vld"), kept);
@@ -514,7 +514,7 @@ struct DownloadProgramTest : DownloadFeedsTest {
 TEST_F(DownloadProgramTest, WithoutAMainProgramNothingIsStartedAndNoLockRemains) {
   // A stand-in main program that leaves a mark when it is started.
   const fs::path mark = Program.Path() / "started";
-  WriteFileBytes(Program.Path() / "Velmora", "#!/bin/sh\ntouch '" + mark.string() + "'\n");
+  WriteFileBytes(Program.Path() / "Velmora", "#!/bin/sh\ntouch " + ShellQuoted(mark.string()) + "\n");
   fs::permissions(Program.Path() / "Velmora", fs::perms::owner_all);
   TMainSettings settings(MainProgram());
   WriteFeeds({Entry("-1", "良い予定", "/good.ics", ",2,")});

@@ -62,7 +62,7 @@ protected:
   // A stand-in plug-in: a shell script run in the data folder's place.
   void Plugin(const std::string& Name, const std::string& Body, bool Executable = true) {
     const fs::path file = Program.Path() / "Plugin" / Name;
-    std::ofstream(file) << "#!/bin/sh\ncd '" << Folder.Path().string() << "' || exit 1\ncp Add.vld written.txt\n"
+    std::ofstream(file) << "#!/bin/sh\ncd " << ShellQuoted(Folder.Path().string()) << " || exit 1\ncp Add.vld written.txt\n"
                         << Body << "\n";
     fs::permissions(file, Executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
   }
