@@ -136,10 +136,12 @@ void TEditor::KeyPress(char& Key) {
   TBaseControl::KeyPress(Key);
   const auto c = static_cast<unsigned char>(Key);
   TEditorView* view = GetView();
+  if (view->IsReadOnly()) return;
   if (c == '\t') view->InsertAtCaret("\t", true, false, false);
   else if (c == '\r') view->InsertAtCaret("\r\n", false, false, false);
   else if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xDF)) view->InsertAtCaret(std::string(1, Key), true, false, false);
   else return;
+  Key = 0;
   SetCursor(crNone);
 }
 

@@ -102,9 +102,11 @@ public:
   // "印刷": print view on, the preview with the printer's choices, print view off in any case;
   // without any printer it says so and prints nothing.
   void PrintClick();
-  // The caption of a template in "各種追加": "＊" becomes the shown date's weekday, "ｎ" its
-  // week number.
+  // The caption of a template in "各種追加": "＊" becomes the shown date's weekday, "ｎ" which of
+  // that weekday in its month it is (the n-th weekday the template's item then falls on).
   std::string VarietyCaption(const std::string& Name) const;
+  // The captions of "各種追加" for the date shown now.
+  void UpdateVarietyCaptions();
 
 private:
   void CreateActions();

@@ -4,6 +4,7 @@
 #include "app/controls/CoolImageLists.h"
 #include "app/controls/CoolTabSets.h"
 #include "foundation/calendar/DateStrs.h"
+#include "foundation/calendar/Dates.h"
 #include "platform/controls/ExtCtrls.h"
 #include "foundation/model/Files.h"
 #include "app/main/MainActions.h"
@@ -290,7 +291,18 @@ void TMainActions::BuildBookMenus() {
 std::string TMainActions::VarietyCaption(const std::string& Name) const {
   const RDate& date = FMain->GetSchedule()->GetDate();
   const std::string weekday = ReplaceChars(Name, "＊", DateWeekdayToStr(date, 0));
-  return ReplaceChars(weekday, "ｎ", WeekNoToStr(date, 1));
+  return ReplaceChars(weekday, "ｎ", IntToZenkaku(MonthWeekdayNo(date)));
+}
+
+void TMainActions::UpdateVarietyCaptions() {
+  TScheduleList* templates = FMain->GetSchedule()->View()->GetAddPropertys();
+  if (!templates) return;
+  for (int32_t kind = vmWeekday; kind <= vmOther; ++kind)
+    for (int32_t i = 0; i < FVarietyMenus[kind]->GetCount(); ++i) {
+      TMenuItem* item = FVarietyMenus[kind]->GetItem(i);
+      if (item->Tag >= 0 && item->Tag < templates->Count())
+        item->SetCaption(VarietyCaption(templates->Items(static_cast<int32_t>(item->Tag))->GetDisplayName()));
+    }
 }
 
 int32_t TMainActions::VarietyKind(TScheduleItem* Template) const {
@@ -333,15 +345,17 @@ void TMainActions::BuildVarietyMenu() {
   for (int32_t i = 0; i < templates->Count(); ++i) {
     TScheduleItem* t = templates->Items(i);
     auto* item = New<TMenuItem>();
-    item->SetCaption(VarietyCaption(t->GetDisplayName()));
     if (images) item->ImageIndex = VarietyImage(t);
     item->Tag = i;
     item->OnClick = [this](TObject* Sender) { AddVarietyClick(static_cast<TMenuItem*>(Sender)); };
     FVarietyMenus[VarietyKind(t)]->Add(item);
   }
+  UpdateVarietyCaptions();
 }
 
 void TMainActions::UpdateEditMenus() {
+  // The menu opens for the day just pressed: the weekday and its place in the month are that day's.
+  UpdateVarietyCaptions();
   TScheduleItem* selected = FMain->GetSchedule()->SelectedItem();
   FMenuEditItem->SetEnabled(selected != nullptr);
   std::string iconName;

@@ -188,61 +188,80 @@ TEST_F(MainActionsTest, KeysReachTheirActionsAndF3WithTwoBooksDoesNothing) {
 }
 
 // Lines typed into the page's memo part are the memo's: the Return that breaks a line opens
-// nothing for editing, and the item's caption stays as it was, in the book read back too.
+// nothing for editing, a Tab that indents (or a Shift+Tab) leaves the keyboard in the memo, and the
+// item's caption stays as it was, in the book read back too.
 TEST_F(MainActionsTest, LinesTypedIntoTheMemoPartLeaveTheCaption) {
-  PrepareData({"a.vld"});
-  WriteFileBytes(FData.Path() / "a.vld", "=?/?/? \"本\"\r\n2026/5/13 \"予定|メモ\"\r\n");
-  TVelmoraMain* m = Open();
-  m->SetBounds(0, 0, 1000, 700);
-  m->Show();
-  m->Handle()->activateWindow();
-  TSchedule* s = m->GetSchedule();
-  s->SelectStyle("Daily");
-  s->SetDate({2026, 5, 13});
-  Application->ProcessMessages();
-  TScheduleView* view = s->View();
-  TScheduleList* book = s->GetBooks()->GetList(0);
-  ASSERT_EQ(book->Count(), 1);
-  view->LayoutItemSelect(view->GetScheduleLayout(), book->GetItem(0));
-  TLayoutMemo* memo = nullptr;
-  for (int32_t i = 0; i < view->GetLayouts()->GetCount() && !memo; ++i)
-    memo = dynamic_cast<TLayoutMemo*>(view->GetLayouts()->Layouts(i));
-  ASSERT_NE(memo, nullptr);
-  Application->ProcessMessages();
-  ASSERT_EQ(memo->GetText(), "メモ");
-  // A double click on the memo's text makes it editable, with the caret where it was pressed.
-  QWidget* editor = memo->GetEditor()->Handle();
-  const QPointF at(8, 8);
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                            QEvent::MouseButtonRelease}) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, at, editor->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(editor, &e);
-  }
-  memo->GetEditor()->SetFocus();
-  Application->ProcessMessages();
-  ASSERT_FALSE(memo->GetEditor()->GetStyle()->FReadOnly);
-  // Typed where the focus is, as the keyboard types.
-  const auto type = [editor](int Key, const char* Text) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
-    QKeyEvent down(QEvent::KeyPress, Key, Qt::NoModifier, QString::fromLatin1(Text));
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, Key, Qt::NoModifier, QString::fromLatin1(Text));
-    QApplication::sendEvent(target, &up);
-    Application->ProcessMessages();
+  using TKeys = std::vector<std::pair<int, const char*>>;
+  struct RCase {
+    TKeys Keys;
+    const char* Memo;
+    const char* Saved;
   };
-  for (const auto& [key, text] : std::vector<std::pair<int, const char*>>{
-           {Qt::Key_A, "a"}, {Qt::Key_B, "b"}, {Qt::Key_C, "c"}, {Qt::Key_Return, "\r"}, {Qt::Key_X, "X"},
-           {Qt::Key_Y, "Y"}, {Qt::Key_Return, "\r"}, {Qt::Key_Z, "Z"}})
-    type(key, text);
-  EXPECT_FALSE(m->SidebarShowing(TVelmoraMain::TSidebarKind::Edit));
-  s->SetFocus();
-  Application->ProcessMessages();
-  ASSERT_EQ(book->Count(), 1);
-  EXPECT_EQ(book->GetItem(0)->Caption(), "予定");
-  EXPECT_EQ(book->GetItem(0)->Memo(), "abc\r\nXY\r\nZメモ");
-  const std::string saved = ReadFileBytes(FData.Path() / "a.vld");
-  EXPECT_NE(saved.find("\"予定|abc\\nXY\\nZメモ\""), std::string::npos) << saved;
+  const RCase cases[] = {
+      {{{Qt::Key_A, "a"}, {Qt::Key_B, "b"}, {Qt::Key_C, "c"}, {Qt::Key_Return, "\r"}, {Qt::Key_X, "X"},
+        {Qt::Key_Y, "Y"}, {Qt::Key_Return, "\r"}, {Qt::Key_Z, "Z"}},
+       "abc\r\nXY\r\nZメモ",
+       "\"予定|abc\\nXY\\nZメモ\""},
+      {{{Qt::Key_A, "a"}, {Qt::Key_Tab, "\t"}, {Qt::Key_X, "X"}, {Qt::Key_Y, "Y"}, {Qt::Key_Return, "\r"},
+        {Qt::Key_L, "l"}, {Qt::Key_2, "2"}, {Qt::Key_Return, "\r"}},
+       "a\tXY\r\nl2\r\nメモ",
+       "\"予定|a\tXY\\nl2\\nメモ\""},
+      {{{Qt::Key_Backtab, ""}, {Qt::Key_B, "b"}, {Qt::Key_Return, "\r"}}, "b\r\nメモ", "\"予定|b\\nメモ\""},
+  };
+  PrepareData({"a.vld"});
+  for (const RCase& c : cases) {
+    SCOPED_TRACE(c.Memo);
+    WriteFileBytes(FData.Path() / "a.vld", "=?/?/? \"本\"\r\n2026/5/13 \"予定|メモ\"\r\n");
+    TVelmoraMain* m = Open();
+    m->SetBounds(0, 0, 1000, 700);
+    m->Show();
+    m->Handle()->activateWindow();
+    TSchedule* s = m->GetSchedule();
+    s->SelectStyle("Daily");
+    s->SetDate({2026, 5, 13});
+    Application->ProcessMessages();
+    TScheduleView* view = s->View();
+    TScheduleList* book = s->GetBooks()->GetList(0);
+    ASSERT_EQ(book->Count(), 1);
+    view->LayoutItemSelect(view->GetScheduleLayout(), book->GetItem(0));
+    TLayoutMemo* memo = nullptr;
+    for (int32_t i = 0; i < view->GetLayouts()->GetCount() && !memo; ++i)
+      memo = dynamic_cast<TLayoutMemo*>(view->GetLayouts()->Layouts(i));
+    ASSERT_NE(memo, nullptr);
+    Application->ProcessMessages();
+    ASSERT_EQ(memo->GetText(), "メモ");
+    // A double click on the memo's text makes it editable, with the caret where it was pressed.
+    QWidget* editor = memo->GetEditor()->Handle();
+    const QPointF at(8, 8);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+      const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+      QMouseEvent e(type, at, editor->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+      QApplication::sendEvent(editor, &e);
+    }
+    memo->GetEditor()->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_FALSE(memo->GetEditor()->GetStyle()->FReadOnly);
+    // Typed where the focus is, as the keyboard types.
+    for (const auto& [key, text] : c.Keys) {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
+      const Qt::KeyboardModifiers held = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+      QKeyEvent down(QEvent::KeyPress, key, held, QString::fromLatin1(text));
+      QApplication::sendEvent(target, &down);
+      QKeyEvent up(QEvent::KeyRelease, key, held, QString::fromLatin1(text));
+      QApplication::sendEvent(target, &up);
+      Application->ProcessMessages();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_FALSE(m->SidebarShowing(TVelmoraMain::TSidebarKind::Edit));
+    s->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_EQ(book->Count(), 1);
+    EXPECT_EQ(book->GetItem(0)->Caption(), "予定");
+    EXPECT_EQ(book->GetItem(0)->Memo(), c.Memo);
+    const std::string saved = ReadFileBytes(FData.Path() / "a.vld");
+    EXPECT_NE(saved.find(c.Saved), std::string::npos) << saved;
+  }
 }
 
 TEST_F(MainActionsTest, ZoomActionsWorkOnlyInThePrintViewAndShowTheZoomInTheirHint) {
@@ -301,12 +320,22 @@ TEST_F(MainActionsTest, AddTemplatesAreSortedIntoTheVarietyMenusWithTheDateFille
   Actions()->MenuPopup(Actions()->GetPopupActionBarEdit());
   auto menu = [this](int32_t Kind) { return Captions(Actions()->GetVarietyMenu(Kind)); };
   EXPECT_EQ(menu(vmBook), (std::vector<std::string>{"本", "本"}));
-  EXPECT_EQ(menu(vmWeekday), (std::vector<std::string>{"毎週水の予定", "毎月第３水の予定", "毎月最後の水の予定"}));
+  // Wednesday 13 May 2026 is the second Wednesday of its month (in the third row of its calendar).
+  EXPECT_EQ(menu(vmWeekday), (std::vector<std::string>{"毎週水の予定", "毎月第２水の予定", "毎月最後の水の予定"}));
   EXPECT_EQ(menu(vmTodo), (std::vector<std::string>{"やること", "急ぎのやること"}));
   EXPECT_EQ(menu(vmNotice), (std::vector<std::string>{"締め切り", "一週間前から知らせる予定"}));
   EXPECT_EQ(menu(vmAnniversary), (std::vector<std::string>{"記念日"}));
   EXPECT_EQ(menu(vmIcon), (std::vector<std::string>{"パーティー", "電話をかける", "お楽しみ"}));
-  EXPECT_EQ(menu(vmOther).size(), 4u);
+  EXPECT_EQ(menu(vmOther), (std::vector<std::string>{"会議", "アラーム付きの予定", "日記", "メモ付きの予定",
+                                                     "誕生日の入力", "日記の入力"}));
+  // Opened again for another day, the captions name that day's weekday and its place in the month.
+  Main->GetSchedule()->SetDate({2026, 12, 1});
+  Actions()->MenuPopup(Actions()->GetPopupActionBarEdit());
+  EXPECT_EQ(menu(vmWeekday), (std::vector<std::string>{"毎週火の予定", "毎月第１火の予定", "毎月最後の火の予定"}));
+  Main->GetSchedule()->SetDate({2026, 12, 4});
+  Actions()->MenuPopup(Actions()->GetPopupActionBar());
+  EXPECT_EQ(menu(vmWeekday), (std::vector<std::string>{"毎週金の予定", "毎月第１金の予定", "毎月最後の金の予定"}));
+  Main->GetSchedule()->SetDate({2026, 5, 13});
 
   // Images: the user icons after the eleven item icons; to-do, rank A, alarm and memo marks.
   TStringList* names = Actions()->GetIconNames();

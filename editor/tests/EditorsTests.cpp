@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "platform/system/AppPaths.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/controls/Carets.h"
 #include "platform/system/Cp932.h"
 #include "editor/Editors.h"
@@ -361,5 +363,61 @@ TEST(Editor, TabIsTypedOnlyWhenTabsAreShown) {
     EXPECT_EQ(w.Editor->GetWantTabs(), shown);
     w.Key(Qt::Key_Tab, "\t");
     EXPECT_EQ(w.Text(), shown ? "\t" : "");
+  }
+}
+
+// What an editor on a form writes is the editor's alone: a Return that breaks a line presses no
+// default button and a Tab moves no focus. A read-only editor writes nothing, and its Return goes
+// on to the form's default button.
+TEST(Editor, KeysTheEditorWritesStayWithIt) {
+  struct RCase {
+    const char* Name;
+    bool ReadOnly;
+    int QtKey;
+    Qt::KeyboardModifiers Modifiers;
+    const char* Text;
+    const char* Written;
+    int Clicks;
+  };
+  // Shift+Tab comes as a back tab without text, as the desktop sends it.
+  const RCase cases[] = {
+      {"Return", false, Qt::Key_Return, Qt::NoModifier, "\r", "\r\n", 0},
+      {"Tab", false, Qt::Key_Tab, Qt::NoModifier, "\t", "\t", 0},
+      {"Shift+Tab", false, Qt::Key_Backtab, Qt::ShiftModifier, "", "", 0},
+      {"Tab, read-only", true, Qt::Key_Tab, Qt::NoModifier, "\t", "", 0},
+      {"Return, read-only", true, Qt::Key_Return, Qt::NoModifier, "\r", "", 1},
+  };
+  EnsureQtApp();
+  for (const RCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TOwned<TForm> form(New<TForm>());
+    form->SetBounds(0, 0, 420, 360);
+    TEdit* other = New<TEdit>(form.get());
+    other->SetBounds(0, 0, 200, 24);
+    TEditor* editor = New<TEditor>(form.get());
+    editor->SetParent(form.get());
+    editor->SetBounds(0, 30, 400, 280);
+    TButton* ok = New<TButton>(form.get());
+    ok->SetCaption("OK");
+    ok->Default = true;
+    ok->SetBounds(300, 320, 80, 30);
+    int clicks = 0;
+    ok->OnClick = [&clicks](TObject*) { ++clicks; };
+    form->Show();
+    form->Handle()->activateWindow();
+    editor->SetFocus();
+    editor->SetReadOnly(c.ReadOnly);
+    QApplication::processEvents();
+    ASSERT_TRUE(editor->Focused());
+    QKeyEvent press(QEvent::KeyPress, c.QtKey, c.Modifiers, QString::fromLatin1(c.Text));
+    QApplication::sendEvent(editor->Handle(), &press);
+    QKeyEvent release(QEvent::KeyRelease, c.QtKey, c.Modifiers, QString::fromLatin1(c.Text));
+    QApplication::sendEvent(editor->Handle(), &release);
+    QApplication::processEvents();
+    std::string written;
+    editor->GetText(written);
+    EXPECT_EQ(written, c.Written);
+    EXPECT_EQ(clicks, c.Clicks);
+    EXPECT_TRUE(editor->Focused());
   }
 }

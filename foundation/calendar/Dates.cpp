@@ -135,6 +135,8 @@ int32_t YearWeekNo(const RDate& Date) { return WeekNoFrom(MakeDate(Date.Year, 1,
 
 int32_t MonthWeekNo(const RDate& Date) { return WeekNoFrom(MakeDate(Date.Year, Date.Month, 1), Date); }
 
+int32_t MonthWeekdayNo(const RDate& Date) { return (Date.Day - 1) / 7 + 1; }
+
 void DateToEra(const RDate& Date, uint8_t& Era, int32_t& EraYear) {
   const int32_t n = DateToMJD(Date);
   for (auto it = ModernEras.rbegin(); it != ModernEras.rend(); ++it) {

@@ -77,6 +77,8 @@ int32_t WeekdayOf(const RDate& Date);
 int32_t DaysInMonthOf(int32_t Year, int32_t Month);
 int32_t YearWeekNo(const RDate& Date);
 int32_t MonthWeekNo(const RDate& Date);
+// Which of its weekday in its month the date is: 1 in the first seven days, 5 from the 29th on.
+int32_t MonthWeekdayNo(const RDate& Date);
 
 // Japanese era of a date: an index (see above) and the year within the era. Before 1873 the era
 // year is the Western year; before 1582-11-01 Era is left unchanged.

@@ -244,7 +244,7 @@ void TDateParts::ReflectCustDate(const RDate& CustDate) {
     case dcUnset: FDate.Day = CustDate.Day; break;
     case dcUnsetWeekly: FDate.Day = EncodeWeekdayCode(woEveryWeek, weekday); break;
     // The chosen date is the n-th of its weekday in its month.
-    case dcUnsetNth: FDate.Day = EncodeWeekdayCode((CustDate.Day - 1) / 7 + 1, weekday); break;
+    case dcUnsetNth: FDate.Day = EncodeWeekdayCode(MonthWeekdayNo(CustDate), weekday); break;
     case dcUnsetLast: FDate.Day = EncodeWeekdayCode(woLast, weekday); break;
     default: break;
   }

@@ -915,6 +915,9 @@ void TBaseView::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int
 }
 
 void TBaseView::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  // A release handled before its press (an event loop ran while the press moved the focus here)
+  // leaves no button down: a move drags only while the button is held.
+  if (!Shift.Contains(ssLeft)) FLeftDown = false;
   const int32_t threshold = DragThreshold();
   if (FLeftDown && (std::abs(X - FMouseDownPos.X) > threshold || std::abs(Y - FMouseDownPos.Y) > threshold) &&
       CanBeginDrag()) {

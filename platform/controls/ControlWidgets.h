@@ -50,6 +50,8 @@ private:
   TControl* Target(TPoint P) const;
   TPoint Offset(TControl* C) const;
   void ShowHint(QHelpEvent* E);
+  // Whether a key comes from a control inside this one that holds the focus.
+  bool KeyOfControlInside() const;
   void MoveDrag(TPoint Screen);
   // A button going down; a second press of a double click first fires the double click.
   void Press(QMouseEvent* E, bool Double);

@@ -322,8 +322,15 @@ bool TControlWidget::event(QEvent* E) {
   if (E->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(E);
     const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+    // The focus moves for the Tabs of the focused control only: a Tab an editor inside took (or
+    // left alone) moves nothing here, in the controls around it or in its window.
+    if (tab && KeyOfControlInside()) {
+      keyPressEvent(k);
+      return true;
+    }
     if (tab && (FControl->GetDlgCode() & DLGC_WANTTAB)) {
       keyPressEvent(k);
+      k->accept();
       return true;
     }
     // A Tab the control does not want only moves the focus, even when there is nowhere to go.
@@ -514,12 +521,12 @@ void TControlWidget::keyPressEvent(QKeyEvent* E) {
   // keys), but the controls between are no part of it: a control acts on the keys it has the focus
   // for, never on those of a control inside it (a Return that breaks a line in an editor on a
   // page is no command of the page).
-  const QWidget* focus = QApplication::focusWidget();
-  if (!isWindow() && focus && focus != this && isAncestorOf(focus)) {
+  if (!isWindow() && KeyOfControlInside()) {
     E->ignore();
     return;
   }
-  uint16_t key = VirtualKey(E->key());
+  const uint16_t virtualKey = VirtualKey(E->key());
+  uint16_t key = virtualKey;
   if (key == 0 && E->text().isEmpty()) {
     E->ignore();
     return;
@@ -527,12 +534,20 @@ void TControlWidget::keyPressEvent(QKeyEvent* E) {
   if (key != 0) {
     if (key < KeysDown.size()) KeysDown[key] = true;
     FControl->KeyDown(key, ShiftOf(E->modifiers()));
-    E->setAccepted(key == 0);
   }
   // The characters go to the focused control only, not to the parents a key left alone goes on to.
+  bool typed = false;
   if (FControl && hasFocus() && !E->text().isEmpty() && !(E->modifiers() & Qt::AltModifier))
-    FControl->TypeText(QStringToCp932(E->text()));
+    typed = FControl->TypeText(QStringToCp932(E->text()));
+  // A key that ran a command or wrote a character is the control's alone: a Return that breaks a
+  // line in an editor presses no default button of its window.
+  if (virtualKey != 0) E->setAccepted(key == 0 || typed);
   if (FControl) FControl->ShowCanvas();
+}
+
+bool TControlWidget::KeyOfControlInside() const {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus && focus != this && isAncestorOf(focus);
 }
 
 void TControlWidget::keyReleaseEvent(QKeyEvent* E) {
@@ -1110,7 +1125,8 @@ void TWinControl::KeyPress(char& Key) {
   if (OnKeyPress) OnKeyPress(this, Key);
 }
 
-void TWinControl::TypeText(const std::string& Text) {
+bool TWinControl::TypeText(const std::string& Text) {
+  bool used = false;
   size_t i = 0;
   while (i < Text.size()) {
     size_t end = i;
@@ -1120,10 +1136,12 @@ void TWinControl::TypeText(const std::string& Text) {
     } else {
       char key = Text[i];
       KeyPress(key);
+      used = used || key == 0;
       ++end;
     }
     i = end;
   }
+  return used;
 }
 
 void TWinControl::SetImeMode(TImeMode Value) {

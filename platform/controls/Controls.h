@@ -397,7 +397,8 @@ public:
   // Typed text: each single-byte character of code page 932 comes here after its key went through
   // KeyDown (also when KeyDown took the key). Characters typed with Alt held do not. Double-byte
   // characters typed without composing come as a composition result (WMImeComposition), in one
-  // piece, so that no half of one is ever taken for a character of its own.
+  // piece, so that no half of one is ever taken for a character of its own. A control that uses
+  // the character (writes it) sets Key to 0: the key then goes on to no other control or window.
   virtual void KeyPress(char& Key);
   TKeyPressEvent OnKeyPress;
 
@@ -450,8 +451,9 @@ private:
   void PaintWindow(const TRect& R, QWidget* Widget);
   // The window was moved or sized by the desktop.
   void WindowMoved();
-  // Text of a key: single bytes to KeyPress, runs of double-byte characters as one result.
-  void TypeText(const std::string& Text);
+  // Text of a key: single bytes to KeyPress, runs of double-byte characters as one result. True
+  // when the control used a byte (its KeyPress set it to 0).
+  bool TypeText(const std::string& Text);
   // An input-method event: the committed text and the text still being composed (code page 932).
   void InputMethodInput(const std::string& Commit, const std::string& Preedit);
   TImeComposition* Composition();

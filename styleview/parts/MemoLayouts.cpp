@@ -213,6 +213,9 @@ void TLayoutMemo::Draw(const TRect& DirtyRect) {
 
 void TLayoutMemo::MemoDblClick() {
   TEditorStyle* style = FEditor->GetStyle();
+  // An empty editor over an item with a memo missed the memo (it came while the editor was off the
+  // window): it shows the memo now, to be edited; an item is added only where there is no memo.
+  if (FItem && GetText().empty() && !FItem->Memo().empty()) SetItem(FItem);
   if (!GetText().empty()) {
     style->SetReadOnly(false);
     TEditorView* view = FEditor->GetView();
@@ -224,5 +227,8 @@ void TLayoutMemo::MemoDblClick() {
   if (!OnAddItem) return;
   OnAddItem(this);
   style->SetReadOnly(false);
+  // The new item's memo is the placeholder of the part's add text: selected, so that what is typed
+  // takes its place.
+  FEditor->GetView()->SelectByKind(6);
   FEditor->SetFocus();
 }

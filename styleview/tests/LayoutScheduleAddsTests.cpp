@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -8,6 +11,7 @@
 
 #include "platform/system/AppPaths.h"
 #include "platform/system/Clipboard.h"
+#include "platform/system/Cp932.h"
 #include "platform/controls/ControlWidgets.h"
 #include "platform/controls/Controls.h"
 #include "foundation/model/DataListUndos.h"
@@ -87,6 +91,118 @@ protected:
 };
 
 }  // namespace
+
+// The default data means what its names say. Every add template, added on a few chosen days,
+// and every item of the default books is expanded over 2027; the days of each are those its
+// caption names, worked out here with the standard library's calendar.
+TEST_F(LayoutScheduleAddsTest, TheDefaultTemplatesAndBooksRepeatAsTheirCaptionsSay) {
+  using namespace std::chrono;
+  using TRule = std::function<bool(const year_month_day&)>;
+  const auto weekdayOf = [](const year_month_day& D) { return weekday(sys_days(D)); };
+  const auto weekly = [=](weekday W) -> TRule { return [=](const year_month_day& D) { return weekdayOf(D) == W; }; };
+  const auto nth = [=](weekday W, unsigned N) -> TRule {
+    return [=](const year_month_day& D) { return weekdayOf(D) == W && (static_cast<unsigned>(D.day()) - 1) / 7 + 1 == N; };
+  };
+  const auto last = [=](weekday W) -> TRule {
+    return [=](const year_month_day& D) {
+      return weekdayOf(D) == W && year_month_day(sys_days(D) + days(7)).month() != D.month();
+    };
+  };
+  const auto monthly = [](unsigned Day) -> TRule { return [=](const year_month_day& D) { return D.day() == day(Day); }; };
+  const auto yearly = [](unsigned M, unsigned First, unsigned Last) -> TRule {
+    return [=](const year_month_day& D) {
+      return D.month() == month(M) && D.day() >= day(First) && D.day() <= day(Last);
+    };
+  };
+  const auto once = [](year_month_day Day) -> TRule { return [=](const year_month_day& D) { return D == Day; }; };
+  const auto from = [](year_month_day Start, TRule Rule) -> TRule {
+    return [=](const year_month_day& D) { return sys_days(D) >= sys_days(Start) && Rule(D); };
+  };
+
+  const fs::path source = fs::path(VELMORA_DATA_DIR) / "Source";
+  std::vector<std::string> books;
+  for (const auto& entry : fs::directory_iterator(source)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".vld") continue;
+    fs::copy_file(entry.path(), Folder.Path() / entry.path().filename());
+    const std::string name = Utf8ToCp932(entry.path().stem().string());
+    if (name != "AddPropertys") books.push_back(name);
+  }
+  for (const std::string& name : books) ASSERT_TRUE(A->Books()->OpenFile(name, true, DataFileExt)) << name;
+  // The add plug-ins leave the item as they were given it.
+  Plugin("VelmoraAddBirthday", "exit 0");
+  Plugin("VelmoraAddDiary", "exit 0");
+  TOwned<TScheduleList> templates(New<TScheduleList>());
+  templates->SetAutoSave(false);
+  templates->SetPath(Folder.SysPath() + "/");
+  ASSERT_TRUE(templates->LoadFromFile("AddPropertys.vld"));
+  ASSERT_GT(templates->GetCount(), 0);
+
+  // Each item and the days it must show on.
+  std::vector<std::pair<TScheduleItem*, TRule>> expected;
+  const std::map<std::string, TRule> bookRules = {
+      {"週の始めの打ち合わせ", weekly(Monday)},        {"月末の締め", last(Friday)},
+      {"給料日", monthly(25)},                        {"節分", yearly(2, 3, 3)},
+      {"バレンタインデー", yearly(2, 14, 14)},        {"ひな祭り", yearly(3, 3, 3)},
+      {"七夕", yearly(7, 7, 7)},                      {"クリスマス", yearly(12, 25, 25)},
+      {"大みそか", yearly(12, 31, 31)},               {"英会話教室", weekly(Tuesday)},
+      {"サッカーの練習試合", nth(Saturday, 2)},       {"図書館の本の返却日", monthly(10)},
+      {"家計簿をつける", monthly(1)},                 {"支払い期限", monthly(15)},
+      {"昼休みのヨガ", weekly(Wednesday)},            {"春の交通安全運動", yearly(4, 1, 7)},
+      {"東海道新幹線が開業（1964年）", yearly(10, 1, 1)},
+      {"アポロ11号が月面に着陸（1969年）", yearly(7, 20, 20)},
+      {"ライト兄弟が初めて動力飛行（1903年）", yearly(12, 17, 17)},
+      {"モーツァルトの誕生日（1756年）", yearly(1, 27, 27)},
+      {"エジソンの誕生日（1847年）", yearly(2, 11, 11)},
+      {"アインシュタインの誕生日（1879年）", yearly(3, 14, 14)},
+      {"マリー・キュリーの誕生日（1867年）", yearly(11, 7, 7)},
+  };
+  for (int32_t b = 0; b < A->Books()->Count(); ++b) {
+    TScheduleList* book = A->Books()->GetList(b);
+    for (int32_t i = 0; i < book->GetCount(); ++i) {
+      const auto rule = bookRules.find(book->Items(i)->Caption());
+      ASSERT_NE(rule, bookRules.end()) << "no rule for " << book->Items(i)->Caption();
+      expected.emplace_back(book->Items(i), rule->second);
+    }
+  }
+  // A Tuesday of the second week, the first Tuesday of a month beginning on a Friday, the last
+  // (and fifth) Wednesday of a month, the last Saturday of February.
+  const RDate chosen[] = {{2026, 12, 8}, {2027, 1, 5}, {2027, 3, 31}, {2027, 2, 27}};
+  for (const RDate& c : chosen) {
+    const year_month_day day{year(c.Year), month(c.Month), std::chrono::day(c.Day)};
+    const weekday w = weekdayOf(day);
+    const std::map<std::string, TRule> templateRules = {
+        {"毎週＊の予定", weekly(w)},
+        {"毎月第ｎ＊の予定", nth(w, (c.Day - 1) / 7 + 1)},
+        {"毎月最後の＊の予定", last(w)},
+        {"記念日", from(day, yearly(c.Month, c.Day, c.Day))},
+    };
+    Part->SetDate(c);
+    for (int32_t i = 0; i < templates->GetCount(); ++i) {
+      TScheduleItem* t = templates->Items(i);
+      SCOPED_TRACE(t->Caption() + " " + std::to_string(c.Month) + "/" + std::to_string(c.Day));
+      TScheduleItem* added = Part->AddItem(t, -1, false, "", "", "");
+      ASSERT_NE(added, nullptr);
+      const auto rule = templateRules.find(t->Caption());
+      // Every other template makes an item of the chosen day alone.
+      expected.emplace_back(added, rule != templateRules.end() ? rule->second : once(day));
+    }
+  }
+  EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+
+  A->SetRange(2027, 1, true);
+  std::map<TScheduleItem*, std::set<sys_days>> shown;
+  for (int32_t i = 0; i < A->Count(); ++i) {
+    const TSchedulePiece* p = A->Items(i);
+    if (p->FItem && !p->FIsNotice && p->FDate.Year == 2027)
+      shown[p->FItem].insert(sys_days(year_month_day{year(2027), month(p->FDate.Month), day(p->FDate.Day)}));
+  }
+  for (const auto& [item, rule] : expected) {
+    std::set<sys_days> days;
+    for (sys_days d = sys_days(2027y / January / 1); d <= sys_days(2027y / December / 31); d += std::chrono::days(1))
+      if (rule(year_month_day(d))) days.insert(d);
+    EXPECT_EQ(shown[item], days) << item->GetText();
+  }
+}
 
 // The Add.vld exchange: what the plug-in leaves decides what is added, and where.
 TEST_F(LayoutScheduleAddsTest, ExchangeOutcomes) {

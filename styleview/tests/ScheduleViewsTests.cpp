@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <memory>
@@ -310,6 +311,98 @@ TEST_F(ScheduleViewTest, AChangedItemIsRedrawnAtOnceUnlessADragRuns) {
     EXPECT_EQ(table->PositionInfos()->Count() > 0, !dragging);
     if (dragging) View()->GetLayouts()->EndDrag(nullptr, inTable, false);
   }
+}
+
+// The memo part shows the memo of the item pressed, in whichever table of the page, after a press
+// on another table's empty time or on the memo itself; a double click on it edits that memo and
+// adds no item, while a double click on the memo of a day without items adds one whose memo
+// placeholder is selected, so that what is typed takes its place.
+TEST_F(ScheduleViewTest, TheMemoPartShowsTheMemoOfTheItemPressed) {
+  Window->Handle()->activateWindow();
+  Control->SelectStyle("Daily");
+  Control->SetDate(May13);
+  TScheduleList* book = OpenBook({"2026/5/13 \"予定A|既存メモ1\\n既存メモ2\""});
+  TScheduleItem* item = book->GetItem(0);
+  Control->Repaint();
+  ProcessMessages();
+  std::vector<TLayoutMemo*> memos = Parts<TLayoutMemo>();
+  ASSERT_EQ(memos.size(), 1u);
+  TLayoutMemo* memo = memos[0];
+  TPoint onItem{-1, -1}, onEmpty{-1, -1};
+  for (TLayoutSchedule* table : Parts<TLayoutSchedule>()) {
+    const TRects rects = table->PositionInfos()->GetItemRects(item);
+    const TRect r = table->GetRect();
+    if (!rects.empty() && onItem.X < 0)
+      onItem = {(rects[0].Left + rects[0].Right) / 2, (rects[0].Top + rects[0].Bottom) / 2};
+    else if (rects.empty())
+      onEmpty = {(r.Left + r.Right) / 2, r.Bottom - 8};
+  }
+  ASSERT_GE(onItem.X, 0) << "a table shows the item";
+  ASSERT_GE(onEmpty.X, 0) << "another table shows no item";
+  const TRect m = memo->GetRect();
+  const TPoint onMemo{m.Left + 8, m.Top + 8};
+  QWidget* w = Control->Handle();
+  // The mouse moves to P and clicks there. A press that takes the keyboard out of the memo may
+  // find its release handled first (the memo's leaving lets events through): ReleaseFirst.
+  auto mouse = [&](QWidget* Target, TPoint P, bool Double, bool ReleaseFirst = false) {
+    const TPoint screen = View()->ClientToScreen(P);
+    const QPointF q(Target->mapFromGlobal(QPoint(screen.X, screen.Y)));
+    const QPointF g(screen.X, screen.Y);
+    SetCursorPos(screen);
+    QMouseEvent move(QEvent::MouseMove, q, g, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Target, &move);
+    const auto send = [&](QEvent::Type Type) {
+      const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+      QMouseEvent e(Type, q, g, Qt::LeftButton, held, Qt::NoModifier);
+      QApplication::sendEvent(Target, &e);
+    };
+    if (ReleaseFirst) send(QEvent::MouseButtonRelease);
+    send(QEvent::MouseButtonPress);
+    if (!ReleaseFirst) send(QEvent::MouseButtonRelease);
+    ProcessMessages();
+    if (!Double) return;
+    send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+    ProcessMessages();
+  };
+  QWidget* editor = memo->GetEditor()->Handle();
+  auto type = [editor](int Key, const char* Text) {
+    QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+    QApplication::sendEvent(editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
+    QApplication::sendEvent(editor, &release);
+    ProcessMessages();
+  };
+  for (const char* before : {"another table's time", "the memo typed into"}) {
+    SCOPED_TRACE(before);
+    mouse(w, onItem, false);
+    ASSERT_EQ(memo->GetText(), item->Memo());
+    if (std::string(before) != "another table's time") {
+      mouse(editor, onMemo, true);
+      // The press that began the double click put the keyboard there.
+      memo->GetEditor()->SetFocus();
+      ProcessMessages();
+      ASSERT_TRUE(memo->GetEditor()->Focused());
+      type(Qt::Key_A, "a");
+      type(Qt::Key_B, "b");
+    }
+    mouse(w, onEmpty, false, true);
+    mouse(w, onItem, true);
+    EXPECT_EQ(View()->SelectedItem(), item);
+    EXPECT_EQ(memo->GetText(), item->Memo());
+    mouse(editor, onMemo, true);
+    EXPECT_EQ(book->GetCount(), 1) << "no item added";
+    EXPECT_EQ(memo->GetText(), item->Memo());
+  }
+  EXPECT_NE(item->Memo().find("ab"), std::string::npos);
+  // The memo of a day without items: the part's add text makes the item, its memo selected.
+  Control->SetDate({2026, 5, 20});
+  mouse(w, onEmpty, false);
+  mouse(editor, onMemo, true);
+  ASSERT_EQ(book->GetCount(), 2);
+  EXPECT_EQ(book->GetItem(1)->Caption(), "件名");
+  type(Qt::Key_X, "x");
+  EXPECT_EQ(book->GetItem(1)->Memo(), "x");
 }
 
 // A drag over the page takes the memo parts' editors off the window until it ends.

@@ -409,12 +409,9 @@ void TScheduleView::LayoutItemSelect(TLayout* Sender, TScheduleItem* Item) {
         } else {
           image->SetFileName(HasOwnPicture(image) ? std::string() : GetDatePicture());
         }
-      } else if (auto* memo = dynamic_cast<TLayoutMemo*>(layout)) {
-        FMemoEditing = true;
-        memo->SetItem(Item);
-        FMemoEditing = false;
       }
     }
+    ShowMemoOf(Item);
   }
   if (Item) Item->Events().OnChange = [this](TDataItem* S, int32_t ValueNo) { SelectedItemChange(S, ValueNo); };
   if (OnItemSelect) OnItemSelect(Item);
@@ -424,14 +421,14 @@ void TScheduleView::SelectedItemChange(TDataItem* Sender, int32_t ValueNo) {
   if (FClockDragging) return;
   auto* item = dynamic_cast<TScheduleItem*>(Sender);
   ShowItemTime(item, true);
-  if (!FMemoEditing)
-    for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i)
-      if (auto* memo = dynamic_cast<TLayoutMemo*>(GetLayouts()->Layouts(i))) {
-        FMemoEditing = true;
-        memo->SetItem(item);
-        FMemoEditing = false;
-      }
+  if (!FMemoEditing) ShowMemoOf(item);
   if (OnItemChange) OnItemChange(item, ValueNo);
+}
+
+void TScheduleView::ShowMemoOf(TScheduleItem* Item) {
+  FMemoEditing = true;
+  ForEachPart<TLayoutMemo>(GetLayouts(), [Item](TLayoutMemo* Memo) { Memo->SetItem(Item); });
+  FMemoEditing = false;
 }
 
 void TScheduleView::MemoLayoutAddItem(TLayoutMemo* Memo) {
@@ -533,6 +530,7 @@ void TScheduleView::AnalyzeBookChanging(TObject*, int32_t BookIndex) {
   if (FSelectedItem && (BookIndex < 0 || FSelectedItem->GetFileNo() == BookIndex)) {
     FSelectedItem->Events().OnChange = nullptr;
     FSelectedItem = nullptr;
+    ShowMemoOf(nullptr);
   }
   if (BookIndex < 0) return;
   ForEachPart<TLayoutSchedule>(GetLayouts(), [BookIndex](TLayoutSchedule* Table) { Table->RemoveBookEntries(BookIndex); });
@@ -568,6 +566,9 @@ void TScheduleView::Analyzed(int32_t BookIndex, TScheduleItem* OldItem, TSchedul
     table->Invalidate();
     table->UpdatePositions();
   }
+  // A book read again: the table found its selected item again, which the page shows once more.
+  if (!FSelectedItem && FScheduleLayout && FScheduleLayout->GetSelectedItem())
+    LayoutItemSelect(FScheduleLayout, FScheduleLayout->GetSelectedItem());
   if (OnAnalyze) OnAnalyze(BookIndex, OldItem, NewItem);
 }
 
@@ -590,6 +591,8 @@ void TScheduleView::DoStartDrag() {
 void TScheduleView::DoEndDrag(TObject* Target, int32_t X, int32_t Y) {
   TLayoutView::DoEndDrag(Target, X, Y);
   SetMemoEditorsParent(GetParent());
+  // The editors took no text while they were off the window.
+  ShowMemoOf(FSelectedItem);
 }
 
 void TScheduleView::SetMemoEditorsParent(TWinControl* Parent) {

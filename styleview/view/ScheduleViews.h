@@ -193,6 +193,8 @@ private:
   void SelectedItemChange(TDataItem* Sender, int32_t ValueNo);
   // The clock parts take the item's editing state and first time.
   void ShowItemTime(TScheduleItem* Item, bool AnalogOnly);
+  // The memo parts show the item's memo (nothing without an item).
+  void ShowMemoOf(TScheduleItem* Item);
   // The image parts without a picture of their own show the shown date's picture.
   void ShowDatePictures();
   // The schedule table (else the calendar) shows FDate; the date cursor is shown.
