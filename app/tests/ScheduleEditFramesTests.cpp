@@ -185,6 +185,22 @@ TEST_F(ItemSidebar, EachEditWritesOnceAndTheLastDateStays) {
   EXPECT_EQ(item->Attach(), nullptr);
 }
 
+// A memo typed into the box is the item's once the focus leaves the box, as the person moves on.
+TEST_F(ItemSidebar, TheMemoIsWrittenWhenTheFocusLeavesItsBox) {
+  auto item = Item("2024/05/10 \"会議|古いメモ\"");
+  Frame->SetScheduleItem(item);
+  Frame->PageControl->SetActivePage(Frame->TabSheetOther);
+  Host.Window->Handle()->activateWindow();
+  Frame->Memo->SetFocus();
+  ProcessMessages();
+  ASSERT_TRUE(Frame->Memo->Focused());
+  Frame->Memo->SetText("新しい\r\nメモ");
+  EXPECT_EQ(item->Memo(), "古いメモ");
+  Frame->EditNum->SetFocus();
+  ProcessMessages();
+  EXPECT_EQ(item->Memo(), "新しい\r\nメモ");
+}
+
 TEST_F(ItemSidebar, DateAddRunsTheDateDialog) {
   auto item = Item("2024/05/10 \"会議\"");
   Frame->SetScheduleItem(item);

@@ -91,11 +91,25 @@ void TLabel::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHei
   }
   TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
-// The line edit of a TEdit: keys, characters, pasting and the focus go through the control.
-class TEditWidget : public QLineEdit {
+// A text widget whose focus goes through its control: taking and losing it run DoEnter and DoExit.
+template <class TWidget, class TOwnerControl>
+class TFocusRelayWidget : public TWidget {
 public:
-  TEdit* Control = nullptr;
+  TOwnerControl* Control = nullptr;
 
+protected:
+  void focusInEvent(QFocusEvent* E) override {
+    TWidget::focusInEvent(E);
+    if (Control) Control->DoEnter();
+  }
+  void focusOutEvent(QFocusEvent* E) override {
+    TWidget::focusOutEvent(E);
+    if (Control) Control->DoExit();
+  }
+};
+
+// The line edit of a TEdit: keys, characters, pasting and the focus go through the control.
+class TEditWidget : public TFocusRelayWidget<QLineEdit, TEdit> {
 protected:
   void keyPressEvent(QKeyEvent* E) override {
     if (!Control) return QLineEdit::keyPressEvent(E);
@@ -120,14 +134,6 @@ protected:
   void keyReleaseEvent(QKeyEvent* E) override {
     if (!E->isAutoRepeat()) SetKeyDownState(VirtualKeyOf(E->key()), false);
     QLineEdit::keyReleaseEvent(E);
-  }
-  void focusInEvent(QFocusEvent* E) override {
-    QLineEdit::focusInEvent(E);
-    if (Control) Control->DoEnter();
-  }
-  void focusOutEvent(QFocusEvent* E) override {
-    QLineEdit::focusOutEvent(E);
-    if (Control) Control->DoExit();
   }
 };
 
@@ -280,8 +286,12 @@ TPoint TButton::GetPreferredSize() const {
   return {content.width() + margins.width(), content.height() + margins.height()};
 }
 
-TMemo::TMemo(TWinControl* Parent) : TWinControl(Parent, new QPlainTextEdit()) {
+// The text edit of a TMemo.
+using TMemoWidget = TFocusRelayWidget<QPlainTextEdit, TMemo>;
+
+TMemo::TMemo(TWinControl* Parent) : TWinControl(Parent, new TMemoWidget()) {
   FEdit = static_cast<QPlainTextEdit*>(Handle());
+  static_cast<TMemoWidget*>(FEdit)->Control = this;
   SetParent(Parent);
   FEdit->setTabChangesFocus(true);
   SetScrollBars(ssNone);
@@ -289,6 +299,8 @@ TMemo::TMemo(TWinControl* Parent) : TWinControl(Parent, new QPlainTextEdit()) {
     if (OnChange) OnChange(this);
   });
 }
+
+TMemo::~TMemo() { static_cast<TMemoWidget*>(FEdit)->Control = nullptr; }
 
 std::string TMemo::GetText() const { return LfToCrLf(QStringToCp932(FEdit->toPlainText())); }
 

@@ -118,10 +118,11 @@ private:
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // A multi-line text input. Its text is code page 932 with CR LF line ends. Cut, copy and paste go
-// through the desktop clipboard.
+// through the desktop clipboard. Taking and losing the focus run DoEnter and DoExit.
 class TMemo : public TWinControl {
 public:
   explicit TMemo(TWinControl* Parent);
+  ~TMemo() override;
 
   std::string GetText() const;
   // Sets the text (CR LF or LF line ends) without an undo step of its own; fires OnChange.
