@@ -2,6 +2,7 @@
 #include "platform/controls/Hints.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QPointer>
@@ -83,8 +84,10 @@ bool THintWindow::WindowRegionContains(TPoint P) const {
 
 namespace {
 
-// Watches the presses of the program's windows for a press-through hint window: one that lands on
-// the window's region reaches it too, and the press goes on to its own window.
+// Hands the press a press-through hint window takes on to the program's window under it: the hint
+// window hears of it (MouseDown, which hides it), and the window under the point gets the same
+// press. The desktop lets the pointer go once the window that took the press is gone, so the
+// release comes to that window by itself and the click is whole.
 class TPressThroughWatch : public QObject {
 public:
   explicit TPressThroughWatch(THintWindow* Window) : QObject(Window->Handle()), FWindow(Window) {}
@@ -93,27 +96,43 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* E) override {
     // Each press comes to its top-level window first and then to the widgets: the window's alone
     // counts.
-    if (E->type() != QEvent::MouseButtonPress || !qobject_cast<QWindow*>(Watched)) return false;
     QWidget* own = FWindow->Handle();
-    if (!own->isVisible() || own->windowHandle() == Watched) return false;
+    if (E->type() != QEvent::MouseButtonPress || Watched != own->windowHandle() || !own->isVisible()) return false;
     auto* press = static_cast<QMouseEvent*>(E);
-    const QPoint p = own->mapFromGlobal(press->globalPosition().toPoint());
-    if (!FWindow->WindowRegionContains({p.x(), p.y()})) return false;
+    const QPointF global = press->globalPosition();
+    const QPoint p = own->mapFromGlobal(global.toPoint());
     const TMouseButton button = press->button() == Qt::RightButton  ? mbRight
                                 : press->button() == Qt::MiddleButton ? mbMiddle
                                                                       : mbLeft;
     FWindow->MouseDown(button, ShiftStateOf(press->modifiers()), p.x(), p.y());
-    return false;
+    own->hide();
+    if (QWindow* under = ProgramWindowAt(global.toPoint(), own->windowHandle())) {
+      QMouseEvent again(QEvent::MouseButtonPress, under->mapFromGlobal(global), global, press->button(),
+                        press->buttons(), press->modifiers());
+      QCoreApplication::sendEvent(under, &again);
+    }
+    return true;
   }
 
 private:
+  // The program's shown window at the desktop point Global other than Except and the hints (the
+  // focused one where several hold it).
+  static QWindow* ProgramWindowAt(QPoint Global, const QWindow* Except) {
+    QWindow* found = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+      if (w == Except || !w->isVisible() || w->type() == Qt::ToolTip || !w->geometry().contains(Global)) continue;
+      if (w == QGuiApplication::focusWindow()) return w;
+      if (!found) found = w;
+    }
+    return found;
+  }
+
   THintWindow* FWindow;
 };
 
 }  // namespace
 
 void THintWindow::SetPressThrough() {
-  Handle()->setWindowFlag(Qt::WindowTransparentForInput, true);
   QCoreApplication::instance()->installEventFilter(new TPressThroughWatch(this));
 }
 

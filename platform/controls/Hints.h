@@ -45,10 +45,9 @@ public:
   // Draws the outline of the region one pixel wide with the canvas brush: every pixel of the
   // region next to a pixel outside it.
   void FrameWindowRegion();
-  // Lets every mouse press through to what lies under the window, so that a notice over a button
-  // never takes the click meant for the button; a press on one of the program's windows that
-  // lands on this one's region comes to MouseDown as well, in client coordinates. Set before the
-  // window is first shown.
+  // A press on the window comes to MouseDown (client coordinates), hides the window and goes on
+  // to the program's window under it, so that a notice over a button never takes the click meant
+  // for the button.
   void SetPressThrough();
 
 protected:

@@ -116,31 +116,26 @@ TEST(Balloons, TheWholeBalloonStaysOnTheScreenAndItsTailPointsAtThePointWherePos
   Settle();
 }
 
-TEST(Balloons, APressOverTheBalloonClosesItAndStillReachesTheWindowUnderIt) {
+TEST(Balloons, APressOnTheBalloonClosesItAndStillReachesTheWindowUnderIt) {
   EnsureQtApp();
   ShowBalloon(300, 300, "今日は 2026年12月17日(木)です。", bpAuto, 0);
   ASSERT_NE(BalloonForm, nullptr);
   QWidget* balloon = BalloonForm->Handle();
-  EXPECT_TRUE(balloon->windowFlags() & Qt::WindowTransparentForInput);
   struct TButtonWindow : QWidget {
-    int Presses = 0;
-    void mousePressEvent(QMouseEvent*) override { ++Presses; }
+    std::vector<QPoint> Presses;
+    void mousePressEvent(QMouseEvent* E) override { Presses.push_back(E->position().toPoint()); }
   } under;
   under.setGeometry(balloon->geometry().adjusted(-20, -20, 20, 20));
   under.show();
   ASSERT_NE(under.windowHandle(), nullptr);
-  // A press beside the balloon leaves it; one on it closes it, and the window under it has both.
-  for (const bool onIt : {false, true}) {
-    const QPoint global = onIt ? balloon->mapToGlobal(balloon->rect().center()) : under.mapToGlobal(QPoint(2, 2));
-    const QPointF local = under.mapFromGlobal(global);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(under.windowHandle(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(under.windowHandle(), &release);
-    EXPECT_EQ(BalloonForm == nullptr, onIt);
-  }
-  EXPECT_EQ(under.Presses, 2);
-  CloseBalloon();
+  // The desktop gives the press to the balloon, over the window.
+  const QPoint global = balloon->mapToGlobal(balloon->rect().center());
+  const QPointF local = balloon->mapFromGlobal(global);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(balloon->windowHandle(), &press);
+  EXPECT_EQ(BalloonForm, nullptr);
+  EXPECT_FALSE(balloon->isVisible());
+  EXPECT_EQ(under.Presses, std::vector<QPoint>{under.mapFromGlobal(global)});
   Settle();
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+#include <QWindow>
+
 #include <QApplication>
 #include <filesystem>
 #include <memory>
@@ -331,9 +334,19 @@ TEST_F(ScheduleTimeTest, TheNoticeFadesInStaysFadesOutAndAClickDismissesIt) {
   EXPECT_TRUE(form->IsPlaying());
   EXPECT_EQ(form->GetText(), " 予定 ");
   tick(10);
-  // It lies over the main window's menu button: a press there goes on to the button.
-  EXPECT_TRUE(form->Handle()->windowFlags() & Qt::WindowTransparentForInput);
-  form->MouseDown(mbLeft, {}, 5, 5);
+  // It lies over the main window's menu button: the press the desktop gives it goes on to the
+  // window under it.
+  struct TButtonWindow : QWidget {
+    int Presses = 0;
+    void mousePressEvent(QMouseEvent*) override { ++Presses; }
+  } under;
+  QWidget* notice = form->Handle();
+  under.setGeometry(notice->geometry());
+  under.show();
+  const QPoint global = notice->mapToGlobal(QPoint(5, 5));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(notice->windowHandle(), &press);
+  EXPECT_EQ(under.Presses, 1);
   EXPECT_FALSE(form->IsPlaying());
   EXPECT_FALSE(timer->GetEnabled());
   EXPECT_FALSE(form->GetVisible());
