@@ -410,10 +410,10 @@ TEST(BaseViewPrinting, CopiesThatTheProgramDoesNotMakeAreNotDrawn) {
     {
       TAppPrinterSet set(printer.get());
       host.Papers(50);
-      host.View->Drawn.clear();
+      host.View->Printed.clear();
       host.View->Print("テスト", 0, 0, 0, 0);
     }
-    EXPECT_EQ(host.View->Drawn, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(host.View->Printed, (std::vector<int32_t>{0, 1}));
     printer.reset();
   }
   {
@@ -426,10 +426,10 @@ TEST(BaseViewPrinting, CopiesThatTheProgramDoesNotMakeAreNotDrawn) {
     host.Papers(50);
     std::vector<int32_t> recorded;
     WhenModalShown([&](QWidget* Window) {
-      recorded = host.View->Drawn;
+      recorded = host.View->Printed;
       Window->close();
     });
-    host.View->Drawn.clear();
+    host.View->Printed.clear();
     printer->Preview("テスト", [&](int32_t, int32_t) { host.View->Print("テスト", 0, 0, 0, 0); });
     EXPECT_EQ(recorded, (std::vector<int32_t>{0, 1}));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "previewed.pdf"));

@@ -14,6 +14,8 @@ public:
   using TBaseView::TBaseView;
   int32_t Pages = 3;
   std::vector<int32_t> Drawn;
+  // The pages drawn while printing: a repaint of the screen meanwhile is not among them.
+  std::vector<int32_t> Printed;
   std::vector<int32_t> Executed;
 
   bool ExecuteCommand(int32_t CommandNo, int32_t Param) override {
@@ -29,6 +31,7 @@ protected:
   }
   void DrawPage(int32_t PageNo, const TRect& PageClientRect, const TRect& ClipRect) override {
     Drawn.push_back(PageNo);
+    if (GetPrinting()) Printed.push_back(PageNo);
     TBaseView::DrawPage(PageNo, PageClientRect, ClipRect);
   }
 };
