@@ -46,6 +46,16 @@ void ReportSaveError(const TFileErrorEvent& Handler, TObject* Sender, const std:
   }
 }
 
+// An outside change a save kept goes to the owner's handler, or to the user through the file
+// messages when nobody handles it.
+void ReportOutsideChange(const TOutsideChangeEvent& Handler, TObject* Sender, const std::string& Copy) {
+  if (Handler) {
+    Handler(Sender, Copy);
+  } else {
+    ShowFilesMessage(OutsideChangeKeptTextOf(Sender, Copy));
+  }
+}
+
 // The damage a file's text shows by itself, before its lines are read.
 uint8_t ReadMendsOf(std::string_view Text) {
   if (Text.empty()) return 0;
@@ -385,11 +395,7 @@ void TFileDataList::KeepOutsideChange() {
   const std::string copy = OutsideCopyName(BackupPath(), FFileName);
   ForceDirectories(BackupPath());
   SaveFileSafely(copy, outside, std::string(), false);
-  if (OnOutsideChangeKept) {
-    OnOutsideChangeKept(this, copy);
-  } else {
-    ShowFilesMessage(OutsideChangeKeptText(FFileName, copy));
-  }
+  ReportOutsideChange(OnOutsideChangeKept, this, copy);
 }
 
 bool TFileDataList::SaveUnsaved() { return !FModified || FFileName.empty() || SaveTelling(true); }
@@ -455,11 +461,7 @@ void TFileDataListList::RelaySaveErrors(TFileDataList* List) {
     ReportSaveError(OnSaveError, sender, message);
   };
   List->OnOutsideChangeKept = [this](TObject* sender, const std::string& copy) {
-    if (OnOutsideChangeKept) {
-      OnOutsideChangeKept(sender, copy);
-    } else {
-      ShowFilesMessage(OutsideChangeKeptTextOf(sender, copy));
-    }
+    ReportOutsideChange(OnOutsideChangeKept, sender, copy);
   };
 }
 

@@ -219,8 +219,7 @@ std::string CannotWrite(const QString& File) { return "ファイル \"" + System
 std::string CannotWritePipe(const QString& File, int Error) {
   const std::string message = CannotWrite(File);
   if (Error == ENXIO || Error == EPIPE) return message + "（パイプを読み取るプログラムがありません）";
-  if (Error == EACCES || Error == EPERM) return message + "（書き込みが許可されていません）";
-  return message;
+  return WithWriteProblem(message, Error);
 }
 
 // Whether Bytes hold a whole PDF file: its end mark written.
@@ -267,13 +266,7 @@ int WriteToPipe(int Fd, const QByteArray& Bytes) {
   sigemptyset(&pipeSignal);
   sigaddset(&pipeSignal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSignal, &saved);
-  int error = 0;
-  for (qsizetype done = 0; done < Bytes.size() && error == 0;) {
-    const ssize_t n = write(Fd, Bytes.constData() + done, static_cast<size_t>(Bytes.size() - done));
-    if (n > 0) done += n;
-    else if (n < 0 && errno != EINTR) error = errno;
-    else if (n == 0) error = EIO;
-  }
+  const int error = WriteAll(Fd, std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())));
   if (error == EPIPE) {
     // The signal raised for this write is taken here, so that it is not delivered later.
     const timespec none{0, 0};

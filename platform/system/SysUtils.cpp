@@ -308,16 +308,6 @@ private:
   int FFd;
 };
 
-// Writes all of Bytes to Fd: 0, or the system's error number of the write that failed.
-int WriteAll(int Fd, const std::string& Bytes) {
-  for (std::string::size_type done = 0; done < Bytes.size();) {
-    const ssize_t n = write(Fd, Bytes.data() + done, Bytes.size() - done);
-    if (n <= 0) return n < 0 ? errno : EIO;
-    done += static_cast<std::string::size_type>(n);
-  }
-  return 0;
-}
-
 // Writes Bytes to a new file Native, flushed to the disk, with the permissions Mode (when not 0).
 // On failure nothing of it is left, and Error holds the system's error number.
 bool WriteNewFile(const std::string& Native, const std::string& Bytes, mode_t Mode, int& Error) {
@@ -375,11 +365,6 @@ std::string WriteProblem(int Error) {
     case ENOTDIR: return "フォルダーが見つかりません";
     default: return "";
   }
-}
-
-std::string WithWriteProblem(const std::string& Message, int Error) {
-  const std::string problem = WriteProblem(Error);
-  return problem.empty() ? Message : Message + "（" + problem + "）";
 }
 
 bool ReadWholeFile(const std::string& Native, std::string& Bytes) {
@@ -440,6 +425,21 @@ std::string FileBehindLinks(const std::string& Native) {
 }
 
 }  // namespace
+
+int WriteAll(int Fd, std::string_view Bytes) {
+  for (std::string_view::size_type done = 0; done < Bytes.size();) {
+    const ssize_t n = write(Fd, Bytes.data() + done, Bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    done += static_cast<std::string_view::size_type>(n);
+  }
+  return 0;
+}
+
+std::string WithWriteProblem(const std::string& Message, int Error) {
+  const std::string problem = WriteProblem(Error);
+  return problem.empty() ? Message : Message + "（" + problem + "）";
+}
 
 bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const std::string& BackupName,
                     bool BackupRequired) {

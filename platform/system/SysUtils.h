@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 constexpr char PathDelim = '/';
 
@@ -67,6 +68,12 @@ bool RenameFile(const std::string& OldName, const std::string& NewName);
 // goes on and the result is false. True when the file is saved with the backup asked for.
 bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const std::string& BackupName,
                     bool BackupRequired);
+// Writes all of Bytes to the open file Fd, a write broken off by a signal taken up again: 0, or the
+// system's error number of the write that failed.
+int WriteAll(int Fd, std::string_view Bytes);
+// Message with why a write failed, in words for the user, where the system's error number Error
+// tells something the user can act on.
+std::string WithWriteProblem(const std::string& Message, int Error);
 // Tests stop a save midway through this hook: it is called after each file operation of
 // SaveFileSafely with the operation's name, and whatever it throws leaves the save where it is,
 // as a killed program would.
