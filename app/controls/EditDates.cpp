@@ -7,6 +7,7 @@
 #include "foundation/drawing/DrawUtils.h"
 #include "foundation/drawing/Fonts.h"
 #include "foundation/view/MessageBoxes.h"
+#include "platform/controls/Forms.h"
 #include "platform/system/SysUtils.h"
 
 const std::array<const char*, GengoCount> GengoNames = {"西暦", "明治", "大正", "昭和", "平成", "令和"};
@@ -324,9 +325,21 @@ void TEditDate::CreateEdits() {
     e->OnExit = [this, e](TObject*) {
       if (FFocusNumberEdit == e) CommitEdit(e);
     };
-    e->OnKeyDown = [this, e](TObject*, uint16_t& Key, TShiftState) {
-      if (Key == VK_RETURN) EditExit();
-      else if (Key == VK_ESCAPE) e->SetVisible(false);
+    e->OnKeyDown = [this, e](TObject*, uint16_t& Key, TShiftState Shift) {
+      if (Key == VK_RETURN) {
+        EditExit();
+        // The fields of a dialog: Return, the date taken, goes on to the dialog's default button.
+        if (FEditOnly) {
+          for (TWinControl* p = GetParent(); p; p = p->GetParent()) {
+            if (auto* form = dynamic_cast<TForm*>(p)) {
+              form->KeyDown(Key, Shift);
+              break;
+            }
+          }
+        }
+      } else if (Key == VK_ESCAPE) {
+        e->SetVisible(false);
+      }
     };
     e->OnChange = [this, e](TObject*) {
       if (!FEditOnly || !FNumberEdits[dkDay]) return;

@@ -3,6 +3,7 @@
 #include "app/tests/ControlHosts.h"
 #include "app/dialogs/EditDateDialogs.h"
 #include "app/controls/EditDates.h"
+#include "testsupport/TestSupport.h"
 
 TEST(EditDate, ErasAndTheDisplayedYear) {
   struct TCase {
@@ -143,4 +144,36 @@ TEST(EditDateDialog, EditOnlyFieldsWriteTheDateAtOnce) {
   edit->NumberEdit(dkMonth)->SetText("7");
   EXPECT_EQ(dialog->GetDate(), (RDate{2020, 7, 4}));
   EXPECT_EQ(changes, 1);
+}
+
+// Return in any field of the jump dialog takes the date typed there and closes the dialog with OK,
+// as the OK button would.
+TEST(EditDateDialog, ReturnInEveryFieldClosesItWithTheDateTyped) {
+  const struct {
+    TDateKind Field;
+    const char* Typed;
+    RDate Date;
+  } cases[] = {
+      {dkYear, "2031", {2031, 3, 4}},
+      {dkMonth, "7", {2020, 7, 4}},
+      {dkDay, "21", {2020, 3, 21}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    EnsureQtApp();
+    TOwned<TEditDateDialog> dialog(New<TEditDateDialog>());
+    dialog->SetDate({2020, 3, 4});
+    bool shown = false;
+    WhenModalShown([&](QWidget*) {
+      shown = true;
+      TKivoNumberEdit* field = dialog->EditDate->NumberEdit(c.Field);
+      field->SetFocus();
+      field->SelectAll();
+      TControlHost::Type(field->Handle(), c.Typed);
+      TControlHost::Key(field->Handle(), Qt::Key_Return, "\r");
+    });
+    EXPECT_TRUE(dialog->Execute());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dialog->GetDate(), c.Date);
+  }
 }

@@ -15,6 +15,7 @@
 #include "styleview/table/LayoutSchedules.h"
 #include "app/main/MainActions.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/ListBoxes.h"
 #include "platform/controls/ScrollBars.h"
 #include "app/tests/MainFixture.h"
 #include "app/sidebars/ScheduleAddFrames.h"
@@ -150,6 +151,13 @@ TEST_F(MainSidebarsTest, EverySidebarIsUsableAtTheSmallestWindow) {
     if (box && box->GetContent() && box->GetContentHeight() > box->GetClientHeight() &&
         !box->GetScrollBar()->GetVisible())
       Faults += "a scroll box without its bar; ";
+    if (auto* list = dynamic_cast<TCustomListBox*>(Parent)) {
+      // More entries than the list has room for, for a moment: its bar shows.
+      const int32_t count = list->GetCount();
+      while (list->GetCount() * list->GetItemHeight() <= list->GetClientHeight()) list->Items()->Add("…");
+      if (!list->GetScrollBar()->GetVisible()) Faults += "a list without its bar; ";
+      while (list->GetCount() > count) list->Items()->Delete(list->GetCount() - 1);
+    }
     for (int32_t i = 0; i < Parent->ControlCount(); ++i) {
       TControl* c = Parent->GetControl(i);
       if (!c->GetVisible() || c->GetWidth() <= 0 || c->GetHeight() <= 0) continue;

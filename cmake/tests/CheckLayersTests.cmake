@@ -98,6 +98,8 @@ set(_breaches
   # The test helpers are for tests alone; a plug-in program reads no other's folder.
   "platform/system/ReadsTestSupport.cpp: includes \"testsupport/TestSupport.h\" ${_platform_reads_mains}"
   "plugins/diary/Diary.cpp: includes \"plugins/birthday/Birthdays.h\" of another plug-in program (what two share belongs in plugins/common)"
+  # Inside the platform, painting reads no control.
+  "platform/painting/Printer.cpp: includes \"platform/controls/Progress.h\" from a folder of the platform above its own (it may read platform/system, platform/painting)"
   # Links: named, through a generator expression, through an interface library, as a file.
   "platform/CMakeLists.txt: velmora_platform links velmora_app from a layer above it (it may link nothing of the project)"
   "foundation/CMakeLists.txt: velmora_foundation links velmora_app through velmora_glue from a layer above it (it may link velmora_platform)"

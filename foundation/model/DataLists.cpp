@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "foundation/text/CommaTexts.h"
-#include "platform/controls/ProgressDialogs.h"
+#include "platform/system/WorkProgress.h"
 #include "platform/system/BlockStores.h"
 #include "foundation/text/Strs.h"
 #include "platform/system/Prefetch.h"

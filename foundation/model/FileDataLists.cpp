@@ -9,7 +9,7 @@
 #include "platform/system/DateTimes.h"
 #include "foundation/model/DataListUndos.h"
 #include "foundation/model/Files.h"
-#include "platform/controls/ProgressDialogs.h"
+#include "platform/system/WorkProgress.h"
 #include "platform/system/BlockStores.h"
 #include "platform/system/SideBySide.h"
 #include "platform/system/SysUtils.h"

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QPrintDialog>
 #include <QDir>
 #include <QWidget>
 #include <filesystem>
@@ -14,7 +17,7 @@
 
 #include "foundation/tests/ViewHost.h"
 #include "platform/controls/Applications.h"
-#include "platform/controls/ProgressDialogs.h"
+#include "platform/system/WorkProgress.h"
 #include "platform/painting/Printers.h"
 #include "platform/system/DateTimes.h"
 #include "testsupport/TestSupport.h"
@@ -154,6 +157,48 @@ TEST(BaseViewPrinting, ThePreviewOfAPrintIntoAPipeLeavesThePipeAlone) {
     host.View->Print("テスト", FromPage, ToPage, 0, 0);
   }));
   EXPECT_FALSE(host.View->Drawn.empty()) << "the preview drew nothing";
+  EXPECT_TRUE(SpoolFiles().empty());
+}
+
+// Qt's print dialog tries the file chosen before it closes: a pipe that no program reads answers
+// that try at once, where it kept the whole program waiting for a reader, and the print then
+// refuses the pipe with its reason while the preview stays.
+TEST(BaseViewPrinting, APipeChosenInThePrintDialogLeavesTheProgramAnswering) {
+  TPipePrint print(false);
+  TViewHost& host = print.Host;
+  const std::string pipe = (print.Dir.Path() / "pipe").string();
+  bool dialogShown = false;
+  bool triedAtOnce = false;
+  WhenModalShown([&](QWidget* Preview) {
+    WhenModalShown([&](QWidget* Dialog) {
+      dialogShown = qobject_cast<QPrintDialog*>(Dialog) != nullptr;
+      // What the dialog's own try of the file meets: a pipe that takes a writer without waiting.
+      const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      triedAtOnce = writer >= 0;
+      if (writer >= 0) close(writer);
+      if (dialogShown && triedAtOnce)
+        static_cast<QDialog*>(Dialog)->accept();
+      else
+        Dialog->close();
+    });
+    const QString printCaption = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* action : Preview->findChildren<QAction*>()) {
+      if (action->text() == printCaption) {
+        action->trigger();
+        break;
+      }
+    }
+    Preview->close();
+  });
+  EXPECT_NO_THROW(print.Printer->Preview("印刷", [&host](int32_t FromPage, int32_t ToPage) {
+    host.View->Print("テスト", FromPage, ToPage, 0, 0);
+  }));
+  EXPECT_TRUE(dialogShown);
+  EXPECT_TRUE(triedAtOnce) << "the print dialog's try of the pipe would wait for a reader";
+  EXPECT_EQ(TakeFilesMessages(),
+            std::vector<std::string>{"ファイル \"" + print.Dir.File("pipe") +
+                                     "\" に書き込めません（パイプを読み取るプログラムがありません）"});
+  EXPECT_FALSE(print.Printer->Printing());
   EXPECT_TRUE(SpoolFiles().empty());
 }
 

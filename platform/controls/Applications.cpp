@@ -13,7 +13,9 @@
 
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/ProgressDialogs.h"
 #include "platform/painting/Graphics.h"
+#include "platform/painting/Printers.h"
 #include "platform/system/Cp932.h"
 #include "platform/system/Processes.h"
 
@@ -136,13 +138,24 @@ TApplication::TApplication() {
   // The loop ends by Terminate or the main form, not when the last window goes (a resident
   // program has none).
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) gui->setQuitOnLastWindowClosed(false);
-  if (!Application) Application = this;
+  if (!Application) {
+    Application = this;
+    // A print that writes something shows its pages in the progress dialog, which can stop it.
+    PrintProgressMaker() = [] {
+      auto dialog = std::make_shared<TProgressDialog>("印刷", "印刷しています", "中止");
+      dialog->SetModal(true);
+      return TPrintProgress([dialog](const std::string& Page) { dialog->Step(Page); });
+    };
+  }
 }
 
 TApplication::~TApplication() {
   if (FLoop) FLoop->quit();
   SetMainForm(nullptr);
-  if (Application == this) Application = nullptr;
+  if (Application == this) {
+    Application = nullptr;
+    PrintProgressMaker() = nullptr;
+  }
   if (FOwnsQtApp) {
     FreeApplicationObjects();
     delete QCoreApplication::instance();

@@ -3,12 +3,21 @@
 
 #include <algorithm>
 
+#include "platform/controls/ScrollBars.h"
+
 TCustomListBox::TCustomListBox(TControl* AOwner) : TCustomControl(AOwner), FItems(New<TStringList>()) {
   Color = clWindow;
   SetTabStop(true);
   SetBounds(0, 0, 121, 97);
+  FBar = New<TScrollBar>(this);
+  FBar->SetParent(this);
+  FBar->SetKind(sbVertical);
+  FBar->SetVisible(false);
+  FBar->SetTabStop(false);
+  FBar->OnScroll = [this](TObject*, TScrollCode, int32_t& Pos) { SetTopIndex(Pos); };
   FItems->OnChange = [this](TObject*) {
     if (FItemIndex >= GetCount()) FItemIndex = -1;
+    UpdateScrollBar();
     Invalidate();
   };
 }
@@ -23,6 +32,7 @@ void TCustomListBox::SetStyle(TListBoxStyle Value) {
 void TCustomListBox::SetItemHeight(int32_t Value) {
   if (Value < 1 || Value == FItemHeight) return;
   FItemHeight = Value;
+  UpdateScrollBar();
   Invalidate();
 }
 
@@ -30,7 +40,39 @@ void TCustomListBox::SetTopIndex(int32_t Value) {
   Value = std::clamp(Value, 0, std::max(0, GetCount() - 1));
   if (Value == FTopIndex) return;
   FTopIndex = Value;
+  UpdateScrollBar();
   Invalidate();
+}
+
+void TCustomListBox::Resize() {
+  UpdateScrollBar();
+  TCustomControl::Resize();
+}
+
+void TCustomListBox::UpdateScrollBar() {
+  if (!FBar) return;  // while the list is made
+  const int32_t height = GetClientHeight();
+  const int32_t rows = std::max(1, height / FItemHeight);
+  const bool scrolls = height > 0 && GetCount() * FItemHeight > height;
+  if (scrolls) {
+    // Inside the frame, at the right edge.
+    const int32_t frame = FBorderStyle == bsSingle ? 1 : 0;
+    const int32_t bar = ScrollBarThickness();
+    FBar->SetBounds(GetClientWidth() - bar - frame, frame, bar, std::max(0, height - 2 * frame));
+    FBar->SetMax(GetCount() - 1);
+    FBar->SetPageSize(rows);
+    FBar->SetLargeChange(rows);
+    FBar->SetPosition(FTopIndex);
+  }
+  if (FBar->GetVisible() != scrolls) {
+    FBar->SetVisible(scrolls);
+    Invalidate();
+  }
+}
+
+int32_t TCustomListBox::ItemsWidth() const {
+  if (!FBar || !FBar->GetVisible()) return GetClientWidth();
+  return std::max(0, FBar->GetLeft());
 }
 
 void TCustomListBox::SetItemIndex(int32_t Value) {
@@ -47,16 +89,17 @@ void TCustomListBox::SetItemIndex(int32_t Value) {
 
 void TCustomListBox::SetBorderStyle(TBorderStyle Value) {
   FBorderStyle = Value;
+  UpdateScrollBar();
   Invalidate();
 }
 
 TRect TCustomListBox::ItemRect(int32_t Index) const {
   const int32_t top = (Index - FTopIndex) * FItemHeight;
-  return {0, top, GetClientWidth(), top + FItemHeight};
+  return {0, top, ItemsWidth(), top + FItemHeight};
 }
 
 int32_t TCustomListBox::ItemAtPos(TPoint P) const {
-  if (P.Y < 0 || P.X < 0 || P.X >= GetClientWidth()) return -1;
+  if (P.Y < 0 || P.X < 0 || P.X >= ItemsWidth()) return -1;
   const int32_t i = P.Y / FItemHeight + FTopIndex;
   return i < GetCount() ? i : -1;
 }

@@ -1,5 +1,6 @@
 // A list box drawn by the program: a column of text items of one height, scrolled by its top
-// index, with one selected item; an owner-drawn list draws its items itself.
+// index, with one selected item; an owner-drawn list draws its items itself. A list whose items do
+// not all fit shows a vertical scroll bar at its right edge.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,8 @@ struct TOwnerDrawState {
 using TDrawItemEvent =
     std::function<void(TObject* Sender, int32_t Index, const TRect& Rect, TOwnerDrawState State)>;
 
+class TScrollBar;
+
 class TCustomListBox : public TCustomControl {
 public:
   explicit TCustomListBox(TControl* AOwner);
@@ -37,8 +40,11 @@ public:
   virtual void SetItemIndex(int32_t Value);
   TBorderStyle GetBorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
-  // The client rectangle of item Index (also for items outside the shown rows).
+  // The client rectangle of item Index (also for items outside the shown rows), left of the
+  // scroll bar where the list shows one.
   TRect ItemRect(int32_t Index) const;
+  // The scroll bar, shown while the items do not all fit.
+  TScrollBar* GetScrollBar() const { return FBar; }
   // The item at a client point, or -1.
   int32_t ItemAtPos(TPoint P) const;
 
@@ -54,8 +60,15 @@ protected:
   virtual void DrawItem(int32_t Index, const TRect& Rect, TOwnerDrawState State);
   void Paint() override;
   void PaintFrame() override;
+  void Resize() override;
 
 private:
+  // Shows the scroll bar where the items do not all fit, at the top index.
+  void UpdateScrollBar();
+  // The width the items take: the client width less a shown scroll bar.
+  int32_t ItemsWidth() const;
+
+  TScrollBar* FBar = nullptr;
   TStringList* FItems;
   TListBoxStyle FStyle = lbStandard;
   int32_t FItemHeight = 16;

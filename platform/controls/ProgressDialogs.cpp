@@ -23,15 +23,6 @@ int64_t ClockMs() {
 
 }  // namespace
 
-TWorkProgressHandler& WorkProgressHandler() {
-  static TWorkProgressHandler handler;
-  return handler;
-}
-
-void ReportWorkProgress(const std::string& Subject) {
-  if (const TWorkProgressHandler& handler = WorkProgressHandler()) handler(Subject);
-}
-
 TProgressDialog::TProgressDialog(const std::string& Caption, const std::string& Prompt, const std::string& Stop)
     : FPrompt(Prompt), FCaption(Caption), FStopCaption(Stop), FStart(ClockMs()) {}
 

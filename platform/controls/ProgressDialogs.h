@@ -1,5 +1,5 @@
-// Long work that the user watches: the work reports how it gets on, and the desktop's progress
-// dialog shows once the work has taken a while, names what is worked on and lets the user stop.
+// Long work that the user watches: the desktop's progress dialog shows once the work has taken a
+// while, names what is worked on and lets the user stop (EAbort, WorkProgress.h).
 #pragma once
 
 #include <cstdint>
@@ -8,20 +8,9 @@
 #include <string>
 
 #include "platform/system/Classes.h"
+#include "platform/system/WorkProgress.h"
 
 class QProgressDialog;
-
-// Raised to stop a piece of work that the user, or the end of the program, called off.
-class EAbort : public Exception {
-public:
-  using Exception::Exception;
-};
-
-// Long work calls this now and then; Subject names what it works on from now on (empty: the same
-// as before). The handler may raise EAbort to stop the work.
-using TWorkProgressHandler = std::function<void(const std::string& Subject)>;
-TWorkProgressHandler& WorkProgressHandler();
-void ReportWorkProgress(const std::string& Subject);
 
 // The progress dialog of one piece of work: Prompt and the subject above a busy bar and the
 // button Stop. It shows when a step comes a second or more after the work began; each step then

@@ -6,7 +6,10 @@
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QSet>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPaintEngine>
@@ -28,10 +31,10 @@
 #include <ctime>
 #include <iterator>
 
-#include "platform/controls/ProgressDialogs.h"
 #include "platform/system/Classes.h"
 #include "platform/system/Cp932.h"
 #include "platform/system/SysUtils.h"
+#include "platform/system/WorkProgress.h"
 
 TNkPrinter* AppPrinter = nullptr;
 
@@ -65,6 +68,53 @@ public:
   void accept() override {
     if (!CanClose || CanClose()) QPrintPreviewDialog::accept();
   }
+};
+
+// Qt's print dialog tries the file it is to print into by opening it for writing, which waits on a
+// named pipe until some program reads it: the whole program would freeze there. While a print
+// dialog is shown, a pipe named in its file field is held open for reading here, so that the
+// dialog's try returns at once; the print itself then finds out whether a real reader is there
+// (BeginDoc), and refuses the pipe with its reason if not.
+class TPrintDialogPipeGuard : public QObject {
+public:
+  TPrintDialogPipeGuard() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TPrintDialogPipeGuard() override { Release(); }
+  TPrintDialogPipeGuard(const TPrintDialogPipeGuard&) = delete;
+  TPrintDialogPipeGuard& operator=(const TPrintDialogPipeGuard&) = delete;
+
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    auto* dialog = qobject_cast<QPrintDialog*>(Watched);
+    if (!dialog) return false;
+    if (Event->type() == QEvent::Show) {
+      auto* field = dialog->findChild<QLineEdit*>("filename");
+      if (!field) return false;
+      if (!FWatched.contains(field)) {
+        FWatched.insert(field);
+        connect(field, &QLineEdit::textChanged, this, &TPrintDialogPipeGuard::Hold);
+        connect(field, &QObject::destroyed, this, [this, field] { FWatched.remove(field); });
+      }
+      Hold(field->text());
+    } else if (Event->type() == QEvent::Hide) {
+      Release();
+    }
+    return false;
+  }
+
+private:
+  void Hold(const QString& Path) {
+    Release();
+    const QByteArray native = QFile::encodeName(Path);
+    struct stat file {};
+    if (native.isEmpty() || stat(native.constData(), &file) != 0 || !S_ISFIFO(file.st_mode)) return;
+    FReader = open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  void Release() {
+    if (FReader >= 0) close(FReader);
+    FReader = -1;
+  }
+
+  QSet<QObject*> FWatched;
+  int FReader = -1;
 };
 
 }  // namespace
@@ -312,8 +362,7 @@ void TNkPrinter::BeginDoc(const std::string& Title) {
     // The preview's recording of the pages, which writes no file.
     FRecording = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Picture;
     if (!FRecording) {
-      FProgress = std::make_unique<TProgressDialog>("印刷", "印刷しています", "中止");
-      FProgress->SetModal(true);
+      if (const auto& makeProgress = PrintProgressMaker()) FProgress = makeProgress();
     }
     return;
   }
@@ -343,7 +392,7 @@ void TNkPrinter::NewPage() {
   ++FPageNo;
   if (!FProgress) return;
   try {
-    FProgress->Step(FPageTotal > 0 ? std::to_string(FPageNo) + " / " + std::to_string(FPageTotal) + " ページ"
+    FProgress(FPageTotal > 0 ? std::to_string(FPageNo) + " / " + std::to_string(FPageTotal) + " ページ"
                                    : std::to_string(FPageNo) + " ページ");
   } catch (const EAbort&) {
     FAborted = true;
@@ -354,7 +403,7 @@ void TNkPrinter::NewPage() {
 void TNkPrinter::EndDoc() {
   if (!FPrinting) return;
   FPrinting = false;
-  FProgress.reset();
+  FProgress = nullptr;
   FPageTotal = 0;
   // A stopped print to a printer is called off there; one into a file leaves the file as it was.
   if (FAborted && FPrinter && !FSpool) FPrinter->abort();
@@ -413,6 +462,7 @@ bool TNkPrinter::Preview(const std::string& Caption,
   } drop{*this};
   // The canvas is made again on the printer in the mode the preview puts it in.
   FCanvas.reset();
+  TPrintDialogPipeGuard pipeGuard;
   TPreviewDialog dialog(p);
   dialog.setWindowTitle(Cp932ToQString(Caption));
   // An error of the drawing must not pass through Qt's signal: it is raised after the window.
@@ -448,6 +498,11 @@ bool TNkPrinter::Preview(const std::string& Caption,
   FCanvas.reset();
   if (error) std::rethrow_exception(error);
   return printed;
+}
+
+std::function<TPrintProgress()>& PrintProgressMaker() {
+  static std::function<TPrintProgress()> maker;
+  return maker;
 }
 
 void CreateAppPrinter() {

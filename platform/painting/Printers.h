@@ -19,7 +19,6 @@
 
 class QPrinter;
 class QTemporaryFile;
-class TProgressDialog;
 
 // What the printer can set (PrintCaps).
 constexpr uint32_t nkPcPaperSize = 1;
@@ -37,6 +36,12 @@ constexpr int32_t DMPAPER_JAPANESE_POSTCARD = 43;
 constexpr int32_t DMPAPER_USER = 256;
 
 enum TPrinterOrientation { poPortrait, poLandscape };
+
+// The progress a print shows the person: told the page the print goes on to ("3 / 10 ページ"); it
+// stops the print by raising EAbort (WorkProgress.h). PrintProgressMaker makes one for each print
+// that writes something (the controls set it to their progress dialog); unset, a print shows none.
+using TPrintProgress = std::function<void(const std::string& Page)>;
+std::function<TPrintProgress()>& PrintProgressMaker();
 
 // The resolution pages are laid out and drawn in on paper: two pixels of the usual 96-dpi screen a
 // dot, so that the page at 200 % zoom is the paper dot for dot.
@@ -94,7 +99,7 @@ public:
   // A named pipe is opened here, so that a pipe no program reads is refused before anything is
   // drawn, and EndDoc writes the document into it from its first byte to its last.
   virtual void BeginDoc(const std::string& Title);
-  // A print that has run a while shows its progress; NewPage raises EAbort (ProgressDialogs.h) once
+  // A print that has run a while shows its progress; NewPage raises EAbort (WorkProgress.h) once
   // the person stopped it, and EndDoc then leaves the file asked for as it was.
   virtual void NewPage();
   virtual void EndDoc();
@@ -133,7 +138,7 @@ private:
   bool FFilePrinter = false;  // FPrinter was made for the preview window of a system without printers
   int FSpoolLock = -1;        // holds the spool file's lock while the print lives
   int FPipe = -1;             // the named pipe printed into, open from BeginDoc to EndDoc
-  std::unique_ptr<TProgressDialog> FProgress;
+  TPrintProgress FProgress;
   int32_t FPageNo = 0;
   int32_t FPageTotal = 0;
   bool FAborted = false;  // the person stopped the print

@@ -15,6 +15,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/ImageLists.h"
 #include "platform/controls/ListBoxes.h"
+#include "platform/controls/ScrollBars.h"
 #include "platform/controls/Controls.h"
 #include "platform/system/Cp932.h"
 #include "platform/controls/Menus.h"
@@ -269,7 +270,7 @@ TEST(ListBox, TopIndexItemPlacesAndOwnerDrawing) {
   list->SetItemHeight(10);
   for (const char* s : {"a", "b", "c", "d", "e", "f", "g"}) list->Items()->Add(s);
   list->SetTopIndex(2);
-  EXPECT_EQ(list->ItemRect(3), Rect(0, 10, 100, 20));
+  EXPECT_EQ(list->ItemRect(3), Rect(0, 10, list->GetScrollBar()->GetLeft(), 20));
   EXPECT_EQ(list->ItemAtPos({5, 15}), 3);
   EXPECT_EQ(list->ItemAtPos({5, 49}), 6);
   list->SetItemIndex(1);
@@ -281,6 +282,34 @@ TEST(ListBox, TopIndexItemPlacesAndOwnerDrawing) {
   list->OnDrawItem = [&](TObject*, int32_t Index, const TRect&, TOwnerDrawState) { drawn.push_back(Index); };
   list->Repaint();
   EXPECT_EQ(drawn, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+}
+
+// A list whose items do not all fit shows a scroll bar at its right edge, which scrolls it as far
+// as the last item shows whole; rows end at the bar, and a press on the bar picks no item. A list
+// that fits has none.
+TEST(ListBox, AScrollBarWhileTheItemsDoNotFit) {
+  auto w = ShownWindow(200, 100);
+  auto* list = New<TCustomListBox>(w.get());
+  list->SetParent(w.get());
+  list->SetBounds(0, 0, 100, 45);
+  list->SetItemHeight(10);
+  for (const char* s : {"a", "b", "c", "d"}) list->Items()->Add(s);
+  TScrollBar* bar = list->GetScrollBar();
+  EXPECT_FALSE(bar->GetVisible());
+  EXPECT_EQ(list->ItemRect(0).Right, list->GetClientWidth());
+  list->Items()->Add("e");
+  ASSERT_TRUE(bar->GetVisible()) << "five rows of ten in 45 pixels";
+  EXPECT_LE(bar->GetLeft() + bar->GetWidth(), list->GetClientWidth());
+  EXPECT_EQ(bar->GetHeight(), list->GetClientHeight() - 2);
+  EXPECT_EQ(list->ItemRect(0).Right, bar->GetLeft());
+  EXPECT_EQ(list->ItemAtPos({bar->GetLeft() + 1, 5}), -1);
+  bar->Scroll(scBottom);
+  EXPECT_EQ(list->GetTopIndex(), 1);
+  EXPECT_LE(list->ItemRect(4).Bottom, list->GetClientHeight());
+  list->SetTopIndex(0);
+  EXPECT_EQ(bar->GetPosition(), 0);
+  list->SetBounds(0, 0, 100, 60);
+  EXPECT_FALSE(bar->GetVisible());
 }
 
 TEST(ExtCtrls, FrameBackgroundSpeedButtonAndGroupBox) {

@@ -1,5 +1,6 @@
 #include "plugins/common/VelmoraPlugins.h"
 
+#include "platform/system/AppPaths.h"
 #include "platform/system/Cp932.h"
 #include "foundation/model/Files.h"
 #include "platform/system/SysUtils.h"
@@ -7,6 +8,8 @@
 namespace {
 
 const char MainIniName[] = "Velmora.ini";
+// The main program's file in the program folder, above the plug-ins' Plugin/.
+const char MainProgramName[] = "Velmora";
 
 std::string ReadMainSettings(TMemIniFile& Ini, std::string* ExeName) {
   std::string dataPath = Ini.ReadString(OptionSection, "DataPath", "");
@@ -54,6 +57,13 @@ bool IsPlainBookFileName(const std::string& Name) {
 
 std::string MainProgramFolder(const std::string& ExeName) {
   return ExeName.empty() ? std::string() : ExtractFilePath(ExeName);
+}
+
+std::string MainProgramFileName(const std::string& ExeName) {
+  if (!ExeName.empty()) return ExeName;
+  const std::string programFolder = ExtractFilePath(ExcludeTrailingPathDelimiter(ProgramFolder()));
+  const std::string main = programFolder + MainProgramName;
+  return FileExists(main) ? main : std::string();
 }
 
 std::string BookDateText(const RDate& Date) {

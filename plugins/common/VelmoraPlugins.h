@@ -41,5 +41,10 @@ bool IsPlainBookFileName(const std::string& Name);
 // The folder of the main program ExeName, ending with a delimiter; empty without one.
 std::string MainProgramFolder(const std::string& ExeName);
 
+// The main program's path: ExeName as the main program writes it into its settings, or, where they
+// name none (settings written by hand or by an older version), the main program of the folder the
+// plug-ins live in (Plugin/ of the program folder); empty when neither is there.
+std::string MainProgramFileName(const std::string& ExeName);
+
 // A plain date as a book line writes it ("2026/5/3").
 std::string BookDateText(const RDate& Date);

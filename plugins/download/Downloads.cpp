@@ -506,7 +506,12 @@ int RunVelmoraDownload(const std::vector<std::string>& Args) {
   const std::string mode = Args.empty() ? std::string() : LowerCase(Args[0]);
   std::string dataPath, exeName;
   std::unique_ptr<TMemIniFile> ini = OpenPluginIni(DownloadPluginName, dataPath, &exeName);
-  if (dataPath.empty() || exeName.empty()) return 0;
+  exeName = MainProgramFileName(exeName);
+  if (dataPath.empty() || exeName.empty()) {
+    // The main program has not yet set its data folder up: nothing to download into.
+    if (mode != "/s") ShowFilesMessage("Velmora のデータフォルダーが設定されていません。Velmora を一度起動してから実行してください。");
+    return 0;
+  }
   TStringList items;
   ReadFeedList(*ini, items);
 

@@ -531,6 +531,17 @@ TEST_F(DownloadProgramTest, WithoutAMainProgramNothingIsStartedAndNoLockRemains)
   EXPECT_TRUE(lock.Held());
 }
 
+// Settings written by hand, or by a version that wrote no program path, still download: the plug-in
+// finds the main program in the program folder it lives in.
+TEST_F(DownloadProgramTest, SettingsWithoutTheProgramsPathStillDownload) {
+  TMainSettings settings;
+  WriteFeeds({Entry("-1", "良い予定", "/good.ics", ",2,")});
+  ASSERT_EQ(RunPlugin("VelmoraDownload", {"/s"}), 0);
+  const std::vector<std::string> lines = SplitLines(ReadFileBytes(settings.DataFile("良い予定.vld")));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(ReadItems(lines, 1), FixtureItems(Year));
+}
+
 TEST_F(DownloadProgramTest, ARunningMainProgramIsAskedToReload) {
   // This process stands in for the running main program: it holds the lock and listens; the main
   // program file is the single-instance helper, which hands its arguments over as a second start.

@@ -1,0 +1,2 @@
+// A progress dialog of the controls.
+#pragma once

@@ -1,0 +1,2 @@
+// The printer reads the controls above it.
+#include "platform/controls/Progress.h"
