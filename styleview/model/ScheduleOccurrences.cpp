@@ -681,14 +681,13 @@ void TSchedulePieceList::Sort() {
   FSorting = false;
 }
 
-TSchedulePiece* TSchedulePieceList::FindAlarm(const RTime& Now, const RTime& LastTime) {
+std::vector<TSchedulePiece*> TSchedulePieceList::FindAlarms(const RTime& Now) const {
+  std::vector<TSchedulePiece*> due;
   for (int32_t i = 0; i < GetCount(); ++i) {
     TSchedulePiece* piece = GetItem(i);
     if (!piece || !IsToday(piece->FDate)) continue;
     const TTimeSet* time = piece->TimeSet();
-    if (!time || !(time->Alarm() || time->Attach())) continue;
-    if (!(piece->StartTime() == Now)) continue;
-    if (IsNoTime(LastTime) || CompareTimes(Now, LastTime) > 0) return piece;
+    if (time && (time->Alarm() || time->Attach()) && piece->StartTime() == Now) due.push_back(piece);
   }
-  return nullptr;
+  return due;
 }

@@ -300,9 +300,9 @@ public:
   // Those from index First on, short of End.
   void HintListPositions(int32_t First, int32_t End) const;
 
-  // The first piece in list order whose alarm or attachments are due at Now today: its start
-  // time is Now, and Now is later than LastTime (any Now when LastTime is NoTime).
-  TSchedulePiece* FindAlarm(const RTime& Now, const RTime& LastTime);
+  // Every piece, in list order, whose alarm or attachments are due at Now today: its start time
+  // is Now. Whether one rang already is the alarm clock's to know.
+  std::vector<TSchedulePiece*> FindAlarms(const RTime& Now) const;
 
   // This list makes its pieces in the store of Owner's worker Worker (from 0), so that they may
   // join Owner (`TakeItemsFrom`) and outlive this list; Owner must outlive them.

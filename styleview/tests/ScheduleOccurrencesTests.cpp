@@ -688,7 +688,7 @@ TEST_F(SchedulePiecesTest, FindAppliesFiltersTextAndDate) {
   EXPECT_FALSE(loose->Finded("旅行"));
 }
 
-TEST_F(SchedulePiecesTest, FindAlarmTakesTheFirstPieceDueThisMinute) {
+TEST_F(SchedulePiecesTest, FindAlarmsTakesEveryPieceDueThisMinuteInListOrder) {
   TToday today(May2);
   auto timed = [&](const RDate& Date, const char* Time, const char* Title) {
     TSchedulePiece* p = Piece(Date, Title);
@@ -701,23 +701,20 @@ TEST_F(SchedulePiecesTest, FindAlarmTakesTheFirstPieceDueThisMinute) {
   TSchedulePiece* alarm = timed(May2, "a9:00", "alarm");
   TSchedulePiece* later = timed(May2, "a9:01~9:30", "later");
   Piece(May2, "no time");
-  const RTime nine = MakeTime(9, 0), nineOne = MakeTime(9, 1);
+  using TDue = std::vector<TSchedulePiece*>;
   struct TCase {
     const char* Name;
-    RTime Now, Last;
-    TSchedulePiece* Due;
+    RTime Now;
+    TDue Due;
   };
-  for (const TCase& c : {TCase{"first of two due together", nine, NoTime, attach},
-                         TCase{"after the last minute", nine, MakeTime(8, 59), attach},
-                         TCase{"the same minute again", nine, nine, nullptr},
-                         TCase{"a later last time", nine, MakeTime(10, 0), nullptr},
-                         TCase{"a minute later", nineOne, nine, later},
-                         TCase{"nothing due", MakeTime(9, 2), nineOne, nullptr}}) {
+  for (const TCase& c : {TCase{"two due together", MakeTime(9, 0), {attach, alarm}},
+                         TCase{"a minute later", MakeTime(9, 1), {later}},
+                         TCase{"nothing due", MakeTime(9, 2), {}}}) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(List->FindAlarm(c.Now, c.Last), c.Due);
+    EXPECT_EQ(List->FindAlarms(c.Now), c.Due);
   }
   attach->Free();
-  EXPECT_EQ(List->FindAlarm(nine, NoTime), alarm);
+  EXPECT_EQ(List->FindAlarms(MakeTime(9, 0)), TDue{alarm});
 }
 
 TEST_F(SchedulePiecesTest, FieldTextsDescribeARunFromItsFirstPiece) {

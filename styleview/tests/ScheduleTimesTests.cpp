@@ -94,6 +94,14 @@ protected:
   // Notices shown so far: the form's show time changes with each (reset by the test).
   std::string NoticeText() const { return ScheduleAlarmForm ? ScheduleAlarmForm->GetText() : "(none)"; }
   void EndSound() { Sounds->Playing = false; }
+  // The sound ends and the notice fades out, as they do long before the next hour.
+  void EndNotice() {
+    EndSound();
+    if (!ScheduleAlarmForm) return;
+    TTimer* fade = ScheduleAlarmForm->GetTimer();
+    for (int i = 0; i < 1000 && fade->GetEnabled(); ++i) fade->OnTimer(fade);
+    ASSERT_FALSE(ScheduleAlarmForm->GetVisible());
+  }
 
   RDate FSavedToday;
   TTempDir Dir;
@@ -119,7 +127,6 @@ TEST_F(ScheduleTimeTest, TheTimerIsOffUntilEnabledAndTicksEveryFiveSeconds) {
 TEST_F(ScheduleTimeTest, AnAlarmRingsOnceInItsMinuteAndTheChimeWaitsForTheSound) {
   Clock->SetChimeEnabled(true);
   Timed(Day, "a10:00", "会議");
-  Timed(Day, "a10:00", "second at the same minute");
   MinuteAt(Day, 9, 59);
   EXPECT_EQ(ScheduleAlarmForm, nullptr) << "nothing due at 9:59, no notice made";
   MinuteAt(Day, 10, 0);
@@ -133,7 +140,7 @@ TEST_F(ScheduleTimeTest, AnAlarmRingsOnceInItsMinuteAndTheChimeWaitsForTheSound)
   EXPECT_EQ(Sounds->Played.size(), 1u);
   EXPECT_EQ(Minutes.size(), 3u) << "one minute event per new minute";
 
-  EndSound();
+  EndNotice();
   MinuteAt(Day, 11, 0);
   EXPECT_EQ(Sounds->Played, (std::vector<std::string>{AlarmFile, ChimeFile}));
   EXPECT_EQ(ScheduleAlarmForm->GetText(), " ") << "the chime shows the time alone";
@@ -188,20 +195,65 @@ TEST_F(ScheduleTimeTest, EveryNewDateChangesTheDayOnceWhateverTheClockDid) {
   }
 }
 
-TEST_F(ScheduleTimeTest, SkippedMinutesAndAClockSetBackRingNothing) {
+// Every item due in a minute is named, a line each, in one notice with one sound; attachments
+// of each open too.
+TEST_F(ScheduleTimeTest, EveryAlarmDueInAMinuteIsNamedInOneNotice) {
   Clock->SetChimeEnabled(false);
-  Timed(Day, "a10:01", "skipped");
-  Timed(Day, "a10:03", "rang already");
-  MinuteAt(Day, 10, 0);
-  MinuteAt(Day, 10, 2);  // woke up past 10:01
-  EXPECT_TRUE(Sounds->Played.empty());
-  MinuteAt(Day, 10, 3);
-  EXPECT_EQ(Sounds->Played.size(), 1u);
+  TodayDate = Day;
+  Timed(Day, "a23:57", "前の分");
+  Timed(Day, "a23:58", "同分一");
+  Timed(Day, "a23:58~23:59", "同分二");
+  Timed(Day, "x23:58", "files only");
+  Timed(Day, "a23:58", "同分三");
+  MinuteAt(Day, 23, 57);
+  const int32_t oneLine = ScheduleAlarmForm->GetHeight();
   EndSound();
-  MinuteAt(Day, 10, 4);
-  MinuteAt(Day, 10, 2);  // the clock set back within the day
-  MinuteAt(Day, 10, 3);
-  EXPECT_EQ(Sounds->Played.size(), 1u);
+  MinuteAt(Day, 23, 58);
+  EXPECT_EQ(NoticeText(), " 同分一 \r\n 同分二 \r\n 同分三 ");
+  EXPECT_EQ(ScheduleAlarmForm->GetCaption(), " 23:58  同分一  同分二  同分三 ");
+  EXPECT_EQ(Sounds->Played.size(), 2u) << "one sound for the minute";
+  EXPECT_GE(ScheduleAlarmForm->GetHeight() - oneLine, 2 * 40) << "the strip grows by two lines of text";
+}
+
+// Whatever the clock does, an alarm rings once on its day, and the first time the clock shows its
+// minute: a clock set back (by hand, or at the end of summer time) rings what the repeated minutes
+// hold that has not rung. Minutes the program slept through are not rung afterwards.
+TEST_F(ScheduleTimeTest, AClockSetBackRingsWhatHasNotRungAndNothingRingsTwice) {
+  Clock->SetChimeEnabled(false);
+  const RDate next{2025, 6, 11};
+  TodayDate = Day;
+  Timed(Day, "a10:02", "戻した後");
+  Timed(Day, "a10:30", "一度だけ");
+  Timed(Day, "a23:45", "夜");
+  Timed(next, "a0:15", "零時過ぎ");
+  Timed(next, "a10:02", "翌日");
+  const struct {
+    const char* Name;
+    RDate Date;
+    int32_t Hour, Min;
+    const char* Rings;  // the notice's text, empty for none
+  } steps[] = {
+      {"before", Day, 10, 0, ""},
+      {"woke up past 10:02", Day, 10, 30, " 一度だけ "},
+      {"an hour on", Day, 11, 1, ""},
+      {"set back an hour", Day, 10, 1, ""},
+      {"a minute that had not rung", Day, 10, 2, " 戻した後 "},
+      {"a minute that rang", Day, 10, 30, ""},
+      {"set back once more", Day, 10, 2, ""},
+      {"the evening", Day, 23, 45, " 夜 "},
+      {"after midnight", next, 0, 15, " 零時過ぎ "},
+      {"set back over midnight", Day, 23, 44, ""},
+      {"the evening again", Day, 23, 45, ""},
+      {"after midnight again", next, 0, 15, ""},
+      {"the next day's own", next, 10, 2, " 翌日 "},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Name);
+    EndNotice();
+    Sounds->Played.clear();
+    MinuteAt(s.Date, s.Hour, s.Min);
+    EXPECT_EQ(Sounds->Played.empty() ? "" : NoticeText(), s.Rings);
+  }
 }
 
 TEST_F(ScheduleTimeTest, TheFirstMinuteAfterAnOvernightSleepRings) {
@@ -285,6 +337,43 @@ TEST_F(ScheduleTimeTest, SunriseAndSunsetNoticesAreSilentAtThePlacesMinute) {
   MinuteAt(Day, set.Hour, set.Min);
   EXPECT_EQ(NoticeText(), " 日没 ");
   EXPECT_TRUE(Sounds->Played.empty());
+}
+
+// Without a sound (none set, a missing or silent file, no device) the chime and the sun's notices
+// find no sound playing: they still leave an alarm's notice on the screen. Once it is gone they show.
+TEST_F(ScheduleTimeTest, NoOtherNoticeTakesTheAlarmNoticesPlace) {
+  Clock->SetAlarmFileName((Dir.Path() / "gone.wav").string());
+  Clock->SetChimeEnabled(true);
+  Clock->SetSunriseEnabled(true);
+  const struct {
+    const char* Name;
+    RDate Date;
+    const char* Alarm;
+    RTime AlarmTick;  // with the seconds of the tick as the minute of the time
+    RTime NoticeTick;
+  } cases[] = {
+      {"an alarm on the hour", {2027, 3, 3}, "a10:00", {10, 0}, {10, 0}},
+      {"an alarm rung late in the minute before the hour", {2027, 3, 4}, "a9:59", {9, 59}, {10, 0}},
+      {"an alarm at sunrise", {2027, 3, 5}, nullptr, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RTime alarm = c.AlarmTick, notice = c.NoticeTick;
+    std::string time = c.Alarm ? c.Alarm : "";
+    if (!c.Alarm) {
+      alarm = notice = GetSunriseSunset(c.Date, true);
+      time = "a" + std::to_string(alarm.Hour) + ":" + (alarm.Min < 10 ? "0" : "") + std::to_string(alarm.Min);
+    }
+    Timed(c.Date, time.c_str(), "正時の予定");
+    TickAt(c.Date, alarm.Hour, alarm.Min, 55);
+    if (!(notice == alarm)) MinuteAt(c.Date, notice.Hour, notice.Min);
+    EXPECT_EQ(NoticeText(), " 正時の予定 ");
+    EXPECT_TRUE(Sounds->Played.empty()) << "no chime";
+    EndNotice();
+  }
+  MinuteAt({2027, 3, 5}, 12, 0);
+  EXPECT_EQ(NoticeText(), " ") << "the hour chimes when no alarm's notice shows";
+  EXPECT_EQ(Sounds->Played, std::vector<std::string>{ChimeFile});
 }
 
 TEST_F(ScheduleTimeTest, AMissingSoundFileGivesASilentNotice) {

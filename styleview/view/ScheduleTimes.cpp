@@ -1,6 +1,7 @@
 #include "styleview/view/ScheduleTimes.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/controls/Applications.h"
 #include "platform/system/DateTimes.h"
@@ -79,19 +80,36 @@ TPoint TScheduleAlarmForm::Measure(const std::string& Text, void (TScheduleAlarm
 void TScheduleAlarmForm::ShowAlarm(const RTime& Time, const std::string& Text, const std::string& SoundFile) {
   FShowTime = Time;
   FTimeText = " " + TimeToStrStyle(Time, 1);
-  FText = Text.empty() ? std::string(" ") : " " + Text + " ";
+  FLines.clear();
+  TStringList lines;
+  lines.SetText(Text);
+  for (int32_t i = 0; i < lines.GetCount(); ++i) FLines.push_back(" " + lines.Get(i) + " ");
+  if (FLines.empty()) FLines.push_back(" ");
+  FText.clear();
+  std::string caption = FTimeText + " ";
+  TPoint text{0, 0};
+  for (const std::string& line : FLines) {
+    if (!FText.empty()) FText += "\r\n";
+    FText += line;
+    caption += line;
+    const TPoint extent = Measure(line, &TScheduleAlarmForm::PrepareTextFont);
+    text = {std::max(text.X, extent.X), std::max(text.Y, extent.Y)};
+  }
 
+  // One line keeps the strip's height; each further line adds its own.
+  FLineHeight = text.Y;
+  const int32_t lineCount = static_cast<int32_t>(FLines.size());
+  const int32_t height = AlarmClientHeight + (lineCount - 1) * FLineHeight;
   const TPoint time = Measure(FTimeText, &TScheduleAlarmForm::PrepareTimeFont);
-  const TPoint text = Measure(FText, &TScheduleAlarmForm::PrepareTextFont);
-  FTimePos = {0, (AlarmClientHeight - time.Y) / 2};
-  FTextPos = {time.X, (AlarmClientHeight - text.Y) / 2};
-  SetCaption(FTimeText + " " + FText);
+  FTimePos = {0, (height - time.Y) / 2};
+  FTextPos = {time.X, (height - lineCount * FLineHeight) / 2};
+  SetCaption(caption);
 
   if (!SoundFile.empty()) PlaySound(SoundFile);
 
   SetAlphaBlendValue(1);
   const TRect desk = Screen().GetWorkAreaRect();
-  SetBounds(desk.Left + AlarmMargin, desk.Top + AlarmMargin, time.X + text.X, AlarmClientHeight);
+  SetBounds(desk.Left + AlarmMargin, desk.Top + AlarmMargin, time.X + text.X, height);
   Show();
   FCounter = 0;
   FShowing = true;
@@ -157,7 +175,8 @@ void TScheduleAlarmForm::Paint() {
     c->TextOut(Pos.X, Pos.Y, Text);
   };
   label(FTimeText, FTimePos, &TScheduleAlarmForm::PrepareTimeFont);
-  label(FText, FTextPos, &TScheduleAlarmForm::PrepareTextFont);
+  for (size_t i = 0; i < FLines.size(); ++i)
+    label(FLines[i], {FTextPos.X, FTextPos.Y + static_cast<int32_t>(i) * FLineHeight}, &TScheduleAlarmForm::PrepareTextFont);
   c->Pen = {AlarmFrameColor, 2, psSolid};
   c->Rectangle(client);
 }
@@ -186,27 +205,41 @@ void TScheduleTime::Check() { TimerTick(); }
 
 bool TScheduleTime::CanPlaySound() { return !GetScheduleAlarmForm()->IsPlaying(); }
 
-void TScheduleTime::RaiseAlarm(const RTime& Now) {
+void TScheduleTime::RaiseAlarms(const RTime& Now) {
   if (!FPieces) return;
-  // A minute looked up on an earlier day says nothing about today.
-  const RTime last = FLastAlarmDate == TodayDate ? FLastAlarmTime : NoTime;
-  TSchedulePiece* piece = FPieces->FindAlarm(Now, last);
-  if (!piece) return;
-  // The minute counts as looked up before anything is shown or asked: a tick while the user
-  // answers the question of a program rings and opens nothing twice.
-  FLastAlarmTime = Now;
-  FLastAlarmDate = TodayDate;
-  const TTimeSet* time = piece->TimeSet();
-  if (time->Alarm()) GetScheduleAlarmForm()->ShowAlarm(Now, piece->DisplayText(false, false, -1), FAlarmFileName);
-  if (time->Attach() && piece->FItem && piece->FItem->Attach()) {
-    TStringList files;
-    files.Assign(*piece->FItem->Attach());
-    for (int32_t i = 0; i < files.GetCount(); ++i) OpenAttachedFile(files.Get(i));
+  std::string text;
+  // Taken before anything is opened: a question shown meanwhile runs the events, and the pieces
+  // may be made anew under it.
+  TStringList files;
+  for (TSchedulePiece* piece : FPieces->FindAlarms(Now)) {
+    const std::string shown = piece->DisplayText(false, false, -1);
+    // An item is known by its book and what the notice names; the pieces are made anew with every
+    // change of the books, and the item may be read anew from its file.
+    const std::string book = piece->FItem ? piece->FItem->FileName() : std::string();
+    // Marked before anything is shown or asked: a tick while the person answers the question of a
+    // program rings and opens nothing twice, nor does the clock set back over this minute.
+    if (!FRung.emplace(DateToMJD(TodayDate), Now.Hour, Now.Min, book + '\t' + shown).second) continue;
+    const TTimeSet* time = piece->TimeSet();
+    if (time->Alarm()) text += (text.empty() ? "" : "\r\n") + shown;
+    if (time->Attach() && piece->FItem && piece->FItem->Attach()) files.AddStrings(*piece->FItem->Attach());
   }
+  if (!text.empty()) {
+    GetScheduleAlarmForm()->ShowAlarm(Now, text, FAlarmFileName);
+    FAlarmNoticeTime = Now;
+  }
+  for (int32_t i = 0; i < files.GetCount(); ++i) OpenAttachedFile(files.Get(i));
+}
+
+bool TScheduleTime::AlarmNoticeShown() const {
+  return ScheduleAlarmForm && !IsNoTime(FAlarmNoticeTime) && ScheduleAlarmForm->GetShowTime() == FAlarmNoticeTime &&
+         ScheduleAlarmForm->GetVisible() && ScheduleAlarmForm->GetAlphaBlendValue() != 0;
 }
 
 void TScheduleTime::ShowSunNotice(const RTime& Now, bool Sunrise, const std::string& Text) {
-  if (GetSunriseSunset(TodayDate, Sunrise) == Now && CanPlaySound()) GetScheduleAlarmForm()->ShowAlarm(Now, Text, "");
+  if (GetSunriseSunset(TodayDate, Sunrise) == Now && CanPlaySound() && !AlarmNoticeShown()) {
+    GetScheduleAlarmForm()->ShowAlarm(Now, Text, "");
+    FAlarmNoticeTime = NoTime;
+  }
 }
 
 void TScheduleTime::TimerTick() {
@@ -225,13 +258,15 @@ void TScheduleTime::TimerTick() {
   if (now.Min == 0 && OnHour) OnHour(now);
   if (OnMinute) OnMinute(now);
 
-  RaiseAlarm(now);
-  if (now.Min == 0 && FChimeEnabled && CanPlaySound()) GetScheduleAlarmForm()->ShowAlarm(now, "", FChimeFileName);
-
-  // The latest minute looked up today: a clock set back within the day rings nothing twice.
-  if (FLastAlarmDate != TodayDate || IsNoTime(FLastAlarmTime) || CompareTimes(now, FLastAlarmTime) > 0) {
-    FLastAlarmTime = now;
-    FLastAlarmDate = TodayDate;
+  // What rang on days further off than yesterday and tomorrow is forgotten: such a step of the
+  // clock starts the day over, as the change of the day does.
+  const int32_t today = DateToMJD(TodayDate);
+  std::erase_if(FRung, [today](const TRungAlarm& R) { return std::abs(std::get<0>(R) - today) > 1; });
+  RaiseAlarms(now);
+  // The chime never takes the place of an alarm's notice, whether or not its sound plays.
+  if (now.Min == 0 && FChimeEnabled && CanPlaySound() && !AlarmNoticeShown()) {
+    GetScheduleAlarmForm()->ShowAlarm(now, "", FChimeFileName);
+    FAlarmNoticeTime = NoTime;
   }
 
   if (FSunriseEnabled) ShowSunNotice(now, true, "日出");

@@ -1,5 +1,5 @@
 // The alarm clock of the schedule control and its notice: a five-second timer that acts once per
-// new minute (today's date and its change, full hours and minutes, the first due alarm, the hourly
+// new minute (today's date and its change, full hours and minutes, the alarms due, the hourly
 // chime, sunrise and sunset), and the notice strip at the top left of the desktop that fades in,
 // stays five seconds and fades out while its sound plays.
 #pragma once
@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/system/Classes.h"
 #include "platform/controls/Controls.h"
@@ -31,6 +34,8 @@ public:
   ~TScheduleAlarmForm() override;
 
   // Shows Time and Text (fading in from almost transparent) and plays SoundFile when it is given.
+  // Each line of Text (lines end in CR LF) has a line of its own beside the time, and the strip
+  // grows down to hold them.
   void ShowAlarm(const RTime& Time, const std::string& Text, const std::string& SoundFile);
   // Nothing for an empty name or a missing file; otherwise the file plays.
   void PlaySound(const std::string& FileName);
@@ -39,7 +44,7 @@ public:
   // window to the front.
   void Dismiss(bool BringToFront = true);
 
-  // The time text and the text as shown (with their blanks).
+  // The time text and the text as shown: each line with its blanks, the lines joined by CR LF.
   const std::string& GetTimeText() const { return FTimeText; }
   const std::string& GetText() const { return FText; }
   const RTime& GetShowTime() const { return FShowTime; }
@@ -68,9 +73,12 @@ private:
   RTime FShowTime = NoTime;
   std::string FTimeText;
   std::string FText;
-  // The places of the time and the text (their shadows lie 3 pixels right and down).
+  std::vector<std::string> FLines;
+  // The places of the time and of the first line, and the distance from one line to the next
+  // (the shadows lie 3 pixels right and down).
   TPoint FTimePos;
   TPoint FTextPos;
+  int32_t FLineHeight = 0;
   std::unique_ptr<TMediaPlayer> FMediaPlayer;
   TOwned<TTimer> FTimer;
   int32_t FCounter = 0;
@@ -117,9 +125,15 @@ public:
   TTimeEvent OnMinute;
 
 private:
+  // An alarm that rang: its day (as a day number), its minute and the item it belongs to.
+  using TRungAlarm = std::tuple<int32_t, int32_t, int32_t, std::string>;
+
   void TimerTick();
-  // The alarm or attachments of the first piece due now.
-  void RaiseAlarm(const RTime& Now);
+  // The alarms and attachments of every piece due now that has not rung yet: one notice names
+  // them all.
+  void RaiseAlarms(const RTime& Now);
+  // Whether the notice still shows alarms (not yet faded out or dismissed).
+  bool AlarmNoticeShown() const;
   void ShowSunNotice(const RTime& Now, bool Sunrise, const std::string& Text);
 
   // The clock frees its timer with itself, so that no tick reaches a freed clock.
@@ -128,9 +142,11 @@ private:
   // The date of the tick that handled FLastTime; none before the first tick.
   RDate FLastDate = NoDate;
   TSchedulePieceList* FPieces;
-  RTime FLastAlarmTime = NoTime;
-  // The day FLastAlarmTime belongs to: on another day no minute has been looked up yet.
-  RDate FLastAlarmDate = NoDate;
+  // What rang on the days around today: a clock set back rings the alarms of the minutes it
+  // repeats that have not rung, and none twice.
+  std::set<TRungAlarm> FRung;
+  // The minute of the notice last shown for alarms; NoTime when the notice went to anything else.
+  RTime FAlarmNoticeTime = NoTime;
   std::string FAlarmFileName;
   std::string FChimeFileName;
   bool FChimeEnabled = true;
