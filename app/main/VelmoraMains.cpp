@@ -195,8 +195,14 @@ void TVelmoraMain::BookSaveFailed(TObject* Sender, const std::string& Message) {
   PostFormCall(this, [this] { TellSaveFailures(); });
 }
 
+bool TVelmoraMain::Typing() const {
+  if (FCaptionEditing || FSchedule->View()->MemoWriting()) return true;
+  return SidebarShowing(TSidebarKind::Edit) &&
+         static_cast<TScheduleEditFrame*>(GetSidebar(TSidebarKind::Edit))->HoldsTypedText();
+}
+
 void TVelmoraMain::ReloadChangedBooks() {
-  if (FStarting || FCaptionEditing || !FSchedule || !ProgramIsIdle()) return;
+  if (FStarting || !FSchedule || Typing() || !ProgramIsIdle()) return;
   const std::vector<std::string> read = FSchedule->GetBooks()->ReloadChangedBooks();
   if (read.empty()) return;
   std::string names;

@@ -136,8 +136,12 @@ public:
   void BookSaveFailed(TObject* Sender, const std::string& Message);
   // Reads again the books another program rewrote while they held no change of this program's,
   // and says which on the status bar. Not while an editor, a window of its own, a menu, a drag or a
-  // wait for another program holds the items: the watch's next look reads them.
+  // wait for another program holds the items, nor while the person types into an item (the caption
+  // editor, a memo part, a box of the edit sidebar not yet left): the watch's next look reads them,
+  // or the typed text, once written, is saved over the outside change, which is kept beside it.
   void ReloadChangedBooks();
+  // The person is typing text that belongs to an item of a book.
+  bool Typing() const;
   // Whether the program may end. Books (the trash book and the add templates among them) that
   // hold changes that could not be saved make it ask whether to save them again, end without them
   // or stay; after a retry that failed it asks again. True when every change is saved or the

@@ -453,6 +453,22 @@ void TScheduleEditFrame::LetGoOfItem(int32_t BookIndex) {
   ShowItem();
 }
 
+std::array<std::string, 4> TScheduleEditFrame::TypedBoxTexts() const {
+  return {EditCaption->GetText(), EditNum->GetText(), Memo->GetText(), MemoComment->GetText()};
+}
+
+bool TScheduleEditFrame::HoldsTypedText() const {
+  if (!Idle()) return false;
+  const TScheduleItem* item = FScheduleItem;
+  const std::array<std::string, 4> inItem = {item->Caption(), item->NumStr(), item->Memo(), item->Comment()};
+  const std::array<std::string, 4> boxes = TypedBoxTexts();
+  // A box shows some texts otherwise than the item holds them (line ends, characters of two codes):
+  // a text as it was shown, or as it was written into the item, is no typing.
+  for (size_t i = 0; i < boxes.size(); ++i)
+    if (boxes[i] != FShownTexts[i] && CrLfToLf(boxes[i]) != CrLfToLf(inItem[i])) return true;
+  return false;
+}
+
 void TScheduleEditFrame::SetBooks(const TStrings& List) {
   std::vector<std::string> books;
   for (int32_t i = 0; i < List.Count(); ++i) books.push_back(List[i]);
@@ -637,6 +653,7 @@ void TScheduleEditFrame::ShowItem() {
   SelectNear(ListBoxAttach, 0);
   Memo->SetText(item->Memo());
   MemoComment->SetText(item->Comment());
+  FShownTexts = TypedBoxTexts();
   UpdateEnabled();
   FUpdating = false;
 }

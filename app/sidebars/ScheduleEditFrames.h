@@ -5,6 +5,7 @@
 // templates (1), a book's header item (2) and an item of the book dialog (3).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -125,6 +126,9 @@ public:
   // The book of the item shown (BookIndex, or any at -1) is about to be closed or read again: the
   // item is let go without taking the boxes' text into it.
   void LetGoOfItem(int32_t BookIndex);
+  // A box that is written into the item as it is left (caption, memo, comment, number) holds text
+  // the item does not have yet: the person is typing it.
+  bool HoldsTypedText() const;
   // The entries of the book choice: book titles in book order, or the add sidebar's target names.
   void SetBooks(const TStrings& List);
   uint8_t GetMode() const { return FMode; }
@@ -233,7 +237,12 @@ private:
   void EditTimeSet(TTimeSetList* List, THintListBox* Box, bool Notice);
   void AddTimeSet(THintListBox* Box, bool Notice);
 
+  // The texts of the boxes written as they are left (caption, number, memo, comment).
+  std::array<std::string, 4> TypedBoxTexts() const;
+
   TScheduleItem* FScheduleItem = nullptr;
+  // Those texts as the item was last shown.
+  std::array<std::string, 4> FShownTexts;
   std::vector<TOwned<TBitmap>> FIconBitmaps;
   bool FUpdating = false;
   bool FEditLock = false;

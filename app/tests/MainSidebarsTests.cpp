@@ -680,3 +680,76 @@ TEST_F(MainSidebarsTest, TheEditSidebarLetsGoOfAnItemItsBookReadsAgain) {
   EXPECT_EQ(edit->GetScheduleItem(), nullptr);
   EXPECT_EQ(Book()->Items(0)->Caption(), "会議");
 }
+
+// Text the person is typing into an item (a box of the edit sidebar not yet left, a memo part being
+// written) holds the book: another program's change is not read in under it. Once the text is
+// written it is saved, and the outside version is kept beside the book and told.
+TEST_F(MainSidebarsTest, TypingIntoAnItemOutlivesAnOutsideChange) {
+  struct TCase {
+    const char* Name;
+    // Starts typing into the item, before the outside change.
+    std::function<void(TVelmoraMain*)> Type;
+    // Ends the typing: the text is written into the item.
+    std::function<void(TVelmoraMain*)> Finish;
+    const char* Written;
+  };
+  auto edit = [this] { return Sidebar<TScheduleEditFrame>(Kind::Edit); };
+  auto memoPart = [](TVelmoraMain* M) {
+    TLayoutMemo* found = nullptr;
+    TLayoutList* parts = M->GetSchedule()->View()->GetLayouts();
+    for (int32_t i = 0; i < parts->GetCount() && !found; ++i) found = dynamic_cast<TLayoutMemo*>(parts->Layouts(i));
+    return found;
+  };
+  const TCase cases[] = {
+      {"the caption box, without Return", [&](TVelmoraMain*) { edit()->EditCaption->SetText("変更後"); },
+       [&](TVelmoraMain*) {
+         uint16_t key = VK_RETURN;
+         edit()->EditCaptionKeyDown(nullptr, key, {});
+       },
+       "\"変更後|メモ\""},
+      {"the memo box", [&](TVelmoraMain*) { edit()->Memo->SetText("書きかけ"); },
+       [&](TVelmoraMain*) { edit()->MemoExit(nullptr); }, "\"会議|書きかけ\""},
+      {"the memo part",
+       [&](TVelmoraMain* M) {
+         TLayoutMemo* memo = memoPart(M);
+         ASSERT_NE(memo, nullptr);
+         memo->GetEditor()->OnDblClick(nullptr);
+         ASSERT_TRUE(memo->Writing());
+       },
+       [&](TVelmoraMain* M) {
+         TLayoutMemo* memo = memoPart(M);
+         char key = 'X';
+         memo->GetEditor()->KeyPress(key);
+         memo->GetEditor()->DoExit();
+       },
+       "X"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TVelmoraMain* m = Open("StyleTabs=Daily\r\nStartStyleName=Daily\r\n");
+    TScheduleView* view = m->GetSchedule()->View();
+    Book()->Items(0)->SetMemo("メモ");
+    view->GetScheduleLayout()->SetSelectedItem(Book()->Items(0));
+    view->OnOpenItem(nullptr, 0);
+    ASSERT_NE(edit(), nullptr);
+    c.Type(m);
+    const fs::path file = FData.Path() / "a.vld";
+    WriteFileBytes(file, ReadFileBytes(file) + "2024/5/4 \"外\"\r\n");
+    m->ReloadChangedBooks();
+    EXPECT_EQ(Book()->GetCount(), 1);
+    EXPECT_EQ(edit()->GetScheduleItem(), Book()->Items(0));
+    c.Finish(m);
+    Application->ProcessMessages();
+    EXPECT_NE(ReadFileBytes(file).find(c.Written), std::string::npos) << ReadFileBytes(file);
+    const std::vector<std::string> told = TakeFilesMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("ほかのプログラム"), std::string::npos) << told[0];
+    // With the typing ended, the next outside change is read in.
+    WriteFileBytes(file, ReadFileBytes(file) + "2024/5/5 \"後\"\r\n");
+    m->ReloadChangedBooks();
+    EXPECT_EQ(Book()->GetCount(), 2);
+    Main.reset();
+    fs::remove_all(FData.Path());
+    fs::create_directories(FData.Path());
+  }
+}

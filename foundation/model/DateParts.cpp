@@ -237,6 +237,9 @@ void TDateParts::DisMerge(const TDateParts* Value) {
 }
 
 void TDateParts::ReflectCustDate(const RDate& CustDate) {
+  // A relative pattern holds counts of years, months and days: a distance of -7 days is no
+  // placeholder, whatever the code of the same value means in a date.
+  if (FIsRelative) return;
   if (FDate.Year == dcUnset) FDate.Year = CustDate.Year;
   if (FDate.Month == dcUnset) FDate.Month = CustDate.Month;
   const int32_t weekday = WeekdayOf(CustDate);

@@ -569,14 +569,29 @@ void TScheduleItem::SetChecked(bool Value) {
   if (Value && CheckMakeDate() && GetDataList()) AddNextCopy();
 }
 
+// The day of the next copy for a check on CheckDay: a relative rule counts its years, months and
+// days from the check; any other rule is resolved against that day, its fixed fields kept. Then the
+// rule's offset. NoDate when the rule names no real day.
+static RDate NextCopyDate(const TDateParts& Rule, const RDate& CheckDay) {
+  RDate next = Rule.IsRelative() ? IncDateBySpan(CheckDay, Rule.Date()) : ResolveDate(Rule.Date(), CheckDay, nullptr);
+  if (next == NoDate) return NoDate;
+  next = IncDateBySpan(next, Rule.Icmt());
+  return CheckDate(next) == TDateCheck::ckValid ? next : NoDate;
+}
+
 void TScheduleItem::AddNextCopy() {
+  const RDate next = NextCopyDate(*CheckMakeDate(), FCheckDate);
+  if (next == NoDate) {
+    ShowFilesMessage("「" + FCaption + "」の次の予定の日付 \"" + CheckMakeDate()->GetText() +
+                     "\" から日付が決まらないため、次の予定は作りませんでした。");
+    return;
+  }
   auto* copy = dynamic_cast<TScheduleItem*>(GetDataList()->Add(std::string()));
   if (!copy) return;
   copy->Assign(this);
   copy->BeginUpdate();
   copy->FCheckDate = NoDate;
-  const RDate next = ResolveDate(CheckMakeDate()->Date(), TodayDate, nullptr);
-  copy->FDate->SetMainDate(IncDateBySpan(next, CheckMakeDate()->Icmt()));
+  copy->FDate->SetMainDate(next);
   copy->EndUpdate();
 }
 

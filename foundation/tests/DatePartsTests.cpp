@@ -335,7 +335,14 @@ TEST_F(DatePartsTest, ReflectCustDate) {
       {"?n", {2024, 6, 10}, {-1, -1, EncodeWeekdayCode(2, 1)}, true},
       {"?n", {2024, 6, 29}, {-1, -1, EncodeWeekdayCode(5, 6)}, true},
       {"?n", {2024, 6, 1}, {-1, -1, EncodeWeekdayCode(1, 6)}, true},
+      // January 7 2027 is the first Thursday though it lies in the second week; the 28th the fourth.
+      {"?n", {2027, 1, 7}, {-1, -1, EncodeWeekdayCode(1, 4)}, true},
+      {"?n", {2027, 1, 28}, {-1, -1, EncodeWeekdayCode(4, 4)}, true},
       {"2010/5/3", {2024, 6, 8}, {2010, 5, 3}, false},
+      // Distances are counts, never placeholders, whatever their value.
+      {"-7", {2027, 1, 5}, {0, 0, -7}, false},
+      {"-10", {2027, 1, 5}, {0, 0, -10}, false},
+      {"-7/-8/-9", {2027, 1, 5}, {-7, -8, -9}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " " + Show(c.cust));

@@ -267,6 +267,40 @@ TEST_F(ScheduleItemCheckTest, CheckingAToDoWithACopyRuleLeavesTheNextOne) {
   EXPECT_EQ(alone->GetText(), "#2024/5/15 &c(2024/5/20) &k(0+1/15) \"rent\"");
 }
 
+// The next copy lies on a real day: a relative rule counts from the day of the check, any other is
+// resolved against it; a rule that names no day is told, and no copy is written.
+TEST_F(ScheduleItemCheckTest, TheNextCopysDayFollowsTheRule) {
+  struct Case { const char* rule; const char* copy; };
+  const Case cases[] = {
+      {"+7", "2024/5/27"},
+      {"+1/-1", "2024/6/19"},
+      {"+1//", "2025/5/20"},
+      {"0+1/15", "2024/6/15"},
+      {"12/24", "2024/12/24"},
+      {"?w", nullptr},
+      {"2/30", nullptr},
+      {"+8000//", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    TOwned<TDataList> book = MakeOwned<TDataList>(TDataItemClass::Of<TScheduleItem>());
+    auto* item = static_cast<TScheduleItem*>(book->Add(std::string("2024/5/15 &k(") + c.rule + ") \"todo\""));
+    ASSERT_NE(item->CheckMakeDate(), nullptr);
+    item->SetChecked(true);
+    EXPECT_TRUE(item->GetChecked());
+    const std::vector<std::string> messages = TakeFilesMessages();
+    if (!c.copy) {
+      EXPECT_EQ(book->Count(), 1);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("todo"), std::string::npos) << messages[0];
+      continue;
+    }
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(book->Count(), 2);
+    EXPECT_EQ(static_cast<TScheduleItem*>(book->GetItem(1))->Date()->GetText(), c.copy);
+  }
+}
+
 TEST_F(ScheduleItemCheckTest, CheckingAndUnchecking) {
   TOwned<TScheduleItem> open = ReadLine("*/*/* \"open\"");
   open->SetChecked(true);

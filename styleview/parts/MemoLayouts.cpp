@@ -75,6 +75,8 @@ void TLayoutMemo::SetItem(TScheduleItem* Item) {
   SetText(Item ? Item->Memo() : std::string());
 }
 
+bool TLayoutMemo::Writing() const { return !FEditor->GetView()->IsReadOnly(); }
+
 TRect TLayoutMemo::EditorBounds() const {
   TLayoutList* list = OwnerList();
   TLayoutView* view = list ? list->GetView() : nullptr;

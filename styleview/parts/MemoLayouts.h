@@ -25,6 +25,8 @@ public:
   TScheduleItem* GetItem() const { return FItem; }
   // Shows the item's memo (nothing without an item).
   void SetItem(TScheduleItem* Item);
+  // The person is writing in the editor (it was opened for writing and not left since).
+  bool Writing() const;
 
   // The editor's whole text.
   std::string GetText() override;

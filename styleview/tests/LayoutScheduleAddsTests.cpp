@@ -327,6 +327,32 @@ TEST_F(LayoutScheduleAddsTest, AddItemCases) {
   EXPECT_EQ(b0->GetCount(), 5);
 }
 
+// A template's date placeholders take the chosen day; a notice distance, an offset or a step of the
+// same value as a placeholder's code stays as it is.
+TEST_F(LayoutScheduleAddsTest, ATemplateFillsOnlyItsPlaceholders) {
+  struct TCase { const char* Template; RDate Day; const char* Line; };
+  const TCase cases[] = {
+      {"?/?/? &d(-7) \"N\"", {2027, 1, 5}, "2027/1/5 &d(-7) \"N\""},
+      {"?/?/? &d(-7) \"N\"", {2027, 1, 31}, "2027/1/31 &d(-7) \"N\""},
+      {"?/?/? &d(-7) \"N\"", {2027, 3, 15}, "2027/3/15 &d(-7) \"N\""},
+      {"?/?/? &d(-1/-8) \"N\"", {2027, 2, 27}, "2027/2/27 &d(-1/-8) \"N\""},
+      {"?/?/?-7^-w \"O\"", {2027, 2, 27}, "2027/2/27-7^-w \"O\""},
+      {"?n \"W\"", {2027, 1, 7}, "Th1 \"W\""},
+      {"?n \"W\"", {2027, 1, 28}, "Th4 \"W\""},
+  };
+  TScheduleList* book = Open("b0", {});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Template) + " " + std::to_string(c.Day.Month) + "/" + std::to_string(c.Day.Day));
+    TOwned<TScheduleItem> preset(New<TScheduleItem>());
+    preset->SetText(c.Template);
+    Part->SetDate(c.Day);
+    TScheduleItem* item = Part->AddItem(preset.get(), -1, false, "", "", "");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(book->GetItemText(item->GetIndex()), c.Line);
+  }
+  EXPECT_TRUE(Boxes.empty());
+}
+
 // Without an open book the data folder's "Schedule.vld" takes the item, and is saved.
 TEST_F(LayoutScheduleAddsTest, WithoutABookTheDefaultBookIsMadeAndSaved) {
   TScheduleItem* item = Part->AddItem(nullptr, -1, false, "First", "", "");

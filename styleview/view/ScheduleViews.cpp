@@ -431,6 +431,12 @@ void TScheduleView::ShowMemoOf(TScheduleItem* Item) {
   FMemoEditing = false;
 }
 
+bool TScheduleView::MemoWriting() const {
+  bool writing = false;
+  ForEachPart<TLayoutMemo>(GetLayouts(), [&writing](TLayoutMemo* Memo) { writing = writing || Memo->Writing(); });
+  return writing;
+}
+
 void TScheduleView::MemoLayoutAddItem(TLayoutMemo* Memo) {
   if (!FScheduleLayout) return;
   const TMemoOption* o = Memo ? Memo->GetOption() : nullptr;

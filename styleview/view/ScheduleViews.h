@@ -113,6 +113,8 @@ public:
   TLayoutCalendar* GetCalendarLayout() const { return FCalendarLayout; }
   TLayoutAnalogClock* GetAnalogClock() const { return FAnalogClock; }
   bool GetEditing() const { return FEditing; }
+  // A memo part is being written in.
+  bool MemoWriting() const;
   bool GetDateCursorVisible() const { return FDateCursorVisible; }
   void SetDateCursorVisible(bool Value);
   void SetDateCursorFlag(bool Value) { FDateCursorVisible = Value; }
