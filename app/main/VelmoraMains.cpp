@@ -196,8 +196,12 @@ void TVelmoraMain::BookSaveFailed(TObject* Sender, const std::string& Message) {
 }
 
 void TVelmoraMain::ReloadChangedBooks() {
-  if (FStarting || FCaptionEditing || !FSchedule || !ProgramIsIdle()) return;
-  const std::vector<std::string> read = FSchedule->GetBooks()->ReloadChangedBooks();
+  // Not while books are being read: the progress lets the watch's timer run.
+  if (FStarting || FBookProgress || FCaptionEditing || !FSchedule || !ProgramIsIdle()) return;
+  // A large book takes a while: its progress shows as at the start, and keeps the person's input
+  // from the page whose book is half read.
+  std::vector<std::string> read;
+  OpenBooksWatched([&] { read = FSchedule->GetBooks()->ReloadChangedBooks(); }, true);
   if (read.empty()) return;
   std::string names;
   for (const std::string& name : read) names += (names.empty() ? "" : "、") + name;
@@ -326,8 +330,9 @@ void TVelmoraMain::CopyDataReceived(const TCopyDataMessage& Message) {
   VelmoraOption->WMCopyData(Message);
 }
 
-void TVelmoraMain::OpenBooksWatched(const std::function<void()>& Work) {
+void TVelmoraMain::OpenBooksWatched(const std::function<void()>& Work, bool Modal) {
   TProgressDialog progress("Velmora", "予定帳を開いています", "終了");
+  progress.SetModal(Modal);
   TProgressDialog* outer = FBookProgress;
   FBookProgress = &progress;
   TWorkProgressHandler saved = WorkProgressHandler();
