@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -24,6 +26,7 @@
 #include "styleview/layout/Balloons.h"
 #include "platform/controls/CheckListBoxes.h"
 #include "platform/system/DateTimes.h"
+#include "platform/system/Processes.h"
 #include "app/main/ProgramObjects.h"
 #include "styleview/model/ScheduleAnalyze.h"
 #include "styleview/view/Schedules.h"
@@ -200,4 +203,38 @@ inline void TimePageStepAcrossYear(benchmark::State& State, TBenchProgram& P, co
   State.counters["worst_ms"] = worst;
   State.counters["moved"] = static_cast<double>(moved) / static_cast<double>(State.iterations());
   if (changed != State.iterations()) State.SkipWithError("a step stayed in the year");
+}
+
+// Writes the books of scripts/make-big-book.py into Folder: for each pair a folder of that name
+// with the book of that size (megabytes, or "--items=N"); false when the script failed.
+inline bool MakeBigBooks(const std::filesystem::path& Folder,
+                         const std::vector<std::pair<std::string, std::string>>& Books) {
+  for (const auto& [name, size] : Books) {
+    const std::string script = VELMORA_SOURCE_DIR "/scripts/make-big-book.py";
+    int code = -1;
+    if (!RunProcessAndWait({"python3", {script, (Folder / name).string(), size}, ""}, &code) || code != 0) return false;
+  }
+  return true;
+}
+
+// The main of a benchmark program of the big books in the window: the books are taken from
+// --book_folder=DIR, or written by the script (MakeBigBooks of Books) into a temporary folder that
+// goes again at the end. Run registers and runs the benchmarks on the folder of the books, and lets
+// go of the windows it made.
+inline int RunBigBookBenchmarks(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& Books,
+                                const std::function<void(const std::filesystem::path& Folder)>& Run) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::string given = TakeOption(argc, argv, "--book_folder=");
+  benchmark::Initialize(&argc, argv);
+  char pattern[] = "/tmp/velmora-bench-books-XXXXXX";
+  const std::filesystem::path made = given.empty() ? mkdtemp(pattern) : "";
+  int result = 0;
+  if (given.empty() && !MakeBigBooks(made, Books))
+    result = 1;
+  else
+    Run(given.empty() ? made : std::filesystem::path(given));
+  benchmark::Shutdown();
+  std::error_code ec;
+  if (!made.empty()) std::filesystem::remove_all(made, ec);
+  return result;
 }

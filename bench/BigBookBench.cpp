@@ -21,7 +21,6 @@
 #include "bench/BenchPrograms.h"
 #include "bench/BenchSupport.h"
 #include "platform/controls/Choices.h"
-#include "platform/system/Processes.h"
 #include "app/controls/HintListBoxes.h"
 #include "app/sidebars/ScheduleFindFrames.h"
 #include "styleview/view/ScheduleViews.h"
@@ -40,17 +39,6 @@ std::filesystem::path Books;
 std::unique_ptr<TBenchProgram> Programs[2];
 
 std::filesystem::path BookPath(TBook Book) { return Books / BookFolders[Book] / BookFile; }
-
-// The books of the script in Folder; false when the script failed.
-bool MakeBooks(const std::filesystem::path& Folder) {
-  for (const TBook book : {bkSmall, bkBig}) {
-    const std::string script = VELMORA_SOURCE_DIR "/scripts/make-big-book.py";
-    const std::string folder = (Folder / BookFolders[book]).string();
-    int code = -1;
-    if (!RunProcessAndWait({"python3", {script, folder, BookMegabytes[book]}, ""}, &code) || code != 0) return false;
-  }
-  return true;
-}
 
 // The program's start with the book, to the painted main window.
 void OpenWindow(benchmark::State& State, TBook Book) {
@@ -167,23 +155,13 @@ void Register(TBook Book) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  const std::string given = TakeOption(argc, argv, "--book_folder=");
-  benchmark::Initialize(&argc, argv);
-  char pattern[] = "/tmp/velmora-bench-books-XXXXXX";
-  const std::filesystem::path made = given.empty() ? mkdtemp(pattern) : "";
-  Books = given.empty() ? made : std::filesystem::path(given);
-  int result = 0;
-  if (given.empty() && !MakeBooks(made)) {
-    result = 1;
-  } else {
+  std::vector<std::pair<std::string, std::string>> books;
+  for (const TBook book : {bkSmall, bkBig}) books.emplace_back(BookFolders[book], BookMegabytes[book]);
+  return RunBigBookBenchmarks(argc, argv, books, [](const std::filesystem::path& Folder) {
+    Books = Folder;
     Register(bkSmall);
     Register(bkBig);
     benchmark::RunSpecifiedBenchmarks();
     for (auto& program : Programs) program.reset();
-  }
-  benchmark::Shutdown();
-  std::error_code ec;
-  if (!made.empty()) std::filesystem::remove_all(made, ec);
-  return result;
+  });
 }

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes a large schedule book for measuring how long the program takes to open it.
 
-Usage: make-big-book.py FOLDER [MEGABYTES]
+Usage: make-big-book.py FOLDER [MEGABYTES | --items=COUNT]
 
 FOLDER/big.vld gets a header line and dated items of a fixed seed (times, ranks, to-dos,
 repeating patterns, memos) in code page 932 with CR LF line ends until the file holds about
-MEGABYTES (default 50) megabytes. The book is made where it is measured and never committed.
+MEGABYTES (default 50) megabytes, or exactly COUNT items (the first COUNT of the same sequence).
+The book is made where it is measured and never committed.
 """
 import os
 import random
@@ -32,14 +33,15 @@ def line(rng, n):
 
 def main():
     folder = sys.argv[1]
-    megabytes = float(sys.argv[2]) if len(sys.argv) > 2 else 50
-    target = int(megabytes * 1024 * 1024)
+    size_or_items = sys.argv[2] if len(sys.argv) > 2 else "50"
+    items = int(size_or_items[len("--items="):]) if size_or_items.startswith("--items=") else None
+    target = int(float(size_or_items) * 1024 * 1024) if items is None else None
     rng = random.Random(52)
     os.makedirs(folder, exist_ok=True)
     lines = ['=?/?/? "大きな予定帳"']
     size = len(lines[0].encode("cp932")) + 2
     n = 0
-    while size < target:
+    while (n < items) if items is not None else (size < target):
         text = line(rng, n)
         lines.append(text)
         size += len(text.encode("cp932")) + 2

@@ -202,8 +202,12 @@ bool TVelmoraMain::Typing() const {
 }
 
 void TVelmoraMain::ReloadChangedBooks() {
-  if (FStarting || !FSchedule || Typing() || !ProgramIsIdle()) return;
-  const std::vector<std::string> read = FSchedule->GetBooks()->ReloadChangedBooks();
+  // Not while books are being read (the progress lets the watch's timer run), nor under typing.
+  if (FStarting || FBookProgress || !FSchedule || Typing() || !ProgramIsIdle()) return;
+  // A large book takes a while: its progress shows as at the start, and keeps the person's input
+  // from the page whose book is half read.
+  std::vector<std::string> read;
+  OpenBooksWatched([&] { read = FSchedule->GetBooks()->ReloadChangedBooks(); }, true);
   if (read.empty()) return;
   std::string names;
   for (const std::string& name : read) names += (names.empty() ? "" : "、") + name;
@@ -332,8 +336,9 @@ void TVelmoraMain::CopyDataReceived(const TCopyDataMessage& Message) {
   VelmoraOption->WMCopyData(Message);
 }
 
-void TVelmoraMain::OpenBooksWatched(const std::function<void()>& Work) {
+void TVelmoraMain::OpenBooksWatched(const std::function<void()>& Work, bool Modal) {
   TProgressDialog progress("Velmora", "予定帳を開いています", "終了");
+  progress.SetModal(Modal);
   TProgressDialog* outer = FBookProgress;
   FBookProgress = &progress;
   TWorkProgressHandler saved = WorkProgressHandler();

@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "app/controls/CoolTabSets.h"
 #include "platform/system/AppEvents.h"
@@ -520,6 +521,55 @@ TEST_F(MainWindowTest, LaterStartsAreHeardWhileTheBooksOpen) {
     App.reset();
     App.reset(New<TApplication>());
   }
+}
+
+// A large book another program changed is read again with the progress of the start, which names
+// the book and, once shown, keeps the person's input from the page whose book is half read. The
+// watch's look while books are read (here for "/R") reads nothing; its next look does.
+TEST_F(MainWindowTest, ABookChangedOutsideIsReadAgainWithTheProgressOfTheStart) {
+  PrepareData({"a.vld"});
+  std::string big = "=?/?/? \"大\"\r\n";
+  for (int i = 0; i < 40000; ++i) big += "5/3 \"予定\"\r\n";
+  WriteBook("b.vld", big);
+  WriteIni("DataPath=" + FData.SysPath() + "/\r\nBooks=a.vld,b.vld\r\n");
+  Open();
+  const auto count = [this](const char* Book) { return Main->GetSchedule()->GetBooks()->FindList(Book)->Count(); };
+  TDateTime clock{2025, 6, 10, 9, 0, 0, 0};
+  SetNowOverride(clock);
+  std::string shown;
+  bool modal = false;
+  std::function<void()> whileShown;
+  WorkProgressHandler() = [&](const std::string&) {
+    // Each step of the work takes 0.3 seconds.
+    clock.MSec += 300;
+    if (clock.MSec >= 1000) clock.MSec -= 1000, ++clock.Sec;
+    SetNowOverride(clock);
+    TProgressDialog* progress = Main->GetBookProgress();
+    if (!progress || !progress->GetShowing()) return;
+    shown = progress->GetText();
+    modal = QApplication::activeModalWidget() != nullptr;
+    if (whileShown) std::exchange(whileShown, nullptr)();
+  };
+  WriteBook("b.vld", big + "5/4 \"外\"\r\n");
+  Main->ReloadChangedBooks();
+  EXPECT_NE(shown.find("b.vld"), std::string::npos) << shown;
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(count("b.vld"), 40001);
+
+  WriteBook("a.vld", "=?/?/? \"本\"\r\n5/3 \"予定\"\r\n5/5 \"外\"\r\n");
+  int32_t duringRead = -1;
+  whileShown = [&] {
+    Main->ReloadChangedBooks();
+    duringRead = count("a.vld");
+  };
+  TStringList files;
+  files.Add("b.vld");
+  Main->ReloadBooks(&files);
+  EXPECT_EQ(duringRead, 1);
+  Main->ReloadChangedBooks();
+  EXPECT_EQ(count("a.vld"), 2);
+  WorkProgressHandler() = nullptr;
+  SetNowOverride(std::nullopt);
 }
 
 // A later start that leaves while its message is handled harms nothing: the data folder dialog of

@@ -171,8 +171,12 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
     if (owner) owner->EndSeting(listNo);
     throw;
   }
-  FItems.insert(FItems.begin(), previous.begin(), previous.end());
-  for (auto it = previous.rbegin(); it != previous.rend(); ++it) (*it)->Free();
+  // The items read before leave as Clear lets items leave, each through the list from its back:
+  // they stand in the list alone for that moment, so that none is looked for among the others.
+  const bool readAgain = !previous.empty();
+  FItems.swap(previous);
+  FreeItems();
+  FItems.swap(previous);
   FIsReadOnly = readOnly;
   FNew = false;
   KnowDisk(FileName, found, stamp, text);
@@ -180,6 +184,12 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
   EndSeting();
   FFileStatus = fsNone;
   if (owner) owner->EndSeting(listNo);
+  // The room of the items read before, and of what was made of them, goes back to the system, and
+  // so does the room the stores took for the new items but did not fill.
+  if (readAgain) {
+    GiveBackFreeMemory();
+    GiveBackUntakenRoom();
+  }
   return true;
 }
 
@@ -380,6 +390,8 @@ bool TFileDataList::ChangedOnDisk(std::string* Bytes) {
 bool TFileDataList::ReloadIfChangedOutside() {
   if (FModified || FFileStatus != fsNone || GetSeting() || !ChangedOnDisk()) return false;
   try {
+    // A large book takes a while: the program names it while it shows that it works.
+    ReportWorkProgress(FFileName);
     if (!LoadFromFile(FFileName)) return false;
   } catch (const std::exception&) {
     // A file that cannot be read now leaves the list as it was; the next look tries again.

@@ -9,6 +9,7 @@
 #include "foundation/model/DataListUndos.h"
 #include "foundation/tests/ScheduleLines.h"
 #include "foundation/model/ScheduleLists.h"
+#include "platform/system/BlockStores.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -628,6 +629,29 @@ TEST_F(ScheduleBookTest, ABookRewrittenOutsideLosesNoLine) {
     EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(Bytes(copy), theirs);
   }
+}
+
+// A book read again because another program changed it gives the room of its old items back, as
+// a closed book does. Only where the stores are in use (the test run's second run of the stores'
+// tests runs this case).
+TEST_F(ScheduleBookTest, TheStoreBlocksOfABooksOldItemsGoBackWhenItIsReadAgain) {
+  if (!BlockStoresInUse()) GTEST_SKIP() << "the block stores are not in use in this run";
+  // Items for four blocks of their store. The first may fill the room of items freed before, in
+  // blocks that other items still hold; the new items take the rest of the block of the last.
+  const size_t count = 4 * HugePageSize / sizeof(TScheduleItem);
+  std::string text = "=?/?/? \"本\"\r\n";
+  for (size_t i = 0; i < count; ++i) text += "2024/5/3 10:00 \"c\"\r\n";
+  TScheduleList* book = Open("a.vld", text);
+  ASSERT_EQ(book->Count(), static_cast<int32_t>(count));
+  std::set<const char*> blocks;
+  for (size_t i = count / 2; i < count; ++i) blocks.insert(TBlockStore::BlockOf(book->GetItem(static_cast<int32_t>(i))));
+  blocks.erase(TBlockStore::BlockOf(book->GetItem(static_cast<int32_t>(count) - 1)));
+  ASSERT_FALSE(blocks.empty());
+  for (const char* block : blocks) ASSERT_TRUE(InBlockStore(block));
+  Write("a.vld", text + "2024/5/4 \"d\"\r\n");
+  EXPECT_EQ(Books->ReloadChangedBooks(), std::vector<std::string>{"a.vld"});
+  EXPECT_EQ(book->Count(), static_cast<int32_t>(count) + 1);
+  for (const char* block : blocks) EXPECT_FALSE(InBlockStore(block));
 }
 
 // A byte that cannot stand in a date (a NUL, another control byte) makes the line a bad line:
