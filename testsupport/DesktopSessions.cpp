@@ -233,7 +233,9 @@ bool TDesktopSession::StartServer(int32_t Width, int32_t Height) {
   }
   fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
   const std::string screen = std::to_string(Width) + "x" + std::to_string(Height) + "x24";
-  FServer = Spawn("Xvfb", {"-displayfd", std::to_string(pipeFds[1]), "-nolisten", "tcp", "-screen", "0", screen},
+  // Clients reach it through its abstract socket alone: no socket in the system's /tmp/.X11-unix.
+  FServer = Spawn("Xvfb", {"-displayfd", std::to_string(pipeFds[1]), "-nolisten", "tcp", "-nolisten", "unix",
+                           "-screen", "0", screen},
                   EnvironmentWith(""));
   close(pipeFds[1]);
   std::string number;

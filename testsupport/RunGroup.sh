@@ -152,6 +152,22 @@ if [[ -n $stop ]] && ((EPOCHSECONDS >= stop)); then
   finish 1
 fi
 
+# What lies in the places outside the sandbox where a program could leave files of its own: the
+# short folders of sockets under the system's temporary folder (where a runtime folder's path is too
+# long) and the folder the temporary folder lies in. Nothing a group starts may leave anything new
+# there.
+temp_places() {
+  local parent=${TMPDIR:-/tmp}
+  parent=${parent%/}
+  parent=${parent%/*}
+  (
+    shopt -s nullglob dotglob
+    printf '%s\0' /tmp/velmora-"$EUID"* /tmp/velmora-"$EUID"*/* "${parent:-/}"/*
+  )
+}
+declare -A placesBefore=()
+while IFS= read -r -d '' entry; do placesBefore[$entry]=1; done < <(temp_places)
+
 filter=$(suites_filter "${suites[@]}")
 # The cases the program plans to run, from the first process that said so, and the suites of the
 # group while it has said nothing.
@@ -338,6 +354,16 @@ while :; do
   echo "[ RERUN    ] The ${#remaining[@]} case(s) of $group that did not run, in a new process"
   filter=$(IFS=:; echo "${remaining[*]}")
 done
+
+# Whatever the group left in the places outside the sandbox fails it, named.
+leftFiles=
+while IFS= read -r -d '' entry; do
+  [[ -n ${placesBefore[$entry]:-} ]] || leftFiles+="${leftFiles:+, }$entry"
+done < <(temp_places)
+if [[ -n $leftFiles ]]; then
+  failed=1
+  name_failed "$group" "left files outside its sandbox: ${leftFiles//$'\n'/ }"
+fi
 
 # The group is held to the cases listed for it: a group that ran fewer (its suites not found, say)
 # names those that never ran, from the program's list, by the suites of its name.

@@ -81,6 +81,10 @@ void EnterTestSandbox() {
     mkdir(dir.c_str(), 0700);
     SetVariable(f.Variable, dir.string());
   }
+  // The short folders of sockets, which the programs put in the system's temporary folder where
+  // their runtime folder's path is too long, go to the sandbox's short folder, for this program and
+  // every program it starts.
+  SetVariable("VELMORA_SOCKET_FOLDERS", ShortTestFolder().string());
   // No window, pointer or clipboard of the person's display or session.
   SetVariable("QT_QPA_PLATFORM", "offscreen");
   for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})

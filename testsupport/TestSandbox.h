@@ -19,7 +19,8 @@ const std::filesystem::path& TestSandboxFolder();
 // A folder of the sandbox with a short path, for what needs one (the short folders of sockets),
 // made on first use: below the folder VELMORA_SHORT_SANDBOX names (the test script makes one and
 // removes it at the end of the run, whatever happened to the programs), else below /tmp. The
-// sandbox takes it with it when it goes.
+// sandbox makes it as it is entered, names it to this program and the programs it starts as the
+// place of the short folders of sockets (VELMORA_SOCKET_FOLDERS), and takes it with it when it goes.
 const std::filesystem::path& ShortTestFolder();
 // The leak checker's list of blocks that libraries outside the project keep to the end of a process:
 // the test programs take it as their own, and the programs they start read it from the file the

@@ -132,6 +132,13 @@ TEST_P(ProgramRuntimeTest, LaterStartsHandTheirArgumentsOverEndWithZeroAndLeaveT
   PrepareData();
   QProcess* first = Start({});
   ASSERT_TRUE(WaitListening(first));
+  // The socket lies in the sandbox, also where the runtime folder is too long for one: never in the
+  // system's temporary folder.
+  {
+    const TEnvVar runtime("XDG_RUNTIME_DIR", Env.value("XDG_RUNTIME_DIR").toStdString());
+    const std::string socket = InstanceSocketPath("TVelmoraMain");
+    EXPECT_EQ(socket.rfind(ShortTestFolder().string() + "/", 0), 0u) << socket;
+  }
   const auto before = Stamp(Ini());
 
   const TRun reload = Run({"/R", "b.vld"});
@@ -248,7 +255,8 @@ TEST_F(ProgramTest, UnderAPlainXServerTheWindowShowsAndAQuitEndsIt) {
   // The server takes a free display itself and writes its number once it accepts clients.
   QProcess server;
   server.setProcessChannelMode(QProcess::SeparateChannels);
-  server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+  // Reached through its abstract socket alone: nothing in the system's /tmp/.X11-unix.
+  server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-nolisten", "unix", "-screen", "0", "1024x768x24"});
   ASSERT_TRUE(server.waitForStarted(StartTimeoutMs));
   QByteArray announced;
   for (QDeadlineTimer deadline(StartTimeoutMs); !announced.contains('\n') && !deadline.hasExpired();) {

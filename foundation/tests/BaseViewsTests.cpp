@@ -653,6 +653,19 @@ TEST(BaseViewAutoScroll, CommandAndIntervalByTheCursor) {
   }
 }
 
+// A release handled before its press (an event loop ran while the press was handled) leaves no
+// button held: a move past the drag threshold without the button drags nothing.
+TEST(BaseViewAutoScroll, AMoveWithoutTheButtonStartsNoDrag) {
+  TViewHost host(400, 700, 3, 600);
+  host.Papers(50);
+  TBaseView* v = host.View;
+  v->MouseUp(mbLeft, {}, 200, 300);
+  v->MouseDown(mbLeft, {ssLeft}, 200, 300);
+  v->MouseMove({}, 200, 340);
+  EXPECT_FALSE(v->Dragging());
+  EXPECT_FALSE(v->GetLeftDown());
+}
+
 TEST(BaseViewAutoScroll, ADragHeldBelowTheViewScrollsTowardsTheEnd) {
   TViewHost host(400, 700, 3, 600);
   host.Papers(50);

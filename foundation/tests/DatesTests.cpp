@@ -99,15 +99,18 @@ TEST(Dates, WeekdaysAndWeeks) {
     EXPECT_EQ(d, c.result) << c.weekday << " direction " << c.direction;
   }
 
-  struct WeekCase { RDate date; int32_t yearWeek, monthWeek; };
+  // monthWeekday: which of its weekday in the month the day is (2027-01-07 the first Thursday,
+  // 01-28 the fourth).
+  struct WeekCase { RDate date; int32_t yearWeek, monthWeek, monthWeekday; };
   const WeekCase weeks[] = {
-      {{2000, 1, 1}, 1, 1},  {{2000, 1, 2}, 2, 2},   {{2000, 1, 31}, 6, 6},
-      {{2006, 1, 1}, 1, 1},  {{2006, 1, 7}, 1, 1},   {{2006, 1, 8}, 2, 2},
-      {{2000, 12, 31}, 54, 6},
+      {{2000, 1, 1}, 1, 1, 1},  {{2000, 1, 2}, 2, 2, 1},   {{2000, 1, 31}, 6, 6, 5},
+      {{2006, 1, 1}, 1, 1, 1},  {{2006, 1, 7}, 1, 1, 1},   {{2006, 1, 8}, 2, 2, 2},
+      {{2000, 12, 31}, 54, 6, 5}, {{2027, 1, 7}, 2, 2, 1}, {{2027, 1, 28}, 5, 5, 4},
   };
   for (const WeekCase& c : weeks) {
     EXPECT_EQ(YearWeekNo(c.date), c.yearWeek) << Show(c.date);
     EXPECT_EQ(MonthWeekNo(c.date), c.monthWeek) << Show(c.date);
+    EXPECT_EQ(MonthWeekdayNo(c.date), c.monthWeekday) << Show(c.date);
   }
 }
 

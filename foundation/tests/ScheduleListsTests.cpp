@@ -325,6 +325,13 @@ TEST_F(ScheduleBookTest, OneActionIsOneStepOverEveryBookItTouches) {
       {"a delete into the trash ticked among the books", true,
        [this](TScheduleList* A) { Books->MoveToTrash(A->GetItem(1)); }},
       {"a check that copies the to-do for the next time", false, [](TScheduleList* A) { A->GetItem(1)->SetChecked(true); }},
+      {"a caption edit, then a move to another book, as one action", false,
+       [](TScheduleList* A) {
+         const TUndoGroup action;
+         TScheduleItem* item = A->GetItem(1);
+         item->SetCaption("改");
+         item->SetFileNo(1);
+       }},
   };
   const std::vector<std::string> files = {"a.vld", "b.vld", TrashFileName};
   auto state = [&] {
@@ -616,11 +623,18 @@ TEST_F(ScheduleBookTest, ABookRewrittenOutsideLosesNoLine) {
     // The same bytes again, in a new file: nothing to read.
     rewrite(Bytes("a.vld"));
     EXPECT_TRUE(Books->ReloadChangedBooks().empty());
+    // A rewrite of as many bytes, seen by its time alone.
+    std::string same = Bytes("a.vld");
+    same.replace(same.find("EXTERNAL1"), 9, "EXTERNAL9");
+    rewrite(same);
+    fs::last_write_time(FilePath("a.vld"), fs::last_write_time(FilePath("a.vld")) - std::chrono::hours(1));
+    EXPECT_EQ(Books->ReloadChangedBooks(), std::vector<std::string>{"a.vld"});
+    EXPECT_EQ(Captions(book), (Lines{"二", "EXTERNAL9"}));
 
     // Changed on both sides: the program's change is saved, the other program's file kept whole.
     rewrite(theirs);
     book->Add("2024/3/3 \"内\"");
-    EXPECT_EQ(Bytes("a.vld"), saved + "2026/12/18 \"EXTERNAL1\"\r\n2024/3/3 \"内\"\r\n");
+    EXPECT_EQ(Bytes("a.vld"), saved + "2026/12/18 \"EXTERNAL9\"\r\n2024/3/3 \"内\"\r\n");
     EXPECT_EQ(Bytes(copy), theirs);
     EXPECT_EQ(told, std::vector<std::string>{Folder() + copy});
     EXPECT_EQ(Bytes("Backup/a.vld"), theirs);
@@ -628,6 +642,17 @@ TEST_F(ScheduleBookTest, ABookRewrittenOutsideLosesNoLine) {
     book->GetItem(0)->SetCaption("三");
     EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(Bytes(copy), theirs);
+
+    // A change whose save failed stays, rewritten outside or not: the book is not read over it.
+    std::vector<std::string> errors;
+    Books->OnSaveError = [&](TObject*, const std::string& Message) { errors.push_back(Message); };
+    fs::create_directory(FilePath("a.vld.tmp"));
+    book->GetItem(0)->SetCaption("四");
+    EXPECT_FALSE(errors.empty());
+    rewrite(theirs);
+    EXPECT_TRUE(Books->ReloadChangedBooks().empty());
+    EXPECT_EQ(Captions(book).at(0), "四");
+    fs::remove(FilePath("a.vld.tmp"));
   }
 }
 
@@ -652,6 +677,36 @@ TEST_F(ScheduleBookTest, TheStoreBlocksOfABooksOldItemsGoBackWhenItIsReadAgain) 
   EXPECT_EQ(Books->ReloadChangedBooks(), std::vector<std::string>{"a.vld"});
   EXPECT_EQ(book->Count(), static_cast<int32_t>(count) + 1);
   for (const char* block : blocks) EXPECT_FALSE(InBlockStore(block));
+}
+
+// A book saved under a new name, where another file lies, makes no change of another program's:
+// no copy kept, no word.
+TEST_F(ScheduleBookTest, ABookSavedUnderANewNameKeepsNoOutsideCopy) {
+  std::vector<std::string> told;
+  Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy) { told.push_back(Copy); };
+  const std::string ours = "=?/?/? \"本\"\r\n2024/1/5 \"一\"\r\n";
+  TScheduleList* book = Open("a.vld", ours);
+  Write("c.vld", "=?/?/? \"他\"\r\n");
+  book->SaveToFile("c.vld");
+  EXPECT_EQ(told, std::vector<std::string>{});
+  EXPECT_EQ(Bytes("c.vld"), ours);
+}
+
+// A book closed while one action is still being recorded leaves no step of it in the action:
+// undo gives back the other books and never reaches the closed one.
+TEST_F(ScheduleBookTest, ABookClosedWithinAnActionLeavesNoStepInIt) {
+  TScheduleList* closing = Open("a.vld", "=?/?/? \"閉じる\"\r\n2024/1/5 \"一\"\r\n");
+  TScheduleList* other = Open("b.vld", "=?/?/? \"残る\"\r\n2024/1/5 \"x\"\r\n");
+  {
+    const TUndoGroup action;
+    closing->GetItem(0)->SetCaption("一改");
+    other->GetItem(0)->SetCaption("y");
+    Books->CloseList("a");
+  }
+  ASSERT_EQ(DataListUndo->Tasks().size(), 1u);
+  DataListUndo->Undo();
+  EXPECT_EQ(Bytes("b.vld"), "=?/?/? \"残る\"\r\n2024/1/5 \"x\"\r\n");
+  EXPECT_EQ(Bytes("a.vld"), "=?/?/? \"閉じる\"\r\n2024/1/5 \"一改\"\r\n");
 }
 
 // A byte that cannot stand in a date (a NUL, another control byte) makes the line a bad line:

@@ -196,6 +196,24 @@ TEST_F(ScreensTest, WrapSplits) {
   for (const Case& c : cases) EXPECT_EQ(Wrap(Canvas, c.text, c.options), c.lines) << c.name;
 }
 
+// A text wider than its length takes a smaller font, its sign kept, until its longest line fits;
+// a text that fits keeps its font.
+TEST_F(ScreensTest, FitFontToLengthShrinksOnlyWhatDoesNotFit) {
+  const std::string texts[] = {"あいうえおかきくけこ", "短い\r\nずっと長い行のテキスト"};
+  for (const std::string& text : texts) {
+    for (const int32_t part : {1, 2, 3}) {
+      Canvas->Font.SetHeight(-16);
+      const int32_t width = LongestLineWidth(Canvas, text);
+      const int32_t length = width * part / 3;
+      FitFontToLength(Canvas, text, length);
+      SCOPED_TRACE(std::to_string(part) + "/3");
+      EXPECT_LE(LongestLineWidth(Canvas, text), length);
+      EXPECT_LT(Canvas->Font.GetHeight(), 0);
+      EXPECT_EQ(Canvas->Font.GetHeight() == -16, part == 3);
+    }
+  }
+}
+
 TEST_F(ScreensTest, PixelWrapFollowsMeasuredWidths) {
   const int32_t w = Canvas->TextWidth("あ");
   ASSERT_GT(w, 4);

@@ -95,9 +95,12 @@ std::string& ShortSocketFolderOverride() {
   return folder;
 }
 
-// Where the short folders of sockets lie.
+// Where the short folders of sockets lie: the system's temporary folder, unless the process was
+// told another (the tests give the programs they start a folder of their sandbox).
 std::string ShortSocketFolderBase() {
-  return ShortSocketFolderOverride().empty() ? std::string("/tmp") : ShortSocketFolderOverride();
+  if (!ShortSocketFolderOverride().empty()) return ShortSocketFolderOverride();
+  const char* given = std::getenv("VELMORA_SOCKET_FOLDERS");
+  return given && given[0] == '/' ? std::string(given) : std::string("/tmp");
 }
 
 // Connects to the socket at Path; -1 with Missing set when nobody listens there.

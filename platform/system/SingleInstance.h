@@ -46,7 +46,9 @@ std::string RuntimeFolder();
 std::string InstanceSocketPath(const std::string& WindowClassName, bool MakeFolder = false, std::string* Tried = nullptr);
 std::string InstanceLockPath(const std::string& MutexName);
 // Makes the short folders of sockets lie in Folder instead of the system's temporary folder (tests
-// use it to stand in a folder of their own); an empty text restores the temporary folder.
+// use it to stand in a folder of their own); an empty text restores the temporary folder, or the
+// folder the environment variable VELMORA_SOCKET_FOLDERS names (an absolute path), which the tests
+// set for every program they start.
 void SetShortSocketFolderOverride(const std::string& Folder);
 
 // An exclusive lock held for the lifetime of the object (released when the process ends, too).

@@ -10,10 +10,12 @@
 
 #include "platform/system/Clipboard.h"
 #include "platform/controls/ComCtrls.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Hints.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/ScrollBars.h"
 #include "platform/controls/StdCtrls.h"
 #include "testsupport/TestSupport.h"
 
@@ -181,4 +183,40 @@ TEST(Labels, AcceleratorMarksTakeNoRoomAndAltWithTheKeyFocusesThePartner) {
   EXPECT_TRUE(qt_sendShortcutOverrideEvent(other->Handle(), 0, Qt::Key_C, Qt::AltModifier, "c"));
   QApplication::processEvents();
   EXPECT_TRUE(edit->Focused());
+}
+
+// A scroll box shows whole the control inside it that takes the focus: the last one scrolls the
+// box down to it, and the first one back up.
+TEST(ScrollBoxes, TheControlThatTakesTheFocusComesIntoView) {
+  EnsureQtApp();
+  TOwned<TForm> form(New<TForm>());
+  form->SetBounds(0, 0, 200, 100);
+  auto* box = New<TScrollBox>(form.get());
+  box->SetParent(form.get());
+  box->SetBounds(0, 0, 200, 100);
+  auto* content = New<TFrame>(box);
+  box->SetContent(content);
+  box->SetContentHeight(400);
+  auto* first = New<TEdit>(content);
+  first->SetParent(content);
+  first->SetBounds(8, 8, 100, 22);
+  auto* last = New<TEdit>(content);
+  last->SetParent(content);
+  last->SetBounds(8, 360, 100, 22);
+  form->Show();
+  form->Handle()->activateWindow();
+  QApplication::processEvents();
+  const auto shows = [box](TControl* Control) {
+    const int top = Control->Handle()->mapTo(box->Handle(), QPoint(0, 0)).y();
+    return top >= 0 && top + Control->GetHeight() <= box->GetClientHeight();
+  };
+  ASSERT_TRUE(shows(first));
+  for (TEdit* edit : {last, first}) {
+    edit->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(edit->Focused());
+    EXPECT_TRUE(shows(edit)) << box->GetPosition();
+  }
+  // Scrolled as far as it takes: the first control stands at the top of the box.
+  EXPECT_EQ(box->GetPosition(), 8);
 }

@@ -260,6 +260,36 @@ TEST_F(RunGroupTest, AProcessACaseLeavesBehindEndsWithItsGroup) {
   }
 }
 
+// A file a case leaves outside its sandbox, in the folder that holds the temporary folder, fails
+// its group, named; one left in the sandbox goes with it.
+TEST_F(RunGroupTest, AFileLeftOutsideTheSandboxFailsItsGroup) {
+  const struct {
+    const char* Leave;
+    int Status;
+    std::string Closing;
+  } cases[] = {
+      {"", 0, "\n1 passed, 0 failed, 0 skipped\n"},
+      {"1", 1,
+       "\n"
+       "Failed cases:\n"
+       "  LeavesAFile (left files outside its sandbox: FOLDER/left behind)\n"
+       "\n"
+       "1 passed, 1 failed, 0 skipped\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Leave);
+    const fs::path folder = tmp.Path() / (std::string("leave") + c.Leave);
+    fs::create_directories(folder / "tmp");
+    Start(folder / "records", {VELMORA_RUNNER_SAMPLE, "LeavesAFile", "600", "1"},
+          {{"TMPDIR", Text(folder / "tmp")}, {"VELMORA_SAMPLE_LEAVE_FILE", c.Leave}});
+    EXPECT_EQ(WaitForRunners(), std::vector<int>{c.Status});
+    std::string closing = ClosingList({Text(folder / "records")});
+    if (const auto at = closing.find(folder.string()); at != std::string::npos)
+      closing.replace(at, folder.string().size(), "FOLDER");
+    EXPECT_EQ(closing, c.Closing);
+  }
+}
+
 // The runner ends the test program itself when the test run's deadline comes or the group's own
 // time runs out, long before the watch of a case would: the case it ran and the cases left of
 // every suite of the group are named, also where the time was up before the runner started. (A

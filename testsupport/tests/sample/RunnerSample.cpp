@@ -158,3 +158,13 @@ TEST(WritesIntoTheRecords, AFakePass) {
   if (const char* records = std::getenv("VELMORA_TEST_RECORDS"))
     std::ofstream(std::string(records) + "/fake.Fake.txt") << "group Fake\npassed Fake.Case\nfinished\n";
 }
+
+// The case leaves a file in the folder that holds the temporary folder the program was started
+// with, outside the sandbox, when VELMORA_SAMPLE_LEAVE_FILE is set; else in the sandbox.
+TEST(LeavesAFile, BesideItsSandbox) {
+  const std::optional<std::string> tmp = OriginalEnvironment("TMPDIR");
+  ASSERT_TRUE(tmp);
+  const std::filesystem::path folder =
+      std::getenv("VELMORA_SAMPLE_LEAVE_FILE") ? std::filesystem::path(*tmp).parent_path() : TestSandboxFolder();
+  std::ofstream(folder / "left behind") << "x";
+}
