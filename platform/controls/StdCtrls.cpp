@@ -21,6 +21,7 @@
 #include "platform/controls/ControlWidgets.h"
 #include "platform/system/Cp932.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/ImageLists.h"
 
 namespace {
 
@@ -269,6 +270,8 @@ void TButton::Click() {
 
 void TButton::CaptionChanged() { FButton->setText(Cp932ToQString(GetCaption())); }
 
+void TButton::SetFlat(bool Value) { FButton->setFlat(Value); }
+
 TPoint TButton::GetPreferredSize() const {
   // What the button's own size hint measures, without the least width some styles give every
   // button with a caption: the style is asked only for its margins.
@@ -345,9 +348,16 @@ TBitmap* TBitBtn::Glyph() {
   return FGlyph.get();
 }
 
-void TBitBtn::GlyphChanged() {
+void TBitBtn::ShowPicture(const QImage& Image) {
   auto* button = static_cast<QPushButton*>(Handle());
-  const QImage& image = Glyph()->Image();
-  button->setIcon(QIcon(QPixmap::fromImage(image)));
-  button->setIconSize(image.size());
+  button->setIcon(QIcon(QPixmap::fromImage(Image)));
+  button->setIconSize(Image.size());
+}
+
+void TBitBtn::GlyphChanged() { ShowPicture(Glyph()->Image()); }
+
+void TBitBtn::SetStockGlyph(TStockGlyph Glyph) {
+  LoadStockGlyph(*this->Glyph(), Glyph);
+  ShowPicture(KeyedImage(*this->Glyph(), clFuchsia));
+  SetCaption("");
 }
