@@ -146,7 +146,6 @@ THintListBox* TScheduleEditFrame::AddList(TWinControl* Page, const char* Caption
   for (const auto& [action, glyph] : buttons) {
     if (!action) continue;
     auto* button = New<TBitBtn>(Page);
-    button->SetFlat(true);
     button->SetBounds(left, Top, 22, 20);
     ActionList.Bind(button, action);
     button->SetStockGlyph(glyph);

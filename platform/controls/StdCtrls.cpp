@@ -270,8 +270,6 @@ void TButton::Click() {
 
 void TButton::CaptionChanged() { FButton->setText(Cp932ToQString(GetCaption())); }
 
-void TButton::SetFlat(bool Value) { FButton->setFlat(Value); }
-
 TPoint TButton::GetPreferredSize() const {
   // What the button's own size hint measures, without the least width some styles give every
   // button with a caption: the style is asked only for its margins.

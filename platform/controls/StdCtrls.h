@@ -108,8 +108,6 @@ public:
   TModalResult ModalResult = mrNone;
   bool Default = false;
   bool Cancel = false;
-  // A flat button shows its face without a frame until it is pressed.
-  void SetFlat(bool Value);
   void Click() override;
 
 protected:
