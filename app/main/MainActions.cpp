@@ -393,6 +393,8 @@ void TMainActions::StatusBarVisibleClick() {
   TMessageStatusBar* bar = FMain->GetMessageStatusBar();
   if (!bar->GetVisible()) bar->SetTop(FMain->GetClientHeight());
   bar->SetVisible(!bar->GetVisible());
+  // Shown again, the bar tells of the selected item as it is now.
+  if (bar->GetVisible()) FMain->CurrentItemChanged(FMain->GetSchedule()->SelectedItem());
   VelmoraOption->StatusBarVisible = bar->GetVisible();
   FMain->SaveSettings();
 }

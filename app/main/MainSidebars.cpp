@@ -37,6 +37,7 @@ public:
   void SelectViewItem(TScheduleItem* Item) override {
     if (TLayoutSchedule* part = FSchedule->View()->GetScheduleLayout()) part->SetSelectedItem(Item);
   }
+  void FocusView() override { FSchedule->SetFocus(); }
 
 private:
   TSchedule* FSchedule;

@@ -368,8 +368,10 @@ void TVelmoraMain::ApplyOptions() {
   FSchedule->SetChimeEnabled(o->ChimeEnabled);
   FSchedule->SetSunriseEnabled(o->SunriseEnabled);
   FSchedule->SetSunsetEnabled(o->SunsetEnabled);
+  const bool barShown = o->StatusBarVisible && !FMessageStatusBar->GetVisible();
   FMessageStatusBar->SetVisible(o->StatusBarVisible);
   FMessageStatusBar->SetTop(GetClientHeight());
+  if (barShown) CurrentItemChanged(FSchedule->SelectedItem());
   SunrisePlaceIndex = o->SunriseAreaNo;
   ApplySoundFiles();
 

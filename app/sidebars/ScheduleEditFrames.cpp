@@ -136,19 +136,36 @@ THintListBox* TScheduleEditFrame::AddList(TWinControl* Page, const char* Caption
   Tag(list, TagValue);
   auto* menu = New<TPopupMenu>();
   FPopupMenus.push_back(menu);
-  int32_t left = PageLeft + PageWidth;
-  // The buttons show only their pictures; the action captions are their hints.
+  // The buttons show only their pictures; the action captions are their hints. They are made left
+  // to right after the list, so that Tab goes from the list through them.
   const std::pair<TAction*, TStockGlyph> buttons[3] = {
-      {Actions.Delete, TStockGlyph::Remove}, {Actions.Add, TStockGlyph::Add}, {Actions.Edit, TStockGlyph::More}};
+      {Actions.Edit, TStockGlyph::More}, {Actions.Add, TStockGlyph::Add}, {Actions.Delete, TStockGlyph::Remove}};
+  int32_t left = PageLeft + PageWidth;
+  for (const auto& [action, glyph] : buttons)
+    if (action) left -= 22;
   for (const auto& [action, glyph] : buttons) {
     if (!action) continue;
-    left -= 22;
-    auto* button = New<TSpeedButton>(Page);
-    button->SetParent(Page);
+    auto* button = New<TBitBtn>(Page);
     button->SetBounds(left, Top, 22, 20);
     ActionList.Bind(button, action);
-    SetStockGlyph(*button, glyph);
+    button->SetStockGlyph(glyph);
+    left += 22;
   }
+  // The list's keys run its actions: Return edits the entry, Insert adds one, Delete removes it.
+  // They are the list's alone, even when the action cannot run: a Delete here never reaches the
+  // page's item.
+  list->OnKeyDown = [this, Actions](TObject*, uint16_t& Key, TShiftState Shift) {
+    if (Shift.Contains(ssCtrl) || Shift.Contains(ssAlt) || Shift.Contains(ssShift)) return;
+    TAction* action = nullptr;
+    switch (Key) {
+      case VK_RETURN: action = Actions.Edit; break;
+      case VK_INSERT: action = Actions.Add; break;
+      case VK_DELETE: action = Actions.Delete; break;
+      default: return;
+    }
+    Key = 0;
+    RunIfEnabled(action);
+  };
   for (TAction* action : {Actions.Add, Actions.Delete, Actions.Edit}) {
     if (!action) continue;
     auto* item = New<TMenuItem>();
@@ -156,12 +173,14 @@ THintListBox* TScheduleEditFrame::AddList(TWinControl* Page, const char* Caption
     menu->Items()->Add(item);
   }
   list->PopupMenu = menu;
-  if (Actions.Edit)
-    list->OnDblClick = [this, edit = Actions.Edit](TObject*) {
-      ActionList.UpdateAction(edit);
-      if (edit->GetEnabled()) edit->Execute();
-    };
+  if (Actions.Edit) list->OnDblClick = [this, edit = Actions.Edit](TObject*) { RunIfEnabled(edit); };
   return list;
+}
+
+void TScheduleEditFrame::RunIfEnabled(TAction* Action) {
+  if (!Action) return;
+  ActionList.UpdateAction(Action);
+  if (Action->GetEnabled()) Action->Execute();
 }
 
 TComboBox* TScheduleEditFrame::AddCombo(TWinControl* Parent, const char* Caption, int32_t Top, const char* Items,

@@ -196,6 +196,8 @@ private:
   TComboBox* AddCombo(TWinControl* Parent, const char* Caption, int32_t Top, const char* Items, int32_t Tag);
   TEdit* AddEdit(TWinControl* Parent, const char* Caption, int32_t Top, int32_t Tag);
   TAction* AddAction(const char* Caption, std::function<bool()> Enabled, std::function<void()> Execute);
+  // Action (none: nothing) brought up to date and run when it is enabled.
+  void RunIfEnabled(TAction* Action);
   void MakeActions();
   void MakePages();
   // Lets the rows of every page follow the page's width, and the scroll box know the height the

@@ -231,6 +231,7 @@ void JumpToFindResult(TFindHost& Host, TSchedulePiece* Piece) {
   Host.ShowDate(Piece->FDate);
   if (Piece->FItem) Host.SelectViewItem(Piece->FItem);
   Host.EndViewUpdate();
+  Host.FocusView();
 }
 
 void RecordFindText(TStrings& FindHistory, const std::string& Text) {

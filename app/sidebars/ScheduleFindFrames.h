@@ -93,12 +93,15 @@ public:
   virtual void ShowDate(const RDate& Date) = 0;
   // Selects Item in the view's schedule part; nothing without one.
   virtual void SelectViewItem(TScheduleItem* Item) = 0;
+  // Gives the view the keyboard: the page's commands and typing reach it.
+  virtual void FocusView() = 0;
 };
 
 // The results for the sidebar: the analysis finds, for the sidebar's tab, shown date and filters,
 // every occurrence matching the find text (all of them for an empty text). Owned by the analysis.
 TStrings* RunFindQuery(TFindHost& Host, TScheduleFindFrame& Frame);
-// Shows Piece in the view and selects its item; nothing without a piece.
+// Shows Piece in the view, selects its item and gives the view the keyboard; nothing without a
+// piece.
 void JumpToFindResult(TFindHost& Host, TSchedulePiece* Piece);
 // Keeps a settled find text in the history, once; nothing for an empty text.
 void RecordFindText(TStrings& FindHistory, const std::string& Text);

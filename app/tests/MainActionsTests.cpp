@@ -164,11 +164,17 @@ TEST_F(MainActionsTest, KeysReachTheirActionsAndF3WithTwoBooksDoesNothing) {
   EXPECT_EQ(m->GetEditDate()->GetDate(), (RDate{2030, 1, 2}));
   EXPECT_EQ(m->GetMessageStatusBar()->GetDefaultMes(), DateToStrStyle({2030, 1, 2}, 10));
 
-  // Ctrl+F6 shows the status bar and writes the setting.
+  // Ctrl+F6 shows the status bar and writes the setting; the bar tells of the selected item as
+  // it is by then.
+  TScheduleItem* item = m->GetSchedule()->GetBooks()->GetList(0)->GetItem(0);
+  m->GetSchedule()->View()->GetScheduleLayout()->SetSelectedItem(item);
+  item->SetCaption("変えた件名");
   key = VK_F1 + 5;
   m->KeyDown(key, TShiftState{ssCtrl});
   EXPECT_TRUE(m->GetMessageStatusBar()->GetVisible());
   EXPECT_NE(IniText().find("StatusBarVisible=1"), std::string::npos);
+  EXPECT_EQ(m->GetMessageStatusBar()->GetDefaultMes(), item->GetText() + " 【a.vld】");
+  m->GetSchedule()->View()->GetScheduleLayout()->SetSelectedItem(nullptr);
 
   // A key without an action is left to the window.
   key = 'Q';

@@ -600,6 +600,10 @@ void ExpectNoEmptyButton(TWinControl* Control, const std::string& Where, int32_t
         EXPECT_FALSE(b->GetCaption().empty()) << Where << ": an empty button, hint " << Cp932ToUtf8(b->GetHint());
       }
     }
+    if (auto* b = dynamic_cast<TBitBtn*>(c); b && b->GetCaption().empty()) {
+      ++Pictures;
+      EXPECT_TRUE(HasVisiblePixels(*b->Glyph())) << Where << ": an empty button, hint " << Cp932ToUtf8(b->GetHint());
+    }
     if (auto* bar = dynamic_cast<TToolBar*>(c)) {
       for (int32_t j = 0; j < bar->ButtonCount(); ++j) {
         TBitmap* image = bar->GetImages() ? bar->GetImages()->GetImage(bar->GetButton(j)->GetImageIndex()) : nullptr;

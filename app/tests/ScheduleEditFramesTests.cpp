@@ -9,6 +9,7 @@
 #include "app/tests/ControlHosts.h"
 #include "app/tests/SidebarTestSupport.h"
 #include "app/editors/DateSetEditors.h"
+#include "app/editors/TimeSetEditors.h"
 #include "foundation/calendar/Dates.h"
 #include "platform/controls/Forms.h"
 #include "testsupport/HeldToday.h"
@@ -216,6 +217,72 @@ TEST_F(ItemSidebar, DateAddRunsTheDateDialog) {
   EXPECT_EQ(Frame->ListBoxDate->GetItemIndex(), 0);
   EXPECT_FALSE(Frame->ActionDateDelete->GetEnabled());
   DateSetDialog->Free();  // the program's dialog, made by the action
+}
+
+// The date and time lists answer the keyboard: Return edits the entry, Insert adds one, Delete
+// removes it, Tab goes on through the list's buttons, and the Menu key and Shift+F10 open the
+// list's own menu. None of these keys goes on to the window around the sidebar.
+TEST_F(ItemSidebar, DateAndTimeListsWorkFromTheKeyboard) {
+  auto item = Item("2024/05/10 10:00 \"会議\"");
+  Frame->SetScheduleItem(item);
+  std::vector<uint16_t> reached;
+  Host.Window->OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) { reached.push_back(Key); };
+  // A dialog takes the activation with it: the window gets it back first.
+  auto focus = [this](TWinControl* Control) {
+    Host.Window->Handle()->activateWindow();
+    Control->SetFocus();
+    ProcessMessages();
+    ASSERT_TRUE(Control->Focused());
+  };
+  auto press = [&](THintListBox* List, int Key, std::function<void()> Answer = nullptr,
+                   Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+    focus(List);
+    if (Answer) QTimer::singleShot(0, Answer);
+    TControlHost::Key(List->Handle(), Key, "", Mods);
+  };
+  auto focusedAction = [this] {
+    QWidget* w = QApplication::focusWidget();
+    auto* control = w ? static_cast<TControl*>(w->property("VelmoraControl").value<void*>()) : nullptr;
+    return Frame->ActionList.ActionOf(control);
+  };
+
+  press(Frame->ListBoxDate, Qt::Key_Insert, [] { GetDateSetDialog()->SetModalResult(mrOk); });
+  EXPECT_EQ(item->Date()->GetText(), "2024/5/10,2024/5/1");
+  press(Frame->ListBoxDate, Qt::Key_Return, [] {
+    GetDateSetDialog()->GetDateSet()->SetText("2024/6/1");
+    GetDateSetDialog()->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(item->Date()->GetText(), "2024/5/10,2024/6/1");
+  EXPECT_EQ(Frame->ListBoxDate->Items()->Get(1), "2024/6/1");
+
+  focus(Frame->ListBoxDate);
+  for (TAction* next : {Frame->ActionDateEdit, Frame->ActionDateAdd, Frame->ActionDateDelete}) {
+    TControlHost::Key(QApplication::focusWidget(), Qt::Key_Tab);
+    ProcessMessages();
+    EXPECT_EQ(focusedAction(), next) << next->GetCaption();
+  }
+  // The last date stays: Delete then removes nothing.
+  press(Frame->ListBoxDate, Qt::Key_Delete);
+  press(Frame->ListBoxDate, Qt::Key_Delete);
+  EXPECT_EQ(item->Date()->GetText(), "2024/5/10");
+
+  press(Frame->ListBoxTime, Qt::Key_Delete);
+  EXPECT_EQ(item->Time(), nullptr);
+  press(Frame->ListBoxTime, Qt::Key_Insert, [] { GetTimeSetDialog()->SetModalResult(mrOk); });
+  ASSERT_NE(item->Time(), nullptr);
+  EXPECT_EQ(item->Time()->Count(), 1);
+
+  for (const auto& [key, mods] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+    for (THintListBox* list : {Frame->ListBoxDate, Frame->ListBoxTime}) {
+      press(list, key, nullptr, mods);
+      EXPECT_TRUE(list->PopupMenu->Showing());
+      list->PopupMenu->CloseMenu();
+    }
+  }
+  EXPECT_TRUE(reached.empty());
+  Host.Window->OnKeyDown = nullptr;
+  DateSetDialog->Free();
+  TimeSetDialog->Free();
 }
 
 TEST_F(ItemSidebar, IconListLeavesOutBuiltInMarksAndUnreadableFiles) {

@@ -23,6 +23,7 @@ public:
     Log.push_back("show " + IntToStr(Date.Month) + "/" + IntToStr(Date.Day));
   }
   void SelectViewItem(TScheduleItem* Item) override { Log.push_back("select " + Item->Caption()); }
+  void FocusView() override { Log.push_back("focus"); }
   TOwned<TScheduleAnalyze> Analyze = MakeOwned<TScheduleAnalyze>();
   RDate Shown{2026, 1, 15};
   std::vector<std::string> Log;
@@ -159,12 +160,12 @@ TEST(ScheduleFindFrame, OnlySettledSearchesEnterTheHistoryOnce) {
   s.Frame->ComboBoxFind->Pick(0);
   EXPECT_EQ(s.Frame->GetFindText(), "定例会議");
   EXPECT_EQ(s.History.GetCount(), 1);
-  // Opening a result settles its search and moves the view there.
+  // Opening a result settles its search, moves the view there and gives it the keyboard.
   s.Type("出張");
   s.Frame->HintListBox->SetItemIndex(0);
   s.Frame->ListBoxDblClick(nullptr);
   EXPECT_EQ(s.History.GetText(), "定例会議\r\n出張\r\n");
-  EXPECT_EQ(s.Window.Log, (std::vector<std::string>{"begin", "show 1/20", "select 出張", "end"}));
+  EXPECT_EQ(s.Window.Log, (std::vector<std::string>{"begin", "show 1/20", "select 出張", "end", "focus"}));
   JumpToFindResult(s.Window, nullptr);
-  EXPECT_EQ(s.Window.Log.size(), 4u);
+  EXPECT_EQ(s.Window.Log.size(), 5u);
 }

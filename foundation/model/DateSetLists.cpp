@@ -9,6 +9,24 @@ namespace {
 // A pattern without offset and step.
 bool IsPlainPattern(const TDateParts* Parts) { return !Parts->GetIsIcmt() && !Parts->GetIsStep(); }
 
+// A year or month that is a number, or the reference's; a day that is a number or the month's last.
+bool IsCountableField(int32_t Field) { return Field >= 1 || Field == dcEvery; }
+bool IsCountableDate(const RDate& Date) {
+  return IsCountableField(Date.Year) && IsCountableField(Date.Month) &&
+         ((Date.Day >= 1 && Date.Day <= dcMonthEnd) || Date.Day == dcLast);
+}
+
+// The date an end pattern stands for after the resolved start Start: its every-year and
+// every-month fields are the start's, moved on a year or a month when that would end the range
+// before it starts. NoDate when the month has no such day.
+RDate EndDateAfter(const RDate& End, const RDate& Start) {
+  RDate date = ResolveDate(End, Start, nullptr);
+  if (date == NoDate || CompareDates(date, Start) >= 0) return date;
+  if (End.Year == dcEvery && End.Month != dcEvery) return ResolveDate(End, IncDateEx(Start, 1, 0, 0), nullptr);
+  if (End.Month == dcEvery) return ResolveDate(End, IncDateEx(Start, 0, 1, 0), nullptr);
+  return date;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -206,6 +224,31 @@ RDate TDateSetList::GetMainDate() const { return GetCount() == 0 ? NoDate : GetI
 void TDateSetList::SetMainDate(const RDate& Date) {
   if (GetCount() == 0) Add(std::string());
   GetItem(0)->StartDateParts()->SetDate(Date);
+}
+
+bool TDateSetList::MoveMainDate(const RDate& Date) {
+  TDateSet* first = GetItem(0);
+  TDateParts* start = first ? first->StartDateParts() : nullptr;
+  TDateParts* end = first ? first->EndDateParts() : nullptr;
+  // A relative end counts from the start wherever it is; an open end has no distance to keep.
+  const bool endFollows = !end || end->IsRelative() || end->Date() == EveryDate || end->Date().Year == dcLast;
+  RDate newEnd = NoDate;
+  if (!endFollows) {
+    const RDate from = start->Date();
+    if (start->IsRelative() || !IsCountableDate(from) || !IsCountableDate(end->Date())) return false;
+    // The every-year and every-month fields of the start are taken from the day it moves to.
+    const RDate oldStart = ResolveDate(from, Date, nullptr);
+    if (oldStart == NoDate) return false;
+    const RDate oldEnd = EndDateAfter(end->Date(), oldStart);
+    if (oldEnd == NoDate || CompareDates(oldEnd, oldStart) < 0) return false;
+    newEnd = IncDateEx(Date, 0, 0, DateToMJD(oldEnd) - DateToMJD(oldStart));
+    if (CompareDates(newEnd, LastShownDate) > 0) return false;
+  }
+  // A start counted from the view becomes the day itself.
+  if (start && start->IsRelative()) start->SetIsRelative(false);
+  SetMainDate(Date);
+  if (newEnd != NoDate) end->SetDate(newEnd);
+  return true;
 }
 
 template <class T>

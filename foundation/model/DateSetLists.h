@@ -76,6 +76,12 @@ public:
   void DeleteDate(const RDate& Date, int32_t DayCount);
   RDate GetMainDate() const;
   void SetMainDate(const RDate& Date);
+  // Moves the first set to start on Date (a plain date) as a whole: the end of a range keeps its
+  // distance to the start, a run of days its length; an open end (every day, or to the last
+  // date) stays. False, changing nothing, when the end's distance cannot be told (a start or end
+  // by rule, a start counted from the view) or the moved end would lie before the start or past
+  // the last date.
+  bool MoveMainDate(const RDate& Date);
 
   bool Condition() const { return FCondition; }
   void SetCondition(bool Value);

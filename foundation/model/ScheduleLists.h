@@ -91,9 +91,14 @@ public:
   // rewrote while it held no change of this program's; the file names of those read again.
   std::vector<std::string> ReloadChangedBooks();
 
+  // The file of the book the item last copied came from, for every style that pastes it.
+  const std::string& ClipboardBook() const { return FClipboardBook; }
+  void SetClipboardBook(const std::string& FileName) { FClipboardBook = FileName; }
+
 private:
   // The trash book among the open books, else the one kept beside them (opened or made here).
   TScheduleList* Trash();
 
   TOwned<TScheduleList> FTrashList;
+  std::string FClipboardBook;
 };

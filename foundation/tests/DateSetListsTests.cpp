@@ -98,6 +98,42 @@ TEST_F(DateSetTest, MainDate) {
   EXPECT_EQ(list->GetText(), "2024/2/29");
 }
 
+// Moving an item's first set to another day keeps the distance of its end; what cannot keep it
+// is left as it was.
+TEST_F(DateSetTest, MovingTheFirstSetKeepsItsLength) {
+  struct Case { const char* text; RDate to; const char* moved; };
+  const Case cases[] = {
+      {"2026/12/14~2026/12/16", {2026, 12, 24}, "2026/12/24~2026/12/26"},
+      {"2026/12/14~2026/12/16", {2026, 12, 2}, "2026/12/2~2026/12/4"},
+      {"2026/12/30~2027/1/2,5/3", {2027, 2, 27}, "2027/2/27~2027/3/2,5/3"},
+      {"2026/12/14~12/16", {2027, 1, 5}, "2027/1/5~2027/1/7"},
+      {"4/1~4/7", {2027, 4, 20}, "2027/4/20~2027/4/26"},
+      {"12/30~1/3", {2027, 3, 1}, "2027/3/1~2027/3/5"},
+      {"28~3", {2027, 3, 10}, "2027/3/10~2027/3/16"},
+      {"2026/12/14~>", {2026, 12, 20}, "2026/12/20~2027/1/6"},
+      {"2026/12/14~+2", {2027, 1, 1}, "2027/1/1~+2"},
+      {"2026/12/14", {2026, 12, 20}, "2026/12/20"},
+      {"+3~+2", {2026, 12, 20}, "2026/12/20~+2"},
+      {"2026/12/14~", {2026, 12, 20}, "2026/12/20~0"},
+      {"2026/12/14~>/>/>", {2026, 12, 20}, "2026/12/20~>/>/>"},
+      {"2026/12/14+1~2026/12/16", {2026, 12, 20}, "2026/12/20+1~2026/12/22"},
+      {"", {2026, 12, 20}, "2026/12/20"},
+      // Nothing to keep the distance from or to, an end before the start, past the last date.
+      {"Su2~2026/12/16", {2026, 12, 20}, nullptr},
+      {"2026/12/14~12/Fr_", {2026, 12, 20}, nullptr},
+      {"+3~2026/12/16", {2026, 12, 20}, nullptr},
+      {"2026/12/16~2026/12/14", {2026, 12, 20}, nullptr},
+      {"2/30~3/2", {2027, 2, 20}, nullptr},
+      {"2026/12/14~2026/12/24", {2150, 12, 25}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TOwned<TDateSetList> list = ReadList(c.text);
+    EXPECT_EQ(list->MoveMainDate(c.to), c.moved != nullptr);
+    EXPECT_EQ(list->GetText(), c.moved ? c.moved : c.text);
+  }
+}
+
 TEST_F(DateSetTest, BookDefaultsComeAndGo) {
   TOwned<TDateSetList> header = ReadList("?/?/?~+2,Su");
   TOwned<TDateSetList> item = ReadList("2010/5/3");

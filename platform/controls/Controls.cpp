@@ -533,7 +533,15 @@ void TControlWidget::keyPressEvent(QKeyEvent* E) {
   }
   if (key != 0) {
     if (key < KeysDown.size()) KeysDown[key] = true;
-    FControl->KeyDown(key, ShiftOf(E->modifiers()));
+    const TShiftState shift = ShiftOf(E->modifiers());
+    FControl->KeyDown(key, shift);
+    // The keyboard's way to a control's own menu, as a right click opens it.
+    const bool menuKey = (key == VK_APPS && shift == TShiftState{}) || (key == VK_F1 + 9 && shift == TShiftState{ssShift});
+    if (menuKey && FControl && FControl->PopupMenu && hasFocus()) {
+      key = 0;
+      const TPoint p = FControl->ClientToScreen(FControl->KeyboardMenuPoint());
+      FControl->PopupMenu->Popup(p.X, p.Y);
+    }
   }
   // The characters go to the focused control only, not to the parents a key left alone goes on to.
   bool typed = false;

@@ -268,8 +268,11 @@ public:
   // Multiplies position and size by M / D (and the font height of a control with its own font);
   // a windowed control scales its children too.
   virtual void ScaleBy(int32_t M, int32_t D);
-  // The menu a right click on the control pops up at the mouse; not owned.
+  // The menu a right click on the control pops up at the mouse, and the Menu key or Shift+F10 on
+  // the focused control at its KeyboardMenuPoint; not owned.
   TPopupMenu* PopupMenu = nullptr;
+  // Where the keyboard opens PopupMenu, in client coordinates: the top left corner.
+  virtual TPoint KeyboardMenuPoint() const { return {0, 0}; }
 
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;

@@ -119,6 +119,12 @@ void TCustomListBox::KeyDown(uint16_t& Key, TShiftState Shift) {
   else if (Key == VK_DOWN && FItemIndex + 1 < GetCount()) SetItemIndex(FItemIndex + 1);
 }
 
+TPoint TCustomListBox::KeyboardMenuPoint() const {
+  if (FItemIndex < 0) return {0, 0};
+  const TRect r = ItemRect(FItemIndex);
+  return {r.Left + r.Height() / 2, std::clamp(r.Bottom, 0, GetClientHeight())};
+}
+
 bool TCustomListBox::DoMouseWheelDown(TShiftState, TPoint) {
   SetTopIndex(FTopIndex + 1);
   return true;

@@ -21,6 +21,7 @@
 #include "platform/controls/ControlWidgets.h"
 #include "platform/system/Cp932.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/ImageLists.h"
 
 namespace {
 
@@ -345,9 +346,16 @@ TBitmap* TBitBtn::Glyph() {
   return FGlyph.get();
 }
 
-void TBitBtn::GlyphChanged() {
+void TBitBtn::ShowPicture(const QImage& Image) {
   auto* button = static_cast<QPushButton*>(Handle());
-  const QImage& image = Glyph()->Image();
-  button->setIcon(QIcon(QPixmap::fromImage(image)));
-  button->setIconSize(image.size());
+  button->setIcon(QIcon(QPixmap::fromImage(Image)));
+  button->setIconSize(Image.size());
+}
+
+void TBitBtn::GlyphChanged() { ShowPicture(Glyph()->Image()); }
+
+void TBitBtn::SetStockGlyph(TStockGlyph Glyph) {
+  LoadStockGlyph(*this->Glyph(), Glyph);
+  ShowPicture(KeyedImage(*this->Glyph(), clFuchsia));
+  SetCaption("");
 }

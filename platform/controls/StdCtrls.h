@@ -5,10 +5,12 @@
 #include <string>
 
 #include "platform/controls/Controls.h"
+#include "platform/painting/StockGlyphs.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QImage;
 class QPlainTextEdit;
 
 // A line of text. With AutoSize (the default) its width follows the caption in its font.
@@ -158,7 +160,10 @@ public:
   // The picture; call GlyphChanged after drawing on it.
   TBitmap* Glyph();
   void GlyphChanged();
+  // The picture of a stock glyph, its open (clFuchsia) pixels left out, in place of the caption.
+  void SetStockGlyph(TStockGlyph Glyph);
 
 private:
+  void ShowPicture(const QImage& Image);
   TOwned<TBitmap> FGlyph;
 };

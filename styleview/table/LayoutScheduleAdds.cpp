@@ -327,7 +327,7 @@ void TLayoutSchedule::CopyItem() {
     ShowErrorMessage(e.Message(), true);
     return;
   }
-  FClipboardBook = book ? book->FileName() : std::string();
+  if (TScheduleAnalyze* analyze = GetAnalyze()) analyze->Books()->SetClipboardBook(book ? book->FileName() : std::string());
 }
 
 void TLayoutSchedule::CutItem() {
@@ -348,17 +348,22 @@ void TLayoutSchedule::PasteItem() {
   }
   if (text.empty()) return;
   if (text.compare(0, sizeof(ClipboardItemMark) - 1, ClipboardItemMark) != 0) {
+    // A leading time word becomes the item's time, however the paste was asked for.
     std::string word;
-    if (!IsKeyDown(VK_CONTROL)) SplitTimeText(text, word);
+    SplitTimeText(text, word);
     AddItem(nullptr, 0, false, text, word, "");
     return;
   }
   TScheduleLists* books = analyze->Books();
   TOwned<TScheduleItem> item = ItemFromLine(text.substr(sizeof(ClipboardItemMark) - 1));
-  item->Date()->SetMainDate(FDate);
-  const int32_t index = FindBook(books, FClipboardBook);
+  const int32_t index = FindBook(books, books->ClipboardBook());
   TScheduleList* book = books->Lists(std::max(index, 0));
   if (IsBookReadOnly(book->GetListNo())) return;
+  // The item moves as a whole: a range keeps its length.
+  if (!item->Date()->MoveMainDate(FDate)) {
+    ShowWarningMessage("“" + item->Date()->GetText() + "”は期間を保ったまま移せないため、貼り付けることができません。", true);
+    return;
+  }
   TScheduleItem* added = item.get();
   AddToBook(book, item);
   SelectItemNotify(added);

@@ -333,7 +333,6 @@ private:
   // Lets go of the caption editor before the part goes.
   void FreeCaptionEditor();
   TOwned<TEdit> FEditMemo;
-  std::string FClipboardBook;
   bool FNewItemEditing = false;
   bool FEndingEdit = false;
   bool FImeOpen = false;

@@ -439,15 +439,86 @@ TEST_F(LayoutScheduleAddsTest, CopyAndPaste) {
   EXPECT_EQ(b1->Items(1)->GetText(), "2026/5/20 10:00 \"Meeting|memo\"");
   EXPECT_EQ(Part->GetSelectedItem(), b1->Items(1));
 
-  // Plain text: a leading time word becomes the time, unless Ctrl is held.
-  SetClipboardText("9:30 歯医者");
-  Part->PasteItem();
-  EXPECT_EQ(b0->Items(b0->GetCount() - 1)->GetText(), "2026/5/20 09:30 \"歯医者\"");
-  SetKeyDownState(VK_CONTROL, true);
-  SetClipboardText("9:30 歯医者");
-  Part->PasteItem();
-  SetKeyDownState(VK_CONTROL, false);
-  EXPECT_EQ(b0->Items(b0->GetCount() - 1)->GetText(), "2026/5/20 \"9:30 歯医者\"");
+  // Plain text: a leading time word becomes the time, whether the paste came from the menu or
+  // from Ctrl+V.
+  for (const bool ctrl : {false, true}) {
+    SCOPED_TRACE(ctrl ? "Ctrl held" : "from the menu");
+    SetKeyDownState(VK_CONTROL, ctrl);
+    SetClipboardText("9:30 歯医者");
+    Part->PasteItem();
+    SetKeyDownState(VK_CONTROL, false);
+    EXPECT_EQ(b0->Items(b0->GetCount() - 1)->GetText(), "2026/5/20 09:30 \"歯医者\"");
+  }
+  EXPECT_TRUE(Boxes.empty());
+}
+
+// A pasted item is moved as a whole: the end of its first range keeps its distance to the start,
+// whether the day lies before or after, for a yearly range, and after a cut. What cannot be moved
+// whole is refused with a word and never written.
+TEST_F(LayoutScheduleAddsTest, PastedRangesKeepTheirLength) {
+  TScheduleList* b0 = Open("b0", {"2026/12/14~2026/12/16 \"三日間\"", "4/1~4/7 \"毎年\""});
+  struct TCase {
+    int32_t Source;
+    bool Cut;
+    RDate Day;
+    const char* Pasted;
+  };
+  const TCase cases[] = {
+      {0, false, D(2026, 12, 24), "2026/12/24~2026/12/26 \"三日間\""},
+      {0, false, D(2026, 12, 2), "2026/12/2~2026/12/4 \"三日間\""},
+      {1, false, D(2027, 4, 20), "2027/4/20~2027/4/26 \"毎年\""},
+      {0, true, D(2027, 1, 30), "2027/1/30~2027/2/1 \"三日間\""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Pasted);
+    Part->SetSelectedItem(b0->Items(c.Source));
+    const std::string source = b0->Items(c.Source)->GetText();
+    const int32_t before = b0->GetCount();
+    if (c.Cut) Part->CutItem();
+    else Part->CopyItem();
+    Part->SetDate(c.Day);
+    Part->PasteItem();
+    ASSERT_EQ(b0->GetCount(), before + (c.Cut ? 0 : 1));
+    EXPECT_EQ(Part->GetSelectedItem()->GetText(), c.Pasted);
+    // The copy is moved, the item copied stays.
+    if (!c.Cut) EXPECT_EQ(b0->Items(c.Source)->GetText(), source);
+    Part->Undo();
+    if (c.Cut) Part->Undo();
+  }
+  EXPECT_TRUE(Boxes.empty());
+
+  const int32_t before = b0->GetCount();
+  for (const char* line : {"2026/12/16~2026/12/14 \"逆\"", "Su2~2026/12/16 \"規則\""}) {
+    SCOPED_TRACE(line);
+    Boxes.clear();
+    SetClipboardText(std::string("@@@") + line);
+    Part->PasteItem();
+    EXPECT_EQ(b0->GetCount(), before);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_NE(Boxes[0].find("期間を保ったまま移せない"), std::string::npos) << Boxes[0];
+  }
+}
+
+// The book of the item copied is the program's: a part of another style, on the same books,
+// pastes into it, and into the first book once it is closed.
+TEST_F(LayoutScheduleAddsTest, APasteInAnotherStyleGoesToTheBookCopiedFrom) {
+  TScheduleList* b0 = Open("b0", {"2026/5/2 \"Base\""});
+  TScheduleList* b1 = Open("b1", {"2026/5/13 10:00 \"時刻付き\""});
+  Part->SetSelectedItem(b1->Items(0));
+  Part->CopyItem();
+  TOwned<TLayoutList> page = MakeOwned<TLayoutList>();
+  auto* other = static_cast<TLayoutSchedule*>(
+      page->AddLayout(TLayoutClass::Of<TLayoutSchedule>(), TLayoutOptionClass::Of<TScheduleOption>()));
+  other->SetAnalyze(A.get());
+  other->SetDate(D(2026, 5, 20));
+  other->PasteItem();
+  ASSERT_EQ(b1->GetCount(), 2);
+  EXPECT_EQ(b1->Items(1)->GetText(), "2026/5/20 10:00 \"時刻付き\"");
+  EXPECT_EQ(b0->GetCount(), 1);
+
+  A->Books()->CloseList("b1");
+  other->PasteItem();
+  EXPECT_EQ(Captions(b0), (std::vector<std::string>{"Base", "時刻付き"}));
   EXPECT_TRUE(Boxes.empty());
 }
 
