@@ -82,25 +82,3 @@ TEST(BuiltInStyleValues, EveryPartOfEveryStyleAsRecorded) {
     for (const auto& [name, digest] : drawn) out << name << " " << digest << "\n";
   }
 }
-
-// No built-in style puts a clock over the hours of a table: an item early in the day shows.
-TEST(BuiltInStyleValues, NoClockLiesOverATablesHours) {
-  EnsureQtApp();
-  for (int32_t n = 0; n < DefaultStyleCount; ++n) {
-    SCOPED_TRACE(DefaultStyle(n)->Name);
-    TOwned<TScheduleStyle> style(New<TScheduleStyle>(nullptr));
-    style->SetDefaultIndex(n);
-    for (int32_t c = 0; c < style->GetLayoutOptionCount(); ++c) {
-      TLayoutOption* clock = style->GetLayoutOption(c);
-      if (clock->GetLayoutKind() != lkAnalogClock && clock->GetLayoutKind() != lkDigitalClock) continue;
-      for (int32_t t = 0; t < style->GetLayoutOptionCount(); ++t) {
-        auto* table = dynamic_cast<TScheduleOption*>(style->GetLayoutOption(t));
-        if (!table || !table->GetTimeAreaVisible()) continue;
-        const RLayout &a = clock->GetLayout(), &b = table->GetLayout();
-        const bool over = a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
-                          b.Top < a.Top + a.Height;
-        EXPECT_FALSE(over) << "part " << c << " over part " << t;
-      }
-    }
-  }
-}

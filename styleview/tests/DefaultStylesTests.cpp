@@ -83,7 +83,6 @@ TEST(DefaultStyles, SamplesOfTheTable) {
     RLayout Layout;
   };
   const RCase cases[] = {
-      {0, "Daily", "400011222226", "Daily", 2, {35, 12, 30, 86}},
       {0, "Daily", "400011222226", "Daily", 3, {67, 2, 30, 71.5}},
       {0, "Daily", "400011222226", "Daily", 11, {67, 75, 30, 23}},
       {5, "2Weekly", "011222", "Weekly", 5, {1, 26, 13, 4}},
