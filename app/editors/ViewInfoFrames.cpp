@@ -198,6 +198,7 @@ void TViewInfoFrame::SetViewInfo(const TViewInfo* Source) {
   } else {
     FViewInfo->SetStatus(0);
     ComboBoxStatus->SetItemIndex(0);
+    if (FStatusIsOnOff) ClearOwnSettings();
   }
   LoadControls();
 }
@@ -317,10 +318,19 @@ void TViewInfoFrame::SetStatusIsOnOff(bool Value) {
   ComboBoxStatus->SetItemIndex(index);
   FLoading = saved;
   if (Value) {
-    FViewInfo->SetBackColor(clNone);
-    FViewInfo->SetDecorateColor(clNone);
+    ClearOwnSettings();
     UpdateGlyphs();
   }
+}
+
+// An item without settings of its own sets no font and no colours behind its text: giving it a
+// text colour alone keeps the font of the part that draws it.
+void TViewInfoFrame::ClearOwnSettings() {
+  FViewInfo->SetFontName("");
+  FViewInfo->SetFontSize(0);
+  FViewInfo->SetFontStyleEx(feDefault);
+  FViewInfo->SetBackColor(clNone);
+  FViewInfo->SetDecorateColor(clNone);
 }
 
 void TViewInfoFrame::DrawColorGlyph(TBitmap* Bitmap, TColor Color) {

@@ -115,6 +115,7 @@ private:
   void LoadControls();
   void Enabling();
   void UpdateGlyphs();
+  void ClearOwnSettings();
   TBitBtn* ColorButton(int32_t ColorNo) const;
   TLabel* AddLabel(const char* Caption, int32_t Top);
   TComboBox* AddCombo(int32_t Top);

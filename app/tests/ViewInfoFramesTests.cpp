@@ -182,3 +182,25 @@ TEST_F(ViewInfoEditor, ColourButtonsAreWholeInsideTheFrame) {
   EXPECT_GE(sample.Top, Frame->BitBtnTextColor->GetBoundsRect().Bottom);
 }
 
+
+// An item's settings switched on where it had none (the frame in its on/off form, as the item
+// sidebar holds it) set no font: the item keeps the font of the part that draws it, whichever
+// item the frame showed before.
+TEST_F(ViewInfoEditor, AnItemsOwnSettingsStartWithoutAFont) {
+  Frame->SetStatusIsOnOff(true);
+  for (const char* before : {"", "1,Sans,14,Bold,0,1,255,16777215,0"}) {
+    SCOPED_TRACE(before);
+    if (*before) {
+      auto v = Info(before);
+      Frame->SetViewInfo(v.get());
+    }
+    Frame->SetViewInfo(nullptr);
+    Frame->ComboBoxStatus->Choose(1);
+    const TViewInfo* shown = Frame->GetViewInfo();
+    EXPECT_EQ(shown->GetStatus(), 1);
+    EXPECT_EQ(shown->GetFontName(), "");
+    EXPECT_EQ(shown->GetFontSize(), 0);
+    EXPECT_EQ(shown->GetFontStyleEx(), feDefault);
+    EXPECT_EQ(shown->GetBackColor(), clNone);
+  }
+}

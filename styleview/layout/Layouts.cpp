@@ -33,6 +33,12 @@ bool TLayout::IsDesignMode() const {
   return list && list->GetDesignMode();
 }
 
+bool TLayout::OnPaper() const {
+  const TLayoutList* list = OwnerList();
+  const TLayoutView* view = list ? list->GetView() : nullptr;
+  return view && (view->GetPrinting() || view->GetPrintView());
+}
+
 void TLayout::SetLayout(const RLayout& Value) {
   FLeft = Value.Left;
   FTop = Value.Top;

@@ -82,6 +82,9 @@ public:
   void Invalidate();
   void InvalidateRect(const TRect& Rect);
   bool IsDesignMode() const;
+  // Whether the page is drawn for the printer or in its print preview, which shows the paper: a
+  // part that does not go on paper is left out of both.
+  bool OnPaper() const;
   TLayoutList* OwnerList() const;
 
   virtual bool CanDrag() { return true; }

@@ -54,12 +54,6 @@ void TLayoutClock::SetTime(const RTime& Time) {
 
 void TLayoutClock::SetTimerEnabled(bool Value) { FTimer->SetEnabled(Value); }
 
-bool TLayoutClock::OnPaper() const {
-  const TLayoutList* list = OwnerList();
-  const TLayoutView* view = list ? list->GetView() : nullptr;
-  return view && (view->GetPrinting() || view->GetPrintView());
-}
-
 void TLayoutClock::ReadTime() {
   const TDateTime now = Now();
   FHour = now.Hour;
@@ -84,8 +78,8 @@ void TLayoutClock::Tick() {
 }
 
 bool TLayoutClock::ReadyToDraw() {
-  const TLayoutList* list = OwnerList();
-  if (!FOption || !FCanvas || (list && list->IsPrinting())) return false;
+  // A clock is not printed, and the print preview shows the paper: no stopped clock there.
+  if (!FOption || !FCanvas || OnPaper()) return false;
   if (!IsEditing() && !FTimeSet) ReadTime();
   return true;
 }

@@ -41,8 +41,6 @@ protected:
   // Whether a tick that read this time repaints.
   virtual bool TimeChanged() const;
   virtual bool TicksWhileEditing() const { return true; }
-  // Whether the page is drawn for the printer or in paper preview.
-  bool OnPaper() const;
   void ReadTime();
   void UpdateTimer();
   // Reads the time when it was never read and the clock does not edit; false when not to draw.

@@ -106,6 +106,11 @@ void TLayoutMemo::Realign() {
 }
 
 void TLayoutMemo::FitEditor() {
+  // The print preview shows the memo as the paper does, without the editor's frame and scroll bar.
+  if (OnPaper()) {
+    FEditor->SetVisible(false);
+    return;
+  }
   PlaceEditor();
   // The memo's text is drawn at the page's zoom, as every text of the page is.
   const TLayoutList* list = OwnerList();
@@ -116,7 +121,7 @@ void TLayoutMemo::FitEditor() {
 
 void TLayoutMemo::DesignModeChanged() {
   TLayout::DesignModeChanged();
-  FEditor->SetVisible(!IsDesignMode() && FEditor->GetParent());
+  FEditor->SetVisible(!IsDesignMode() && FEditor->GetParent() && !OnPaper());
   PlaceEditor();
   ApplyViewToEditor();
 }
@@ -162,13 +167,22 @@ void TLayoutMemo::DrawOnPaper(const TRect& DirtyRect) {
   const TColor back = view->GetBackColor() == clNone || view->GetBackColor() == clDefault ? clWhite
                                                                                           : view->GetBackColor();
   FillRectClipped(FCanvas, FRect, clip, back);
+  // Sizes in pixels of the screen at 100 %: in printer dots on paper, at the zoom in the preview.
+  const TLayoutList* list = OwnerList();
+  const TLayoutView* page = list ? list->GetView() : nullptr;
+  const bool printing = list && list->IsPrinting();
+  const double scale = printing ? PrinterPerScreen : page ? page->GetRatio() : 1.0;
   TFont& font = FCanvas->Font;
   font.Assign(*view->GetFont());
-  const int32_t margin = RoundEven(MemoTextMargin * PrinterPerScreen);
-  const int32_t space = RoundEven(MemoLineSpace * PrinterPerScreen);
+  if (!printing && scale != 1) {
+    const int32_t h = RoundEven(font.GetHeight() * scale);
+    font.SetHeight(h >= 0 ? -1 : h);
+  }
+  const int32_t margin = RoundEven(MemoTextMargin * scale);
+  const int32_t space = RoundEven(MemoLineSpace * scale);
   // The ruled lines under every line of the part, written on or not, as the editor rules them.
   // The line's width is in pixels of the screen, as the editor draws it.
-  const int32_t width = view->GetDecorate() > 0 ? std::max(1, RoundEven(view->GetLineWidth() * PrinterPerScreen)) : 0;
+  const int32_t width = view->GetDecorate() > 0 ? std::max(1, RoundEven(view->GetLineWidth() * scale)) : 0;
   const int32_t pitch = FCanvas->TextHeight("0") + space + width;
   if (width > 0) {
     FCanvas->Pen = {view->GetDecorateColor(), width, DecorateToPenStyle(view->GetDecorate())};
@@ -191,8 +205,8 @@ void TLayoutMemo::DrawOnPaper(const TRect& DirtyRect) {
 
 void TLayoutMemo::Draw(const TRect& DirtyRect) {
   if (!FCanvas) return;
-  // Paper (the printer, the print preview window) shows the memo's text, never the editor.
-  if (const TLayoutList* list = OwnerList(); list && list->IsPrinting()) {
+  // Paper (the printer, the print preview) shows the memo's text, never the editor.
+  if (OnPaper()) {
     DrawOnPaper(DirtyRect);
     return;
   }

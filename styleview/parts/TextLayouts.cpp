@@ -101,7 +101,14 @@ void TLayoutText::GiveWay(std::string& Text) {
       continue;
     std::string otherText;
     other->PutDrawFont(otherText);
-    if (!otherText.empty() && std::abs(FCanvas->Font.GetHeight()) < own) smaller.push_back(other->TextBox(otherText));
+    if (otherText.empty() || std::abs(FCanvas->Font.GetHeight()) >= own) continue;
+    // The two keep a quarter of the smaller text's height between them: side by side they read
+    // as two words, not one.
+    TRect box = other->TextBox(otherText);
+    const int32_t gap = std::max(1, box.Height() / 4);
+    box.Left -= gap;
+    box.Right += gap;
+    smaller.push_back(box);
   }
   PutDrawFont(Text);
   if (smaller.empty()) return;

@@ -29,6 +29,10 @@ bool TScheduleDrawState::CanDrawInfo(const TViewInfo* Info) const {
 
 bool TScheduleDrawState::SelectionShown() const { return !FPrinting && !FPrintView; }
 
+TTextSmoothing TScheduleDrawState::TextSmoothing(int32_t Level) const {
+  return FPrinting ? smPlain : SmoothingOf(Level);
+}
+
 bool IsInfoShown(const TViewInfo* Info) { return Info && Info->CanView(); }
 
 int32_t TScheduleDrawState::EntryLane(int32_t Lane) const {
@@ -327,7 +331,7 @@ void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const 
       look.Back = back;
       look.Fore = fore;
       look.Transparent = o.GetTransparent() && !selected;
-      look.Smooth = SmoothingOf(o.GetScheduleAntiArius());
+      look.Smooth = State.TextSmoothing(o.GetScheduleAntiArius());
       const TPoint drawn = DrawItemText(State, r, clip, piece, entry->FIcons, text, look);
       // Nothing visible keeps the measured extent, so that the next entry is placed right.
       if (drawn.X > 0 && drawn.Y > 0) extent = drawn;

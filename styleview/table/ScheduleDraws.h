@@ -69,6 +69,10 @@ public:
   bool CanDrawInfo(const TViewInfo* Info) const;
   // Selection and focus marks are drawn: on screen, not in the preview or on paper.
   bool SelectionShown() const;
+  // How a text of the smoothing Level is drawn: on paper plainly, as outlines the device draws at
+  // its own resolution, never as a smoothed picture (a reader of the printed file draws a picture
+  // over every device pixel it touches, a line beside it too).
+  TTextSmoothing TextSmoothing(int32_t Level) const;
   // The walk measures (FPositions set) and draws nothing.
   bool Measuring() const { return FPositions != nullptr; }
   // The lane to ask the entry source for: Lane, or flFirstLane (whatever lane the walk is in) when
@@ -281,7 +285,8 @@ int32_t MeasureDayHeader(const TScheduleDrawState& State);
 void DrawScheduleTable(TScheduleDrawState& State, const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block,
                        bool DrawLines);
 // The headings of one side of the table, the columns' along the top (Columns) or the rows' down
-// the left, with their separators.
+// the left, with their separators; printing, DrawScheduleTable draws the separators after the
+// cells.
 void DrawHeadingBand(const TScheduleDrawState& State, const TRect& Clip, TScheduleBlock& Block, bool Columns,
                      bool DrawLines);
 void DrawDateHeading(const TScheduleDrawState& State, const TRect& Cell, const TRect& Clip, bool Level,

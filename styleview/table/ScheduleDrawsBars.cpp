@@ -329,7 +329,7 @@ void DrawBarCaption(const TScheduleDrawState& State, const TRect& Slot, const TR
   look.Back = back;
   look.Fore = fore;
   look.Transparent = !(Selected && !fits);
-  look.Smooth = SmoothingOf(o.GetArrowAntiArius());
+  look.Smooth = State.TextSmoothing(o.GetArrowAntiArius());
   DrawItemText(State, caption, Clip, Entry->FPiece, Entry->FIcons, Text, look);
   if (!Selected || fits) return;
   // The part of a selected caption outside the body is framed and joined to it.

@@ -64,7 +64,7 @@ void HeadingTextBox(const TScheduleDrawState& State, const TRect& Cell, const TR
                .HorzAlign = h,
                .VertAlign = v,
                .Transparent = State.FStyle->GetTransparent(),
-               .Smooth = SmoothingOf(std::max(1, Info.AntiArius))},
+               .Smooth = State.TextSmoothing(std::max(1, Info.AntiArius))},
               size);
 }
 
@@ -286,12 +286,44 @@ namespace {
 // over the cells' edges one pixel wide, once the cells are drawn.
 bool LinesWithoutRoom(const TScheduleBlock& Block) { return Block.FGap <= 0; }
 
+// Paper takes the grid's lines after the cells and headings they bound: a reader of the printed
+// file draws a picture (a smoothed date number, a smoothed text with its ground) over the whole
+// device pixels it touches, which on a line one printer dot wide beside it covers the line.
+bool LinesAfterCells(const TScheduleDrawState& State) { return State.FPrinting; }
+
+// The separators between the headings of one band and along its outer sides.
+void DrawHeadingSeparators(const TScheduleDrawState& State, const TRect& Clip, TScheduleBlock& Block, bool Columns,
+                           bool DrawLines) {
+  TScheduleOption& o = *State.FStyle;
+  const bool shown = IsInfoShown(Columns ? o.GetColumnLevelInfo() : o.GetColumnVerticalInfo());
+  TViewInfo* boundary = o.GetBoundaryLineInfo();
+  if (!shown || !o.GetColumnLineVisible() || !DrawLines || !State.CanDrawInfo(boundary)) return;
+  State.PutPen(boundary);
+  // The separators between the headings and along the band's inner side.
+  const TRect& area = Columns ? Block.FColumnArea : Block.FRowArea;
+  const TRects& rects = Columns ? Block.FColumnRects : Block.FRowRects;
+  const std::set<int32_t> borders = Columns ? std::set<int32_t>{1, 3, 4} : std::set<int32_t>{1, 2, 3};
+  DrawCellSeparators(State.FCanvas, area, Clip, rects, boundary->GetDecorateColor(), boundary->GetBackColor(),
+                     boundary->GetDecorate(), borders);
+  if (LinesWithoutRoom(Block))
+    DrawCellHairlines(State.FCanvas, area, Clip, rects, boundary->GetDecorateColor(), boundary->GetDecorate(), borders);
+}
+
+// The separators of the whole grid, between blocks and cells and around the table.
+void DrawGridSeparators(const TScheduleDrawState& State, const TRect& Clip, TScheduleBlock& Block) {
+  TViewInfo* boundary = State.FStyle->GetBoundaryLineInfo();
+  State.PutPen(boundary);
+  DrawBlockSeparators(State.FCanvas, Block.FTableRect, Clip, Block.FRects, boundary->GetDecorateColor(),
+                      boundary->GetBackColor(), boundary->GetDecorate());
+}
+
 }  // namespace
 
 void DrawScheduleTable(TScheduleDrawState& State, const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block,
                        bool DrawLines) {
   if (!State.FCanvas || !State.FStyle) return;
   TScheduleOption& o = *State.FStyle;
+  const bool last = LinesAfterCells(State);
   if (!State.Measuring()) {
     const bool level = IsInfoShown(o.GetColumnLevelInfo()), side = IsInfoShown(o.GetColumnVerticalInfo());
     if (level && side && !o.GetTransparent() && o.GetBackInfo())
@@ -299,16 +331,17 @@ void DrawScheduleTable(TScheduleDrawState& State, const TRect& PartRect, const T
     if (level) DrawHeadingBand(State, Clip, Block, true, DrawLines);
     if (side) DrawHeadingBand(State, Clip, Block, false, DrawLines);
   }
-  if (!RectsOverlap(Block.FTableRect, Clip)) return;
+  const bool table = RectsOverlap(Block.FTableRect, Clip);
   TViewInfo* boundary = o.GetBoundaryLineInfo();
   const bool lines = !State.Measuring() && DrawLines && State.CanDrawInfo(boundary);
-  if (lines) {
-    State.PutPen(boundary);
-    DrawBlockSeparators(State.FCanvas, Block.FTableRect, Clip, Block.FRects, boundary->GetDecorateColor(),
-                        boundary->GetBackColor(), boundary->GetDecorate());
+  if (table && lines && !last) DrawGridSeparators(State, Clip, Block);
+  if (table) DrawCells(State, PartRect, Clip, Block);
+  if (!State.Measuring() && last) {
+    DrawHeadingSeparators(State, Clip, Block, true, DrawLines);
+    DrawHeadingSeparators(State, Clip, Block, false, DrawLines);
+    if (table && lines) DrawGridSeparators(State, Clip, Block);
   }
-  DrawCells(State, PartRect, Clip, Block);
-  if (lines && LinesWithoutRoom(Block))
+  if (table && lines && LinesWithoutRoom(Block))
     DrawBlockHairlines(State.FCanvas, Block.FTableRect, Clip, Block.FRects, boundary->GetDecorateColor(),
                        boundary->GetDecorate());
 }
@@ -329,6 +362,14 @@ void DrawHeadingBand(const TScheduleDrawState& State, const TRect& Clip, TSchedu
     State.PutViewInfo(info.ViewInfo, o.GetTransparent(), angle, State.FScale);
     const RDate first = dates.front();
     const size_t count = std::min(rects.size(), dates.size());
+    // Headings narrower than the page was made for (narrow paper) shrink all alike until the
+    // longest fits its cell, rather than run into the next.
+    if (!info.Vertical && o.GetGroupDivideCount() < 2) {
+      const int32_t kind = o.GetColumnKind(Columns), margin = State.ScaleSize(info.Margin);
+      for (size_t i = 0; i < count; ++i)
+        FitFontToLength(State.FCanvas, HeadingText(State, kind, info.Style, dates[i], first),
+                        rects[i].Width() - 2 * margin);
+    }
     for (size_t i = 0; i < count; ++i) {
       if (o.GetGroupDivideCount() < 2)
         DrawDateHeading(State, rects[i], Clip, Columns, info, first, dates[i]);
@@ -336,16 +377,7 @@ void DrawHeadingBand(const TScheduleDrawState& State, const TRect& Clip, TSchedu
         DrawLaneHeadings(State, rects[i], Clip, DrawLines, Block, info);
     }
   }
-  TViewInfo* boundary = o.GetBoundaryLineInfo();
-  if (!o.GetColumnLineVisible() || !DrawLines || !State.CanDrawInfo(boundary)) return;
-  State.PutPen(boundary);
-  // The separators between the headings and along the band's inner side.
-  const TRect& area = Columns ? Block.FColumnArea : Block.FRowArea;
-  const std::set<int32_t> borders = Columns ? std::set<int32_t>{1, 3, 4} : std::set<int32_t>{1, 2, 3};
-  DrawCellSeparators(State.FCanvas, area, Clip, rects, boundary->GetDecorateColor(), boundary->GetBackColor(),
-                     boundary->GetDecorate(), borders);
-  if (LinesWithoutRoom(Block))
-    DrawCellHairlines(State.FCanvas, area, Clip, rects, boundary->GetDecorateColor(), boundary->GetDecorate(), borders);
+  if (!LinesAfterCells(State)) DrawHeadingSeparators(State, Clip, Block, Columns, DrawLines);
 }
 
 void DrawDateHeading(const TScheduleDrawState& State, const TRect& Cell, const TRect& Clip, bool Level,
@@ -539,7 +571,7 @@ void DrawDayHeader(const TScheduleDrawState& State, const TRect& Band, const TRe
     }
     day = IntersectOf(day, Band);
     if (RectsOverlap(day, Clip) && State.CanDrawInfo(o.GetDateDayInfo())) {
-      const TTextSmoothing level = SmoothingOf(std::max(1, o.GetDateDayAntiArius()));
+      const TTextSmoothing level = State.TextSmoothing(std::max(1, o.GetDateDayAntiArius()));
       TPoint drawn;
       DrawTextBox(State.FCanvas, day, Clip, text,
                   {.WordWrap = false,
@@ -577,7 +609,7 @@ void DrawDayHeader(const TScheduleDrawState& State, const TRect& Band, const TRe
                .HorzAlign = BoxAlignOf(o.GetDateInfoLevelAlignment()),
                .VertAlign = BoxAlignOf(o.GetDateInfoVerticalAlignment()),
                .Transparent = o.GetTransparent(),
-               .Smooth = SmoothingOf(std::max(1, o.GetDateInfoAntiArius()))},
+               .Smooth = State.TextSmoothing(std::max(1, o.GetDateInfoAntiArius()))},
               drawn);
 }
 

@@ -68,6 +68,9 @@ TPoint PlaceTimeLabel(const TRect& ScaleRect, int32_t P, int32_t TextW, int32_t 
 
 namespace {
 
+// Hours of a scale closer than this (in pixels) have their marks drawn lighter.
+constexpr int32_t MinHourSpacing = 4;
+
 int32_t StartHour(const TScheduleDrawState& State) { return State.FStyle->GetTimeScaleStartHour(); }
 int32_t EndHour(const TScheduleDrawState& State) { return State.FStyle->GetTimeScaleEndHour(); }
 bool AxisVertical(const TScheduleDrawState& State) { return State.FStyle->GetTimeScaleVertical(); }
@@ -96,7 +99,7 @@ void LineAcross(const TScheduleDrawState& State, const TRect& R, int32_t P, cons
 // Text at (X, Y): opaque in the brush colour, or smoothed at the time scale's level.
 void ScaleText(const TScheduleDrawState& State, int32_t X, int32_t Y, const std::string& Text, const TRect& Box,
                const TRect& Clip) {
-  const int32_t level = State.FStyle->GetTimeScaleAntiArius();
+  const int32_t level = State.TextSmoothing(State.FStyle->GetTimeScaleAntiArius());
   if (level <= 1) {
     const TRect clip = IntersectOf(Box, Clip);
     if (IsRectValid(clip)) State.FCanvas->ExtTextOut(X, Y, ETO_CLIPPED, &clip, Text);
@@ -179,12 +182,18 @@ void DrawTimeScale(const TScheduleDrawState& State, const TRect& Rect, const TRe
   State.PutViewInfo(scale, true, 0, State.FScale);
   State.FCanvas->Pen = {SetColorOr(scale->GetDecorateColor(), clBlack), 1, psSolid};
   const bool vertical = AxisVertical(State);
+  // The hours' marks first, the numbers over them. Zoomed out, hours closer than a few pixels
+  // would make the scale one dark bar: their marks are drawn lighter then.
+  const TColor mark = State.FCanvas->Pen.Color;
+  const int32_t perHour =
+      std::abs(PosOf(State, Rect, {StartHour(State) + 1, 0}) - PosOf(State, Rect, {StartHour(State), 0}));
+  if (perHour < MinHourSpacing) State.FCanvas->Pen.Color = BlendColor(back, mark, 0.4);
+  for (int32_t h = StartHour(State) + 1; h < EndHour(State); ++h)
+    if (h % 6 != 0) LineAcross(State, Rect, PosOf(State, Rect, {h, 0}), Clip);
+  State.FCanvas->Pen.Color = mark;
   for (int32_t h = StartHour(State) + 1; h < EndHour(State); ++h) {
+    if (h % 6 != 0) continue;
     const int32_t p = PosOf(State, Rect, {h, 0});
-    if (h % 6 != 0) {
-      LineAcross(State, Rect, p, Clip);
-      continue;
-    }
     const std::string text = std::to_string(h);
     const int32_t tw = State.FCanvas->TextWidth(text), th = State.FCanvas->TextHeight(text);
     const int32_t x = vertical ? Rect.Left + (Rect.Width() - tw) / 2 : p - tw / 2;
@@ -427,7 +436,7 @@ void DrawTimeEntry(const TScheduleDrawState& State, const RTimeArea& A, const RT
   look.Back = back;
   look.Fore = fore;
   look.Transparent = transparent;
-  look.Smooth = SmoothingOf(o.GetTimeScaleAntiArius());
+  look.Smooth = State.TextSmoothing(o.GetTimeScaleAntiArius());
   DrawItemText(State, r, IntersectOf(Rect, Clip), piece, entry->FIcons, E.Text, look);
   if (selected) {
     const TRect focus = IntersectOf(IntersectOf(r, Rect), Clip);

@@ -13,6 +13,7 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -1028,6 +1030,144 @@ TEST_F(PaperPage, APdfFileHoldsThePageAsPrinted) {
 
 namespace {
 
+// A printer into a PDF file that tells the document's end while the view is still laid out on the
+// paper.
+class TPdfPrinter : public TNkPrinter {
+public:
+  explicit TPdfPrinter(const std::string& FileName) { SetOutputFileName(FileName); }
+  void EndDoc() override {
+    if (OnEndDoc) OnEndDoc();
+    TNkPrinter::EndDoc();
+  }
+  std::function<void()> OnEndDoc;
+};
+
+// A separator of the grid in printer dots: the band between two cells (or a cell and the table's
+// side), running down or across.
+struct RGridBand {
+  TRect Band;
+  bool Down;
+};
+
+// The bands of the schedule table's grid with room (a dot or more): between each day cell and its
+// neighbours to the right and below, along the table's left and top sides, and between the
+// headings of a band with its lines shown.
+std::vector<RGridBand> GridBands(TLayoutSchedule& Table) {
+  const TScheduleBlock& block = Table.Block();
+  std::vector<TRect> cells;
+  for (const auto& column : block.FRects)
+    for (const TXYRects& b : column)
+      for (const TRects& cellColumn : b) cells.insert(cells.end(), cellColumn.begin(), cellColumn.end());
+  std::vector<RGridBand> bands;
+  const TRect& table = block.FTableRect;
+  for (const TRect& c : cells) {
+    for (const TRect& d : cells) {
+      if (d.Top == c.Top && d.Bottom == c.Bottom && d.Left > c.Right && d.Left - c.Right <= 8)
+        bands.push_back({{c.Right, c.Top, d.Left, c.Bottom}, true});
+      if (d.Left == c.Left && d.Right == c.Right && d.Top > c.Bottom && d.Top - c.Bottom <= 8)
+        bands.push_back({{c.Left, c.Bottom, c.Right, d.Top}, false});
+    }
+    if (c.Left > table.Left && c.Left - table.Left <= 8) bands.push_back({{table.Left, c.Top, c.Left, c.Bottom}, true});
+    if (c.Top > table.Top && c.Top - table.Top <= 8) bands.push_back({{c.Left, table.Top, c.Right, c.Top}, false});
+  }
+  TScheduleOption* o = Table.GetOption();
+  if (o && o->GetColumnLineVisible()) {
+    for (bool level : {true, false}) {
+      if (!IsInfoShown(level ? o->GetColumnLevelInfo() : o->GetColumnVerticalInfo())) continue;
+      const TRects& heads = level ? block.FColumnRects : block.FRowRects;
+      const TRect& area = level ? block.FColumnArea : block.FRowArea;
+      for (size_t i = 0; i + 1 < heads.size(); ++i) {
+        if (level && heads[i + 1].Left > heads[i].Right)
+          bands.push_back({{heads[i].Right, area.Top, heads[i + 1].Left, area.Bottom}, true});
+        if (!level && heads[i + 1].Top > heads[i].Bottom)
+          bands.push_back({{area.Left, heads[i].Bottom, area.Right, heads[i + 1].Top}, false});
+      }
+    }
+  }
+  return bands;
+}
+
+// The longest stretch (in pixels of Sheet, read at Scale pixels a dot, the page at Offset dots from
+// the sheet's corner) along Band, its ends left out, where no pixel across the band is clearly
+// darker than the lighter ground on both its sides: where the line is not seen.
+int32_t LongestGap(const QImage& Sheet, const RGridBand& Band, double Scale, const TPoint& Offset) {
+  auto light = [](QRgb P) { return qRed(P) + qGreen(P) + qBlue(P); };
+  auto at = [&](int32_t Along, int32_t Across) {
+    const int32_t x = Band.Down ? Across : Along, y = Band.Down ? Along : Across;
+    return x >= 0 && y >= 0 && x < Sheet.width() && y < Sheet.height() ? light(Sheet.pixel(x, y)) : 765;
+  };
+  const TRect& b = Band.Band;
+  const int32_t o1 = Band.Down ? Offset.Y : Offset.X, o2 = Band.Down ? Offset.X : Offset.Y;
+  const int32_t from = static_cast<int32_t>(std::ceil(((Band.Down ? b.Top : b.Left) + o1 + 4) * Scale));
+  const int32_t to = static_cast<int32_t>(std::floor(((Band.Down ? b.Bottom : b.Right) + o1 - 4) * Scale));
+  const int32_t c1 = static_cast<int32_t>(std::floor(((Band.Down ? b.Left : b.Top) + o2) * Scale));
+  const int32_t c2 = static_cast<int32_t>(std::ceil(((Band.Down ? b.Right : b.Bottom) + o2) * Scale));
+  int32_t gap = 0, longest = 0;
+  for (int32_t a = from; a < to; ++a) {
+    // Each side's lightest of three pixels: the ground, where a text may come close.
+    const int32_t before = std::max({at(a, c1 - 3), at(a, c1 - 4), at(a, c1 - 5)});
+    const int32_t after = std::max({at(a, c2 + 2), at(a, c2 + 3), at(a, c2 + 4)});
+    int32_t darkest = 765;
+    for (int32_t c = c1 - 1; c <= c2; ++c) darkest = std::min(darkest, at(a, c));
+    gap = darkest + 90 < std::min(before, after) ? 0 : gap + 1;
+    longest = std::max(longest, gap);
+  }
+  return longest;
+}
+
+}  // namespace
+
+// The grid of the tables that print their day numbers and day grounds beside their lines is whole
+// in the PDF file as a reader draws it at 300 dpi: along no line between two days, along the
+// table's sides or between two headings is there a stretch of a millimetre without the line.
+TEST_F(PaperPage, TheGridIsWholeInThePdfBesideEveryDayNumber) {
+  SetTextSmoothing(false);
+  TTempDir dir;
+  constexpr int32_t readDpi = 300;
+  const double scale = static_cast<double>(readDpi) / PrintDotsPerInch;
+  for (const char* name : {"5Daily", "Weekly", "Weekly2", "4Weekly", "VerticalMonthly", "3YearsDaily", "印刷用カレンダー"}) {
+    SCOPED_TRACE(Cp932ToUtf8(name));
+    const int32_t styleNo = IndexOfDefaultStyleName(name);
+    ASSERT_GE(styleNo, 0);
+    ShowStyle(styleNo);
+    View()->SetPrintView(true);
+    const std::string pdf = dir.File("grid.pdf");
+    std::vector<RGridBand> bands;
+    TPoint offset;
+    {
+      TOwned<TPdfPrinter> printer(New<TPdfPrinter>(pdf));
+      printer->OnEndDoc = [&] {
+        bands = GridBands(*View()->GetScheduleLayout());
+        offset = printer->Offset();
+      };
+      TAppPrinterSet set(printer.get());
+      View()->Print("印刷", 1, 1, 0, 0);
+    }
+    View()->SetPrintView(false);
+    ASSERT_FALSE(bands.empty());
+    const std::string raster = dir.File("grid");
+    QProcess reader;
+    reader.start("pdftoppm", {"-r", QString::number(readDpi), "-png", "-singlefile", QString::fromStdString(pdf),
+                              QString::fromStdString(raster)});
+    ASSERT_TRUE(reader.waitForFinished(120000)) << "pdftoppm (poppler-utils) does not run";
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    const QImage sheet = QImage(QString::fromStdString(raster + ".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(sheet.isNull());
+    const int32_t millimetre = readDpi * 10 / 254;
+    int32_t reported = 0;
+    for (const RGridBand& band : bands) {
+      const int32_t gap = LongestGap(sheet, band, scale, offset);
+      if (gap > millimetre && ++reported <= 5)
+        ADD_FAILURE() << (band.Down ? "the line down at dot " : "the line across at dot ")
+                      << (band.Down ? band.Band.Left : band.Band.Top) << " from " << (band.Down ? band.Band.Top : band.Band.Left)
+                      << " to " << (band.Down ? band.Band.Bottom : band.Band.Right) << " is missing over " << gap
+                      << " pixels";
+    }
+  }
+}
+
+namespace {
+
 // A text put on the printer's canvas: the text, its corner and its extent.
 struct RDrawnText {
   std::string Text;
@@ -1272,6 +1412,19 @@ TEST_F(PaperPage, NarrowPaperKeepsTheTextsWithinTheirParts) {
       EXPECT_LE(best->Box.Right, place.Right + 1) << "\"" << text << "\" leaves its part";
       boxes.emplace_back(best->Box, text);
     }
+    // The months' headings of the table ("10月").
+    for (const RDrawnText& t : texts)
+      if (t.Text.ends_with("月") && t.Text.size() <= 4 && std::isdigit(static_cast<unsigned char>(t.Text[0])))
+        boxes.emplace_back(t.Box, t.Text);
+    // Two texts side by side keep a gap between them.
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const TRect &a = boxes[i].first, &b = boxes[j].first;
+        const int32_t lower = std::min(a.Height(), b.Height());
+        if (std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top) < lower / 2) continue;
+        EXPECT_GE(std::max(a.Left, b.Left) - std::min(a.Right, b.Right), lower / 8)
+            << "\"" << boxes[i].second << "\" and \"" << boxes[j].second << "\" touch";
+      }
     // A day's information ("旧暦 ..." of the day headings) keeps clear of the day's number.
     for (const RDrawnText& t : texts)
       if (t.Text.find("旧暦") != std::string::npos || (t.Text.find("/") != std::string::npos && t.Text.size() <= 5))
@@ -1286,5 +1439,52 @@ TEST_F(PaperPage, NarrowPaperKeepsTheTextsWithinTheirParts) {
         EXPECT_LT(common.Height(), lower / 4) << "\"" << boxes[i].second << "\" and \"" << boxes[j].second
                                              << "\" run together";
       }
+  }
+}
+
+// The print preview shows the paper: no clock (a clock is not printed), whether it follows the time
+// or shows a selected item's, and the memo as printed, its text on ruled paper without the
+// editor's frame and scroll bar; back on the screen the editor shows again.
+TEST_F(PaperPage, ThePreviewLeavesOutWhatIsNotPrinted) {
+  SetTextSmoothing(false);
+  for (const char* name : {"Daily", "4Weekly", "BlockMonthly"}) {
+    SCOPED_TRACE(name);
+    const int32_t styleNo = IndexOfDefaultStyleName(name);
+    ASSERT_GE(styleNo, 0);
+    for (bool selected : {false, true}) {
+      ShowStyle(styleNo);
+      if (selected) {
+        TScheduleItem* item = FindItem("会議");
+        ASSERT_NE(item, nullptr);
+        View()->RefreshScheduleLayouts(item);
+        View()->LayoutItemSelect(View()->GetScheduleLayout(), item);
+      }
+      View()->SetPrintView(true);
+      const QImage preview = Page();
+      const std::vector<TRect> clocks = PartRects<TLayoutAnalogClock, TLayoutDigitalClock>();
+      ASSERT_FALSE(clocks.empty());
+      for (const TRect& c : clocks) {
+        // The middle of the clock's place is the page's ground alone.
+        const TRect middle{c.Left + c.Width() / 4, c.Top + c.Height() / 4, c.Right - c.Width() / 4,
+                           c.Bottom - c.Height() / 4};
+        std::set<QRgb> colours;
+        for (int32_t y = middle.Top; y < middle.Bottom; ++y)
+          for (int32_t x = middle.Left; x < middle.Right; ++x) colours.insert(preview.pixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(colours.size(), 1u) << "a clock shows in the preview" << (selected ? " with an item selected" : "");
+      }
+      // The page makes its parts anew as it goes into the preview and back.
+      auto memoEditorsShown = [this] {
+        std::vector<bool> shown;
+        for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i)
+          if (auto* memo = dynamic_cast<TLayoutMemo*>(View()->GetLayouts()->Layouts(i)))
+            shown.push_back(memo->GetEditor()->GetVisible());
+        return shown;
+      };
+      const std::vector<bool> previewed = memoEditorsShown();
+      View()->SetPrintView(false);
+      const std::vector<bool> screen = memoEditorsShown();
+      EXPECT_EQ(previewed, std::vector<bool>(screen.size(), false)) << "the memo's editor shows in the preview";
+      EXPECT_EQ(screen, std::vector<bool>(screen.size(), true));
+    }
   }
 }

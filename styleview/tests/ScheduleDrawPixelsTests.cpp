@@ -395,6 +395,54 @@ TEST_F(ScheduleDrawPixels, ALateBlockReachesIntoTheNextDaysHours) {
   EXPECT_TRUE(byKind.count(7));
 }
 
+namespace {
+
+std::vector<std::pair<TPoint, std::string>>* ScaleNumbers = nullptr;
+void RecordScaleNumber(TCanvas&, int32_t X, int32_t Y, const std::string& Text) {
+  if (ScaleNumbers) ScaleNumbers->push_back({{X, Y}, Text});
+}
+
+}  // namespace
+
+// However close the hours lie (a small page, zoomed out), each number of the hour scale shows
+// whole, as it shows drawn alone: no hour's mark runs over it.
+TEST_F(ScheduleDrawPixels, TheHourScalesNumbersShowAtEverySpacing) {
+  TScheduleOption& o = *Option;
+  o.GetTimeScaleInfo()->SetStatus(1);
+  o.GetTimeScaleInfo()->SetTextColor(clBlack);
+  o.GetTimeScaleInfo()->SetDecorateColor(clBlack);
+  o.GetTimeNightInfo()->SetStatus(0);
+  for (int32_t height : {72, 120}) {  // about three and five pixels an hour
+    SCOPED_TRACE(height);
+    FillRectClipped(State.FCanvas, {0, 0, 420, 320}, {0, 0, 420, 320}, clWhite);
+    const TRect scale{10, 10, 40, 10 + height};
+    std::vector<std::pair<TPoint, std::string>> numbers;
+    ScaleNumbers = &numbers;
+    TCanvas::TextDrawn = RecordScaleNumber;
+    DrawTimeScale(State, scale, scale, Day, clWhite);
+    TCanvas::TextDrawn = nullptr;
+    ScaleNumbers = nullptr;
+    ASSERT_GE(numbers.size(), 3u);
+    // Each number drawn alone, in the same font and ground, on a page of its own.
+    TBitmap alone;
+    alone.SetSize(420, 320);
+    TCanvas* c = alone.GetCanvas();
+    FillRectClipped(c, {0, 0, 420, 320}, {0, 0, 420, 320}, clWhite);
+    c->Font.Assign(State.FCanvas->Font);
+    c->Brush = {clWhite, bsSolid};
+    for (const auto& [at, text] : numbers) {
+      const TPoint size = State.FCanvas->TextExtent(text);
+      const TRect box = IntersectOf({at.X, at.Y, at.X + size.X, at.Y + size.Y}, scale);
+      c->ExtTextOut(at.X, at.Y, ETO_CLIPPED, &box, text);
+      int32_t differing = 0;
+      for (int32_t y = box.Top; y < box.Bottom; ++y)
+        for (int32_t x = box.Left; x < box.Right; ++x)
+          if (Pixel(x, y) != ColorToRGB(c->GetPixel(x, y))) ++differing;
+      EXPECT_EQ(differing, 0) << text;
+    }
+  }
+}
+
 // Half an hour on a small page is lower than a line of text: the block is drawn a line high, its
 // caption whole; a block of several lines keeps its times.
 TEST_F(ScheduleDrawPixels, AShortBlockIsAtLeastOneLineHigh) {
