@@ -86,6 +86,17 @@ void TLayoutSchedule::SetSelectedItem(TScheduleItem* Item) {
   if (OnItemSelect) OnItemSelect(this, Item);
 }
 
+bool TLayoutSchedule::ShowsItem(const TScheduleItem* Item) const {
+  return Item && ItemIsOpen(Item) && FTable.FindByItem(FDate, Item);
+}
+
+void TLayoutSchedule::MarkItem(TScheduleItem* Item) {
+  TScheduleItem* shown = ShowsItem(Item) ? Item : nullptr;
+  InvalidateItem(FSelectedItem);
+  SelectItemNotify(shown);
+  InvalidateItem(shown);
+}
+
 void TLayoutSchedule::DropSelection() {
   FSelectedItem = nullptr;
   FSelectedTableItem = nullptr;
@@ -527,8 +538,16 @@ void TLayoutSchedule::FillTables(int32_t FileNo, TScheduleItem* Item) {
   FindSelectedEntry();
 }
 
-void TLayoutSchedule::ActiveLayoutChanged(int32_t OldIndex, int32_t /*NewIndex*/) {
+void TLayoutSchedule::ActiveLayoutChanged(int32_t OldIndex, int32_t NewIndex) {
   if (OldIndex != GetIndex()) return;
+  // A press on a part of another kind (a date text, a calendar, a clock) leaves the table the one
+  // the commands act on: it keeps its date, its marked item and its overlays, so that an add or a
+  // step from there lands on the page's day and acts on the row the person sees marked.
+  const TLayoutList* list = OwnerList();
+  const TLayout* now = list && NewIndex >= 0 && NewIndex < list->GetCount() ? list->Layouts(NewIndex) : nullptr;
+  if (now && !dynamic_cast<const TLayoutSchedule*>(now)) return;
+  // Its mark goes with the selection.
+  InvalidateItem(FSelectedItem);
   FSelectedItem = nullptr;
   FSelectedTableItem = nullptr;
   FSelectedPiece = nullptr;

@@ -269,6 +269,52 @@ void TScheduleView::SetActiveLayout(int32_t Index) {
   if (auto* table = dynamic_cast<TLayoutSchedule*>(ActiveLayout())) FScheduleLayout = table;
 }
 
+RDate TScheduleView::TableDate(const TLayoutSchedule* Table) const {
+  const TScheduleOption* o = Table->GetOption();
+  return o ? IncDateEx(FDate, o->GetAddYear(), o->GetAddMonth(), o->GetAddDay()) : FDate;
+}
+
+void TScheduleView::GiveTableThePageDate(TLayoutSchedule* Table) {
+  if (CheckDate(Table->GetDate()) == TDateCheck::ckValid) return;
+  const bool changing = FDateChanging;
+  FDateChanging = true;
+  Table->SetDate(TableDate(Table));
+  FDateChanging = changing;
+}
+
+bool TScheduleView::TakeAddedItem(TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption) {
+  std::vector<TLayoutSchedule*> tables;
+  ForEachPart<TLayoutSchedule>(GetLayouts(), [&tables](TLayoutSchedule* Table) {
+    const bool main = Table->GetOption() && Table->GetOption()->GetIsMain();
+    tables.insert(main ? tables.begin() : tables.end(), Table);
+  });
+  for (TLayoutSchedule* table : tables) {
+    if (table == Sender) continue;
+    GiveTableThePageDate(table);
+    if (!table->ShowsItem(Item)) continue;
+    // The adding table lets the item go unheard; the one that shows it takes the commands.
+    const bool changing = FDateChanging;
+    FDateChanging = true;
+    Sender->MarkItem(nullptr);
+    FDateChanging = changing;
+    FScheduleLayout = table;
+    if (ActiveLayout() == Sender) SetActiveLayout(table->GetIndex());
+    table->SelectAdded(Item, EditCaption);
+    return true;
+  }
+  return false;
+}
+
+void TScheduleView::MarkInTables(TScheduleItem* Item) {
+  const bool changing = FDateChanging;
+  FDateChanging = true;
+  ForEachPart<TLayoutSchedule>(GetLayouts(), [this, Item](TLayoutSchedule* Table) {
+    if (Table != FScheduleLayout) Table->MarkItem(Item);
+  });
+  FDateChanging = changing;
+  if (FScheduleLayout) FScheduleLayout->MarkItem(Item);
+}
+
 void TScheduleView::StyleChanging(TDataItem* Sender, int32_t ValueNo) {
   FKeptItem = FSelectedItem;
   TLayoutView::StyleChanging(Sender, ValueNo);
@@ -300,6 +346,9 @@ void TScheduleView::UpdateStyle() {
         if (TScheduleItem* item = SelectedItem(); item && OnOpenItem) OnOpenItem(this, item);
       };
       table->OnEditMemo = [this](TLayout*, int32_t) { EditItemMemo(); };
+      table->OnAddedElsewhere = [this](TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption) {
+        return TakeAddedItem(Sender, Item, EditCaption);
+      };
       table->SetImeOpen(FImeOpen);
       table->SetDateCursorVisible(FDateCursorVisible);
     } else if (auto* calendar = dynamic_cast<TLayoutCalendar*>(layout)) {
@@ -336,8 +385,8 @@ void TScheduleView::StyleChange(TDataItem* Sender, int32_t ValueNo) {
     FScheduleLayout->SetDate(FDate);
   else if (FCalendarLayout)
     FCalendarLayout->SetDate(FDate);
-  if (FScheduleLayout && FKeptItem)
-    ForEachPart<TLayoutSchedule>(GetLayouts(), [this](TLayoutSchedule* Table) { Table->SetSelectedItem(FKeptItem); });
+  // The item selected before stays selected and marked where the new page shows it.
+  if (FScheduleLayout && FKeptItem) MarkInTables(FScheduleLayout->ShowsItem(FKeptItem) ? FKeptItem : nullptr);
   FKeptItem = nullptr;
   FRelayout = false;
 }
@@ -378,6 +427,10 @@ void TScheduleView::LayoutDateChange(TLayout* Sender, TScheduleItem* Item) {
   const bool onTimeArea = table && table->GetDownHit().Area == htTimeArea;
   if (!FRelayout && IsToday(FDate) && !onTimeArea) ShowTodayBalloon();
   FDateChanging = false;
+  // A date set from elsewhere (the calendar) moved the commands' table, which selected what its new
+  // day holds: the memo part and the sidebars follow it, never showing another day's item.
+  if (Sender != FScheduleLayout && FScheduleLayout && FSelectedItem != FScheduleLayout->GetSelectedItem())
+    LayoutItemSelect(FScheduleLayout, FScheduleLayout->GetSelectedItem());
   if (FDate != FPrevDate && OnDateChange) OnDateChange(this);
 }
 
@@ -515,7 +568,8 @@ void TScheduleView::DigitalClockSetTime(const RTime& Time) {
 }
 
 void TScheduleView::MemoLayoutChange(TLayoutMemo* Memo) {
-  if (!FSelectedItem || FMemoEditing) return;
+  // Only the item the page marks takes what is typed.
+  if (!FSelectedItem || FMemoEditing || FSelectedItem != SelectedItem()) return;
   FMemoEditing = true;
   FSelectedItem->SetMemo(Memo->GetText());
   FMemoEditing = false;
