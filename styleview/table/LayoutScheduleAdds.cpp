@@ -255,8 +255,7 @@ TScheduleItem* TLayoutSchedule::AddItem(TScheduleItem* Template, int32_t BookInd
 }
 
 void TLayoutSchedule::SelectAdded(TScheduleItem* Item, bool EditCaption) {
-  SelectItemNotify(Item);
-  InvalidateItem(Item);
+  MoveMark(Item);
   // A table that filters the item out (a day's almanac, a time table) leaves it to one that shows it.
   if (Item && !FSelectedTableItem && OnAddedElsewhere && OnAddedElsewhere(this, Item, EditCaption)) return;
   if (!Item || !EditCaption) return;

@@ -90,17 +90,21 @@ bool TLayoutSchedule::ShowsItem(const TScheduleItem* Item) const {
   return Item && ItemIsOpen(Item) && FTable.FindByItem(FDate, Item);
 }
 
-void TLayoutSchedule::MarkItem(TScheduleItem* Item) {
-  TScheduleItem* shown = ShowsItem(Item) ? Item : nullptr;
-  InvalidateItem(FSelectedItem);
-  SelectItemNotify(shown);
-  InvalidateItem(shown);
-}
+void TLayoutSchedule::MarkItem(TScheduleItem* Item) { MoveMark(ShowsItem(Item) ? Item : nullptr); }
 
 void TLayoutSchedule::DropSelection() {
   FSelectedItem = nullptr;
   FSelectedTableItem = nullptr;
   FSelectedPiece = nullptr;
+}
+
+void TLayoutSchedule::MoveMark(TScheduleItem* Item) {
+  TScheduleItem* before = FSelectedItem;
+  SelectItemNotify(Item);
+  // Pieces made again after an edit were painted with the mark where it stood: both rows anew.
+  if (before == Item) return;
+  InvalidateItem(before);
+  InvalidateItem(Item);
 }
 
 void TLayoutSchedule::SelectItemNotify(TScheduleItem* Item) {
@@ -465,7 +469,7 @@ void TLayoutSchedule::StepHistory(bool Back) {
   int32_t first, last;
   ShownYears(first, last);
   if (OnYearsChange) OnYearsChange(first, last, true);
-  SelectItemNotify(ItemIsOpen(FSelectedItem) ? FSelectedItem : nullptr);
+  MoveMark(ItemIsOpen(FSelectedItem) ? FSelectedItem : nullptr);
 }
 
 void TLayoutSchedule::DropEntries() {

@@ -112,7 +112,7 @@ public:
   TSchedulePiece* GetSelectedPiece() const { return FSelectedPiece; }
   // Stores Item (without looking for its entry) and fires OnItemSelect when it differs.
   void SetSelectedItem(TScheduleItem* Item);
-  // Item selected with notice where the table shows it on its date, else none; both marks repainted.
+  // Item selected with notice where the table shows it on its date, else none.
   void MarkItem(TScheduleItem* Item);
   // Whether the table shows Item on its date.
   bool ShowsItem(const TScheduleItem* Item) const;
@@ -243,6 +243,8 @@ private:
   void DropSelection();
   // The selected item set with notice: its entry on FDate looked up again.
   void SelectItemNotify(TScheduleItem* Item);
+  // The same, with the rows of the item marked before and of Item painted again.
+  void MoveMark(TScheduleItem* Item);
   // Forgets every reference into the day tables.
   void DropEntries();
   bool ItemIsOpen(const TScheduleItem* Item) const;

@@ -110,6 +110,12 @@ protected:
       EXPECT_EQ(entry->FPiece->FItem, Item);
     }
     for (TLayoutMemo* memo : Parts<TLayoutMemo>()) EXPECT_EQ(memo->GetText(), Item ? Item->Memo() : "");
+    // The page as it stands painted is the page painted anew: no row keeps a mark it lost.
+    ProcessMessages();
+    const QImage shown = Control->Handle()->grab().toImage();
+    View()->Invalidate();
+    View()->Update();
+    EXPECT_TRUE(shown == Control->Handle()->grab().toImage()) << "a stale mark";
   }
 };
 
@@ -1112,8 +1118,9 @@ TEST_F(ScheduleViewTest, TheMemoPartFollowsTheDayACalendarJumpsTo) {
   }
 }
 
-// Every way of adding leaves the new item marked and selected, whatever the person pressed before
-// (here the table of the day's almanac, which shows no plain item): Insert, a book's add, a template
+// Every way of adding leaves the new item marked and selected, and no other row marked, whatever the
+// person pressed before (here the table of the day's almanac, which shows no plain item) and one add
+// after the other: Insert, a book's add, a template
 // from the menu or the sidebar (one into a book not open yet, one with a memo), the memo part's add
 // and an add plug-in.
 TEST_F(ScheduleViewTest, EveryAddLeavesItsItemMarkedAndSelected) {
@@ -1156,9 +1163,11 @@ TEST_F(ScheduleViewTest, EveryAddLeavesItsItemMarkedAndSelected) {
       for (int32_t i = 0; i < Control->GetBooks()->Lists(b)->GetCount(); ++i) out.insert(Control->GetBooks()->Lists(b)->Items(i));
     return out;
   };
+  // Each add after a press on the almanac's table, then one after the other.
+  for (const bool press : {true, false})
   for (const auto& [name, add] : adds) {
-    SCOPED_TRACE(name);
-    ClickPage(Middle(almanac->GetRect()));
+    SCOPED_TRACE(std::string(name) + (press ? " after a press" : ""));
+    if (press) ClickPage(Middle(almanac->GetRect()));
     const std::set<TScheduleItem*> before = items();
     add();
     TLayoutSchedule* table = View()->GetScheduleLayout();
