@@ -280,6 +280,9 @@ TEST_F(MainActionsTest, AfterAMainMenuCommandCtrlZReachesThePage) {
   TSpeedButton* button = m->GetSpeedButtonMenu();
   const QPoint at(button->GetLeft() + 4, button->GetTop() + 4);
   QWidget* bar = m->GetPanelTop()->Handle();
+  // A press from the desktop gives the keyboard to a window that takes it on a click; one sent
+  // here does not, so it is given as the desktop would.
+  if (bar->focusPolicy() & Qt::ClickFocus) bar->setFocus(Qt::MouseFocusReason);
   for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent e(type, QPointF(at), QPointF(bar->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);

@@ -282,27 +282,33 @@ void TScheduleView::GiveTableThePageDate(TLayoutSchedule* Table) {
   FDateChanging = changing;
 }
 
-bool TScheduleView::TakeAddedItem(TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption) {
+TLayoutSchedule* TScheduleView::TableShowing(TScheduleItem* Item, TLayoutSchedule* Except) {
   std::vector<TLayoutSchedule*> tables;
   ForEachPart<TLayoutSchedule>(GetLayouts(), [&tables](TLayoutSchedule* Table) {
     const bool main = Table->GetOption() && Table->GetOption()->GetIsMain();
     tables.insert(main ? tables.begin() : tables.end(), Table);
   });
+  if (FScheduleLayout) tables.insert(tables.begin(), FScheduleLayout);
   for (TLayoutSchedule* table : tables) {
-    if (table == Sender) continue;
+    if (table == Except) continue;
     GiveTableThePageDate(table);
-    if (!table->ShowsItem(Item)) continue;
-    // The adding table lets the item go unheard; the one that shows it takes the commands.
-    const bool changing = FDateChanging;
-    FDateChanging = true;
-    Sender->MarkItem(nullptr);
-    FDateChanging = changing;
-    FScheduleLayout = table;
-    if (ActiveLayout() == Sender) SetActiveLayout(table->GetIndex());
-    table->SelectAdded(Item, EditCaption);
-    return true;
+    if (table->ShowsItem(Item)) return table;
   }
-  return false;
+  return nullptr;
+}
+
+bool TScheduleView::TakeAddedItem(TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption) {
+  TLayoutSchedule* table = TableShowing(Item, Sender);
+  if (!table) return false;
+  // The adding table lets the item go unheard; the one that shows it takes the commands.
+  const bool changing = FDateChanging;
+  FDateChanging = true;
+  Sender->MarkItem(nullptr);
+  FDateChanging = changing;
+  FScheduleLayout = table;
+  if (ActiveLayout() == Sender) SetActiveLayout(table->GetIndex());
+  table->SelectAdded(Item, EditCaption);
+  return true;
 }
 
 void TScheduleView::MarkInTables(TScheduleItem* Item) {
@@ -385,8 +391,13 @@ void TScheduleView::StyleChange(TDataItem* Sender, int32_t ValueNo) {
     FScheduleLayout->SetDate(FDate);
   else if (FCalendarLayout)
     FCalendarLayout->SetDate(FDate);
-  // The item selected before stays selected and marked where the new page shows it.
-  if (FScheduleLayout && FKeptItem) MarkInTables(FScheduleLayout->ShowsItem(FKeptItem) ? FKeptItem : nullptr);
+  // The item selected before stays selected and marked where the new page shows it; the table that
+  // shows it takes the commands.
+  if (FScheduleLayout && FKeptItem) {
+    TLayoutSchedule* shows = TableShowing(FKeptItem, nullptr);
+    if (shows) FScheduleLayout = shows;
+    MarkInTables(shows ? FKeptItem : nullptr);
+  }
   FKeptItem = nullptr;
   FRelayout = false;
 }

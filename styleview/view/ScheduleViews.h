@@ -198,6 +198,9 @@ private:
   // A table that dropped its date when another table was pressed takes the page's date again,
   // unheard by the view.
   void GiveTableThePageDate(TLayoutSchedule* Table);
+  // The first table other than Except that shows Item on its date (the commands' table first, then
+  // the main one, then the others); none when no table does.
+  TLayoutSchedule* TableShowing(TScheduleItem* Item, TLayoutSchedule* Except);
   // An item added where the adding table does not show it: the first table that shows it (the
   // main one first) takes it and the commands; false when none does.
   bool TakeAddedItem(TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption);
