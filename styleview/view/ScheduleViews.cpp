@@ -579,8 +579,7 @@ void TScheduleView::DigitalClockSetTime(const RTime& Time) {
 }
 
 void TScheduleView::MemoLayoutChange(TLayoutMemo* Memo) {
-  // Only the item the page marks takes what is typed.
-  if (!FSelectedItem || FMemoEditing || FSelectedItem != SelectedItem()) return;
+  if (!FSelectedItem || FMemoEditing) return;
   FMemoEditing = true;
   FSelectedItem->SetMemo(Memo->GetText());
   FMemoEditing = false;
