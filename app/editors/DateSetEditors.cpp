@@ -74,6 +74,19 @@ RDate ProbeDate(int32_t Year, const RDate& Date) {
   return {Year, month, day};
 }
 
+// The week boxes' entries for the day a pattern names: its count in the month (entry 2 the first,
+// 6 the fifth; the last day of the month, entry 7 the last) and its weekday. Fields that are
+// codes take today's year, month or day.
+void WeekEntriesOf(const RDate& Pattern, int32_t& WeekNo, int32_t& Week) {
+  const int32_t year = Pattern.Year > 0 ? Pattern.Year : TodayDate.Year;
+  const int32_t month = Pattern.Month >= 1 && Pattern.Month <= 12 ? Pattern.Month : TodayDate.Month;
+  const int32_t length = DaysInMonthOf(year, month);
+  const bool last = Pattern.Day == 32;
+  const int32_t day = last ? length : std::min(Pattern.Day >= 1 && Pattern.Day <= 31 ? Pattern.Day : TodayDate.Day, length);
+  WeekNo = last ? 7 : (day - 1) / 7 + 2;
+  Week = WeekdayOf({year, month, day});
+}
+
 }  // namespace
 
 TDatePartsFrame::TDatePartsFrame(TControl* AOwner) : TDataFrame(AOwner) {
@@ -185,6 +198,14 @@ void TDatePartsFrame::CheckBoxWeekDayClick(TObject*) {
   const bool week = CheckBoxWeekDay->GetChecked();
   PanelDay->SetVisible(!week);
   PanelWeek->SetVisible(week);
+  // A day turned into a weekday rule starts from its own weekday and its count in the month.
+  const TDateParts* p = GetDateParts();
+  if (week && p && !(p->Date().Day >= FirstWeekdayCode && p->Date().Day <= LastWeekdayCode)) {
+    int32_t weekNo = 0, weekday = 0;
+    WeekEntriesOf(p->Date(), weekNo, weekday);
+    ComboBoxWeekNo->SetItemIndex(weekNo);
+    ComboBoxWeek->SetItemIndex(weekday);
+  }
   Change(week ? 11 : 9);
 }
 

@@ -68,6 +68,8 @@ int32_t FloorHalf(int32_t Value) { return Value >= 0 ? Value / 2 : -((-Value + 1
 TCustomControl* MakePanel(TWinControl* Parent, TAlign Align, int32_t Height) {
   auto* panel = New<TCustomControl>(Parent);
   panel->SetParent(Parent);
+  // A press on the bar (the menu button, the sidebar buttons) leaves the keyboard with the page.
+  panel->SetClickFocus(false);
   panel->SetHeight(Height);
   panel->SetAlign(Align);
   return panel;

@@ -42,8 +42,11 @@ TScheduleAddFrame::TScheduleAddFrame(TControl* AOwner) : TBaseFrame(AOwner), FBo
     ListBoxDrawItem(Index, Rect, State);
   };
   ListBox->OnClick = [this](TObject* Sender) { ListBoxClick(Sender); };
-  ListBox->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int32_t X, int32_t Y) {
-    ListBoxMouseDown(Button, X, Y);
+  ListBox->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+    // The press of a double click adds the template (OnDblClick): it starts no drag, which would
+    // be left waiting for a release that the add's painting has already taken, and would swallow
+    // the next click elsewhere.
+    if (!Shift.Contains(ssDouble)) ListBoxMouseDown(Button, X, Y);
   };
   MemoLabel = New<TMemoLabel>(this);
   MemoLabel->SetParent(this);

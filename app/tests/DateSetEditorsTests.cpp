@@ -82,6 +82,33 @@ TEST_F(DateEditors, CodeListsFollowModeAndEndFlag) {
   EXPECT_EQ(frame->ComboBoxMonth->ItemCount(), 4);
 }
 
+// Ticking "曜日指定" on a plain day starts from that day's weekday and its count in the month.
+TEST_F(DateEditors, AWeekdayRuleStartsFromTheDaysOwnWeekday) {
+  struct TCase {
+    RDate date;
+    int32_t weekNo, weekday, code;
+  };
+  const TCase cases[] = {
+      {{2026, 12, 17}, 4, 4, 65},  // the third Thursday
+      {{2026, 12, 31}, 6, 4, 79},  // the fifth Thursday
+      {{2026, 12, 1}, 2, 2, 49},   // the first Tuesday
+      {{2026, 12, 32}, 7, 4, 86},  // the month's last day: the last Thursday
+      {{-1, -1, 4}, 2, 3, 50},     // every month: today's month, 2026/3/4 a Wednesday
+  };
+  auto* frame = Host.Add<TDatePartsFrame>();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.code);
+    TOwned<TDateParts> p(New<TDateParts>());
+    p->SetDate(c.date);
+    frame->SetDateParts(p.get());
+    frame->CheckBoxWeekDay->SetChecked(true);
+    EXPECT_EQ(frame->ComboBoxWeekNo->GetItemIndex(), c.weekNo);
+    EXPECT_EQ(frame->ComboBoxWeek->GetItemIndex(), c.weekday);
+    EXPECT_EQ(p->Date(), (RDate{c.date.Year, c.date.Month, c.code}));
+    frame->SetDateParts(nullptr);
+  }
+}
+
 TEST_F(DateEditors, NumberBoxesWeekdaysAndEras) {
   auto* frame = Host.Add<TDatePartsFrame>();
   EXPECT_FALSE(frame->GetEnabled());

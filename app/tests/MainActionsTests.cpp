@@ -270,6 +270,43 @@ TEST_F(MainActionsTest, LinesTypedIntoTheMemoPartLeaveTheCaption) {
   }
 }
 
+// A press on the menu button (a button of the window's bars) leaves the keyboard with the page:
+// after a command of the main menu, Ctrl+Z undoes the page's last change at once.
+TEST_F(MainActionsTest, AfterAMainMenuCommandCtrlZReachesThePage) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  m->SetBounds(0, 0, 1000, 700);
+  m->Show();
+  m->Handle()->activateWindow();
+  TSchedule* s = m->GetSchedule();
+  s->SetFocus();
+  Application->ProcessMessages();
+  s->View()->GetScheduleLayout()->AddItem(nullptr, 0, false, "加えた予定", "", "");
+  ASSERT_EQ(ItemCount(0), 2);
+  TSpeedButton* button = m->GetSpeedButtonMenu();
+  const QPoint at(button->GetLeft() + 4, button->GetTop() + 4);
+  QWidget* bar = m->GetPanelTop()->Handle();
+  // A press from the desktop gives the keyboard to a window that takes it on a click; one sent
+  // here does not, so it is given as the desktop would.
+  if (bar->focusPolicy() & Qt::ClickFocus) bar->setFocus(Qt::MouseFocusReason);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(at), QPointF(bar->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(bar, &e);
+  }
+  Application->ProcessMessages();
+  Actions()->GetPopupActionBar()->CloseMenu();
+  Act("ActionNextDay")->Execute();
+  Application->ProcessMessages();
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : m->Handle();
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent e(type, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::sendEvent(target, &e);
+  }
+  Application->ProcessMessages();
+  EXPECT_EQ(ItemCount(0), 1);
+}
+
 TEST_F(MainActionsTest, ZoomActionsWorkOnlyInThePrintViewAndShowTheZoomInTheirHint) {
   PrepareData({"a.vld"});
   TVelmoraMain* m = Open();

@@ -167,3 +167,29 @@ TEST(ScheduleAddFrame, ATemplateIsDraggedAndDoubleClickedThroughTheMenu) {
   EXPECT_TRUE(s.Frame->ListBox->Dragging());
   s.Frame->ListBox->EndDrag(false);
 }
+
+// A double click adds the template, and an add paints, which may take the release of that click
+// before the press is done: the next click on another window still reaches it.
+TEST(ScheduleAddFrame, TheClickAfterADoubleClickReachesTheWindowClicked) {
+  TAddSidebar s(ThreeTemplates);
+  s.Frame->SetTemplates(s.Book.get());
+  int doubleClicks = 0;
+  s.Frame->ListBox->OnDblClick = [&](TObject*) {
+    ++doubleClicks;
+    ProcessMessages();
+  };
+  TControlHost page(100, 100);
+  int clicks = 0;
+  page.Window->OnClick = [&](TObject*) { ++clicks; };
+  QWidget* list = s.Frame->ListBox->Handle();
+  const QPoint p(20, 30);
+  TControlHost::Mouse(list, QEvent::MouseButtonPress, p);
+  TControlHost::Mouse(list, QEvent::MouseButtonRelease, p);
+  QApplication::postEvent(list, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(p), QPointF(list->mapToGlobal(p)),
+                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  TControlHost::Mouse(list, QEvent::MouseButtonDblClick, p);
+  EXPECT_EQ(doubleClicks, 1);
+  ProcessMessages();
+  page.Click({50, 50});
+  EXPECT_EQ(clicks, 1);
+}

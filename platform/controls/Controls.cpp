@@ -1028,7 +1028,17 @@ void TWinControl::SetEnabled(bool Value) {
 
 void TWinControl::SetTabStop(bool Value) {
   FTabStop = Value;
-  FHandle->setFocusPolicy(Value ? Qt::StrongFocus : Qt::ClickFocus);
+  ApplyFocusPolicy();
+}
+
+void TWinControl::SetClickFocus(bool Value) {
+  FClickFocus = Value;
+  ApplyFocusPolicy();
+}
+
+void TWinControl::ApplyFocusPolicy() {
+  if (FClickFocus) FHandle->setFocusPolicy(FTabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  else FHandle->setFocusPolicy(FTabStop ? Qt::TabFocus : Qt::NoFocus);
 }
 
 bool TWinControl::Focused() const { return FHandle->hasFocus(); }

@@ -366,6 +366,9 @@ public:
   void SetFocus();
   bool GetTabStop() const { return FTabStop; }
   void SetTabStop(bool Value);
+  // Whether a press on the control gives it the keyboard (the default). A panel that only holds
+  // buttons and pictures leaves the keyboard where it was, as the controls it holds take none.
+  void SetClickFocus(bool Value);
   int32_t ControlCount() const { return static_cast<int32_t>(FControls.size()); }
   TControl* GetControl(int32_t Index) const { return FControls.at(static_cast<size_t>(Index)); }
   // The visible, enabled child without a window of its own at the client point, else null.
@@ -450,6 +453,7 @@ private:
   friend class TControlWidget;
   void InsertControl(TControl* Control);
   void RemoveControl(TControl* Control);
+  void ApplyFocusPolicy();
   void HandleCreated();
   void PaintWindow(const TRect& R, QWidget* Widget);
   // The window was moved or sized by the desktop.
@@ -463,6 +467,7 @@ private:
 
   std::vector<TControl*> FControls;
   bool FTabStop = false;
+  bool FClickFocus = true;
   bool FHandleCreated = false;
   bool FInSetBounds = false;
   bool FAligning = false;

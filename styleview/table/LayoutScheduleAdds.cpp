@@ -144,6 +144,8 @@ TScheduleItem* TLayoutSchedule::AddItem(TScheduleItem* Template, int32_t BookInd
                                         const std::string& PluginName) {
   TScheduleAnalyze* analyze = GetAnalyze();
   if (!analyze) return nullptr;
+  // An item needs a day: without a selected date or run of dates nothing is added.
+  if (FSelectedDates.empty() && CheckDate(FDate) != TDateCheck::ckValid) return nullptr;
   TScheduleLists* books = analyze->Books();
   TOwned<TScheduleItem> item(New<TScheduleItem>());
   item->Date()->SetMainDate(UnspecifiedDate);
@@ -248,19 +250,24 @@ TScheduleItem* TLayoutSchedule::AddItem(TScheduleItem* Template, int32_t BookInd
     }
     UndoAddContinued = false;
   }
-  SelectItemNotify(added);
-  if (added && EditCaption) {
-    FNewItemEditing = true;
-    if (DataListUndo) {
-      TUndoLock lock(DataListUndo);
-      this->EditCaption();
-    } else {
-      this->EditCaption();
-    }
-    // The editor may not open (no entry of the item on the selected date).
-    FNewItemEditing = CaptionEditing();
-  }
+  SelectAdded(added, EditCaption);
   return added;
+}
+
+void TLayoutSchedule::SelectAdded(TScheduleItem* Item, bool EditCaption) {
+  MoveMark(Item);
+  // A table that filters the item out (a day's almanac, a time table) leaves it to one that shows it.
+  if (Item && !FSelectedTableItem && OnAddedElsewhere && OnAddedElsewhere(this, Item, EditCaption)) return;
+  if (!Item || !EditCaption) return;
+  FNewItemEditing = true;
+  if (DataListUndo) {
+    TUndoLock lock(DataListUndo);
+    this->EditCaption();
+  } else {
+    this->EditCaption();
+  }
+  // The editor may not open (no entry of the item on the selected date).
+  FNewItemEditing = CaptionEditing();
 }
 
 bool TLayoutSchedule::RunPluginExchange(TScheduleItem* Item, const std::string& PluginName,

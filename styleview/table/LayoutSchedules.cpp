@@ -86,10 +86,25 @@ void TLayoutSchedule::SetSelectedItem(TScheduleItem* Item) {
   if (OnItemSelect) OnItemSelect(this, Item);
 }
 
+bool TLayoutSchedule::ShowsItem(const TScheduleItem* Item) const {
+  return Item && ItemIsOpen(Item) && FTable.FindByItem(FDate, Item);
+}
+
+void TLayoutSchedule::MarkItem(TScheduleItem* Item) { MoveMark(ShowsItem(Item) ? Item : nullptr); }
+
 void TLayoutSchedule::DropSelection() {
   FSelectedItem = nullptr;
   FSelectedTableItem = nullptr;
   FSelectedPiece = nullptr;
+}
+
+void TLayoutSchedule::MoveMark(TScheduleItem* Item) {
+  TScheduleItem* before = FSelectedItem;
+  SelectItemNotify(Item);
+  // Pieces made again after an edit were painted with the mark where it stood: both rows anew.
+  if (before == Item) return;
+  InvalidateItem(before);
+  InvalidateItem(Item);
 }
 
 void TLayoutSchedule::SelectItemNotify(TScheduleItem* Item) {
@@ -454,7 +469,7 @@ void TLayoutSchedule::StepHistory(bool Back) {
   int32_t first, last;
   ShownYears(first, last);
   if (OnYearsChange) OnYearsChange(first, last, true);
-  SelectItemNotify(ItemIsOpen(FSelectedItem) ? FSelectedItem : nullptr);
+  MoveMark(ItemIsOpen(FSelectedItem) ? FSelectedItem : nullptr);
 }
 
 void TLayoutSchedule::DropEntries() {
@@ -527,8 +542,16 @@ void TLayoutSchedule::FillTables(int32_t FileNo, TScheduleItem* Item) {
   FindSelectedEntry();
 }
 
-void TLayoutSchedule::ActiveLayoutChanged(int32_t OldIndex, int32_t /*NewIndex*/) {
+void TLayoutSchedule::ActiveLayoutChanged(int32_t OldIndex, int32_t NewIndex) {
   if (OldIndex != GetIndex()) return;
+  // A press on a part of another kind (a date text, a calendar, a clock) leaves the table the one
+  // the commands act on: it keeps its date, its marked item and its overlays, so that an add or a
+  // step from there lands on the page's day and acts on the row the person sees marked.
+  const TLayoutList* list = OwnerList();
+  const TLayout* now = list && NewIndex >= 0 && NewIndex < list->GetCount() ? list->Layouts(NewIndex) : nullptr;
+  if (now && !dynamic_cast<const TLayoutSchedule*>(now)) return;
+  // Its mark goes with the selection.
+  InvalidateItem(FSelectedItem);
   FSelectedItem = nullptr;
   FSelectedTableItem = nullptr;
   FSelectedPiece = nullptr;

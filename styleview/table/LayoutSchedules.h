@@ -34,6 +34,9 @@ using TYearsChangeEvent = std::function<void(int32_t FirstYear, int32_t LastYear
 using TScheduleItemEvent = std::function<void(TLayoutSchedule* Sender, TScheduleItem* Item)>;
 // Editing 1 when in-place caption editing starts, 0 when it ends; Value is always 0.
 using TLayoutEditingEvent = std::function<void(int32_t Editing, int32_t Value)>;
+// An item just added that the adding table does not show: true when another table of the page took
+// it (marked, selected and, with EditCaption, its caption editor open there).
+using TAddedItemEvent = std::function<bool(TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption)>;
 
 // Areas of a day's entries besides 1 (arrow rows), 2 (list) and 3 (time area); see FindEntry.
 inline constexpr uint8_t saAny = 4;
@@ -109,6 +112,10 @@ public:
   TSchedulePiece* GetSelectedPiece() const { return FSelectedPiece; }
   // Stores Item (without looking for its entry) and fires OnItemSelect when it differs.
   void SetSelectedItem(TScheduleItem* Item);
+  // Item selected with notice where the table shows it on its date, else none.
+  void MarkItem(TScheduleItem* Item);
+  // Whether the table shows Item on its date.
+  bool ShowsItem(const TScheduleItem* Item) const;
   int32_t GetLane() const { return FLane; }
   uint8_t GetArea() const { return FArea; }
   // The order of the selected entry among those of its lane and area; -1 none.
@@ -199,6 +206,9 @@ public:
   TScheduleItem* AddItem(TScheduleItem* Template, int32_t BookIndex, bool EditCaption, const std::string& Text,
                          const std::string& Times, const std::string& PluginName);
   void AddItemByPlugin(const std::string& PluginName);
+  // A new item marked and selected on the selected date, with its caption editor open when
+  // EditCaption; a table that does not show it hands it to OnAddedElsewhere.
+  void SelectAdded(TScheduleItem* Item, bool EditCaption);
   // The Add.vld exchange with the add plug-in PluginName for Item: the lines the plug-in left, or
   // the line written when it removed the file. False, after an error box, when the plug-in is
   // missing or cannot be started, or the file cannot be written or read.
@@ -223,6 +233,7 @@ public:
   TLayoutDblClickEvent OnEditMemo;
   TLayoutDblClickEvent OnOpenItem;
   TLayoutEditingEvent OnEditingChange;
+  TAddedItemEvent OnAddedElsewhere;
 
 private:
   void OptionChanged();
@@ -232,6 +243,8 @@ private:
   void DropSelection();
   // The selected item set with notice: its entry on FDate looked up again.
   void SelectItemNotify(TScheduleItem* Item);
+  // The same, with the rows of the item marked before and of Item painted again.
+  void MoveMark(TScheduleItem* Item);
   // Forgets every reference into the day tables.
   void DropEntries();
   bool ItemIsOpen(const TScheduleItem* Item) const;

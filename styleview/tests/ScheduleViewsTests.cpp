@@ -5,8 +5,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <filesystem>
 #include <memory>
+#include <set>
 
+#include "platform/system/AppPaths.h"
 #include "styleview/layout/Balloons.h"
 #include "styleview/parts/CalendarLayouts.h"
 #include "platform/system/Clipboard.h"
@@ -21,6 +24,7 @@
 #include "platform/system/DateTimes.h"
 #include "testsupport/HeldToday.h"
 #include "styleview/parts/ImageLayouts.h"
+#include "styleview/parts/TextLayouts.h"
 #include "styleview/table/LayoutSchedules.h"
 #include "styleview/table/ScheduleDraws.h"
 #include "styleview/parts/MemoLayouts.h"
@@ -75,6 +79,43 @@ protected:
     for (int32_t i = 0; i < Book->GetCount(); ++i)
       if (Book->GetItem(i)->Caption() == Caption) return Book->GetItem(i);
     return nullptr;
+  }
+  // A left press and release at P of the page, through the window as the mouse gives them; the
+  // click is taken at once, not held to tell it from a double click.
+  void ClickPage(TPoint P) {
+    View()->FDelayClick = false;
+    QWidget* w = Control->Handle();
+    const TPoint screen = View()->ClientToScreen(P);
+    const QPointF q(w->mapFromGlobal(QPoint(screen.X, screen.Y)));
+    const QPointF g(screen.X, screen.Y);
+    SetCursorPos(screen);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+      QMouseEvent e(type, q, g, Qt::LeftButton, held, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    }
+    ProcessMessages();
+  }
+  static TPoint Middle(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+  // What the person sees is what the commands take: the selected item is the one the commands'
+  // table marks on its day, no table marks another, and the memo parts show its memo.
+  void ExpectMarked(TScheduleItem* Item) {
+    EXPECT_EQ(View()->SelectedItem(), Item);
+    for (TLayoutSchedule* table : Parts<TLayoutSchedule>()) {
+      if (table->GetSelectedItem()) EXPECT_EQ(table->GetSelectedItem(), Item) << "table " << table->GetIndex();
+    }
+    if (Item) {
+      const TTableItem* entry = View()->GetScheduleLayout()->GetSelectedTableItem();
+      ASSERT_NE(entry, nullptr) << "the item is marked";
+      EXPECT_EQ(entry->FPiece->FItem, Item);
+    }
+    for (TLayoutMemo* memo : Parts<TLayoutMemo>()) EXPECT_EQ(memo->GetText(), Item ? Item->Memo() : "");
+    // The page as it stands painted is the page painted anew: no row keeps a mark it lost.
+    ProcessMessages();
+    const QImage shown = Control->Handle()->grab().toImage();
+    View()->Invalidate();
+    View()->Update();
+    EXPECT_TRUE(shown == Control->Handle()->grab().toImage()) << "a stale mark";
   }
 };
 
@@ -1002,4 +1043,144 @@ TEST_F(ScheduleViewTest, AMemoConfirmedAfterItsBookWasClosedChangesNothing) {
   EXPECT_TRUE(Control->ExecuteCommand(cmdMemoAddEdit, 0));
   EXPECT_EQ(Control->GetBooks()->FindList("b0"), nullptr);
   EXPECT_NE(ReadFileBytes(Data.Path() / "b0.vld").find("元のメモ"), std::string::npos);
+}
+
+// Insert after a press on any part of the page (a table of the day's almanac, the time table, the
+// day's number, a calendar) adds an item on the page's day, marked and selected, with its caption
+// editor open where the page shows it; each press leaves the part pressed before.
+TEST_F(ScheduleViewTest, InsertAfterAPressOnAnyPartAddsADatedItemAndEditsItsCaption) {
+  Window->Handle()->activateWindow();
+  Control->SelectStyle("Daily");
+  Control->SetDate(May13);
+  TScheduleList* book = OpenBook({});
+  Control->Repaint();
+  ProcessMessages();
+  std::vector<TLayout*> parts;
+  for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i) {
+    TLayout* part = View()->GetLayouts()->Layouts(i);
+    if (dynamic_cast<TLayoutSchedule*>(part) || dynamic_cast<TLayoutDate*>(part) || dynamic_cast<TLayoutCalendar*>(part))
+      parts.push_back(part);
+  }
+  ASSERT_GE(parts.size(), 6u);
+  int32_t added = 0;
+  for (int32_t round = 0; round < 2; ++round) {
+    for (TLayout* part : parts) {
+      SCOPED_TRACE("part " + std::to_string(part->GetIndex()) + ", round " + std::to_string(round));
+      ClickPage(Middle(part->GetRect()));
+      const RDate day = View()->GetDate();
+      EXPECT_TRUE(Control->ExecuteCommand(cmdAdd, 0));
+      ASSERT_EQ(book->GetCount(), added + 1);
+      TScheduleItem* item = book->GetItem(added++);
+      EXPECT_EQ(item->Date()->GetMainDate(), day);
+      ExpectMarked(item);
+      TLayoutSchedule* table = View()->GetScheduleLayout();
+      ASSERT_TRUE(table->CaptionEditing());
+      const std::string caption = "件名" + std::to_string(added);
+      table->CaptionEditor()->SetText(caption);
+      uint16_t key = VK_RETURN;
+      table->CaptionEditor()->KeyDown(key, {});
+      EXPECT_EQ(item->Caption(), caption);
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(Data.Path() / "b0.vld").find("\"\" "), std::string::npos) << "no line without a date";
+}
+
+// After a jump in a calendar the memo part follows the page: it shows what the new day marks (here
+// nothing), and what is typed there goes into no item of another day.
+TEST_F(ScheduleViewTest, TheMemoPartFollowsTheDayACalendarJumpsTo) {
+  Window->Handle()->activateWindow();
+  Control->SelectStyle("Daily");
+  Control->SetDate(May13);
+  TScheduleList* book = OpenBook({"2026/5/13 \"件名|十三日のメモ\"", "2026/5/21 \"別件|二十一日のメモ\""});
+  Control->Repaint();
+  ProcessMessages();
+  TScheduleItem* item = book->GetItem(0);
+  const std::vector<TLayoutCalendar*> calendars = Parts<TLayoutCalendar>();
+  const std::vector<TLayoutMemo*> memos = Parts<TLayoutMemo>();
+  ASSERT_FALSE(calendars.empty());
+  ASSERT_EQ(memos.size(), 1u);
+  for (const RDate day : {RDate{2026, 5, 20}, RDate{2026, 5, 21}}) {
+    SCOPED_TRACE(DateToStrStyle(day, 0));
+    Control->SetDate(May13);
+    const TRects rects = View()->GetScheduleLayout()->PositionInfos()->GetItemRects(item);
+    ASSERT_FALSE(rects.empty());
+    ClickPage(Middle(rects[0]));
+    ExpectMarked(item);
+    const RDayInfo* cell = nullptr;
+    for (const RDayInfo& info : calendars[0]->GetDayInfos())
+      if (info.Year == day.Year && info.Month == day.Month && info.Day == day.Day) cell = &info;
+    ASSERT_NE(cell, nullptr);
+    ClickPage(Middle(cell->Rect));
+    ASSERT_EQ(View()->GetDate(), day);
+    ExpectMarked(nullptr);
+    memos[0]->SetText("X");
+    EXPECT_EQ(item->Memo(), "十三日のメモ");
+  }
+}
+
+// Every way of adding leaves the new item marked and selected, and no other row marked, whatever the
+// person pressed before (here the table of the day's almanac, which shows no plain item) and one add
+// after the other: Insert, a book's add, a template
+// from the menu or the sidebar (one into a book not open yet, one with a memo), the memo part's add
+// and an add plug-in.
+TEST_F(ScheduleViewTest, EveryAddLeavesItsItemMarkedAndSelected) {
+  Window->Handle()->activateWindow();
+  TTempDir program;
+  std::filesystem::create_directories(program.Path() / "Plugin");
+  SetProgramFolderOverride(program.SysPath() + "/");
+  WriteFileBytes(program.Path() / "Plugin" / "addone",
+                 "#!/bin/sh\ncd " + ShellQuoted(Data.Path().string()) + " || exit 1\n"
+                 "printf '2026/5/13 \"\\203v\\203\\211\\203O\\203C\\203\\223\"\\r\\n' > Add.vld\n");
+  std::filesystem::permissions(program.Path() / "Plugin" / "addone", std::filesystem::perms::owner_all);
+  WriteFileBytes(Data.Path() / "AddPropertys.vld",
+                 "=?/?/? \"各種追加\"\r\n?/?/? &s(diary.vld) \"日記\"\r\n?/?/? \"メモ付き|ここにメモ\"\r\n");
+  WriteFileBytes(Data.Path() / "diary.vld", "=?/?/? \"diary\"\r\n");
+  Control->SelectStyle("Daily");
+  Control->SetDate(May13);
+  TScheduleList* book = OpenBook({"2026/5/13 \"既存\""});
+  Control->Repaint();
+  ProcessMessages();
+  TLayoutSchedule* almanac = nullptr;
+  for (TLayoutSchedule* table : Parts<TLayoutSchedule>())
+    if (table->GetOption()->GetAlmanacFilter().count() > 1) almanac = table;
+  ASSERT_NE(almanac, nullptr);
+  View()->LoadAddPropertys();
+  TScheduleList* templates = View()->GetAddPropertys();
+  ASSERT_EQ(templates->GetCount(), 2);
+  const std::pair<const char*, std::function<void()>> adds[] = {
+      {"Insert", [&] { Control->ExecuteCommand(cmdAdd, 0); }},
+      {"a book's add", [&] { View()->AddItemToBook(0); }},
+      {"the menu's template into another book", [&] { View()->AddItemFromPreset(0); }},
+      {"the menu's template with a memo", [&] { View()->AddItemFromPreset(1); }},
+      {"the sidebar's template", [&] { View()->GetScheduleLayout()->AddItem(templates->GetItem(1), -1, false, "", "", ""); }},
+      {"the memo part's add", [&] { View()->MemoLayoutAddItem(Parts<TLayoutMemo>()[0]); }},
+      {"an add plug-in", [&] { View()->GetScheduleLayout()->AddItemByPlugin("addone"); }},
+  };
+  // The items of every open book.
+  auto items = [this] {
+    std::set<TScheduleItem*> out;
+    for (int32_t b = 0; b < Control->GetBooks()->Count(); ++b)
+      for (int32_t i = 0; i < Control->GetBooks()->Lists(b)->GetCount(); ++i) out.insert(Control->GetBooks()->Lists(b)->Items(i));
+    return out;
+  };
+  // Each add after a press on the almanac's table, then one after the other.
+  for (const bool press : {true, false})
+  for (const auto& [name, add] : adds) {
+    SCOPED_TRACE(std::string(name) + (press ? " after a press" : ""));
+    if (press) ClickPage(Middle(almanac->GetRect()));
+    const std::set<TScheduleItem*> before = items();
+    add();
+    TLayoutSchedule* table = View()->GetScheduleLayout();
+    if (table->CaptionEditing()) {
+      uint16_t key = VK_RETURN;
+      table->CaptionEditor()->KeyDown(key, {});
+    }
+    std::vector<TScheduleItem*> added;
+    for (TScheduleItem* item : items())
+      if (!before.count(item)) added.push_back(item);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->Date()->GetMainDate(), May13);
+    ExpectMarked(added[0]);
+  }
+  SetProgramFolderOverride("");
 }

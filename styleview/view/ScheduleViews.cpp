@@ -269,6 +269,58 @@ void TScheduleView::SetActiveLayout(int32_t Index) {
   if (auto* table = dynamic_cast<TLayoutSchedule*>(ActiveLayout())) FScheduleLayout = table;
 }
 
+RDate TScheduleView::TableDate(const TLayoutSchedule* Table) const {
+  const TScheduleOption* o = Table->GetOption();
+  return o ? IncDateEx(FDate, o->GetAddYear(), o->GetAddMonth(), o->GetAddDay()) : FDate;
+}
+
+void TScheduleView::GiveTableThePageDate(TLayoutSchedule* Table) {
+  if (CheckDate(Table->GetDate()) == TDateCheck::ckValid) return;
+  const bool changing = FDateChanging;
+  FDateChanging = true;
+  Table->SetDate(TableDate(Table));
+  FDateChanging = changing;
+}
+
+TLayoutSchedule* TScheduleView::TableShowing(TScheduleItem* Item, TLayoutSchedule* Except) {
+  std::vector<TLayoutSchedule*> tables;
+  ForEachPart<TLayoutSchedule>(GetLayouts(), [&tables](TLayoutSchedule* Table) {
+    const bool main = Table->GetOption() && Table->GetOption()->GetIsMain();
+    tables.insert(main ? tables.begin() : tables.end(), Table);
+  });
+  if (FScheduleLayout) tables.insert(tables.begin(), FScheduleLayout);
+  for (TLayoutSchedule* table : tables) {
+    if (table == Except) continue;
+    GiveTableThePageDate(table);
+    if (table->ShowsItem(Item)) return table;
+  }
+  return nullptr;
+}
+
+bool TScheduleView::TakeAddedItem(TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption) {
+  TLayoutSchedule* table = TableShowing(Item, Sender);
+  if (!table) return false;
+  // The adding table lets the item go unheard; the one that shows it takes the commands.
+  const bool changing = FDateChanging;
+  FDateChanging = true;
+  Sender->MarkItem(nullptr);
+  FDateChanging = changing;
+  FScheduleLayout = table;
+  if (ActiveLayout() == Sender) SetActiveLayout(table->GetIndex());
+  table->SelectAdded(Item, EditCaption);
+  return true;
+}
+
+void TScheduleView::MarkInTables(TScheduleItem* Item) {
+  const bool changing = FDateChanging;
+  FDateChanging = true;
+  ForEachPart<TLayoutSchedule>(GetLayouts(), [this, Item](TLayoutSchedule* Table) {
+    if (Table != FScheduleLayout) Table->MarkItem(Item);
+  });
+  FDateChanging = changing;
+  if (FScheduleLayout) FScheduleLayout->MarkItem(Item);
+}
+
 void TScheduleView::StyleChanging(TDataItem* Sender, int32_t ValueNo) {
   FKeptItem = FSelectedItem;
   TLayoutView::StyleChanging(Sender, ValueNo);
@@ -300,6 +352,9 @@ void TScheduleView::UpdateStyle() {
         if (TScheduleItem* item = SelectedItem(); item && OnOpenItem) OnOpenItem(this, item);
       };
       table->OnEditMemo = [this](TLayout*, int32_t) { EditItemMemo(); };
+      table->OnAddedElsewhere = [this](TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption) {
+        return TakeAddedItem(Sender, Item, EditCaption);
+      };
       table->SetImeOpen(FImeOpen);
       table->SetDateCursorVisible(FDateCursorVisible);
     } else if (auto* calendar = dynamic_cast<TLayoutCalendar*>(layout)) {
@@ -336,8 +391,13 @@ void TScheduleView::StyleChange(TDataItem* Sender, int32_t ValueNo) {
     FScheduleLayout->SetDate(FDate);
   else if (FCalendarLayout)
     FCalendarLayout->SetDate(FDate);
-  if (FScheduleLayout && FKeptItem)
-    ForEachPart<TLayoutSchedule>(GetLayouts(), [this](TLayoutSchedule* Table) { Table->SetSelectedItem(FKeptItem); });
+  // The item selected before stays selected and marked where the new page shows it; the table that
+  // shows it takes the commands.
+  if (FScheduleLayout && FKeptItem) {
+    TLayoutSchedule* shows = TableShowing(FKeptItem, nullptr);
+    if (shows) FScheduleLayout = shows;
+    MarkInTables(shows ? FKeptItem : nullptr);
+  }
   FKeptItem = nullptr;
   FRelayout = false;
 }
@@ -378,6 +438,10 @@ void TScheduleView::LayoutDateChange(TLayout* Sender, TScheduleItem* Item) {
   const bool onTimeArea = table && table->GetDownHit().Area == htTimeArea;
   if (!FRelayout && IsToday(FDate) && !onTimeArea) ShowTodayBalloon();
   FDateChanging = false;
+  // A date set from elsewhere (the calendar) moved the commands' table, which selected what its new
+  // day holds: the memo part and the sidebars follow it, never showing another day's item.
+  if (Sender != FScheduleLayout && FScheduleLayout && FSelectedItem != FScheduleLayout->GetSelectedItem())
+    LayoutItemSelect(FScheduleLayout, FScheduleLayout->GetSelectedItem());
   if (FDate != FPrevDate && OnDateChange) OnDateChange(this);
 }
 

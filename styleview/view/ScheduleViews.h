@@ -195,6 +195,20 @@ private:
   void SelectedItemChange(TDataItem* Sender, int32_t ValueNo);
   // The clock parts take the item's editing state and first time.
   void ShowItemTime(TScheduleItem* Item, bool AnalogOnly);
+  // The page's date as Table shows it (moved by its own years, months and days).
+  RDate TableDate(const TLayoutSchedule* Table) const;
+  // A table that dropped its date when another table was pressed takes the page's date again,
+  // unheard by the view.
+  void GiveTableThePageDate(TLayoutSchedule* Table);
+  // The first table other than Except that shows Item on its date (the commands' table first, then
+  // the main one, then the others); none when no table does.
+  TLayoutSchedule* TableShowing(TScheduleItem* Item, TLayoutSchedule* Except);
+  // An item added where the adding table does not show it: the first table that shows it (the
+  // main one first) takes it and the commands; false when none does.
+  bool TakeAddedItem(TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption);
+  // Every table marks Item where it shows it on its date, nothing elsewhere; the commands' table
+  // selects it with notice.
+  void MarkInTables(TScheduleItem* Item);
   // The memo parts show the item's memo (nothing without an item).
   void ShowMemoOf(TScheduleItem* Item);
   // The image parts without a picture of their own show the shown date's picture.
