@@ -251,7 +251,7 @@ std::string TVelmoraMain::GoneBookText(const std::string& FileName) {
   return "予定帳 \"" + FileName +
          "\" のファイルが、開いている間にほかのプログラムで削除されたか、名前を変えられました。\r\n\r\n"
          "「はい」: 表示している内容で \"" + FileName + "\" をもう一度書き込みます。\r\n"
-         "「いいえ」: この予定帳を閉じます（ファイルに書き込まれていない変更はありません）。";
+         "「いいえ」: この予定帳を閉じます（表示している内容はファイルに残りません）。";
 }
 
 void TVelmoraMain::TellSaveFailures() {

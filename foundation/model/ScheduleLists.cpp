@@ -22,6 +22,7 @@ void TScheduleList::ReadHeader(const std::string& Header) {
   FFileProperty->SetText(Header.empty() ? std::string(DefaultScheduleHeader) : Header);
   // A header line of blanks only stands for the default header: nothing of it is lost.
   FHeaderChanged = Header.find_first_not_of(' ') != std::string::npos && FFileProperty->GetText() != Header;
+  FHeaderDates = FFileProperty->Date()->GetText() != "?/?/?";
 }
 
 // Takes the item straight from the list, as GetItem does: the bases' casts to their own item
@@ -65,8 +66,13 @@ TDataItem* TScheduleList::AddText(const std::string& S, int32_t LineIndex) {
       scheduleItem->MakeEmptyLine();
     } else {
       // Before it takes the defaults the item writes the line it read, unless reading changed it.
-      scheduleItem->SetReadChanged(scheduleItem->GetText() != S);
-      scheduleItem->Merge((FReadsFor ? FReadsFor : this)->FFileProperty.get());
+      // The defaults it takes go again when it is written, all but the header's dates: where the
+      // header has dates of its own, the dates the item takes change its line too.
+      const TScheduleList* book = FReadsFor ? FReadsFor : this;
+      const bool changed = scheduleItem->GetText() != S;
+      const std::string dates = book->FHeaderDates && !changed ? scheduleItem->Date()->GetText() : std::string();
+      scheduleItem->Merge(book->FFileProperty.get());
+      scheduleItem->SetReadChanged(changed || (book->FHeaderDates && scheduleItem->Date()->GetText() != dates));
     }
   }
   return item;

@@ -64,6 +64,8 @@ private:
   TScheduleList* FReadsFor = nullptr;
   // The header line read last is not the line the header writes.
   bool FHeaderChanged = false;
+  // The header has dates other than the open "?/?/?": the items read take them into their own.
+  bool FHeaderDates = false;
 };
 
 // The open books of the data folder and its trash book. Books opened here record undo steps.

@@ -702,13 +702,16 @@ TEST_F(ScheduleBookTest, LinesTheReadingChangesAreNamedAndTheBookAsReadIsKept) {
   const struct {
     std::string Header;
     std::string Damaged;
+    std::vector<int32_t> Lines;
   } cases[] = {
-      {header, "Mo 09:30~10:00 \"週の始めの打ち合わせ\r\n"},
-      {header, "Mo 09:30~10:00 週の始めの打ち合わせ\"\r\n"},
-      {header, "?/?/25 \"給料日\"\x01\x02\r\n"},
-      {header, "Mo 09:30~\"x\"\r\n"},
-      {header, "Mo 09"},
-      {"=?/?/? \"スケジュー\r\n", "?/?/25 \"給料日\"\r\n"},
+      {header, "Mo 09:30~10:00 \"週の始めの打ち合わせ\r\n", {3}},
+      {header, "Mo 09:30~10:00 週の始めの打ち合わせ\"\r\n", {3}},
+      {header, "?/?/25 \"給料日\"\x01\x02\r\n", {3}},
+      {header, "Mo 09:30~\"x\"\r\n", {3}},
+      {header, "Mo 09", {3}},
+      {"=?/?/? \"スケジュー\r\n", "?/?/25 \"給料日\"\r\n", {1}},
+      // A header whose dates were damaged into dates of their own gives them to every item.
+      {"=?/?,? \"本\"\r\n", "?/?/25 \"給料日\"\r\n", {2, 3}},
   };
   const TFixedClock clock({2026, 12, 17, 11, 30, 5, 0});
   const std::string copy = "Backup/a（読み込んだときの内容 2026-12-17 11-30-05）.vld";
@@ -721,12 +724,11 @@ TEST_F(ScheduleBookTest, LinesTheReadingChangesAreNamedAndTheBookAsReadIsKept) {
     ASSERT_NE(book, nullptr);
     int32_t all = 0;
     const std::vector<int32_t> lines = book->ReadChangedLineNumbers(5, all);
-    EXPECT_EQ(lines, std::vector<int32_t>{c.Header == header ? 3 : 1});
-    EXPECT_EQ(all, 1);
-    EXPECT_FALSE(book->GetItem(0)->ReadChanged());
-    book->GetItem(0)->SetMemo("m");
+    EXPECT_EQ(lines, c.Lines);
+    EXPECT_EQ(all, static_cast<int32_t>(c.Lines.size()));
+    book->Add("2024/2/2 \"二\"");
     EXPECT_EQ(Bytes(copy), content);
-    book->GetItem(0)->SetMemo("n");
+    book->Add("2024/2/3 \"三\"");
     EXPECT_FALSE(fs::exists(FilePath("Backup/a（読み込んだときの内容 2026-12-17 11-30-05）（2）.vld")));
   }
   // Lines read as written: named nowhere, no copy.

@@ -95,6 +95,8 @@ void TMessageNotice::Show(const std::string& Msg, TMsgDlgType DlgType) {
   box->setTextFormat(Qt::PlainText);
   box->setWindowModality(Qt::NonModal);
   box->setAttribute(Qt::WA_DeleteOnClose);
+  // The person goes on with what they were doing: keys stay with the window they typed into.
+  box->setAttribute(Qt::WA_ShowWithoutActivating);
   box->setDefaultButton(box->addButton(Cp932ToQString(DlgButton(mbOK).Caption), QMessageBox::AcceptRole));
   FBox->Box = box;
   QObject::connect(box, &QDialog::finished, box, [this] {

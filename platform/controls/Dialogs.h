@@ -27,8 +27,8 @@ using TMessageDlgAnswer =
 TMessageDlgAnswer& MessageDlgAnswer();
 
 // A box like MessageDlg's with the one button "OK" that leaves the program working while it
-// shows: Show opens it (or brings the one shown to the front with the new text) and returns at
-// once; SetText changes the text of the box shown. Closed by its button, Esc, its window's close
+// shows: Show opens it without taking the focus (or brings the one shown to the front with the
+// new text) and returns at once; SetText changes the text of the box shown. Closed by its button, Esc, its window's close
 // or Close; OnClose is called then.
 class TMessageNotice {
 public:
