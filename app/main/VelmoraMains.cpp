@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 #include "platform/system/AppEvents.h"
 #include "platform/system/AppPaths.h"
 #include "platform/system/Cp932.h"
@@ -184,8 +186,7 @@ void TVelmoraMain::SetScheduleEvents() {
     BookSaveFailed(Sender, Message);
   };
   FSchedule->GetBooks()->OnOutsideChangeKept = [this](TObject* Sender, const std::string& CopyName) {
-    FSaveFailures.push_back(OutsideChangeKeptTextOf(Sender, CopyName));
-    PostFormCall(this, [this] { TellSaveFailures(); });
+    OutsideChangeKept(Sender, CopyName);
   };
   FSchedule->OnMinute = [this](const RTime& Time) {
     if (VelmoraOption) FPlugins->PluginTimerTick(VelmoraOption->GetPluginExecs(), Time.Hour, Time.Min);
@@ -205,15 +206,64 @@ bool TVelmoraMain::Typing() const {
 
 void TVelmoraMain::ReloadChangedBooks() {
   // Not while books are being read (the progress lets the watch's timer run), nor under typing.
-  if (FStarting || FBookProgress || !FSchedule || Typing() || !ProgramIsIdle()) return;
+  if (FStarting || FBookProgress || FAskingGone || !FSchedule || Typing() || !ProgramIsIdle()) return;
+  TScheduleLists* books = FSchedule->GetBooks();
+  // Gone at two looks in a row: a program that writes a file anew by removing it first has
+  // put it back by the next look.
+  std::vector<std::string> gone, askNow;
+  for (int32_t i = 0; i < books->Count(); ++i) {
+    if (!books->GetList(i)->GoneFromDisk()) continue;
+    const std::string& name = books->GetList(i)->FileName();
+    gone.push_back(name);
+    if (std::find(FGoneBooks.begin(), FGoneBooks.end(), name) != FGoneBooks.end()) askNow.push_back(name);
+  }
+  FGoneBooks = gone;
+  if (!askNow.empty()) AskAboutGoneBooks(askNow);
   // A large book takes a while: its progress shows as at the start, and keeps the person's input
   // from the page whose book is half read.
   std::vector<std::string> read;
-  OpenBooksWatched([&] { read = FSchedule->GetBooks()->ReloadChangedBooks(); }, true);
+  OpenBooksWatched([&] { read = books->ReloadChangedBooks(); }, true);
   if (read.empty()) return;
   std::string names;
   for (const std::string& name : read) names += (names.empty() ? "" : "、") + name;
-  FMessageStatusBar->SetMes(names + " がほかのプログラムで書き換えられたので、読み直しました。");
+  const std::string text = names + " がほかのプログラムで書き換えられたので、読み直しました。";
+  FMessageStatusBar->SetMes(text);
+  // Said where the person looks, also with the status bar hidden.
+  if (GetVisible() && FSchedule->Showing()) {
+    const TPoint p = FSchedule->ClientToScreen(TPoint{8, 8});
+    ShowBalloon(p.X, p.Y, text, bpNoTail, std::max(200, FSchedule->GetClientWidth() - 16));
+  }
+}
+
+void TVelmoraMain::AskAboutGoneBooks(const std::vector<std::string>& Gone) {
+  FAskingGone = true;
+  for (const std::string& name : Gone) {
+    TScheduleLists* books = FSchedule->GetBooks();
+    TFileDataList* book = books->GetList(books->Find(name));
+    if (!book || !book->GoneFromDisk()) continue;
+    const TModalResult answer = AskMessage(GoneBookText(name), {mbYes, mbNo}, true);
+    // The book may have gone or come back while the person was asked.
+    book = books->GetList(books->Find(name));
+    if (!book) continue;
+    if (answer == mrYes) {
+      try {
+        book->SaveToFile(std::string());
+      } catch (const std::exception& e) {
+        BookSaveFailed(book, e.what());
+      }
+    } else if (book->GoneFromDisk()) {
+      FSchedule->CloseBook(name);
+    }
+    std::erase(FGoneBooks, name);
+  }
+  FAskingGone = false;
+}
+
+std::string TVelmoraMain::GoneBookText(const std::string& FileName) {
+  return "予定帳 \"" + FileName +
+         "\" のファイルが、開いている間にほかのプログラムで削除されたか、名前を変えられました。\r\n\r\n"
+         "「はい」: 表示している内容で \"" + FileName + "\" をもう一度書き込みます。\r\n"
+         "「いいえ」: この予定帳を閉じます（表示している内容はファイルに残りません）。";
 }
 
 void TVelmoraMain::TellSaveFailures() {
@@ -221,6 +271,42 @@ void TVelmoraMain::TellSaveFailures() {
   std::vector<std::string> failures;
   failures.swap(FSaveFailures);
   for (const std::string& f : failures) ShowFilesMessage(f);
+  TellOutsideCopies();
+}
+
+void TVelmoraMain::OutsideChangeKept(TObject* Sender, const std::string& CopyName) {
+  auto* book = dynamic_cast<TFileDataList*>(Sender);
+  const std::string line = (book ? book->FileName() + "： " : std::string()) + CopyName;
+  // A copy that gathers a book's later versions is named once.
+  if (std::find(FOutsideCopies.begin(), FOutsideCopies.end(), line) == FOutsideCopies.end())
+    FOutsideCopies.push_back(line);
+  PostFormCall(this, [this] { TellOutsideCopies(); });
+}
+
+std::string TVelmoraMain::OutsideCopiesText(const std::vector<std::string>& Copies) {
+  std::string text =
+      "開いている予定帳が、ほかのプログラムでも書き換えられていました。\r\n\r\n"
+      "このプログラムでの変更を保存しました。ほかのプログラムが書いた内容は、次のファイルに残してあります"
+      "（その後も書き換えられた分は、同じファイルに行を書き足しています）。\r\n";
+  for (const std::string& copy : Copies) text += "\r\n" + copy;
+  return text;
+}
+
+void TVelmoraMain::TellOutsideCopies() {
+  // A box that opens takes the focus, which would end the editing of a caption on the page.
+  if (FOutsideCopies.empty() || (FCaptionEditing && !(FOutsideNotice && FOutsideNotice->Showing()))) return;
+  if (!FOutsideNotice) {
+    FOutsideNotice = std::make_unique<TMessageNotice>();
+    // Closed, it has said all: the next copy opens it anew with that one alone.
+    FOutsideNotice->OnClose = [this] { FOutsideCopies.clear(); };
+  }
+  const std::string text = OutsideCopiesText(FOutsideCopies);
+  if (FOutsideNotice->Showing()) {
+    if (FOutsideNotice->GetText() != text) FOutsideNotice->SetText(text);
+    return;
+  }
+  MessageBeep(MB_ICONEXCLAMATION);
+  FOutsideNotice->Show(text, mtWarning);
 }
 
 std::string TVelmoraMain::DateText() const { return DateToStrStyle(FSchedule->GetDate(), 10); }
@@ -365,6 +451,8 @@ void TVelmoraMain::ApplyOptions() {
   TVelmoraOption* o = VelmoraOption;
   SetFormPlacementText(o->FormSize, this);
   FSchedule->SetDataPath(o->DataPath);
+  // A copy beside the backups that a killed start left half written is of no use to anyone.
+  if (!FSchedule->GetDataPath().empty()) RemoveHalfWrittenCopies(FSchedule->GetBooks()->BackupPath());
   ApplyViewFlags();
   FSchedule->SetDateCursorVisible(o->DateCursorVisible);
   FSchedule->SetChimeEnabled(o->ChimeEnabled);
@@ -620,6 +708,15 @@ std::string BookDamage(TScheduleList* Book) {
   if (mends & rmNoHeader) add("見出し行がありません（既定の見出しで開きました）");
   if (const int32_t errors = Book->ErrorCount(); errors > 0)
     add("読めない行 " + IntToStr(errors) + " 行（そのまま残してあります）");
+  int32_t changed = 0;
+  const std::vector<int32_t> lines = Book->ReadChangedLineNumbers(5, changed);
+  if (changed > 0) {
+    std::string where;
+    for (const int32_t line : lines) where += (where.empty() ? "" : "、") + IntToStr(line);
+    add("書き方を直して読んだ行 " + IntToStr(changed) + " 行（" + where + " 行目" +
+        (changed > static_cast<int32_t>(lines.size()) ? "ほか" : "") +
+        "。次に保存する前に、読んだときのままの予定帳を Backup フォルダに日時付きの名前で残します）");
+  }
   // A last line without a line end that leaves its quote open, or that could not be read.
   const int32_t count = Book->Count();
   if ((mends & rmOpenLastLine) ||
@@ -790,6 +887,7 @@ void TVelmoraMain::RunUntilEnd() {
 void TVelmoraMain::FormDestroy() {
   RemoveApplicationDeactivateListener(FDeactivateListener);
   FreeAndNil(FBookWatch);
+  FOutsideNotice.reset();
   // A sidebar still showing lets go of what it edits (the edit sidebar keeps its memo).
   if (FCurrentSidebar) FCurrentSidebar->SetVisible(false);
   // The menus go before the controls they are attached to.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/system/SingleInstance.h"
 
@@ -126,6 +127,10 @@ public:
   bool WatchSystemSleep();
   // The text of the warning about book lines that could not be read.
   static std::string ErrorWarningText(int32_t Count);
+  // The question about a book whose file another program removed or renamed.
+  static std::string GoneBookText(const std::string& FileName);
+  // The notice about other programs' versions kept beside the backups: one line for each copy.
+  static std::string OutsideCopiesText(const std::vector<std::string>& Copies);
   // The one box of the start about what could not be read whole: the warning about unreadable
   // book lines when there are any, then every damaged file with what was kept or mended; empty
   // when all was read whole.
@@ -136,13 +141,19 @@ public:
   // caption is being edited on the page (a box would take the focus and end the editing).
   void BookSaveFailed(TObject* Sender, const std::string& Message);
   // Reads again the books another program rewrote while they held no change of this program's,
-  // and says which on the status bar. Not while an editor, a window of its own, a menu, a drag or a
-  // wait for another program holds the items, nor while the person types into an item (the caption
-  // editor, a memo part, a box of the edit sidebar not yet left): the watch's next look reads them,
-  // or the typed text, once written, is saved over the outside change, which is kept beside it.
+  // and says which on the page (a balloon that goes by itself) and on the status bar. Not while an
+  // editor, a window of its own, a menu, a drag or a wait for another program holds the items, nor
+  // while the person types into an item (the caption editor, a memo part, a box of the edit sidebar
+  // not yet left): the watch's next look reads them, or the typed text, once written, is saved
+  // over the outside change, which is kept beside it. A book whose file is gone from under its
+  // name at two looks in a row is asked about: written again or closed.
   void ReloadChangedBooks();
   // The person is typing text that belongs to an item of a book.
   bool Typing() const;
+  // The copies of other programs' versions kept since the notice about them opened; the notice
+  // itself, null before the first.
+  const std::vector<std::string>& OutsideCopiesTold() const { return FOutsideCopies; }
+  TMessageNotice* OutsideNotice() const { return FOutsideNotice.get(); }
   // Whether the program may end. Books (the trash book and the add templates among them) that
   // hold changes that could not be saved make it ask whether to save them again, end without them
   // or stay; after a retry that failed it asks again. True when every change is saved or the
@@ -246,6 +257,12 @@ private:
   // of Former, and are written.
   void StoreBookNames(TStrings* Former);
   void TellSaveFailures();
+  // A save kept another program's version of Sender at CopyName: said in the one notice about
+  // such copies, opened or brought up to date once the event is done.
+  void OutsideChangeKept(TObject* Sender, const std::string& CopyName);
+  void TellOutsideCopies();
+  // Asks about the books whose files were gone at this look and the one before.
+  void AskAboutGoneBooks(const std::vector<std::string>& Gone);
   // The data folder of the settings is not there: the person chooses another one, making it anew
   // or ending the program. False for the end.
   bool AskForMissingDataFolder();
@@ -293,6 +310,12 @@ private:
   std::vector<std::string> FSaveFailures;
   // Looks every few seconds for books another program rewrote.
   TTimer* FBookWatch = nullptr;
+  // One line for each copy kept since the notice opened (book and copy), and the notice.
+  std::vector<std::string> FOutsideCopies;
+  std::unique_ptr<TMessageNotice> FOutsideNotice;
+  // The books whose files were gone at the last look, and whether one is being asked about.
+  std::vector<std::string> FGoneBooks;
+  bool FAskingGone = false;
   TProgressDialog* FBookProgress = nullptr;
 
   // Sidebars.

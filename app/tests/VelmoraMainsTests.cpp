@@ -292,7 +292,9 @@ TEST_F(MainWindowTest, TheFirstShowNamesEveryDamagedFileInOneBox) {
   TVelmoraMain* m = Open();
   EXPECT_EQ(BoxesOf([m] { m->Show(); }),
             std::vector<std::string>{TVelmoraMain::ReadDamageText(
-                2, {{"cut.vld", "最後の行が途中で切れています"},
+                2, {{"cut.vld",
+                     "書き方を直して読んだ行 1 行（3 行目。次に保存する前に、読んだときのままの予定帳を Backup "
+                     "フォルダに日時付きの名前で残します）、最後の行が途中で切れています"},
                     {"cutdate.vld", "読めない行 1 行（そのまま残してあります）、最後の行が途中で切れています"},
                     {"headless.vld", "見出し行がありません（既定の見出しで開きました）"},
                     {"zeros.vld", "中身がすべて 0 のバイトです（そのまま残してあります）"},
@@ -1699,6 +1701,96 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreSaidAndTheProgramGoesOn) {
 // changes stay, it keeps its place among the books, and the person is told again. The other books
 // are read again, in the places a reload gives them. Once the way is clear the reload saves the
 // book and reads it again.
+// What another program does to the open books is said where the person looks. A book read again
+// is said on the page with the status bar hidden; saves over other programs' writes open one
+// notice, which names every copy kept while it shows and holds no one up; a book whose file went
+// is asked about at the second look in a row, written again or closed; a copy a killed start left
+// half written is gone at the next start.
+TEST_F(MainWindowTest, WhatAnotherProgramDoesToTheBooksIsSaidWhereThePersonLooks) {
+  PrepareData({"a.vld", "b.vld"});
+  const fs::path backup = FData.Path() / "Backup";
+  fs::create_directories(backup);
+  const fs::path halfWritten = backup / NativeFileName("a（ほかのプログラムの変更 2026-01-02 03-04-05）.vld.tmp");
+  const fs::path kept = backup / NativeFileName("a（ほかのプログラムの変更 2026-01-02 03-04-05）.vld");
+  WriteFileBytes(halfWritten, "=?/?/? \"本\"\r\n5/3");
+  WriteFileBytes(kept, "=?/?/? \"本\"\r\n");
+  TVelmoraMain* m = Open();
+  EXPECT_FALSE(fs::exists(halfWritten));
+  EXPECT_TRUE(fs::exists(kept));
+  m->SetBounds(0, 0, 800, 600);
+  m->Show();
+  Application->ProcessMessages();
+  CloseBalloon();
+  TScheduleLists* books = m->GetSchedule()->GetBooks();
+  TScheduleList* a = books->GetList(books->Find("a.vld"));
+  ASSERT_NE(a, nullptr);
+
+  WriteBook("a.vld", ReadFileBytes(FData.Path() / "a.vld") + "5/4 \"外\"\r\n");
+  m->ReloadChangedBooks();
+  ASSERT_NE(BalloonForm, nullptr);
+  EXPECT_EQ(BalloonForm->GetText(), "a.vld がほかのプログラムで書き換えられたので、読み直しました。");
+  CloseBalloon();
+
+  int32_t boxes = 0;
+  MessageDlgAnswer() = [&](const std::string&, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
+    ++boxes;
+    return mrOk;
+  };
+  // A book another program goes on writing gathers its lines in one copy; a second book's copy is
+  // named beside it.
+  TScheduleList* bookB = books->GetList(books->Find("b.vld"));
+  const struct {
+    TScheduleList* Book;
+    const char* Line;
+    size_t Named;
+  } writes[] = {{a, "5/5 \"外二\"", 1}, {a, "5/6 \"外三\"", 1}, {bookB, "5/8 \"外四\"", 2}};
+  for (const auto& w : writes) {
+    const fs::path file = FData.Path() / NativeFileName(w.Book->FileName());
+    WriteFileBytes(file, ReadFileBytes(file) + w.Line + "\r\n");
+    w.Book->Add("5/7 \"内\"");
+    Application->ProcessMessages();
+    ASSERT_EQ(m->OutsideCopiesTold().size(), w.Named);
+    ASSERT_NE(m->OutsideNotice(), nullptr);
+    EXPECT_TRUE(m->OutsideNotice()->Showing());
+    EXPECT_EQ(m->OutsideNotice()->GetText(), TVelmoraMain::OutsideCopiesText(m->OutsideCopiesTold()));
+  }
+  const std::string copyOfA = m->OutsideCopiesTold()[0].substr(std::string("a.vld： ").size());
+  const std::string gathered = ReadFileBytes(NativeFileName(copyOfA));
+  EXPECT_NE(gathered.find("外二"), std::string::npos);
+  EXPECT_NE(gathered.find("外三"), std::string::npos);
+  EXPECT_EQ(boxes, 0);
+  EXPECT_TRUE(TakeFilesMessages().empty());
+  m->OutsideNotice()->Close();
+  Application->ProcessMessages();
+  EXPECT_TRUE(m->OutsideCopiesTold().empty());
+
+  // The file of b.vld goes: at the second look the person chooses.
+  const fs::path b = FData.Path() / "b.vld";
+  const std::string bBytes = ReadFileBytes(b);
+  std::vector<std::string> asked;
+  for (const TModalResult answer : {mrYes, mrNo}) {
+    MessageDlgAnswer() = [&](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
+      asked.push_back(Msg);
+      return answer;
+    };
+    fs::remove(b);
+    m->ReloadChangedBooks();
+    EXPECT_TRUE(asked.empty());
+    m->ReloadChangedBooks();
+    EXPECT_EQ(asked, std::vector<std::string>{TVelmoraMain::GoneBookText("b.vld")});
+    asked.clear();
+    if (answer == mrYes) {
+      EXPECT_EQ(ReadFileBytes(b), bBytes);
+      EXPECT_EQ(OpenBooks(), "a.vld,b.vld");
+    } else {
+      EXPECT_FALSE(fs::exists(b));
+      EXPECT_EQ(OpenBooks(), "a.vld");
+    }
+  }
+  MessageDlgAnswer() = nullptr;
+  Close();
+}
+
 TEST_F(MainWindowTest, AReloadKeepsTheChangesOfABookThatCannotBeSaved) {
   const struct {
     const char* Kind;

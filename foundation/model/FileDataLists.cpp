@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "platform/system/Cp932.h"
@@ -21,19 +22,54 @@ namespace {
 
 std::string BackupFolderOf(const std::string& Path) { return Path + "Backup/"; }
 
-// Where a file another program rewrote is kept beside the backups: the book's title, what
-// happened and when, so that it sorts beside the book's backup and says what it is.
-std::string OutsideCopyName(const std::string& Folder, const std::string& FileName) {
+// Where a whole version of a file is kept beside the backups: the book's title, what it is and
+// when, so that it sorts beside the book's backup and says what it is.
+std::string DatedCopyName(const std::string& Folder, const std::string& FileName, const std::string& What) {
   std::string title;
   ExtractFileBaseName(FileName, title);
   const TDateTime now = Now();
   char when[40];
   std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d-%02d-%02d", now.Year, now.Month, now.Day, now.Hour, now.Min,
                 now.Sec);
-  const std::string head = Folder + title + "（ほかのプログラムの変更 " + when + "）";
+  const std::string head = Folder + title + "（" + What + " " + when + "）";
   std::string name = head + ExtractFileExt(FileName);
   for (int32_t n = 2; FileExists(name); ++n) name = head + "（" + std::to_string(n) + "）" + ExtractFileExt(FileName);
   return name;
+}
+
+// The words of the names of the copies: a version another program wrote, and a book as it was
+// read where the reading changed lines of it.
+const char OutsideCopyWords[] = "ほかのプログラムの変更";
+const char ReadCopyWords[] = "読み込んだときの内容";
+
+// Keeps the file Source (a backup: the file a save replaced) at Copy too: a second link to the
+// same file where the file system allows one, so that nothing is copied and a write that still
+// reaches it lands in both; else a copy of Bytes, its content.
+void KeepFileAt(const std::string& Source, const std::string& Copy, const std::string& Bytes) {
+  std::error_code ec;
+  std::filesystem::create_hard_link(NativeFileName(Source), NativeFileName(Copy), ec);
+  if (ec) SaveFileSafely(Copy, Bytes, std::string(), false);
+}
+
+// Adds to Text the lines of More that it does not hold (as often as More holds them), each ended
+// by CR LF; false when there were none.
+bool AddMissingLines(std::string& Text, std::string_view More) {
+  std::multiset<std::string_view> held;
+  ForEachLine(Text, [&](const char* Line, size_t Length) { held.emplace(Line, Length); });
+  std::string added;
+  ForEachLine(More, [&](const char* Line, size_t Length) {
+    const auto at = held.find(std::string_view(Line, Length));
+    if (at != held.end()) {
+      held.erase(at);
+      return;
+    }
+    added.append(Line, Length);
+    added += "\r\n";
+  });
+  if (added.empty()) return false;
+  if (!Text.empty() && Text.back() != '\n' && Text.back() != '\r') Text += "\r\n";
+  Text += added;
+  return true;
 }
 
 // A failed save after a change goes to the owner's handler, or to the user through the file
@@ -180,6 +216,7 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
   FIsReadOnly = readOnly;
   FNew = false;
   KnowDisk(FileName, found, stamp, text);
+  FReadAsIs = ReadChangedLines() ? std::string(text) : std::string();
   SetModified(false);
   EndSeting();
   FFileStatus = fsNone;
@@ -287,11 +324,13 @@ bool TFileDataList::SaveToFile(const std::string& FileName) {
     text += GetTexts()->GetText();
     // The book is whole at every moment of the save; its previous content stays in the backup.
     const std::string backup = FUseBackUp ? BackupPath() + ExtractFileName(FFileName) : std::string();
-    KeepOutsideChange();
-    SaveFileSafely(FileNameWithPath(), text, backup, true);
-    RFileStamp stamp;
-    const bool found = GetFileStamp(FileNameWithPath(), stamp);
-    KnowDisk(FFileName, found, stamp, text);
+    KeepOutsideChange(backup);
+    KeepReadAsIs(text);
+    RFileStamp written;
+    SaveFileSafely(FileNameWithPath(), text, backup, true, &written);
+    // What another program wrote while the save ran is in the file the save replaced.
+    if (!backup.empty()) KeepReplacedChange(backup);
+    KnowDisk(FFileName, written.Size >= 0, written, text);
   } catch (const std::exception& e) {
     // Every error of the system's own code is a std::exception.
     FSaveError = e.what();
@@ -368,9 +407,13 @@ void TFileDataList::KnowDisk(const std::string& FileName, bool Found, const RFil
 }
 
 bool TFileDataList::ChangedOnDisk(std::string* Bytes) {
-  if (FDiskName.empty() || FDiskName != FFileName) return false;
   RFileStamp stamp;
-  if (!GetFileStamp(FileNameWithPath(), stamp) || stamp == FDiskStamp) return false;
+  return ChangedOnDisk(Bytes, stamp);
+}
+
+bool TFileDataList::ChangedOnDisk(std::string* Bytes, RFileStamp& Stamp) {
+  if (FDiskName.empty() || FDiskName != FFileName) return false;
+  if (!GetFileStamp(FileNameWithPath(), Stamp) || Stamp == FDiskStamp) return false;
   std::string bytes;
   try {
     bytes = TFileBytes(FileNameWithPath()).Text();
@@ -380,11 +423,17 @@ bool TFileDataList::ChangedOnDisk(std::string* Bytes) {
   }
   // Touched without a change of its bytes (a copy back, a change of its permissions): the same.
   if (std::hash<std::string_view>{}(bytes) == FDiskDigest) {
-    FDiskStamp = stamp;
+    FDiskStamp = Stamp;
     return false;
   }
   if (Bytes) *Bytes = std::move(bytes);
   return true;
+}
+
+bool TFileDataList::GoneFromDisk() const {
+  RFileStamp stamp;
+  return !FDiskName.empty() && FDiskName == FFileName && !GetFileStamp(FileNameWithPath(), stamp) &&
+         !FileExists(FileNameWithPath()) && DirectoryExists(FPath);
 }
 
 bool TFileDataList::ReloadIfChangedOutside() {
@@ -401,13 +450,72 @@ bool TFileDataList::ReloadIfChangedOutside() {
   return true;
 }
 
-void TFileDataList::KeepOutsideChange() {
+void TFileDataList::KeepOutsideChange(const std::string& Backup) {
+  // A write that reached the file the last save replaced after that save looked at it.
+  RFileStamp stamp;
+  if (!Backup.empty() && FReplacedStamp.Size >= 0 && GetFileStamp(Backup, stamp) && !stamp.SameWrite(FReplacedStamp)) {
+    try {
+      const std::string bytes(TFileBytes(Backup).Text());
+      if (std::hash<std::string_view>{}(bytes) != FReplacedDigest) KeepOutsideCopy(Backup, bytes);
+    } catch (const std::exception&) {
+      // Gone or unreadable: nothing is there to keep.
+    }
+  }
+  FReplacedStamp = RFileStamp();
   std::string outside;
-  if (!ChangedOnDisk(&outside)) return;
-  const std::string copy = OutsideCopyName(BackupPath(), FFileName);
+  if (!ChangedOnDisk(&outside, stamp)) return;
+  KeepOutsideCopy(std::string(), outside);
+  // The file the save is about to replace is the one kept now: only a write after this look
+  // makes the replaced file another one.
+  FDiskStamp = stamp;
+  FDiskDigest = std::hash<std::string_view>{}(outside);
+}
+
+void TFileDataList::KeepReplacedChange(const std::string& Backup) {
+  RFileStamp stamp;
+  if (FDiskName != FFileName || !GetFileStamp(Backup, stamp)) return;
+  size_t digest = FDiskDigest;
+  if (!stamp.SameWrite(FDiskStamp)) {
+    std::string bytes;
+    try {
+      bytes = TFileBytes(Backup).Text();
+    } catch (const std::exception&) {
+      return;
+    }
+    digest = std::hash<std::string_view>{}(bytes);
+    if (digest != FDiskDigest) {
+      KeepOutsideCopy(Backup, bytes);
+      GetFileStamp(Backup, stamp);
+    }
+  }
+  FReplacedStamp = stamp;
+  FReplacedDigest = digest;
+}
+
+void TFileDataList::KeepOutsideCopy(const std::string& Source, const std::string& Bytes) {
+  // A book that another program goes on writing while it is open gathers that program's lines in
+  // one copy, as long as the copy stays as this list left it: a copy for every save would fill
+  // the folder with whole books.
+  RFileStamp stamp;
+  if (!FOutsideCopy.empty() && GetFileStamp(FOutsideCopy, stamp) && stamp.SameWrite(FOutsideCopyStamp)) {
+    std::string gathered(TFileBytes(FOutsideCopy).Text());
+    if (AddMissingLines(gathered, Bytes)) SaveFileSafely(FOutsideCopy, gathered, std::string(), false);
+  } else {
+    FOutsideCopy = DatedCopyName(BackupPath(), FFileName, OutsideCopyWords);
+    ForceDirectories(BackupPath());
+    if (Source.empty()) SaveFileSafely(FOutsideCopy, Bytes, std::string(), false);
+    else KeepFileAt(Source, FOutsideCopy, Bytes);
+  }
+  GetFileStamp(FOutsideCopy, FOutsideCopyStamp);
+  ReportOutsideChange(OnOutsideChangeKept, this, FOutsideCopy);
+}
+
+void TFileDataList::KeepReadAsIs(const std::string& Text) {
+  if (FReadAsIs.empty() || Text == FReadAsIs) return;
   ForceDirectories(BackupPath());
-  SaveFileSafely(copy, outside, std::string(), false);
-  ReportOutsideChange(OnOutsideChangeKept, this, copy);
+  SaveFileSafely(DatedCopyName(BackupPath(), FFileName, ReadCopyWords), FReadAsIs, std::string(), false);
+  FReadAsIs.clear();
+  FReadAsIs.shrink_to_fit();
 }
 
 bool TFileDataList::SaveUnsaved() { return !FModified || FFileName.empty() || SaveTelling(true); }
@@ -424,6 +532,20 @@ bool TFileDataList::SaveTelling(bool TellAgain) {
     return false;
   }
   return true;
+}
+
+void RemoveHalfWrittenCopies(const std::string& BackupFolder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(NativeFileName(BackupFolder), ec)) {
+    const std::string name = SystemFileName(entry.path().filename().string());
+    if (!name.ends_with(".tmp")) continue;
+    for (const char* words : {OutsideCopyWords, ReadCopyWords}) {
+      if (name.find(std::string("（") + words + " ") == std::string::npos) continue;
+      std::error_code ignored;
+      std::filesystem::remove(entry.path(), ignored);
+      break;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

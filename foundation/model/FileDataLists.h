@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/model/DataListLists.h"
-#include "foundation/model/FileStamps.h"
+#include "platform/system/SysUtils.h"
 
 class TFileDataList;
 
@@ -24,8 +24,9 @@ extern std::string DataFileExt;
 using TFileErrorEvent = std::function<void(TObject* Sender, const std::string& Message)>;
 
 // Fired by a save that found its file rewritten by another program since the list last read or
-// wrote it: the file as that program left it was kept whole at CopyName before the list wrote its
-// own content.
+// wrote it, before the save or while it ran: the file as that program left it was kept whole at
+// CopyName, or, where the list had kept another version of that program's there already since
+// it was opened, the lines of it that the copy did not hold were added to that copy.
 using TOutsideChangeEvent = std::function<void(TObject* Sender, const std::string& CopyName)>;
 
 // An item of a file data list; everything it tells about its file it reads through its list.
@@ -97,9 +98,14 @@ public:
   // Whether another program rewrote the file since the list last read or wrote it; false while
   // the list knows no file under its name, or finds none there. Bytes gets the file as it is.
   bool ChangedOnDisk(std::string* Bytes = nullptr);
+  // The same, with Stamp getting the stamp the file had when it was looked at (before it was read).
+  bool ChangedOnDisk(std::string* Bytes, RFileStamp& Stamp);
   // Reads the file again where another program rewrote it while the list held no change of its
   // own; true when it did. The history forgets the list's steps: they name items no longer there.
   bool ReloadIfChangedOutside();
+  // Whether the file the list last read or wrote is no longer under its name (another program
+  // removed or renamed it) while its folder is still there.
+  bool GoneFromDisk() const;
 
   const std::string& Path() const { return FPath; }
   // Only the folder's name: nothing is made on the disk. A folder that is not there (moved away
@@ -156,6 +162,10 @@ protected:
   // a line after the header), for one thread of those that read a large file's lines side by side;
   // null where the lines are read one after another on the list's own thread.
   virtual TOwned<TFileDataList> NewLineReader() { return nullptr; }
+  // Whether the last read had to change lines (they would be written otherwise than the file
+  // holds them): the file as it was read is then kept beside the backups before the first save
+  // that writes it otherwise.
+  virtual bool ReadChangedLines() const { return false; }
 
 private:
   bool RecordsUndo() const { return FUseUndo && !GetSeting(); }
@@ -168,8 +178,18 @@ private:
   // unless TellAgain. False when it failed.
   bool SaveTelling(bool TellAgain);
   // Before a save over the file the list knows: a file another program rewrote meanwhile is kept
-  // whole beside the backups (raising Exception when it cannot be), and the person is told.
-  void KeepOutsideChange();
+  // whole beside the backups (raising Exception when it cannot be), and the person is told; so is
+  // the file the last save replaced (at Backup), where a write reached it after that save.
+  void KeepOutsideChange(const std::string& Backup);
+  // After a save: the file it replaced, now at Backup, is kept and told as above where it is not
+  // the file the list knew (another program wrote it while the save ran).
+  void KeepReplacedChange(const std::string& Backup);
+  // Keeps a version another program wrote under a dated name beside the backups and tells of it:
+  // the file Source, where given, else the Bytes; or adds its lines to the copy kept before.
+  void KeepOutsideCopy(const std::string& Source, const std::string& Bytes);
+  // Before a save that writes Text: the file as it was read, where reading it changed lines and
+  // Text is not that file, is kept under a dated name beside the backups, once.
+  void KeepReadAsIs(const std::string& Text);
   // The file FileName as the list has just read or written it: its stamp (taken before it was
   // read, or after it was written) and its bytes.
   void KnowDisk(const std::string& FileName, bool Found, const RFileStamp& Stamp, std::string_view Bytes);
@@ -196,6 +216,15 @@ private:
   std::string FDiskName;
   RFileStamp FDiskStamp;
   size_t FDiskDigest = 0;
+  // The file the last save replaced (its backup), as that save left it.
+  RFileStamp FReplacedStamp;
+  size_t FReplacedDigest = 0;
+  // The copy of another program's versions this list keeps, as the list left it.
+  std::string FOutsideCopy;
+  RFileStamp FOutsideCopyStamp;
+  // The file as the list read it, kept only where the reading changed lines, until it is kept
+  // beside the backups.
+  std::string FReadAsIs;
 };
 
 // The reason of a file asked to open that is not there.
@@ -218,6 +247,10 @@ std::string SaveFailedTextOf(TObject* Sender, const std::string& Reason);
 std::string OutsideChangeKeptText(const std::string& FileName, const std::string& CopyName);
 // The same for the book Sender.
 std::string OutsideChangeKeptTextOf(TObject* Sender, const std::string& CopyName);
+
+// Removes from the backup folder BackupFolder the copies of books (other programs' versions, books
+// as they were read) that a program killed while it wrote them left half written.
+void RemoveHalfWrittenCopies(const std::string& BackupFolder);
 
 // The open files of one folder, opened, found, renamed and closed by name.
 class TFileDataListList : public TDataListList, public TFileDataFlags {

@@ -1,7 +1,5 @@
 #include "foundation/model/Files.h"
 
-#include "foundation/model/FileStamps.h"
-
 #include "platform/system/SysUtils.h"
 #include "foundation/calendar/DateStrs.h"
 #include "foundation/calendar/TimeStrs.h"
@@ -404,16 +402,6 @@ int64_t FileSizeByName(const std::string& FileName) {
   if (fd >= 0) close(fd);
   if (!ok) throw Exception("ファイル \"" + FileName + "\" を開けません");
   return static_cast<int64_t>(st.st_size);
-}
-
-bool GetFileStamp(const std::string& FileName, RFileStamp& Stamp) {
-  Stamp = RFileStamp();
-  struct stat st {};
-  if (stat(NativeFileName(FileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const auto nanoseconds = [](const timespec& T) { return static_cast<int64_t>(T.tv_sec) * 1000000000 + T.tv_nsec; };
-  Stamp = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
-           nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
-  return true;
 }
 
 int32_t CheckFileWritable(const std::string& FileName) {

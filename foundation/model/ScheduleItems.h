@@ -91,6 +91,11 @@ public:
   // nothing, so that it is written back as the empty line it was.
   bool IsEmptyLine() const { return FIsEmptyLine; }
   void MakeEmptyLine();
+  // The line the item was read from is not the line it writes: reading it had to change it (a
+  // quote that does not close, bytes after the texts, a line cut short, a part out of place).
+  // Set by the book that read it; not stored and not copied.
+  bool ReadChanged() const { return FReadChanged; }
+  void SetReadChanged(bool Value) { FReadChanged = Value; }
 
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
@@ -290,6 +295,7 @@ private:
   mutable int32_t FPositionHint = -1;
   bool FIsFileProperty = false;
   bool FEditing = false;
+  bool FReadChanged = false;
 };
 
 // The order of a schedule book: to-dos last, then rank, first start date, having times, first

@@ -20,6 +20,9 @@ TScheduleList::TScheduleList() : TScheduleList(TDataItemClass::Of<TScheduleItem>
 void TScheduleList::ReadHeader(const std::string& Header) {
   if (!FFileProperty) FFileProperty.reset(New<TScheduleItem>(nullptr));
   FFileProperty->SetText(Header.empty() ? std::string(DefaultScheduleHeader) : Header);
+  // A header line of blanks only stands for the default header: nothing of it is lost.
+  FHeaderChanged = Header.find_first_not_of(' ') != std::string::npos && FFileProperty->GetText() != Header;
+  FHeaderDates = FFileProperty->Date()->GetText() != "?/?/?";
 }
 
 // Takes the item straight from the list, as GetItem does: the bases' casts to their own item
@@ -59,8 +62,18 @@ TDataItem* TScheduleList::AddText(const std::string& S, int32_t LineIndex) {
   TDataItem* item = TFileDataList::AddText(S, LineIndex);
   if (auto* scheduleItem = ItemAs<TScheduleItem>(item)) {
     // An empty line gives up the defaults it took on joining: it stays an empty line.
-    if (S.empty()) scheduleItem->MakeEmptyLine();
-    else scheduleItem->Merge((FReadsFor ? FReadsFor : this)->FFileProperty.get());
+    if (S.empty()) {
+      scheduleItem->MakeEmptyLine();
+    } else {
+      // Before it takes the defaults the item writes the line it read, unless reading changed it.
+      // The defaults it takes go again when it is written, all but the header's dates: where the
+      // header has dates of its own, the dates the item takes change its line too.
+      const TScheduleList* book = FReadsFor ? FReadsFor : this;
+      const bool changed = scheduleItem->GetText() != S;
+      const std::string dates = book->FHeaderDates && !changed ? scheduleItem->Date()->GetText() : std::string();
+      scheduleItem->Merge(book->FFileProperty.get());
+      scheduleItem->SetReadChanged(changed || (book->FHeaderDates && scheduleItem->Date()->GetText() != dates));
+    }
   }
   return item;
 }
@@ -113,6 +126,29 @@ int32_t TScheduleList::ErrorCount() const {
   for (int32_t i = 0; i < GetCount(); ++i)
     if (GetItem(i)->IsError()) ++count;
   return count;
+}
+
+bool TScheduleList::ReadChangedLines() const {
+  int32_t all = 0;
+  ReadChangedLineNumbers(0, all);
+  return all > 0;
+}
+
+std::vector<int32_t> TScheduleList::ReadChangedLineNumbers(size_t Most, int32_t& All) const {
+  std::vector<int32_t> lines;
+  All = 0;
+  // The items follow the header line, where the file has one.
+  const int32_t first = UseHeader() && !(ReadMends() & rmNoHeader) ? 2 : 1;
+  if (FHeaderChanged && first == 2) {
+    ++All;
+    if (lines.size() < Most) lines.push_back(1);
+  }
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    if (!GetItem(i)->ReadChanged()) continue;
+    ++All;
+    if (lines.size() < Most) lines.push_back(first + i);
+  }
+  return lines;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -41,6 +41,9 @@ public:
   void DisMergeAll();
   // The number of items whose line could not be read.
   int32_t ErrorCount() const;
+  // The lines (counted from 1, the header line too) that the last read had to change, at most
+  // Most of them, and how many there are in all.
+  std::vector<int32_t> ReadChangedLineNumbers(size_t Most, int32_t& All) const;
 
   std::string ScheduleBookPath() override { return Path(); }
   TScheduleItem* ScheduleBookProperty() override { return FFileProperty.get(); }
@@ -49,6 +52,7 @@ protected:
   void ItemAdded(TDataItem* Item) override;
   // A book that reads lines for this one: its items take this book's defaults.
   TOwned<TFileDataList> NewLineReader() override;
+  bool ReadChangedLines() const override;
 
 private:
   // Reads Header into the header item, made first when there is none.
@@ -58,6 +62,10 @@ private:
   TOwned<TScheduleItem> FItemForSave;
   // The book whose lines this one reads, whose header gives the defaults; null for a book itself.
   TScheduleList* FReadsFor = nullptr;
+  // The header line read last is not the line the header writes.
+  bool FHeaderChanged = false;
+  // The header has dates other than the open "?/?/?": the items read take them into their own.
+  bool FHeaderDates = false;
 };
 
 // The open books of the data folder and its trash book. Books opened here record undo steps.

@@ -10,6 +10,7 @@
 #include "foundation/tests/ScheduleLines.h"
 #include "foundation/model/ScheduleLists.h"
 #include "platform/system/BlockStores.h"
+#include "foundation/text/Strs.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -707,6 +708,130 @@ TEST_F(ScheduleBookTest, ABookClosedWithinAnActionLeavesNoStepInIt) {
   DataListUndo->Undo();
   EXPECT_EQ(Bytes("b.vld"), "=?/?/? \"残る\"\r\n2024/1/5 \"x\"\r\n");
   EXPECT_EQ(Bytes("a.vld"), "=?/?/? \"閉じる\"\r\n2024/1/5 \"一改\"\r\n");
+}
+
+// Another program writes the book while this program saves it, at each moment of the save in
+// turn, in place or by a new file put in its place. Whenever it lands, after that save and the
+// next every line of both sides is in the book or in a dated copy beside the backups, and a copy
+// kept is told; a write after the file was put in place is read as the next change.
+TEST_F(ScheduleBookTest, AWriteDuringTheSaveIsNeverLost) {
+  const std::string ours = "=?/?/? \"本\"\r\n2024/1/5 \"一\"\r\n";
+  auto inPlace = [this](const std::string& Bytes) { Write("a.vld", Bytes); };
+  auto putInPlace = [this](const std::string& Bytes) {
+    Write("a.new", Bytes);
+    fs::rename(FilePath("a.new"), FilePath("a.vld"));
+  };
+  // The steps of a save with nothing in its way.
+  std::vector<std::string> steps;
+  {
+    TScheduleList* book = Open("a.vld", ours);
+    OnSaveFileStep = [&](const char* Step) { steps.emplace_back(Step); };
+    book->Add("2024/2/2 \"二\"");
+    OnSaveFileStep = nullptr;
+    Books->Clear();
+  }
+  ASSERT_FALSE(steps.empty());
+  // Every line of the book and of the dated copies.
+  auto linesKept = [this] {
+    std::multiset<std::string> lines;
+    auto add = [&lines](const std::string& Text) {
+      for (const std::string& line : SplitTextByChar(Text, '\n')) lines.insert(line);
+    };
+    add(Bytes("a.vld"));
+    for (const auto& entry : fs::directory_iterator(Dir.Path() / "Backup"))
+      if (SystemFileName(entry.path().filename().string()).find("（") != std::string::npos) add(ReadFileBytes(entry.path()));
+    return lines;
+  };
+  for (const auto& [how, rewrite] : {std::pair<const char*, std::function<void(const std::string&)>>{"in place", inPlace},
+                                     {"by rename", putInPlace}}) {
+    for (size_t at = 0; at < steps.size(); ++at) {
+      SCOPED_TRACE(std::string(how) + " after " + steps[at]);
+      Books = MakeOwned<TScheduleLists>();
+      Books->SetPath(Folder());
+      fs::remove_all(Dir.Path() / "Backup");
+      std::vector<std::string> told;
+      Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy) { told.push_back(Copy); };
+      TScheduleList* book = Open("a.vld", ours);
+      size_t step = 0;
+      OnSaveFileStep = [&](const char*) {
+        if (step++ == at) rewrite(Bytes("a.vld") + "2026/12/18 \"EXTERNAL\"\r");
+      };
+      book->Add("2024/2/2 \"二\"");
+      OnSaveFileStep = nullptr;
+      // The next look reads a write made after the save, the next save keeps one made before.
+      Books->ReloadChangedBooks();
+      book->Add("2024/3/3 \"三\"");
+      const std::multiset<std::string> kept = linesKept();
+      for (const char* line : {"2024/1/5 \"一\"\r", "2024/2/2 \"二\"\r", "2024/3/3 \"三\"\r", "2026/12/18 \"EXTERNAL\"\r"})
+        EXPECT_EQ(kept.count(line) > 0, true) << line;
+      EXPECT_EQ(Bytes("a.vld").find("EXTERNAL") == std::string::npos, told.size() == 1) << told.size();
+    }
+  }
+}
+
+// Lines the reading has to change (a quote that does not close or lost its opening, bytes after
+// the texts, a line cut short, a part out of place, a damaged header) are named by their line;
+// before the first save that writes the book otherwise, the book as it was read is kept whole
+// under a dated name beside the backups, once. Lines read as they were written are no such lines,
+// and a book of them leaves no copy.
+TEST_F(ScheduleBookTest, LinesTheReadingChangesAreNamedAndTheBookAsReadIsKept) {
+  using namespace std::string_literals;
+  const std::string header = "=?/?/? \"本\"\r\n";
+  const std::string good = "Mo 09:30~10:00 \"週の始めの打ち合わせ\"\r\n";
+  const struct {
+    std::string Header;
+    std::string Damaged;
+    std::vector<int32_t> Lines;
+  } cases[] = {
+      {header, "Mo 09:30~10:00 \"週の始めの打ち合わせ\r\n", {3}},
+      {header, "Mo 09:30~10:00 週の始めの打ち合わせ\"\r\n", {3}},
+      {header, "?/?/25 \"給料日\"\x01\x02\r\n", {3}},
+      {header, "Mo 09:30~\"x\"\r\n", {3}},
+      {header, "Mo 09", {3}},
+      {"=?/?/? \"スケジュー\r\n", "?/?/25 \"給料日\"\r\n", {1}},
+      // A header whose dates were damaged into dates of their own gives them to every item.
+      {"=?/?,? \"本\"\r\n", "?/?/25 \"給料日\"\r\n", {2, 3}},
+  };
+  const TFixedClock clock({2026, 12, 17, 11, 30, 5, 0});
+  const std::string copy = "Backup/a（読み込んだときの内容 2026-12-17 11-30-05）.vld";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Header + c.Damaged);
+    Books->Clear();
+    fs::remove_all(Dir.Path() / "Backup");
+    const std::string content = c.Header + good + c.Damaged;
+    TScheduleList* book = Open("a.vld", content);
+    ASSERT_NE(book, nullptr);
+    int32_t all = 0;
+    const std::vector<int32_t> lines = book->ReadChangedLineNumbers(5, all);
+    EXPECT_EQ(lines, c.Lines);
+    EXPECT_EQ(all, static_cast<int32_t>(c.Lines.size()));
+    book->Add("2024/2/2 \"二\"");
+    EXPECT_EQ(Bytes(copy), content);
+    book->Add("2024/2/3 \"三\"");
+    EXPECT_FALSE(fs::exists(FilePath("Backup/a（読み込んだときの内容 2026-12-17 11-30-05）（2）.vld")));
+  }
+  // Lines read as written: named nowhere, no copy.
+  const std::string asWritten[] = {
+      good,
+      "?/?/25 \"給料日\"\r\n",
+      "#A:2026/5/12~+2 10:00~12:00 &d(-3) &i(電話.bmp) \"打ち合わせ|資料を持参\"\r\n",
+      "2024/5/3 \"会議\" 10:00\r\n",
+      "2024/5/3 &e(1) \"\\q引用\\q\"\r\n",
+      "\r\n",
+      "壊れた行\r\n",
+  };
+  Books->Clear();
+  fs::remove_all(Dir.Path() / "Backup");
+  std::string content = header;
+  for (const std::string& line : asWritten) content += line;
+  TScheduleList* book = Open("a.vld", content);
+  int32_t all = 0;
+  EXPECT_TRUE(book->ReadChangedLineNumbers(5, all).empty());
+  EXPECT_EQ(all, 0);
+  book->Add("2024/2/2 \"二\"");
+  EXPECT_EQ(Bytes("a.vld"), content + "2024/2/2 \"二\"\r\n");
+  for (const auto& entry : fs::directory_iterator(Dir.Path() / "Backup"))
+    EXPECT_EQ(SystemFileName(entry.path().filename().string()).find("読み込んだ"), std::string::npos);
 }
 
 // A byte that cannot stand in a date (a NUL, another control byte) makes the line a bad line:

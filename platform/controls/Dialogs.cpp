@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "platform/controls/OpenDialogs.h"
@@ -71,6 +72,50 @@ TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, std::initia
   }
   return mrCancel;
 }
+
+struct TMessageNotice::TBox {
+  QPointer<QMessageBox> Box;
+};
+
+TMessageNotice::TMessageNotice() : FBox(std::make_unique<TBox>()) {}
+
+TMessageNotice::~TMessageNotice() {
+  OnClose = nullptr;
+  delete FBox->Box.data();
+}
+
+void TMessageNotice::Show(const std::string& Msg, TMsgDlgType DlgType) {
+  if (Showing()) {
+    SetText(Msg);
+    FBox->Box->raise();
+    return;
+  }
+  const TDlgKind kind = DlgKind(DlgType);
+  auto* box = new QMessageBox(kind.Icon, Cp932ToQString(kind.Caption), Cp932ToQString(Msg));
+  box->setTextFormat(Qt::PlainText);
+  box->setWindowModality(Qt::NonModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  // The person goes on with what they were doing: keys stay with the window they typed into.
+  box->setAttribute(Qt::WA_ShowWithoutActivating);
+  box->setDefaultButton(box->addButton(Cp932ToQString(DlgButton(mbOK).Caption), QMessageBox::AcceptRole));
+  FBox->Box = box;
+  QObject::connect(box, &QDialog::finished, box, [this] {
+    if (OnClose) OnClose();
+  });
+  box->show();
+}
+
+void TMessageNotice::SetText(const std::string& Msg) {
+  if (Showing()) FBox->Box->setText(Cp932ToQString(Msg));
+}
+
+void TMessageNotice::Close() {
+  if (Showing()) FBox->Box->done(0);
+}
+
+bool TMessageNotice::Showing() const { return FBox->Box && FBox->Box->isVisible(); }
+
+std::string TMessageNotice::GetText() const { return Showing() ? QStringToCp932(FBox->Box->text()) : std::string(); }
 
 void MessageBeep(uint32_t) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,31 @@ TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, std::initia
 using TMessageDlgAnswer =
     std::function<TModalResult(const std::string& Msg, TMsgDlgType DlgType, const std::vector<TMsgDlgBtn>& Buttons)>;
 TMessageDlgAnswer& MessageDlgAnswer();
+
+// A box like MessageDlg's with the one button "OK" that leaves the program working while it
+// shows: Show opens it without taking the focus (or brings the one shown to the front with the
+// new text) and returns at once; SetText changes the text of the box shown. Closed by its button, Esc, its window's close
+// or Close; OnClose is called then.
+class TMessageNotice {
+public:
+  TMessageNotice();
+  ~TMessageNotice();
+  TMessageNotice(const TMessageNotice&) = delete;
+  TMessageNotice& operator=(const TMessageNotice&) = delete;
+
+  void Show(const std::string& Msg, TMsgDlgType DlgType);
+  void SetText(const std::string& Msg);
+  void Close();
+  bool Showing() const;
+  // The text shown; empty while it is not shown.
+  std::string GetText() const;
+
+  std::function<void()> OnClose;
+
+private:
+  struct TBox;
+  std::unique_ptr<TBox> FBox;
+};
 
 // Sound types of MessageBeep.
 constexpr uint32_t MB_OK = 0x00;

@@ -424,7 +424,47 @@ std::string FileBehindLinks(const std::string& Native) {
   return fs::is_symlink(fs::symlink_status(path, ec)) ? Native : path.string();
 }
 
+
+// The stamp of the file at the system path Native.
+bool StampOf(const std::string& Native, RFileStamp& Stamp) {
+  Stamp = RFileStamp();
+  struct stat st {};
+  if (stat(Native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const auto nanoseconds = [](const timespec& T) { return static_cast<int64_t>(T.tv_sec) * 1000000000 + T.tv_nsec; };
+  Stamp = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+           nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+  return true;
+}
+
+// Renames the new file Temp over Native. With a backup BackupNative of the file there, the two
+// are swapped in one step where the file system can, so that the file replaced is known whatever
+// came in its place meanwhile: the backup already when it is the same file, else the backup from
+// now on. False, with Error holding the system's error number, when nothing was put in place.
+bool PutInPlace(const std::string& Temp, const std::string& Native, const std::string& BackupNative, int& Error) {
+  if (!BackupNative.empty() && renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Native.c_str(), RENAME_EXCHANGE) == 0) {
+    SaveStep("replace");
+    // Temp now names the file that was in place.
+    struct stat replaced {}, kept {};
+    const bool known = stat(Temp.c_str(), &replaced) == 0 && stat(BackupNative.c_str(), &kept) == 0 &&
+                       replaced.st_dev == kept.st_dev && replaced.st_ino == kept.st_ino;
+    if (known || rename(Temp.c_str(), BackupNative.c_str()) != 0) unlink(Temp.c_str());
+    else SyncFolder(NativeFolderOf(BackupNative));
+    SaveStep("replaced file kept");
+    return true;
+  }
+  // No swap where the file system has none, or where nothing is in place any more.
+  if (rename(Temp.c_str(), Native.c_str()) != 0) {
+    Error = errno;
+    return false;
+  }
+  SaveStep("replace");
+  return true;
+}
 }  // namespace
+
+bool GetFileStamp(const std::string& FileName, RFileStamp& Stamp) {
+  return StampOf(NativeFileName(FileName), Stamp);
+}
 
 int WriteAll(int Fd, std::string_view Bytes) {
   for (std::string_view::size_type done = 0; done < Bytes.size();) {
@@ -442,7 +482,7 @@ std::string WithWriteProblem(const std::string& Message, int Error) {
 }
 
 bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const std::string& BackupName,
-                    bool BackupRequired) {
+                    bool BackupRequired, RFileStamp* Written) {
   const std::string native = FileBehindLinks(NativeFileName(FileName));
   const std::string temp = native + ".tmp";
   const TFolderTurn turn(NativeFolderOf(native));
@@ -457,12 +497,13 @@ bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const
   // it would take its place.
   if (found && !exists && !S_ISDIR(old.st_mode)) {
     if (!WriteInPlace(native, Bytes, error)) throw Exception(WithWriteProblem(cannotWrite, error));
+    if (Written) GetFileStamp(FileName, *Written);
     return true;
   }
   if (!WriteNewFile(temp, Bytes, mode, error)) throw Exception(WithWriteProblem(cannotWrite, error));
   bool backedUp = true;
-  if (exists && !BackupName.empty()) {
-    const std::string backup = NativeFileName(BackupName);
+  const std::string backup = exists && !BackupName.empty() ? NativeFileName(BackupName) : std::string();
+  if (!backup.empty()) {
     struct stat kept {};
     const bool same = stat(backup.c_str(), &kept) == 0 && kept.st_dev == old.st_dev && kept.st_ino == old.st_ino;
     backedUp = same || KeepBackup(native, backup, mode, error);
@@ -472,18 +513,22 @@ bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const
           WithWriteProblem("ファイル \"" + FileName + "\" のバックアップ \"" + BackupName + "\" を作れません", error));
     }
   }
+  RFileStamp before;
+  StampOf(temp, before);
   // The new file takes the place of a file only: a device or a pipe that came in the meantime is
   // left as it is, with the save refused.
   struct stat now {};
   const bool replaceable = stat(native.c_str(), &now) != 0 || S_ISREG(now.st_mode);
-  if (!replaceable || rename(temp.c_str(), native.c_str()) != 0) {
-    error = replaceable ? errno : 0;
+  if (!replaceable || !PutInPlace(temp, native, backedUp ? backup : std::string(), error)) {
     unlink(temp.c_str());
-    throw Exception(WithWriteProblem(cannotWrite, error));
+    throw Exception(WithWriteProblem(cannotWrite, replaceable ? error : 0));
   }
-  SaveStep("replace");
   SyncFolder(NativeFolderOf(native));
   SaveStep("folder flush");
+  if (Written) {
+    RFileStamp after;
+    *Written = StampOf(native, after) && after.SameWrite(before) ? after : before;
+  }
   return backedUp;
 }
 

@@ -54,6 +54,25 @@ bool ForceDirectories(const std::string& Dir);
 bool DeleteFile(const std::string& FileName);
 bool RenameFile(const std::string& OldName, const std::string& NewName);
 
+// What tells one state of a file from another without reading it: the file it is (device and
+// inode) with its size and the times of its last write and last change, in nanoseconds. A rewrite
+// of a file, in place or by a new file put in its place, changes it.
+struct RFileStamp {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  int64_t Size = -1;
+  int64_t Written = 0;
+  int64_t Changed = 0;
+  bool operator==(const RFileStamp&) const = default;
+  // The same file with the same size and last write: only its name or links may have changed
+  // since (a rename or a new link changes the time of the last change alone).
+  bool SameWrite(const RFileStamp& Other) const {
+    return Device == Other.Device && Inode == Other.Inode && Size == Other.Size && Written == Other.Written;
+  }
+};
+// The stamp of the file FileName names (behind its links); false when there is no file.
+bool GetFileStamp(const std::string& FileName, RFileStamp& Stamp);
+
 // Saving a whole file so that, whatever moment the program is killed at, the file exists whole
 // with its old or its new content. Bytes go to a temporary file beside FileName, flushed to the
 // disk; when BackupName is not empty and FileName exists, the old content is put at BackupName
@@ -66,8 +85,14 @@ bool RenameFile(const std::string& OldName, const std::string& NewName);
 // system tells it, why (no permission, a read-only place, a full disk, a missing folder), and
 // leaves FileName and its backup as they were. A backup that cannot be made raises Exception as well when BackupRequired; otherwise the save
 // goes on and the result is false. True when the file is saved with the backup asked for.
+// With a backup, the file at BackupName afterwards is the very file the new one replaced, even
+// when another program put a file of its own in its place while the save ran (the two are swapped
+// in one step where the file system can, and the replaced one becomes the backup).
+// Written, when given, gets the stamp of the file as this save wrote it: taken before it went in
+// place, or after where nothing but the move changed it since, so that a write by another
+// program at once after the save shows as a change.
 bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const std::string& BackupName,
-                    bool BackupRequired);
+                    bool BackupRequired, RFileStamp* Written = nullptr);
 // Writes all of Bytes to the open file Fd, a write broken off by a signal taken up again: 0, or the
 // system's error number of the write that failed.
 int WriteAll(int Fd, std::string_view Bytes);
