@@ -36,6 +36,7 @@
 #include "platform/system/SysUtils.h"
 #include "app/editors/TimeSetEditors.h"
 #include "app/main/VelmoraMains.h"
+#include "platform/controls/Dialogs.h"
 #include "app/dialogs/VelmoraOptionDialogs.h"
 
 namespace fs = std::filesystem;
@@ -745,9 +746,11 @@ TEST_F(MainSidebarsTest, TypingIntoAnItemOutlivesAnOutsideChange) {
     c.Finish(m);
     Application->ProcessMessages();
     EXPECT_NE(ReadFileBytes(file).find(c.Written), std::string::npos) << ReadFileBytes(file);
-    const std::vector<std::string> told = TakeFilesMessages();
+    // The outside version is kept beside the backups and said in the notice about such copies.
+    const std::vector<std::string> told = m->OutsideCopiesTold();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("ほかのプログラム"), std::string::npos) << told[0];
+    EXPECT_TRUE(m->OutsideNotice() && m->OutsideNotice()->Showing());
     // With the typing ended, the next outside change is read in.
     WriteFileBytes(file, ReadFileBytes(file) + "2024/5/5 \"後\"\r\n");
     m->ReloadChangedBooks();
