@@ -47,10 +47,10 @@ using Kind = TVelmoraMain::TSidebarKind;
 
 class MainSidebarsTest : public MainFixture {
 protected:
-  // Settings over a data folder with the book a.vld (one item on 2024/5/3) and More.
-  TVelmoraMain* Open(const std::string& More = "") {
+  // Settings over a data folder with the book a.vld (one item on 2024/5/3) and More, loading Books.
+  TVelmoraMain* Open(const std::string& More = "", const std::string& Books = "a.vld") {
     WriteFileBytes(FData.Path() / "a.vld", "=?/?/? \"本\"\r\n2024/5/3 \"会議\"\r\n");
-    WriteIni("DataPath=" + FData.SysPath() + "/\r\nBooks=a.vld\r\n" + More);
+    WriteIni("DataPath=" + FData.SysPath() + "/\r\nBooks=" + Books + "\r\n" + More);
     StartOptions();
     Main.reset(New<TVelmoraMain>());
     Main->GetSchedule()->SetDate({2024, 5, 3});
@@ -489,6 +489,25 @@ TEST_F(MainSidebarsTest, ARenamedOrDeletedBookLeavesTheSettingsAtOnce) {
   m->ReloadBooks(nullptr);
   EXPECT_TRUE(m->GetSchedule()->GetBooks()->Unopened().empty());
   EXPECT_EQ(m->GetSchedule()->GetBooks()->FileNames()->Strings(), (std::vector<std::string>{"c.vld"}));
+}
+
+// A book of the settings that could not be opened (here a folder under its name) stays listed in
+// the book sidebar; deleted there, the settings no longer name it either.
+TEST_F(MainSidebarsTest, ADeletedBookThatCouldNotBeOpenedLeavesTheSettings) {
+  fs::create_directory(FData.Path() / "b.vld");
+  TVelmoraMain* m = Open("", "a.vld,b.vld");
+  m->ToggleSidebar(Kind::Book);
+  auto* books = Sidebar<TScheduleBookFrame>(Kind::Book);
+  ASSERT_NE(books, nullptr);
+  const int32_t listed = books->GetFileTitles()->IndexOf("b");
+  ASSERT_GE(listed, 0);
+  ASSERT_FALSE(m->GetSchedule()->GetBooks()->UnopenedReason("b.vld").empty());
+  books->CheckListBox->SetItemIndex(listed);
+  AnswerBox("OK");
+  books->FileDeleteClick(nullptr);
+  EXPECT_EQ(VelmoraOption->GetBooks()->GetCommaText(), "a.vld");
+  EXPECT_EQ(IniValue("Books"), "a.vld");
+  EXPECT_TRUE(m->GetSchedule()->GetBooks()->Unopened().empty());
 }
 
 // The item menu's book entries follow a book opened in the book sidebar.
