@@ -22,9 +22,13 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLocalSocket>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -144,6 +148,39 @@ bool ClickButton(QWidget* Window, const std::string& Caption) {
     }
   }
   return false;
+}
+
+namespace {
+
+void SendAsDesktop(QWidget* W, QEvent* E) {
+  QWidget* top = W->window();
+  QWindow* window = top->windowHandle();
+  QSpontaneKeyEvent::setSpontaneous(E);
+  // Qt's own way for input that came from the system: past the event filters of the application,
+  // as the window's handler is reached for it.
+  if (window) QCoreApplication::instance()->notify(window, E);
+  else QCoreApplication::instance()->notify(top, E);
+}
+
+}  // namespace
+
+void DesktopMouse(QWidget* W, QEvent::Type Type, QPoint P, Qt::MouseButton Button) {
+  const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease || Type == QEvent::MouseMove ? Qt::NoButton : Button;
+  const QPoint local = W->mapTo(W->window(), P);
+  QMouseEvent e(Type, QPointF(local), QPointF(local), QPointF(W->mapToGlobal(P)), Button, held, Qt::NoModifier);
+  SendAsDesktop(W, &e);
+}
+
+void DesktopClick(QWidget* W, QPoint P, Qt::MouseButton Button) {
+  DesktopMouse(W, QEvent::MouseButtonPress, P, Button);
+  DesktopMouse(W, QEvent::MouseButtonRelease, P, Button);
+}
+
+void DesktopKey(QWidget* W, int Key, Qt::KeyboardModifiers Modifiers, const QString& Text) {
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent e(type, Key, Modifiers, Text);
+    SendAsDesktop(W, &e);
+  }
 }
 
 std::vector<std::string> ButtonTexts(QWidget* Window) {

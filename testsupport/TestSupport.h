@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QImage>
+#include <QPoint>
+#include <QString>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -51,6 +54,14 @@ bool ClickButton(QWidget* Window, const std::string& Caption);
 std::vector<std::string> ButtonTexts(QWidget* Window);
 // Every text Window's labels show (code page 932).
 std::vector<std::string> LabelTexts(QWidget* Window);
+
+// Input as the desktop hands it to the program: to the top-level window of W, marked as the
+// system's own, so that Qt does on its way what it does for a real press or key: a press gives the
+// keyboard by the focus policies of the widgets under it and their parents, a key goes to the
+// widget that has the keyboard. P is in W's coordinates.
+void DesktopMouse(QWidget* W, QEvent::Type Type, QPoint P, Qt::MouseButton Button = Qt::LeftButton);
+void DesktopClick(QWidget* W, QPoint P, Qt::MouseButton Button = Qt::LeftButton);
+void DesktopKey(QWidget* W, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, const QString& Text = {});
 
 // The test main records the file messages (ShowFilesMessage) in place of the program's error box:
 // the messages of the running case so far, in order, taken off the record. Each case starts with

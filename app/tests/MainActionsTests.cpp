@@ -270,8 +270,9 @@ TEST_F(MainActionsTest, LinesTypedIntoTheMemoPartLeaveTheCaption) {
   }
 }
 
-// A press on the menu button (a button of the window's bars) leaves the keyboard with the page:
-// after a command of the main menu, Ctrl+Z undoes the page's last change at once.
+// A press on the menu button (drawn on the window's bar, which takes no keyboard) leaves the
+// keyboard with the page, not with the window around it: after a command of the main menu,
+// Ctrl+Z undoes it at once. The press and the keys come as the desktop hands them over.
 TEST_F(MainActionsTest, AfterAMainMenuCommandCtrlZReachesThePage) {
   PrepareData({"a.vld"});
   TVelmoraMain* m = Open();
@@ -281,30 +282,22 @@ TEST_F(MainActionsTest, AfterAMainMenuCommandCtrlZReachesThePage) {
   TSchedule* s = m->GetSchedule();
   s->SetFocus();
   Application->ProcessMessages();
-  s->View()->GetScheduleLayout()->AddItem(nullptr, 0, false, "加えた予定", "", "");
-  ASSERT_EQ(ItemCount(0), 2);
+  TScheduleItem* item = s->GetBooks()->GetList(0)->GetItem(0);
+  s->View()->GetScheduleLayout()->MarkItem(item);
+  ASSERT_EQ(s->SelectedItem(), item);
   TSpeedButton* button = m->GetSpeedButtonMenu();
-  const QPoint at(button->GetLeft() + 4, button->GetTop() + 4);
-  QWidget* bar = m->GetPanelTop()->Handle();
-  // A press from the desktop gives the keyboard to a window that takes it on a click; one sent
-  // here does not, so it is given as the desktop would.
-  if (bar->focusPolicy() & Qt::ClickFocus) bar->setFocus(Qt::MouseFocusReason);
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(at), QPointF(bar->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(bar, &e);
-  }
+  DesktopClick(m->GetPanelTop()->Handle(), QPoint(button->GetLeft() + 4, button->GetTop() + 4));
   Application->ProcessMessages();
+  ASSERT_TRUE(Actions()->GetPopupActionBar()->Showing());
+  // A chosen entry closes the menu and then runs its action.
   Actions()->GetPopupActionBar()->CloseMenu();
-  Act("ActionNextDay")->Execute();
+  Act("ActionDel")->Execute();
   Application->ProcessMessages();
-  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : m->Handle();
-  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-    QKeyEvent e(type, Qt::Key_Z, Qt::ControlModifier);
-    QApplication::sendEvent(target, &e);
-  }
+  ASSERT_EQ(ItemCount(0), 0);
+  DesktopKey(m->Handle(), Qt::Key_Z, Qt::ControlModifier);
   Application->ProcessMessages();
   EXPECT_EQ(ItemCount(0), 1);
+  EXPECT_EQ(QApplication::focusWidget(), s->Handle());
 }
 
 TEST_F(MainActionsTest, ZoomActionsWorkOnlyInThePrintViewAndShowTheZoomInTheirHint) {

@@ -129,7 +129,12 @@ void FreePendingReleases() {
 
 }  // namespace
 
-TForm::TForm() : TWinControl(nullptr, new TControlWidget(Qt::Window)) {}
+TForm::TForm() : TWinControl(nullptr, new TControlWidget(Qt::Window)) {
+  // A press on a bare place of the window, or on a control that takes no keyboard (a bar, a
+  // picture, a button drawn on a panel), leaves the keyboard with the control that has it: Qt
+  // would otherwise give it to the window itself, where the page's keys no longer reach the page.
+  SetClickFocus(false);
+}
 
 TForm::~TForm() {
   if (FModalLoop) FModalLoop->quit();

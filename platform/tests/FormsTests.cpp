@@ -198,6 +198,46 @@ TEST(FormsTest, AfterANestedShowingTheOuterFormAnswersTheKeysOfItsOwnShowing) {
   }
 }
 
+// A press gives the keyboard to a control that takes it on a press, and to nothing else: a press
+// on the window's bare place, or on a panel that takes none, leaves it where it was.
+TEST(FormsTest, APressTakesTheKeyboardOnlyToAControlThatTakesIt) {
+  EnsureQtApp();
+  struct TCase {
+    const char* Name;
+    QPoint At;
+    bool ToPage;
+  };
+  const TCase cases[] = {
+      {"the window's bare place", {250, 150}, false},
+      {"a panel that takes no keyboard", {20, 170}, false},
+      {"a control that takes the keyboard", {150, 50}, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TOwned<TForm> form{New<TForm>()};
+    form->SetBounds(0, 0, 300, 200);
+    auto* edit = New<TEdit>(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(10, 10, 100, 24);
+    auto* page = New<TCustomControl>(form.get());
+    page->SetParent(form.get());
+    page->SetBounds(120, 10, 100, 100);
+    auto* bar = New<TCustomControl>(form.get());
+    bar->SetParent(form.get());
+    bar->SetBounds(0, 160, 200, 40);
+    bar->SetClickFocus(false);
+    form->Show();
+    form->Handle()->activateWindow();
+    edit->SetFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(edit->Focused());
+    DesktopClick(form->Handle(), c.At);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->Focused(), c.ToPage);
+    EXPECT_EQ(edit->Focused(), !c.ToPage);
+  }
+}
+
 // The program hiding a modal form ends its showing only when the form stays hidden (the plain hide
 // is above): a hide that the window shows again at once (a new frame) and a hide the program did
 // not ask for (the desktop minimising the window) leave it showing, and it is left as usual
