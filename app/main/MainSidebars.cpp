@@ -34,9 +34,7 @@ public:
   void BeginViewUpdate() override { FSchedule->View()->BeginUpdate(); }
   void EndViewUpdate() override { FSchedule->View()->EndUpdate(true); }
   void ShowDate(const RDate& Date) override { FSchedule->SetDate(Date); }
-  void SelectViewItem(TScheduleItem* Item) override {
-    if (TLayoutSchedule* part = FSchedule->View()->GetScheduleLayout()) part->SetSelectedItem(Item);
-  }
+  void SelectViewItem(TScheduleItem* Item) override { FSchedule->View()->SelectItemRow(Item); }
   void FocusView() override { FSchedule->SetFocus(); }
 
 private:

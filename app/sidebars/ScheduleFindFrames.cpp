@@ -227,9 +227,12 @@ TStrings* RunFindQuery(TFindHost& Host, TScheduleFindFrame& Frame) {
 
 void JumpToFindResult(TFindHost& Host, TSchedulePiece* Piece) {
   if (!Piece) return;
+  // Showing another date may make the pieces again: the item and date are taken first.
+  TScheduleItem* item = Piece->FItem;
+  const RDate date = Piece->FDate;
   Host.BeginViewUpdate();
-  Host.ShowDate(Piece->FDate);
-  if (Piece->FItem) Host.SelectViewItem(Piece->FItem);
+  Host.ShowDate(date);
+  if (item) Host.SelectViewItem(item);
   Host.EndViewUpdate();
   Host.FocusView();
 }

@@ -91,7 +91,8 @@ public:
   virtual void BeginViewUpdate() = 0;
   virtual void EndViewUpdate() = 0;
   virtual void ShowDate(const RDate& Date) = 0;
-  // Selects Item in the view's schedule part; nothing without one.
+  // Selects Item's row in the schedule part that shows it, as a press on the row does, so that the
+  // page's commands act on it; nothing without a schedule part.
   virtual void SelectViewItem(TScheduleItem* Item) = 0;
   // Gives the view the keyboard: the page's commands and typing reach it.
   virtual void FocusView() = 0;

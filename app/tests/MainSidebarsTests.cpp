@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/controls/BaseFrames.h"
+#include "platform/system/Clipboard.h"
 #include "platform/controls/ComCtrls.h"
 #include "app/controls/CoolTabSets.h"
 #include "platform/system/Cp932.h"
@@ -675,6 +676,69 @@ TEST_F(MainSidebarsTest, AFindResultOpensAfterThePiecesWereMadeAgain) {
   find->ListBoxDblClick(nullptr);
   EXPECT_EQ(m->GetSchedule()->GetDate(), (RDate{2024, 5, 3}));
   EXPECT_EQ(m->GetSchedule()->SelectedItem(), Book()->Items(0));
+}
+
+// A found item opened from the find sidebar is selected on its row as a press on it selects it, and
+// the page has the keyboard: the page's commands, typed as the desktop hands them over, act on that
+// row and not on the one marked before on the same day.
+TEST_F(MainSidebarsTest, ThePagesCommandsActOnTheRowAFindResultOpens) {
+  struct TCase {
+    const char* Name;
+    int Key;
+    std::function<void(TVelmoraMain* M, TScheduleItem* Found, TScheduleItem* Other)> Check;
+  };
+  const TCase cases[] = {
+      {"Ctrl+N edits its caption", Qt::Key_N,
+       [](TVelmoraMain* M, TScheduleItem* Found, TScheduleItem*) {
+         TLayoutSchedule* table = M->GetSchedule()->View()->GetScheduleLayout();
+         ASSERT_TRUE(table->CaptionEditing());
+         EXPECT_EQ(table->GetSelectedPiece()->FItem, Found);
+         EXPECT_EQ(table->CaptionEditor()->GetText(), "会議");
+         table->EndEditCaption(nullptr);
+       }},
+      {"Delete moves it to the trash", Qt::Key_Delete,
+       [this](TVelmoraMain*, TScheduleItem*, TScheduleItem* Other) {
+         ASSERT_EQ(Book()->GetCount(), 1);
+         EXPECT_EQ(Book()->Items(0), Other);
+       }},
+      {"Ctrl+C copies it", Qt::Key_C,
+       [](TVelmoraMain*, TScheduleItem* Found, TScheduleItem*) {
+         EXPECT_EQ(GetClipboardText(), "@@@" + Found->GetText());
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFileBytes(FData.Path() / "b.vld", "=?/?/? \"本\"\r\n2024/5/3 \"打合せ\"\r\n2024/5/3 \"会議\"\r\n");
+    TVelmoraMain* m = Open("", "b.vld");
+    m->SetBounds(0, 0, 1000, 700);
+    m->Show();
+    m->Handle()->activateWindow();
+    Application->ProcessMessages();
+    TScheduleItem* other = Book()->Items(0);
+    TScheduleItem* found = Book()->Items(1);
+    TLayoutSchedule* table = m->GetSchedule()->View()->GetScheduleLayout();
+    table->MarkItem(other);
+    ASSERT_EQ(table->GetSelectedPiece()->FItem, other);
+    m->ToggleSidebar(Kind::Find);
+    auto* find = Sidebar<TScheduleFindFrame>(Kind::Find);
+    ASSERT_NE(find, nullptr);
+    find->ComboBoxFind->SetText("会議");
+    find->RunQuery();
+    ASSERT_EQ(find->LabelCount->GetCaption(), "計 1 件");
+    // A double click on the result, as the desktop hands it over.
+    QWidget* list = find->HintListBox->Handle();
+    const TPoint at = Middle(find->HintListBox->ItemRect(0));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease})
+      DesktopMouse(list, type, QPoint(at.X, at.Y));
+    Application->ProcessMessages();
+    EXPECT_EQ(m->GetSchedule()->SelectedItem(), found);
+    const Qt::KeyboardModifiers held = c.Key == Qt::Key_Delete ? Qt::NoModifier : Qt::ControlModifier;
+    DesktopKey(m->Handle(), c.Key, held);
+    Application->ProcessMessages();
+    c.Check(m, found, other);
+    Main.reset();
+  }
 }
 
 // A reload frees the books' items: the edit sidebar lets go of the item it shows, and a change

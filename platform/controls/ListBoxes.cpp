@@ -106,7 +106,10 @@ int32_t TCustomListBox::ItemAtPos(TPoint P) const {
 
 void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   if (Button == mbLeft) {
-    SetFocus();
+    // The first press of a double click gave the list the keyboard; the second comes after the
+    // double click's handler, which may have sent the keyboard elsewhere (a found item opened on
+    // the page), and leaves it there.
+    if (!Shift.Contains(ssDouble)) SetFocus();
     const int32_t i = ItemAtPos({X, Y});
     if (i >= 0) SetItemIndex(i);
   }

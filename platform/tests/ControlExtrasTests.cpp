@@ -312,6 +312,33 @@ TEST(ListBox, AScrollBarWhileTheItemsDoNotFit) {
   EXPECT_FALSE(bar->GetVisible());
 }
 
+// A press on a list gives it the keyboard; a double click whose handler sends the keyboard
+// elsewhere (a found entry opened on a page) leaves it there.
+TEST(ListBox, ADoubleClicksHandlerKeepsTheKeyboardWhereItSentIt) {
+  auto w = ShownWindow(300, 100);
+  w->Handle()->activateWindow();
+  auto* list = New<TCustomListBox>(w.get());
+  list->SetParent(w.get());
+  list->SetBounds(0, 0, 100, 50);
+  list->SetItemHeight(10);
+  for (const char* s : {"a", "b"}) list->Items()->Add(s);
+  auto* page = New<TCustomControl>(w.get());
+  page->SetParent(w.get());
+  page->SetBounds(150, 0, 100, 100);
+  list->OnDblClick = [page](TObject*) { page->SetFocus(); };
+  page->SetFocus();
+  QApplication::processEvents();
+  const QPoint at(5, 15);
+  DesktopClick(list->Handle(), at);
+  EXPECT_TRUE(list->Focused());
+  EXPECT_EQ(list->GetItemIndex(), 1);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease})
+    DesktopMouse(list->Handle(), type, at);
+  QApplication::processEvents();
+  EXPECT_TRUE(page->Focused());
+}
+
 TEST(ExtCtrls, FrameBackgroundSpeedButtonAndGroupBox) {
   auto w = ShownWindow(200, 100);
   w->Color = clYellow;

@@ -92,6 +92,13 @@ bool TLayoutSchedule::ShowsItem(const TScheduleItem* Item) const {
 
 void TLayoutSchedule::MarkItem(TScheduleItem* Item) { MoveMark(ShowsItem(Item) ? Item : nullptr); }
 
+bool TLayoutSchedule::SelectItemRow(TScheduleItem* Item) {
+  const TTableItem* row = ShowsItem(Item) ? FTable.FindByItem(FDate, Item) : nullptr;
+  if (!row) return false;
+  Select(FDate, NoTime, row->FLane, row->FKind, row->RankInLane(), rmKeepLine);
+  return true;
+}
+
 void TLayoutSchedule::DropSelection() {
   FSelectedItem = nullptr;
   FSelectedTableItem = nullptr;

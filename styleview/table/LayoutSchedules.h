@@ -116,6 +116,9 @@ public:
   void MarkItem(TScheduleItem* Item);
   // Whether the table shows Item on its date.
   bool ShowsItem(const TScheduleItem* Item) const;
+  // Selects Item's row on the table's date as a press on it does (its lane, area and order with
+  // it); false, and nothing changes, when the table shows no row of Item there.
+  bool SelectItemRow(TScheduleItem* Item);
   int32_t GetLane() const { return FLane; }
   uint8_t GetArea() const { return FArea; }
   // The order of the selected entry among those of its lane and area; -1 none.

@@ -75,6 +75,21 @@ protected:
     EXPECT_TRUE(Control->OpenBook("b0.vld", true));
     return static_cast<TScheduleList*>(Control->GetBooks()->FindList("b0"));
   }
+  // The style "Daily" on 2026-05-13 with the book b0 of Lines, painted.
+  TScheduleList* ShowDailyBook(const std::vector<std::string>& Lines) {
+    Control->SelectStyle("Daily");
+    Control->SetDate(May13);
+    TScheduleList* book = OpenBook(Lines);
+    Control->Repaint();
+    ProcessMessages();
+    return book;
+  }
+  // The table of the page that shows a day's almanac and filters the items out; null without one.
+  TLayoutSchedule* AlmanacTable() const {
+    for (TLayoutSchedule* table : Parts<TLayoutSchedule>())
+      if (table->GetOption()->GetAlmanacFilter().count() > 1) return table;
+    return nullptr;
+  }
   TScheduleItem* Find(TScheduleList* Book, const std::string& Caption) {
     for (int32_t i = 0; i < Book->GetCount(); ++i)
       if (Book->GetItem(i)->Caption() == Caption) return Book->GetItem(i);
@@ -1050,11 +1065,7 @@ TEST_F(ScheduleViewTest, AMemoConfirmedAfterItsBookWasClosedChangesNothing) {
 // editor open where the page shows it; each press leaves the part pressed before.
 TEST_F(ScheduleViewTest, InsertAfterAPressOnAnyPartAddsADatedItemAndEditsItsCaption) {
   Window->Handle()->activateWindow();
-  Control->SelectStyle("Daily");
-  Control->SetDate(May13);
-  TScheduleList* book = OpenBook({});
-  Control->Repaint();
-  ProcessMessages();
+  TScheduleList* book = ShowDailyBook({});
   std::vector<TLayout*> parts;
   for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i) {
     TLayout* part = View()->GetLayouts()->Layouts(i);
@@ -1089,11 +1100,7 @@ TEST_F(ScheduleViewTest, InsertAfterAPressOnAnyPartAddsADatedItemAndEditsItsCapt
 // nothing), and what is typed there goes into no item of another day.
 TEST_F(ScheduleViewTest, TheMemoPartFollowsTheDayACalendarJumpsTo) {
   Window->Handle()->activateWindow();
-  Control->SelectStyle("Daily");
-  Control->SetDate(May13);
-  TScheduleList* book = OpenBook({"2026/5/13 \"件名|十三日のメモ\"", "2026/5/21 \"別件|二十一日のメモ\""});
-  Control->Repaint();
-  ProcessMessages();
+  TScheduleList* book = ShowDailyBook({"2026/5/13 \"件名|十三日のメモ\"", "2026/5/21 \"別件|二十一日のメモ\""});
   TScheduleItem* item = book->GetItem(0);
   const std::vector<TLayoutCalendar*> calendars = Parts<TLayoutCalendar>();
   const std::vector<TLayoutMemo*> memos = Parts<TLayoutMemo>();
@@ -1135,14 +1142,8 @@ TEST_F(ScheduleViewTest, EveryAddLeavesItsItemMarkedAndSelected) {
   WriteFileBytes(Data.Path() / "AddPropertys.vld",
                  "=?/?/? \"各種追加\"\r\n?/?/? &s(diary.vld) \"日記\"\r\n?/?/? \"メモ付き|ここにメモ\"\r\n");
   WriteFileBytes(Data.Path() / "diary.vld", "=?/?/? \"diary\"\r\n");
-  Control->SelectStyle("Daily");
-  Control->SetDate(May13);
-  TScheduleList* book = OpenBook({"2026/5/13 \"既存\""});
-  Control->Repaint();
-  ProcessMessages();
-  TLayoutSchedule* almanac = nullptr;
-  for (TLayoutSchedule* table : Parts<TLayoutSchedule>())
-    if (table->GetOption()->GetAlmanacFilter().count() > 1) almanac = table;
+  TScheduleList* book = ShowDailyBook({"2026/5/13 \"既存\""});
+  TLayoutSchedule* almanac = AlmanacTable();
   ASSERT_NE(almanac, nullptr);
   View()->LoadAddPropertys();
   TScheduleList* templates = View()->GetAddPropertys();
@@ -1183,4 +1184,34 @@ TEST_F(ScheduleViewTest, EveryAddLeavesItsItemMarkedAndSelected) {
     ExpectMarked(added[0]);
   }
   SetProgramFolderOverride("");
+}
+
+// A row selected from outside the page (a found item opened) is selected as a press on it selects
+// it, in the table that shows the item: the commands' table changes to that one when it filters the
+// item out, and the caption command edits that row.
+TEST_F(ScheduleViewTest, ARowSelectedFromOutsideThePageTakesTheCommandsAsAPressDoes) {
+  Window->Handle()->activateWindow();
+  TScheduleList* book = ShowDailyBook({"2026/5/13 \"前\"", "2026/5/13 \"探す\""});
+  TLayoutSchedule* almanac = AlmanacTable();
+  ASSERT_NE(almanac, nullptr);
+  TScheduleItem* found = Find(book, "探す");
+  for (const bool almanacPressed : {false, true}) {
+    SCOPED_TRACE(almanacPressed ? "after a press on a table that filters it out" : "with another row pressed");
+    TLayoutSchedule* main = View()->GetScheduleLayout();
+    const TRects rects = main->PositionInfos()->GetItemRects(Find(book, "前"));
+    ASSERT_FALSE(rects.empty());
+    ClickPage(Middle(rects.front()));
+    ExpectMarked(Find(book, "前"));
+    if (almanacPressed) ClickPage(Middle(almanac->GetRect()));
+    View()->SelectItemRow(found);
+    ExpectMarked(found);
+    EXPECT_NE(View()->GetScheduleLayout(), almanac);
+    EXPECT_TRUE(Control->ExecuteCommand(cmdCaption, 0));
+    TLayoutSchedule* table = View()->GetScheduleLayout();
+    ASSERT_TRUE(table->CaptionEditing());
+    EXPECT_EQ(table->CaptionEditor()->GetText(), "探す");
+    uint16_t key = VK_ESCAPE;
+    table->CaptionEditor()->KeyDown(key, {});
+    EXPECT_EQ(found->Caption(), "探す");
+  }
 }

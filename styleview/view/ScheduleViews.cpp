@@ -300,15 +300,30 @@ TLayoutSchedule* TScheduleView::TableShowing(TScheduleItem* Item, TLayoutSchedul
 bool TScheduleView::TakeAddedItem(TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption) {
   TLayoutSchedule* table = TableShowing(Item, Sender);
   if (!table) return false;
-  // The adding table lets the item go unheard; the one that shows it takes the commands.
-  const bool changing = FDateChanging;
-  FDateChanging = true;
-  Sender->MarkItem(nullptr);
-  FDateChanging = changing;
-  FScheduleLayout = table;
-  if (ActiveLayout() == Sender) SetActiveLayout(table->GetIndex());
+  HandCommandsTo(Sender, table);
   table->SelectAdded(Item, EditCaption);
   return true;
+}
+
+void TScheduleView::HandCommandsTo(TLayoutSchedule* From, TLayoutSchedule* Table) {
+  if (From && From != Table) {
+    const bool changing = FDateChanging;
+    FDateChanging = true;
+    From->MarkItem(nullptr);
+    FDateChanging = changing;
+    if (ActiveLayout() == From) SetActiveLayout(Table->GetIndex());
+  }
+  FScheduleLayout = Table;
+}
+
+void TScheduleView::SelectItemRow(TScheduleItem* Item) {
+  TLayoutSchedule* table = Item ? TableShowing(Item, nullptr) : nullptr;
+  if (!table) {
+    if (FScheduleLayout) FScheduleLayout->SetSelectedItem(Item);
+    return;
+  }
+  HandCommandsTo(FScheduleLayout, table);
+  table->SelectItemRow(Item);
 }
 
 void TScheduleView::MarkInTables(TScheduleItem* Item) {

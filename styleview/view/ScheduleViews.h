@@ -138,6 +138,10 @@ public:
   std::string GetDatePicture();
   // Every schedule table shows the date, selects Item and repaints.
   void RefreshScheduleLayouts(TScheduleItem* Item);
+  // Item's row is selected in the first table that shows it on its date (the commands' table
+  // first, then the main one), as a press on the row selects it, and that table takes the
+  // commands; when no table shows it, the commands' table holds Item as its selected item.
+  void SelectItemRow(TScheduleItem* Item);
   // Today's date changed (midnight passed or the clock was set to another day); Before is the day
   // that was today. A table on that day moves to the new today; the analysis is rebuilt.
   void DayChanged(const RDate& Before);
@@ -206,6 +210,8 @@ private:
   // An item added where the adding table does not show it: the first table that shows it (the
   // main one first) takes it and the commands; false when none does.
   bool TakeAddedItem(TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption);
+  // Table takes the commands from From, which lets its mark go unheard.
+  void HandCommandsTo(TLayoutSchedule* From, TLayoutSchedule* Table);
   // Every table marks Item where it shows it on its date, nothing elsewhere; the commands' table
   // selects it with notice.
   void MarkInTables(TScheduleItem* Item);
