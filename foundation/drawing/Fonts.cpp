@@ -95,7 +95,8 @@ void SetFontPointSize(TFont* Font, double Size) {
   } else if (Size == std::trunc(Size)) {
     Font->SetSize(static_cast<int32_t>(Size));
   } else {
-    Font->SetHeight(-RoundEven(Size * Font->GetPixelsPerInch() / 72));
+    const double exact = Size * Font->GetPixelsPerInch() / 72;
+    Font->SetHeight(-RoundEven(exact), -exact);
   }
 }
 

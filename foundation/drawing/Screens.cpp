@@ -50,6 +50,9 @@ public:
    }
    FHasTab = Options.ExpandTabs && Text.find('\t') != std::string::npos;
    FFontHeight = AbsFontHeight(Canvas);
+   // No character is wider than its font is high: a line of so many characters surely fits.
+   FWidest = FFontHeight;
+   if (Options.ExactWidths && Canvas->Font.GetExactHeight() != 0) FWidest = std::abs(Canvas->Font.GetExactHeight());
    FHalf = RoundEven(FFontHeight / 2.0);
    FBlankWidth = FHalf;
  }
@@ -62,7 +65,7 @@ public:
     if (FOptions.PixelMode && FOptions.WrapToExtent && FText.find("\r\n") == std::string::npos) {
       if (FOptions.Hang) FMaxExtent -= FFontHeight;
       if (FOptions.ReserveHalf) FMaxExtent -= FHalf;
-      if (FMaxExtent >= static_cast<int64_t>(FOptions.CharSpace + FFontHeight) * CharCount(FText)) return false;
+      if (FMaxExtent + Adjust() >= (FOptions.CharSpace + FWidest) * CharCount(FText)) return false;
       FBlankWidth = FCanvas->TextWidth(" ");
     }
     return true;
@@ -131,30 +134,51 @@ private:
   // (each character at most a font height and its spacing).
   int32_t MarkedFit(int32_t From, int32_t Paragraph, int64_t Avail) const {
     const std::string rest = VisibleText(From, Paragraph);
-    if (Avail >= static_cast<int64_t>(FOptions.CharSpace + FFontHeight) * CharCount(rest)) return -1;
-    return CharsFittingWidth(FCanvas, rest, AvailWidth(Avail), FOptions.CharSpace, FHalf);
+    if (Avail + Adjust() >= (FOptions.CharSpace + FWidest) * CharCount(rest)) return -1;
+    return Fitting(rest, Avail);
   }
 
   // MarkedFit for a plain text, reading only what the line can hold, so that a long paragraph is
   // not counted and copied again for each of its lines.
   int32_t PlainFit(int32_t From, int32_t Paragraph, int64_t Avail) const {
     const RLineBreaking& o = FOptions;
-    const int64_t cell = static_cast<int64_t>(o.CharSpace) + FFontHeight;
+    const double cell = o.CharSpace + FWidest;
     if (cell <= 0 || o.CharSpace < 0) return MarkedFit(From, Paragraph, Avail);
     int32_t bytes = Paragraph;
     if (bytes >= 2 && FText.compare(From - 1 + bytes - 2, 2, "\r\n") == 0) bytes -= 2;
     // A character takes at most two bytes: more bytes than twice the characters that surely fit
     // are more characters than that.
-    if (Avail >= 0 && bytes <= 2 * (Avail / cell) + 2 && Avail >= cell * CharCount(FText.substr(From - 1, bytes)))
+    const double exact = Avail + Adjust();
+    if (exact >= 0 && bytes <= 2 * (exact / cell) + 2 && exact >= cell * CharCount(FText.substr(From - 1, bytes)))
       return -1;
     // The measure stops at the first character that does not fit; a window is enough when that
     // character lies whole inside it, else the window doubles.
     for (int64_t window = 256;; window *= 2) {
       const int32_t taken = static_cast<int32_t>(std::min<int64_t>(window, bytes));
-      const int32_t fit =
-          CharsFittingWidth(FCanvas, FText.substr(From - 1, taken), AvailWidth(Avail), o.CharSpace, FHalf);
+      const int32_t fit = Fitting(FText.substr(From - 1, taken), Avail);
       if (taken == bytes || fit + 2 <= taken) return fit;
     }
+  }
+
+  // What exact widths add to the pixels a line has.
+  double Adjust() const { return FOptions.ExactWidths ? FOptions.ExactExtentAdjust : 0; }
+
+  // The bytes from the start of Text whose characters fit Avail pixels.
+  int32_t Fitting(const std::string& Text, int64_t Avail) const {
+    if (!FOptions.ExactWidths) return CharsFittingWidth(FCanvas, Text, AvailWidth(Avail), FOptions.CharSpace, FHalf);
+    FCanvas->ExactCharWidths(Text, FWidths);
+    const double maxWidth = Avail + Adjust();
+    double sum = 0;
+    int32_t p = 1;
+    for (double width : FWidths) {
+      if (p > Length(Text)) break;
+      const int32_t len = IsLeadByteValue(static_cast<unsigned char>(Text[p - 1])) && p < Length(Text) ? 2 : 1;
+      if (Text[p - 1] == '\t') width = FHalf;
+      if (sum + width > maxWidth) break;
+      sum += width + FOptions.CharSpace;
+      p += len;
+    }
+    return p - 1;
   }
 
   static int32_t AvailWidth(int64_t Avail) {
@@ -239,6 +263,8 @@ private:
   mutable RColumnCounting FColumns;
   bool FHasTab = false;
   int32_t FFontHeight = 0;
+  double FWidest = 0;
+  mutable std::vector<double> FWidths;
   int32_t FHalf = 0;
   int32_t FBlankWidth = 0;
 };

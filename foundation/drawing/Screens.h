@@ -52,6 +52,13 @@ struct RLineBreaking {
   std::string Marks = {};
   bool DialogueIndent = false;   // the lines of a dialogue stay under its opening DialogueMark
   std::string DialogueMark = {};
+  // Pixel lines break by the characters' exact widths (TCanvas::ExactCharWidths) instead of their
+  // whole-pixel ones: a text then breaks into the same lines on the screen, at every zoom and on
+  // paper, whatever the device rounds.
+  bool ExactWidths = false;
+  // With ExactWidths: how much longer the exact line length is than the whole pixels given (the
+  // rounding of the margins taken off it; may be negative).
+  double ExactExtentAdjust = 0;
 };
 
 // How a text is laid out in a rectangle and drawn.

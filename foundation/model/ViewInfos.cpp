@@ -286,7 +286,7 @@ void TViewInfo::ReflectViewInfoToCanvas(TCanvas* Canvas, double Ratio, bool Prin
   else if (standard) font.SetColor(AppFont->GetColor());
   if (sized && Ratio != 1) {
     const int32_t h = RoundEven(font.GetHeight() * Ratio);
-    font.SetHeight(h >= 0 ? -1 : h);
+    font.SetHeight(h >= 0 ? -1 : h, font.GetExactHeight() * Ratio);
   }
   if (FontAngle > 0) SetFontAngle(&font, FontAngle, true);
   Canvas->Brush.Style = Transparent ? bsClear : bsSolid;

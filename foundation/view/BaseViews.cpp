@@ -191,7 +191,7 @@ void TBaseView::CalcPageLayout(const TRect& ClientRect) {
 
   if (FRatio != oldRatio && FDrawCanvas) {
     FDrawCanvas->Font.Assign(Font);
-    FDrawCanvas->Font.SetHeight(std::min(-1, RoundEven(Font.GetHeight() * FRatio)));
+    FDrawCanvas->Font.SetHeight(std::min(-1, RoundEven(Font.GetHeight() * FRatio)), Font.GetExactHeight() * FRatio);
   }
 }
 
@@ -360,7 +360,8 @@ void TBaseView::SetCanvasFont(TViewInfo* ViewInfo, bool Vertical, int32_t Height
   TFont& font = FDrawCanvas->Font;
   font.Assign(*ViewInfo->GetFont());
   if (Height != 0) font.SetHeight(Height);
-  else if (FRatio != 1) font.SetHeight(std::min(-1, RoundEven(font.GetHeight() * FRatio)));
+  else if (FRatio != 1)
+    font.SetHeight(std::min(-1, RoundEven(font.GetHeight() * FRatio)), font.GetExactHeight() * FRatio);
   if (FontOnly) return;
   if (Vertical) SetFontAngle(&font, 270, true);
   const TColor text = FEnabled ? ViewInfo->GetTextColor() : static_cast<TColor>(0x808080);

@@ -862,6 +862,29 @@ int32_t TCanvas::TextWidth(const std::string& Text) { return TextExtent(Text).X;
 
 int32_t TCanvas::TextHeight(const std::string& Text) { return TextExtent(Text).Y; }
 
+namespace {
+
+// The em height, in pixels, that exact widths are measured at before they are scaled.
+constexpr int32_t ExactMeasureEm = 512;
+
+}  // namespace
+
+void TCanvas::ExactCharWidths(const std::string& Text, std::vector<double>& Widths) {
+  TFont measured;
+  measured.SetPixelsPerInch(Font.GetPixelsPerInch());
+  measured.Assign(Font);
+  measured.SetHeight(-ExactMeasureEm);
+  TCanvasFont& face = *FindCanvasFont(measured, nullptr);
+  double em = Font.GetExactHeight();
+  if (em == 0) em = 9.0 * Font.GetPixelsPerInch() / 72;
+  else if (em < 0) em = -em;
+  else em = em * ExactMeasureEm / std::max(face.Cell, 1);  // a cell height
+  const double scale = em / ExactMeasureEm;
+  SplitChars(Text, FChars);
+  Widths.resize(FChars.size());
+  for (size_t i = 0; i < FChars.size(); ++i) Widths[i] = face.Width(Text, FChars[i]) * scale;
+}
+
 TPoint TCanvas::TextExtent(const std::string& Text) {
   TCanvasFont& font = CanvasFont();
   SplitChars(Text, FChars);

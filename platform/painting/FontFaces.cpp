@@ -183,6 +183,7 @@ int32_t ScreenPixelsPerInch() {
 
 TFont::TFont() : FName("ＭＳ Ｐゴシック"), FPixelsPerInch(ScreenPixelsPerInch()) {
   FHeight = -MulDiv(9, FPixelsPerInch, 72);
+  FExactHeight = -9.0 * FPixelsPerInch / 72;
 }
 
 void TFont::Changed() {
@@ -197,11 +198,16 @@ void TFont::SetName(const std::string& Value) {
 
 int32_t TFont::GetSize() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
 
-void TFont::SetSize(int32_t Points) { SetHeight(-MulDiv(Points, FPixelsPerInch, 72)); }
+void TFont::SetSize(int32_t Points) {
+  SetHeight(-MulDiv(Points, FPixelsPerInch, 72), -static_cast<double>(Points) * FPixelsPerInch / 72);
+}
 
-void TFont::SetHeight(int32_t Value) {
-  if (FHeight == Value) return;
+void TFont::SetHeight(int32_t Value) { SetHeight(Value, Value); }
+
+void TFont::SetHeight(int32_t Value, double Exact) {
+  if (FHeight == Value && FExactHeight == Exact) return;
   FHeight = Value;
+  FExactHeight = Exact;
   Changed();
 }
 
@@ -232,8 +238,9 @@ void TFont::SetEscapement(int32_t Value) {
 void TFont::Assign(const TFont& Source) {
   if (&Source == this) return;
   FName = Source.FName;
-  FHeight = Source.FPixelsPerInch == FPixelsPerInch ? Source.FHeight
-                                                    : MulDiv(Source.FHeight, FPixelsPerInch, Source.FPixelsPerInch);
+  const bool same = Source.FPixelsPerInch == FPixelsPerInch;
+  FHeight = same ? Source.FHeight : MulDiv(Source.FHeight, FPixelsPerInch, Source.FPixelsPerInch);
+  FExactHeight = same ? Source.FExactHeight : Source.FExactHeight * FPixelsPerInch / Source.FPixelsPerInch;
   FColor = Source.FColor;
   FStyle = Source.FStyle;
   FEscapement = Source.FEscapement;

@@ -142,6 +142,13 @@ public:
   void SetSize(int32_t Points);
   int32_t GetHeight() const { return FHeight; }
   void SetHeight(int32_t Value);
+  // The height Value in whole pixels, standing for Exact pixels before they were rounded (a point
+  // size at the font's resolution, scaled for a zoom).
+  void SetHeight(int32_t Value, double Exact);
+  // The height before it was rounded to whole pixels, with the sign of the height: what a text is
+  // laid out by that must break alike at every resolution. The height itself unless it was set
+  // from a point size or with an exact value; a height set plainly is exact.
+  double GetExactHeight() const { return FExactHeight; }
   int32_t GetPixelsPerInch() const { return FPixelsPerInch; }
   // Keeps the height in pixels (so the point size follows).
   void SetPixelsPerInch(int32_t Value);
@@ -164,6 +171,7 @@ private:
 
   std::string FName;
   int32_t FHeight;
+  double FExactHeight;
   int32_t FPixelsPerInch;
   TColor FColor = clWindowText;
   TFontStyles FStyle;
@@ -314,6 +322,11 @@ public:
   // image): Coverage is then incomplete.
   bool TextCoverage(int32_t X, int32_t Y, const std::string& Text, const int32_t* Dx, TTextCoverage& Coverage);
   int32_t TextWidth(const std::string& Text);
+  // The advance of every character of Text, in order, at the font's exact height
+  // (TFont::GetExactHeight) in pixels of this canvas, unrounded: taken from the face at one large
+  // size and scaled, so that the widths keep the same proportion to the height at every resolution
+  // and zoom (whole pixels and hinting make a small text relatively wider or narrower).
+  void ExactCharWidths(const std::string& Text, std::vector<double>& Widths);
   int32_t TextHeight(const std::string& Text);
   TPoint TextExtent(const std::string& Text);
 

@@ -29,8 +29,9 @@ TParts VerticalMonthlyParts() { return {P(2, 16, 96, 82), P(84, 1, 15, 14.5), P(
 
 const std::array<RDefaultStyle, DefaultStyleCount>& DefaultStyles() {
   static const std::array<RDefaultStyle, DefaultStyleCount> styles = {{
+      // The clock heads the right column, above the list of the day: it covers none of the hours.
       {"Daily", "400011222226", "Daily", true,
-       {P(43, 4, 20, 7), P(2, 25, 31, 50), P(35, 2, 30, 96), P(67, 2, 30, 71.5, true), P(2, 78, 15, 22),
+       {P(72, 2, 20, 7), P(2, 25, 31, 50), P(35, 2, 30, 96), P(67, 10, 30, 63.5, true), P(2, 78, 15, 22),
         P(18, 78, 15, 22), P(11.5, 2.5, 6, 3.5), P(2, 1, 10, 10), P(2.2, 10, 11, 3.5), P(16, 3, 18, 24),
         P(0, 16, 17, 4), P(67, 75, 30, 23)}},
       {"5Daily", "0", "Daily", false, {P(0, 0, 100, 100)}},

@@ -40,6 +40,8 @@ void TLayoutClock::DesignModeChanged() {
 void TLayoutClock::SetEditing(bool Value) {
   if (Value == FEditing || IsDesignMode()) return;
   FEditing = Value;
+  // Leaving the item's time, the clock shows the time of day at once, not at its next tick.
+  if (!Value) ReadTime();
   UpdateTimer();
   Invalidate();
 }

@@ -208,7 +208,8 @@ void TLayoutSchedule::Realign() {
   if (!FCanvas || !o) return;
   TLayout::Realign();
   const TScheduleDrawState state = DrawState(FCanvas);
-  const int32_t line = RoundEven(o->GetBoundaryLineInfo()->GetLineWidth() * state.FScale);
+  // The room of the grid lines, in the target's units: on paper as wide as the lines it prints.
+  const int32_t line = state.ScaleSize(RoundEven(o->GetBoundaryLineInfo()->GetLineWidth()));
   FBlock.FGap = line;
   FBlock.FColumnHeight = MeasureColumnLevelHeader(state) + line;
   FBlock.FRowWidth = MeasureColumnVerticalHeader(state) + line;

@@ -19,6 +19,10 @@ int32_t TScheduleDrawState::ScaleSize(int32_t N) const {
   return FPrinting ? PixelsToPrinterDots(N) : RoundEven(N * FScale);
 }
 
+double TScheduleDrawState::ExactSize(int32_t N) const {
+  return FPrinting ? static_cast<double>(N) * PrinterDpi / ScreenPixelsPerInch() : N * FScale;
+}
+
 TRect TScheduleDrawState::ScaleMargins(const TRect& Margins) const {
   return {ScaleSize(Margins.Left), ScaleSize(Margins.Top), ScaleSize(Margins.Right), ScaleSize(Margins.Bottom)};
 }
@@ -90,14 +94,21 @@ TRect IntersectOf(const TRect& A, const TRect& B) {
 namespace {
 
 // The layout of an item text with the scaled margins M: pixel widths, Japanese breaking without
-// hanging punctuation.
+// hanging punctuation, lines broken by exact widths so that the preview at any zoom shows the
+// lines the paper prints.
 RTextLayout ItemTextLayout(const TScheduleDrawState& State, const RItemTextStyle& Style, const TRect& M) {
   const int32_t lineSpace = State.FStyle ? State.ScaleSize(State.FStyle->GetScheduleLineSpace()) : 0;
+  // The line length as unrounded margins leave it (the left one lies before the icons, if any).
+  const TRect& u = Style.Margins;
+  const double adjust = State.ScaleSize(u.Left) + State.ScaleSize(u.Right) - State.ExactSize(u.Left) - State.ExactSize(u.Right);
   // The left and right margins lie along the lines, the top and bottom ones before the first line
   // and after the last (the right and left side in vertical writing).
   return {.Vertical = Style.Vertical,
           .WordWrap = Style.Wrap,
-          .Breaking = {.HangChars = PunctuationHangChars, .Kinsoku = true},
+          .Breaking = {.HangChars = PunctuationHangChars,
+                       .Kinsoku = true,
+                       .ExactWidths = true,
+                       .ExactExtentAdjust = adjust},
           .StartMargin = M.Left,
           .EndMargin = M.Right,
           .BeforeMargin = M.Top,

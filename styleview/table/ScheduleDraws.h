@@ -63,6 +63,8 @@ public:
   // A size in screen pixels for the target: printer dots when printing, else scaled by the zoom
   // and rounded (halves to even).
   int32_t ScaleSize(int32_t N) const;
+  // ScaleSize before it is rounded to whole pixels.
+  double ExactSize(int32_t N) const;
   // Margins of four option values (left, top, right, bottom) through ScaleSize.
   TRect ScaleMargins(const TRect& Margins) const;
   // Drawn: status 1, or on screen without preview 1 or 2. Null draws nothing.

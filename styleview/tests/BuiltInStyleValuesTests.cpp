@@ -82,3 +82,25 @@ TEST(BuiltInStyleValues, EveryPartOfEveryStyleAsRecorded) {
     for (const auto& [name, digest] : drawn) out << name << " " << digest << "\n";
   }
 }
+
+// No built-in style lays another part over a table that shows the hours of its days: an item early
+// in the day (at 2:45, say) shows, and is not drawn under a clock.
+TEST(BuiltInStyleValues, NoPartLiesOverATablesHours) {
+  EnsureQtApp();
+  for (int32_t n = 0; n < DefaultStyleCount; ++n) {
+    SCOPED_TRACE(DefaultStyle(n)->Name);
+    TOwned<TScheduleStyle> style(New<TScheduleStyle>(nullptr));
+    style->SetDefaultIndex(n);
+    for (int32_t t = 0; t < style->GetLayoutOptionCount(); ++t) {
+      auto* table = dynamic_cast<TScheduleOption*>(style->GetLayoutOption(t));
+      if (!table || !table->GetTimeAreaVisible()) continue;
+      // The parts before the table in the list are painted over it.
+      for (int32_t above = 0; above < t; ++above) {
+        const RLayout &a = style->GetLayoutOption(above)->GetLayout(), &b = table->GetLayout();
+        const bool over = a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+                          b.Top < a.Top + a.Height;
+        EXPECT_FALSE(over) << "part " << above << " over part " << t;
+      }
+    }
+  }
+}

@@ -163,6 +163,8 @@ TEST(DigitalClockLayout, ClicksOnDigitsSetTheEditedTime) {
   EXPECT_EQ(times, (std::vector<std::string>{"23:20", "23:19"}));
   part->SetEditing(false);
   EXPECT_TRUE(part->GetTimer()->GetEnabled());
+  // Done editing, the clock shows the time of day at once, before its timer ticks.
+  EXPECT_EQ(Time(part->GetTime()), "9:41");
   page.Click({Middle(l.Digits[0]).X, l.Digits[0].Bottom - 3});  // not editing: nothing
   EXPECT_EQ(times.size(), 2u);
   page.View->SetDesignMode(true);

@@ -59,7 +59,7 @@ TEST(DigitalClockOption, Presets) {
   EXPECT_TRUE(d->GetSecVisible());
   EXPECT_TRUE(d->GetTransparent());
   EXPECT_EQ(d->GetViewInfoView()->GetTextColor(), 0x223330);
-  EXPECT_TRUE(SameFloatRect(d->GetLayout(), RLayout{43, 4, 20, 7}));
+  EXPECT_TRUE(SameFloatRect(d->GetLayout(), RLayout{72, 2, 20, 7}));
 
   auto weekly = BuildDefaultStyleParts(9);
   auto* w = dynamic_cast<TDigitalClockOption*>(weekly->Items(6));

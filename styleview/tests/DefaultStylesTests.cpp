@@ -83,7 +83,7 @@ TEST(DefaultStyles, SamplesOfTheTable) {
     RLayout Layout;
   };
   const RCase cases[] = {
-      {0, "Daily", "400011222226", "Daily", 3, {67, 2, 30, 71.5}},
+      {0, "Daily", "400011222226", "Daily", 3, {67, 10, 30, 63.5}},
       {0, "Daily", "400011222226", "Daily", 11, {67, 75, 30, 23}},
       {5, "2Weekly", "011222", "Weekly", 5, {1, 26, 13, 4}},
       {6, "4Weekly", "0112223", "Weekly", 0, {15, 0.5, 83, 97.5}},

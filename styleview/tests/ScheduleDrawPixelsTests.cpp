@@ -279,6 +279,48 @@ TEST_F(ScheduleDrawPixels, IconsTakeTheirScaledWidthAndAreCutNotSqueezed) {
   EXPECT_EQ(Pixel(30, 48), clBlue);
 }
 
+namespace {
+
+// The lines of the texts drawn while a test listens.
+std::vector<std::string> ItemLinesDrawn;
+void RecordItemLine(TCanvas&, int32_t, int32_t, const std::string& Text) { ItemLinesDrawn.push_back(Text); }
+
+}  // namespace
+
+TEST_F(ScheduleDrawPixels, ItemTextsBreakIntoTheSameLinesInThePreviewAndOnPaper) {
+  const int32_t savedDpi = PrinterDpi;
+  PrinterDpi = 192;
+  Option->GetScheduleInfo()->SetFontSize(10);
+  Option->SetScheduleReturn(true);
+  TScheduleItem* item = Item("x");
+  // The lines of Text in a list 100 pixels wide at 100 %, drawn in the preview at Scale or on
+  // paper.
+  const auto linesOf = [&](const std::string& Text, double Scale, bool Paper) {
+    Days.clear();
+    Entry(Day, tkList, Piece(Day, Text, item));
+    State.FPrinting = Paper;
+    State.FPrintView = !Paper;
+    State.FScale = Paper ? 1.0 : Scale;
+    State.FCanvas->Font.SetPixelsPerInch(Paper ? PrinterDpi : 96);
+    const TRect area{0, 0, State.ScaleSize(100), State.ScaleSize(400)};
+    ItemLinesDrawn.clear();
+    TCanvas::TextDrawn = RecordItemLine;
+    DrawItemList(State, area, area, Day, clWhite, 0);
+    TCanvas::TextDrawn = nullptr;
+    return ItemLinesDrawn;
+  };
+  for (const std::string text : {"Weekly review of the design with the whole team in room 4",
+                                 "打ち合わせ Project kickoff meeting at the main office",
+                                 "Illustrated literature: filling in the little fields"}) {
+    const std::vector<std::string> paper = linesOf(text, 1, true);
+    ASSERT_GT(paper.size(), 2u) << text;
+    for (double scale : {0.25, 0.5, 0.75, 1.0, 1.5, 2.0})
+      EXPECT_EQ(linesOf(text, scale, false), paper) << text << " at " << scale;
+  }
+  State.FCanvas->Font.SetPixelsPerInch(96);
+  PrinterDpi = savedDpi;
+}
+
 TEST_F(ScheduleDrawPixels, IconBitmapsComeFromTheIconFolder) {
   TTempDir dir;
   TBitmap mark;
