@@ -110,11 +110,14 @@ endfunction()
 
 # Writes into Out the CTest case of a program that cannot list its cases, after _text, named
 # after the program: its runner names the program as failed with what its listing does.
+# The list is dated back to 1970, so that the next run asks the program again: what kept it from
+# listing may lie in the run rather than in the program (a temporary folder the sandbox refuses).
 macro(_velmora_write_cannot_list)
   get_filename_component(_name "${Exe}" NAME)
   file(WRITE "${Out}" "${_text}"
        "add_test([==[${_name}_cannot_list]==] bash [==[${Runner}]==] --cannot-list [==[${Exe}]==])\n"
        "set_tests_properties([==[${_name}_cannot_list]==] PROPERTIES WORKING_DIRECTORY [==[${WorkDir}]==])\n")
+  execute_process(COMMAND touch -d @0 "${Out}")
 endmacro()
 
 # Adds to _text the CTest case of the suites _group (_cases cases, which the runner holds the group

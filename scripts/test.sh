@@ -11,6 +11,16 @@
 # name each case that did not run as failed, a minute later CTest ends any test still running, and
 # the closing list still prints.
 set -euo pipefail
+# The closing list of a run that failed before any case could run: the one thing that failed.
+failed_run() {
+  printf '\nFailed cases:\n  %s\n\n0 passed, 1 failed, 0 skipped\n' "$1"
+  exit 1
+}
+# The programs pass their folders to each other in settings files of one value a line: a temporary
+# folder whose path holds a line break is refused before anything is built.
+if [[ ${TMPDIR:-} == *[$'\r\n']* ]]; then
+  failed_run "the test run (not run: the temporary folder's path (TMPDIR) holds a line break, which the settings files that the programs hand each other cannot hold: run the tests with a TMPDIR without one)"
+fi
 export VELMORA_TEST_DEADLINE=${VELMORA_TEST_DEADLINE:-$((EPOCHSECONDS + ${VELMORA_TEST_MINUTES:-65} * 60))}
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -22,10 +32,7 @@ jobs=${VELMORA_JOBS:-$(nproc)}
 # such a stack needs (-g1).
 # A test build that cannot be configured (a check of the folders or the test programs fails) or
 # built ends the command with the closing list too, naming what failed.
-failed_build() {
-  printf '\nFailed cases:\n  %s (its first error is above)\n\n0 passed, 1 failed, 0 skipped\n' "$1"
-  exit 1
-}
+failed_build() { failed_run "$1 (its first error is above)"; }
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" >/dev/null || failed_build "the configuration of the test build"
 cmake --build "$build" -j "$jobs" || failed_build "the test build"

@@ -34,6 +34,9 @@
 # case-records/ of the working folder, beside the program's output of its last process (.out). The
 # record starts with the line "group SUITES" and ends with "finished" once the runner has named
 # every case.
+# Where the temporary folder's path (TMPDIR) holds a line break, which no test program runs with
+# (testsupport/TestSandbox.h), the runner starts nothing and names the group, or the program, as
+# failed with the reason.
 # Exit status: 0 when every case passed, 77 when every case was skipped, 1 otherwise.
 # Where all goes well the runner starts no program but the test program (under setsid, and timeout
 # where a limit is set) and cat for its output: it runs once for each group of the test run.
@@ -51,6 +54,24 @@ status_reason() {
     echo "the process ended with exit status $1"
   fi
 }
+
+# A temporary folder whose path holds a line break: no program runs (TestSandbox.h says why), and
+# the group, or the program that could not list its cases, is named with the reason at once.
+if [[ ${TMPDIR:-} == *[$'\r\n']* ]]; then
+  if [[ $1 == --cannot-list ]]; then
+    name=${2##*/}
+    exec 3>"$records/$name.cannot-list.txt"
+  else
+    name=$2
+    exec 3>"$records/${1##*/}.${name//\//_}.txt"
+  fi
+  why="not run: the temporary folder's path (TMPDIR) holds a line break, which the settings files that the programs hand each other cannot hold"
+  echo "group $name" >&3
+  echo "[  FAILED  ] $name ($why)"
+  echo "crashed $name $why" >&3
+  echo "finished" >&3
+  exit 1
+fi
 
 if [[ $1 == --cannot-list ]]; then
   program=$2

@@ -1,10 +1,12 @@
 #include "testsupport/TestSandbox.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -59,6 +61,12 @@ __attribute__((constructor(101))) void EnterBeforeStaticObjects() { EnterTestSan
 void EnterTestSandbox() {
   if (!Folder().empty()) return;
   const char* tmp = std::getenv("TMPDIR");
+  // The program and its plug-ins pass the data folder through settings files of one value a line,
+  // which no path with a line break fits: the tests would wait on programs asking for a folder.
+  if (tmp && std::strpbrk(tmp, "\r\n")) {
+    std::fprintf(stderr, "velmora tests: %s\n", TemporaryFolderLineBreak);
+    _exit(1);
+  }
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-tests.XXXXXX";
   if (!mkdtemp(pattern.data())) {
     pattern = "/tmp/velmora-tests.XXXXXX";

@@ -8,8 +8,15 @@
 #include <optional>
 #include <string>
 
+// Why no test runs where the temporary folder's path holds a line break (TMPDIR); the test script
+// and the group runner refuse such a folder before they start a program.
+inline constexpr char TemporaryFolderLineBreak[] =
+    "the temporary folder's path (TMPDIR) holds a line break, which the settings files that the programs hand each "
+    "other cannot hold: run the tests with a TMPDIR without one";
+
 // Makes the sandbox below the temporary folder the program was started with and points the
-// environment at it. Runs once; later calls do nothing.
+// environment at it; ends the program with status 1 and the words above where that folder's path
+// holds a line break. Runs once; later calls do nothing.
 void EnterTestSandbox();
 // Removes the sandbox folder with everything the tests left in it.
 void LeaveTestSandbox();

@@ -142,7 +142,7 @@ TVelmoraDefaultDialog::TVelmoraDefaultDialog()
   FOKBtn = New<TButton>(this);
   FOKBtn->SetCaption("OK");
   FOKBtn->Default = true;
-  FOKBtn->ModalResult = mrOk;
+  // OK ends the dialog itself, once the folder is one it can take (OKBtnClick).
   FOKBtn->SetBounds(DefaultDataDialogWidth - 176, DefaultDataDialogHeight - 38, 80, 28);
   FOKBtn->OnClick = [this](TObject*) { OKBtnClick(); };
   FCancelBtn = New<TButton>(this);
@@ -271,7 +271,17 @@ void TVelmoraDefaultDialog::CopySelected() {
 }
 
 void TVelmoraDefaultDialog::OKBtnClick() {
+  // The settings file, which the plug-ins read too, holds the folder on one line of its own.
+  const std::string folder = GetDataPath();
+  if (folder.find_first_of("\r\n") != std::string::npos) {
+    ShowErrorMessage("データの場所 \"" + folder +
+                         "\" の名前には改行が含まれているため、データの場所にできません。\r\n"
+                         "改行を含まないフォルダを指定してください。",
+                     true);
+    return;
+  }
   CopySelected();
+  SetModalResult(mrOk);
   Hide();
   if (FFirstRun) return;
   std::string text = "下記のファイルがコピーされました。\r\n\r\n";

@@ -43,7 +43,8 @@ public:
   static std::string GetSourceFolder();
   // The user's documents folder + "Velmora/".
   static std::string DefaultFolder();
-  // A first run ticks every kind first and ends without a summary. True after OK.
+  // A first run ticks every kind first and ends without a summary. True after OK, which refuses a
+  // folder whose name holds a line break with a word and leaves the dialog open.
   bool Execute(bool FirstRun);
 
   // Copies every ticked kind into the data folder.

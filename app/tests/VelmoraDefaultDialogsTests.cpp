@@ -110,6 +110,39 @@ TEST_F(DefaultDialogTest, ChoosingOverwriteWarnsAtOnceAndThenReplaces) {
   d->GetRadioGroupOverWrite()->SetItemIndex(0);
 }
 
+// The settings file holds the data folder on a line of its own, which the plug-ins read too: a
+// folder whose name holds a line break is refused with a word, and the dialog stays for another.
+TEST_F(DefaultDialogTest, AFolderWhoseNameHoldsALineBreakIsRefused) {
+  TVelmoraDefaultDialog* d = Dialog();
+  Tick(d, {ddAddPropertys});
+  for (const char* lineBreak : {"\n", "\r"}) {
+    SCOPED_TRACE(lineBreak[0] == '\n' ? "LF" : "CR");
+    const std::string broken = FData.SysPath() + "/two" + lineBreak + "lines";
+    d->SetDataPath(broken);
+    std::string said, summary;
+    WhenModalShown([&](QWidget* Window) {
+      WhenModalShown([&](QWidget* Box) {
+        for (const std::string& t : LabelTexts(Box)) said += t;
+        Box->close();
+      });
+      EXPECT_TRUE(ClickButton(Window, "OK"));
+      EXPECT_TRUE(Window->isVisible()) << "the dialog ended with the folder";
+      d->SetDataPath(FData.SysPath());
+      WhenModalShown([&](QWidget* Box) {
+        for (const std::string& t : LabelTexts(Box)) summary += t;
+        Box->close();
+      });
+      EXPECT_TRUE(ClickButton(Window, "OK"));
+    });
+    EXPECT_TRUE(d->Execute(false));
+    EXPECT_NE(said.find("改行"), std::string::npos) << said;
+    EXPECT_EQ(d->GetDataPath(), FData.SysPath() + "/");
+    EXPECT_FALSE(fs::exists(FData.Path() / "two"));
+    EXPECT_FALSE(fs::exists(NativeFileName(broken)));
+    EXPECT_FALSE(summary.empty());
+  }
+}
+
 TEST_F(DefaultDialogTest, TheListShowsWhatTheHighlightedKindWouldCopy) {
   TVelmoraDefaultDialog* d = Dialog();
   TCheckListBox* kinds = d->GetCheckListBoxFiles();

@@ -74,13 +74,17 @@ foreach(_i RANGE 2)
   endif()
 endforeach()
 # Programs that list no case they run: nothing at all, or only disabled cases (of a suite whose
-# name CMake would take for false).
+# name CMake would take for false). Their list is not kept: the next run asks them again.
 foreach(_listing "" "Off.\n  DISABLED_Case\n")
   file(WRITE "${_program}" "#!/bin/sh\nprintf '${_listing}'\n")
   velmora_write_test_groups("${_program}" "${WORK}/groups.cmake" "${WORK}" runner.sh "")
   file(READ "${WORK}/groups.cmake" _groups)
   if(NOT _groups MATCHES "add_test\\(\\[==\\[listing_tests_cannot_list\\]==\\] bash \\[==\\[runner.sh\\]==\\] --cannot-list ")
     message("A program that lists \"${_listing}\" gave the groups\n${_groups}")
+    math(EXPR _failures "${_failures} + 1")
+  endif()
+  if("${WORK}/groups.cmake" IS_NEWER_THAN "${_program}")
+    message("The list of a program that lists \"${_listing}\" is kept for the next run")
     math(EXPR _failures "${_failures} + 1")
   endif()
 endforeach()

@@ -165,16 +165,28 @@ TEST(TestSandbox, DISABLED_StartsAProgram) {
 }
 
 // A temporary folder whose path holds spaces, a "$", a comma and a colon makes a sandbox whose
-// options the programs the tests start read as they are.
+// options the programs the tests start read as they are. One whose path holds a line break, which
+// the settings files the programs hand each other cannot hold, ends the program at once with why.
 TEST(TestSandbox, AnyTemporaryFolderMakesASandbox) {
   TPersonFolder person;
   ASSERT_FALSE(person.Path.empty());
-  const fs::path tmp = person.Path / "a b $HOME,c:d";
-  fs::create_directories(tmp);
-  const fs::path log = person.Path / "output.txt";
-  const int status = RunThisProgram({"--gtest_also_run_disabled_tests", "--gtest_filter=TestSandbox.DISABLED_StartsAProgram"},
-                                    {"TMPDIR=" + tmp.string()}, log);
-  ASSERT_TRUE(WIFEXITED(status)) << ReadFileBytes(log);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFileBytes(log);
-  EXPECT_EQ(Tree(tmp), std::vector<std::string>{});
+  const struct {
+    const char* Name;
+    int Status;
+  } cases[] = {{"a b $HOME,c:d", 0}, {"line\nbreak", 1}, {"carriage\rreturn", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path tmp = person.Path / c.Name;
+    fs::create_directories(tmp);
+    const fs::path log = person.Path / "output.txt";
+    const int status = RunThisProgram(
+        {"--gtest_also_run_disabled_tests", "--gtest_filter=TestSandbox.DISABLED_StartsAProgram"},
+        {"TMPDIR=" + tmp.string()}, log);
+    ASSERT_TRUE(WIFEXITED(status)) << ReadFileBytes(log);
+    EXPECT_EQ(WEXITSTATUS(status), c.Status) << ReadFileBytes(log);
+    if (c.Status != 0) {
+      EXPECT_EQ(ReadFileBytes(log), std::string("velmora tests: ") + TemporaryFolderLineBreak + "\n");
+    }
+    EXPECT_EQ(Tree(tmp), std::vector<std::string>{});
+  }
 }

@@ -1301,7 +1301,8 @@ TEST_F(PaperPage, DesignModeLeavesNoFrameOnPaper) {
 }
 
 // The memo part on paper holds the selected item's memo in the part's font (its size on paper as
-// on the screen at 100 %), within the part, with its ruled lines.
+// on the screen at 100 %), within the part, with its ruled lines. The same while the page's parts
+// are being placed: print makes the parts anew, and in design mode their editors stay empty.
 TEST_F(PaperPage, TheMemoPartPrintsTheSelectedItemsMemo) {
   SetTextSmoothing(false);
   TTempDir dir;
@@ -1311,48 +1312,54 @@ TEST_F(PaperPage, TheMemoPartPrintsTheSelectedItemsMemo) {
   ASSERT_FALSE(PartRects<TLayoutMemo>().empty()) << "Daily has a memo part";
   TScheduleItem* item = FindItem("会議");
   ASSERT_NE(item, nullptr);
-  View()->RefreshScheduleLayouts(item);
-  View()->LayoutItemSelect(View()->GetScheduleLayout(), item);
-  View()->SetPrintView(true);
-  TOwned<TImagePrinter> printer(New<TImagePrinter>(dir.File("memo.pdf")));
-  TAppPrinterSet set(printer.get());
-  std::vector<TRect> memos;
-  // The part's font size and line colour, read while the parts stand as printed.
-  double points = 0;
-  TColor lineColor = clNone;
-  printer->OnEndDoc = [&] {
-    memos = PartRects<TLayoutMemo>();
-    for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i)
-      if (auto* memo = dynamic_cast<TLayoutMemo*>(View()->GetLayouts()->Layouts(i))) {
-        points = memo->GetOption()->GetViewInfoView()->GetFontSize();
-        lineColor = memo->GetOption()->GetViewInfoView()->GetDecorateColor();
+  for (const bool design : {false, true}) {
+    SCOPED_TRACE(design ? "design mode" : "plain");
+    View()->RefreshScheduleLayouts(item);
+    View()->LayoutItemSelect(View()->GetScheduleLayout(), item);
+    // As the print command does it: the print view first, then the print.
+    Control->SetDesignMode(design);
+    View()->SetPrintView(true);
+    TOwned<TImagePrinter> printer(New<TImagePrinter>(dir.File("memo.pdf")));
+    TAppPrinterSet set(printer.get());
+    std::vector<TRect> memos;
+    // The part's font size and line colour, read while the parts stand as printed.
+    double points = 0;
+    TColor lineColor = clNone;
+    printer->OnEndDoc = [&] {
+      memos = PartRects<TLayoutMemo>();
+      for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i)
+        if (auto* memo = dynamic_cast<TLayoutMemo*>(View()->GetLayouts()->Layouts(i))) {
+          points = memo->GetOption()->GetViewInfoView()->GetFontSize();
+          lineColor = memo->GetOption()->GetViewInfoView()->GetDecorateColor();
+        }
+    };
+    const std::vector<RDrawnText> texts = PrintRecordingTexts(View());
+    View()->SetPrintView(false);
+    Control->SetDesignMode(false);
+    ASSERT_EQ(memos.size(), 1u);
+    const TRect memo = memos[0];
+    const auto found = std::find_if(texts.begin(), texts.end(), [&memo](const RDrawnText& T) {
+      return T.Text == "資料を持参" && PointInRect({T.Box.Left, T.Box.Top}, memo);
+    });
+    ASSERT_NE(found, texts.end()) << "the memo is not on paper in its part";
+    EXPECT_NEAR(found->Box.Height(), points * PrintDotsPerInch / 72, points * PrintDotsPerInch / 72 * 0.5);
+    // The ruled lines: rows of the part's line colour across it, below the text too.
+    ASSERT_FALSE(printer->Pages.empty());
+    const QImage& page = printer->Pages.front();
+    if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP"))
+      page.save(QString::fromStdString(std::string(dump) + "/memo-paper" + (design ? "-design" : "") + ".png"));
+    const QRgb line = ColorToRGB(lineColor);
+    int32_t ruled = 0;
+    for (int32_t y = std::max(0, memo.Top); y < std::min(memo.Bottom, page.height()); ++y) {
+      int32_t inLine = 0;
+      for (int32_t x = std::max(0, memo.Left); x < std::min(memo.Right, page.width()); ++x) {
+        const QRgb p = page.pixel(x, y);
+        if (qRed(p) == qBlue(line) && qGreen(p) == qGreen(line) && qBlue(p) == qRed(line)) ++inLine;
       }
-  };
-  const std::vector<RDrawnText> texts = PrintRecordingTexts(View());
-  View()->SetPrintView(false);
-  ASSERT_EQ(memos.size(), 1u);
-  const TRect memo = memos[0];
-  const auto found = std::find_if(texts.begin(), texts.end(), [&memo](const RDrawnText& T) {
-    return T.Text == "資料を持参" && PointInRect({T.Box.Left, T.Box.Top}, memo);
-  });
-  ASSERT_NE(found, texts.end()) << "the memo is not on paper in its part";
-  EXPECT_NEAR(found->Box.Height(), points * PrintDotsPerInch / 72, points * PrintDotsPerInch / 72 * 0.5);
-  // The ruled lines: rows of the part's line colour across it, below the text too.
-  ASSERT_FALSE(printer->Pages.empty());
-  const QImage& page = printer->Pages.front();
-  if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP"))
-    page.save(QString::fromStdString(std::string(dump) + "/memo-paper.png"));
-  const QRgb line = ColorToRGB(lineColor);
-  int32_t ruled = 0;
-  for (int32_t y = std::max(0, memo.Top); y < std::min(memo.Bottom, page.height()); ++y) {
-    int32_t inLine = 0;
-    for (int32_t x = std::max(0, memo.Left); x < std::min(memo.Right, page.width()); ++x) {
-      const QRgb p = page.pixel(x, y);
-      if (qRed(p) == qBlue(line) && qGreen(p) == qGreen(line) && qBlue(p) == qRed(line)) ++inLine;
+      if (inLine * 3 >= memo.Width()) ++ruled;
     }
-    if (inLine * 3 >= memo.Width()) ++ruled;
+    EXPECT_GE(ruled, 3) << "no ruled lines";
   }
-  EXPECT_GE(ruled, 3) << "no ruled lines";
 }
 
 // On paper narrower than the page was made for, each text of a text or date part stays within its

@@ -290,6 +290,28 @@ TEST_F(RunGroupTest, AFileLeftOutsideTheSandboxFailsItsGroup) {
   }
 }
 
+// A temporary folder whose path holds a line break: the runner starts no program, and names the
+// group, and a program that could not list its cases, with the reason at once.
+TEST_F(RunGroupTest, ATemporaryFolderWithALineBreakRunsNothingAndSaysWhy) {
+  const fs::path folder = tmp.Path() / "line\nbreak";
+  fs::create_directories(folder);
+  const fs::path records = tmp.Path() / "records";
+  const std::pair<QString, QString> broken{"TMPDIR", Text(folder)};
+  Start(records, {VELMORA_RUNNER_SAMPLE, "Later", "600", "1"}, {broken});
+  Start(records, {"--cannot-list", VELMORA_RUNNER_SAMPLE}, {broken});
+  EXPECT_EQ(WaitForRunners(), (std::vector<int>{1, 1}));
+  const std::string why =
+      "not run: the temporary folder's path (TMPDIR) holds a line break, which the settings files that the "
+      "programs hand each other cannot hold";
+  EXPECT_EQ(ClosingList({Text(records)}), "\n"
+                                          "Failed cases:\n"
+                                          "  Later (" + why + ")\n"
+                                          "  velmora_runner_sample (" + why + ")\n"
+                                          "\n"
+                                          "0 passed, 2 failed, 0 skipped\n");
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
 // The runner ends the test program itself when the test run's deadline comes or the group's own
 // time runs out, long before the watch of a case would: the case it ran and the cases left of
 // every suite of the group are named, also where the time was up before the runner started. (A
