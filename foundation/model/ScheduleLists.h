@@ -57,6 +57,8 @@ protected:
 private:
   // Reads Header into the header item, made first when there is none.
   void ReadHeader(const std::string& Header);
+  // The number of the file line of the first item (from 1): 2 after a header line.
+  int32_t FirstItemLine() const;
 
   TOwned<TScheduleItem> FFileProperty;
   TOwned<TScheduleItem> FItemForSave;
