@@ -183,6 +183,8 @@ public:
   void Merge(TScheduleItem* Value);
   // Drops every value that equals the book default of Value.
   void DisMerge(TScheduleItem* Value);
+  // Whether Merge gives an item anything but the dates (as a header with defaults does).
+  bool GivesDefaults() const;
   void MergeProperty();
   void DisMergeProperty();
   // Moves the item to another book of the same list of books, trading its defaults.

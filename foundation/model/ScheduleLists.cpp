@@ -23,6 +23,7 @@ void TScheduleList::ReadHeader(const std::string& Header) {
   // A header line of blanks only stands for the default header: nothing of it is lost.
   FHeaderChanged = Header.find_first_not_of(' ') != std::string::npos && FFileProperty->GetText() != Header;
   FHeaderDates = FFileProperty->Date()->GetText() != "?/?/?";
+  FHeaderDefaults = FFileProperty->GivesDefaults();
 }
 
 // Takes the item straight from the list, as GetItem does: the bases' casts to their own item
@@ -77,7 +78,11 @@ TDataItem* TScheduleList::AddText(const std::string& S, int32_t LineIndex) {
                               !scheduleItem->Date()->MergeKeeps(book->FFileProperty->Date());
       const std::string dates = takesDates ? scheduleItem->Date()->GetText() : std::string();
       scheduleItem->Merge(book->FFileProperty.get());
-      scheduleItem->SetReadChanged(changed || (takesDates && scheduleItem->Date()->GetText() != dates));
+      // A line that repeats a default of the header loses it when written (rare: such headers
+      // are made by hand or by a book's settings).
+      scheduleItem->SetReadChanged(
+          changed || (takesDates && scheduleItem->Date()->GetText() != dates) ||
+          (book->FHeaderDefaults && !scheduleItem->IsError() && SavedText(scheduleItem, book->FFileProperty.get()) != S));
     }
   }
   return item;
@@ -96,9 +101,13 @@ std::string TScheduleList::GetItemText(int32_t Index) {
   TScheduleItem* item = GetItem(Index);
   if (!item) return TFileDataList::GetItemText(Index);
   if (item->IsError()) return item->GetText();
+  return SavedText(item, FFileProperty.get());
+}
+
+std::string TScheduleList::SavedText(TScheduleItem* Item, TScheduleItem* Header) {
   if (!FItemForSave) FItemForSave.reset(New<TScheduleItem>(nullptr));
-  FItemForSave->Assign(item);
-  FItemForSave->DisMerge(FFileProperty.get());
+  FItemForSave->Assign(Item);
+  FItemForSave->DisMerge(Header);
   return FItemForSave->GetText();
 }
 

@@ -791,6 +791,9 @@ TEST_F(ScheduleBookTest, LinesTheReadingChangesAreNamedAndTheBookAsReadIsKept) {
       {"=?/?/? \"スケジュー\r\n", "?/?/25 \"給料日\"\r\n", {1}},
       // A header whose dates were damaged into dates of their own gives them to every item.
       {"=?/?,? \"本\"\r\n", "?/?/25 \"給料日\"\r\n", {2, 3}},
+      // A line that repeats a default of the header is written without it.
+      {"=?/?/? 10:00 \"本|メモ\"\r\n", "2024/5/3 10:00 \"a\"\r\n", {3}},
+      {"=?/?/? 10:00 \"本|メモ\"\r\n", "2024/5/4 \"b|メモ\"\r\n", {3}},
   };
   const TFixedClock clock({2026, 12, 17, 11, 30, 5, 0});
   const std::string copy = "Backup/a（読み込んだときの内容 2026-12-17 11-30-05）.vld";
