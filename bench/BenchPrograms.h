@@ -25,6 +25,7 @@
 #include "platform/controls/Applications.h"
 #include "styleview/layout/Balloons.h"
 #include "platform/controls/CheckListBoxes.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/system/DateTimes.h"
 #include "platform/system/Processes.h"
 #include "app/main/ProgramObjects.h"
@@ -65,12 +66,16 @@ public:
     SetNowOverride(TDateTime{Today.Year, Today.Month, Today.Day, 10, 20, 0, 0});
     UpdateToday();
     FApp.reset(New<TApplication>());
+    // A box the start shows (about a book whose lines the reading changed) is answered at once:
+    // nobody is there to press its button, and it would hold the start for ever.
+    MessageDlgAnswer() = [](const std::string&, TMsgDlgType, const std::vector<TMsgDlgBtn>&) { return mrOk; };
     CreateProgramObjects();
     CopyDefaultData(Books);
   }
   ~TBenchProgram() {
     CloseWindow();
     FreeProgramObjects();
+    MessageDlgAnswer() = nullptr;
     FApp.reset();
     SetNowOverride(std::nullopt);
     std::error_code ec;

@@ -230,6 +230,13 @@ void TDateParts::Merge(const TDateParts* Value) {
   DoChange();
 }
 
+bool TDateParts::MergeKeeps(const TDateParts* Value) const {
+  if (!Value) return true;
+  for (int f = 0; f < 3; ++f)
+    if (FieldOf(FDate, f) == dcUnset && FieldOf(Value->FDate, f) != dcUnset) return false;
+  return (GetIsIcmt() || !Value->GetIsIcmt()) && (GetIsStep() || !Value->GetIsStep());
+}
+
 void TDateParts::DisMerge(const TDateParts* Value) {
   if (!Value) return;
   PutShift(GetIsIcmt() && Icmt() == Value->Icmt() ? NoDate : Icmt(),

@@ -56,6 +56,8 @@ public:
   // Takes book defaults: every field of Value's date that is not "?" and Value's offset and step
   // when set and different.
   void Merge(const TDateParts* Value);
+  // Merge (Value) would leave the pattern as it is.
+  bool MergeKeeps(const TDateParts* Value) const;
   // Strips book defaults: an offset or step equal to Value's is removed. No notification.
   void DisMerge(const TDateParts* Value);
   // Fills the "?" fields from a chosen date. No notification.

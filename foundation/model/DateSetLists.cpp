@@ -108,6 +108,13 @@ void TDateSet::Merge(const TDateSet* Value) {
   else CreateEndDateParts()->Assign(Value->FEndDateParts.get());
 }
 
+bool TDateSet::MergeKeeps(const TDateSet* Value) const {
+  if (!Value) return true;
+  if (!FStartDateParts.MergeKeeps(&Value->FStartDateParts)) return false;
+  // An end of the defaults is taken whole where the set has none.
+  return !Value->FEndDateParts || (FEndDateParts && FEndDateParts->MergeKeeps(Value->FEndDateParts.get()));
+}
+
 void TDateSet::DisMerge(const TDateSet* Value) {
   if (!Value) return;
   FStartDateParts.DisMerge(&Value->FStartDateParts);
@@ -199,6 +206,14 @@ void TDateSetList::Merge(TDateSetList* Value) {
     if (i < GetCount()) GetItem(i)->Merge(Value->GetItem(i));
     else Add(std::string())->Assign(Value->GetItem(i));
   }
+}
+
+bool TDateSetList::MergeKeeps(const TDateSetList* Value) const {
+  if (!Value) return true;
+  if (Value->GetCount() > GetCount()) return false;
+  for (int32_t i = 0; i < Value->GetCount(); ++i)
+    if (!GetItem(i)->MergeKeeps(Value->GetItem(i))) return false;
+  return true;
 }
 
 void TDateSetList::DisMerge(TDateSetList* Value) {

@@ -36,6 +36,7 @@ public:
   // Takes and strips book defaults (see TDateParts).
   void Merge(const TDateSet* Value);
   void DisMerge(const TDateSet* Value);
+  bool MergeKeeps(const TDateSet* Value) const;
   // The set is exactly the plain date Date, or the plain run of DayCount days from Date.
   bool EqualDate(const RDate& Date, int32_t DayCount) const;
   void ReflectCustDate(const RDate& CustDate);
@@ -71,6 +72,8 @@ public:
   // added as copies.
   void Merge(TDateSetList* Value);
   void DisMerge(TDateSetList* Value);
+  // Merge (Value) would leave the dates as they are.
+  bool MergeKeeps(const TDateSetList* Value) const;
   void RefrectCustDate(const RDate& CustDate);
   // Deletes the last set that is exactly Date or the run of DayCount days from it.
   void DeleteDate(const RDate& Date, int32_t DayCount);

@@ -7,6 +7,7 @@
 // text and command value is escaped with "\" (see AppendEscaped). Every other line keeps the
 // plain form, so plain lines written before stay readable as they always were.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -595,4 +596,188 @@ void TScheduleItem::ReadLine(const std::string& S) {
   SetRare(&RRareTexts::Comment, comment);
   // An escaped line may carry an empty caption on purpose.
   if (FCaption.empty() && !(escaped && hasQuoted)) Fail(NoCaptionMessage);
+}
+
+// The form of a line without reading it
+
+namespace {
+
+bool IsDigitByte(char C) { return C >= '0' && C <= '9'; }
+
+// Digits without a leading zero, MinDigits to MaxDigits of them, up to Max.
+bool IsPlainNumber(std::string_view S, size_t MinDigits, size_t MaxDigits, int32_t Max) {
+  if (S.size() < MinDigits || S.size() > MaxDigits || S[0] == '0') return false;
+  int32_t value = 0;
+  for (const char c : S) {
+    if (!IsDigitByte(c)) return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= Max;
+}
+
+// A year or a month as the writer gives it: its number, or "*" or "?".
+bool IsWrittenField(std::string_view S, size_t MinDigits, size_t MaxDigits, int32_t Max) {
+  if (S.size() == 1 && (S[0] == '*' || S[0] == '?')) return true;
+  return IsPlainNumber(S, MinDigits, MaxDigits, Max);
+}
+
+// A day as the writer gives it: its number, "*", "?", a code of the day alone ("_" the month's end,
+// "?w", "Hd" ...), or a weekday with nothing (every week), its number in the month, "*" (this week)
+// or "_" (the last) after it.
+bool IsWrittenDay(std::string_view S) {
+  if (S.empty()) return false;
+  if (IsDigitByte(S[0]) || S.size() == 1) return S == "_" || IsWrittenField(S, 1, 2, 31);
+  for (const std::string_view code : {"?w", "?n", "?b", "Hd", "Ph", "Sd", "Ad"})
+    if (S == code) return true;
+  if (S.size() > 3) return false;
+  bool weekday = false;
+  for (const std::string_view day : {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"}) weekday = weekday || S.starts_with(day);
+  return weekday && (S.size() == 2 || (S[2] >= '1' && S[2] <= '5') || S[2] == '*' || S[2] == '_');
+}
+
+// How a byte stands inside the quoted texts of a line in the writer's form.
+enum TTextByte : uint8_t {
+  tbPlain,  // a character of one byte
+  tbOther,  // a control byte, or one that is no character of code page 932: left to the writing
+  tbLead,   // the first byte of a double-byte character
+  tbBar,    // the "|" between caption, memo and comment
+  tbQuote,  // the closing quote
+};
+
+constexpr std::array<TTextByte, 256> TextBytes = [] {
+  std::array<TTextByte, 256> bytes{};
+  for (int c = 0; c < 0x20; ++c) bytes[c] = tbOther;
+  for (const int c : {0x7F, 0x80, 0xA0, 0xFD, 0xFE, 0xFF}) bytes[c] = tbOther;
+  for (int c = 0x81; c <= 0x9F; ++c) bytes[c] = tbLead;
+  for (int c = 0xE0; c <= 0xFC; ++c) bytes[c] = tbLead;
+  bytes['|'] = tbBar;
+  bytes['"'] = tbQuote;
+  return bytes;
+}();
+
+// A walk over a line in the form the writer gives: each step passes one piece of it, or fails
+// where the line leaves that form.
+class TLineLook {
+public:
+  explicit TLineLook(std::string_view Line) : FLine(Line) {}
+
+  bool Ended() const { return FAt == FLine.size(); }
+  bool At(char C) const { return FAt < FLine.size() && FLine[FAt] == C; }
+  bool Take(char C) {
+    if (!At(C)) return false;
+    ++FAt;
+    return true;
+  }
+  // A form the writer never gives was passed, which reads as the one it gives.
+  bool Mended() const { return FMended; }
+
+  // "#", "@" and the rank.
+  void TakeMarkers() {
+    Take('#');
+    Take('@');
+    if (FAt + 1 < FLine.size() && FLine[FAt + 1] == ':' && FLine[FAt] >= 'A' && FLine[FAt] <= 'E') {
+      // Every line without a rank has "B".
+      if (FLine[FAt] == 'B') FMended = true;
+      FAt += 2;
+    }
+  }
+
+  // Date sets joined by ",", each a date or a range of two joined by "~".
+  bool TakeDates() {
+    do {
+      if (!TakeDate() || (Take('~') && !TakeDate())) return false;
+    } while (Take(','));
+    return true;
+  }
+
+  // Time sets joined by ",", each with its alarm and attachment flags and a time or a range.
+  bool TakeTimes() {
+    do {
+      Take('a');
+      Take('x');
+      if (!TakeTime() || (Take('~') && !TakeTime())) return false;
+    } while (Take(','));
+    return true;
+  }
+
+  // The quoted caption, memo and comment, each a text that reads back as it is written.
+  bool TakeTexts() {
+    if (!Take('"')) return false;
+    const size_t caption = FAt;
+    // Where the last text starts, and how many "|" came before it.
+    size_t last = FAt;
+    int32_t bars = 0;
+    for (const size_t size = FLine.size(); FAt < size;) {
+      const TTextByte kind = TextBytes[static_cast<unsigned char>(FLine[FAt])];
+      if (kind == tbPlain) {
+        ++FAt;
+      } else if (kind == tbLead) {
+        if (FAt + 1 == size || !IsCp932TrailByte(static_cast<unsigned char>(FLine[FAt + 1]))) return false;
+        FAt += 2;
+      } else if (kind == tbBar) {
+        if (++bars == 3) return false;
+        last = ++FAt;
+      } else if (kind == tbQuote) {
+        // The writer leaves out an empty memo and an empty comment, and writes "||" only before a
+        // comment.
+        const bool whole = FAt > caption && FLine[caption] != '|' && (bars == 0 || FAt > last);
+        ++FAt;
+        return whole;
+      } else {
+        return false;
+      }
+    }
+    return false;
+  }
+
+private:
+  // Up to three fields joined by "/": the last is the day, the one before it the month, the first
+  // the year.
+  bool TakeDate() {
+    std::string_view fields[3];
+    size_t count = 0;
+    for (size_t from = FAt;; ++FAt) {
+      if (Ended()) return false;
+      const char c = FLine[FAt];
+      if (c != '/' && c != ',' && c != '~' && c != ' ') continue;
+      if (count == 3) return false;
+      fields[count++] = FLine.substr(from, FAt - from);
+      if (c != '/') break;
+      from = FAt + 1;
+    }
+    if (!IsWrittenDay(fields[count - 1])) return false;
+    if (count >= 2 && !IsWrittenField(fields[count - 2], 1, 2, 12)) return false;
+    return count < 3 || IsWrittenField(fields[0], 3, 4, 9999);
+  }
+
+  // Hour and minute of two digits each; an hour of one digit reads as the same with "0" before it.
+  bool TakeTime() {
+    size_t digits = 0;
+    while (FAt + digits < FLine.size() && IsDigitByte(FLine[FAt + digits])) ++digits;
+    if (digits == 1) FMended = true;
+    else if (digits != 2) return false;
+    FAt += digits;
+    if (!Take(':') || FAt + 2 > FLine.size() || !IsDigitByte(FLine[FAt]) || !IsDigitByte(FLine[FAt + 1])) return false;
+    FAt += 2;
+    return Ended() || !IsDigitByte(FLine[FAt]);
+  }
+
+  std::string_view FLine;
+  size_t FAt = 0;
+  bool FMended = false;
+};
+
+}  // namespace
+
+TLineForm LineFormOf(std::string_view Line) {
+  TLineLook look(Line);
+  look.TakeMarkers();
+  if (!look.TakeDates() || !look.Take(' ')) return lfUnknown;
+  // The times stand before the texts or after them, never in both places.
+  const bool timesBefore = !look.At('"');
+  if (timesBefore && (!look.TakeTimes() || !look.Take(' '))) return lfUnknown;
+  if (!look.TakeTexts()) return lfUnknown;
+  if (!timesBefore && look.Take(' ') && !look.TakeTimes()) return lfUnknown;
+  if (!look.Ended()) return lfUnknown;
+  return look.Mended() ? lfMended : lfAsWritten;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/system/BlockStores.h"
 #include "foundation/model/DateParts.h"
@@ -182,6 +183,8 @@ public:
   void Merge(TScheduleItem* Value);
   // Drops every value that equals the book default of Value.
   void DisMerge(TScheduleItem* Value);
+  // Whether Merge gives an item anything but the dates (as a header with defaults does).
+  bool GivesDefaults() const;
   void MergeProperty();
   void DisMergeProperty();
   // Moves the item to another book of the same list of books, trading its defaults.
@@ -297,6 +300,14 @@ private:
   bool FEditing = false;
   bool FReadChanged = false;
 };
+
+// What the bytes of a book line alone tell of the line its item writes back: the same line, surely
+// another one (a form the reader takes but the writer never gives, as the rank "B:" or an hour of
+// one digit, in a line that is otherwise as written), or nothing (lfUnknown: only writing the
+// line tells). It knows the lines most books are made of: markers, plain dates, weekdays, times
+// and quoted texts; the look costs a small part of reading and writing the line.
+enum TLineForm { lfUnknown, lfAsWritten, lfMended };
+TLineForm LineFormOf(std::string_view Line);
 
 // The order of a schedule book: to-dos last, then rank, first start date, having times, first
 // start time. Equal items compare equal; a stable sort keeps their order.

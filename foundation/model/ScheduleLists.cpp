@@ -23,6 +23,7 @@ void TScheduleList::ReadHeader(const std::string& Header) {
   // A header line of blanks only stands for the default header: nothing of it is lost.
   FHeaderChanged = Header.find_first_not_of(' ') != std::string::npos && FFileProperty->GetText() != Header;
   FHeaderDates = FFileProperty->Date()->GetText() != "?/?/?";
+  FHeaderDefaults = FFileProperty->GivesDefaults();
 }
 
 // Takes the item straight from the list, as GetItem does: the bases' casts to their own item
@@ -65,14 +66,23 @@ TDataItem* TScheduleList::AddText(const std::string& S, int32_t LineIndex) {
     if (S.empty()) {
       scheduleItem->MakeEmptyLine();
     } else {
-      // Before it takes the defaults the item writes the line it read, unless reading changed it.
+      // Before it takes the defaults the item writes the line it read, unless reading changed it;
+      // a line in the form the writer gives needs no writing to tell.
       // The defaults it takes go again when it is written, all but the header's dates: where the
-      // header has dates of its own, the dates the item takes change its line too.
+      // header has dates of its own, the dates the item takes change its line too (not the line
+      // of an unreadable item, which is written as it was read).
       const TScheduleList* book = FReadsFor ? FReadsFor : this;
-      const bool changed = scheduleItem->GetText() != S;
-      const std::string dates = book->FHeaderDates && !changed ? scheduleItem->Date()->GetText() : std::string();
+      const TLineForm form = LineFormOf(S);
+      const bool changed = form == lfMended || (form == lfUnknown && scheduleItem->GetText() != S);
+      const bool takesDates = book->FHeaderDates && !changed && !scheduleItem->IsError() &&
+                              !scheduleItem->Date()->MergeKeeps(book->FFileProperty->Date());
+      const std::string dates = takesDates ? scheduleItem->Date()->GetText() : std::string();
       scheduleItem->Merge(book->FFileProperty.get());
-      scheduleItem->SetReadChanged(changed || (book->FHeaderDates && scheduleItem->Date()->GetText() != dates));
+      // A line that repeats a default of the header loses it when written (rare: such headers
+      // are made by hand or by a book's settings).
+      scheduleItem->SetReadChanged(
+          changed || (takesDates && scheduleItem->Date()->GetText() != dates) ||
+          (book->FHeaderDefaults && !scheduleItem->IsError() && SavedText(scheduleItem, book->FFileProperty.get()) != S));
     }
   }
   return item;
@@ -91,9 +101,13 @@ std::string TScheduleList::GetItemText(int32_t Index) {
   TScheduleItem* item = GetItem(Index);
   if (!item) return TFileDataList::GetItemText(Index);
   if (item->IsError()) return item->GetText();
+  return SavedText(item, FFileProperty.get());
+}
+
+std::string TScheduleList::SavedText(TScheduleItem* Item, TScheduleItem* Header) {
   if (!FItemForSave) FItemForSave.reset(New<TScheduleItem>(nullptr));
-  FItemForSave->Assign(item);
-  FItemForSave->DisMerge(FFileProperty.get());
+  FItemForSave->Assign(Item);
+  FItemForSave->DisMerge(Header);
   return FItemForSave->GetText();
 }
 
@@ -128,17 +142,21 @@ int32_t TScheduleList::ErrorCount() const {
   return count;
 }
 
+// The items follow the header line, where the file has one.
+int32_t TScheduleList::FirstItemLine() const { return UseHeader() && !(ReadMends() & rmNoHeader) ? 2 : 1; }
+
 bool TScheduleList::ReadChangedLines() const {
-  int32_t all = 0;
-  ReadChangedLineNumbers(0, all);
-  return all > 0;
+  // Asked after every read: the first changed line answers.
+  if (FHeaderChanged && FirstItemLine() == 2) return true;
+  for (int32_t i = 0; i < GetCount(); ++i)
+    if (GetItem(i)->ReadChanged()) return true;
+  return false;
 }
 
 std::vector<int32_t> TScheduleList::ReadChangedLineNumbers(size_t Most, int32_t& All) const {
   std::vector<int32_t> lines;
   All = 0;
-  // The items follow the header line, where the file has one.
-  const int32_t first = UseHeader() && !(ReadMends() & rmNoHeader) ? 2 : 1;
+  const int32_t first = FirstItemLine();
   if (FHeaderChanged && first == 2) {
     ++All;
     if (lines.size() < Most) lines.push_back(1);

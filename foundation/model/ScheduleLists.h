@@ -57,6 +57,8 @@ protected:
 private:
   // Reads Header into the header item, made first when there is none.
   void ReadHeader(const std::string& Header);
+  // The number of the file line of the first item (from 1): 2 after a header line.
+  int32_t FirstItemLine() const;
 
   TOwned<TScheduleItem> FFileProperty;
   TOwned<TScheduleItem> FItemForSave;
@@ -66,6 +68,10 @@ private:
   bool FHeaderChanged = false;
   // The header has dates other than the open "?/?/?": the items read take them into their own.
   bool FHeaderDates = false;
+  // The header gives defaults besides its dates: a line that repeats one is written without it.
+  bool FHeaderDefaults = false;
+  // The line Item is written as, the header's defaults left out.
+  std::string SavedText(TScheduleItem* Item, TScheduleItem* Header);
 };
 
 // The open books of the data folder and its trash book. Books opened here record undo steps.

@@ -280,3 +280,22 @@ TEST(ScheduleItemLine, DamagedLinesKeepTheirMeaning) {
   EXPECT_EQ(ReadLine("T2147483647/5/3 \"会議\"")->ErrorMessage(), "日付の年の部分 \"T2147483647\" が間違っています。");
   EXPECT_EQ(ReadLine("5/3 96:00pm \"会議\"")->ErrorMessage(), "時間の時の部分 \"96\" が間違っています。");
 }
+
+// The look at a line's bytes (LineFormOf) against reading and writing the line: a line it takes
+// as written is written back byte for byte, one it takes as mended never is.
+TEST(ScheduleItemLine, TheLookAtALineAgreesWithWritingIt) {
+  TPlainLines lines(116);
+  for (int32_t i = 0; i < 6000; ++i) {
+    const std::string line = i % 2 ? lines.Damaged(lines.Line()) : lines.Line();
+    const TLineForm form = LineFormOf(line);
+    if (form == lfUnknown) continue;
+    SCOPED_TRACE(line);
+    const std::string written = ReadLine(line)->GetText();
+    if (form == lfAsWritten) EXPECT_EQ(written, line);
+    else EXPECT_NE(written, line);
+  }
+  // The default books are as written, and the forms the writer replaces are told without writing.
+  for (const char* line : DefaultBookLines) EXPECT_EQ(LineFormOf(line), lfAsWritten) << line;
+  for (const char* line : {"B:2024/5/3 \"a\"", "2024/5/3 8:00~9:30 \"a\"", "#@B:5/3 \"a|b\" 7:00"})
+    EXPECT_EQ(LineFormOf(line), lfMended) << line;
+}

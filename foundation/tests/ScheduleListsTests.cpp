@@ -791,6 +791,9 @@ TEST_F(ScheduleBookTest, LinesTheReadingChangesAreNamedAndTheBookAsReadIsKept) {
       {"=?/?/? \"スケジュー\r\n", "?/?/25 \"給料日\"\r\n", {1}},
       // A header whose dates were damaged into dates of their own gives them to every item.
       {"=?/?,? \"本\"\r\n", "?/?/25 \"給料日\"\r\n", {2, 3}},
+      // A line that repeats a default of the header is written without it.
+      {"=?/?/? 10:00 \"本|メモ\"\r\n", "2024/5/3 10:00 \"a\"\r\n", {3}},
+      {"=?/?/? 10:00 \"本|メモ\"\r\n", "2024/5/4 \"b|メモ\"\r\n", {3}},
   };
   const TFixedClock clock({2026, 12, 17, 11, 30, 5, 0});
   const std::string copy = "Backup/a（読み込んだときの内容 2026-12-17 11-30-05）.vld";
@@ -832,6 +835,37 @@ TEST_F(ScheduleBookTest, LinesTheReadingChangesAreNamedAndTheBookAsReadIsKept) {
   EXPECT_EQ(Bytes("a.vld"), content + "2024/2/2 \"二\"\r\n");
   for (const auto& entry : fs::directory_iterator(Dir.Path() / "Backup"))
     EXPECT_EQ(SystemFileName(entry.path().filename().string()).find("読み込んだ"), std::string::npos);
+}
+
+// Plain lines as they come and damaged at random, under a header with the open date and under
+// one with dates that the items take: the book names exactly the lines that reading and writing
+// each one alone, and taking the header's dates, give back changed.
+TEST_F(ScheduleBookTest, TheLinesNamedAreExactlyThoseWrittenOtherwise) {
+  TPlainLines generated(2026);
+  for (const std::string header : {"=?/?/? \"本\"", "=2024/?/? \"本\"", "=?/5/?~?/?/7 \"本\""}) {
+    SCOPED_TRACE(header);
+    Books->Clear();
+    // An unreadable line is written as it was read, whatever dates the header has.
+    Lines lines = {"壊れた行", "?/?/25 壊れた \"給料日\"", "?/?/25 \"給料日\"", "B:2024/5/3 \"会議\"", "2024/5/3 \"会議\""};
+    for (int32_t i = 0; i < 200; ++i) lines.push_back(i % 2 ? generated.Damaged(generated.Line()) : generated.Line());
+    std::string content = header + "\r\n";
+    for (const std::string& line : lines) content += line + "\r\n";
+    TScheduleList* book = Open("a.vld", content);
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->Count(), static_cast<int32_t>(lines.size()));
+    TOwned<TScheduleItem> defaults = ReadLine(header);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(lines[i]);
+      TOwned<TScheduleItem> item = ReadLine(lines[i]);
+      const std::string dates = item->Date()->GetText();
+      bool changed = !lines[i].empty() && item->GetText() != lines[i];
+      if (!lines[i].empty()) item->Merge(defaults.get());
+      // A line that cannot be read is written as it was, whatever the header gives it.
+      changed = changed || (header.find("?/?/?") == std::string::npos && !item->IsError() &&
+                            item->Date()->GetText() != dates);
+      EXPECT_EQ(book->GetItem(static_cast<int32_t>(i))->ReadChanged(), changed);
+    }
+  }
 }
 
 // A byte that cannot stand in a date (a NUL, another control byte) makes the line a bad line:
