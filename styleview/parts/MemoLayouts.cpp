@@ -124,6 +124,9 @@ void TLayoutMemo::DesignModeChanged() {
   FEditor->SetVisible(!IsDesignMode() && FEditor->GetParent() && !OnPaper());
   PlaceEditor();
   ApplyViewToEditor();
+  // A part made anew while the page was designed (a style change) has an empty editor: once the
+  // design ends it shows the selected item's memo.
+  if (!IsDesignMode() && FItem && GetText().empty() && !FItem->Memo().empty()) SetItem(FItem);
 }
 
 bool TLayoutMemo::EditorShowsView() const {

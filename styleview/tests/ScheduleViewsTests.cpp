@@ -1125,6 +1125,26 @@ TEST_F(ScheduleViewTest, TheMemoPartFollowsTheDayACalendarJumpsTo) {
   }
 }
 
+// A style changed while the page is designed makes the memo part anew: once the design ends, it
+// shows the marked item's memo again.
+TEST_F(ScheduleViewTest, TheMemoPartShowsTheMarkedItemsMemoAfterTheDesignOfTheStyle) {
+  Window->Handle()->activateWindow();
+  TScheduleList* book = ShowDailyBook({"2026/5/13 \"件名|十三日のメモ\""});
+  TScheduleItem* item = book->GetItem(0);
+  const TRects rects = View()->GetScheduleLayout()->PositionInfos()->GetItemRects(item);
+  ASSERT_FALSE(rects.empty());
+  ClickPage(Middle(rects[0]));
+  ExpectMarked(item);
+  Control->SetDesignMode(true);
+  View()->StyleChanging(nullptr, -1);
+  View()->StyleChange(nullptr, -1);
+  Control->SetDesignMode(false);
+  const std::vector<TLayoutMemo*> memos = Parts<TLayoutMemo>();
+  ASSERT_EQ(memos.size(), 1u);
+  EXPECT_EQ(memos[0]->GetItem(), item);
+  EXPECT_EQ(memos[0]->GetText(), "十三日のメモ");
+}
+
 // Every way of adding leaves the new item marked and selected, and no other row marked, whatever the
 // person pressed before (here the table of the day's almanac, which shows no plain item) and one add
 // after the other: Insert, a book's add, a template
