@@ -869,7 +869,7 @@ constexpr int32_t ExactMeasureEm = 512;
 
 }  // namespace
 
-void TCanvas::ExactCharWidths(const std::string& Text, std::vector<double>& Widths) {
+TCanvasFont& TCanvas::ExactMeasureFace(double& Scale) {
   TFont measured;
   measured.SetPixelsPerInch(Font.GetPixelsPerInch());
   measured.Assign(Font);
@@ -879,7 +879,18 @@ void TCanvas::ExactCharWidths(const std::string& Text, std::vector<double>& Widt
   if (em == 0) em = 9.0 * Font.GetPixelsPerInch() / 72;
   else if (em < 0) em = -em;
   else em = em * ExactMeasureEm / std::max(face.Cell, 1);  // a cell height
-  const double scale = em / ExactMeasureEm;
+  Scale = em / ExactMeasureEm;
+  return face;
+}
+
+double TCanvas::ExactTextHeight() {
+  double scale = 0;
+  return ExactMeasureFace(scale).Cell * scale;
+}
+
+void TCanvas::ExactCharWidths(const std::string& Text, std::vector<double>& Widths) {
+  double scale = 0;
+  TCanvasFont& face = ExactMeasureFace(scale);
   SplitChars(Text, FChars);
   Widths.resize(FChars.size());
   for (size_t i = 0; i < FChars.size(); ++i) Widths[i] = face.Width(Text, FChars[i]) * scale;

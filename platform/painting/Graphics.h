@@ -327,6 +327,8 @@ public:
   // size and scaled, so that the widths keep the same proportion to the height at every resolution
   // and zoom (whole pixels and hinting make a small text relatively wider or narrower).
   void ExactCharWidths(const std::string& Text, std::vector<double>& Widths);
+  // TextHeight alike: the line height at the font's exact height, unrounded.
+  double ExactTextHeight();
   int32_t TextHeight(const std::string& Text);
   TPoint TextExtent(const std::string& Text);
 
@@ -367,6 +369,9 @@ private:
   void ApplyClip();
   // The Qt font, metrics and character widths of Font on this canvas's device.
   TCanvasFont& CanvasFont();
+  // Font's face at the large size exact measures are taken at, and the Scale from it to the font's
+  // exact height.
+  TCanvasFont& ExactMeasureFace(double& Scale);
 
   TBitmap* FBitmap = nullptr;  // the bitmap whose canvas this is
   TCanvasFont* FCanvasFont = nullptr;

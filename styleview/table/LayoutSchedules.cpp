@@ -211,9 +211,10 @@ void TLayoutSchedule::Realign() {
   // The room of the grid lines, in the target's units: on paper as wide as the lines it prints.
   const int32_t line = state.ScaleSize(RoundEven(o->GetBoundaryLineInfo()->GetLineWidth()));
   FBlock.FGap = line;
+  FBlock.FExactGap = state.ExactSize(RoundEven(o->GetBoundaryLineInfo()->GetLineWidth()));
   FBlock.FColumnHeight = MeasureColumnLevelHeader(state) + line;
   FBlock.FRowWidth = MeasureColumnVerticalHeader(state) + line;
-  FBlock.FDayHeaderSize = MeasureDayHeader(state);
+  FBlock.FDayHeaderSize = MeasureDayHeader(state, &FBlock.FDayHeaderExact);
   FBlock.SetBounds(FRect);
   UpdatePositions();
 }

@@ -72,6 +72,9 @@ public:
   int32_t FRowWidth = 0;
   int32_t FGap = 0;
   int32_t FDayHeaderSize = 0;
+  // FGap and FDayHeaderSize before they are rounded to whole pixels.
+  double FExactGap = 0;
+  double FDayHeaderExact = 0;
   TScheduleOption* FOption = nullptr;
 
 private:

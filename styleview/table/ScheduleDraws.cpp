@@ -100,7 +100,8 @@ RTextLayout ItemTextLayout(const TScheduleDrawState& State, const RItemTextStyle
   const int32_t lineSpace = State.FStyle ? State.ScaleSize(State.FStyle->GetScheduleLineSpace()) : 0;
   // The line length as unrounded margins leave it (the left one lies before the icons, if any).
   const TRect& u = Style.Margins;
-  const double adjust = State.ScaleSize(u.Left) + State.ScaleSize(u.Right) - State.ExactSize(u.Left) - State.ExactSize(u.Right);
+  const double adjust = State.ScaleSize(u.Left) + State.ScaleSize(u.Right) - State.ExactSize(u.Left) -
+                        State.ExactSize(u.Right) + State.FListExtentAdjust;
   // The left and right margins lie along the lines, the top and bottom ones before the first line
   // and after the last (the right and left side in vertical writing).
   return {.Vertical = Style.Vertical,

@@ -57,6 +57,9 @@ public:
   TStrings* FBooks = nullptr;
   // Device width of the boundary lines, set at the start of every cell walk.
   int32_t FLineWidth = 0;
+  // How much longer a day's item lines are, unrounded, than its whole pixels leave them (the
+  // rounding of the day's cell and of its day-number band), set while the day's lists are drawn.
+  mutable double FListExtentAdjust = 0;
   // Answers for the entries of the days; none draws no entries.
   TScheduleEntrySource* FEntries = nullptr;
 
@@ -281,7 +284,8 @@ TColor DayBackColor(const TScheduleDrawState& State, const RDate& Date, int32_t 
 
 int32_t MeasureColumnLevelHeader(const TScheduleDrawState& State);
 int32_t MeasureColumnVerticalHeader(const TScheduleDrawState& State);
-int32_t MeasureDayHeader(const TScheduleDrawState& State);
+// The day-number band's thickness; Exact, when given, takes it before it is rounded.
+int32_t MeasureDayHeader(const TScheduleDrawState& State, double* Exact = nullptr);
 
 // The whole table: headings, separators and cells. While measuring only the positions are taken.
 void DrawScheduleTable(TScheduleDrawState& State, const TRect& PartRect, const TRect& Clip, TScheduleBlock& Block,

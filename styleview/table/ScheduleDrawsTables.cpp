@@ -92,6 +92,26 @@ TPoint MeasureDayText(const TScheduleDrawState& State, const std::string& Text, 
   return size;
 }
 
+// MeasureDayText's width before it is rounded to whole pixels: the characters' exact widths at the
+// font's unrounded size and the unrounded margins, so that the band beside the entries leaves them
+// the same share of the day in the preview at every zoom as on paper.
+double ExactDayTextWidth(const TScheduleDrawState& State, const std::string& Text) {
+  const std::string text = Text.size() == 1 ? "00" : Text;
+  std::vector<double> widths;
+  double widest = 0;
+  // The widest of its lines.
+  for (std::string::size_type from = 0; from <= text.size();) {
+    std::string::size_type end = text.find("\r\n", from);
+    if (end == std::string::npos) end = text.size();
+    State.FCanvas->ExactCharWidths(text.substr(from, end - from), widths);
+    double width = 0;
+    for (double w : widths) width += w;
+    widest = std::max(widest, width);
+    from = end + 2;
+  }
+  return widest + 2 * State.ExactSize(State.FStyle->GetDateLevelMargin());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -230,8 +250,10 @@ int32_t MeasureHeading(const TScheduleDrawState& State, TViewInfo* Info, bool Le
   if (!State.FCanvas || !State.FStyle || !IsInfoShown(Info)) return 0;
   State.PutViewInfo(Info, false, 0, State.FScale);
   const std::string text = HeadingText(State, State.FStyle->GetColumnKind(Level), Style, TodayDate, TodayDate);
-  const int32_t size = AlongIsWidth ? State.FCanvas->TextWidth(text) : State.FCanvas->TextHeight(text);
-  return size + 2 * State.ScaleSize(Margin);
+  if (AlongIsWidth) return State.FCanvas->TextWidth(text) + 2 * State.ScaleSize(Margin);
+  // A band across is as high as its text at the font's exact size, so that the rows below it start
+  // where they start on paper at every zoom.
+  return RoundEven(State.FCanvas->ExactTextHeight() + 2 * State.ExactSize(Margin));
 }
 
 }  // namespace
@@ -250,31 +272,44 @@ int32_t MeasureColumnVerticalHeader(const TScheduleDrawState& State) {
                         !o.GetColumnVerticalVertical(), o.GetColumnVerticalMargin());
 }
 
-int32_t MeasureDayHeader(const TScheduleDrawState& State) {
+int32_t MeasureDayHeader(const TScheduleDrawState& State, double* Exact) {
   if (!State.FCanvas || !State.FStyle) return 0;
   TScheduleOption& o = *State.FStyle;
   const int32_t p = o.GetDatePosition(), q = o.GetDateDayPosition();
   const bool lined = p == 3 || p == 4;
   TPoint day, info;
+  // A band beside the entries is measured by exact widths.
+  double dayX = 0, infoX = 0;
   if (IsInfoShown(o.GetDateDayInfo())) {
     State.PutViewInfo(o.GetDateDayInfo(), false, 0, State.FScale);
     const std::string sample = DayHeaderSample(o.GetDateDayKind(), o.GetDateDayStyle(), lined);
-    if (!sample.empty()) day = MeasureDayText(State, sample, false);
+    if (!sample.empty()) {
+      day = MeasureDayText(State, sample, false);
+      dayX = ExactDayTextWidth(State, sample);
+    }
   }
   if (IsInfoShown(o.GetDateInfoInfo())) {
     State.PutViewInfo(o.GetDateInfoInfo(), false, o.GetDateInfoVertical() ? 270 : 0, State.FScale);
-    info = MeasureDayText(State, ExpandDateTemplateSample(o.GetDateInfoStr()), o.GetDateInfoVertical());
+    const std::string sample = ExpandDateTemplateSample(o.GetDateInfoStr());
+    info = MeasureDayText(State, sample, o.GetDateInfoVertical());
+    infoX = info.X;
     if (o.GetDateInfoVertical()) info.Y = std::abs(State.FCanvas->Font.GetHeight());
+    else infoX = ExactDayTextWidth(State, sample);
   }
   const bool pBand = p == 1 || p == 2, pSide = p == 3 || p == 4;
   const bool qBand = q == 1 || q == 2, qSide = q == 3 || q == 4;
+  if (pSide && (qSide || qBand)) {
+    const double side = (qSide ? dayX + infoX : std::max(dayX, infoX)) + 2 * State.ExactSize(o.GetDateLevelMargin());
+    if (Exact) *Exact = side;
+    return RoundEven(side);
+  }
   int32_t size;
   if (pBand && qBand) size = day.Y + info.Y;
-  else if (pSide && qSide) size = day.X + info.X;
   else if (pBand && qSide) size = std::max(day.Y, info.Y);
-  else if (pSide && qBand) size = std::max(day.X, info.X);
   else size = std::abs(State.FCanvas->Font.GetHeight());
-  return size + 2 * State.ScaleSize(pBand ? o.GetDateVerticalMargin() : o.GetDateLevelMargin());
+  size += 2 * State.ScaleSize(pBand ? o.GetDateVerticalMargin() : o.GetDateLevelMargin());
+  if (Exact) *Exact = size;
+  return size;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -463,6 +498,29 @@ void DrawCells(TScheduleDrawState& State, const TRect& PartRect, const TRect& Cl
   }
 }
 
+namespace {
+
+// What the rounding of Cell's width and of the day-number band beside its entries took from the
+// lines of its items (across lines written across): the cells of a row share the table's width,
+// less the grid lines' room, evenly.
+double ListExtentAdjust(const TScheduleDrawState& State, const TRect& Cell, const TScheduleBlock& Block) {
+  TScheduleOption& o = *State.FStyle;
+  if (o.GetScheduleVertical()) return 0;
+  const int32_t table = Block.FTableRect.Width(), gap = Block.FGap;
+  const int32_t cells = RoundEven(static_cast<double>(table - gap) / std::max(1, Cell.Width() + gap));
+  double adjust = 0;
+  if (cells >= 1) {
+    const double exact = (table - (cells + 1) * Block.FExactGap) / cells - Cell.Width();
+    if (std::abs(exact) < 1.5) adjust = exact;  // cells of unequal widths are left as they are
+  }
+  const int32_t p = o.GetDatePosition();
+  if ((p == 3 || p == 4) && (IsInfoShown(o.GetDateDayInfo()) || IsInfoShown(o.GetDateInfoInfo())))
+    adjust += Block.FDayHeaderSize - Block.FDayHeaderExact;
+  return adjust;
+}
+
+}  // namespace
+
 void DrawDayCell(const TScheduleDrawState& State, const TRect& Cell, const TRect& Clip, const RDate& Date,
                  TScheduleBlock& Block, int32_t Position, const TRects& LineRects, int32_t BaseMonth) {
   if (!State.FCanvas || !State.FStyle || !RectsOverlap(Cell, Clip)) return;
@@ -479,11 +537,13 @@ void DrawDayCell(const TScheduleDrawState& State, const TRect& Cell, const TRect
   if (!State.Measuring() && band) DrawDayHeader(State, header, Clip, Date, BaseMonth);
   const TRect cellClip = IntersectOf(Cell, Clip);
   const int32_t count = Block.LaneCount();
+  State.FListExtentAdjust = ListExtentAdjust(State, Cell, Block);
   for (int32_t k = 0; k < count; ++k) {
     const TRect lane = LaneOf(State, lanes, k);
     DrawLane(State, lane, cellClip, Date, Position, LineRects, count == 1 ? -2 : k, BaseMonth);
     if (!State.Measuring() && count > 1) LaneLine(State, lane, cellClip, o.GetGroupDivideLineInfo());
   }
+  State.FListExtentAdjust = 0;
   TViewInfo* areaLine = o.GetDateAreaLineInfo();
   if (!State.Measuring() && band && State.CanDrawInfo(areaLine)) {
     State.PutPen(areaLine);

@@ -1104,9 +1104,13 @@ int32_t LongestGap(const QImage& Sheet, const RGridBand& Band, double Scale, con
   const int32_t c2 = static_cast<int32_t>(std::ceil(((Band.Down ? b.Right : b.Bottom) + o2) * Scale));
   int32_t gap = 0, longest = 0;
   for (int32_t a = from; a < to; ++a) {
-    // Each side's lightest of three pixels: the ground, where a text may come close.
-    const int32_t before = std::max({at(a, c1 - 3), at(a, c1 - 4), at(a, c1 - 5)});
-    const int32_t after = std::max({at(a, c2 + 2), at(a, c2 + 3), at(a, c2 + 4)});
+    // Each side's lightest of six pixels: the ground, where a text may come close (a bar's
+    // caption cut at the cell's edge lies against the line).
+    int32_t before = 0, after = 0;
+    for (int32_t k = 0; k < 6; ++k) {
+      before = std::max(before, at(a, c1 - 3 - k));
+      after = std::max(after, at(a, c2 + 2 + k));
+    }
     int32_t darkest = 765;
     for (int32_t c = c1 - 1; c <= c2; ++c) darkest = std::min(darkest, at(a, c));
     gap = darkest + 90 < std::min(before, after) ? 0 : gap + 1;
@@ -1269,6 +1273,50 @@ TEST_F(PaperPage, NarrowPaperKeepsTheMiniCalendarsDigitsApart) {
       }
   }
   EXPECT_GE(days, 2 * 28);
+}
+
+// 印刷用カレンダー, its day numbers beside the entries, breaks its item texts in the print preview at
+// every zoom into the lines the paper prints.
+TEST_F(PaperPage, TheDayNumbersBandLeavesTheEntriesTheLinesOfThePaper) {
+  SetTextSmoothing(false);
+  TTempDir dir;
+  const int32_t styleNo = IndexOfDefaultStyleName("印刷用カレンダー");
+  ASSERT_GE(styleNo, 0);
+  ShowStyle(styleNo);
+  // Texts small enough that each day holds all its lines, in the preview and on paper alike.
+  EditStyle([](TScheduleStyle* S) {
+    ForEachOption<TScheduleOption>(S, [](TScheduleOption* O) { O->GetScheduleInfo()->SetFontSize(5); });
+  });
+  View()->SetPrintView(true);
+  // Room for the page at 100 %.
+  Window->SetBounds(0, 0, 1300, 1300);
+  Control->SetBounds(0, 0, 1300, 1300);
+  // The texts drawn but the day numbers, in no order.
+  const auto sorted = [](const std::vector<RDrawnText>& Drawn) {
+    std::vector<std::string> texts;
+    for (const RDrawnText& t : Drawn)
+      if (t.Text.find_first_not_of("0123456789") != std::string::npos) texts.push_back(t.Text);
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  };
+  TOwned<TImagePrinter> printer(New<TImagePrinter>(dir.File("page.pdf")));
+  std::vector<std::string> paper;
+  {
+    TAppPrinterSet set(printer.get());
+    paper = sorted(PrintRecordingTexts(View()));
+  }
+  ASSERT_FALSE(paper.empty());
+  for (int32_t percent : {25, 100}) {
+    EditStyle([percent](TScheduleStyle* S) { S->SetRatioValue(percent); });
+    std::vector<RDrawnText> shown;
+    DrawnTexts = &shown;
+    TCanvas::TextDrawn = RecordDrawnText;
+    Page();
+    TCanvas::TextDrawn = nullptr;
+    DrawnTexts = nullptr;
+    EXPECT_EQ(sorted(shown), paper) << "at " << percent << " %";
+  }
+  View()->SetPrintView(false);
 }
 
 // Paper shows the page as it is, not as it is being edited: a print with the parts being placed

@@ -321,6 +321,34 @@ TEST_F(ScheduleDrawPixels, ItemTextsBreakIntoTheSameLinesInThePreviewAndOnPaper)
   PrinterDpi = savedDpi;
 }
 
+// A heading band across the table is as high, for the size of its page, in the preview at every
+// zoom as on paper: the rows below it keep their places on paper.
+TEST_F(ScheduleDrawPixels, HeadingBandsAcrossKeepTheirShareOfThePageAtEveryZoom) {
+  const int32_t savedDpi = PrinterDpi;
+  PrinterDpi = 192;
+  TScheduleOption& o = *Option;
+  o.GetColumnLevelInfo()->SetStatus(1);
+  o.SetColumnLevelMargin(2);
+  o.SetColumnLevelVertical(false);
+  // The band at Scale in the preview or on paper, in pixels of the page at 100 %.
+  const auto band = [&](double Scale, bool Paper) {
+    State.FPrinting = Paper;
+    State.FPrintView = !Paper;
+    State.FScale = Paper ? 1.0 : Scale;
+    State.FCanvas->Font.SetPixelsPerInch(Paper ? PrinterDpi : 96);
+    const int32_t measured = MeasureColumnLevelHeader(State);
+    return Paper ? measured * 96.0 / PrinterDpi : measured / Scale;
+  };
+  for (int32_t size : {8, 9, 11, 12, 14, 16, 20}) {
+    o.GetColumnLevelInfo()->SetFontSize(size);
+    const double paper = band(1, true);
+    for (double scale : {0.5, 1.0, 2.0})
+      EXPECT_NEAR(band(scale, false), paper, 0.5 / scale + 0.25) << size << " pt at " << scale;
+  }
+  State.FCanvas->Font.SetPixelsPerInch(96);
+  PrinterDpi = savedDpi;
+}
+
 TEST_F(ScheduleDrawPixels, IconBitmapsComeFromTheIconFolder) {
   TTempDir dir;
   TBitmap mark;
