@@ -1,6 +1,9 @@
 // Lines that cost far more than their size: each appended to the default book of the default data
-// and the books expanded for one year shown, beside the same books without it and with a line of
-// many notices (`Mo &d(-365~-1)`) as the yardstick.
+// and the books expanded for the years shown (one; --years=N for more), beside the same books
+// without it and with a line of many notices (`Mo &d(-365~-1)`) as the yardstick. Lines 2 to 6 are
+// those found first (a notice range from the every-code, a year typed short, a run from centuries
+// before the window); the others were found since: long runs and every-day ranges, conditions tried
+// on every day of runs from centuries before, several times of one item, far notice ranges.
 //
 //   Analysis/N     the expansion of the default books with line N (N 0: no line)
 //
@@ -9,25 +12,24 @@
 // prints that peak for line N, in megabytes).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bench/BenchMemory.h"
 #include "bench/BenchSupport.h"
 #include "platform/system/Cp932.h"
+#include "platform/system/SysUtils.h"
 #include "styleview/model/ScheduleAnalyze.h"
 
 namespace {
 
 constexpr int Year = 2026;
+int YearsShown = 1;
 
 // Line 0 is none; 1 is the yardstick.
 const std::vector<std::string>& Lines() {
@@ -108,10 +110,10 @@ void Analysis(benchmark::State& State) {
   State.SetLabel(Lines()[static_cast<size_t>(line)]);
   TDefaultData data(line);
   TOwned<TScheduleAnalyze> a = data.Open();
-  for (auto _ : State) a->SetRange(Year, 1, true);
+  for (auto _ : State) a->SetRange(Year, YearsShown, true);
   State.counters["pieces"] = static_cast<double>(a->GetCount());
   State.counters["line_pieces"] = static_cast<double>(LinePieces(*a));
-  State.counters["peak_MB"] = RunSelf({"--memory=" + Num(line)});
+  State.counters["peak_MB"] = RunSelf({"--memory=" + Num(line), "--years=" + Num(YearsShown)});
 }
 
 // The peak resident size of a process that opens the books with line Line and expands them.
@@ -119,7 +121,7 @@ int MeasureMemory(int Line) {
   TDefaultData data(Line);
   {
     TOwned<TScheduleAnalyze> a = data.Open();
-    a->SetRange(Year, 1, true);
+    a->SetRange(Year, YearsShown, true);
   }
   std::printf("%.1f\n", PeakResidentMegabytes());
   return 0;
@@ -131,6 +133,9 @@ BENCHMARK(Analysis)->DenseRange(0, 19)->Unit(benchmark::kMillisecond)->MinTime(0
 
 int main(int argc, char** argv) {
   HoldToday(RDate{Year, 5, 1});
+  // The lines that stop short are named to nobody here.
+  OnFilesMessage = [](const std::string&) {};
+  if (const std::string years = TakeOption(argc, argv, "--years="); !years.empty()) YearsShown = std::stoi(years);
   const std::string memory = TakeOption(argc, argv, "--memory=");
   if (!memory.empty()) return MeasureMemory(std::stoi(memory));
   return RunGuiBenchmarks(argc, argv);

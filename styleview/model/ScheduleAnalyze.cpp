@@ -63,6 +63,8 @@ constexpr int32_t MaxShiftMoves = 10000;
 constexpr int64_t FarYears = 12000;
 // The largest distance, in days, by which the window is widened for moves of conditions.
 constexpr int64_t MaxShiftSlack = 160000;
+// The most drafts whose room is kept from one item for the next.
+constexpr size_t MaxKeptDrafts = 1 << 16;
 
 bool IsDayByDay(int32_t Shift) { return Shift == ShiftToPast || Shift == ShiftToFuture; }
 
@@ -787,6 +789,8 @@ void TScheduleAnalyze::AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_
   }
   if (FCut != cutNone) FCutItems.push_back({Item, FCut});
   MakeItemPieces(Item, drafts, FromYear, ToYear);
+  // The room of an item of very many drafts is not kept for the next.
+  if (drafts.capacity() > MaxKeptDrafts) TDrafts().swap(drafts);
 }
 
 bool TScheduleAnalyze::OverBounds(size_t Drafts) {
