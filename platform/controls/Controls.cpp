@@ -32,6 +32,7 @@
 #include "platform/system/Cp932.h"
 #include "platform/controls/Hints.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/Mnemonics.h"
 #include "platform/system/Processes.h"
 
 namespace {
@@ -570,7 +571,9 @@ void TControlWidget::keyReleaseEvent(QKeyEvent* E) {
 
 void TControlWidget::focusInEvent(QFocusEvent* E) {
   QWidget::focusInEvent(E);
-  if (FControl) FControl->DoEnter();
+  if (!FControl) return;
+  FControl->FTabbedInto = E->reason() == Qt::TabFocusReason || E->reason() == Qt::BacktabFocusReason;
+  FControl->DoEnter();
 }
 
 void TControlWidget::focusOutEvent(QFocusEvent* E) {
@@ -927,6 +930,7 @@ TWinControl::TWinControl(TControl* AOwner, QWidget* Widget) : TControl(AOwner) {
   }
   FHandle->setProperty("VelmoraControl", QVariant::fromValue(static_cast<void*>(this)));
   FHandle->hide();
+  WatchMnemonicKeys();
 }
 
 TWinControl::~TWinControl() {
@@ -1043,7 +1047,37 @@ void TWinControl::ApplyFocusPolicy() {
 
 bool TWinControl::Focused() const { return FHandle->hasFocus(); }
 
+bool TWinControl::HasWindowKeyboard() const {
+  const QWidget* focus = FHandle->window()->focusWidget();
+  return focus && (focus == FHandle || FHandle->isAncestorOf(focus));
+}
+
+void TKeyboardPlace::Remember(const TWinControl* Control) {
+  FWidget = Control ? Control->Handle()->window()->focusWidget() : nullptr;
+}
+
+void TKeyboardPlace::GiveBack(TWinControl* Fallback) {
+  QWidget* place = FWidget;
+  FWidget = nullptr;
+  if (place && place->isVisible() && place->isEnabled()) place->setFocus(Qt::OtherFocusReason);
+  else if (Fallback) Fallback->SetFocus();
+}
+
 void TWinControl::SetFocus() { FHandle->setFocus(Qt::OtherFocusReason); }
+
+void TWinControl::SelectNext(bool Forward) {
+  QWidget* window = FHandle->window();
+  QWidget* w = FHandle;
+  for (;;) {
+    w = Forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (!w || w == FHandle) return;
+    if ((w->focusPolicy() & Qt::TabFocus) && w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
+        !w->focusProxy()) {
+      w->setFocus(Forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return;
+    }
+  }
+}
 
 void TWinControl::Invalidate() {
   TControl::Invalidate();

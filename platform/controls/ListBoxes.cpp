@@ -160,6 +160,20 @@ void TCustomListBox::Paint() {
     if (r.Top >= GetClientHeight()) break;
     DrawItem(i, r, {i == FItemIndex, i == FItemIndex && Focused()});
   }
+  if (Focused()) {
+    const TRect r = ItemRect(std::max(FItemIndex, 0));
+    if (r.Top < GetClientHeight() && r.Bottom > 0) c->DrawFocusRect(r);
+  }
+}
+
+void TCustomListBox::DoEnter() {
+  Invalidate();
+  TCustomControl::DoEnter();
+}
+
+void TCustomListBox::DoExit() {
+  Invalidate();
+  TCustomControl::DoExit();
 }
 
 void TCustomListBox::PaintFrame() {
