@@ -494,6 +494,19 @@ TDateKind TEditDate::HitTest(TPoint P, bool Hover) {
   return hit;
 }
 
+TDateKind TEditDate::FieldAtPress(TPoint P) {
+  // A field takes a press on its number and on its whole unit ("年", "月", "日"), over the height
+  // of the date.
+  TCanvas* c = GetCanvas();
+  c->Font.Assign(Font);
+  for (int32_t k = dkYear; k <= dkDay; ++k) {
+    const TRect& r = FDateRects[static_cast<size_t>(k)];
+    const int32_t right = r.Right + 4 + c->TextWidth(UnitTexts[k]);
+    if (P.X >= r.Left && P.X < right && P.Y >= 0 && P.Y < GetClientHeight()) return static_cast<TDateKind>(k);
+  }
+  return dkNone;
+}
+
 void TEditDate::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   TGraphicControl::MouseMove(Shift, X, Y);
   if (FEditOnly || FFocusNumberEdit) return;
@@ -519,8 +532,7 @@ void TEditDate::MouseLeave() {
 void TEditDate::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   TGraphicControl::MouseDown(Button, Shift, X, Y);
   if (!FEditOnly) EditExit();
-  // A field takes a click on its number and on its unit ("年", "月", "日").
-  const TDateKind hit = HitTest({X, Y}, true);
+  const TDateKind hit = FieldAtPress({X, Y});
   if (!FEditOnly) FEditDateKind = hit;
   if (hit != dkNone) FocusField(hit);
 }

@@ -96,6 +96,8 @@ public:
   TDateKind ExpandDateKind() const { return FExpandDateKind; }
   // The field at a client point; Hover widens the fields as the mouse sees them.
   TDateKind HitTest(TPoint P, bool Hover);
+  // The field a press at a client point opens: on its number or its unit.
+  TDateKind FieldAtPress(TPoint P);
   // Opens the era menu as releasing the mouse on the era button does.
   void PopupEraMenu();
   // Steps a field as pressing its triangle does.

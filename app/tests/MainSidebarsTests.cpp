@@ -924,6 +924,23 @@ TEST_F(MainSidebarsTest, TheKeyboardComesBackToThePageWhenTheCaptionEditorEnds) 
   }
 }
 
+// A sidebar that closes while one of its boxes has the keyboard leaves the keyboard to the page,
+// not to the date in the window's bar, which opens no field.
+TEST_F(MainSidebarsTest, ASidebarClosedWithTheKeyboardLeavesItToThePage) {
+  TVelmoraMain* m = OpenShown();
+  m->GetSchedule()->View()->GetScheduleLayout()->MarkItem(Book()->Items(0));
+  m->ToggleSidebar(Kind::Edit);
+  auto* edit = Sidebar<TScheduleEditFrame>(Kind::Edit);
+  ASSERT_NE(edit, nullptr);
+  edit->ListBoxTime->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_EQ(QApplication::focusWidget(), edit->ListBoxTime->Handle());
+  m->ToggleSidebar(Kind::Edit);
+  Application->ProcessMessages();
+  EXPECT_EQ(QApplication::focusWidget(), m->GetSchedule()->Handle());
+  for (const TDateKind kind : {dkYear, dkMonth, dkDay}) EXPECT_FALSE(m->GetEditDate()->NumberEdit(kind)->GetVisible());
+}
+
 // Alt with a letter goes to the box a caption of the window marks with it, on a page not shown too
 // (the page is chosen), or nowhere; it is never typed into a caption.
 TEST_F(MainSidebarsTest, AMarkedLetterGoesToItsBoxAndIsNeverTypedIntoACaption) {

@@ -37,6 +37,34 @@
 
 namespace {
 
+// Whether a press of the Tab key is being handled now: a control that takes the keyboard for a Tab
+// then was reached by the key, not because the control before it hid (which Qt tells alike).
+bool TabKeyUnderWay = false;
+
+class TTabKeyWatch : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    if (E->type() != QEvent::KeyPress || TabKeyUnderWay) return QObject::eventFilter(Watched, E);
+    const int key = static_cast<QKeyEvent*>(E)->key();
+    if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return QObject::eventFilter(Watched, E);
+    TabKeyUnderWay = true;
+    // The press is handled before the program is back in its event loop.
+    QMetaObject::invokeMethod(this, [] { TabKeyUnderWay = false; }, Qt::QueuedConnection);
+    return false;
+  }
+};
+
+void WatchTabKey() {
+  static QPointer<TTabKeyWatch> watch;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (watch || !app) return;
+  watch = new TTabKeyWatch(app);
+  app->installEventFilter(watch);
+}
+
 // The drag in progress within the program.
 struct TDragInfo {
   TControl* Source = nullptr;
@@ -572,7 +600,7 @@ void TControlWidget::keyReleaseEvent(QKeyEvent* E) {
 void TControlWidget::focusInEvent(QFocusEvent* E) {
   QWidget::focusInEvent(E);
   if (!FControl) return;
-  FControl->FTabbedInto = E->reason() == Qt::TabFocusReason || E->reason() == Qt::BacktabFocusReason;
+  FControl->FTabbedInto = TabKeyUnderWay && (E->reason() == Qt::TabFocusReason || E->reason() == Qt::BacktabFocusReason);
   FControl->DoEnter();
 }
 
@@ -931,6 +959,7 @@ TWinControl::TWinControl(TControl* AOwner, QWidget* Widget) : TControl(AOwner) {
   FHandle->setProperty("VelmoraControl", QVariant::fromValue(static_cast<void*>(this)));
   FHandle->hide();
   WatchMnemonicKeys();
+  WatchTabKey();
 }
 
 TWinControl::~TWinControl() {

@@ -367,8 +367,8 @@ public:
   // window is active again.
   bool HasWindowKeyboard() const;
   void SetFocus();
-  // Whether the control took the keyboard last from a Tab or Shift+Tab (not from a press, the
-  // program or its window becoming active).
+  // Whether the control took the keyboard last from the Tab key, Tab or Shift+Tab (not from a
+  // press, the program, its window becoming active or the control before it hiding).
   bool TabbedInto() const { return FTabbedInto; }
   // Gives the keyboard to the control that follows this one in its window's Tab order (Forward)
   // or comes before it, as a Tab or Shift+Tab from it would.

@@ -275,12 +275,14 @@ TEST_F(BirthdayTest, TabReachesTheBirthDateAndItsFieldsTakeAClickOnTheirUnits) {
   EXPECT_EQ(date->GetDate(), (RDate{1985, 7, 7}));
   EXPECT_FALSE(date->NumberEdit(dkYear)->GetVisible());
 
-  // A press on a unit ("年", "月", "日") opens its field.
+  // A press on a unit ("年", "月", "日"), up to its right end, opens its field.
+  date->GetCanvas()->Font.Assign(date->Font);
+  const int32_t unit = date->GetCanvas()->TextWidth("年");
   for (const TDateKind kind : {dkYear, dkMonth, dkDay}) {
     form.LabeledEditName->SetFocus();
     QApplication::processEvents();
     const TRect r = date->DateRect(kind);
-    DesktopClick(date->GetParent()->Handle(), QPoint(date->GetLeft() + r.Right + 6, date->GetTop() + r.Top + 3));
+    DesktopClick(date->GetParent()->Handle(), QPoint(date->GetLeft() + r.Right + 3 + unit, date->GetTop() + r.Top + 3));
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), date->NumberEdit(kind)->Handle()) << kind;
   }
