@@ -57,14 +57,6 @@ protected:
   }
 };
 
-void WatchTabKey() {
-  static QPointer<TTabKeyWatch> watch;
-  QCoreApplication* app = QCoreApplication::instance();
-  if (watch || !app) return;
-  watch = new TTabKeyWatch(app);
-  app->installEventFilter(watch);
-}
-
 // The drag in progress within the program.
 struct TDragInfo {
   TControl* Source = nullptr;
@@ -959,7 +951,7 @@ TWinControl::TWinControl(TControl* AOwner, QWidget* Widget) : TControl(AOwner) {
   FHandle->setProperty("VelmoraControl", QVariant::fromValue(static_cast<void*>(this)));
   FHandle->hide();
   WatchMnemonicKeys();
-  WatchTabKey();
+  WatchApplication<TTabKeyWatch>();
 }
 
 TWinControl::~TWinControl() {

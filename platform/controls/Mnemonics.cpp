@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/controls/Choices.h"
+#include "platform/controls/ControlWidgets.h"
 
 namespace {
 
@@ -106,10 +107,4 @@ protected:
 
 }  // namespace
 
-void WatchMnemonicKeys() {
-  static QPointer<TMnemonicWatch> watch;
-  QCoreApplication* app = QCoreApplication::instance();
-  if (watch || !app) return;
-  watch = new TMnemonicWatch(app);
-  app->installEventFilter(watch);
-}
+void WatchMnemonicKeys() { WatchApplication<TMnemonicWatch>(); }
