@@ -150,6 +150,10 @@ bool ClickButton(QWidget* Window, const std::string& Caption) {
   return false;
 }
 
+// Qt's entry for a key as the window system hands it over, as its test library uses it.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* Window, QEvent::Type Type, int Key, Qt::KeyboardModifiers Modifiers,
+                                    const QString& Text = QString(), bool AutoRepeat = false, ushort Count = 1);
+
 namespace {
 
 void SendAsDesktop(QWidget* W, QEvent* E) {
@@ -177,7 +181,14 @@ void DesktopClick(QWidget* W, QPoint P, Qt::MouseButton Button) {
 }
 
 void DesktopKey(QWidget* W, int Key, Qt::KeyboardModifiers Modifiers, const QString& Text) {
+  QWindow* window = W->window()->windowHandle();
   for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    // The window system's own road: a press goes to the application's shortcuts first (the marked
+    // letters of the labels and buttons that show), then to the widget with the keyboard.
+    if (window) {
+      qt_handleKeyEvent(window, type, Key, Modifiers, Text);
+      continue;
+    }
     QKeyEvent e(type, Key, Modifiers, Text);
     SendAsDesktop(W, &e);
   }

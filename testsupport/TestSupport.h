@@ -58,7 +58,8 @@ std::vector<std::string> LabelTexts(QWidget* Window);
 // Input as the desktop hands it to the program: to the top-level window of W, marked as the
 // system's own, so that Qt does on its way what it does for a real press or key: a press gives the
 // keyboard by the focus policies of the widgets under it and their parents, a key goes to the
-// widget that has the keyboard. P is in W's coordinates.
+// application's shortcuts first (the marked letters of the captions that show), then to the widget
+// that has the keyboard. P is in W's coordinates.
 void DesktopMouse(QWidget* W, QEvent::Type Type, QPoint P, Qt::MouseButton Button = Qt::LeftButton);
 void DesktopClick(QWidget* W, QPoint P, Qt::MouseButton Button = Qt::LeftButton);
 void DesktopKey(QWidget* W, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, const QString& Text = {});
