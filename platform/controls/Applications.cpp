@@ -143,7 +143,6 @@ TApplication::TApplication() {
     // A print that writes something shows its pages in the progress dialog, which can stop it.
     PrintProgressMaker() = [] {
       auto dialog = std::make_shared<TProgressDialog>("印刷", "印刷しています", "中止");
-      dialog->SetModal(true);
       return TPrintProgress([dialog](const std::string& Page) { dialog->Step(Page); });
     };
   }
