@@ -802,7 +802,8 @@ TEST_F(DesktopCheck, ATabClickRightAfterAResizeSwitchesOnceTheLayoutHasEnded) {
 // A later start's "/R" reads a book of 100,000 items again while the page has an item marked: keys
 // pressed meanwhile and the page's clock, whose hand moves every second, do not run inside the
 // read (whose progress lets events run), where they would paint or move the mark among the items
-// the read is freeing. The program goes on and ends well.
+// the read is freeing; the window sized anew meanwhile lays out a page that holds none of them.
+// The program goes on and ends well.
 TEST_F(DesktopCheck, KeysAndTheClockDuringAReadAgainWaitForItsEnd) {
   ASSERT_NO_FATAL_FAILURE(Launch(40 * 60, [&] {
     // Items on every day from the 1st to the 28th of 16 years' months, about 18 a day.
@@ -837,6 +838,8 @@ TEST_F(DesktopCheck, KeysAndTheClockDuringAReadAgainWaitForItsEnd) {
   // The later start has handed over its "/R" and waits for it to be handled: the read has begun.
   TDesktopSession::WaitUntil([&] { return WaitsOnLocalSocket(reread->processId()); }, StartTimeoutMs);
   ASSERT_TRUE(FDesktop->Key({"Down", "Right", "Down"}));
+  // The window sized anew meanwhile lays the page out while the items are being freed.
+  ASSERT_TRUE(FDesktop->ResizeWindow(FMain, 900, 660));
   ASSERT_TRUE(reread->waitForFinished(StartTimeoutMs)) << "the read did not end";
   EXPECT_EQ(reread->exitCode(), 0);
   ASSERT_TRUE(Running()) << "the program ended";
