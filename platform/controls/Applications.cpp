@@ -219,7 +219,7 @@ void PostApplicationCall(std::function<void()> Action) {
 
 bool ProgramIsIdle() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-  return QThread::currentThread()->loopLevel() <= 1 && QGuiApplication::mouseButtons() == Qt::NoButton &&
+  return QThread::currentThread()->loopLevel() <= 1 && !EventsHeld() && QGuiApplication::mouseButtons() == Qt::NoButton &&
          !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
 }
 

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "platform/controls/Applications.h"
 #include "platform/system/Processes.h"
 #include "platform/system/Timers.h"
 #include "testsupport/TestSupport.h"
@@ -87,6 +88,8 @@ TEST(EventHoldScope, TimersWaitUntilTheStepHasEnded) {
   {
     const TEventHoldScope step;
     EXPECT_TRUE(EventsHeld());
+    // Nothing that waits for the program to be idle (the book watch) starts inside the step.
+    EXPECT_FALSE(ProgramIsIdle());
     plain.start(1);
     bool posted = false;
     QMetaObject::invokeMethod(&plain, [&] { posted = true; }, Qt::QueuedConnection);
@@ -105,6 +108,7 @@ TEST(EventHoldScope, TimersWaitUntilTheStepHasEnded) {
     EXPECT_EQ(ticks, 0);
   }
   EXPECT_FALSE(EventsHeld());
+  EXPECT_TRUE(ProgramIsIdle());
   QElapsedTimer waited;
   waited.start();
   while ((ticks == 0 || !plainFired) && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
