@@ -829,6 +829,8 @@ TEST_F(DesktopCheck, KeysAndTheClockDuringAReadAgainWaitForItsEnd) {
       LeftSinceLaunch(FirstStartMs));
   ASSERT_TRUE(main) << "no main window";
   FMain = *main;
+  // The today balloon follows the first show, later on a busy machine; then it goes.
+  FTodayBalloon = WaitForRecordedPopup(FPopupsFrom, StartTimeoutMs);
   WaitForPopupsGone();
   // The first entry of the second week's second day, which every month has.
   ASSERT_TRUE(FDesktop->Click({FMain.Rect.Left + 180, FMain.Rect.Top + 242}));
