@@ -39,6 +39,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/painting/Printers.h"
 #include "platform/system/SysUtils.h"
+#include "platform/system/Timers.h"
 #include "platform/controls/TrayIcons.h"
 
 void EnsureQtApp() {
@@ -178,6 +179,23 @@ void DesktopMouse(QWidget* W, QEvent::Type Type, QPoint P, Qt::MouseButton Butto
 void DesktopClick(QWidget* W, QPoint P, Qt::MouseButton Button) {
   DesktopMouse(W, QEvent::MouseButtonPress, P, Button);
   DesktopMouse(W, QEvent::MouseButtonRelease, P, Button);
+}
+
+void DesktopClicksInQuickSuccession(QWidget* W, QPoint First, QPoint Second) {
+  const QPointer<QWidget> target(W);
+  bool done = false;
+  // A timer of the program's own kind, due at once: where the program's input waits, so do its
+  // timers.
+  TOwned<TTimer> second(New<TTimer>());
+  second->SetInterval(1);
+  second->OnTimer = [&](TObject*) {
+    second->SetEnabled(false);
+    if (target) DesktopClick(target, Second);
+    done = true;
+  };
+  DesktopClick(W, First);
+  QDeadlineTimer deadline(60000);
+  while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 void DesktopKey(QWidget* W, int Key, Qt::KeyboardModifiers Modifiers, const QString& Text) {

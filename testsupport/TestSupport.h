@@ -63,6 +63,12 @@ std::vector<std::string> LabelTexts(QWidget* Window);
 void DesktopMouse(QWidget* W, QEvent::Type Type, QPoint P, Qt::MouseButton Button = Qt::LeftButton);
 void DesktopClick(QWidget* W, QPoint P, Qt::MouseButton Button = Qt::LeftButton);
 void DesktopKey(QWidget* W, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, const QString& Text = {});
+// Two clicks in quick succession, as a busy program gets them: the second comes due while the
+// program handles the first and is handled at the first moment that handling lets pending events
+// run (a page laid out for a tab switch); a program that holds the person's input there takes it
+// once the first has ended. Returns when both have been handled. P in W's coordinates; a W that
+// the first click freed is not clicked again.
+void DesktopClicksInQuickSuccession(QWidget* W, QPoint First, QPoint Second);
 
 // The test main records the file messages (ShowFilesMessage) in place of the program's error box:
 // the messages of the running case so far, in order, taken off the record. Each case starts with
