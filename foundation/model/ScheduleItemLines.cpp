@@ -52,6 +52,17 @@ bool StartsWith(const std::string& S, char C) { return !S.empty() && S[0] == C; 
 
 void TrimLeftBlanks(std::string& S) { S.erase(0, S.find_first_not_of(' ')); }
 
+// Trim takes control bytes off with the blanks: those are bytes of the line that are lost.
+bool TrimDropsBytes(const std::string& S) {
+  const auto trimmed = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
+  size_t i = 0;
+  for (; i < S.size() && trimmed(S[i]); ++i)
+    if (S[i] != ' ') return true;
+  for (size_t j = S.size(); j > i && trimmed(S[j - 1]); --j)
+    if (S[j - 1] != ' ') return true;
+  return false;
+}
+
 // An optional sign followed by digits.
 bool IsDecimal(const std::string& S) {
   size_t i = !S.empty() && (S[0] == '+' || S[0] == '-') ? 1 : 0;
@@ -390,10 +401,11 @@ void TScheduleItem::SplitScheduleText(const std::string& S, std::string& Caption
 }
 
 bool TScheduleItem::CutCommand(std::string& Line, std::string& Value, int32_t& Number, int32_t& Count,
-                               int32_t& Tag) {
+                               int32_t& Tag, bool* ModifierDropped) {
   Number = 0;
   Count = 0;
   Tag = 0;
+  if (ModifierDropped) *ModifierDropped = false;
   if (Line.empty()) return false;
   Line.insert(0, " ");
   const size_t i = Line.find(" &");
@@ -420,12 +432,19 @@ bool TScheduleItem::CutCommand(std::string& Line, std::string& Value, int32_t& N
     if (Tag == TagDisp || Count == 0) Number = n;
     else Count = n;
   }
+  if (ModifierDropped) *ModifierDropped = !modifier.empty() && (Tag < TagCondNot || Tag > TagDisp);
   return true;
 }
 
 void TScheduleItem::ApplyCommand(int32_t Tag, const std::string& RawValue, int32_t Number, int32_t Count,
                                  bool Escaped) {
   const std::string value = Escaped && Tag != TagAttach ? UnescapeLineText(RawValue) : RawValue;
+  // A command of a kind the item holds once replaces what an earlier one gave.
+  const auto replacing = [this](bool Held) { FReadChanged = FReadChanged || Held; };
+  const auto setRare = [&](TRareText Text) {
+    replacing(!(Rare().*Text).empty());
+    SetRare(Text, value);
+  };
   switch (Tag) {
     case TagCondNot:
     case TagCond: {
@@ -440,18 +459,24 @@ void TScheduleItem::ApplyCommand(int32_t Tag, const std::string& RawValue, int32
     case TagDisp:
       WithMessagePrefix("予告の", [&] {
         if (IsTimeText(value)) {
+          replacing(DispTime() != nullptr);
           Objects().DispTime.reset();
           CreateDispTime()->SetText(value);
           DispTime()->SetStyle(Number);
         } else {
+          replacing(Disp() != nullptr);
           Objects().Disp.reset();
           CreateDisp()->SetText(value);
           Disp()->SetStyle(Number);
         }
       });
       break;
-    case TagViewInfo: CreateViewInfo()->SetNoQuoteText(value); break;
+    case TagViewInfo:
+      replacing(ViewInfo() != nullptr);
+      CreateViewInfo()->SetNoQuoteText(value);
+      break;
     case TagCheck:
+      replacing(FCheckDate != NoDate);
       try {
         FCheckDate = StrToDateEx(value);
       } catch (const Exception&) {
@@ -465,11 +490,16 @@ void TScheduleItem::ApplyCommand(int32_t Tag, const std::string& RawValue, int32
       } catch (const Exception&) {
         Fail(QuotedError("チェック＆複製日付", value));
       }
+      replacing(CheckMakeDate() != nullptr);
       SetCheckMakeDate(rule.get());
       break;
     }
-    case TagIcon: SetIconFileName(value); break;
+    case TagIcon:
+      replacing(!IconFileName().empty());
+      SetIconFileName(value);
+      break;
     case TagAttach: {
+      replacing(AttachList() != nullptr);
       if (Escaped) {
         CreateAttach()->Clear();
         if (!RawValue.empty())
@@ -479,18 +509,20 @@ void TScheduleItem::ApplyCommand(int32_t Tag, const std::string& RawValue, int32
       }
       break;
     }
-    case TagOption: SetRare(&RRareTexts::Option, value); break;
-    case TagOptionDeath: SetRare(&RRareTexts::OptionDeath, value); break;
-    case TagNumStr: SetRare(&RRareTexts::NumStr, value); break;
-    case TagSaveFileName: SetRare(&RRareTexts::SaveFileName, value); break;
-    case TagInputCaption: SetRare(&RRareTexts::InputCaption, value); break;
-    case TagInputDialog: SetRare(&RRareTexts::InputDialog, value); break;
-    default: break;
+    case TagOption: setRare(&RRareTexts::Option); break;
+    case TagOptionDeath: setRare(&RRareTexts::OptionDeath); break;
+    case TagNumStr: setRare(&RRareTexts::NumStr); break;
+    case TagSaveFileName: setRare(&RRareTexts::SaveFileName); break;
+    case TagInputCaption: setRare(&RRareTexts::InputCaption); break;
+    case TagInputDialog: setRare(&RRareTexts::InputDialog); break;
+    // A command of a tag the line format does not know is dropped.
+    default: FReadChanged = true; break;
   }
 }
 
 void TScheduleItem::ReadText(const std::string& S) {
   Clear();
+  FReadChanged = false;
   if (S.empty()) return;
   try {
     // A line without a single blank holds no date separator; kept as it is rather than dropped.
@@ -498,6 +530,7 @@ void TScheduleItem::ReadText(const std::string& S) {
     ReadLine(S);
   } catch (const Exception& e) {
     Clear();
+    FReadChanged = false;
     SetRare(&RRareTexts::ErrorMessage, e.Message().empty() ? std::string(NoDataMessage) : e.Message());
     FCaption = S;
   }
@@ -505,6 +538,9 @@ void TScheduleItem::ReadText(const std::string& S) {
 
 void TScheduleItem::ReadLine(const std::string& S) {
   std::string line = StartsWith(S, '\\') ? UnscrambleText(S.substr(1)) : S;
+  // The texts stand between one pair of quotes, or without quotes; a quote more stays in a text
+  // where the writer would close it.
+  if (const auto quotes = std::count(line.begin(), line.end(), '"'); quotes != 0 && quotes != 2) FReadChanged = true;
 
   // The quoted texts come out first, so that nothing in them disturbs the rest. A quote, a colon
   // or a blank is never a byte of a double-byte character: a plain search finds them.
@@ -554,9 +590,11 @@ void TScheduleItem::ReadLine(const std::string& S) {
   bool escaped = false;
   std::string value;
   int32_t number = 0, count = 0, tag = 0;
+  bool modifierDropped = false;
   // Without "&" there is no command to cut.
   if (line.find('&') != std::string::npos) {
-    while (CutCommand(line, value, number, count, tag)) {
+    while (CutCommand(line, value, number, count, tag, &modifierDropped)) {
+      FReadChanged = FReadChanged || modifierDropped;
       if (tag == EscapedLineTag) escaped = true;
       else ApplyCommand(tag, value, number, count, escaped);
     }
@@ -587,6 +625,7 @@ void TScheduleItem::ReadLine(const std::string& S) {
     if (escaped) SplitTexts(quoted, FCaption, FMemo, comment, UnescapeLineText, true);
     else SplitScheduleText(quoted, FCaption, FMemo, comment);
   }
+  if (TrimDropsBytes(line)) FReadChanged = true;
   line = Trim(line);
   if (!line.empty()) {
     if (hasQuoted && (escaped || !FCaption.empty()))
@@ -604,34 +643,44 @@ namespace {
 
 bool IsDigitByte(char C) { return C >= '0' && C <= '9'; }
 
-// Digits without a leading zero, MinDigits to MaxDigits of them, up to Max.
-bool IsPlainNumber(std::string_view S, size_t MinDigits, size_t MaxDigits, int32_t Max) {
-  if (S.size() < MinDigits || S.size() > MaxDigits || S[0] == '0') return false;
+// Digits, leading zeros or none, for a number from 1 to Max (the plain reading takes up to nine).
+bool IsNumberField(std::string_view S, int32_t Max) {
+  if (S.empty() || S.size() > 9) return false;
   int32_t value = 0;
   for (const char c : S) {
     if (!IsDigitByte(c)) return false;
-    value = value * 10 + (c - '0');
+    value = std::min(value * 10 + (c - '0'), Max + 1);
   }
-  return value <= Max;
+  return value >= 1 && value <= Max;
 }
 
-// A year or a month as the writer gives it: its number, or "*" or "?".
-bool IsWrittenField(std::string_view S, size_t MinDigits, size_t MaxDigits, int32_t Max) {
+// A year or a month as the reader takes it alone: its number, or "*" or "?".
+bool IsWholeField(std::string_view S, int32_t Max) {
   if (S.size() == 1 && (S[0] == '*' || S[0] == '?')) return true;
-  return IsPlainNumber(S, MinDigits, MaxDigits, Max);
+  return IsNumberField(S, Max);
 }
 
-// A day as the writer gives it: its number, "*", "?", a code of the day alone ("_" the month's end,
-// "?w", "Hd" ...), or a weekday with nothing (every week), its number in the month, "*" (this week)
-// or "_" (the last) after it.
-bool IsWrittenDay(std::string_view S) {
+char UpperByte(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
+
+bool SameLetters(std::string_view S, std::string_view Upper) {
+  if (S.size() != Upper.size()) return false;
+  for (size_t i = 0; i < S.size(); ++i)
+    if (UpperByte(S[i]) != Upper[i]) return false;
+  return true;
+}
+
+// A day as the reader takes it, in any letter case: its number, "*", "?", a code of the day alone
+// ("_" the month's end, "?w", "Hd" ...), or a weekday with nothing (every week), its number in the
+// month, "*" (this week) or "_" (the last) after it.
+bool IsWholeDay(std::string_view S) {
   if (S.empty()) return false;
-  if (IsDigitByte(S[0]) || S.size() == 1) return S == "_" || IsWrittenField(S, 1, 2, 31);
-  for (const std::string_view code : {"?w", "?n", "?b", "Hd", "Ph", "Sd", "Ad"})
-    if (S == code) return true;
+  if (IsDigitByte(S[0]) || S.size() == 1) return S == "_" || IsWholeField(S, 31);
+  for (const std::string_view code : {"?W", "?N", "?B", "HD", "PH", "SD", "AD"})
+    if (SameLetters(S, code)) return true;
   if (S.size() > 3) return false;
   bool weekday = false;
-  for (const std::string_view day : {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"}) weekday = weekday || S.starts_with(day);
+  for (const std::string_view day : {"SU", "MO", "TU", "WE", "TH", "FR", "SA"})
+    weekday = weekday || SameLetters(S.substr(0, 2), day);
   return weekday && (S.size() == 2 || (S[2] >= '1' && S[2] <= '5') || S[2] == '*' || S[2] == '_');
 }
 
@@ -655,8 +704,9 @@ constexpr std::array<TTextByte, 256> TextBytes = [] {
   return bytes;
 }();
 
-// A walk over a line in the form the writer gives: each step passes one piece of it, or fails
-// where the line leaves that form.
+// A walk over a line in a form the reader surely takes whole (the writer's form, or a spelling of
+// it as a person types it): each step passes one piece of it, or fails where the line leaves that
+// form.
 class TLineLook {
 public:
   explicit TLineLook(std::string_view Line) : FLine(Line) {}
@@ -668,18 +718,21 @@ public:
     ++FAt;
     return true;
   }
-  // A form the writer never gives was passed, which reads as the one it gives.
-  bool Mended() const { return FMended; }
+  // One blank or more.
+  bool TakeBlanks() {
+    const size_t from = FAt;
+    while (At(' ')) ++FAt;
+    return FAt > from;
+  }
 
-  // "#", "@" and the rank.
+  // Blanks before the dates, or "#", "@" and the rank (A: to E:) before them; blanks may follow
+  // the markers, never come before them.
   void TakeMarkers() {
+    if (TakeBlanks()) return;
     Take('#');
     Take('@');
-    if (FAt + 1 < FLine.size() && FLine[FAt + 1] == ':' && FLine[FAt] >= 'A' && FLine[FAt] <= 'E') {
-      // Every line without a rank has "B".
-      if (FLine[FAt] == 'B') FMended = true;
-      FAt += 2;
-    }
+    if (FAt + 1 < FLine.size() && FLine[FAt + 1] == ':' && FLine[FAt] >= 'A' && FLine[FAt] <= 'E') FAt += 2;
+    TakeBlanks();
   }
 
   // Date sets joined by ",", each a date or a range of two joined by "~".
@@ -745,17 +798,16 @@ private:
       if (c != '/') break;
       from = FAt + 1;
     }
-    if (!IsWrittenDay(fields[count - 1])) return false;
-    if (count >= 2 && !IsWrittenField(fields[count - 2], 1, 2, 12)) return false;
-    return count < 3 || IsWrittenField(fields[0], 3, 4, 9999);
+    if (!IsWholeDay(fields[count - 1])) return false;
+    if (count >= 2 && !IsWholeField(fields[count - 2], 12)) return false;
+    return count < 3 || IsWholeField(fields[0], 9999);
   }
 
-  // Hour and minute of two digits each; an hour of one digit reads as the same with "0" before it.
+  // An hour of one or two digits, ":" and a minute of two.
   bool TakeTime() {
     size_t digits = 0;
     while (FAt + digits < FLine.size() && IsDigitByte(FLine[FAt + digits])) ++digits;
-    if (digits == 1) FMended = true;
-    else if (digits != 2) return false;
+    if (digits != 1 && digits != 2) return false;
     FAt += digits;
     if (!Take(':') || FAt + 2 > FLine.size() || !IsDigitByte(FLine[FAt]) || !IsDigitByte(FLine[FAt + 1])) return false;
     FAt += 2;
@@ -764,7 +816,6 @@ private:
 
   std::string_view FLine;
   size_t FAt = 0;
-  bool FMended = false;
 };
 
 }  // namespace
@@ -772,12 +823,12 @@ private:
 TLineForm LineFormOf(std::string_view Line) {
   TLineLook look(Line);
   look.TakeMarkers();
-  if (!look.TakeDates() || !look.Take(' ')) return lfUnknown;
+  if (!look.TakeDates() || !look.TakeBlanks()) return lfUnknown;
   // The times stand before the texts or after them, never in both places.
   const bool timesBefore = !look.At('"');
-  if (timesBefore && (!look.TakeTimes() || !look.Take(' '))) return lfUnknown;
+  if (timesBefore && (!look.TakeTimes() || !look.TakeBlanks())) return lfUnknown;
   if (!look.TakeTexts()) return lfUnknown;
-  if (!timesBefore && look.Take(' ') && !look.TakeTimes()) return lfUnknown;
-  if (!look.Ended()) return lfUnknown;
-  return look.Mended() ? lfMended : lfAsWritten;
+  if (!timesBefore && look.TakeBlanks() && !look.Ended() && !look.TakeTimes()) return lfUnknown;
+  look.TakeBlanks();
+  return look.Ended() ? lfWhole : lfUnknown;
 }
