@@ -260,11 +260,17 @@ TEST_F(RunGroupTest, AProcessACaseLeavesBehindEndsWithItsGroup) {
   }
 }
 
-// A file a case leaves outside its sandbox, in the folder that holds the temporary folder, fails
-// its group, named; one left in the sandbox goes with it.
+// A file a case leaves outside its sandbox, in the folder that holds the temporary folder or among
+// the short folders of sockets ("/tmp/velmora-<uid>..."), fails its group, named; one left in the
+// sandbox goes with it.
 TEST_F(RunGroupTest, AFileLeftOutsideTheSandboxFailsItsGroup) {
+  const std::string socketPlace = "/tmp/velmora-" + std::to_string(geteuid()) + "-left-" + std::to_string(getpid());
+  const struct TRemoved {
+    std::string Path;
+    ~TRemoved() { fs::remove(Path); }
+  } removed{socketPlace};
   const struct {
-    const char* Leave;
+    std::string Leave;
     int Status;
     std::string Closing;
   } cases[] = {
@@ -275,17 +281,26 @@ TEST_F(RunGroupTest, AFileLeftOutsideTheSandboxFailsItsGroup) {
        "  LeavesAFile (left files outside its sandbox: FOLDER/left behind)\n"
        "\n"
        "1 passed, 1 failed, 0 skipped\n"},
+      {socketPlace, 1,
+       "\n"
+       "Failed cases:\n"
+       "  LeavesAFile (left files outside its sandbox: PLACE)\n"
+       "\n"
+       "1 passed, 1 failed, 0 skipped\n"},
   };
-  for (const auto& c : cases) {
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
     SCOPED_TRACE(c.Leave);
-    const fs::path folder = tmp.Path() / (std::string("leave") + c.Leave);
+    const fs::path folder = tmp.Path() / ("leave" + std::to_string(i));
     fs::create_directories(folder / "tmp");
     Start(folder / "records", {VELMORA_RUNNER_SAMPLE, "LeavesAFile", "600", "1"},
-          {{"TMPDIR", Text(folder / "tmp")}, {"VELMORA_SAMPLE_LEAVE_FILE", c.Leave}});
+          {{"TMPDIR", Text(folder / "tmp")}, {"VELMORA_SAMPLE_LEAVE_FILE", QString::fromStdString(c.Leave)}});
     EXPECT_EQ(WaitForRunners(), std::vector<int>{c.Status});
     std::string closing = ClosingList({Text(folder / "records")});
     if (const auto at = closing.find(folder.string()); at != std::string::npos)
       closing.replace(at, folder.string().size(), "FOLDER");
+    if (const auto at = closing.find(socketPlace); at != std::string::npos)
+      closing.replace(at, socketPlace.size(), "PLACE");
     EXPECT_EQ(closing, c.Closing);
   }
 }
