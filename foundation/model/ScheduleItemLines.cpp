@@ -538,16 +538,17 @@ void TScheduleItem::ReadText(const std::string& S) {
 
 void TScheduleItem::ReadLine(const std::string& S) {
   std::string line = StartsWith(S, '\\') ? UnscrambleText(S.substr(1)) : S;
-  // The texts stand between one pair of quotes, or without quotes; a quote more stays in a text
-  // where the writer would close it.
-  if (const auto quotes = std::count(line.begin(), line.end(), '"'); quotes != 0 && quotes != 2) FReadChanged = true;
 
   // The quoted texts come out first, so that nothing in them disturbs the rest. A quote, a colon
   // or a blank is never a byte of a double-byte character: a plain search finds them.
+  // The texts stand between one pair of quotes, or without quotes: a quote without its pair, or
+  // one more after the pair, stays in a text where the writer would close it.
   std::string quoted;
   bool hasQuoted = false;
   if (const size_t open = line.find('"'); open != std::string::npos) {
-    if (const size_t close = line.find('"', open + 1); close != std::string::npos) {
+    const size_t close = line.find('"', open + 1);
+    if (close == std::string::npos || line.find('"', close + 1) != std::string::npos) FReadChanged = true;
+    if (close != std::string::npos) {
       quoted.assign(line, open + 1, close - open - 1);
       line.erase(open, close - open + 1);
       hasQuoted = true;
@@ -660,29 +661,35 @@ bool IsWholeField(std::string_view S, int32_t Max) {
   return IsNumberField(S, Max);
 }
 
-char UpperByte(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
+int UpperByte(char C) { return C >= 'a' && C <= 'z' ? C - 'a' + 'A' : C; }
 
-bool SameLetters(std::string_view S, std::string_view Upper) {
-  if (S.size() != Upper.size()) return false;
-  for (size_t i = 0; i < S.size(); ++i)
-    if (UpperByte(S[i]) != Upper[i]) return false;
-  return true;
-}
+constexpr int Pair(char A, char B) { return A << 8 | B; }
 
 // A day as the reader takes it, in any letter case: its number, "*", "?", a code of the day alone
 // ("_" the month's end, "?w", "Hd" ...), or a weekday with nothing (every week), its number in the
 // month, "*" (this week) or "_" (the last) after it.
 bool IsWholeDay(std::string_view S) {
   if (S.empty()) return false;
-  if (IsDigitByte(S[0]) || S.size() == 1) return S == "_" || IsWholeField(S, 31);
-  for (const std::string_view code : {"?W", "?N", "?B", "HD", "PH", "SD", "AD"})
-    if (SameLetters(S, code)) return true;
+  if (IsDigitByte(S[0])) return IsNumberField(S, 31);
+  if (S.size() == 1) return S[0] == '_' || S[0] == '*' || S[0] == '?';
   if (S.size() > 3) return false;
-  bool weekday = false;
-  for (const std::string_view day : {"SU", "MO", "TU", "WE", "TH", "FR", "SA"})
-    weekday = weekday || SameLetters(S.substr(0, 2), day);
-  return weekday && (S.size() == 2 || (S[2] >= '1' && S[2] <= '5') || S[2] == '*' || S[2] == '_');
+  switch (Pair(static_cast<char>(UpperByte(S[0])), static_cast<char>(UpperByte(S[1])))) {
+    case Pair('?', 'W'): case Pair('?', 'N'): case Pair('?', 'B'): case Pair('H', 'D'): case Pair('P', 'H'):
+    case Pair('S', 'D'): case Pair('A', 'D'):
+      return S.size() == 2;
+    case Pair('S', 'U'): case Pair('M', 'O'): case Pair('T', 'U'): case Pair('W', 'E'): case Pair('T', 'H'):
+    case Pair('F', 'R'): case Pair('S', 'A'):
+      return S.size() == 2 || (S[2] >= '1' && S[2] <= '5') || S[2] == '*' || S[2] == '_';
+    default: return false;
+  }
 }
+
+// The bytes that end a field of a date.
+constexpr std::array<bool, 256> DateStops = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : {'/', ',', '~', ' '}) stops[static_cast<unsigned char>(c)] = true;
+  return stops;
+}();
 
 // How a byte stands inside the quoted texts of a line in the writer's form.
 enum TTextByte : uint8_t {
@@ -789,14 +796,13 @@ private:
   bool TakeDate() {
     std::string_view fields[3];
     size_t count = 0;
-    for (size_t from = FAt;; ++FAt) {
-      if (Ended()) return false;
-      const char c = FLine[FAt];
-      if (c != '/' && c != ',' && c != '~' && c != ' ') continue;
-      if (count == 3) return false;
+    for (;;) {
+      const size_t from = FAt;
+      while (FAt < FLine.size() && !DateStops[static_cast<unsigned char>(FLine[FAt])]) ++FAt;
+      if (Ended() || count == 3) return false;
       fields[count++] = FLine.substr(from, FAt - from);
-      if (c != '/') break;
-      from = FAt + 1;
+      if (FLine[FAt] != '/') break;
+      ++FAt;
     }
     if (!IsWholeDay(fields[count - 1])) return false;
     if (count >= 2 && !IsWholeField(fields[count - 2], 12)) return false;
