@@ -86,19 +86,18 @@ TDataItem* TScheduleList::AddText(const std::string& S, int32_t LineIndex) {
     // An empty line gives up the defaults it took on joining: it stays an empty line.
     if (S.empty()) {
       scheduleItem->MakeEmptyLine();
-    } else if (scheduleItem->IsError()) {
-      // A line that cannot be read is kept and written as it was read.
-      scheduleItem->SetReadChanged(false);
     } else {
       // Before it takes the defaults the item is set beside the line it writes, read again: a
-      // line in a form the reader surely takes whole needs no writing to tell.
+      // line in a form the reader surely takes whole needs no writing to tell. A line that cannot
+      // be read is kept and written as it was read.
       // The defaults it takes go again when it is written, all but the header's dates: where the
       // header has dates of its own, the dates the item takes into its own change its line.
       const TScheduleList* book = FReadsFor ? FReadsFor : this;
       TScheduleItem* header = book->FFileProperty.get();
-      const bool changed = scheduleItem->ReadChanged() ||
-                           (LineFormOf(S) == lfUnknown && !ReadsBackAlike(scheduleItem)) ||
-                           (book->FHeaderDates && TakesHeaderDates(scheduleItem, header));
+      const bool changed = !scheduleItem->IsError() &&
+                           (scheduleItem->ReadChanged() ||
+                            (LineFormOf(S) == lfUnknown && !ReadsBackAlike(scheduleItem)) ||
+                            (book->FHeaderDates && TakesHeaderDates(scheduleItem, header)));
       scheduleItem->Merge(header);
       scheduleItem->SetReadChanged(changed);
     }

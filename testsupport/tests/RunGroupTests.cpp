@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/TestSandbox.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -261,14 +262,10 @@ TEST_F(RunGroupTest, AProcessACaseLeavesBehindEndsWithItsGroup) {
 }
 
 // A file a case leaves outside its sandbox, in the folder that holds the temporary folder or among
-// the short folders of sockets ("/tmp/velmora-<uid>..."), fails its group, named; one left in the
-// sandbox goes with it.
+// the short folders of sockets ("velmora-<uid>..." in the folder the programs are told of, here
+// this program's own), fails its group, named; one left in the sandbox goes with it.
 TEST_F(RunGroupTest, AFileLeftOutsideTheSandboxFailsItsGroup) {
-  const std::string socketPlace = "/tmp/velmora-" + std::to_string(geteuid()) + "-left-" + std::to_string(getpid());
-  const struct TRemoved {
-    std::string Path;
-    ~TRemoved() { fs::remove(Path); }
-  } removed{socketPlace};
+  const std::string socketPlace = (ShortTestFolder() / ("velmora-" + std::to_string(geteuid()) + "-left")).string();
   const struct {
     std::string Leave;
     int Status;
@@ -303,6 +300,7 @@ TEST_F(RunGroupTest, AFileLeftOutsideTheSandboxFailsItsGroup) {
       closing.replace(at, socketPlace.size(), "PLACE");
     EXPECT_EQ(closing, c.Closing);
   }
+  fs::remove(socketPlace);
 }
 
 // A temporary folder whose path holds a line break: the runner starts no program, and names the
