@@ -563,7 +563,9 @@ TEST_F(ItemSidebar, ANewConditionKeepsTheItemOnItsDays) {
     Frame->ActionCondAdd->Execute();
     ASSERT_NE(item->Cond(), nullptr);
     EXPECT_EQ(item->Cond()->Items(0)->Items(0)->StartDateParts()->Date(), (RDate{-1, -1, 40 + c.Weekday}));
-    if (c.SameDays) EXPECT_EQ(days(), before);
+    if (c.SameDays) {
+      EXPECT_EQ(days(), before);
+    }
     Frame->SetScheduleItem(nullptr);
   }
   Frame->OnShownDay = nullptr;

@@ -691,26 +691,6 @@ constexpr std::array<bool, 256> DateStops = [] {
   return stops;
 }();
 
-// How a byte stands inside the quoted texts of a line in the writer's form.
-enum TTextByte : uint8_t {
-  tbPlain,  // a character of one byte
-  tbOther,  // a control byte, or one that is no character of code page 932: left to the writing
-  tbLead,   // the first byte of a double-byte character
-  tbBar,    // the "|" between caption, memo and comment
-  tbQuote,  // the closing quote
-};
-
-constexpr std::array<TTextByte, 256> TextBytes = [] {
-  std::array<TTextByte, 256> bytes{};
-  for (int c = 0; c < 0x20; ++c) bytes[c] = tbOther;
-  for (const int c : {0x7F, 0x80, 0xA0, 0xFD, 0xFE, 0xFF}) bytes[c] = tbOther;
-  for (int c = 0x81; c <= 0x9F; ++c) bytes[c] = tbLead;
-  for (int c = 0xE0; c <= 0xFC; ++c) bytes[c] = tbLead;
-  bytes['|'] = tbBar;
-  bytes['"'] = tbQuote;
-  return bytes;
-}();
-
 // A walk over a line in a form the reader surely takes whole (the writer's form, or a spelling of
 // it as a person types it): each step passes one piece of it, or fails where the line leaves that
 // form.
@@ -760,34 +740,15 @@ public:
     return true;
   }
 
-  // The quoted caption, memo and comment, each a text that reads back as it is written.
+  // The quoted caption, memo and comment, the caption not empty. Whatever the texts hold, the
+  // writer carries them (in the escaped form where the plain one cannot): only their end is looked
+  // for.
   bool TakeTexts() {
     if (!Take('"')) return false;
-    const size_t caption = FAt;
-    // Where the last text starts, and how many "|" came before it.
-    size_t last = FAt;
-    int32_t bars = 0;
-    for (const size_t size = FLine.size(); FAt < size;) {
-      const TTextByte kind = TextBytes[static_cast<unsigned char>(FLine[FAt])];
-      if (kind == tbPlain) {
-        ++FAt;
-      } else if (kind == tbLead) {
-        if (FAt + 1 == size || !IsCp932TrailByte(static_cast<unsigned char>(FLine[FAt + 1]))) return false;
-        FAt += 2;
-      } else if (kind == tbBar) {
-        if (++bars == 3) return false;
-        last = ++FAt;
-      } else if (kind == tbQuote) {
-        // The writer leaves out an empty memo and an empty comment, and writes "||" only before a
-        // comment.
-        const bool whole = FAt > caption && FLine[caption] != '|' && (bars == 0 || FAt > last);
-        ++FAt;
-        return whole;
-      } else {
-        return false;
-      }
-    }
-    return false;
+    const size_t close = FLine.find('"', FAt);
+    if (close == std::string_view::npos || close == FAt || FLine[FAt] == '|') return false;
+    FAt = close + 1;
+    return true;
   }
 
 private:

@@ -331,8 +331,9 @@ TEST(ScheduleItemLine, TheReaderTellsWhatItDrops) {
 // takes as whole reads with nothing dropped, and its written line reads back as the same item.
 TEST(ScheduleItemLine, TheLookAtALineAgreesWithReadingItsWrittenForm) {
   TPlainLines lines(116);
-  for (int32_t i = 0; i < 6000; ++i) {
-    const std::string line = i % 2 ? lines.Damaged(lines.Line()) : lines.Line();
+  TGrammarLines pieces(117);
+  for (int32_t i = 0; i < 12000; ++i) {
+    const std::string line = i % 3 == 2 ? pieces.Line() : i % 3 ? lines.Damaged(lines.Line()) : lines.Line();
     if (LineFormOf(line) == lfUnknown) continue;
     SCOPED_TRACE(line);
     TOwned<TScheduleItem> item = ReadLine(line);

@@ -845,10 +845,13 @@ TEST_F(ScheduleBookTest, LinesReadWithTheirMeaningWholeAreNotNamed) {
     EXPECT_EQ(book->ReadChangedLineNumbers(5, all), std::vector<int32_t>());
     EXPECT_EQ(all, 0);
     book->Add("2024/2/2 \"二\"");
-    if (c.SavedAsRead) EXPECT_EQ(Bytes("a.vld"), c.Header + c.Lines + "2024/2/2 \"二\"\r\n");
-    if (fs::exists(Dir.Path() / "Backup"))
+    if (c.SavedAsRead) {
+      EXPECT_EQ(Bytes("a.vld"), c.Header + c.Lines + "2024/2/2 \"二\"\r\n");
+    }
+    if (fs::exists(Dir.Path() / "Backup")) {
       for (const auto& entry : fs::directory_iterator(Dir.Path() / "Backup"))
         EXPECT_EQ(SystemFileName(entry.path().filename().string()).find("読み込んだ"), std::string::npos);
+    }
     // Written once, the book is as the writer writes it.
     const std::string saved = Bytes("a.vld");
     Books->Clear();
