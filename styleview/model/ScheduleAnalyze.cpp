@@ -1413,7 +1413,8 @@ bool TScheduleAnalyze::DateInList(const RDate& X, TDateSetList* List) {
     };
     adjust(s0.Year, pattern.Year, step.Year);
     adjust(s0.Month, pattern.Month, step.Month);
-    adjust(s0.Day, pattern.Day, step.Day);
+    // A day code (the last day, a weekday) is no day of the month to count the steps from.
+    if (pattern.Day <= 31) adjust(s0.Day, pattern.Day, step.Day);
     if (pattern.Year == 0 && pattern.Month > X.Month) s0.Year -= 1;
     RDate e0 = s0;
     if (const TDateParts* end = set->EndDateParts()) {
