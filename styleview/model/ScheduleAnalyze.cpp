@@ -65,6 +65,8 @@ constexpr int64_t FarYears = 12000;
 constexpr int64_t MaxShiftSlack = 160000;
 // The most drafts whose room is kept from one item for the next.
 constexpr size_t MaxKeptDrafts = 1 << 16;
+// The drafts from which an item counts as large.
+constexpr size_t LargeItemDrafts = 1 << 12;
 
 bool IsDayByDay(int32_t Shift) { return Shift == ShiftToPast || Shift == ShiftToFuture; }
 
@@ -1313,6 +1315,13 @@ struct TScheduleAnalyze::RDateSetWalk {
   // A draft of day X, day Number of the run, when its year is kept.
   void Keep(const RRun& Run, const RDate& X, int32_t Number) {
     if (!YearIn(X, Owner.FKeepFrom, Owner.FKeepTo)) return;
+    // A large item takes the room of its bound (and of one run past it) at once rather than
+    // moving its drafts each time they outgrow their room: only the room written is touched.
+    if (Drafts.size() == Drafts.capacity() && Drafts.size() >= LargeItemDrafts) {
+      const size_t run = static_cast<size_t>(std::max<int64_t>(0, KeepEnd - KeepStart + 1));
+      const size_t bound = std::min(Owner.FDraftBound, Drafts.size() * 16) + run;
+      Drafts.reserve(std::max(bound, Drafts.size() * 2));
+    }
     RDraft draft;
     draft.Date = X;
     draft.RunStart = Run.Start;
