@@ -278,14 +278,17 @@ int32_t MeasureDayHeader(const TScheduleDrawState& State, double* Exact) {
   const int32_t p = o.GetDatePosition(), q = o.GetDateDayPosition();
   const bool lined = p == 3 || p == 4;
   TPoint day, info;
-  // A band beside the entries is measured by exact widths.
-  double dayX = 0, infoX = 0;
+  // A band beside the entries is measured by exact widths, a band above or below them by exact
+  // heights: the entries keep the same share of the day at every zoom and on paper.
+  double dayX = 0, infoX = 0, dayY = 0, infoY = 0;
+  const double lineMargins = 2 * State.ExactSize(o.GetDateVerticalMargin());
   if (IsInfoShown(o.GetDateDayInfo())) {
     State.PutViewInfo(o.GetDateDayInfo(), false, 0, State.FScale);
     const std::string sample = DayHeaderSample(o.GetDateDayKind(), o.GetDateDayStyle(), lined);
     if (!sample.empty()) {
       day = MeasureDayText(State, sample, false);
       dayX = ExactDayTextWidth(State, sample);
+      dayY = State.FCanvas->ExactTextHeight() + lineMargins;
     }
   }
   if (IsInfoShown(o.GetDateInfoInfo())) {
@@ -293,8 +296,13 @@ int32_t MeasureDayHeader(const TScheduleDrawState& State, double* Exact) {
     const std::string sample = ExpandDateTemplateSample(o.GetDateInfoStr());
     info = MeasureDayText(State, sample, o.GetDateInfoVertical());
     infoX = info.X;
-    if (o.GetDateInfoVertical()) info.Y = std::abs(State.FCanvas->Font.GetHeight());
-    else infoX = ExactDayTextWidth(State, sample);
+    if (o.GetDateInfoVertical()) {
+      info.Y = std::abs(State.FCanvas->Font.GetHeight());
+      infoY = info.Y;
+    } else {
+      infoX = ExactDayTextWidth(State, sample);
+      infoY = State.FCanvas->ExactTextHeight() + lineMargins;
+    }
   }
   const bool pBand = p == 1 || p == 2, pSide = p == 3 || p == 4;
   const bool qBand = q == 1 || q == 2, qSide = q == 3 || q == 4;
@@ -303,11 +311,13 @@ int32_t MeasureDayHeader(const TScheduleDrawState& State, double* Exact) {
     if (Exact) *Exact = side;
     return RoundEven(side);
   }
-  int32_t size;
-  if (pBand && qBand) size = day.Y + info.Y;
-  else if (pBand && qSide) size = std::max(day.Y, info.Y);
-  else size = std::abs(State.FCanvas->Font.GetHeight());
-  size += 2 * State.ScaleSize(pBand ? o.GetDateVerticalMargin() : o.GetDateLevelMargin());
+  if (pBand && (qBand || qSide)) {
+    const double band = (qBand ? dayY + infoY : std::max(dayY, infoY)) + lineMargins;
+    if (Exact) *Exact = band;
+    return RoundEven(band);
+  }
+  const int32_t size = std::abs(State.FCanvas->Font.GetHeight()) +
+                       2 * State.ScaleSize(pBand ? o.GetDateVerticalMargin() : o.GetDateLevelMargin());
   if (Exact) *Exact = size;
   return size;
 }
