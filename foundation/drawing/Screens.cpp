@@ -411,11 +411,11 @@ std::vector<int32_t> SpacedAdvances(TCanvas* Canvas, const std::string& S, int32
 
 // Whether a line shows in its room (RTextLayout::Room): at least half of its height, Height
 // across it from Start (its top, or its right edge in vertical writing), lies inside Shown (the
-// room within the drawn rectangle).
-bool LineShows(bool Vertical, double Start, double Height, const TRect& Shown) {
+// room within the drawn rectangle), whose far side lies EndAdjust further out unrounded.
+bool LineShows(bool Vertical, double Start, double Height, const TRect& Shown, double EndAdjust) {
   const double from = Vertical ? Start - Height : Start, to = from + Height;
-  const double inside = std::min<double>(to, Vertical ? Shown.Right : Shown.Bottom) -
-                        std::max<double>(from, Vertical ? Shown.Left : Shown.Top);
+  const double inside = Vertical ? std::min<double>(to, Shown.Right) - std::max<double>(from, Shown.Left - EndAdjust)
+                                 : std::min<double>(to, Shown.Bottom + EndAdjust) - std::max<double>(from, Shown.Top);
   return 2 * inside >= Height;
 }
 
@@ -584,7 +584,9 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
       if (!RectsOverlap(shown, room)) continue;
       IntersectRects(shown, room, shown);
       TRect visible = shown;
-      const bool drawn = LineShows(Layout.Vertical, start, lineHeight, room) &&
+      // The room's far side is the rectangle's where that ends first.
+      const bool roomEnds = Layout.Vertical ? room.Left == Layout.Room.Left : room.Bottom == Layout.Room.Bottom;
+      const bool drawn = LineShows(Layout.Vertical, start, lineHeight, room, roomEnds ? Layout.RoomEndAdjust : 0) &&
                          ShownChars(Canvas, place, s, at, textW, breaking.CharSpace, room, visible);
       if ((!drawn || !SameRect(visible, shown)) && !Layout.Transparent) FillClippedBrush(Canvas, box, shown);
       if (!drawn) continue;

@@ -94,6 +94,9 @@ struct RTextLayout {
   // nor a character less than half of whose width does, so that what shows of a text cut at the
   // room's edge does not hang on the pixels of one device. Empty: nothing but the clip hides.
   TRect Room = {};
+  // How much more room the room's unrounded far side across the lines (bottom, or left in
+  // vertical writing) leaves than its whole pixel: which lines show there is decided by it.
+  double RoomEndAdjust = 0;
 };
 
 // Breaks Text into display lines: Lines gets the byte count of every line in order (a line that

@@ -27,6 +27,14 @@ TRect TScheduleDrawState::ScaleMargins(const TRect& Margins) const {
   return {ScaleSize(Margins.Left), ScaleSize(Margins.Top), ScaleSize(Margins.Right), ScaleSize(Margins.Bottom)};
 }
 
+double TScheduleDrawState::RoomStartAdjust(const TRect& Room, bool Vertical) const {
+  return FCellStartAdjust != 0 && (Vertical ? Room.Right : Room.Top) == FCellStart ? FCellStartAdjust : 0;
+}
+
+double TScheduleDrawState::RoomEndAdjust(const TRect& Room, bool Vertical) const {
+  return FCellEndAdjust != 0 && (Vertical ? Room.Left : Room.Bottom) == FCellEnd ? FCellEndAdjust : 0;
+}
+
 bool TScheduleDrawState::CanDrawInfo(const TViewInfo* Info) const {
   return Info && Info->CanDraw(FPrinting || FPrintView);
 }
@@ -123,7 +131,8 @@ RTextLayout ItemTextLayout(const TScheduleDrawState& State, const RItemTextStyle
           .ExactAfter = State.ExactSize(u.Bottom),
           .ExactLineSpace = State.ExactSize(space),
           .ExactShift = Style.Shift,
-          .Room = Style.Room};
+          .Room = Style.Room,
+          .RoomEndAdjust = State.RoomEndAdjust(Style.Room, Style.Vertical)};
 }
 
 int32_t AbsFontHeightOf(TCanvas* Canvas) {
@@ -323,7 +332,8 @@ void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const 
   TRect rest = ListArea;
   // The unrounded place of the next entry's top (right edge in vertical writing): each entry
   // takes its unrounded extent, so that the entries lie where they lie at every zoom and on paper.
-  double next = vertical ? ListArea.Right : ListArea.Top;
+  const double start = State.RoomStartAdjust(ListArea, vertical);
+  double next = vertical ? ListArea.Right - start : ListArea.Top + start;
   // The margin before an entry's first line, unrounded.
   const double before = State.ExactSize(margins.Top);
   for (int32_t i = 0; i <= 100; ++i) {
@@ -346,7 +356,8 @@ void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const 
                                .Shift = vertical ? rest.Right - next : next - rest.Top};
     const RItemTextExtent measured = MeasureItemText(State, rest, ListArea, entry, tkList, text, style);
     // An entry shows when its first line does: at least half of it within the list.
-    const double first = vertical ? next - before - ListArea.Left : ListArea.Bottom - next - before;
+    const double far = State.RoomEndAdjust(ListArea, vertical);
+    const double first = vertical ? next - before - ListArea.Left + far : ListArea.Bottom + far - next - before;
     if (!text.empty() && 2 * first < State.FCanvas->ExactTextHeight()) break;
     const TPoint extent = measured.Extent;
     const double after = vertical ? next - measured.Across : next + measured.Across;

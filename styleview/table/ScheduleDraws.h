@@ -60,6 +60,19 @@ public:
   // How much longer a day's item lines are, unrounded, than its whole pixels leave them (the
   // rounding of the day's cell and of its day-number band), set while the day's lists are drawn.
   mutable double FListExtentAdjust = 0;
+  // Where the day's cell starts and ends across its item lines (its top and bottom, or its right
+  // and left side in vertical writing) in whole pixels, and how far its unrounded sides lie from
+  // them (the rows or columns of a table share its room evenly): the start past its whole pixel,
+  // the end further out. Set while the day's lists are drawn: the entries lie, and what of them
+  // shows is decided, at the unrounded sides, alike at every zoom and on paper.
+  mutable int32_t FCellStart = 0;
+  mutable double FCellStartAdjust = 0;
+  mutable int32_t FCellEnd = 0;
+  mutable double FCellEndAdjust = 0;
+  // How far a list's or an area's unrounded start across its lines lies past its whole pixel, and
+  // how much further its unrounded end lies out: the cell's, where it starts or ends with it.
+  double RoomStartAdjust(const TRect& Room, bool Vertical) const;
+  double RoomEndAdjust(const TRect& Room, bool Vertical) const;
   // Answers for the entries of the days; none draws no entries.
   TScheduleEntrySource* FEntries = nullptr;
 
