@@ -1,6 +1,7 @@
 // The main window's sidebars, style tabs and the wiring of the schedule control's events to them.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
@@ -182,6 +183,26 @@ TEST_F(MainSidebarsTest, EverySidebarIsUsableAtTheSmallestWindow) {
       if (auto* w = dynamic_cast<TWinControl*>(c)) check(w, Faults);
     }
   };
+  // What a scroll box holds, on the page shown, keeps clear of the box's bar, and no button is
+  // squeezed narrower than its picture.
+  std::function<void(TWinControl*, std::string&)> boxes = [&](TWinControl* Parent, std::string& Faults) {
+    auto* box = dynamic_cast<TScrollBox*>(Parent);
+    if (box && box->GetContent() && box->GetScrollBar()->GetVisible()) {
+      const int32_t bar = box->GetScrollBar()->GetLeft();
+      for (QWidget* w : box->GetContent()->Handle()->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->width() <= 0) continue;
+        const QRect r(w->mapTo(box->Handle(), QPoint(0, 0)), w->size());
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        const bool squeezed = button && !button->icon().isNull() && r.width() < button->iconSize().width() + 2;
+        if (r.right() >= bar || squeezed)
+          Faults += w->metaObject()->className() + std::string(" at ") + std::to_string(r.left()) + "+" +
+                    std::to_string(r.width()) + (squeezed ? " narrower than its picture" : "") + " beside the bar at " +
+                    std::to_string(bar) + "; ";
+      }
+    }
+    for (int32_t i = 0; i < Parent->ControlCount(); ++i)
+      if (auto* w = dynamic_cast<TWinControl*>(Parent->GetControl(i)); w && w->GetVisible()) boxes(w, Faults);
+  };
   const Kind kinds[] = {Kind::Book, Kind::Add, Kind::Edit, Kind::StyleCust, Kind::Find, Kind::StyleList};
   for (Kind k : kinds) {
     SCOPED_TRACE(int(k));
@@ -192,6 +213,15 @@ TEST_F(MainSidebarsTest, EverySidebarIsUsableAtTheSmallestWindow) {
     std::string faults;
     check(sidebar, faults);
     EXPECT_EQ(faults, "");
+    // Every page of the item's sidebar in turn.
+    auto* edit = dynamic_cast<TScheduleEditFrame*>(sidebar);
+    for (int32_t page = 0; page < (edit ? edit->PageControl->PageCount() : 1); ++page) {
+      if (edit) edit->PageControl->SetActivePageIndex(page);
+      std::string covered;
+      boxes(sidebar, covered);
+      EXPECT_EQ(covered, "") << "page " << page;
+    }
+    if (edit) edit->PageControl->SetActivePageIndex(0);
   }
 }
 
