@@ -185,8 +185,20 @@ void TVelmoraMain::SetScheduleEvents() {
   FSchedule->GetBooks()->OnSaveError = [this](TObject* Sender, const std::string& Message) {
     BookSaveFailed(Sender, Message);
   };
-  FSchedule->GetBooks()->OnOutsideChangeKept = [this](TObject* Sender, const std::string& CopyName) {
-    OutsideChangeKept(Sender, CopyName);
+  FSchedule->GetBooks()->OnOutsideChangeKept = [this](TObject* Sender, const std::string& CopyName,
+                                                      const std::vector<std::string>& Items) {
+    OutsideChangeKept(Sender, CopyName, Items);
+  };
+  FSchedule->GetBooks()->OnOutsideChangeMerged = [this](TObject* Sender) {
+    auto* book = dynamic_cast<TFileDataList*>(Sender);
+    if (!book) return;
+    if (std::find(FMergedBooks.begin(), FMergedBooks.end(), book->FileName()) == FMergedBooks.end())
+      FMergedBooks.push_back(book->FileName());
+    PostFormCall(this, [this] {
+      std::vector<std::string> merged;
+      merged.swap(FMergedBooks);
+      TellBooksReadAgain(merged);
+    });
   };
   FSchedule->OnMinute = [this](const RTime& Time) {
     if (VelmoraOption) FPlugins->PluginTimerTick(VelmoraOption->GetPluginExecs(), Time.Hour, Time.Min);
@@ -194,7 +206,9 @@ void TVelmoraMain::SetScheduleEvents() {
 }
 
 void TVelmoraMain::BookSaveFailed(TObject* Sender, const std::string& Message) {
-  FSaveFailures.push_back(SaveFailedTextOf(Sender, Message));
+  // The same failure waiting to be told already is told once.
+  const std::string text = SaveFailedTextOf(Sender, Message);
+  if (std::find(FSaveFailures.begin(), FSaveFailures.end(), text) == FSaveFailures.end()) FSaveFailures.push_back(text);
   PostFormCall(this, [this] { TellSaveFailures(); });
 }
 
@@ -223,9 +237,13 @@ void TVelmoraMain::ReloadChangedBooks() {
   // from the page whose book is half read.
   std::vector<std::string> read;
   OpenBooksWatched([&] { read = books->ReloadChangedBooks(); }, true);
-  if (read.empty()) return;
+  TellBooksReadAgain(read);
+}
+
+void TVelmoraMain::TellBooksReadAgain(const std::vector<std::string>& Names) {
+  if (Names.empty() || !FSchedule) return;
   std::string names;
-  for (const std::string& name : read) names += (names.empty() ? "" : "、") + name;
+  for (const std::string& name : Names) names += (names.empty() ? "" : "、") + name;
   const std::string text = names + " がほかのプログラムで書き換えられたので、読み直しました。";
   FMessageStatusBar->SetMes(text);
   // Said where the person looks, also with the status bar hidden.
@@ -267,28 +285,46 @@ std::string TVelmoraMain::GoneBookText(const std::string& FileName) {
 }
 
 void TVelmoraMain::TellSaveFailures() {
-  if (FCaptionEditing) return;
-  std::vector<std::string> failures;
-  failures.swap(FSaveFailures);
-  for (const std::string& f : failures) ShowFilesMessage(f);
+  // A box is open already (its wait lets this run again): the failures come after it, one at a time.
+  if (FCaptionEditing || FTellingSaveFailures) return;
+  FTellingSaveFailures = true;
+  while (!FSaveFailures.empty()) {
+    const std::string failure = FSaveFailures.front();
+    FSaveFailures.erase(FSaveFailures.begin());
+    ShowFilesMessage(failure);
+  }
+  FTellingSaveFailures = false;
   TellOutsideCopies();
 }
 
-void TVelmoraMain::OutsideChangeKept(TObject* Sender, const std::string& CopyName) {
+void TVelmoraMain::OutsideChangeKept(TObject* Sender, const std::string& CopyName,
+                                     const std::vector<std::string>& Items) {
   auto* book = dynamic_cast<TFileDataList*>(Sender);
-  const std::string line = (book ? book->FileName() + "： " : std::string()) + CopyName;
-  // A copy that gathers a book's later versions is named once.
-  if (std::find(FOutsideCopies.begin(), FOutsideCopies.end(), line) == FOutsideCopies.end())
-    FOutsideCopies.push_back(line);
+  const std::string name = book ? book->FileName() : std::string();
+  // A copy that gathers a book's later versions is named once, with every item it was kept for.
+  auto copy = std::find_if(FOutsideCopies.begin(), FOutsideCopies.end(),
+                           [&](const ROutsideCopy& C) { return C.Book == name && C.Copy == CopyName; });
+  if (copy == FOutsideCopies.end()) copy = FOutsideCopies.insert(FOutsideCopies.end(), ROutsideCopy{name, CopyName, {}});
+  for (const std::string& item : Items)
+    if (std::find(copy->Items.begin(), copy->Items.end(), item) == copy->Items.end()) copy->Items.push_back(item);
   PostFormCall(this, [this] { TellOutsideCopies(); });
 }
 
-std::string TVelmoraMain::OutsideCopiesText(const std::vector<std::string>& Copies) {
-  std::string text =
-      "開いている予定帳が、ほかのプログラムでも書き換えられていました。\r\n\r\n"
-      "このプログラムでの変更を保存しました。ほかのプログラムが書いた内容は、次のファイルに残してあります"
-      "（その後も書き換えられた分は、同じファイルに行を書き足しています）。\r\n";
-  for (const std::string& copy : Copies) text += "\r\n" + copy;
+std::string TVelmoraMain::OutsideCopiesText(const std::vector<ROutsideCopy>& Copies) {
+  const bool conflicts = std::any_of(Copies.begin(), Copies.end(), [](const ROutsideCopy& C) { return !C.Items.empty(); });
+  const bool whole = std::any_of(Copies.begin(), Copies.end(), [](const ROutsideCopy& C) { return C.Items.empty(); });
+  std::string text = "開いている予定帳が、ほかのプログラムでも書き換えられていました。\r\n\r\n";
+  if (conflicts)
+    text += "両方のプログラムで書き換えられた予定は、このプログラムでの内容を予定帳に残しました。"
+            "ほかのプログラムが書いた内容は、次のファイルに残してあります。\r\n";
+  if (whole)
+    text += "このプログラムでの変更を保存しました。ほかのプログラムが書いた内容は、次のファイルに残してあります"
+            "（その後も書き換えられた分は、同じファイルに行を書き足しています）。\r\n";
+  for (const ROutsideCopy& copy : Copies) {
+    text += "\r\n" + copy.Book;
+    if (!copy.Items.empty()) text += " の " + ItemNamesText(copy.Items);
+    text += "： " + copy.Copy;
+  }
   return text;
 }
 

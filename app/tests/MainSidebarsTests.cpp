@@ -771,7 +771,7 @@ TEST_F(MainSidebarsTest, TheEditSidebarLetsGoOfAnItemItsBookReadsAgain) {
 
 // Text the person is typing into an item (a box of the edit sidebar not yet left, a memo part being
 // written) holds the book: another program's change is not read in under it. Once the text is
-// written it is saved, and the outside version is kept beside the book and told.
+// written it is saved, merged with the outside change.
 TEST_F(MainSidebarsTest, TypingIntoAnItemOutlivesAnOutsideChange) {
   struct TCase {
     const char* Name;
@@ -829,15 +829,16 @@ TEST_F(MainSidebarsTest, TypingIntoAnItemOutlivesAnOutsideChange) {
     c.Finish(m);
     Application->ProcessMessages();
     EXPECT_NE(ReadFileBytes(file).find(c.Written), std::string::npos) << ReadFileBytes(file);
-    // The outside version is kept beside the backups and said in the notice about such copies.
-    const std::vector<std::string> told = m->OutsideCopiesTold();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("ほかのプログラム"), std::string::npos) << told[0];
-    EXPECT_TRUE(m->OutsideNotice() && m->OutsideNotice()->Showing());
+    // The outside line is merged with the typed text: in the book and on the page, with nothing
+    // kept beside it or told.
+    EXPECT_NE(ReadFileBytes(file).find("外"), std::string::npos) << ReadFileBytes(file);
+    EXPECT_EQ(Book()->GetCount(), 2);
+    EXPECT_TRUE(m->OutsideCopiesTold().empty());
+    EXPECT_EQ(m->OutsideNotice(), nullptr);
     // With the typing ended, the next outside change is read in.
     WriteFileBytes(file, ReadFileBytes(file) + "2024/5/5 \"後\"\r\n");
     m->ReloadChangedBooks();
-    EXPECT_EQ(Book()->GetCount(), 2);
+    EXPECT_EQ(Book()->GetCount(), 3);
     Main.reset();
     fs::remove_all(FData.Path());
     fs::create_directories(FData.Path());
