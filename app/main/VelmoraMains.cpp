@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/system/AppEvents.h"
 #include "platform/system/AppPaths.h"
@@ -63,6 +64,21 @@ constexpr int32_t EditDateWidth = 179;
 constexpr int32_t EditDateHeight = 25;
 constexpr int32_t EditDateRightSpace = 32;
 constexpr char BlockMonthlyName[] = "BlockMonthly";
+
+// Sets Place to Value for as long as it lives, and gives Place back the value it found, however
+// the scope ends.
+template <class T>
+class TScopedValue {
+public:
+  TScopedValue(T& Place, T Value) : FPlace(Place), FWas(std::exchange(Place, std::move(Value))) {}
+  ~TScopedValue() { FPlace = std::move(FWas); }
+  TScopedValue(const TScopedValue&) = delete;
+  TScopedValue& operator=(const TScopedValue&) = delete;
+
+private:
+  T& FPlace;
+  T FWas;
+};
 
 // Integer division that rounds toward minus infinity.
 int32_t FloorHalf(int32_t Value) { return Value >= 0 ? Value / 2 : -((-Value + 1) / 2); }
@@ -179,8 +195,7 @@ void TVelmoraMain::SetScheduleEvents() {
       static_cast<TScheduleEditFrame*>(GetSidebar(TSidebarKind::Edit))->LetGoOfItem(BookIndex);
   };
   FSchedule->OnEditingChange = [this](int32_t Editing, int32_t) {
-    FCaptionEditing = Editing != 0;
-    if (!FCaptionEditing) PostFormCall(this, [this] { TellSaveFailures(); });
+    if (Editing == 0) PostFormCall(this, [this] { TellSaveFailures(); });
   };
   FSchedule->GetBooks()->OnSaveError = [this](TObject* Sender, const std::string& Message) {
     BookSaveFailed(Sender, Message);
@@ -206,14 +221,19 @@ void TVelmoraMain::SetScheduleEvents() {
 }
 
 void TVelmoraMain::BookSaveFailed(TObject* Sender, const std::string& Message) {
-  // The same failure waiting to be told already is told once.
+  // The same failure shown now, or waiting to be told, is told once.
   const std::string text = SaveFailedTextOf(Sender, Message);
-  if (std::find(FSaveFailures.begin(), FSaveFailures.end(), text) == FSaveFailures.end()) FSaveFailures.push_back(text);
+  if (text != FShownSaveFailure && std::find(FSaveFailures.begin(), FSaveFailures.end(), text) == FSaveFailures.end())
+    FSaveFailures.push_back(text);
   PostFormCall(this, [this] { TellSaveFailures(); });
 }
 
+bool TVelmoraMain::CaptionEditing() const { return FSchedule && FSchedule->View()->CaptionEditing(); }
+
 bool TVelmoraMain::Typing() const {
-  if (FCaptionEditing || FSchedule->View()->MemoWriting()) return true;
+  // Asked of the page itself each time: an editor that went without its word (its part gone with
+  // a style) holds nothing.
+  if (CaptionEditing() || FSchedule->View()->MemoWriting()) return true;
   return SidebarShowing(TSidebarKind::Edit) &&
          static_cast<TScheduleEditFrame*>(GetSidebar(TSidebarKind::Edit))->HoldsTypedText();
 }
@@ -254,7 +274,8 @@ void TVelmoraMain::TellBooksReadAgain(const std::vector<std::string>& Names) {
 }
 
 void TVelmoraMain::AskAboutGoneBooks(const std::vector<std::string>& Gone) {
-  FAskingGone = true;
+  // Whatever ends the questions ends the wait of the watch.
+  const TScopedValue asking(FAskingGone, true);
   for (const std::string& name : Gone) {
     TScheduleLists* books = FSchedule->GetBooks();
     TFileDataList* book = books->GetList(books->Find(name));
@@ -274,7 +295,6 @@ void TVelmoraMain::AskAboutGoneBooks(const std::vector<std::string>& Gone) {
     }
     std::erase(FGoneBooks, name);
   }
-  FAskingGone = false;
 }
 
 std::string TVelmoraMain::GoneBookText(const std::string& FileName) {
@@ -286,14 +306,13 @@ std::string TVelmoraMain::GoneBookText(const std::string& FileName) {
 
 void TVelmoraMain::TellSaveFailures() {
   // A box is open already (its wait lets this run again): the failures come after it, one at a time.
-  if (FCaptionEditing || FTellingSaveFailures) return;
-  FTellingSaveFailures = true;
+  if (CaptionEditing() || !FShownSaveFailure.empty()) return;
   while (!FSaveFailures.empty()) {
     const std::string failure = FSaveFailures.front();
     FSaveFailures.erase(FSaveFailures.begin());
+    const TScopedValue shown(FShownSaveFailure, failure);
     ShowFilesMessage(failure);
   }
-  FTellingSaveFailures = false;
   TellOutsideCopies();
 }
 
@@ -330,7 +349,7 @@ std::string TVelmoraMain::OutsideCopiesText(const std::vector<ROutsideCopy>& Cop
 
 void TVelmoraMain::TellOutsideCopies() {
   // A box that opens takes the focus, which would end the editing of a caption on the page.
-  if (FOutsideCopies.empty() || (FCaptionEditing && !(FOutsideNotice && FOutsideNotice->Showing()))) return;
+  if (FOutsideCopies.empty() || (CaptionEditing() && !(FOutsideNotice && FOutsideNotice->Showing()))) return;
   if (!FOutsideNotice) {
     FOutsideNotice = std::make_unique<TMessageNotice>();
     // Closed, it has said all: the next copy opens it anew with that one alone.
@@ -463,19 +482,19 @@ void TVelmoraMain::CopyDataReceived(const TCopyDataMessage& Message) {
 void TVelmoraMain::OpenBooksWatched(const std::function<void()>& Work, bool Modal) {
   TProgressDialog progress("Velmora", "予定帳を開いています", "終了");
   progress.SetModal(Modal);
-  TProgressDialog* outer = FBookProgress;
-  FBookProgress = &progress;
-  TWorkProgressHandler saved = WorkProgressHandler();
-  WorkProgressHandler() = [&progress, saved](const std::string& Subject) {
-    if (saved) saved(Subject);
-    progress.Step(Subject);
-  };
-  try {
-    Work();
-  } catch (const EAbort&) {
+  {
+    // Whatever ends the work ends the progress: the watch waits for it no longer.
+    const TScopedValue current(FBookProgress, &progress);
+    const TWorkProgressHandler saved = WorkProgressHandler();
+    const TScopedValue handler(WorkProgressHandler(), TWorkProgressHandler([&progress, saved](const std::string& Subject) {
+                                 if (saved) saved(Subject);
+                                 progress.Step(Subject);
+                               }));
+    try {
+      Work();
+    } catch (const EAbort&) {
+    }
   }
-  WorkProgressHandler() = saved;
-  FBookProgress = outer;
   // The user chose to quit rather than wait: the books not read stay in the settings.
   if (progress.GetStopped() && Application) {
     Application->SetShowMainForm(false);

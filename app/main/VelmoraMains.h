@@ -158,6 +158,8 @@ public:
   void ReloadChangedBooks();
   // The person is typing text that belongs to an item of a book.
   bool Typing() const;
+  // The caption of an item is being edited on the page.
+  bool CaptionEditing() const;
   // The copies of other programs' versions kept since the notice about them opened; the notice
   // itself, null before the first.
   const std::vector<ROutsideCopy>& OutsideCopiesTold() const { return FOutsideCopies; }
@@ -315,11 +317,9 @@ private:
   bool FStarting = true;
   bool FEndedAtStart = false;
   bool FEndWithoutSaving = false;
-  bool FCaptionEditing = false;
-  // The messages about saves (failed, or kept beside another program's rewrite) still to tell,
-  // and whether one is being told (one box at a time).
+  // The messages about failed saves still to tell, and the one a box shows now (one box at a time).
   std::vector<std::string> FSaveFailures;
-  bool FTellingSaveFailures = false;
+  std::string FShownSaveFailure;
   // The books whose saves merged another program's version, still to say.
   std::vector<std::string> FMergedBooks;
   // Looks every few seconds for books another program rewrote.

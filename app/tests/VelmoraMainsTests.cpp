@@ -1531,6 +1531,36 @@ public:
   std::vector<std::vector<TMsgDlgBtn>> AskedButtons;
 };
 
+// Saves that keep failing open one box at a time: a failure that comes while a box shows (its wait
+// lets the program's events run) is told after it, and the failure the box shows, or one waiting to
+// be told, is not told twice.
+TEST_F(MainWindowTest, SaveFailuresOpenOneBoxAtATime) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  TScheduleList* book = m->GetSchedule()->GetBooks()->GetList(0);
+  std::vector<std::string> told;
+  int32_t showing = 0, most = 0;
+  const auto kept = OnFilesMessage;
+  OnFilesMessage = [&](const std::string& Message) {
+    told.push_back(Message);
+    most = std::max(most, ++showing);
+    if (told.size() == 1) {
+      m->BookSaveFailed(book, "ディスクがいっぱいです");
+      m->BookSaveFailed(book, "別の理由");
+      m->BookSaveFailed(book, "別の理由");
+      Application->ProcessMessages();
+    }
+    --showing;
+  };
+  m->BookSaveFailed(book, "ディスクがいっぱいです");
+  Application->ProcessMessages();
+  OnFilesMessage = kept;
+  EXPECT_EQ(most, 1);
+  EXPECT_EQ(told, (std::vector<std::string>{SaveFailedText("a.vld", "ディスクがいっぱいです"),
+                                            SaveFailedText("a.vld", "別の理由")}));
+  Close();
+}
+
 // A book that cannot be saved: the person hears which book and why as soon as the new item's
 // caption is in (a box would end the caption editor), once while the cause lasts; the item stays in
 // the book and on the page. Quitting with changes not saved asks:
