@@ -590,17 +590,35 @@ TFileDataList::RMerged TFileDataList::MergeIn(std::string_view Theirs, size_t Mo
   const RTextLines their =
       SplitTextLines(Theirs, FUseHeader, [this](std::string_view Line) { return TakesAsHeader(std::string(Line)); });
   const size_t nb = FBase.Lines.size(), nt = their.Items.size();
-  // Each line of theirs is matched to a line of the base with the same bytes, the first not taken.
+  std::unordered_map<int32_t, TDataItem*> items;
+  items.reserve(FItems.size());
+  for (TDataItem* item : FItems) items.emplace(item->ID(), item);
+  const auto itemOf = [&items](int32_t ID) -> TDataItem* {
+    const auto found = items.find(ID);
+    return found == items.end() ? nullptr : found->second;
+  };
+  // Whether this program changed or removed the item of a line of the base since.
+  const auto changedHere = [&](size_t I) {
+    TDataItem* item = itemOf(FBase.IDs[I]);
+    return !item || (FChanged.count(FBase.IDs[I]) && LineHash(ItemLine(item)) != FBase.Lines[I]);
+  };
+  // Each line of theirs is matched to a line of the base with the same bytes, in order. Among lines
+  // alike (two items both programs added with the same words) those this program changed or removed
+  // are taken first: of two like items of which one is changed here and one is gone there, the one
+  // gone is the one not changed.
   std::vector<int32_t> baseOf(nt, -1), theirsOf(nb, -1);
   {
-    std::unordered_map<size_t, std::vector<int32_t>> at;
+    std::unordered_map<size_t, std::pair<std::vector<int32_t>, size_t>> at;
     at.reserve(nb);
-    for (size_t i = nb; i-- > 0;) at[FBase.Lines[i]].push_back(static_cast<int32_t>(i));
+    for (size_t i = 0; i < nb; ++i) at[FBase.Lines[i]].first.push_back(static_cast<int32_t>(i));
+    for (auto& [hash, like] : at)
+      if (like.first.size() > 1)
+        std::stable_partition(like.first.begin(), like.first.end(),
+                              [&](int32_t I) { return changedHere(static_cast<size_t>(I)); });
     for (size_t j = 0; j < nt; ++j) {
       const auto found = at.find(LineHash(their.Items[j]));
-      if (found == at.end() || found->second.empty()) continue;
-      baseOf[j] = found->second.back();
-      found->second.pop_back();
+      if (found == at.end() || found->second.second == found->second.first.size()) continue;
+      baseOf[j] = found->second.first[found->second.second++];
       theirsOf[static_cast<size_t>(baseOf[j])] = static_cast<int32_t>(j);
     }
   }
@@ -610,14 +628,6 @@ TFileDataList::RMerged TFileDataList::MergeIn(std::string_view Theirs, size_t Mo
   const size_t added = static_cast<size_t>(std::count(baseOf.begin(), baseOf.end(), -1));
   if (removed.size() + added > MostChanges) return result;
   result.Done = true;
-
-  std::unordered_map<int32_t, TDataItem*> items;
-  items.reserve(FItems.size());
-  for (TDataItem* item : FItems) items.emplace(item->ID(), item);
-  const auto itemOf = [&items](int32_t ID) -> TDataItem* {
-    const auto found = items.find(ID);
-    return found == items.end() ? nullptr : found->second;
-  };
   // The line a line of the base was, as far as this program still knows it.
   const auto baseText = [&](size_t I) -> std::string {
     if (const auto noted = FChanged.find(FBase.IDs[I]); noted != FChanged.end()) return noted->second;
@@ -689,8 +699,7 @@ TFileDataList::RMerged TFileDataList::MergeIn(std::string_view Theirs, size_t Mo
     const int32_t j = pairOfBase[i];
     if (j >= 0) newIDs[static_cast<size_t>(j)] = id;
     const std::string theirLine = j >= 0 ? std::string(their.Items[static_cast<size_t>(j)]) : std::string();
-    const bool changedHere = item && FChanged.count(id) && LineHash(ItemLine(item)) != FBase.Lines[i];
-    if (item && !changedHere) {
+    if (item && !changedHere(i)) {
       // Untouched here: theirs holds.
       if (j >= 0) takeLines.emplace_back(item, static_cast<size_t>(j));
       else removals.push_back(item);

@@ -1055,6 +1055,53 @@ TEST_F(ScheduleBookTest, TwoProgramsOnOneBookKeepEveryChangeOfBoth) {
   EXPECT_FALSE(conflicts.empty());
 }
 
+// Two programs add an item on one day at about the same time: each new item is written with the
+// words of its template first ("予定", alike on both sides) and with its caption after. In every
+// order of the four saves, both books end with both captions and nothing else: no item of the
+// template's words is left, and nothing is kept beside the backups or told.
+TEST_F(ScheduleBookTest, TwoProgramsAddingOnOneDayKeepBothItemsAndNoTemplateWords) {
+  const std::string header = "=?/?/? \"自分\"\r\n";
+  const std::string before = header + "2026/12/1 \"既存\"\r\n";
+  // The steps in their order: 'a'/'b' the add of A or B, 'A'/'B' its caption.
+  for (const std::string order : {"abAB", "abBA", "aAbB", "baAB", "baBA", "bBaA"}) {
+    SCOPED_TRACE(order);
+    Write("a.vld", before);
+    fs::remove_all(Dir.Path() / "Backup");
+    TOwned<TScheduleLists> sides[2];
+    TScheduleList* books[2];
+    TScheduleItem* added[2] = {nullptr, nullptr};
+    std::vector<std::string> told;
+    for (int s = 0; s < 2; ++s) {
+      sides[s] = MakeOwned<TScheduleLists>();
+      sides[s]->SetPath(Folder());
+      sides[s]->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>&) {
+        told.push_back(Copy);
+      };
+      ASSERT_TRUE(sides[s]->OpenFile("a.vld", true, ""));
+      books[s] = static_cast<TScheduleList*>(sides[s]->FindList("a"));
+    }
+    for (const char step : order) {
+      const int s = step == 'a' || step == 'A' ? 0 : 1;
+      if (step == 'a' || step == 'b') added[s] = books[s]->Add("2026/12/3 \"予定\"");
+      else added[s]->SetCaption(s == 0 ? "dentist A" : "haircut B");
+    }
+    for (auto& side : sides) side->ReloadChangedBooks();
+    const std::multiset<std::string> expected{"2026/12/1 \"既存\"", "2026/12/3 \"dentist A\"", "2026/12/3 \"haircut B\""};
+    EXPECT_EQ(ItemLinesOf(Bytes("a.vld")), expected);
+    for (TScheduleList* book : books) {
+      std::multiset<std::string> held;
+      for (int32_t i = 0; i < book->Count(); ++i) held.insert(book->GetItem(i)->GetText());
+      EXPECT_EQ(held, expected);
+    }
+    // The item added here is still the one that was added, with its caption.
+    EXPECT_EQ(added[0]->Caption(), "dentist A");
+    EXPECT_EQ(added[1]->Caption(), "haircut B");
+    EXPECT_EQ(added[0]->GetDataList(), books[0]);
+    EXPECT_EQ(added[1]->GetDataList(), books[1]);
+    EXPECT_TRUE(told.empty());
+  }
+}
+
 // Two programs that make the trash book at the same moment (the one's new file written while the
 // other's is being put in place) keep both trashed items in it.
 TEST_F(ScheduleBookTest, TwoProgramsMakingTheTrashBookAtOnceKeepBothItems) {
