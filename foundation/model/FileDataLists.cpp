@@ -105,6 +105,7 @@ struct RTextLines {
 template <class F>
 RTextLines SplitTextLines(std::string_view Text, bool UseHeader, F&& TakesAsHeader) {
   RTextLines lines;
+  lines.Items.reserve(static_cast<size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
   bool first = true;
   ForEachLine(Text, [&](const char* Line, size_t Length) {
     const std::string_view line(Line, Length);
@@ -606,20 +607,49 @@ TFileDataList::RMerged TFileDataList::MergeIn(std::string_view Theirs, size_t Mo
   // alike (two items both programs added with the same words) those this program changed or removed
   // are taken first: of two like items of which one is changed here and one is gone there, the one
   // gone is the one not changed.
+  std::vector<size_t> theirHashes(nt);
+  for (size_t j = 0; j < nt; ++j) theirHashes[j] = LineHash(their.Items[j]);
   std::vector<int32_t> baseOf(nt, -1), theirsOf(nb, -1);
   {
-    std::unordered_map<size_t, std::pair<std::vector<int32_t>, size_t>> at;
-    at.reserve(nb);
-    for (size_t i = 0; i < nb; ++i) at[FBase.Lines[i]].first.push_back(static_cast<int32_t>(i));
-    for (auto& [hash, like] : at)
-      if (like.first.size() > 1)
-        std::stable_partition(like.first.begin(), like.first.end(),
-                              [&](int32_t I) { return changedHere(static_cast<size_t>(I)); });
+    // The lines of the base by hash: the first not yet matched, each followed by the next alike, and
+    // how many of those alike, not matched yet, this program changed or removed.
+    struct RAlike {
+      int32_t First;
+      int32_t Count;
+      int32_t ChangedHere;
+    };
+    std::unordered_map<size_t, RAlike> first;
+    first.reserve(nb);
+    std::vector<int32_t> next(nb, -1);
+    for (size_t i = nb; i-- > 0;) {
+      auto [at, fresh] = first.try_emplace(FBase.Lines[i], RAlike{static_cast<int32_t>(i), 1, 0});
+      if (fresh) continue;
+      RAlike& alike = at->second;
+      // Only where lines are alike does it matter which is changed here.
+      if (alike.Count == 1 && changedHere(static_cast<size_t>(alike.First))) ++alike.ChangedHere;
+      if (changedHere(i)) ++alike.ChangedHere;
+      next[i] = alike.First;
+      alike.First = static_cast<int32_t>(i);
+      ++alike.Count;
+    }
     for (size_t j = 0; j < nt; ++j) {
-      const auto found = at.find(LineHash(their.Items[j]));
-      if (found == at.end() || found->second.second == found->second.first.size()) continue;
-      baseOf[j] = found->second.first[found->second.second++];
-      theirsOf[static_cast<size_t>(baseOf[j])] = static_cast<int32_t>(j);
+      const auto found = first.find(theirHashes[j]);
+      if (found == first.end() || found->second.First < 0) continue;
+      RAlike& alike = found->second;
+      int32_t taken = alike.First;
+      if (alike.ChangedHere > 0) {
+        for (int32_t k = alike.First; k >= 0; k = next[static_cast<size_t>(k)])
+          if (theirsOf[static_cast<size_t>(k)] < 0 && changedHere(static_cast<size_t>(k))) {
+            taken = k;
+            --alike.ChangedHere;
+            break;
+          }
+      }
+      baseOf[j] = taken;
+      theirsOf[static_cast<size_t>(taken)] = static_cast<int32_t>(j);
+      // The first not matched goes on past those matched.
+      while (alike.First >= 0 && theirsOf[static_cast<size_t>(alike.First)] >= 0)
+        alike.First = next[static_cast<size_t>(alike.First)];
     }
   }
   std::vector<int32_t> removed;
@@ -779,8 +809,7 @@ TFileDataList::RMerged TFileDataList::MergeIn(std::string_view Theirs, size_t Mo
   // The items stand on theirs now.
   for (const int32_t id : forget) FChanged.erase(id);
   for (auto& [id, line] : noteAgain) FChanged[id] = std::move(line);
-  FBase.Lines.resize(nt);
-  for (size_t j = 0; j < nt; ++j) FBase.Lines[j] = LineHash(their.Items[j]);
+  FBase.Lines = std::move(theirHashes);
   FBase.IDs = std::move(newIDs);
   FBase.Header = theirHeader;
   if (takeHeader) FBase.HeaderWritten = GetHeader();
