@@ -380,8 +380,7 @@ bool TFileDataList::Save(const std::string& FileName, bool MayMerge) {
     KeepReplacedChange();
     for (int32_t round = 0;; ++round) {
       const std::string header = FUseHeader ? GetHeader() : std::string();
-      std::string text = header.empty() ? header : header + "\r\n";
-      text += GetTexts()->GetText();
+      const std::string text = FileText(header);
       KeepReadAsIs(text);
       RFileStamp written, replaced;
       SaveFileSafely(FileNameWithPath(), text, backup, true, &written, &replaced);
@@ -929,6 +928,7 @@ bool TFileDataList::ReplacedByOther(const std::string& Backup, const RFileStamp&
 
 void TFileDataList::KeepOutsideCopy(const std::string& Source, const std::string& Bytes,
                                     const std::vector<std::string>& Items) {
+  if (Items.empty() && HoldsEveryLineOf(Bytes)) return;
   // A book that another program goes on writing while it is open gathers that program's lines in
   // one copy, as long as the copy stays as this list left it: a copy for every save would fill
   // the folder with whole books.
@@ -949,6 +949,17 @@ void TFileDataList::KeepOutsideCopy(const std::string& Source, const std::string
   }
   GetFileStamp(FOutsideCopy, FOutsideCopyStamp);
   ReportOutsideChange(OnOutsideChangeKept, this, FOutsideCopy, Items);
+}
+
+std::string TFileDataList::FileText(const std::string& Header) {
+  std::string text = Header.empty() ? Header : Header + "\r\n";
+  text += GetTexts()->GetText();
+  return text;
+}
+
+bool TFileDataList::HoldsEveryLineOf(std::string_view Bytes) {
+  std::string text = FileText(FUseHeader ? GetHeader() : std::string());
+  return !AddMissingLines(text, Bytes);
 }
 
 void TFileDataList::KeepReadAsIs(const std::string& Text) {

@@ -267,8 +267,13 @@ private:
   bool ReplacedByOther(const std::string& Backup, const RFileStamp& Replaced, std::string& Bytes);
   // Keeps a version another program wrote under a dated name beside the backups and tells of it
   // with the conflicting Items: the file Source, where given, else the Bytes; or adds its lines to
-  // the copy kept before.
+  // the copy kept before. A version without conflicts whose every line the list holds (the header
+  // too) loses nothing and is neither kept nor told.
   void KeepOutsideCopy(const std::string& Source, const std::string& Bytes, const std::vector<std::string>& Items);
+  // The file the list writes: Header (the list's header, or empty without one) and the item lines.
+  std::string FileText(const std::string& Header);
+  // Whether the list as it writes its file holds every line of Bytes (as often as Bytes does).
+  bool HoldsEveryLineOf(std::string_view Bytes);
   // Before a save that writes Text: the file as it was read, where reading it changed lines and
   // Text is not that file, is kept under a dated name beside the backups, once.
   void KeepReadAsIs(const std::string& Text);

@@ -1039,7 +1039,9 @@ TEST_F(ScheduleBookTest, TwoProgramsOnOneBookKeepEveryChangeOfBoth) {
       ASSERT_EQ(held, expected) << (&side == sides ? "A" : "B");
     }
     ASSERT_EQ(ItemLinesOf(Bytes("a.vld")), expected);
-    if (!trash.empty()) ASSERT_EQ(ItemLinesOf(Bytes(TrashFileName)), trash);
+    if (!trash.empty()) {
+      ASSERT_EQ(ItemLinesOf(Bytes(TrashFileName)), trash);
+    }
     for (const auto& [word, lost] : conflicts) {
       SCOPED_TRACE("conflict over " + word + ", lost " + lost);
       bool named = false, kept = lost.empty();
@@ -1130,22 +1132,50 @@ TEST_F(ScheduleBookTest, TwoProgramsMakingTheTrashBookAtOnceKeepBothItems) {
 }
 
 // A program that had the book open writes into it after this program's save put a new file in its
-// place: what it wrote is kept beside the backups at the next save, and told.
+// place: what it wrote is kept beside the backups at the next save, and told; a write that holds
+// only lines the book has (here its lines in another order) loses nothing, and is neither kept nor
+// told.
 TEST_F(ScheduleBookTest, AWriteIntoTheFileASaveReplacedIsKept) {
   const std::string header = "=?/?/? \"本\"\r\n";
-  std::vector<std::string> told;
-  Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>&) {
-    told.push_back(Copy);
+  const struct {
+    const char* Name;
+    std::string Late;
+    // Into the file as the other program had it open (appended), or written anew in its place.
+    bool Appended;
+    std::string Kept;
+  } cases[] = {
+      {"a line the book lacks", "2027/5/1 \"late\"\r\n", true,
+       header + "2027/4/9 \"dentist\"\r\n2027/5/1 \"late\"\r\n"},
+      {"the book's lines in another order", header + "2027/4/10 \"haircut\"\r\n2027/4/9 \"dentist\"\r\n", false, ""},
   };
-  TScheduleList* book = Open("a.vld", header + "2027/4/9 \"dentist\"\r\n");
-  std::ofstream late(FilePath("a.vld"), std::ios::app | std::ios::binary);
-  book->Add("2027/4/10 \"haircut\"");
-  late << "2027/5/1 \"late\"\r\n";
-  late.close();
-  EXPECT_TRUE(told.empty());
-  book->Add("2027/4/11 \"library\"");
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(ReadFileBytes(NativeFileName(told[0])), header + "2027/4/9 \"dentist\"\r\n2027/5/1 \"late\"\r\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Books->Clear();
+    fs::remove_all(Dir.Path() / "Backup");
+    std::vector<std::string> told;
+    Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>&) {
+      told.push_back(Copy);
+    };
+    TScheduleList* book = Open("a.vld", header + "2027/4/9 \"dentist\"\r\n");
+    std::ofstream late(FilePath("a.vld"), std::ios::app | std::ios::binary);
+    book->Add("2027/4/10 \"haircut\"");
+    // The file the save replaced is the backup now.
+    if (!c.Appended) {
+      late.close();
+      late.open(FilePath("Backup/a.vld"), std::ios::trunc | std::ios::binary);
+    }
+    late << c.Late;
+    late.close();
+    EXPECT_TRUE(told.empty());
+    book->Add("2027/4/11 \"library\"");
+    if (c.Kept.empty()) {
+      EXPECT_TRUE(told.empty()) << told[0];
+    } else {
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(ReadFileBytes(NativeFileName(told[0])), c.Kept);
+    }
+    EXPECT_EQ(Bytes("a.vld"), header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut\"\r\n2027/4/11 \"library\"\r\n");
+  }
 }
 
 // A save says only what happened. A book whose file was removed from outside and is written again
