@@ -701,6 +701,12 @@ TFileDataList::RMerged TFileDataList::MergeIn(std::string_view Theirs, size_t Mo
         pairOfBase[static_cast<size_t>(p.Base)] = static_cast<int32_t>(p.Theirs);
         paired[p.Theirs] = true;
       }
+      // One line in place of one, the same but for its words (a caption typed anew): one item.
+      if (candidates.size() == 1 && news == 1 && pairOfBase[static_cast<size_t>(candidates[0])] < 0 &&
+          SameButWords(baseText(static_cast<size_t>(candidates[0])), their.Items[j])) {
+        pairOfBase[static_cast<size_t>(candidates[0])] = static_cast<int32_t>(j);
+        paired[j] = true;
+      }
     } else {
       // Too many to compare each with each: taken in their order.
       for (size_t k = 0; k < candidates.size() && k < news; ++k) {
@@ -955,6 +961,12 @@ std::string TFileDataList::FileText(const std::string& Header) {
   std::string text = Header.empty() ? Header : Header + "\r\n";
   text += GetTexts()->GetText();
   return text;
+}
+
+bool TFileDataList::SameButWords(std::string_view A, std::string_view B) const {
+  const std::string_view keyA = LikenessKey(A), keyB = LikenessKey(B);
+  const size_t startA = static_cast<size_t>(keyA.data() - A.data()), startB = static_cast<size_t>(keyB.data() - B.data());
+  return A.substr(0, startA) == B.substr(0, startB) && A.substr(startA + keyA.size()) == B.substr(startB + keyB.size());
 }
 
 bool TFileDataList::HoldsEveryLineOf(std::string_view Bytes) {

@@ -270,6 +270,8 @@ private:
   // the copy kept before. A version without conflicts whose every line the list holds (the header
   // too) loses nothing and is neither kept nor told.
   void KeepOutsideCopy(const std::string& Source, const std::string& Bytes, const std::vector<std::string>& Items);
+  // Whether the lines A and B differ in the part that tells which item they are (LikenessKey) alone.
+  bool SameButWords(std::string_view A, std::string_view B) const;
   // The file the list writes: Header (the list's header, or empty without one) and the item lines.
   std::string FileText(const std::string& Header);
   // Whether the list as it writes its file holds every line of Bytes (as often as Bytes does).

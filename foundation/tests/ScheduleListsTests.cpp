@@ -696,6 +696,10 @@ TEST_F(ScheduleBookTest, AnItemBothProgramsChangedKeepsThisProgramsVersionAndThe
       {"both changed one caption", [](TScheduleList* B) { B->GetItem(1)->SetCaption("haircut 10:00"); },
        header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut at 11\"\r\n2027/4/11 \"library\"\r\n",
        {"dentist", "haircut 10:00", "library"}, {"haircut 10:00"}},
+      // Nothing but the words differs, in the place of the item: one item, however unlike the words.
+      {"both gave one item new words", [](TScheduleList* B) { B->GetItem(2)->SetCaption("dentist B"); },
+       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut\"\r\n2027/4/11 \"conflict A\"\r\n",
+       {"dentist", "haircut", "dentist B"}, {"dentist B"}},
       {"changed here, removed there", [](TScheduleList* B) { B->GetItem(1)->SetCaption("haircut 10:00"); },
        header + "2027/4/9 \"dentist\"\r\n2027/4/11 \"library\"\r\n", {"dentist", "haircut 10:00", "library"},
        {"haircut 10:00"}},
