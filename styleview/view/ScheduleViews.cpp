@@ -516,6 +516,12 @@ bool TScheduleView::MemoWriting() const {
   return writing;
 }
 
+bool TScheduleView::CaptionEditing() const {
+  bool editing = false;
+  ForEachPart<TLayoutSchedule>(GetLayouts(), [&editing](TLayoutSchedule* Table) { editing = editing || Table->CaptionEditing(); });
+  return editing;
+}
+
 void TScheduleView::MemoLayoutAddItem(TLayoutMemo* Memo) {
   if (!FScheduleLayout) return;
   const TMemoOption* o = Memo ? Memo->GetOption() : nullptr;
