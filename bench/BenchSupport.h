@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ inline void HoldToday(const RDate& Date) {
   TodayDate = Date;
   TodayWeekday = WeekdayOf(Date);
   TodayMJD = DateToMJD(Date);
+}
+
+// A new folder of the benchmark's own under the temporary folder (TMPDIR if set), named from
+// Prefix; empty when none could be made.
+inline std::filesystem::path MakeBenchFolder(const char* Prefix) {
+  std::error_code ec;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / (std::string(Prefix) + "XXXXXX")).string();
+  return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
 }
 
 // The wall time since Start, in milliseconds.

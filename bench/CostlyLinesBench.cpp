@@ -62,8 +62,7 @@ const std::vector<std::string>& Lines() {
 class TDefaultData {
 public:
   explicit TDefaultData(int Line) {
-    char pattern[] = "/tmp/velmora-bench-XXXXXX";
-    FPath = mkdtemp(pattern);
+    FPath = MakeBenchFolder("velmora-bench-");
     const std::filesystem::path source = VELMORA_DATA_DIR "/Source";
     for (const auto& entry : std::filesystem::directory_iterator(source))
       if (entry.path().extension() == ".vld") std::filesystem::copy_file(entry.path(), FPath / entry.path().filename());

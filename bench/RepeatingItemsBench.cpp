@@ -50,8 +50,7 @@ RRepeatingBooks Shape(int Items) { return RRepeatingBooks{BookCount, Items / Boo
 class TBookFolder {
 public:
   explicit TBookFolder(int Items) : FShape(Shape(Items)) {
-    char pattern[] = "/tmp/velmora-bench-XXXXXX";
-    FPath = mkdtemp(pattern);
+    FPath = MakeBenchFolder("velmora-bench-");
     WriteRepeatingBooks(FPath, FShape);
   }
   ~TBookFolder() {
