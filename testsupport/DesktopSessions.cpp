@@ -471,6 +471,12 @@ bool TDesktopSession::Click(TPoint P) {
   return Xdotool({"mousemove", "--sync", std::to_string(P.X), std::to_string(P.Y), "click", "1"});
 }
 
+bool TDesktopSession::Clicks(const std::vector<TPoint>& Points) {
+  std::vector<std::string> args;
+  for (const TPoint& p : Points) args.insert(args.end(), {"mousemove", std::to_string(p.X), std::to_string(p.Y), "click", "1"});
+  return Xdotool(args);
+}
+
 bool TDesktopSession::ResizeWindow(const TDesktopWindow& W, int32_t Width, int32_t Height) {
   return Xdotool({"windowsize", std::to_string(W.Id), std::to_string(Width), std::to_string(Height)});
 }

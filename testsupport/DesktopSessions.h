@@ -96,6 +96,9 @@ public:
   bool Key(const std::vector<std::string>& Keys);
   // A click of the left button at P (screen coordinates).
   bool Click(TPoint P);
+  // Clicks of the left button at each point in turn, as fast as the server takes them: the later
+  // ones reach a program that is still busy with the first (two tab clicks in quick succession).
+  bool Clicks(const std::vector<TPoint>& Points);
   // The window manager sizes the window's client area to Width x Height.
   bool ResizeWindow(const TDesktopWindow& W, int32_t Width, int32_t Height);
   // Runs xdotool with Args on this display; true when it ended with 0.

@@ -39,6 +39,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/painting/Printers.h"
 #include "platform/system/SysUtils.h"
+#include "platform/system/Timers.h"
 #include "platform/controls/TrayIcons.h"
 
 void EnsureQtApp() {
@@ -150,6 +151,10 @@ bool ClickButton(QWidget* Window, const std::string& Caption) {
   return false;
 }
 
+// Qt's entry for a key as the window system hands it over, as its test library uses it.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* Window, QEvent::Type Type, int Key, Qt::KeyboardModifiers Modifiers,
+                                    const QString& Text = QString(), bool AutoRepeat = false, ushort Count = 1);
+
 namespace {
 
 void SendAsDesktop(QWidget* W, QEvent* E) {
@@ -176,8 +181,32 @@ void DesktopClick(QWidget* W, QPoint P, Qt::MouseButton Button) {
   DesktopMouse(W, QEvent::MouseButtonRelease, P, Button);
 }
 
+void DesktopClicksInQuickSuccession(QWidget* W, QPoint First, QPoint Second) {
+  const QPointer<QWidget> target(W);
+  bool done = false;
+  // A timer of the program's own kind, due at once: where the program's input waits, so do its
+  // timers.
+  TOwned<TTimer> second(New<TTimer>());
+  second->SetInterval(1);
+  second->OnTimer = [&](TObject*) {
+    second->SetEnabled(false);
+    if (target) DesktopClick(target, Second);
+    done = true;
+  };
+  DesktopClick(W, First);
+  QDeadlineTimer deadline(60000);
+  while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 void DesktopKey(QWidget* W, int Key, Qt::KeyboardModifiers Modifiers, const QString& Text) {
+  QWindow* window = W->window()->windowHandle();
   for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    // The window system's own road: a press goes to the application's shortcuts first (the marked
+    // letters of the labels and buttons that show), then to the widget with the keyboard.
+    if (window) {
+      qt_handleKeyEvent(window, type, Key, Modifiers, Text);
+      continue;
+    }
     QKeyEvent e(type, Key, Modifiers, Text);
     SendAsDesktop(W, &e);
   }

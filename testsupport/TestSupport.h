@@ -58,10 +58,17 @@ std::vector<std::string> LabelTexts(QWidget* Window);
 // Input as the desktop hands it to the program: to the top-level window of W, marked as the
 // system's own, so that Qt does on its way what it does for a real press or key: a press gives the
 // keyboard by the focus policies of the widgets under it and their parents, a key goes to the
-// widget that has the keyboard. P is in W's coordinates.
+// application's shortcuts first (the marked letters of the captions that show), then to the widget
+// that has the keyboard. P is in W's coordinates.
 void DesktopMouse(QWidget* W, QEvent::Type Type, QPoint P, Qt::MouseButton Button = Qt::LeftButton);
 void DesktopClick(QWidget* W, QPoint P, Qt::MouseButton Button = Qt::LeftButton);
 void DesktopKey(QWidget* W, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, const QString& Text = {});
+// Two clicks in quick succession, as a busy program gets them: the second comes due while the
+// program handles the first and is handled at the first moment that handling lets pending events
+// run (a page laid out for a tab switch); a program that holds the person's input there takes it
+// once the first has ended. Returns when both have been handled. P in W's coordinates; a W that
+// the first click freed is not clicked again.
+void DesktopClicksInQuickSuccession(QWidget* W, QPoint First, QPoint Second);
 
 // The test main records the file messages (ShowFilesMessage) in place of the program's error box:
 // the messages of the running case so far, in order, taken off the record. Each case starts with

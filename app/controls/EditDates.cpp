@@ -14,6 +14,18 @@ const std::array<const char*, GengoCount> GengoNames = {"西暦", "明治", "大
 
 namespace {
 
+// A field's editor: in compact mode it takes Tab and Shift+Tab itself, to go from field to field.
+class TDateFieldEdit : public TKivoNumberEdit {
+public:
+  TDateFieldEdit(TEditDate* Date, TWinControl* Parent) : TKivoNumberEdit(Date, Parent), FDate(Date) {}
+  uint32_t GetDlgCode() override {
+    return TKivoNumberEdit::GetDlgCode() | (FDate->GetEditOnly() ? 0 : DLGC_WANTTAB);
+  }
+
+private:
+  const TEditDate* FDate;
+};
+
 const char* const UnitTexts[4] = {"", "年", "月", "日"};
 constexpr int32_t EraMenuToday = GengoCount + 1;
 constexpr int32_t EraMenuInfo = GengoCount + 2;
@@ -138,6 +150,11 @@ TEditDate::~TEditDate() {
     e->OnChange = nullptr;
     FreeAndNil(e);
   }
+  for (TWinControl*& stop : FTabStops) {
+    if (!stop) continue;
+    stop->OnEnter = nullptr;
+    FreeAndNil(stop);
+  }
   for (TTriangleButton*& t : FTriangleButtons) FreeAndNil(t);
 }
 
@@ -151,10 +168,15 @@ TTriangleButton* TEditDate::TriangleButton(TDateKind Kind, bool Right) const {
 void TEditDate::SetParent(TWinControl* AParent) {
   TGraphicControl::SetParent(AParent);
   FSpeedButton->SetParent(AParent);
+  if (FTabStops[0]) FTabStops[0]->SetParent(AParent);
   for (TKivoNumberEdit* e : FNumberEdits)
     if (e) e->SetParent(AParent);
+  if (FTabStops[1]) FTabStops[1]->SetParent(AParent);
   for (TTriangleButton* b : FTriangleButtons)
     if (b) b->SetParent(AParent);
+  // The fields take their place in the window's Tab order where the date edit stands among its
+  // siblings, whether typed first or not.
+  CreateEdits();
   Layout();
   ApplyColors();
 }
@@ -237,6 +259,10 @@ void TEditDate::ApplyColors() {
   FSpeedButton->Font.SetColor(Font.GetColor());
   for (TTriangleButton* b : FTriangleButtons)
     if (b) b->SetColor(enabled ? FTriangleButtonColor : 0x808080);
+  for (TWinControl* stop : FTabStops)
+    if (stop) stop->SetEnabled(enabled);
+  for (TKivoNumberEdit* e : FNumberEdits)
+    if (e) e->SetEnabled(enabled);
   Invalidate();
 }
 
@@ -299,6 +325,14 @@ void TEditDate::Layout() {
     if (TTriangleButton* rb = TriangleButton(static_cast<TDateKind>(k), true))
       rb->SetBounds(GetLeft() + r.Right, GetTop() + r.Bottom + b, FButtonSize, FButtonSize);
   }
+  // The stops lie at the year and at the day, with no size.
+  for (const bool after : {false, true}) {
+    if (TWinControl* stop = TabStop(after)) {
+      const TRect& r = FDateRects[after ? dkDay : dkYear];
+      stop->SetBounds(GetLeft() + r.Left, GetTop() + r.Top, 0, 0);
+      stop->SetVisible(!FEditOnly);
+    }
+  }
   if (FEditOnly) {
     for (int32_t k = dkYear; k <= dkDay; ++k) FNumberEdits[static_cast<size_t>(k)]->SetVisible(true);
     for (TTriangleButton* t : FTriangleButtons) t->SetVisible(true);
@@ -309,8 +343,30 @@ void TEditDate::Layout() {
 void TEditDate::CreateEdits() {
   if (FNumberEdits[dkYear] || !GetParent()) return;
   static const int32_t maxima[4] = {0, 9999, 12, 31};
+  // The stops and the editors are made in the order of the window's Tabs: first stop, year, month,
+  // day, last stop.
+  auto makeStop = [this](TDateKind Opens) {
+    auto* stop = New<TWinControl>(this);
+    stop->SetParent(GetParent());
+    stop->SetTabStop(true);
+    stop->SetClickFocus(false);
+    stop->OnEnter = [this, stop, Opens](TObject*) {
+      if (FQuietStops) return;
+      if (stop->TabbedInto()) {
+        FocusField(Opens);
+        return;
+      }
+      // A window that becomes active with no control holding its keyboard gives it to its first
+      // place in the Tab order: it goes on past the date, where it would go without the date.
+      FQuietStops = true;
+      FTabStops[1]->SelectNext(true);
+      FQuietStops = false;
+    };
+    return stop;
+  };
+  FTabStops[0] = makeStop(dkYear);
   for (int32_t k = dkYear; k <= dkDay; ++k) {
-    auto* e = New<TKivoNumberEdit>(this, GetParent());
+    auto* e = New<TDateFieldEdit>(this, GetParent());
     e->SetVisible(false);
     e->Font.Assign(Font);
     e->SetMax(maxima[k]);
@@ -326,7 +382,10 @@ void TEditDate::CreateEdits() {
       if (FFocusNumberEdit == e) CommitEdit(e);
     };
     e->OnKeyDown = [this, e](TObject*, uint16_t& Key, TShiftState Shift) {
-      if (Key == VK_RETURN) {
+      if (Key == VK_TAB && !FEditOnly) {
+        Key = 0;
+        TabFromField(static_cast<TDateKind>(e->Tag), !Shift.Contains(ssShift));
+      } else if (Key == VK_RETURN) {
         EditExit();
         // The fields of a dialog: Return, the date taken, goes on to the dialog's default button.
         if (FEditOnly) {
@@ -337,7 +396,9 @@ void TEditDate::CreateEdits() {
             }
           }
         }
-      } else if (Key == VK_ESCAPE) {
+      } else if (Key == VK_ESCAPE && !FEditOnly) {
+        // A dialog's fields always show: there Escape goes on to the dialog's cancel button.
+        LeaveField(e);
         e->SetVisible(false);
       }
     };
@@ -347,8 +408,19 @@ void TEditDate::CreateEdits() {
       DoChange();
     };
   }
+  FTabStops[1] = makeStop(dkDay);
   UpdateEdits();
   Layout();
+}
+
+void TEditDate::TabFromField(TDateKind Kind, bool Forward) {
+  const int32_t next = Kind + (Forward ? 1 : -1);
+  if (next >= dkYear && next <= dkDay) {
+    FocusField(static_cast<TDateKind>(next));
+    return;
+  }
+  // Out of the date: on from the stop at its end, which the keyboard passes by.
+  FTabStops[Forward ? 1 : 0]->SelectNext(Forward);
 }
 
 void TEditDate::CreateTriangles() {
@@ -390,9 +462,19 @@ void TEditDate::CommitEdit(TKivoNumberEdit* Edit) {
   FFocusNumberEdit = nullptr;
   FEditDateKind = dkNone;
   WriteField(Edit);
-  if (!FEditOnly) Edit->SetVisible(false);
+  if (!FEditOnly) {
+    LeaveField(Edit);
+    Edit->SetVisible(false);
+  }
   Invalidate();
   DoChange();
+}
+
+void TEditDate::LeaveField(TKivoNumberEdit* Edit) {
+  if (!Edit->HasWindowKeyboard()) return;
+  FQuietStops = true;
+  FKeyboardBeforeField.GiveBack(FTabStops[0]);
+  FQuietStops = false;
 }
 
 void TEditDate::EditExit() {
@@ -410,6 +492,19 @@ TDateKind TEditDate::HitTest(TPoint P, bool Hover) {
     if (P.X >= r.Left && P.X < r.Right && P.Y >= r.Top && P.Y < r.Bottom) hit = static_cast<TDateKind>(k);
   }
   return hit;
+}
+
+TDateKind TEditDate::FieldAtPress(TPoint P) {
+  // A field takes a press on its number and on its whole unit ("年", "月", "日"), over the height
+  // of the date.
+  TCanvas* c = GetCanvas();
+  c->Font.Assign(Font);
+  for (int32_t k = dkYear; k <= dkDay; ++k) {
+    const TRect& r = FDateRects[static_cast<size_t>(k)];
+    const int32_t right = r.Right + 4 + c->TextWidth(UnitTexts[k]);
+    if (P.X >= r.Left && P.X < right && P.Y >= 0 && P.Y < GetClientHeight()) return static_cast<TDateKind>(k);
+  }
+  return dkNone;
 }
 
 void TEditDate::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
@@ -436,18 +531,33 @@ void TEditDate::MouseLeave() {
 
 void TEditDate::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   TGraphicControl::MouseDown(Button, Shift, X, Y);
-  if (FEditOnly) return;
-  EditExit();
-  FEditDateKind = HitTest({X, Y}, false);
-  if (FEditDateKind == dkNone) return;
-  ShowTriangles(dkNone);
+  if (!FEditOnly) EditExit();
+  const TDateKind hit = FieldAtPress({X, Y});
+  if (!FEditOnly) FEditDateKind = hit;
+  if (hit != dkNone) FocusField(hit);
+}
+
+void TEditDate::FocusField(TDateKind Kind) {
+  if (Kind == dkNone || !GetParent()) return;
   CreateEdits();
   Layout();
-  TKivoNumberEdit* edit = FNumberEdits[FEditDateKind];
-  for (int32_t k = dkYear; k <= dkDay; ++k) FNumberEdits[static_cast<size_t>(k)]->SetVisible(k == FEditDateKind);
-  FFocusNumberEdit = edit;
+  TKivoNumberEdit* edit = FNumberEdits[Kind];
+  if (!FEditOnly) {
+    bool typing = false;
+    for (TKivoNumberEdit* e : FNumberEdits) typing = typing || (e && e->HasWindowKeyboard());
+    if (!typing) FKeyboardBeforeField.Remember(GetParent());
+    ShowTriangles(dkNone);
+    edit->SetVisible(true);
+  }
   edit->SelectAll();
   edit->SetFocus();
+  if (FEditOnly) return;
+  FFocusNumberEdit = edit;
+  FEditDateKind = Kind;
+  // The others hide once the keyboard is in this one: a field hidden with the keyboard would pass
+  // it on to the next control of the window.
+  for (int32_t k = dkYear; k <= dkDay; ++k)
+    if (k != Kind) FNumberEdits[static_cast<size_t>(k)]->SetVisible(false);
 }
 
 void TEditDate::StepField(TDateKind Kind, bool Right) {

@@ -96,10 +96,20 @@ public:
   TDateKind ExpandDateKind() const { return FExpandDateKind; }
   // The field at a client point; Hover widens the fields as the mouse sees them.
   TDateKind HitTest(TPoint P, bool Hover);
+  // The field a press at a client point opens: on its number or its unit.
+  TDateKind FieldAtPress(TPoint P);
   // Opens the era menu as releasing the mouse on the era button does.
   void PopupEraMenu();
   // Steps a field as pressing its triangle does.
   void StepField(TDateKind Kind, bool Right);
+  // Opens a field for typing as a click on it does: its editor takes the keyboard, its text
+  // selected.
+  void FocusField(TDateKind Kind);
+  // The date's places in the window's Tab order in compact mode, controls of no size before and
+  // after the fields: a Tab that reaches the first opens the year, a Shift+Tab that reaches the
+  // last opens the day, and Tab and Shift+Tab in a field go from field to field. Hidden in
+  // edit-only mode, where the editors show and take the Tabs themselves.
+  TWinControl* TabStop(bool After) const { return FTabStops[After ? 1 : 0]; }
 
 protected:
   void Paint() override;
@@ -115,6 +125,11 @@ private:
   void UpdateEdits();
   void WriteField(TKivoNumberEdit* Edit);
   void CommitEdit(TKivoNumberEdit* Edit);
+  // A field's editor that closes with the keyboard gives it back where it was before the field
+  // opened (quietly to the first stop, which then opens nothing).
+  void LeaveField(TKivoNumberEdit* Edit);
+  // Tab (Forward) or Shift+Tab in a field of compact mode: on to the next field, or out of the date.
+  void TabFromField(TDateKind Kind, bool Forward);
   void ApplyColors();
   void ResetExpand();
   void DoChange();
@@ -122,6 +137,9 @@ private:
 
   TSpeedButton* FSpeedButton = nullptr;
   std::array<TKivoNumberEdit*, 4> FNumberEdits{};
+  std::array<TWinControl*, 2> FTabStops{};
+  TKeyboardPlace FKeyboardBeforeField;
+  bool FQuietStops = false;
   TKivoNumberEdit* FFocusNumberEdit = nullptr;
   std::array<TTriangleButton*, 6> FTriangleButtons{};
   TPopupMenu* FPopupMenu = nullptr;

@@ -34,4 +34,8 @@ void TEditDateDialog::FormCreate() {
   if (AppFont) Font.Assign(*AppFont);
 }
 
-bool TEditDateDialog::Execute() { return ShowModal() == mrOk; }
+bool TEditDateDialog::Execute() {
+  // Every showing starts on the year, whichever field the last one ended in.
+  EditDate->FocusField(dkYear);
+  return ShowModal() == mrOk;
+}

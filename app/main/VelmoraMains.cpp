@@ -26,6 +26,7 @@
 #include "app/dialogs/PluginCustDialogs.h"
 #include "app/main/PluginLaunchers.h"
 #include "platform/controls/ProgressDialogs.h"
+#include "platform/system/Processes.h"
 #include "app/sidebars/ScheduleEditFrames.h"
 #include "app/sidebars/ScheduleFindFrames.h"
 #include "platform/system/Shell.h"
@@ -222,7 +223,7 @@ void TVelmoraMain::ReloadChangedBooks() {
   // A large book takes a while: its progress shows as at the start, and keeps the person's input
   // from the page whose book is half read.
   std::vector<std::string> read;
-  OpenBooksWatched([&] { read = books->ReloadChangedBooks(); }, true);
+  OpenBooksWatched([&] { read = books->ReloadChangedBooks(); });
   if (read.empty()) return;
   std::string names;
   for (const std::string& name : read) names += (names.empty() ? "" : "、") + name;
@@ -424,9 +425,11 @@ void TVelmoraMain::CopyDataReceived(const TCopyDataMessage& Message) {
   VelmoraOption->WMCopyData(Message);
 }
 
-void TVelmoraMain::OpenBooksWatched(const std::function<void()>& Work, bool Modal) {
+void TVelmoraMain::OpenBooksWatched(const std::function<void()>& Work) {
+  // The books' items are replaced while they are read: nothing the person does on the page and no
+  // timer (the clock, the watch, the alarms) runs before the read has ended.
+  const TEventHoldScope held;
   TProgressDialog progress("Velmora", "予定帳を開いています", "終了");
-  progress.SetModal(Modal);
   TProgressDialog* outer = FBookProgress;
   FBookProgress = &progress;
   TWorkProgressHandler saved = WorkProgressHandler();

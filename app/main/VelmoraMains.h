@@ -100,9 +100,9 @@ public:
   // is said in a window and stays among the user's books.
   void ReloadBooks(TStrings* Files);
   // Runs Work, which opens books: when it takes a second or more the progress dialog shows the
-  // book being read and lets the user quit the program, which stops the opening. Modal: the
-  // dialog keeps the person's input from the window meanwhile.
-  void OpenBooksWatched(const std::function<void()>& Work, bool Modal = false);
+  // book being read and lets the user quit the program, which stops the opening. The read is a
+  // held step: the dialog keeps the person's input from the window, and the timers wait.
+  void OpenBooksWatched(const std::function<void()>& Work);
   // Opens the books of the settings (beside the open ones with Keep). A book that is not in the
   // data folder stays among the books not opened, to be said and kept in the settings; but for
   // the weather book before a download has made it.

@@ -322,6 +322,28 @@ protected:
         << TDesktopSession::SaveShot(Shown, What + "-shown", true);
   }
 
+  // Where a click on the style tab at X (from the window's left) lands, and whether the strip
+  // shows that tab selected: a selected tab is light at its foot, the others dark green.
+  TPoint Tab(int32_t X) const { return {FMain.Rect.Left + X, FMain.Rect.Top + 13}; }
+  bool TabShownSelected(int32_t X) {
+    const QImage foot = FDesktop->CaptureScreen(Bounds(FMain.Rect.Left + X, FMain.Rect.Top + 20, 1, 1));
+    return !foot.isNull() && qGreen(foot.pixel(0, 0)) > 180;
+  }
+  // Waits until the strip shows the tab at X selected, or the program has ended.
+  void WaitForTab(int32_t X) {
+    TDesktopSession::WaitUntil([&] { return !Running() || TabShownSelected(X); }, StartTimeoutMs);
+  }
+
+  // "Velmora /Q" ends the program, which ends well (the sanitizer found nothing, no leak either),
+  // and the start that asked.
+  void EndByLaterStart() {
+    const std::unique_ptr<QProcess> quit = Start({"/Q"});
+    ASSERT_TRUE(FProgram->waitForFinished(StartTimeoutMs)) << "the program did not end";
+    EXPECT_EQ(FProgram->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(FProgram->exitCode(), 0);
+    ASSERT_TRUE(quit->waitForFinished(StartTimeoutMs));
+  }
+
   // Asks the system, not the event loop, which this test does not run while it waits.
   bool Running() const {
     return FProgram && FProgram->state() == QProcess::Running && !FProgram->waitForFinished(0);
@@ -723,6 +745,108 @@ TEST_F(DesktopCheck, EveryTabPaintsOnADesktopScaledByTwoAndTheLastOneStartsAgain
   ExpectShown(*main, "scaled-daily-start");
   ASSERT_TRUE(Running());
   endAsAsked();
+}
+
+// Places of the style tabs on the strip at the first start (from the window's left).
+constexpr int32_t DailyTab = 50;
+constexpr int32_t BlockMonthlyTab = 264;
+constexpr int32_t YearlyTab = 447;
+
+// Two tab clicks as fast as the desktop sends them: the second comes while the program switches to
+// the first tab's style and lays the page out anew (letting the windows take their new places).
+// It waits until that switch has ended, and then switches to its own tab: nothing the first
+// switch still holds (Daily's memo part) is freed under it.
+TEST_F(DesktopCheck, ASecondTabClickDuringASwitchSwitchesOnceTheFirstHasEnded) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  if (IsSkipped()) return;
+  WaitForPopupsGone();
+  for (const int32_t second : {BlockMonthlyTab, YearlyTab}) {
+    SCOPED_TRACE(second);
+    ASSERT_TRUE(FDesktop->Clicks({Tab(DailyTab), Tab(second)}));
+    WaitForTab(second);
+    ASSERT_TRUE(Running()) << "the program ended";
+    EXPECT_TRUE(TabShownSelected(second));
+  }
+  ASSERT_NO_FATAL_FAILURE(EndByLaterStart());
+  EXPECT_NE(ReadFileBytes(IniFile()).find("StartStyleName=Yearly"), std::string::npos);
+}
+
+// A tab clicked right after the window was sized anew (in the time the issue saw, 7 ms): the
+// click comes while the program lays out the page for the new size. It switches once the layout
+// has ended, and the layout goes on with the parts it began with (Daily's memo part).
+TEST_F(DesktopCheck, ATabClickRightAfterAResizeSwitchesOnceTheLayoutHasEnded) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  if (IsSkipped()) return;
+  WaitForPopupsGone();
+  const struct {
+    int32_t Width, Height, Tab;
+  } rounds[] = {{900, 660, BlockMonthlyTab}, {800, 600, YearlyTab}};
+  for (const auto& r : rounds) {
+    SCOPED_TRACE(r.Tab);
+    ASSERT_TRUE(FDesktop->Click(Tab(DailyTab)));
+    WaitForTab(DailyTab);
+    ASSERT_TRUE(Running()) << "the program ended";
+    FDesktop->SettledScreen(FMain.Rect);
+    const TPoint click = Tab(r.Tab);
+    ASSERT_TRUE(FDesktop->Xdotool({"windowsize", "--sync", std::to_string(FMain.Id), std::to_string(r.Width),
+                                   std::to_string(r.Height), "mousemove", std::to_string(click.X),
+                                   std::to_string(click.Y), "click", "1"}));
+    WaitForTab(r.Tab);
+    ASSERT_TRUE(Running()) << "the program ended";
+    EXPECT_TRUE(TabShownSelected(r.Tab));
+  }
+  ASSERT_NO_FATAL_FAILURE(EndByLaterStart());
+  EXPECT_NE(ReadFileBytes(IniFile()).find("StartStyleName=Yearly"), std::string::npos);
+}
+
+// A later start's "/R" reads a book of 100,000 items again while the page has an item marked: keys
+// pressed meanwhile and the page's clock, whose hand moves every second, do not run inside the
+// read (whose progress lets events run), where they would paint or move the mark among the items
+// the read is freeing; the window sized anew meanwhile lays out a page that holds none of them.
+// The program goes on and ends well.
+TEST_F(DesktopCheck, KeysAndTheClockDuringAReadAgainWaitForItsEnd) {
+  ASSERT_NO_FATAL_FAILURE(Launch(40 * 60, [&] {
+    // Items on every day from the 1st to the 28th of 16 years' months, about 18 a day.
+    std::string book = "=?/?/? \"big\"\r\n";
+    uint32_t seed = 7;
+    const auto next = [&](uint32_t N) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % N;
+    };
+    for (int32_t i = 0; i < 100000; ++i) {
+      const uint32_t hour = 10 + next(9);
+      book += std::to_string(2020 + next(16)) + "/" + std::to_string(1 + next(12)) + "/" + std::to_string(1 + next(28)) +
+              " " + std::to_string(hour) + ":00~" + std::to_string(hour + 1) + ":30 \"Item" + std::to_string(i) + "\"\r\n";
+    }
+    fs::create_directories(DataFolder());
+    WriteFileBytes(DataFolder() / "big.vld", book);
+    fs::create_directories(IniFile().parent_path());
+    WriteFileBytes(IniFile(), "[Option]\r\nDataPath=" + DataFolder().string() + "/\r\nBooks=big.vld\r\n");
+  }));
+  if (IsSkipped()) return;
+  const std::optional<TDesktopWindow> main = FDesktop->WaitForWindow(
+      FPid, [](const TDesktopWindow& W) { return W.Title == "Velmora" && W.Type == "normal" && !W.OverrideRedirect; },
+      LeftSinceLaunch(FirstStartMs));
+  ASSERT_TRUE(main) << "no main window";
+  FMain = *main;
+  // The today balloon follows the first show, later on a busy machine; then it goes.
+  FTodayBalloon = WaitForRecordedPopup(FPopupsFrom, StartTimeoutMs);
+  WaitForPopupsGone();
+  // The first entry of the second week's second day, which every month has.
+  ASSERT_TRUE(FDesktop->Click({FMain.Rect.Left + 180, FMain.Rect.Top + 242}));
+  FDesktop->SettledScreen(FMain.Rect);
+
+  const std::unique_ptr<QProcess> reread = Start({"/R"});
+  // The later start has handed over its "/R" and waits for it to be handled: the read has begun.
+  TDesktopSession::WaitUntil([&] { return WaitsOnLocalSocket(reread->processId()); }, StartTimeoutMs);
+  ASSERT_TRUE(FDesktop->Key({"Down", "Right", "Down"}));
+  // The window sized anew meanwhile lays the page out while the items are being freed.
+  ASSERT_TRUE(FDesktop->ResizeWindow(FMain, 900, 660));
+  ASSERT_TRUE(reread->waitForFinished(StartTimeoutMs)) << "the read did not end";
+  EXPECT_EQ(reread->exitCode(), 0);
+  ASSERT_TRUE(Running()) << "the program ended";
+  ExpectShown(FMain, "page-after-the-read");
+  ASSERT_NO_FATAL_FAILURE(EndByLaterStart());
 }
 
 // Where no X server can start (here the search path holds none of the desktop's programs), every

@@ -478,6 +478,28 @@ TEST_F(MainActionsTest, TheTabActionsRunTheWindowsTabCommands) {
   }
 }
 
+// Two tab clicks in quick succession: the second comes while the program switches to the first
+// tab's style (Daily, with its memo part) and lays its page out; it switches to its own tab once
+// that switch has ended, and nothing the first switch holds is freed under it.
+TEST_F(MainActionsTest, ASecondTabClickDuringASwitchSwitchesOnceTheFirstHasEnded) {
+  PrepareData({"a.vld"}, "StyleTabs=Daily,Monthly,Yearly,BlockMonthly\r\nStartStyleName=BlockMonthly\r\n");
+  TVelmoraMain* m = Open();
+  m->Show();
+  TCoolTabSet* tabs = m->GetCoolTabSet();
+  const auto middle = [tabs](int32_t Index) {
+    int32_t first = -1, last = -1;
+    for (int32_t x = 0; x < tabs->GetWidth(); ++x)
+      if (tabs->TabAt(x) == Index) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return QPoint((first + last) / 2, tabs->GetHeight() / 2);
+  };
+  DesktopClicksInQuickSuccession(tabs->Handle(), middle(0), middle(2));
+  EXPECT_EQ(tabs->GetTabIndex(), 2);
+  EXPECT_EQ(m->GetSchedule()->GetStyleName(), "Yearly");
+}
+
 TEST_F(MainActionsTest, PrintingWritesTheStylesPagesWithTheJobTitleAndEndsThePrintView) {
   PrepareData({"a.vld"});
   TVelmoraMain* m = Open();

@@ -1,6 +1,7 @@
 // The main window's sidebars, style tabs and the wiring of the schedule control's events to them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QObject>
 #include <QWidget>
@@ -20,6 +21,7 @@
 #include "platform/controls/ScrollBars.h"
 #include "app/tests/MainFixture.h"
 #include "app/sidebars/ScheduleAddFrames.h"
+#include "app/dialogs/EditDateDialogs.h"
 #include "app/dialogs/ScheduleBookDialogs.h"
 #include "app/sidebars/ScheduleBookFrames.h"
 #include "app/sidebars/ScheduleEditDialogs.h"
@@ -56,6 +58,15 @@ protected:
     Main.reset(New<TVelmoraMain>());
     Main->GetSchedule()->SetDate({2024, 5, 3});
     return Main.get();
+  }
+  // Open, the window shown and active as the person sees it.
+  TVelmoraMain* OpenShown() {
+    TVelmoraMain* m = Open();
+    m->SetBounds(0, 0, 1000, 700);
+    m->Show();
+    m->Handle()->activateWindow();
+    Application->ProcessMessages();
+    return m;
   }
   std::string Tabs() { return Main->GetCoolTabSet()->Tabs()->GetCommaText(); }
   fs::path StyleFile(const std::string& Name) { return FData.Path() / "Style" / NativeFileName(Name + ".vls"); }
@@ -847,5 +858,218 @@ TEST_F(MainSidebarsTest, TypingIntoAnItemOutlivesAnOutsideChange) {
     Main.reset();
     fs::remove_all(FData.Path());
     fs::create_directories(FData.Path());
+  }
+}
+
+namespace {
+
+// Types Text (plain letters) as the keyboard types it into the window.
+void TypeLetters(TVelmoraMain* M, const std::string& Text) {
+  for (const char c : Text) DesktopKey(M->Handle(), Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+}
+
+}  // namespace
+
+// When the page's caption editor ends, the keyboard is back on the page whatever sidebar shows: the
+// page's Delete acts on the item that is marked, and a letter typed next goes into no box of the
+// sidebar. Keys and presses come as the desktop hands them over.
+TEST_F(MainSidebarsTest, TheKeyboardComesBackToThePageWhenTheCaptionEditorEnds) {
+  struct TCase {
+    const char* Name;
+    Kind Sidebar;
+    // Insert names a new item; otherwise Ctrl+N edits the caption of the marked one.
+    bool NewItem;
+    int EndKey;
+  };
+  const TCase cases[] = {
+      {"add sidebar, a new item named, Return", Kind::Add, true, Qt::Key_Return},
+      {"edit sidebar, a new item named, Return", Kind::Edit, true, Qt::Key_Return},
+      {"add sidebar, a caption left, Escape", Kind::Add, false, Qt::Key_Escape},
+      {"edit sidebar, a caption left, Escape", Kind::Edit, false, Qt::Key_Escape},
+  };
+  for (const TCase& c : cases) {
+   // The editor made before the sidebar (a caption named before it opened) or after it.
+   for (const bool editorFirst : {false, true}) {
+    SCOPED_TRACE(std::string(c.Name) + (editorFirst ? ", the editor made first" : ""));
+    TVelmoraMain* m = OpenShown();
+    TSchedule* s = m->GetSchedule();
+    TLayoutSchedule* table = s->View()->GetScheduleLayout();
+    table->MarkItem(Book()->Items(0));
+    if (editorFirst) {
+      table->EditCaption();
+      table->EndEditCaption(nullptr);
+    }
+    m->ToggleSidebar(c.Sidebar);
+    ASSERT_NE(m->GetSidebar(c.Sidebar), nullptr);
+    // The person goes back to the page (a press there gives it the keyboard).
+    s->SetFocus();
+    Application->ProcessMessages();
+    DesktopKey(m->Handle(), c.NewItem ? Qt::Key_Insert : Qt::Key_N, c.NewItem ? Qt::NoModifier : Qt::ControlModifier);
+    Application->ProcessMessages();
+    ASSERT_TRUE(table->CaptionEditing());
+    if (c.NewItem) TypeLetters(m, "abc");
+    DesktopKey(m->Handle(), c.EndKey);
+    Application->ProcessMessages();
+    ASSERT_FALSE(table->CaptionEditing());
+    EXPECT_EQ(QApplication::focusWidget(), s->Handle());
+    TScheduleItem* marked = s->SelectedItem();
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(marked->Caption(), c.NewItem ? "abc" : "会議");
+    TypeLetters(m, "x");
+    Application->ProcessMessages();
+    if (auto* edit = Sidebar<TScheduleEditFrame>(Kind::Edit); edit && c.Sidebar == Kind::Edit)
+      EXPECT_EQ(edit->EditCaption->GetText(), marked->Caption());
+    // Delete reaches the page and moves the marked item into the trash.
+    const int32_t count = Book()->GetCount();
+    DesktopKey(m->Handle(), Qt::Key_Delete);
+    Application->ProcessMessages();
+    EXPECT_EQ(Book()->GetCount(), count - 1);
+    for (int32_t i = 0; i < Book()->GetCount(); ++i) EXPECT_NE(Book()->Items(i), marked);
+    Main.reset();
+   }
+  }
+}
+
+// A sidebar that closes while one of its boxes has the keyboard leaves the keyboard to the page,
+// not to the date in the window's bar, which opens no field.
+TEST_F(MainSidebarsTest, ASidebarClosedWithTheKeyboardLeavesItToThePage) {
+  TVelmoraMain* m = OpenShown();
+  m->GetSchedule()->View()->GetScheduleLayout()->MarkItem(Book()->Items(0));
+  m->ToggleSidebar(Kind::Edit);
+  auto* edit = Sidebar<TScheduleEditFrame>(Kind::Edit);
+  ASSERT_NE(edit, nullptr);
+  edit->ListBoxTime->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_EQ(QApplication::focusWidget(), edit->ListBoxTime->Handle());
+  m->ToggleSidebar(Kind::Edit);
+  Application->ProcessMessages();
+  EXPECT_EQ(QApplication::focusWidget(), m->GetSchedule()->Handle());
+  for (const TDateKind kind : {dkYear, dkMonth, dkDay}) EXPECT_FALSE(m->GetEditDate()->NumberEdit(kind)->GetVisible());
+}
+
+// Alt with a letter goes to the box a caption of the window marks with it, on a page not shown too
+// (the page is chosen), or nowhere; it is never typed into a caption.
+TEST_F(MainSidebarsTest, AMarkedLetterGoesToItsBoxAndIsNeverTypedIntoACaption) {
+  TVelmoraMain* m = OpenShown();
+  TSchedule* s = m->GetSchedule();
+  TLayoutSchedule* table = s->View()->GetScheduleLayout();
+  // The page's caption editor: no caption marks D on the page, and the letter is not typed.
+  s->SetFocus();
+  DesktopKey(m->Handle(), Qt::Key_Insert);
+  Application->ProcessMessages();
+  ASSERT_TRUE(table->CaptionEditing());
+  const std::string before = table->CaptionEditor()->GetText();
+  DesktopKey(m->Handle(), Qt::Key_D, Qt::AltModifier, "d");
+  EXPECT_EQ(table->CaptionEditor()->GetText(), before);
+  DesktopKey(m->Handle(), Qt::Key_Return);
+  Application->ProcessMessages();
+  for (int32_t i = 0; i < Book()->GetCount(); ++i) EXPECT_NE(Book()->Items(i)->Caption(), "d");
+  ASSERT_EQ(Book()->Items(0)->Caption(), "会議");
+
+  // 予定の編集 on its last page, the caption box holding the keyboard: Alt+D names the date list
+  // of the first page.
+  table->MarkItem(Book()->Items(0));
+  m->ToggleSidebar(Kind::Edit);
+  auto* edit = Sidebar<TScheduleEditFrame>(Kind::Edit);
+  ASSERT_NE(edit, nullptr);
+  edit->PageControl->SetActivePage(edit->TabSheetOther);
+  edit->EditCaption->SetFocus();
+  edit->EditCaption->SelectAll();
+  Application->ProcessMessages();
+  ASSERT_EQ(edit->EditCaption->GetText(), "会議");
+  DesktopKey(m->Handle(), Qt::Key_D, Qt::AltModifier, "d");
+  Application->ProcessMessages();
+  EXPECT_EQ(edit->EditCaption->GetText(), "会議");
+  EXPECT_EQ(edit->PageControl->GetActivePage(), edit->TabSheetDateTime);
+  EXPECT_EQ(QApplication::focusWidget(), edit->ListBoxDate->Handle());
+  // A letter no caption marks goes nowhere.
+  edit->EditCaption->SetFocus();
+  edit->EditCaption->SelectAll();
+  DesktopKey(m->Handle(), Qt::Key_J, Qt::AltModifier, "j");
+  Application->ProcessMessages();
+  EXPECT_EQ(QApplication::focusWidget(), edit->EditCaption->Handle());
+  DesktopKey(m->Handle(), Qt::Key_Tab);
+  Application->ProcessMessages();
+  EXPECT_EQ(Book()->Items(0)->Caption(), "会議");
+}
+
+// The date and time lists of 予定の編集 show a focus mark while they have the keyboard, reached with
+// Tab from the caption box, and none once it has gone on.
+TEST_F(MainSidebarsTest, TheEditSidebarsListsShowTheFocusTheyTake) {
+  TVelmoraMain* m = OpenShown();
+  m->GetSchedule()->View()->GetScheduleLayout()->MarkItem(Book()->Items(0));
+  m->ToggleSidebar(Kind::Edit);
+  auto* edit = Sidebar<TScheduleEditFrame>(Kind::Edit);
+  ASSERT_NE(edit, nullptr);
+  edit->EditCaption->SetFocus();
+  Application->ProcessMessages();
+  // The first row's frame as painted: what the focus mark inverts.
+  const auto frame = [](THintListBox* List) {
+    List->Repaint();
+    const TRect r = List->ItemRect(0);
+    std::vector<TColor> pixels;
+    for (int32_t x = r.Left + 2; x < r.Right - 2; ++x) pixels.push_back(List->GetCanvas()->GetPixel(x, r.Bottom - 1));
+    return pixels;
+  };
+  const std::vector<TColor> unfocused[2] = {frame(edit->ListBoxDate), frame(edit->ListBoxTime)};
+  for (int32_t l = 0; l < 2; ++l) {
+    THintListBox* list = l == 0 ? edit->ListBoxDate : edit->ListBoxTime;
+    // Tab on from the caption box, or from the list before.
+    for (int i = 0; i < 20 && QApplication::focusWidget() != list->Handle(); ++i) {
+      DesktopKey(m->Handle(), Qt::Key_Tab);
+      Application->ProcessMessages();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), list->Handle());
+    EXPECT_NE(frame(list), unfocused[l]);
+    DesktopKey(m->Handle(), Qt::Key_Tab);
+    Application->ProcessMessages();
+    EXPECT_EQ(frame(list), unfocused[l]);
+  }
+}
+
+// The jump dialog (Ctrl+J) opens whole every time, on its year with its text selected, however the
+// showing before it ended: a year typed goes into the year.
+TEST_F(MainSidebarsTest, TheDateDialogOpensWholeOnItsYearEveryTime) {
+  struct TCase {
+    const char* Name;
+    // The field the person goes on to in the first showing, which then ends.
+    TDateKind Field;
+    std::function<void(TEditDateDialog*)> End;
+  };
+  const TCase cases[] = {
+      {"Escape on the year", dkYear, [](TEditDateDialog* D) { DesktopKey(D->Handle(), Qt::Key_Escape); }},
+      {"Return on the day", dkDay, [](TEditDateDialog* D) { DesktopKey(D->Handle(), Qt::Key_Return); }},
+      {"the close button on the month", dkMonth, [](TEditDateDialog* D) { D->Close(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TVelmoraMain* m = OpenShown();
+    m->GetSchedule()->SetFocus();
+    TEditDateDialog* dialog = nullptr;
+    WhenModalShown([&](QWidget* Window) {
+      dialog = dynamic_cast<TEditDateDialog*>(static_cast<TWinControl*>(Window->property("VelmoraControl").value<void*>()));
+      ASSERT_NE(dialog, nullptr);
+      for (int i = dkYear; i < c.Field; ++i) DesktopKey(Window, Qt::Key_Tab);
+      ASSERT_EQ(Window->focusWidget(), dialog->EditDate->NumberEdit(c.Field)->Handle());
+      c.End(dialog);
+    });
+    DesktopKey(m->Handle(), Qt::Key_J, Qt::ControlModifier);
+    Application->ProcessMessages();
+    ASSERT_NE(dialog, nullptr);
+    WhenModalShown([&](QWidget* Window) {
+      TKivoNumberEdit* year = dialog->EditDate->NumberEdit(dkYear);
+      EXPECT_TRUE(year->GetVisible());
+      // The dialog's keyboard, which it has as soon as the desktop makes it the active window.
+      EXPECT_EQ(Window->focusWidget(), year->Handle());
+      EXPECT_EQ(year->GetSelText(), "2024");
+      for (const char d : std::string("2030")) DesktopKey(Window, Qt::Key_0 + (d - '0'), Qt::NoModifier, QString(QChar(d)));
+      DesktopKey(Window, Qt::Key_Tab);
+      EXPECT_EQ(Window->focusWidget(), dialog->EditDate->NumberEdit(dkMonth)->Handle());
+      DesktopKey(Window, Qt::Key_Return);
+    });
+    DesktopKey(m->Handle(), Qt::Key_J, Qt::ControlModifier);
+    Application->ProcessMessages();
+    EXPECT_EQ(m->GetSchedule()->GetDate(), (RDate{2030, 5, 3}));
+    Main.reset();
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -131,12 +132,28 @@ TEST(BaseControl, AHeldArrowKeyRunsOnAfterAHundredRepeats) {
   for (int i = 0; i < 100; ++i) h.Key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, true);
   EXPECT_EQ(v->Executed.size(), 101u);
   EXPECT_EQ(h.Control->GetRepeatCount(), 100);
-  // The next repeat runs the command until the key comes up.
-  QApplication::postEvent(h.Control->Handle(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier));
+  // The next repeat runs the command on until the key comes up, from the event loop: the key's
+  // handling runs no events (a call waiting in the queue stays there), and the key's further
+  // repeats add nothing.
+  bool waiting = true;
+  QMetaObject::invokeMethod(h.Control->Handle(), [&] { waiting = false; }, Qt::QueuedConnection);
   h.Key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, true);
-  EXPECT_GE(v->Executed.size(), 102u);
+  h.Key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, true);
+  EXPECT_EQ(v->Executed.size(), 102u);
+  EXPECT_TRUE(waiting);
+  QElapsedTimer waited;
+  waited.start();
+  while (v->Executed.size() < 105u && waited.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_GE(v->Executed.size(), 105u);
+  EXPECT_EQ(v->Executed, std::vector<int32_t>(v->Executed.size(), cmScrollDown));
+
+  h.Key(QEvent::KeyRelease, Qt::Key_Down);
   EXPECT_FALSE(IsKeyDown(VK_DOWN));
   EXPECT_EQ(h.Control->GetRepeatCount(), 0);
+  const size_t ran = v->Executed.size();
+  waited.restart();
+  while (waited.elapsed() < 5 * TBaseControl::RepeatInterval) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(v->Executed.size(), ran);
 }
 
 TEST(BaseControl, WheelNotchesRunTheirCommands) {

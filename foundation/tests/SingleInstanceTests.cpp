@@ -499,6 +499,32 @@ TEST_F(SingleInstanceTest, AMessageWaitsForTheHandlingBeforeItWhateverBecomesOfI
   EXPECT_EQ(Received.size(), 3u);
 }
 
+// A later start's message that comes while a step holds the events (a read with its progress, a
+// page laid out anew) is handled once the step has ended, not inside it, where a "/R" would read
+// the books again under the step; its start waits for the answer meanwhile.
+TEST_F(SingleInstanceTest, AMessageThatComesInsideAHeldStepWaitsForItsEnd) {
+  const TInstanceHandle first = CheckSingleInstance("TVelmoraMain", true, true, "Velmora");
+  StartReceiver();
+  const std::string message = CopyDataBytes("/R\r\n");
+  const int client = ConnectLocalSocket(InstanceSocketPath("TVelmoraMain"), false);
+  ASSERT_GE(client, 0);
+  ASSERT_EQ(send(client, message.data(), message.size(), MSG_NOSIGNAL), static_cast<ssize_t>(message.size()));
+  {
+    const TEventHoldScope step;
+    for (QDeadlineTimer deadline(60000); Receiver->WaitingCount() == 0 && !deadline.hasExpired();)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(Receiver->WaitingCount(), 1);
+    for (QDeadlineTimer deadline(200); !deadline.hasExpired();) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(Received.empty());
+  }
+  EXPECT_TRUE(AnsweredWhileEventsRun(client));
+  close(client);
+  ASSERT_EQ(Received.size(), 1u);
+  std::string params;
+  ReadCopyDataParams(Received[0], params);
+  EXPECT_EQ(params, "/R\r\n");
+}
+
 // The socket lies in the runtime folder while its path leaves room in a socket address for what
 // the local server adds (106 bytes of the 108). However long the runtime folder's path beyond
 // that, the socket's path fits: it then lies in a short private folder of the user's own, a socket

@@ -24,6 +24,10 @@ TBaseControl::TBaseControl(TControl* AOwner, TDataItemClass StyleClass, TBaseVie
   FScrollBarSize = ScrollBarThickness();
   FWheelLines = WheelScrollLines();
   for (uint16_t key = VK_LEFT; key <= VK_DOWN; ++key) FAccelKeys.set(key);
+  FRepeatTimer.reset(New<TTimer>());
+  FRepeatTimer->SetEnabled(false);
+  FRepeatTimer->SetInterval(RepeatInterval);
+  FRepeatTimer->OnTimer = [this](TObject*) { RepeatCommand(); };
 
   FStyle = static_cast<TBaseStyle*>(StyleClass.Create(nullptr));
   FStyle->Events().OnChanging = [this](TDataItem* Sender, int32_t ValueNo) { StyleChanging(Sender, ValueNo); };
@@ -73,7 +77,13 @@ void TBaseControl::Resize() {
   FViewRect = {b, b, c.Width() - b - (vVisible ? s : 0), c.Height() - b - (hVisible ? s : 0)};
   FView->BeginUpdate();
   FView->SetBounds(FViewRect.Left, FViewRect.Top, FViewRect.Width(), FViewRect.Height());
-  ProcessMessages();
+  {
+    // The windows take their new places; a click, a key or a timer does not run nested in the
+    // layout (nor in the style change or switch it is part of), where it could free what the
+    // layout holds: it waits in its queue for the event loop.
+    const TEventHoldScope held;
+    ProcessMessages();
+  }
   FView->EndUpdate(true);
   FResized = true;
   if (!FInEndResize) TCustomControl::Resize();
@@ -119,6 +129,7 @@ void TBaseControl::KeyDown(uint16_t& Key, TShiftState Shift) {
 
 void TBaseControl::KeyUp(uint16_t& Key, TShiftState Shift) {
   FRepeatCount = 0;
+  FRepeatTimer->SetEnabled(false);
   FView->StopAutoScroll();
   TCustomControl::KeyUp(Key, Shift);
 }
@@ -128,17 +139,31 @@ bool TBaseControl::DoCommand(int32_t CommandNo, int32_t Param, uint16_t Key) {
   else if (Param == 0 && FStyle->GetKeyAccel() && Key < FAccelKeys.size() && FAccelKeys[Key]) ++FRepeatCount;
   bool result;
   if (FRepeatCount > FStyle->GetKeyAccelCount()) {
-    do {
-      result = ExecuteCommand(CommandNo, Param);
-      ProcessMessages();
-      WaitWithMessages(10);
-    } while (IsKeyDown(Key));
-    FRepeatCount = 0;
+    // The command runs on by itself until the key comes up, from the control's timer: a loop
+    // here would run the events of the time between inside this command (a click that frees the
+    // control, a tab switch). The key's own repeats meanwhile add nothing.
+    if (!FRepeatTimer->GetEnabled()) {
+      FRepeatKey = Key;
+      FRepeatParam = Param;
+      FRepeatResult = ExecuteCommand(CommandNo, Param);
+      FRepeatTimer->SetEnabled(true);
+    }
+    result = FRepeatResult;
   } else {
+    FRepeatTimer->SetEnabled(false);
     result = ExecuteCommand(CommandNo, Param);
   }
   FLastCommandNo = CommandNo;
   return result;
+}
+
+void TBaseControl::RepeatCommand() {
+  if (!IsKeyDown(FRepeatKey)) {
+    FRepeatTimer->SetEnabled(false);
+    FRepeatCount = 0;
+    return;
+  }
+  FRepeatResult = ExecuteCommand(FLastCommandNo, FRepeatParam);
 }
 
 bool TBaseControl::RunWheelCommand(int32_t Command) {

@@ -10,6 +10,7 @@
 #include "foundation/view/BaseViews.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/ScrollBars.h"
+#include "platform/system/Timers.h"
 
 enum TControlBorderStyle { cbNone, cbSingle, cb3D };
 
@@ -83,6 +84,8 @@ public:
   int32_t FShiftWheelDownCommand = 0;
   // How often a notch runs its command.
   int32_t FWheelLines = 3;
+  // Milliseconds between two runs of a command that a held arrow key runs on.
+  static constexpr int32_t RepeatInterval = 10;
 
 protected:
   void CreateWnd() override;
@@ -92,6 +95,8 @@ protected:
   // Runs a wheel notch's command once for each wheel line while it succeeds.
   bool RunWheelCommand(int32_t Command);
   void ScrollViewByBar(TScrollBar* Bar, TScrollCode ScrollCode, int32_t& ScrollPos, bool Vertical);
+  // The held arrow key's command once more, or the end of its run once the key is up.
+  void RepeatCommand();
 
   TBaseStyle* FStyle = nullptr;
   TBaseView* FView = nullptr;
@@ -113,4 +118,9 @@ protected:
   bool FScrollingByBar = false;
   std::bitset<256> FAccelKeys;
   TColor FBorderColor = clActiveCaption;
+  // Runs the command of a held arrow key on (FLastCommandNo, FRepeatParam) while FRepeatKey is down.
+  TOwned<TTimer> FRepeatTimer;
+  uint16_t FRepeatKey = 0;
+  int32_t FRepeatParam = 0;
+  bool FRepeatResult = false;
 };

@@ -143,7 +143,6 @@ TApplication::TApplication() {
     // A print that writes something shows its pages in the progress dialog, which can stop it.
     PrintProgressMaker() = [] {
       auto dialog = std::make_shared<TProgressDialog>("印刷", "印刷しています", "中止");
-      dialog->SetModal(true);
       return TPrintProgress([dialog](const std::string& Page) { dialog->Step(Page); });
     };
   }
@@ -220,7 +219,7 @@ void PostApplicationCall(std::function<void()> Action) {
 
 bool ProgramIsIdle() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-  return QThread::currentThread()->loopLevel() <= 1 && QGuiApplication::mouseButtons() == Qt::NoButton &&
+  return QThread::currentThread()->loopLevel() <= 1 && !EventsHeld() && QGuiApplication::mouseButtons() == Qt::NoButton &&
          !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
 }
 

@@ -75,7 +75,8 @@ bool InstallQtTranslations(const std::string& Folder = "");
 void PostApplicationCall(std::function<void()> Action);
 
 // Whether the program waits for the person in its main loop alone: no modal window, menu, drag or
-// wait for another program runs a loop of its own, and no mouse button is held down.
+// wait for another program runs a loop of its own, no held step (TEventHoldScope) lets events run
+// in its middle, and no mouse button is held down.
 bool ProgramIsIdle();
 
 // The running application object; null outside its lifetime.

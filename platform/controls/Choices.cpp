@@ -330,6 +330,12 @@ void TPageControl::SetActivePageIndex(int32_t Value) {
   for (int32_t i = 0; i < PageCount(); ++i) Page(i)->SetVisible(i == FActive);
 }
 
+void TPageControl::ChoosePage(TTabSheet* Page) {
+  if (!Page || Page == GetActivePage() || !Page->GetTabVisible()) return;
+  SetActivePage(Page);
+  if (OnChange) OnChange(this);
+}
+
 int32_t TPageControl::TabHeight() const { return FBar->sizeHint().height(); }
 
 int32_t TPageControl::GetTabWidth() const { return FBar->TabWidth; }

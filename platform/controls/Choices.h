@@ -160,6 +160,8 @@ public:
   void SetActivePage(TTabSheet* Page);
   int32_t GetActivePageIndex() const { return FActive; }
   void SetActivePageIndex(int32_t Value);
+  // Makes Page the active page as choosing its tab does: OnChange fires when it was another.
+  void ChoosePage(TTabSheet* Page);
   // The height of the tab strip above the pages.
   int32_t TabHeight() const;
   // Every tab this wide in pixels; 0: each as wide as its caption needs.

@@ -2,6 +2,7 @@
 #include "platform/controls/ComCtrls.h"
 
 #include "platform/controls/ImageLists.h"
+#include "platform/system/Processes.h"
 
 #include <QAction>
 #include <QIcon>
@@ -149,8 +150,10 @@ TToolBar::TToolBar(TWinControl* Parent) : TWinControl(Parent, new QToolBar()) {
   SetBounds(0, 0, Parent ? Parent->GetClientWidth() : 0, 23);
   SetAnchors(akLeft | akTop | akRight);
   FIdleTimer = std::make_unique<QTimer>();
+  // Not inside a held step: the actions ask the page about what the step may be replacing; the
+  // next idle step brings them up to date.
   QObject::connect(FIdleTimer.get(), &QTimer::timeout, [this] {
-    if (Showing()) UpdateActions();
+    if (Showing() && !EventsHeld()) UpdateActions();
   });
   FIdleTimer->start(kActionUpdateMs);
 }

@@ -1,6 +1,8 @@
 // The Qt widget behind the program's windowed controls: it hands its events to its control.
 #pragma once
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/controls/Controls.h"
@@ -15,6 +17,17 @@ class TWinControl;
 uint16_t VirtualKeyOf(int QtKey);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers);
 void SetKeyDownState(uint16_t Key, bool Down);
+
+// Makes one event filter of class T (a QObject made with its parent) for the running application,
+// which owns it, and installs it; later calls find it there.
+template <class T>
+void WatchApplication() {
+  static QPointer<T> watch;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (watch || !app) return;
+  watch = new T(app);
+  app->installEventFilter(watch);
+}
 
 class TControlWidget : public QWidget {
 public:

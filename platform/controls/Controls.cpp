@@ -32,9 +32,30 @@
 #include "platform/system/Cp932.h"
 #include "platform/controls/Hints.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/Mnemonics.h"
 #include "platform/system/Processes.h"
 
 namespace {
+
+// Whether a press of the Tab key is being handled now: a control that takes the keyboard for a Tab
+// then was reached by the key, not because the control before it hid (which Qt tells alike).
+bool TabKeyUnderWay = false;
+
+class TTabKeyWatch : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    if (E->type() != QEvent::KeyPress || TabKeyUnderWay) return QObject::eventFilter(Watched, E);
+    const int key = static_cast<QKeyEvent*>(E)->key();
+    if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return QObject::eventFilter(Watched, E);
+    TabKeyUnderWay = true;
+    // The press is handled before the program is back in its event loop.
+    QMetaObject::invokeMethod(this, [] { TabKeyUnderWay = false; }, Qt::QueuedConnection);
+    return false;
+  }
+};
 
 // The drag in progress within the program.
 struct TDragInfo {
@@ -570,7 +591,9 @@ void TControlWidget::keyReleaseEvent(QKeyEvent* E) {
 
 void TControlWidget::focusInEvent(QFocusEvent* E) {
   QWidget::focusInEvent(E);
-  if (FControl) FControl->DoEnter();
+  if (!FControl) return;
+  FControl->FTabbedInto = TabKeyUnderWay && (E->reason() == Qt::TabFocusReason || E->reason() == Qt::BacktabFocusReason);
+  FControl->DoEnter();
 }
 
 void TControlWidget::focusOutEvent(QFocusEvent* E) {
@@ -927,6 +950,8 @@ TWinControl::TWinControl(TControl* AOwner, QWidget* Widget) : TControl(AOwner) {
   }
   FHandle->setProperty("VelmoraControl", QVariant::fromValue(static_cast<void*>(this)));
   FHandle->hide();
+  WatchMnemonicKeys();
+  WatchApplication<TTabKeyWatch>();
 }
 
 TWinControl::~TWinControl() {
@@ -1043,7 +1068,37 @@ void TWinControl::ApplyFocusPolicy() {
 
 bool TWinControl::Focused() const { return FHandle->hasFocus(); }
 
+bool TWinControl::HasWindowKeyboard() const {
+  const QWidget* focus = FHandle->window()->focusWidget();
+  return focus && (focus == FHandle || FHandle->isAncestorOf(focus));
+}
+
+void TKeyboardPlace::Remember(const TWinControl* Control) {
+  FWidget = Control ? Control->Handle()->window()->focusWidget() : nullptr;
+}
+
+void TKeyboardPlace::GiveBack(TWinControl* Fallback) {
+  QWidget* place = FWidget;
+  FWidget = nullptr;
+  if (place && place->isVisible() && place->isEnabled()) place->setFocus(Qt::OtherFocusReason);
+  else if (Fallback) Fallback->SetFocus();
+}
+
 void TWinControl::SetFocus() { FHandle->setFocus(Qt::OtherFocusReason); }
+
+void TWinControl::SelectNext(bool Forward) {
+  QWidget* window = FHandle->window();
+  QWidget* w = FHandle;
+  for (;;) {
+    w = Forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (!w || w == FHandle) return;
+    if ((w->focusPolicy() & Qt::TabFocus) && w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
+        !w->focusProxy()) {
+      w->setFocus(Forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return;
+    }
+  }
+}
 
 void TWinControl::Invalidate() {
   TControl::Invalidate();

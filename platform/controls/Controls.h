@@ -363,7 +363,16 @@ public:
   // Makes a top-level window of the control (for a control without parent) and shows it.
   virtual void Show();
   bool Focused() const;
+  // Whether the control has its window's keyboard: it has the keyboard, or gets it back when its
+  // window is active again.
+  bool HasWindowKeyboard() const;
   void SetFocus();
+  // Whether the control took the keyboard last from the Tab key, Tab or Shift+Tab (not from a
+  // press, the program, its window becoming active or the control before it hiding).
+  bool TabbedInto() const { return FTabbedInto; }
+  // Gives the keyboard to the control that follows this one in its window's Tab order (Forward)
+  // or comes before it, as a Tab or Shift+Tab from it would.
+  void SelectNext(bool Forward);
   bool GetTabStop() const { return FTabStop; }
   void SetTabStop(bool Value);
   // Whether a press on the control gives it the keyboard (the default). A panel that only holds
@@ -468,6 +477,7 @@ private:
   std::vector<TControl*> FControls;
   bool FTabStop = false;
   bool FClickFocus = true;
+  bool FTabbedInto = false;
   bool FHandleCreated = false;
   bool FInSetBounds = false;
   bool FAligning = false;
@@ -475,6 +485,18 @@ private:
   TImeMode FImeMode = imDontCare;
   bool FImeComposing = false;
   std::unique_ptr<TImeComposition> FImeComposition;
+};
+
+// Where the keyboard is in a window, kept so that it can go back there: Remember notes the control
+// of Control's window that has the window's keyboard; GiveBack gives the keyboard back to it when
+// it still exists, shows and is enabled, else to Fallback.
+class TKeyboardPlace {
+public:
+  void Remember(const TWinControl* Control);
+  void GiveBack(TWinControl* Fallback);
+
+private:
+  QPointer<QWidget> FWidget;
 };
 
 // A windowed control that paints itself on its canvas.

@@ -160,6 +160,26 @@ void TCustomListBox::Paint() {
     if (r.Top >= GetClientHeight()) break;
     DrawItem(i, r, {i == FItemIndex, i == FItemIndex && Focused()});
   }
+  if (Focused()) {
+    TRect r = ItemRect(std::max(FItemIndex, 0));
+    // Inside the frame, which is drawn over the items' edges.
+    const int32_t frame = FBorderStyle == bsSingle ? 1 : 0;
+    r.Left = std::max(r.Left, frame);
+    r.Top = std::max(r.Top, frame);
+    r.Right = std::min(r.Right, GetClientWidth() - frame);
+    r.Bottom = std::min(r.Bottom, GetClientHeight() - frame);
+    if (r.Bottom > r.Top && r.Right > r.Left) c->DrawFocusRect(r);
+  }
+}
+
+void TCustomListBox::DoEnter() {
+  Invalidate();
+  TCustomControl::DoEnter();
+}
+
+void TCustomListBox::DoExit() {
+  Invalidate();
+  TCustomControl::DoExit();
 }
 
 void TCustomListBox::PaintFrame() {

@@ -1,6 +1,7 @@
 // A list box drawn by the program: a column of text items of one height, scrolled by its top
-// index, with one selected item; an owner-drawn list draws its items itself. A list whose items do
-// not all fit shows a vertical scroll bar at its right edge.
+// index, with one selected item; an owner-drawn list draws its items itself. While the list has the
+// keyboard a dotted focus mark frames its selected item (its first row when none is selected). A
+// list whose items do not all fit shows a vertical scroll bar at its right edge.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +57,9 @@ public:
   TPoint KeyboardMenuPoint() const override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  // Taking and losing the keyboard repaint the focus mark.
+  void DoEnter() override;
+  void DoExit() override;
 
 protected:
   // Draws item Index in Rect; the standard drawing unless the list is owner-drawn.

@@ -6,6 +6,7 @@
 #include "platform/controls/Applications.h"
 #include "platform/system/Cp932.h"
 #include "platform/system/DateTimes.h"
+#include "platform/system/Processes.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void TProgressDialog::Step(const std::string& Subject) {
     FDialog->setMinimumDuration(0);
     FDialog->setAutoClose(false);
     FDialog->setAutoReset(false);
-    if (FModal) FDialog->setWindowModality(Qt::ApplicationModal);
+    FDialog->setWindowModality(Qt::ApplicationModal);
     QObject::connect(FDialog.get(), &QProgressDialog::canceled, [this] { FStopped = true; });
     FDialog->show();
     FLastEvents = now - EventInterval;
@@ -52,6 +53,7 @@ void TProgressDialog::Step(const std::string& Subject) {
   if (FDialog && now - FLastEvents >= EventInterval) {
     FLastEvents = now;
     FDialog->setValue(0);
+    const TEventHoldScope held;
     QCoreApplication::processEvents();
   }
   if (FStopped || (Application && Application->GetTerminated())) throw EAbort("中止しました");

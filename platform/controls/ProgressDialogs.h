@@ -14,7 +14,10 @@ class QProgressDialog;
 
 // The progress dialog of one piece of work: Prompt and the subject above a busy bar and the
 // button Stop. It shows when a step comes a second or more after the work began; each step then
-// keeps the program's events running. The clock is the program's one clock.
+// keeps the program's events running, as a held step (TEventHoldScope): the timers wait, and the
+// dialog keeps the person's input from every other window, so that nothing runs nested in the
+// work (a read of books, a print) and frees what it still uses. The clock is the program's one
+// clock.
 class TProgressDialog {
 public:
   TProgressDialog(const std::string& Caption, const std::string& Prompt, const std::string& Stop);
@@ -30,9 +33,6 @@ public:
   // Presses the button, as the user would.
   void Stop();
   bool GetStopped() const { return FStopped; }
-  // The dialog, once shown, keeps the person's input from every other window (work that must not
-  // be started again while it runs).
-  void SetModal(bool Value) { FModal = Value; }
 
   static constexpr int64_t ShowDelay = 1000;
   static constexpr int64_t EventInterval = 50;
@@ -45,6 +45,5 @@ private:
   int64_t FStart = 0;
   int64_t FLastEvents = 0;
   bool FStopped = false;
-  bool FModal = false;
   std::unique_ptr<QProgressDialog> FDialog;
 };

@@ -112,6 +112,19 @@ protected:
 // The line edit of a TEdit: keys, characters, pasting and the focus go through the control.
 class TEditWidget : public TFocusRelayWidget<QLineEdit, TEdit> {
 protected:
+  // A Tab the edit wants (DLGC_WANTTAB) is a key of the edit, not a move of the focus.
+  bool event(QEvent* E) override {
+    if (Control && E->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(E);
+      const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+      if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+          (Control->GetDlgCode() & DLGC_WANTTAB)) {
+        keyPressEvent(k);
+        return true;
+      }
+    }
+    return QLineEdit::event(E);
+  }
   void keyPressEvent(QKeyEvent* E) override {
     if (!Control) return QLineEdit::keyPressEvent(E);
     const uint16_t key = VirtualKeyOf(E->key());

@@ -121,8 +121,15 @@ namespace {
 
 int PaintDepth = 0;
 int RefusedInPaints = 0;
+int HoldDepth = 0;
 
 }  // namespace
+
+TEventHoldScope::TEventHoldScope() { ++HoldDepth; }
+
+TEventHoldScope::~TEventHoldScope() { --HoldDepth; }
+
+bool EventsHeld() { return HoldDepth > 0; }
 
 TWindowPaintScope::TWindowPaintScope() { ++PaintDepth; }
 
@@ -137,5 +144,9 @@ void ProcessMessages() {
     if (RefusedInPaints++ == 0) std::fprintf(stderr, "Velmora: pending events were asked for inside a paint\n");
     return;
   }
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  if (!QCoreApplication::instance()) return;
+  if (HoldDepth > 0)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+  else
+    QCoreApplication::processEvents();
 }

@@ -36,8 +36,25 @@ bool RunProcessAndWait(const TProcessStart& Start, int* ExitCode = nullptr, int 
 // Inside a window's paint it runs nothing: the window's paint device lives only until that paint
 // ends, and a paint of the same window run from a nested loop would free it under the outer one.
 // Such a call is a fault of its caller; it is counted (MessagesRefusedInPaints) and told on the
-// error output.
+// error output. Inside a held step (TEventHoldScope) it handles only what is neither the person's
+// input nor a timer: paints, changes of the windows, calls posted to the loop.
 void ProcessMessages();
+
+// Brackets a step that lets pending events run in its middle (a control laid out anew, a read
+// that shows its progress) but that nothing may run nested in: a click, a key or a timer run
+// there could free what the step still holds. While one is open the person's input waits in the
+// window system's queue and the timers wait, both kept in their order until the outermost step
+// has ended and the event loop takes them up. Brackets nest.
+class TEventHoldScope {
+public:
+  TEventHoldScope();
+  ~TEventHoldScope();
+  TEventHoldScope(const TEventHoldScope&) = delete;
+  TEventHoldScope& operator=(const TEventHoldScope&) = delete;
+};
+// Whether a held step is open: what would run nested in it (a timer's tick, a later start's
+// message) waits for its end.
+bool EventsHeld();
 
 // Brackets a window's paint; brackets nest. ProcessMessages runs nothing while one is open.
 class TWindowPaintScope {

@@ -8,6 +8,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -16,12 +17,15 @@
 #include <fstream>
 
 #include "platform/system/Cp932.h"
+#include "platform/system/Processes.h"
 #include "platform/system/Shell.h"
 #include "platform/system/SysUtils.h"
 
 namespace {
 
 constexpr int HeaderSize = 8;
+// How often a message that waits for a held step to end looks again.
+constexpr int HeldRetryMs = 50;
 constexpr char AckByte = 1;
 // The longest path of a socket the listening side can take. A local socket address holds 107 bytes
 // and the ending zero, but Qt's local server on Linux keeps room for the leading zero of an
@@ -351,6 +355,12 @@ void TCopyDataReceiver::HandleNext() {
   // Called from an event loop that the handling of another message runs: this one waits for its
   // turn. Handled inside it, a second data folder dialog or reload would run within the first.
   if (FHandling) return;
+  // Nor inside a held step (a control laid out, a read with its progress): the message waits
+  // for the step's end, as the person's input does.
+  if (EventsHeld()) {
+    QTimer::singleShot(HeldRetryMs, this, [this] { HandleNext(); });
+    return;
+  }
   // The first message that may be handled now; those before it stay kept, in their order.
   const auto at = std::find_if(FWaiting.begin(), FWaiting.end(),
                                [this](const RWaiting& W) { return !MayHandle || MayHandle(W.Message); });

@@ -9,7 +9,8 @@
 class QTimer;
 
 // A message timer: OnTimer fires every Interval milliseconds while enabled. Setting the interval
-// starts the wait again.
+// starts the wait again. A tick that comes due inside a held step (TEventHoldScope, Processes.h)
+// waits: it fires once the step has ended, and the timer keeps its interval from then on.
 class TTimer : public TObject {
 public:
   TTimer();
@@ -25,7 +26,11 @@ public:
 private:
   void Restart();
 
+  void Tick();
+
   std::unique_ptr<QTimer> FTimer;
+  // A tick came due inside a held step; the timer looks again every HeldRetry milliseconds.
+  bool FTickHeld = false;
   bool FEnabled = true;
   int32_t FInterval = 1000;
 };

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
+#include "platform/controls/Applications.h"
 #include "platform/system/Processes.h"
+#include "platform/system/Timers.h"
 #include "testsupport/TestSupport.h"
 
 TEST(SplitCommandLine, BlanksSeparateAndQuotesGroup) {
@@ -59,4 +63,55 @@ TEST(StartProcessDetached, AWatchedStartTellsItsExitCode) {
   start.Program = "/nonexistent/program";
   EXPECT_FALSE(StartProcessDetached(start));
   EXPECT_EQ(ends, std::vector<int>{3});
+}
+
+// A step that lets pending events run in its middle but holds them (a control laid out anew, a
+// read with its progress) runs no timer inside: neither when it asks for the pending events nor
+// when a progress inside it runs them all (then only the program's own timers wait). Calls posted
+// to the loop still run. A tick that came due inside fires once the step has ended, and only then.
+TEST(EventHoldScope, TimersWaitUntilTheStepHasEnded) {
+  EnsureQtApp();
+  TOwned<TTimer> timer(New<TTimer>());
+  int32_t ticks = 0;
+  timer->OnTimer = [&](TObject*) { ++ticks; };
+  timer->SetInterval(5);
+  QTimer plain;
+  plain.setSingleShot(true);
+  bool plainFired = false;
+  QObject::connect(&plain, &QTimer::timeout, [&] { plainFired = true; });
+  const auto dueNow = [] {
+    QElapsedTimer due;
+    due.start();
+    while (due.elapsed() < 20) {
+    }
+  };
+  {
+    const TEventHoldScope step;
+    EXPECT_TRUE(EventsHeld());
+    // Nothing that waits for the program to be idle (the book watch) starts inside the step.
+    EXPECT_FALSE(ProgramIsIdle());
+    plain.start(1);
+    bool posted = false;
+    QMetaObject::invokeMethod(&plain, [&] { posted = true; }, Qt::QueuedConnection);
+    dueNow();
+    ProcessMessages();
+    EXPECT_TRUE(posted);
+    EXPECT_FALSE(plainFired);
+    EXPECT_EQ(ticks, 0);
+    {
+      const TEventHoldScope nested;
+      dueNow();
+      QCoreApplication::processEvents();
+      QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(EventsHeld());
+    EXPECT_EQ(ticks, 0);
+  }
+  EXPECT_FALSE(EventsHeld());
+  EXPECT_TRUE(ProgramIsIdle());
+  QElapsedTimer waited;
+  waited.start();
+  while ((ticks == 0 || !plainFired) && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_GT(ticks, 0);
+  EXPECT_TRUE(plainFired);
 }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
 #include "platform/controls/Applications.h"
 #include "platform/system/DateTimes.h"
 #include "platform/controls/ProgressDialogs.h"
+#include "platform/system/Timers.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -50,4 +55,37 @@ TEST(ProgressDialog, ShowsAfterASecondAndStopsWhenAsked) {
     EXPECT_THROW(progress.Step(""), EAbort);
     EXPECT_EQ(progress.GetStopped(), !c.Terminate);
   }
+}
+
+// The work that shows a progress is a held step that lets the dialog alone take the person's
+// input: the dialog keeps it from every other window, and the program's timers wait until the
+// work has ended, however often its steps run the events.
+TEST(ProgressDialog, ItsStepsHoldTheTimersAndTheOtherWindowsInput) {
+  EnsureQtApp();
+  TOwned<TApplication> app(New<TApplication>());
+  THeldClock clock;
+  TOwned<TTimer> timer(New<TTimer>());
+  int32_t ticks = 0;
+  timer->OnTimer = [&](TObject*) { ++ticks; };
+  timer->SetInterval(5);
+  {
+    TProgressDialog progress("Velmora", "予定帳を開いています", "終了");
+    for (int32_t step = 0; step < 4; ++step) {
+      QElapsedTimer due;
+      due.start();
+      while (due.elapsed() < 20) {
+      }
+      clock.At(1000 + step * static_cast<int32_t>(TProgressDialog::EventInterval));
+      progress.Step("");
+    }
+    ASSERT_TRUE(progress.GetShowing());
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(ticks, 0);
+  }
+  QElapsedTimer waited;
+  waited.start();
+  while (ticks == 0 && waited.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_GT(ticks, 0);
 }

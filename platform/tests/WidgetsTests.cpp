@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "platform/system/Clipboard.h"
+#include "platform/controls/Choices.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Controls.h"
@@ -183,6 +184,58 @@ TEST(Labels, AcceleratorMarksTakeNoRoomAndAltWithTheKeyFocusesThePartner) {
   EXPECT_TRUE(qt_sendShortcutOverrideEvent(other->Handle(), 0, Qt::Key_C, Qt::AltModifier, "c"));
   QApplication::processEvents();
   EXPECT_TRUE(edit->Focused());
+}
+
+// Alt with a letter that no caption showing marks goes to the control a caption on a page not
+// shown marks with it (the page chosen as by its tab), or nowhere; the control with the keyboard
+// never takes it as a typed character. The keys come as the desktop hands them over.
+TEST(Labels, AltWithALetterGoesToTheControlItMarksOrNowhereAndIsNeverTyped) {
+  EnsureQtApp();
+  for (const bool memo : {false, true}) {
+    SCOPED_TRACE(memo ? "a memo" : "an edit");
+    TOwned<TForm> form(New<TForm>());
+    form->SetBounds(0, 0, 300, 240);
+    auto* pages = New<TPageControl>(form.get());
+    pages->SetBounds(0, 40, 300, 200);
+    auto* first = New<TTabSheet>(pages);
+    first->SetCaption("日時");
+    auto* last = New<TTabSheet>(pages);
+    last->SetCaption("etc");
+    TLabel* label = NewLabel(first, "日付(&D):", 8, 8);
+    auto* partner = New<TEdit>(first);
+    partner->SetBounds(8, 30, 100, 22);
+    label->SetFocusControl(partner);
+    TWinControl* typing = nullptr;
+    if (memo) {
+      auto* m = New<TMemo>(form.get());
+      m->SetText("会議");
+      typing = m;
+    } else {
+      auto* e = New<TEdit>(form.get());
+      e->SetText("会議");
+      typing = e;
+    }
+    typing->SetBounds(8, 8, 200, 24);
+    int changes = 0;
+    pages->OnChange = [&](TObject*) { ++changes; };
+    pages->SetActivePage(last);
+    form->Show();
+    form->Handle()->activateWindow();
+    typing->SetFocus();
+    QApplication::processEvents();
+    const auto text = [&] {
+      return memo ? static_cast<TMemo*>(typing)->GetText() : static_cast<TEdit*>(typing)->GetText();
+    };
+    DesktopKey(typing->Handle(), Qt::Key_Q, Qt::AltModifier, "q");
+    EXPECT_EQ(text(), "会議");
+    EXPECT_TRUE(typing->Focused());
+    EXPECT_EQ(pages->GetActivePage(), last);
+    DesktopKey(typing->Handle(), Qt::Key_D, Qt::AltModifier, "d");
+    EXPECT_EQ(text(), "会議");
+    EXPECT_EQ(pages->GetActivePage(), first);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(partner->Focused());
+  }
 }
 
 // A scroll box shows whole the control inside it that takes the focus: the last one scrolls the

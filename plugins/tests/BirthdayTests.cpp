@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -238,4 +239,51 @@ TEST_F(BirthdayTest, SettingsModeStoresOnlyTheBook) {
   EXPECT_EQ(ReadFileBytes(ini), "[Option]\r\nFSaveFileName=新しい帳\r\n\r\n");
   EXPECT_EQ(TakeFilesMessages().size(), 1u);
   fs::remove(blocked);
+}
+
+// Tab reaches the birth date where it stands in the form (名前 → 生まれた日 → year, month, day →
+// 干支…), Shift+Tab goes back the same way, each field showing its editor while it has the
+// keyboard; a field takes a click on its unit as on its number. Keys and presses come as the
+// desktop hands them over.
+TEST_F(BirthdayTest, TabReachesTheBirthDateAndItsFieldsTakeAClickOnTheirUnits) {
+  WriteAddFile("1960/7/7 \"新規\"\r\n");
+  TVelmoraAddBirthdayMain form({});
+  form.Show();
+  form.Handle()->activateWindow();
+  form.LabeledEditName->SetFocus();
+  QApplication::processEvents();
+  TEditDate* date = form.EditDateStart;
+  const std::vector<TWinControl*> order = {form.CheckBoxBirthDate, date->NumberEdit(dkYear), date->NumberEdit(dkMonth),
+                                           date->NumberEdit(dkDay), form.CheckBoxOptionDetails};
+  for (TWinControl* control : order) {
+    DesktopKey(form.Handle(), Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), control->Handle()) << control->GetCaption();
+    EXPECT_TRUE(control->GetVisible());
+  }
+  for (auto it = order.rbegin() + 1; it != order.rend(); ++it) {
+    DesktopKey(form.Handle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), (*it)->Handle()) << (*it)->GetCaption();
+  }
+  // A year typed after a Tab goes into the year.
+  DesktopKey(form.Handle(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), date->NumberEdit(dkYear)->Handle());
+  EXPECT_EQ(date->NumberEdit(dkYear)->GetSelText(), "1960");
+  for (const char d : std::string("1985")) DesktopKey(form.Handle(), Qt::Key_0 + (d - '0'), Qt::NoModifier, QString(QChar(d)));
+  DesktopKey(form.Handle(), Qt::Key_Tab);
+  EXPECT_EQ(date->GetDate(), (RDate{1985, 7, 7}));
+  EXPECT_FALSE(date->NumberEdit(dkYear)->GetVisible());
+
+  // A press on a unit ("年", "月", "日"), up to its right end, opens its field.
+  date->GetCanvas()->Font.Assign(date->Font);
+  const int32_t unit = date->GetCanvas()->TextWidth("年");
+  for (const TDateKind kind : {dkYear, dkMonth, dkDay}) {
+    form.LabeledEditName->SetFocus();
+    QApplication::processEvents();
+    const TRect r = date->DateRect(kind);
+    DesktopClick(date->GetParent()->Handle(), QPoint(date->GetLeft() + r.Right + 3 + unit, date->GetTop() + r.Top + 3));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), date->NumberEdit(kind)->Handle()) << kind;
+  }
 }

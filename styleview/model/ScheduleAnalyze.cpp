@@ -303,7 +303,15 @@ void TScheduleAnalyze::BooksSetingPre(TObject* Sender, int32_t ListNo) {
   // A book opened, read again or closed: what it leaves of the room for the pieces goes with it.
   LetGoOfFreeLists();
   FSetingBookPHoliday = false;
-  if (ListNo < 0) return;
+  if (ListNo < 0) {
+    // Books opened, read again or closed in one batch, which may free the items of any book: the
+    // pieces go now, as the rebuild at the batch's end would let them go, so that a page laid out
+    // or painted meanwhile (the window sized anew while a read shows its progress) meets none
+    // made of the items being freed.
+    DoAnalyzing(-1, nullptr, nullptr);
+    Clear();
+    return;
+  }
   const TScheduleList* book = FBooks->GetList(ListNo);
   if (!book) return;
   FSetingBookPHoliday = BookHasPHoliday(ListNo);

@@ -418,6 +418,7 @@ void TLayoutSchedule::EditCaption() {
   FEditMemo->Font.SetColor(clWindowText);
   FEditMemo->SetText(selected->Caption());
   FEditMemo->SelectAll();
+  if (!FEditMemo->HasWindowKeyboard()) FKeyboardBeforeEdit.Remember(host);
   FEditMemo->SetVisible(true);
   FEditMemo->SetFocus();
   if (OnEditingChange) OnEditingChange(1, 0);
@@ -441,6 +442,10 @@ void TLayoutSchedule::EndEditCaption(TObject* /*Sender*/) {
   std::string text = FEditMemo->GetText();
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+  // The keyboard goes back where it was before the editor opened (the page), not on to the control
+  // that follows the editor in the window's order (a sidebar's box). An editor left by a click
+  // elsewhere has given the keyboard away already.
+  if (FEditMemo->HasWindowKeyboard()) FKeyboardBeforeEdit.GiveBack(FEditMemo->GetParent());
   // The editor goes before the item changes: the rebuild that follows repaints the part.
   FEditMemo->SetVisible(false);
   if (TScheduleItem* item = GetSelectedItem()) {

@@ -404,6 +404,8 @@ private:
   // Lets go of the caption editor before the part goes.
   void FreeCaptionEditor();
   TOwned<TEdit> FEditMemo;
+  // Where the keyboard was when the caption editor opened: it goes back there when the editor ends.
+  TKeyboardPlace FKeyboardBeforeEdit;
   bool FNewItemEditing = false;
   bool FEndingEdit = false;
   bool FImeOpen = false;
