@@ -174,16 +174,17 @@ if [[ -n $stop ]] && ((EPOCHSECONDS >= stop)); then
 fi
 
 # What lies in the places outside the sandbox where a program could leave files of its own: the
-# short folders of sockets under the system's temporary folder (where a runtime folder's path is too
-# long) and the folder the temporary folder lies in. Nothing a group starts may leave anything new
-# there.
+# short folders of sockets under the system's temporary folder, or under the folder
+# VELMORA_SOCKET_FOLDERS names to the programs (where a runtime folder's path is too long), and the
+# folder the temporary folder lies in. Nothing a group starts may leave anything new there.
 temp_places() {
-  local parent=${TMPDIR:-/tmp}
+  local parent=${TMPDIR:-/tmp} short=${VELMORA_SOCKET_FOLDERS:-/tmp}
+  [[ $short == /* ]] || short=/tmp
   parent=${parent%/}
   parent=${parent%/*}
   (
     shopt -s nullglob dotglob
-    printf '%s\0' /tmp/velmora-"$EUID"* /tmp/velmora-"$EUID"*/* "${parent:-/}"/*
+    printf '%s\0' "$short"/velmora-"$EUID"* "$short"/velmora-"$EUID"*/* "${parent:-/}"/*
   )
 }
 declare -A placesBefore=()

@@ -43,6 +43,12 @@ private:
 
 TItemEditDialog* ItemEditDialog() { return GetScheduleEditDialog(); }
 
+// The book sidebar lists the combinations the settings keep, the book files and the open books.
+void ListBooks(TScheduleBookFrame* Frame) {
+  Frame->SetCombinations(VelmoraOption->GetBooksCombination());
+  Frame->RefreshList();
+}
+
 }  // namespace
 
 void TVelmoraMain::ToggleSidebar(TSidebarKind Kind) {
@@ -51,12 +57,7 @@ void TVelmoraMain::ToggleSidebar(TSidebarKind Kind) {
   if (!frame) return;
   const bool showing = frame->GetVisible();
   switch (Kind) {
-    case TSidebarKind::Book: {
-      auto* book = static_cast<TScheduleBookFrame*>(frame);
-      book->SetCombinations(VelmoraOption->GetBooksCombination());
-      book->RefreshList();
-      break;
-    }
+    case TSidebarKind::Book: ListBooks(static_cast<TScheduleBookFrame*>(frame)); break;
     case TSidebarKind::Add:
       if (!showing) {
         ShowAddSidebar(static_cast<TScheduleAddFrame*>(frame));
@@ -125,6 +126,12 @@ TScheduleBookFrame* TVelmoraMain::MakeBookSidebar() {
     BookRenamed(OldFileName, NewTitle);
   };
   frame->OnBooksChange = [this](TObject*) { LoadedBooksChanged(); };
+  // The main book is the settings' first book: kept there at once, every reload and start opens
+  // the books in that order.
+  frame->OnMainBookChange = [this](TObject*) {
+    StoreBookNames(VelmoraOption->GetBooks());
+    if (OnBookListChange) OnBookListChange(this);
+  };
   frame->OnBookDelete = [this](const std::string& FileName) { BookDeleted(FileName); };
   frame->OnCombinationsChange = [this](TObject*) { BookCombinationsChanged(); };
   return frame;
@@ -140,6 +147,11 @@ TScheduleAddFrame* TVelmoraMain::MakeAddSidebar() {
 TScheduleEditFrame* TVelmoraMain::MakeEditSidebar() {
   auto* frame = New<TScheduleEditFrame>(this);
   frame->OnChange = [](TObject*) {};
+  frame->OnShownDay = [this](TScheduleItem* Item) {
+    const TLayoutSchedule* part = FSchedule->View()->GetScheduleLayout();
+    const TSchedulePiece* piece = part ? part->GetSelectedPiece() : nullptr;
+    return piece && Item && piece->FItem == Item ? piece->FDate : NoDate;
+  };
   return frame;
 }
 
@@ -270,6 +282,11 @@ void TVelmoraMain::LoadedBooksChanged() {
   StoreBookNames(VelmoraOption->GetBooks());
   FSchedule->GetAnalyze()->Reanalyze();
   if (OnBookListChange) OnBookListChange(this);
+}
+
+void TVelmoraMain::RefreshBookSidebar() {
+  if (!SidebarShowing(TSidebarKind::Book)) return;
+  ListBooks(static_cast<TScheduleBookFrame*>(GetSidebar(TSidebarKind::Book)));
 }
 
 void TVelmoraMain::BookCombinationsChanged() {

@@ -674,6 +674,7 @@ void TVelmoraMain::ReloadBooks(TStrings* Files) {
     });
   }
   FSchedule->Invalidate();
+  RefreshBookSidebar();
   // A book that could not be read again is no longer shown: said, as at the start.
   std::vector<RUnopenedFile> failed;
   for (const RUnopenedFile& f : books->Unopened())

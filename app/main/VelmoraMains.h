@@ -223,6 +223,9 @@ public:
   // A book file went to the backup folder from the book sidebar: the settings' books let go of it.
   void BookDeleted(const std::string& FileName);
   void BookCombinationsChanged();
+  // The book sidebar, when it shows, lists the book files and the open books anew (after the
+  // books were read again: a download may have written a new one).
+  void RefreshBookSidebar();
   // Fired when the open books or their names changed, so that the book menus follow.
   TNotifyEvent OnBookListChange;
   // The style of the selected tab is shown; Sender is the tab strip, or null for a direct call.

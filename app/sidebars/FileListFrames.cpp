@@ -397,6 +397,7 @@ void TFileListFrame::FileMainClick(TObject*) {
   FBooks->Exchange(open, 0);
   FMainIndex = index;
   CheckListBox->Invalidate();
+  if (OnMainBookChange) OnMainBookChange(this);
 }
 
 void TFileListFrame::DrawItem(int32_t Index, const TRect& Rect, TOwnerDrawState State) {

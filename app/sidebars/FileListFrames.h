@@ -70,6 +70,8 @@ public:
   // its name wherever it keeps it.
   TBookDeleteEvent OnBookDelete;
   TNotifyEvent OnBooksChange;
+  // Another open book became the main book (the first): the owner keeps the choice at once.
+  TNotifyEvent OnMainBookChange;
 
 protected:
   // Draws the text of one item; OpenBook is the open file of the item, or null.

@@ -9,6 +9,7 @@
 #include "foundation/calendar/Dates.h"
 #include "foundation/model/Files.h"
 #include "foundation/drawing/Fonts.h"
+#include "styleview/model/ScheduleAnalyze.h"
 #include "styleview/model/ScheduleIcons.h"
 #include "app/dialogs/ScheduleItemDialogs.h"
 #include "platform/painting/StockGlyphs.h"
@@ -233,11 +234,12 @@ void TScheduleEditFrame::MakeActions() {
     DeleteEntry(FScheduleItem->Time(), ListBoxTime, [this] { FScheduleItem->SetTime(nullptr); });
   });
   ActionCondAdd = AddAction("条件の追加", always, [this] {
+    const int32_t weekday = ConditionWeekday();
     Write([&] {
       TDateSetListList* cond = FScheduleItem->Cond() ? FScheduleItem->Cond() : FScheduleItem->CreateCond();
       TDateSetList* list = cond->Add("");
       TDateSet* set = list->Add("");
-      set->StartDateParts()->SetDate({-1, -1, 40 + WeekdayOf(FScheduleItem->Date()->GetMainDate())});
+      set->StartDateParts()->SetDate({-1, -1, 40 + weekday});
     });
     const int32_t count = FScheduleItem->Cond()->Count();
     ListBoxCond->Items()->Add(IntToStr(count) + ConditionSuffix);
@@ -559,6 +561,34 @@ void TScheduleEditFrame::Write(F Action) {
     throw;
   }
   EndEdit();
+}
+
+namespace {
+
+// The first day Item falls on from today in this year and the next, else its first day in them;
+// NoDate when it falls on none.
+RDate FirstOccurrence(TScheduleItem* Item) {
+  TOwned<TScheduleAnalyze> analyze = MakeOwned<TScheduleAnalyze>();
+  analyze->AnalyzeItem(Item, TodayDate.Year, TodayDate.Year + 1);
+  RDate first = NoDate, coming = NoDate;
+  for (int32_t i = 0; i < analyze->GetCount(); ++i) {
+    const TSchedulePiece* piece = analyze->Items(i);
+    if (piece->FIsNotice) continue;
+    const RDate& day = piece->FDate;
+    if (first == NoDate || CompareDates(day, first) < 0) first = day;
+    if (CompareDates(day, TodayDate) >= 0 && (coming == NoDate || CompareDates(day, coming) < 0)) coming = day;
+  }
+  return coming == NoDate ? first : coming;
+}
+
+}  // namespace
+
+int32_t TScheduleEditFrame::ConditionWeekday() {
+  // The main date of a rule (every Monday) holds codes: it has no weekday of its own.
+  RDate day = OnShownDay ? OnShownDay(FScheduleItem) : NoDate;
+  if (!IsPlainDate(day)) day = FirstOccurrence(FScheduleItem);
+  if (!IsPlainDate(day)) day = FScheduleItem->Date()->GetMainDate();
+  return WeekdayOf(day);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -965,8 +995,16 @@ void TScheduleEditFrame::ToolButtonSaveFormatClick(TObject*) {
   if (!FScheduleItem) return;
   TScheduleItemDialog* dialog = GetScheduleItemDialog();
   dialog->SetItem(FScheduleItem);
+  // The line as its book file holds it, without the book's defaults.
+  if (TDataList* book = FScheduleItem->GetDataList())
+    dialog->LabeledEdit->SetText(book->GetItemText(FScheduleItem->GetIndex()));
   if (!ExecuteForShownItem(dialog)) return;
-  Write([&] { FScheduleItem->Assign(dialog->GetScheduleItem()); });
+  // The line as written holds what the item has of its own: it takes its book's defaults again,
+  // as an item added to the book does.
+  Write([&] {
+    FScheduleItem->Assign(dialog->GetScheduleItem());
+    FScheduleItem->MergeProperty();
+  });
   ShowItem();
 }
 

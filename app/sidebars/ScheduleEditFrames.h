@@ -150,6 +150,8 @@ public:
 
   // Fired by every edit and by a change of book outside mode 1.
   TNotifyEvent OnChange;
+  // The day the page shows Item on (the day of its marked piece); NoDate where it shows none.
+  std::function<RDate(TScheduleItem* Item)> OnShownDay;
 
   // Control handlers.
   void EditCaptionExit(TObject* Sender);
@@ -196,6 +198,8 @@ private:
   TComboBox* AddCombo(TWinControl* Parent, const char* Caption, int32_t Top, const char* Items, int32_t Tag);
   TEdit* AddEdit(TWinControl* Parent, const char* Caption, int32_t Top, int32_t Tag);
   TAction* AddAction(const char* Caption, std::function<bool()> Enabled, std::function<void()> Execute);
+  // The weekday a new condition takes, so that it keeps the item on its days.
+  int32_t ConditionWeekday();
   // Action (none: nothing) brought up to date and run when it is enabled.
   void RunIfEnabled(TAction* Action);
   void MakeActions();

@@ -503,6 +503,43 @@ TEST_F(MainSidebarsTest, ARenamedOrDeletedBookLeavesTheSettingsAtOnce) {
   EXPECT_EQ(m->GetSchedule()->GetBooks()->FileNames()->Strings(), (std::vector<std::string>{"c.vld"}));
 }
 
+// The main book chosen in the book sidebar is the settings' first book at once, and stays the first
+// book through the reload after a download wrote a new book ("/R"), 再読込 and a restart; the book
+// sidebar shown lists the new book and marks the main book.
+TEST_F(MainSidebarsTest, TheMainBookChosenStaysThroughEveryReload) {
+  WriteFileBytes(FData.Path() / "b.vld", "=?/?/? \"二\"\r\n");
+  TVelmoraMain* m = Open("", "a.vld,b.vld");
+  m->ToggleSidebar(Kind::Book);
+  auto* books = Sidebar<TScheduleBookFrame>(Kind::Book);
+  ASSERT_NE(books, nullptr);
+  books->CheckListBox->SetItemIndex(books->GetFileTitles()->IndexOf("b"));
+  books->FileMainClick(nullptr);
+  EXPECT_EQ(IniValue("Books"), "b.vld,a.vld");
+  const struct {
+    const char* Name;
+    std::function<void()> Reload;
+  } reloads[] = {
+      {"a download's reload",
+       [&] {
+         WriteFileBytes(FData.Path() / "c.vld", "=?/?/? \"取得\"\r\n2024/5/3 \"試合\"\r\n");
+         m->CommandReceived("/R", nullptr, true);
+       }},
+      {"再読込", [&] { m->ReloadBooks(nullptr); }},
+  };
+  for (const auto& r : reloads) {
+    SCOPED_TRACE(r.Name);
+    r.Reload();
+    EXPECT_EQ(Book()->FileName(), "b.vld");
+    EXPECT_EQ(IniValue("Books"), "b.vld,a.vld");
+    EXPECT_NE(books->GetFileTitles()->IndexOf("c"), -1);
+    EXPECT_EQ(books->GetMainIndex(), books->GetFileTitles()->IndexOf("b"));
+  }
+  Main.reset();
+  StartOptions();
+  Main.reset(New<TVelmoraMain>());
+  EXPECT_EQ(Book()->FileName(), "b.vld");
+}
+
 // A book of the settings that could not be opened (here a folder under its name) stays listed in
 // the book sidebar; deleted there, the settings no longer name it either.
 TEST_F(MainSidebarsTest, ADeletedBookThatCouldNotBeOpenedLeavesTheSettings) {
@@ -814,6 +851,8 @@ TEST_F(MainSidebarsTest, TypingIntoAnItemOutlivesAnOutsideChange) {
        "\"変更後|メモ\""},
       {"the memo box", [&](TVelmoraMain*) { edit()->Memo->SetText("書きかけ"); },
        [&](TVelmoraMain*) { edit()->MemoExit(nullptr); }, "\"会議|書きかけ\""},
+      {"the comment box", [&](TVelmoraMain*) { edit()->MemoComment->SetText("注記"); },
+       [&](TVelmoraMain*) { edit()->MemoCommentExit(nullptr); }, "\"会議|メモ|注記\""},
       {"the memo part",
        [&](TVelmoraMain* M) {
          TLayoutMemo* memo = memoPart(M);

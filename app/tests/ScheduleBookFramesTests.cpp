@@ -49,6 +49,7 @@ struct TBookSidebar {
     Frame->SetBooks(Books.get());
     Frame->OnBooksChange = [this](TObject*) { Log.push_back("books"); };
     Frame->OnCombinationsChange = [this](TObject*) { Log.push_back("combinations"); };
+    Frame->OnMainBookChange = [this](TObject*) { Log.push_back("main"); };
     Frame->OnBookRename = [this](const std::string& Old, const std::string& New) { Log.push_back("rename " + Old + " " + New); };
     Frame->SetVisible(true);
     Frame->RefreshList();
@@ -111,11 +112,14 @@ TEST(ScheduleBookFrame, TogglingOpensAndClosesBooksAndMovesTheMainBook) {
   s.Toggle("A");
   EXPECT_EQ(s.OpenTitles(), (std::vector<std::string>{"B", "C", "A"}));
   EXPECT_EQ(s.Frame->GetMainIndex(), s.Item("B"));
-  // Making A the main book exchanges it with the first open one.
+  // Making A the main book exchanges it with the first open one, and tells the owner, who keeps
+  // the choice.
   s.Select("A");
   s.Frame->PopupMenuPopup(nullptr);
   EXPECT_TRUE(s.Frame->FileMain->GetEnabled());
+  s.Log.clear();
   s.Frame->FileMainClick(nullptr);
+  EXPECT_EQ(s.Log, std::vector<std::string>{"main"});
   EXPECT_EQ(s.OpenTitles(), (std::vector<std::string>{"A", "C", "B"}));
   EXPECT_EQ(s.Frame->GetMainIndex(), s.Item("A"));
   s.Frame->PopupMenuPopup(nullptr);

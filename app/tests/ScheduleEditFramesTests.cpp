@@ -17,6 +17,7 @@
 #include "app/sidebars/ScheduleEditFrames.h"
 #include "app/dialogs/ScheduleItemDialogs.h"
 #include "foundation/model/ScheduleLists.h"
+#include "styleview/model/ScheduleAnalyze.h"
 
 namespace {
 
@@ -525,6 +526,76 @@ TEST_F(ItemSidebar, MainWindowModeMovesTheItemToTheChosenBook) {
   EXPECT_EQ(item->GetFileNo(), 1);
   EXPECT_EQ(item->SaveFileName(), "");
   Frame->SetScheduleItem(nullptr);
+}
+
+// A new condition takes the weekday of the day the page shows the item on, else of the item's first
+// day from today (a rule's main date holds codes, no weekday): the item keeps its days.
+TEST_F(ItemSidebar, ANewConditionKeepsTheItemOnItsDays) {
+  const struct {
+    const char* Line;
+    RDate Shown;
+    int32_t Weekday;
+    bool SameDays;  // all its days are that weekday
+  } cases[] = {
+      {"Mo \"朝会\"", NoDate, 1, true},
+      {"Mo \"朝会\"", {2024, 5, 13}, 1, true},
+      {"2024/05/10 \"会議\"", NoDate, 5, true},
+      {"Mo,Th \"朝会\"", {2024, 5, 16}, 4, false},
+      // The first day from today (a Wednesday): this year's May 3, next year's April 1.
+      {"5/3 \"毎年\"", NoDate, 5, false},
+      {"4/1 \"毎年\"", NoDate, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    auto item = Item(c.Line);
+    TOwned<TScheduleAnalyze> analyze = MakeOwned<TScheduleAnalyze>();
+    const auto days = [&] {
+      analyze->Clear();
+      analyze->AnalyzeItem(item, 2024, 2025);
+      std::vector<RDate> days;
+      for (int32_t i = 0; i < analyze->GetCount(); ++i) days.push_back(analyze->Items(i)->FDate);
+      analyze->Clear();
+      return days;
+    };
+    const std::vector<RDate> before = days();
+    Frame->OnShownDay = [&](TScheduleItem* Shown) { return Shown == item ? c.Shown : NoDate; };
+    Frame->SetScheduleItem(item);
+    Frame->ActionCondAdd->Execute();
+    ASSERT_NE(item->Cond(), nullptr);
+    EXPECT_EQ(item->Cond()->Items(0)->Items(0)->StartDateParts()->Date(), (RDate{-1, -1, 40 + c.Weekday}));
+    if (c.SameDays) {
+      EXPECT_EQ(days(), before);
+    }
+    Frame->SetScheduleItem(nullptr);
+  }
+  Frame->OnShownDay = nullptr;
+}
+
+// A line written directly shows as its book file holds it, and the item it makes takes the book's
+// defaults (its colour) at once, as an item added to the book does.
+TEST_F(ItemSidebar, ADirectLineTakesItsBooksDefaults) {
+  TTempDir dir;
+  const std::string colour = "&f(1,ＭＳ ゴシック,9,Bold,1,2,clRed,clWhite,clBlack)";
+  WriteFileBytes(dir.Path() / "work.vld", "=?/?/? " + colour + " \"仕事\"\r\n2024/5/10 \"会議\"\r\n");
+  TOwned<TScheduleLists> books = MakeOwned<TScheduleLists>();
+  books->SetPath(dir.SysPath() + "/");
+  ASSERT_TRUE(books->OpenFile("work.vld", true, ""));
+  auto* work = static_cast<TScheduleList*>(books->FindList("work.vld"));
+  TScheduleItem* item = work->GetItem(0);
+  ASSERT_NE(item->ViewInfo(), nullptr);
+  Frame->SetScheduleItem(item);
+  QTimer::singleShot(0, [] {
+    TScheduleItemDialog* d = GetScheduleItemDialog();
+    EXPECT_EQ(d->LabeledEdit->GetText(), "2024/5/10 \"会議\"");
+    d->LabeledEdit->SetText("2024/06/01 \"打合せ\"");
+    d->SetModalResult(mrOk);
+  });
+  Frame->ToolButtonSaveFormatClick(nullptr);
+  EXPECT_EQ(item->Caption(), "打合せ");
+  EXPECT_TRUE(TViewInfo::EqualViewInfo(item->ViewInfo(), work->ScheduleBookProperty()->ViewInfo()));
+  EXPECT_EQ(work->GetItemText(0), "2024/6/1 \"打合せ\"");
+  Frame->SetScheduleItem(nullptr);
+  ScheduleItemDialog->Free();
 }
 
 TEST_F(ItemSidebar, DirectLineReplacesTheItemInOneChange) {

@@ -294,12 +294,14 @@ void TDateParts::DoChange() {
 
 // Writing.
 
-std::string TDateParts::TailText(int32_t Field, std::string Base, bool WithStep) const {
+// The step follows on every field that has one, an "every" field too: a step on the blank end of a
+// range makes the end repeat on its own.
+std::string TDateParts::TailText(int32_t Field, std::string Base) const {
   if (FieldOf(Icmt(), Field) != 0) {
     if (Base.empty()) Base = "0";
     Base += Signed(FieldOf(Icmt(), Field));
   }
-  if (WithStep && FieldOf(Step(), Field) != 0) Base += StepText(FieldOf(Step(), Field));
+  if (FieldOf(Step(), Field) != 0) Base += StepText(FieldOf(Step(), Field));
   return Base;
 }
 
@@ -307,7 +309,7 @@ std::string TDateParts::TailText(int32_t Field, std::string Base, bool WithStep)
 // always written "+0", because a bare "0" reads as the every-code.
 std::string TDateParts::RelativeFieldText(int32_t Field, bool First) const {
   const int32_t count = FieldOf(FDate, Field);
-  return TailText(Field, First || count == 0 ? Signed(count) : IntToStr(count), true);
+  return TailText(Field, First || count == 0 ? Signed(count) : IntToStr(count));
 }
 
 std::string TDateParts::YearText() const {
@@ -317,12 +319,12 @@ std::string TDateParts::YearText() const {
   if (const char* code = CodeText(year)) base = code;
   else if (const char letter = FIsGengo ? EraLetterOf(FDate, eraYear) : 0) base = letter + IntToStr(eraYear);
   else base = IntToStr(year);
-  return TailText(0, base, year != dcEvery);
+  return TailText(0, base);
 }
 
 std::string TDateParts::MonthText() const {
   const char* code = CodeText(FDate.Month);
-  return TailText(1, code ? code : IntToStr(FDate.Month), FDate.Month != dcEvery);
+  return TailText(1, code ? code : IntToStr(FDate.Month));
 }
 
 std::string TDateParts::DayText() const {
@@ -345,7 +347,7 @@ std::string TDateParts::DayText() const {
     for (const RCodeText& c : DayCodeTexts)
       if (c.Code == day) base = c.Text;
   }
-  return TailText(2, base, day != dcEvery);
+  return TailText(2, base);
 }
 
 std::string TDateParts::GetText() const {
@@ -439,6 +441,9 @@ void TDateParts::SetText(const std::string& S) {
   ReadYear(texts[0], fieldTexts[0]);
   ReadMonth(texts[1], fieldTexts[1]);
   ReadDay(texts[2], fieldTexts[2]);
+  // An era is written for a real date only: on a pattern of codes its year is a plain year.
+  int32_t eraYear = 0;
+  if (FIsGengo && !EraLetterOf(FDate, eraYear)) FIsGengo = false;
   DoChange();
 }
 

@@ -97,7 +97,7 @@ private:
   // A field in the relative form: the signed count, its offset and its step.
   std::string RelativeFieldText(int32_t Field, bool First) const;
   // The offset and step of a field after its base text.
-  std::string TailText(int32_t Field, std::string Base, bool WithStep) const;
+  std::string TailText(int32_t Field, std::string Base) const;
   // The bases of the fields, once steps and offsets are cut off; FieldText is the field as split.
   // The plain date most lines give, digits alone in one to three fields within their ranges
   // ("2026/5/13", "5/13", "13"), read without the general reading's field texts; false, with

@@ -150,6 +150,9 @@ void TDateSet::ReadText(const std::string& S) {
   if (ranged && end.empty()) end = "0";
   WithPositionPrefix(this, ranged ? "開始" : "", [&] { FStartDateParts.SetText(start); });
   if (ranged) WithPositionPrefix(this, "終了", [&] { CreateEndDateParts()->SetText(end); });
+  // A start's day step of 1 says nothing a range does not say: it is read as no step, as the
+  // written range (without the "^") reads back.
+  if (ranged && FStartDateParts.Step() == RDate{0, 0, 1}) FStartDateParts.SetStep(NoDate);
 }
 
 // ---------------------------------------------------------------------------------------------

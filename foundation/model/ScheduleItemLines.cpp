@@ -52,6 +52,17 @@ bool StartsWith(const std::string& S, char C) { return !S.empty() && S[0] == C; 
 
 void TrimLeftBlanks(std::string& S) { S.erase(0, S.find_first_not_of(' ')); }
 
+// Trim takes control bytes off with the blanks: those are bytes of the line that are lost.
+bool TrimDropsBytes(const std::string& S) {
+  const auto trimmed = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
+  size_t i = 0;
+  for (; i < S.size() && trimmed(S[i]); ++i)
+    if (S[i] != ' ') return true;
+  for (size_t j = S.size(); j > i && trimmed(S[j - 1]); --j)
+    if (S[j - 1] != ' ') return true;
+  return false;
+}
+
 // An optional sign followed by digits.
 bool IsDecimal(const std::string& S) {
   size_t i = !S.empty() && (S[0] == '+' || S[0] == '-') ? 1 : 0;
@@ -390,10 +401,11 @@ void TScheduleItem::SplitScheduleText(const std::string& S, std::string& Caption
 }
 
 bool TScheduleItem::CutCommand(std::string& Line, std::string& Value, int32_t& Number, int32_t& Count,
-                               int32_t& Tag) {
+                               int32_t& Tag, bool* ModifierDropped) {
   Number = 0;
   Count = 0;
   Tag = 0;
+  if (ModifierDropped) *ModifierDropped = false;
   if (Line.empty()) return false;
   Line.insert(0, " ");
   const size_t i = Line.find(" &");
@@ -420,12 +432,19 @@ bool TScheduleItem::CutCommand(std::string& Line, std::string& Value, int32_t& N
     if (Tag == TagDisp || Count == 0) Number = n;
     else Count = n;
   }
+  if (ModifierDropped) *ModifierDropped = !modifier.empty() && (Tag < TagCondNot || Tag > TagDisp);
   return true;
 }
 
 void TScheduleItem::ApplyCommand(int32_t Tag, const std::string& RawValue, int32_t Number, int32_t Count,
                                  bool Escaped) {
   const std::string value = Escaped && Tag != TagAttach ? UnescapeLineText(RawValue) : RawValue;
+  // A command of a kind the item holds once replaces what an earlier one gave.
+  const auto replacing = [this](bool Held) { FReadChanged = FReadChanged || Held; };
+  const auto setRare = [&](TRareText Text) {
+    replacing(!(Rare().*Text).empty());
+    SetRare(Text, value);
+  };
   switch (Tag) {
     case TagCondNot:
     case TagCond: {
@@ -440,18 +459,24 @@ void TScheduleItem::ApplyCommand(int32_t Tag, const std::string& RawValue, int32
     case TagDisp:
       WithMessagePrefix("予告の", [&] {
         if (IsTimeText(value)) {
+          replacing(DispTime() != nullptr);
           Objects().DispTime.reset();
           CreateDispTime()->SetText(value);
           DispTime()->SetStyle(Number);
         } else {
+          replacing(Disp() != nullptr);
           Objects().Disp.reset();
           CreateDisp()->SetText(value);
           Disp()->SetStyle(Number);
         }
       });
       break;
-    case TagViewInfo: CreateViewInfo()->SetNoQuoteText(value); break;
+    case TagViewInfo:
+      replacing(ViewInfo() != nullptr);
+      CreateViewInfo()->SetNoQuoteText(value);
+      break;
     case TagCheck:
+      replacing(FCheckDate != NoDate);
       try {
         FCheckDate = StrToDateEx(value);
       } catch (const Exception&) {
@@ -465,11 +490,16 @@ void TScheduleItem::ApplyCommand(int32_t Tag, const std::string& RawValue, int32
       } catch (const Exception&) {
         Fail(QuotedError("チェック＆複製日付", value));
       }
+      replacing(CheckMakeDate() != nullptr);
       SetCheckMakeDate(rule.get());
       break;
     }
-    case TagIcon: SetIconFileName(value); break;
+    case TagIcon:
+      replacing(!IconFileName().empty());
+      SetIconFileName(value);
+      break;
     case TagAttach: {
+      replacing(AttachList() != nullptr);
       if (Escaped) {
         CreateAttach()->Clear();
         if (!RawValue.empty())
@@ -479,18 +509,20 @@ void TScheduleItem::ApplyCommand(int32_t Tag, const std::string& RawValue, int32
       }
       break;
     }
-    case TagOption: SetRare(&RRareTexts::Option, value); break;
-    case TagOptionDeath: SetRare(&RRareTexts::OptionDeath, value); break;
-    case TagNumStr: SetRare(&RRareTexts::NumStr, value); break;
-    case TagSaveFileName: SetRare(&RRareTexts::SaveFileName, value); break;
-    case TagInputCaption: SetRare(&RRareTexts::InputCaption, value); break;
-    case TagInputDialog: SetRare(&RRareTexts::InputDialog, value); break;
-    default: break;
+    case TagOption: setRare(&RRareTexts::Option); break;
+    case TagOptionDeath: setRare(&RRareTexts::OptionDeath); break;
+    case TagNumStr: setRare(&RRareTexts::NumStr); break;
+    case TagSaveFileName: setRare(&RRareTexts::SaveFileName); break;
+    case TagInputCaption: setRare(&RRareTexts::InputCaption); break;
+    case TagInputDialog: setRare(&RRareTexts::InputDialog); break;
+    // A command of a tag the line format does not know is dropped.
+    default: FReadChanged = true; break;
   }
 }
 
 void TScheduleItem::ReadText(const std::string& S) {
   Clear();
+  FReadChanged = false;
   if (S.empty()) return;
   try {
     // A line without a single blank holds no date separator; kept as it is rather than dropped.
@@ -498,6 +530,7 @@ void TScheduleItem::ReadText(const std::string& S) {
     ReadLine(S);
   } catch (const Exception& e) {
     Clear();
+    FReadChanged = false;
     SetRare(&RRareTexts::ErrorMessage, e.Message().empty() ? std::string(NoDataMessage) : e.Message());
     FCaption = S;
   }
@@ -508,10 +541,14 @@ void TScheduleItem::ReadLine(const std::string& S) {
 
   // The quoted texts come out first, so that nothing in them disturbs the rest. A quote, a colon
   // or a blank is never a byte of a double-byte character: a plain search finds them.
+  // The texts stand between one pair of quotes, or without quotes: a quote without its pair, or
+  // one more after the pair, stays in a text where the writer would close it.
   std::string quoted;
   bool hasQuoted = false;
   if (const size_t open = line.find('"'); open != std::string::npos) {
-    if (const size_t close = line.find('"', open + 1); close != std::string::npos) {
+    const size_t close = line.find('"', open + 1);
+    if (close == std::string::npos || line.find('"', close + 1) != std::string::npos) FReadChanged = true;
+    if (close != std::string::npos) {
       quoted.assign(line, open + 1, close - open - 1);
       line.erase(open, close - open + 1);
       hasQuoted = true;
@@ -554,9 +591,11 @@ void TScheduleItem::ReadLine(const std::string& S) {
   bool escaped = false;
   std::string value;
   int32_t number = 0, count = 0, tag = 0;
+  bool modifierDropped = false;
   // Without "&" there is no command to cut.
   if (line.find('&') != std::string::npos) {
-    while (CutCommand(line, value, number, count, tag)) {
+    while (CutCommand(line, value, number, count, tag, &modifierDropped)) {
+      FReadChanged = FReadChanged || modifierDropped;
       if (tag == EscapedLineTag) escaped = true;
       else ApplyCommand(tag, value, number, count, escaped);
     }
@@ -587,6 +626,7 @@ void TScheduleItem::ReadLine(const std::string& S) {
     if (escaped) SplitTexts(quoted, FCaption, FMemo, comment, UnescapeLineText, true);
     else SplitScheduleText(quoted, FCaption, FMemo, comment);
   }
+  if (TrimDropsBytes(line)) FReadChanged = true;
   line = Trim(line);
   if (!line.empty()) {
     if (hasQuoted && (escaped || !FCaption.empty()))
@@ -604,59 +644,56 @@ namespace {
 
 bool IsDigitByte(char C) { return C >= '0' && C <= '9'; }
 
-// Digits without a leading zero, MinDigits to MaxDigits of them, up to Max.
-bool IsPlainNumber(std::string_view S, size_t MinDigits, size_t MaxDigits, int32_t Max) {
-  if (S.size() < MinDigits || S.size() > MaxDigits || S[0] == '0') return false;
+// Digits, leading zeros or none, for a number from 1 to Max (the plain reading takes up to nine).
+bool IsNumberField(std::string_view S, int32_t Max) {
+  if (S.empty() || S.size() > 9) return false;
   int32_t value = 0;
   for (const char c : S) {
     if (!IsDigitByte(c)) return false;
-    value = value * 10 + (c - '0');
+    value = std::min(value * 10 + (c - '0'), Max + 1);
   }
-  return value <= Max;
+  return value >= 1 && value <= Max;
 }
 
-// A year or a month as the writer gives it: its number, or "*" or "?".
-bool IsWrittenField(std::string_view S, size_t MinDigits, size_t MaxDigits, int32_t Max) {
+// A year or a month as the reader takes it alone: its number, or "*" or "?".
+bool IsWholeField(std::string_view S, int32_t Max) {
   if (S.size() == 1 && (S[0] == '*' || S[0] == '?')) return true;
-  return IsPlainNumber(S, MinDigits, MaxDigits, Max);
+  return IsNumberField(S, Max);
 }
 
-// A day as the writer gives it: its number, "*", "?", a code of the day alone ("_" the month's end,
-// "?w", "Hd" ...), or a weekday with nothing (every week), its number in the month, "*" (this week)
-// or "_" (the last) after it.
-bool IsWrittenDay(std::string_view S) {
+int UpperByte(char C) { return C >= 'a' && C <= 'z' ? C - 'a' + 'A' : C; }
+
+constexpr int Pair(char A, char B) { return A << 8 | B; }
+
+// A day as the reader takes it, in any letter case: its number, "*", "?", a code of the day alone
+// ("_" the month's end, "?w", "Hd" ...), or a weekday with nothing (every week), its number in the
+// month, "*" (this week) or "_" (the last) after it.
+bool IsWholeDay(std::string_view S) {
   if (S.empty()) return false;
-  if (IsDigitByte(S[0]) || S.size() == 1) return S == "_" || IsWrittenField(S, 1, 2, 31);
-  for (const std::string_view code : {"?w", "?n", "?b", "Hd", "Ph", "Sd", "Ad"})
-    if (S == code) return true;
+  if (IsDigitByte(S[0])) return IsNumberField(S, 31);
+  if (S.size() == 1) return S[0] == '_' || S[0] == '*' || S[0] == '?';
   if (S.size() > 3) return false;
-  bool weekday = false;
-  for (const std::string_view day : {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"}) weekday = weekday || S.starts_with(day);
-  return weekday && (S.size() == 2 || (S[2] >= '1' && S[2] <= '5') || S[2] == '*' || S[2] == '_');
+  switch (Pair(static_cast<char>(UpperByte(S[0])), static_cast<char>(UpperByte(S[1])))) {
+    case Pair('?', 'W'): case Pair('?', 'N'): case Pair('?', 'B'): case Pair('H', 'D'): case Pair('P', 'H'):
+    case Pair('S', 'D'): case Pair('A', 'D'):
+      return S.size() == 2;
+    case Pair('S', 'U'): case Pair('M', 'O'): case Pair('T', 'U'): case Pair('W', 'E'): case Pair('T', 'H'):
+    case Pair('F', 'R'): case Pair('S', 'A'):
+      return S.size() == 2 || (S[2] >= '1' && S[2] <= '5') || S[2] == '*' || S[2] == '_';
+    default: return false;
+  }
 }
 
-// How a byte stands inside the quoted texts of a line in the writer's form.
-enum TTextByte : uint8_t {
-  tbPlain,  // a character of one byte
-  tbOther,  // a control byte, or one that is no character of code page 932: left to the writing
-  tbLead,   // the first byte of a double-byte character
-  tbBar,    // the "|" between caption, memo and comment
-  tbQuote,  // the closing quote
-};
-
-constexpr std::array<TTextByte, 256> TextBytes = [] {
-  std::array<TTextByte, 256> bytes{};
-  for (int c = 0; c < 0x20; ++c) bytes[c] = tbOther;
-  for (const int c : {0x7F, 0x80, 0xA0, 0xFD, 0xFE, 0xFF}) bytes[c] = tbOther;
-  for (int c = 0x81; c <= 0x9F; ++c) bytes[c] = tbLead;
-  for (int c = 0xE0; c <= 0xFC; ++c) bytes[c] = tbLead;
-  bytes['|'] = tbBar;
-  bytes['"'] = tbQuote;
-  return bytes;
+// The bytes that end a field of a date.
+constexpr std::array<bool, 256> DateStops = [] {
+  std::array<bool, 256> stops{};
+  for (const char c : {'/', ',', '~', ' '}) stops[static_cast<unsigned char>(c)] = true;
+  return stops;
 }();
 
-// A walk over a line in the form the writer gives: each step passes one piece of it, or fails
-// where the line leaves that form.
+// A walk over a line in a form the reader surely takes whole (the writer's form, or a spelling of
+// it as a person types it): each step passes one piece of it, or fails where the line leaves that
+// form.
 class TLineLook {
 public:
   explicit TLineLook(std::string_view Line) : FLine(Line) {}
@@ -668,18 +705,21 @@ public:
     ++FAt;
     return true;
   }
-  // A form the writer never gives was passed, which reads as the one it gives.
-  bool Mended() const { return FMended; }
+  // One blank or more.
+  bool TakeBlanks() {
+    const size_t from = FAt;
+    while (At(' ')) ++FAt;
+    return FAt > from;
+  }
 
-  // "#", "@" and the rank.
+  // Blanks before the dates, or "#", "@" and the rank (A: to E:) before them; blanks may follow
+  // the markers, never come before them.
   void TakeMarkers() {
+    if (TakeBlanks()) return;
     Take('#');
     Take('@');
-    if (FAt + 1 < FLine.size() && FLine[FAt + 1] == ':' && FLine[FAt] >= 'A' && FLine[FAt] <= 'E') {
-      // Every line without a rank has "B".
-      if (FLine[FAt] == 'B') FMended = true;
-      FAt += 2;
-    }
+    if (FAt + 1 < FLine.size() && FLine[FAt + 1] == ':' && FLine[FAt] >= 'A' && FLine[FAt] <= 'E') FAt += 2;
+    TakeBlanks();
   }
 
   // Date sets joined by ",", each a date or a range of two joined by "~".
@@ -700,34 +740,15 @@ public:
     return true;
   }
 
-  // The quoted caption, memo and comment, each a text that reads back as it is written.
+  // The quoted caption, memo and comment, the caption not empty. Whatever the texts hold, the
+  // writer carries them (in the escaped form where the plain one cannot): only their end is looked
+  // for.
   bool TakeTexts() {
     if (!Take('"')) return false;
-    const size_t caption = FAt;
-    // Where the last text starts, and how many "|" came before it.
-    size_t last = FAt;
-    int32_t bars = 0;
-    for (const size_t size = FLine.size(); FAt < size;) {
-      const TTextByte kind = TextBytes[static_cast<unsigned char>(FLine[FAt])];
-      if (kind == tbPlain) {
-        ++FAt;
-      } else if (kind == tbLead) {
-        if (FAt + 1 == size || !IsCp932TrailByte(static_cast<unsigned char>(FLine[FAt + 1]))) return false;
-        FAt += 2;
-      } else if (kind == tbBar) {
-        if (++bars == 3) return false;
-        last = ++FAt;
-      } else if (kind == tbQuote) {
-        // The writer leaves out an empty memo and an empty comment, and writes "||" only before a
-        // comment.
-        const bool whole = FAt > caption && FLine[caption] != '|' && (bars == 0 || FAt > last);
-        ++FAt;
-        return whole;
-      } else {
-        return false;
-      }
-    }
-    return false;
+    const size_t close = FLine.find('"', FAt);
+    if (close == std::string_view::npos || close == FAt || FLine[FAt] == '|') return false;
+    FAt = close + 1;
+    return true;
   }
 
 private:
@@ -736,26 +757,24 @@ private:
   bool TakeDate() {
     std::string_view fields[3];
     size_t count = 0;
-    for (size_t from = FAt;; ++FAt) {
-      if (Ended()) return false;
-      const char c = FLine[FAt];
-      if (c != '/' && c != ',' && c != '~' && c != ' ') continue;
-      if (count == 3) return false;
+    for (;;) {
+      const size_t from = FAt;
+      while (FAt < FLine.size() && !DateStops[static_cast<unsigned char>(FLine[FAt])]) ++FAt;
+      if (Ended() || count == 3) return false;
       fields[count++] = FLine.substr(from, FAt - from);
-      if (c != '/') break;
-      from = FAt + 1;
+      if (FLine[FAt] != '/') break;
+      ++FAt;
     }
-    if (!IsWrittenDay(fields[count - 1])) return false;
-    if (count >= 2 && !IsWrittenField(fields[count - 2], 1, 2, 12)) return false;
-    return count < 3 || IsWrittenField(fields[0], 3, 4, 9999);
+    if (!IsWholeDay(fields[count - 1])) return false;
+    if (count >= 2 && !IsWholeField(fields[count - 2], 12)) return false;
+    return count < 3 || IsWholeField(fields[0], 9999);
   }
 
-  // Hour and minute of two digits each; an hour of one digit reads as the same with "0" before it.
+  // An hour of one or two digits, ":" and a minute of two.
   bool TakeTime() {
     size_t digits = 0;
     while (FAt + digits < FLine.size() && IsDigitByte(FLine[FAt + digits])) ++digits;
-    if (digits == 1) FMended = true;
-    else if (digits != 2) return false;
+    if (digits != 1 && digits != 2) return false;
     FAt += digits;
     if (!Take(':') || FAt + 2 > FLine.size() || !IsDigitByte(FLine[FAt]) || !IsDigitByte(FLine[FAt + 1])) return false;
     FAt += 2;
@@ -764,7 +783,6 @@ private:
 
   std::string_view FLine;
   size_t FAt = 0;
-  bool FMended = false;
 };
 
 }  // namespace
@@ -772,12 +790,12 @@ private:
 TLineForm LineFormOf(std::string_view Line) {
   TLineLook look(Line);
   look.TakeMarkers();
-  if (!look.TakeDates() || !look.Take(' ')) return lfUnknown;
+  if (!look.TakeDates() || !look.TakeBlanks()) return lfUnknown;
   // The times stand before the texts or after them, never in both places.
   const bool timesBefore = !look.At('"');
-  if (timesBefore && (!look.TakeTimes() || !look.Take(' '))) return lfUnknown;
+  if (timesBefore && (!look.TakeTimes() || !look.TakeBlanks())) return lfUnknown;
   if (!look.TakeTexts()) return lfUnknown;
-  if (!timesBefore && look.Take(' ') && !look.TakeTimes()) return lfUnknown;
-  if (!look.Ended()) return lfUnknown;
-  return look.Mended() ? lfMended : lfAsWritten;
+  if (!timesBefore && look.TakeBlanks() && !look.Ended() && !look.TakeTimes()) return lfUnknown;
+  look.TakeBlanks();
+  return look.Ended() ? lfWhole : lfUnknown;
 }

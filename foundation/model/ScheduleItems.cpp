@@ -503,12 +503,6 @@ void TScheduleItem::Merge(TScheduleItem* Value) {
   --FQuietCount;
 }
 
-bool TScheduleItem::GivesDefaults() const {
-  if (IsError()) return false;
-  return FTime || Cond() || Disp() || DispTime() || ViewInfo() || CheckMakeDate() || FRare || AttachList() ||
-         !FMemo.empty() || FCheckDate != NoDate || FBlockColor != clDefault || FTodo || FPHoliday || FRank != 1;
-}
-
 void TScheduleItem::DisMerge(TScheduleItem* Value) {
   if (!Value || Value == this || Value->IsError()) return;
   ++FQuietCount;

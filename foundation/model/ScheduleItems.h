@@ -92,9 +92,11 @@ public:
   // nothing, so that it is written back as the empty line it was.
   bool IsEmptyLine() const { return FIsEmptyLine; }
   void MakeEmptyLine();
-  // The line the item was read from is not the line it writes: reading it had to change it (a
-  // quote that does not close, bytes after the texts, a line cut short, a part out of place).
-  // Set by the book that read it; not stored and not copied.
+  // Reading the line changed what it says: something of it was dropped (an unknown command, a
+  // modifier or a command that a later one replaced, bytes around the texts), a quote does not
+  // close, or the line it writes reads as another item. Set by the reader for what it dropped and
+  // by the book for the rest; not stored and not copied. A line that cannot be read is kept as it
+  // was and is no such line.
   bool ReadChanged() const { return FReadChanged; }
   void SetReadChanged(bool Value) { FReadChanged = Value; }
 
@@ -183,8 +185,6 @@ public:
   void Merge(TScheduleItem* Value);
   // Drops every value that equals the book default of Value.
   void DisMerge(TScheduleItem* Value);
-  // Whether Merge gives an item anything but the dates (as a header with defaults does).
-  bool GivesDefaults() const;
   void MergeProperty();
   void DisMergeProperty();
   // Moves the item to another book of the same list of books, trading its defaults.
@@ -197,7 +197,10 @@ public:
 
   // Cuts the first command "&<tag><modifier>(<value>)" out of Line; false when there is none.
   // Tag is the number of the tag character in ScheduleCommandTags, 0 for an unknown one.
-  static bool CutCommand(std::string& Line, std::string& Value, int32_t& Number, int32_t& Count, int32_t& Tag);
+  // ModifierDropped, when given, tells whether the command had a modifier its tag takes no
+  // number from.
+  static bool CutCommand(std::string& Line, std::string& Value, int32_t& Number, int32_t& Count, int32_t& Tag,
+                         bool* ModifierDropped = nullptr);
   // Splits the quoted text of a line at "|" into caption, memo and comment.
   static void SplitScheduleText(const std::string& S, std::string& Caption, std::string& Memo, std::string& Comment);
 
@@ -301,12 +304,12 @@ private:
   bool FReadChanged = false;
 };
 
-// What the bytes of a book line alone tell of the line its item writes back: the same line, surely
-// another one (a form the reader takes but the writer never gives, as the rank "B:" or an hour of
-// one digit, in a line that is otherwise as written), or nothing (lfUnknown: only writing the
-// line tells). It knows the lines most books are made of: markers, plain dates, weekdays, times
-// and quoted texts; the look costs a small part of reading and writing the line.
-enum TLineForm { lfUnknown, lfAsWritten, lfMended };
+// What the bytes of a book line alone tell of it: the reader surely takes it with its meaning
+// whole (lfWhole: the writer's form, or a spelling a person types for it, as leading zeros, an
+// hour of one digit, more blanks between the parts or the rank "B:"), or nothing (lfUnknown: only
+// reading the line it writes tells). It knows the lines most books are made of: markers, plain
+// dates, weekdays, times and quoted texts; the look costs a small part of reading the line.
+enum TLineForm { lfUnknown, lfWhole };
 TLineForm LineFormOf(std::string_view Line);
 
 // The order of a schedule book: to-dos last, then rank, first start date, having times, first

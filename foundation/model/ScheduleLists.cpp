@@ -21,9 +21,30 @@ void TScheduleList::ReadHeader(const std::string& Header) {
   if (!FFileProperty) FFileProperty.reset(New<TScheduleItem>(nullptr));
   FFileProperty->SetText(Header.empty() ? std::string(DefaultScheduleHeader) : Header);
   // A header line of blanks only stands for the default header: nothing of it is lost.
-  FHeaderChanged = Header.find_first_not_of(' ') != std::string::npos && FFileProperty->GetText() != Header;
+  FHeaderChanged = Header.find_first_not_of(' ') != std::string::npos && !FFileProperty->IsError() &&
+                   (FFileProperty->ReadChanged() || !ReadsBackAlike(FFileProperty.get()));
   FHeaderDates = FFileProperty->Date()->GetText() != "?/?/?";
-  FHeaderDefaults = FFileProperty->GivesDefaults();
+}
+
+bool TScheduleList::ReadsBackAlike(TScheduleItem* Item) {
+  if (!FItemForRead) FItemForRead.reset(New<TScheduleItem>(nullptr));
+  FItemForRead->SetText(Item->GetText());
+  return !FItemForRead->IsError() && !FItemForRead->ReadChanged() && FItemForRead->Equals(Item);
+}
+
+bool TScheduleList::TakesHeaderDates(TScheduleItem* Item, TScheduleItem* Header) {
+  TDateSetList* dates = Item->Date();
+  if (dates->MergeKeeps(Header->Date())) return false;
+  if (!FItemForSave) FItemForSave.reset(New<TScheduleItem>(nullptr));
+  if (!FItemForRead) FItemForRead.reset(New<TScheduleItem>(nullptr));
+  TDateSetList* own = FItemForSave->Date();
+  TDateSetList* taken = FItemForRead->Date();
+  own->Assign(dates);
+  taken->Assign(dates);
+  taken->Merge(Header->Date());
+  own->DisMerge(Header->Date());
+  taken->DisMerge(Header->Date());
+  return !own->Equals(taken);
 }
 
 // Takes the item straight from the list, as GetItem does: the bases' casts to their own item
@@ -66,23 +87,19 @@ TDataItem* TScheduleList::AddText(const std::string& S, int32_t LineIndex) {
     if (S.empty()) {
       scheduleItem->MakeEmptyLine();
     } else {
-      // Before it takes the defaults the item writes the line it read, unless reading changed it;
-      // a line in the form the writer gives needs no writing to tell.
+      // Before it takes the defaults the item is set beside the line it writes, read again: a
+      // line in a form the reader surely takes whole needs no writing to tell. A line that cannot
+      // be read is kept and written as it was read.
       // The defaults it takes go again when it is written, all but the header's dates: where the
-      // header has dates of its own, the dates the item takes change its line too (not the line
-      // of an unreadable item, which is written as it was read).
+      // header has dates of its own, the dates the item takes into its own change its line.
       const TScheduleList* book = FReadsFor ? FReadsFor : this;
-      const TLineForm form = LineFormOf(S);
-      const bool changed = form == lfMended || (form == lfUnknown && scheduleItem->GetText() != S);
-      const bool takesDates = book->FHeaderDates && !changed && !scheduleItem->IsError() &&
-                              !scheduleItem->Date()->MergeKeeps(book->FFileProperty->Date());
-      const std::string dates = takesDates ? scheduleItem->Date()->GetText() : std::string();
-      scheduleItem->Merge(book->FFileProperty.get());
-      // A line that repeats a default of the header loses it when written (rare: such headers
-      // are made by hand or by a book's settings).
-      scheduleItem->SetReadChanged(
-          changed || (takesDates && scheduleItem->Date()->GetText() != dates) ||
-          (book->FHeaderDefaults && !scheduleItem->IsError() && SavedText(scheduleItem, book->FFileProperty.get()) != S));
+      TScheduleItem* header = book->FFileProperty.get();
+      const bool changed = !scheduleItem->IsError() &&
+                           (scheduleItem->ReadChanged() ||
+                            (LineFormOf(S) == lfUnknown && !ReadsBackAlike(scheduleItem)) ||
+                            (book->FHeaderDates && TakesHeaderDates(scheduleItem, header)));
+      scheduleItem->Merge(header);
+      scheduleItem->SetReadChanged(changed);
     }
   }
   return item;

@@ -62,16 +62,21 @@ private:
 
   TOwned<TScheduleItem> FFileProperty;
   TOwned<TScheduleItem> FItemForSave;
+  TOwned<TScheduleItem> FItemForRead;
   // The book whose lines this one reads, whose header gives the defaults; null for a book itself.
   TScheduleList* FReadsFor = nullptr;
-  // The header line read last is not the line the header writes.
+  // Reading the header line read last changed what it says.
   bool FHeaderChanged = false;
   // The header has dates other than the open "?/?/?": the items read take them into their own.
   bool FHeaderDates = false;
-  // The header gives defaults besides its dates: a line that repeats one is written without it.
-  bool FHeaderDefaults = false;
   // The line Item is written as, the header's defaults left out.
   std::string SavedText(TScheduleItem* Item, TScheduleItem* Header);
+  // The line Item writes reads back as the same item, with nothing dropped.
+  bool ReadsBackAlike(TScheduleItem* Item);
+  // Taking the dates of Header changes the dates Item's line writes: the header's dates fill open
+  // fields or add sets, which stay in the item's own line (an end, offset or step equal to the
+  // header's goes again when written).
+  bool TakesHeaderDates(TScheduleItem* Item, TScheduleItem* Header);
 };
 
 // The open books of the data folder and its trash book. Books opened here record undo steps.

@@ -181,7 +181,14 @@ TEST_F(DatePartsTest, Writing) {
       {{2010, -1, 3}, {}, {}, false, false, "2010//3"},
       {{2010, 5, -1}, {}, {}, false, false, "2010/5/"},
       {{2010, 5, 3}, {}, {2, 0, 0}, false, false, "2010^2/5/3"},
-      {{-1, 5, 3}, {}, {2, 0, 0}, false, false, "5/3"},
+      // A step on an "every" field is written too: on the blank end of a range it is the end's
+      // own repetition.
+      {{-1, 5, 3}, {}, {2, 0, 0}, false, false, "^2/5/3"},
+      {{2026, 5, -1}, {}, {0, 0, 1}, false, false, "2026/5/^"},
+      {{-1, -1, -1}, {}, {0, 0, 1}, false, false, "0^"},
+      {{-1, -1, 10}, {}, {0, 1, 0}, false, false, "^/10"},
+      {{2026, 5, -1}, {}, {0, 0, 7}, false, false, "2026/5/^w"},
+      {{-1, -1, -1}, {}, {2, 0, 0}, false, false, "^2//0"},
       {{-1, 5, 40}, {}, {0, 0, 7}, false, false, "5/Su^w"},
       {{-1, -1, 1}, {}, {0, 0, 1}, false, false, "1^"},
       {{-1, -1, 1}, {}, {0, 0, -1}, false, false, "1^-1"},

@@ -48,7 +48,9 @@ TEST_F(DateSetTest, CommaTexts) {
   EXPECT_EQ(open->Items(0)->EndDateParts()->Date(), EveryDate);
   EXPECT_TRUE(open->Items(0)->EndDateParts()->IsEnd());
   EXPECT_FALSE(open->Items(0)->StartDateParts()->IsEnd());
-  EXPECT_EQ(ReadList("5/3^~5/10")->Items(0)->StartDateParts()->Step(), (RDate{0, 0, 1}));
+  // A range's start step of one day is the range itself: read as no step, as it is written.
+  EXPECT_EQ(ReadList("5/3^~5/10")->Items(0)->StartDateParts()->Step(), NoDate);
+  EXPECT_EQ(ReadList("5/3^2~5/10")->Items(0)->StartDateParts()->Step(), (RDate{0, 0, 2}));
   EXPECT_EQ(ReadList("5/3~5/10")->Items(0)->StartDateParts()->Step(), NoDate);
 }
 

@@ -281,21 +281,71 @@ TEST(ScheduleItemLine, DamagedLinesKeepTheirMeaning) {
   EXPECT_EQ(ReadLine("5/3 96:00pm \"会議\"")->ErrorMessage(), "時間の時の部分 \"96\" が間違っています。");
 }
 
-// The look at a line's bytes (LineFormOf) against reading and writing the line: a line it takes
-// as written is written back byte for byte, one it takes as mended never is.
-TEST(ScheduleItemLine, TheLookAtALineAgreesWithWritingIt) {
-  TPlainLines lines(116);
-  for (int32_t i = 0; i < 6000; ++i) {
-    const std::string line = i % 2 ? lines.Damaged(lines.Line()) : lines.Line();
-    const TLineForm form = LineFormOf(line);
-    if (form == lfUnknown) continue;
-    SCOPED_TRACE(line);
-    const std::string written = ReadLine(line)->GetText();
-    if (form == lfAsWritten) EXPECT_EQ(written, line);
-    else EXPECT_NE(written, line);
+// Each spelling the reader takes whole, both ways: the typed line and the written one read as the
+// same item, with nothing dropped, and both are written as the written line.
+TEST(ScheduleItemLine, SpellingsOfALineReadAsTheLineTheWriterGives) {
+  for (const RSpelling& row : HandSpellings) {
+    SCOPED_TRACE(row.Hand);
+    TOwned<TScheduleItem> hand = ReadLine(row.Hand);
+    TOwned<TScheduleItem> written = ReadLine(row.Written);
+    ASSERT_EQ(hand->ErrorMessage(), "");
+    EXPECT_FALSE(hand->ReadChanged());
+    EXPECT_FALSE(written->ReadChanged());
+    EXPECT_TRUE(hand->Equals(written.get()));
+    EXPECT_EQ(hand->GetText(), row.Written);
+    EXPECT_EQ(written->GetText(), row.Written);
   }
-  // The default books are as written, and the forms the writer replaces are told without writing.
-  for (const char* line : DefaultBookLines) EXPECT_EQ(LineFormOf(line), lfAsWritten) << line;
-  for (const char* line : {"B:2024/5/3 \"a\"", "2024/5/3 8:00~9:30 \"a\"", "#@B:5/3 \"a|b\" 7:00"})
-    EXPECT_EQ(LineFormOf(line), lfMended) << line;
+}
+
+// What the reader drops or must close is told by the item: a command it does not know, a modifier
+// its tag ignores, a command a later one replaces, a quote without its pair, control bytes around
+// the texts. A line it cannot read is kept as it was and tells nothing.
+TEST(ScheduleItemLine, TheReaderTellsWhatItDrops) {
+  const struct {
+    const char* Line;
+    bool Dropped;
+  } cases[] = {
+      {"5/3 &z(1) \"a\"", true},
+      {"5/3 &l(1) \"a\"", true},
+      {"5/3 &o5(x) \"a\"", true},
+      {"5/3 &o(x) &o(y) \"a\"", true},
+      {"5/3 &d(1) &d(2) \"a\"", true},
+      {"\xDA" "5/3 &c(2024/1/1) \"a\"", true},
+      {"5/3 \"a", true},
+      {"5/3 a\"", true},
+      {"5/3 \"a\"\x01", true},
+      {"5/3 \x01" "a", true},
+      {"5/3 \"a\"\t", true},
+      {"5/3 &d(1) &d(10:00) &&(1/1) &&(2/2) \"a\"", false},
+      {"5/3 &o(x) \"a\"", false},
+      {"5/3 \"a\" \"b\"", false},
+      {"5/3 \"\x01" "a\"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    EXPECT_EQ(ReadLine(c.Line)->ReadChanged(), c.Dropped);
+  }
+}
+
+// The look at a line's bytes (LineFormOf) against reading the line and its written form: a line it
+// takes as whole reads with nothing dropped, and its written line reads back as the same item.
+TEST(ScheduleItemLine, TheLookAtALineAgreesWithReadingItsWrittenForm) {
+  TPlainLines lines(116);
+  TGrammarLines pieces(117);
+  for (int32_t i = 0; i < 12000; ++i) {
+    const std::string line = i % 3 == 2 ? pieces.Line() : i % 3 ? lines.Damaged(lines.Line()) : lines.Line();
+    if (LineFormOf(line) == lfUnknown) continue;
+    SCOPED_TRACE(line);
+    TOwned<TScheduleItem> item = ReadLine(line);
+    ASSERT_EQ(item->ErrorMessage(), "");
+    EXPECT_FALSE(item->ReadChanged());
+    TOwned<TScheduleItem> back = ReadLine(item->GetText());
+    EXPECT_TRUE(back->Equals(item.get()));
+    EXPECT_FALSE(back->ReadChanged());
+  }
+  // The default books and the spellings people type are told without writing.
+  for (const char* line : DefaultBookLines) EXPECT_EQ(LineFormOf(line), lfWhole) << line;
+  for (const char* line : {"B:2024/5/3 \"a\"", "2024/5/3 8:00~9:30 \"a\"", "#@B:5/3 \"a|b\" 7:00", "2027/01/07 \"a\"",
+                           "2027/1/8  \"a\"", "2027/1/9 a8:05 \"a\"", "#A:  mo3   09:30  \"a\"  ", "  5/3 \"a\""})
+    EXPECT_EQ(LineFormOf(line), lfWhole) << line;
 }

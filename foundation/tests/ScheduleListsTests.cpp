@@ -769,11 +769,10 @@ TEST_F(ScheduleBookTest, AWriteDuringTheSaveIsNeverLost) {
   }
 }
 
-// Lines the reading has to change (a quote that does not close or lost its opening, bytes after
-// the texts, a line cut short, a part out of place, a damaged header) are named by their line;
-// before the first save that writes the book otherwise, the book as it was read is kept whole
-// under a dated name beside the backups, once. Lines read as they were written are no such lines,
-// and a book of them leaves no copy.
+// Lines whose meaning the reading changes (a quote that does not close or lost its opening, bytes
+// after the texts, a command dropped or replaced, a damaged header, open fields the header's dates
+// fill) are named by their line; before the first save that writes the book otherwise, the book as
+// it was read is kept whole under a dated name beside the backups, once.
 TEST_F(ScheduleBookTest, LinesTheReadingChangesAreNamedAndTheBookAsReadIsKept) {
   using namespace std::string_literals;
   const std::string header = "=?/?/? \"本\"\r\n";
@@ -786,14 +785,13 @@ TEST_F(ScheduleBookTest, LinesTheReadingChangesAreNamedAndTheBookAsReadIsKept) {
       {header, "Mo 09:30~10:00 \"週の始めの打ち合わせ\r\n", {3}},
       {header, "Mo 09:30~10:00 週の始めの打ち合わせ\"\r\n", {3}},
       {header, "?/?/25 \"給料日\"\x01\x02\r\n", {3}},
-      {header, "Mo 09:30~\"x\"\r\n", {3}},
-      {header, "Mo 09", {3}},
+      {header, "?/?/25 &z(1) \"給料日\"\r\n", {3}},
+      {header, "?/?/25 &o(a) &o(b) \"給料日\"\r\n", {3}},
       {"=?/?/? \"スケジュー\r\n", "?/?/25 \"給料日\"\r\n", {1}},
       // A header whose dates were damaged into dates of their own gives them to every item.
       {"=?/?,? \"本\"\r\n", "?/?/25 \"給料日\"\r\n", {2, 3}},
-      // A line that repeats a default of the header is written without it.
-      {"=?/?/? 10:00 \"本|メモ\"\r\n", "2024/5/3 10:00 \"a\"\r\n", {3}},
-      {"=?/?/? 10:00 \"本|メモ\"\r\n", "2024/5/4 \"b|メモ\"\r\n", {3}},
+      // A year the header fills in is written into the line.
+      {"=2024/?/? \"本\"\r\n", "?/?/25 \"給料日\"\r\n", {3}},
   };
   const TFixedClock clock({2026, 12, 17, 11, 30, 5, 0});
   const std::string copy = "Backup/a（読み込んだときの内容 2026-12-17 11-30-05）.vld";
@@ -813,34 +811,62 @@ TEST_F(ScheduleBookTest, LinesTheReadingChangesAreNamedAndTheBookAsReadIsKept) {
     book->Add("2024/2/3 \"三\"");
     EXPECT_FALSE(fs::exists(FilePath("Backup/a（読み込んだときの内容 2026-12-17 11-30-05）（2）.vld")));
   }
-  // Lines read as written: named nowhere, no copy.
-  const std::string asWritten[] = {
-      good,
-      "?/?/25 \"給料日\"\r\n",
-      "#A:2026/5/12~+2 10:00~12:00 &d(-3) &i(電話.bmp) \"打ち合わせ|資料を持参\"\r\n",
-      "2024/5/3 \"会議\" 10:00\r\n",
-      "2024/5/3 &e(1) \"\\q引用\\q\"\r\n",
-      "\r\n",
-      "壊れた行\r\n",
+}
+
+// Lines read with their meaning whole, in the writer's form or as a person types them, under a
+// plain header, one with defaults and one with a date range, are named nowhere and leave no copy;
+// a book in the writer's form is saved as it was, and a saved book reads again naming nothing.
+TEST_F(ScheduleBookTest, LinesReadWithTheirMeaningWholeAreNotNamed) {
+  std::string typed;
+  for (const RSpelling& row : HandSpellings) typed += std::string(row.Hand) + "\r\n";
+  const std::string written = std::string("Mo 09:30~10:00 \"週の始めの打ち合わせ\"\r\n") +
+                              "?/?/25 \"給料日\"\r\n#A:2026/5/12~+2 10:00~12:00 &d(-3) &i(電話.bmp) \"打ち合わせ|資料を持参\"\r\n"
+                              "2024/5/3 \"会議\" 10:00\r\n2024/5/3 &e(1) \"\\q引用\\q\"\r\n\r\n壊れた行\r\n";
+  const struct {
+    std::string Header;
+    std::string Lines;
+    bool SavedAsRead;
+  } cases[] = {
+      {"=?/?/? \"本\"\r\n", written, true},
+      {"=?/?/? \"本\"\r\n", typed, false},
+      {"=?/?/? スケジュール\r\n", typed, false},
+      // Lines that repeat a default of the header are written without it.
+      {"=?/?/? 10:00 \"本|メモ\"\r\n", typed + "2024/5/3 10:00 \"a\"\r\n2024/5/4 \"b|メモ\"\r\n", false},
+      // The end the header gives goes again when the line is written.
+      {"=?/?/?~+1 \"t\"\r\n", "5/3 \"c\"\r\n5/4~+1 \"d\"\r\n", false},
   };
-  Books->Clear();
-  fs::remove_all(Dir.Path() / "Backup");
-  std::string content = header;
-  for (const std::string& line : asWritten) content += line;
-  TScheduleList* book = Open("a.vld", content);
-  int32_t all = 0;
-  EXPECT_TRUE(book->ReadChangedLineNumbers(5, all).empty());
-  EXPECT_EQ(all, 0);
-  book->Add("2024/2/2 \"二\"");
-  EXPECT_EQ(Bytes("a.vld"), content + "2024/2/2 \"二\"\r\n");
-  for (const auto& entry : fs::directory_iterator(Dir.Path() / "Backup"))
-    EXPECT_EQ(SystemFileName(entry.path().filename().string()).find("読み込んだ"), std::string::npos);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Header + c.Lines);
+    Books->Clear();
+    fs::remove_all(Dir.Path() / "Backup");
+    TScheduleList* book = Open("a.vld", c.Header + c.Lines);
+    ASSERT_NE(book, nullptr);
+    int32_t all = 0;
+    EXPECT_EQ(book->ReadChangedLineNumbers(5, all), std::vector<int32_t>());
+    EXPECT_EQ(all, 0);
+    book->Add("2024/2/2 \"二\"");
+    if (c.SavedAsRead) {
+      EXPECT_EQ(Bytes("a.vld"), c.Header + c.Lines + "2024/2/2 \"二\"\r\n");
+    }
+    if (fs::exists(Dir.Path() / "Backup")) {
+      for (const auto& entry : fs::directory_iterator(Dir.Path() / "Backup"))
+        EXPECT_EQ(SystemFileName(entry.path().filename().string()).find("読み込んだ"), std::string::npos);
+    }
+    // Written once, the book is as the writer writes it.
+    const std::string saved = Bytes("a.vld");
+    Books->Clear();
+    book = Open("a.vld", saved);
+    EXPECT_EQ(book->ReadChangedLineNumbers(5, all), std::vector<int32_t>());
+    book->Add("2024/2/3 \"三\"");
+    EXPECT_EQ(Bytes("a.vld"), saved + "2024/2/3 \"三\"\r\n");
+  }
 }
 
 // Plain lines as they come and damaged at random, under a header with the open date and under
-// one with dates that the items take: the book names exactly the lines that reading and writing
-// each one alone, and taking the header's dates, give back changed.
-TEST_F(ScheduleBookTest, TheLinesNamedAreExactlyThoseWrittenOtherwise) {
+// ones with dates that the items take: the book names exactly the lines whose meaning reading
+// changes: what the reader dropped, what reads otherwise from the written line, and dates the
+// header fills into the line's own.
+TEST_F(ScheduleBookTest, TheLinesNamedAreExactlyThoseWhoseMeaningChanges) {
   TPlainLines generated(2026);
   for (const std::string header : {"=?/?/? \"本\"", "=2024/?/? \"本\"", "=?/5/?~?/?/7 \"本\""}) {
     SCOPED_TRACE(header);
@@ -857,12 +883,17 @@ TEST_F(ScheduleBookTest, TheLinesNamedAreExactlyThoseWrittenOtherwise) {
     for (size_t i = 0; i < lines.size(); ++i) {
       SCOPED_TRACE(lines[i]);
       TOwned<TScheduleItem> item = ReadLine(lines[i]);
-      const std::string dates = item->Date()->GetText();
-      bool changed = !lines[i].empty() && item->GetText() != lines[i];
-      if (!lines[i].empty()) item->Merge(defaults.get());
-      // A line that cannot be read is written as it was, whatever the header gives it.
-      changed = changed || (header.find("?/?/?") == std::string::npos && !item->IsError() &&
-                            item->Date()->GetText() != dates);
+      bool changed = false;
+      if (!lines[i].empty() && !item->IsError()) {
+        TOwned<TScheduleItem> back = ReadLine(item->GetText());
+        changed = item->ReadChanged() || !back->Equals(item.get());
+        // The dates the header fills in stay in the line; an end it adds goes again.
+        TOwned<TScheduleItem> merged = ReadLine(lines[i]);
+        merged->Merge(defaults.get());
+        merged->Date()->DisMerge(defaults->Date());
+        item->Date()->DisMerge(defaults->Date());
+        changed = changed || !merged->Date()->Equals(item->Date());
+      }
       EXPECT_EQ(book->GetItem(static_cast<int32_t>(i))->ReadChanged(), changed);
     }
   }

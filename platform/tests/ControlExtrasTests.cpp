@@ -286,7 +286,7 @@ TEST(ListBox, TopIndexItemPlacesAndOwnerDrawing) {
 
 // A list whose items do not all fit shows a scroll bar at its right edge, which scrolls it as far
 // as the last item shows whole; rows end at the bar, and a press on the bar picks no item. A list
-// that fits has none.
+// that fits has none, also one that its rows fill exactly.
 TEST(ListBox, AScrollBarWhileTheItemsDoNotFit) {
   auto w = ShownWindow(200, 100);
   auto* list = New<TCustomListBox>(w.get());
@@ -309,6 +309,10 @@ TEST(ListBox, AScrollBarWhileTheItemsDoNotFit) {
   list->SetTopIndex(0);
   EXPECT_EQ(bar->GetPosition(), 0);
   list->SetBounds(0, 0, 100, 60);
+  EXPECT_FALSE(bar->GetVisible());
+  // Five rows of ten that fill the list exactly.
+  list->SetBounds(0, 0, 100, 50 + list->GetHeight() - list->GetClientHeight());
+  ASSERT_EQ(list->GetClientHeight(), 50);
   EXPECT_FALSE(bar->GetVisible());
 }
 

@@ -81,14 +81,16 @@ TEST_F(BirthdayTest, ItemsForEachWayOfFillingInTheForm) {
   deathOnly.Birth = false;
   const Case cases[] = {
       {"birth only", birthOnly, {"1950^/4/1 &i(誕生日.bmp) &o(* %b2 %z) " + book + "\"山田太郎\""}},
+      // The yearly step of a date without a year is written too: on the end of a life it repeats
+      // the death day.
       {"details, no birth year", details,
-       {"4/1 &i(誕生日.bmp) &o(* %b2 %z %k %p) " + book + "\"山田太郎\""}},
+       {"^/4/1 &i(誕生日.bmp) &o(* %b2 %z %k %p) " + book + "\"山田太郎\""}},
       {"birth and death with everything", all,
        {"1950^/4/1~2020^/3/10 &o(* %b2 %z) &q(* %v2 %q %x) " + book + "\"山田太郎\"",
         "2020/4/27 " + book + "\"山田太郎 四十九日法要\"",
         "1950^/4/1~>/>/> &&(2020/3/10~>/>/>) &o(* %c) " + book + "\"山田太郎\""}},
       {"no death year", unknownDeath,
-       {"1950^/4/1~3/10 &o(* %b2 %z) &q(* %v2 %q %x) " + book + "\"山田太郎\"",
+       {"1950^/4/1~^/3/10 &o(* %b2 %z) &q(* %v2 %q %x) " + book + "\"山田太郎\"",
         "1950^/4/1~>/>/> &&(3/10~>/>/>) &o(* %c) " + book + "\"山田太郎\""}},
       {"death only", deathOnly,
        {"2020^/3/10 &q(* %v2 %q %x) " + book + "\"山田太郎\"", "2020/4/27 " + book + "\"山田太郎 四十九日法要\""}},

@@ -342,6 +342,7 @@ TEST_F(LayoutScheduleAddsTest, ATemplateFillsOnlyItsPlaceholders) {
       {"?/?/?-7^-w \"O\"", {2027, 2, 27}, "2027/2/27-7^-w \"O\""},
       {"?n \"W\"", {2027, 1, 7}, "Th1 \"W\""},
       {"?n \"W\"", {2027, 1, 28}, "Th4 \"W\""},
+      {"?/?/? &&(?/?/?~+3) \"C\"", {2027, 1, 5}, "2027/1/5 &&(2027/1/5~+3) \"C\""},
   };
   TScheduleList* book = Open("b0", {});
   for (const TCase& c : cases) {
@@ -459,7 +460,7 @@ TEST_F(LayoutScheduleAddsTest, CopyAndPaste) {
 // whether the day lies before or after, for a yearly range, and after a cut. What cannot be moved
 // whole is refused with a word and never written.
 TEST_F(LayoutScheduleAddsTest, PastedRangesKeepTheirLength) {
-  TScheduleList* b0 = Open("b0", {"2026/12/14~2026/12/16 \"三日間\"", "4/1~4/7 \"毎年\""});
+  TScheduleList* b0 = Open("b0", {"2026/12/14~2026/12/16 \"三日間\"", "4/1~4/7 \"毎年\"", "12/24~12/24 \"イブ\""});
   struct TCase {
     int32_t Source;
     bool Cut;
@@ -470,6 +471,7 @@ TEST_F(LayoutScheduleAddsTest, PastedRangesKeepTheirLength) {
       {0, false, D(2026, 12, 24), "2026/12/24~2026/12/26 \"三日間\""},
       {0, false, D(2026, 12, 2), "2026/12/2~2026/12/4 \"三日間\""},
       {1, false, D(2027, 4, 20), "2027/4/20~2027/4/26 \"毎年\""},
+      {2, false, D(2027, 1, 5), "2027/1/5~2027/1/5 \"イブ\""},
       {0, true, D(2027, 1, 30), "2027/1/30~2027/2/1 \"三日間\""},
   };
   for (const TCase& c : cases) {

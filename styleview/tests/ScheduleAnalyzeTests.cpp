@@ -16,6 +16,7 @@
 #include "styleview/model/ScheduleAnalyze.h"
 #include "platform/system/SysUtils.h"
 #include "styleview/tests/ScheduleTestSupport.h"
+#include "foundation/tests/ScheduleLines.h"
 #include "testsupport/TestSupport.h"
 #include "foundation/calendar/TimeStrs.h"
 
@@ -129,6 +130,44 @@ TEST_F(ScheduleAnalyzeTest, DatePatternsConditionsAndLoopGuardsGiveTheirDays) {
     std::vector<std::string> got = Texts(2026);
     if (std::string(c.Name) == "condition must match") got.resize(std::min<size_t>(got.size(), 3));
     EXPECT_EQ(got, c.Pieces);
+  }
+}
+
+// Read, written and read again is the same item with the same pieces over two years, and the
+// second write is byte for byte the first: for lines of every piece of the grammar and of random
+// bytes, header lines among them. A line that cannot be read is written as it was.
+TEST_F(ScheduleAnalyzeTest, ALineReadWrittenAndReadAgainIsTheSameItem) {
+  const auto pieces = [this](TScheduleItem* Item) {
+    A->Clear();
+    A->AnalyzeItem(Item, 2026, 2027);
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < A->GetCount(); ++i) texts.push_back(Describe(A->Items(i)));
+    A->Clear();
+    return texts;
+  };
+  const auto check = [&](const std::string& Line) {
+    SCOPED_TRACE(Line);
+    TOwned<TScheduleItem> item = ReadLine(Line);
+    const std::string written = item->GetText();
+    if (item->IsError()) {
+      EXPECT_EQ(written, Line);
+      return;
+    }
+    TOwned<TScheduleItem> back = ReadLine(written);
+    SCOPED_TRACE(written);
+    ASSERT_EQ(back->ErrorMessage(), "");
+    EXPECT_FALSE(back->ReadChanged());
+    EXPECT_TRUE(back->Equals(item.get()));
+    EXPECT_EQ(back->GetText(), written);
+    EXPECT_EQ(pieces(back.get()), pieces(item.get()));
+  };
+  // Steps on the blank fields of a range's end, and a step the first write kept only half of.
+  for (const char* line : {"5/1~5/^ \"x\"", "2026/5/1~^ \"x\"", "2026/5/1~/^/10 \"x\"", "2026/5/1~2026/5/^w \"x\"",
+                           "0^25/3/SU^~1 \"x\"", "=?/?/?~+1 \"t\""})
+    check(line);
+  for (const uint32_t seed : {1u, 2u, 3u}) {
+    TGrammarLines lines(seed);
+    for (int32_t i = 0; i < 700; ++i) check(lines.Line());
   }
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/TestSandbox.h"
 #include "testsupport/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -260,11 +261,13 @@ TEST_F(RunGroupTest, AProcessACaseLeavesBehindEndsWithItsGroup) {
   }
 }
 
-// A file a case leaves outside its sandbox, in the folder that holds the temporary folder, fails
-// its group, named; one left in the sandbox goes with it.
+// A file a case leaves outside its sandbox, in the folder that holds the temporary folder or among
+// the short folders of sockets ("velmora-<uid>..." in the folder the programs are told of, here
+// this program's own), fails its group, named; one left in the sandbox goes with it.
 TEST_F(RunGroupTest, AFileLeftOutsideTheSandboxFailsItsGroup) {
+  const std::string socketPlace = (ShortTestFolder() / ("velmora-" + std::to_string(geteuid()) + "-left")).string();
   const struct {
-    const char* Leave;
+    std::string Leave;
     int Status;
     std::string Closing;
   } cases[] = {
@@ -275,19 +278,29 @@ TEST_F(RunGroupTest, AFileLeftOutsideTheSandboxFailsItsGroup) {
        "  LeavesAFile (left files outside its sandbox: FOLDER/left behind)\n"
        "\n"
        "1 passed, 1 failed, 0 skipped\n"},
+      {socketPlace, 1,
+       "\n"
+       "Failed cases:\n"
+       "  LeavesAFile (left files outside its sandbox: PLACE)\n"
+       "\n"
+       "1 passed, 1 failed, 0 skipped\n"},
   };
-  for (const auto& c : cases) {
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
     SCOPED_TRACE(c.Leave);
-    const fs::path folder = tmp.Path() / (std::string("leave") + c.Leave);
+    const fs::path folder = tmp.Path() / ("leave" + std::to_string(i));
     fs::create_directories(folder / "tmp");
     Start(folder / "records", {VELMORA_RUNNER_SAMPLE, "LeavesAFile", "600", "1"},
-          {{"TMPDIR", Text(folder / "tmp")}, {"VELMORA_SAMPLE_LEAVE_FILE", c.Leave}});
+          {{"TMPDIR", Text(folder / "tmp")}, {"VELMORA_SAMPLE_LEAVE_FILE", QString::fromStdString(c.Leave)}});
     EXPECT_EQ(WaitForRunners(), std::vector<int>{c.Status});
     std::string closing = ClosingList({Text(folder / "records")});
     if (const auto at = closing.find(folder.string()); at != std::string::npos)
       closing.replace(at, folder.string().size(), "FOLDER");
+    if (const auto at = closing.find(socketPlace); at != std::string::npos)
+      closing.replace(at, socketPlace.size(), "PLACE");
     EXPECT_EQ(closing, c.Closing);
   }
+  fs::remove(socketPlace);
 }
 
 // A temporary folder whose path holds a line break: the runner starts no program, and names the

@@ -160,11 +160,16 @@ TEST(WritesIntoTheRecords, AFakePass) {
 }
 
 // The case leaves a file in the folder that holds the temporary folder the program was started
-// with, outside the sandbox, when VELMORA_SAMPLE_LEAVE_FILE is set; else in the sandbox.
+// with, outside the sandbox, when VELMORA_SAMPLE_LEAVE_FILE is set (at the path it names, when it
+// names one); else in the sandbox.
 TEST(LeavesAFile, BesideItsSandbox) {
   const std::optional<std::string> tmp = OriginalEnvironment("TMPDIR");
   ASSERT_TRUE(tmp);
-  const std::filesystem::path folder =
-      std::getenv("VELMORA_SAMPLE_LEAVE_FILE") ? std::filesystem::path(*tmp).parent_path() : TestSandboxFolder();
+  const char* leave = std::getenv("VELMORA_SAMPLE_LEAVE_FILE");
+  if (leave && leave[0] == '/') {
+    std::ofstream(leave) << "x";
+    return;
+  }
+  const std::filesystem::path folder = leave ? std::filesystem::path(*tmp).parent_path() : TestSandboxFolder();
   std::ofstream(folder / "left behind") << "x";
 }
