@@ -477,7 +477,8 @@ TEST_F(LayoutScheduleAddsTest, PastedRangesKeepTheirLength) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Pasted);
     // Selected where the part shows it.
-    Part->SetDate(c.Source == 0 ? D(2026, 12, 14) : D(2026, 4, 1));
+    const RDate shown[] = {D(2026, 12, 14), D(2026, 4, 1), D(2026, 12, 24)};
+    Part->SetDate(shown[c.Source]);
     Part->MarkItem(b0->Items(c.Source));
     ASSERT_EQ(Part->GetSelectedItem(), b0->Items(c.Source));
     const std::string source = b0->Items(c.Source)->GetText();
