@@ -365,6 +365,10 @@ TEST_F(SelectionWalkTest, EveryStepLeavesOneMarkedRowThatEverythingActsOn) {
          find->ListBoxDblClick(nullptr);
          Application->ProcessMessages();
        }},
+      {"the window resized", [&](std::mt19937& R) {
+         Main->SetBounds(0, 0, 900 + Below(R, 400), 560 + Below(R, 300));
+         Application->ProcessMessages();
+       }},
       {"the edit sidebar opened or closed", [&](std::mt19937&) {
          Main->ToggleSidebar(Kind::Edit);
          Application->ProcessMessages();
@@ -392,7 +396,19 @@ TEST_F(SelectionWalkTest, EveryStepLeavesOneMarkedRowThatEverythingActsOn) {
   std::vector<std::string> taken;
   auto trail = [&] {
     std::ostringstream out;
-    out << "seed " << seed << " (VELMORA_SELECTION_WALK_SEED), after " << taken.size() << " steps:";
+    auto day = [](const RDate& D) {
+      return std::to_string(D.Year) + "/" + std::to_string(D.Month) + "/" + std::to_string(D.Day);
+    };
+    TScheduleItem* selected = View()->SelectedItem();
+    out << "seed " << seed << " (VELMORA_SELECTION_WALK_SEED), on " << Main->GetSchedule()->GetStyleName() << " "
+        << day(Main->GetSchedule()->GetDate()) << ", selected " << (selected ? selected->GetText() : "none");
+    // Where each table stands and whether it draws the selected item.
+    for (TLayoutSchedule* table : tables())
+      out << "\n  table " << table->GetIndex() << " on " << day(table->GetDate())
+          << (table->TakesCommands() ? ", takes the commands" : "")
+          << (selected && table->DrawnEntry(selected) ? ", draws the selected item" : "") << ", "
+          << table->PaintedRows().size() << " rows painted";
+    out << "\nafter " << taken.size() << " steps:";
     for (size_t i = 0; i < taken.size(); ++i) out << "\n  " << i + 1 << ". " << taken[i];
     return out.str();
   };

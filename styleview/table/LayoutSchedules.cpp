@@ -294,6 +294,9 @@ void TLayoutSchedule::Realign() {
   FBlock.FDayHeaderSize = MeasureDayHeader(state, &FBlock.FDayHeaderExact);
   FBlock.SetBounds(FRect);
   UpdatePositions();
+  // A row that no longer fits its cell (the part grew smaller) is no longer marked: the selection
+  // moves to a row of the item the table still draws, or there is none.
+  if (!Printing() && !PrintView()) FindSelectedEntry();
 }
 
 void TLayoutSchedule::UpdatePositions() {

@@ -437,6 +437,36 @@ TEST_F(LayoutSchedulesTest, UndoAndRedoMoveTheItemAndKeepItSelected) {
   DataListUndo->Clear();
 }
 
+// The part laid out smaller than its rows: a marked row that no longer fits its cell is no longer
+// selected, so that no command acts on an item the person cannot see.
+TEST_F(LayoutSchedulesTest, ARowThatNoLongerFitsItsCellIsNoLongerSelected) {
+  TBitmap bitmap;
+  bitmap.SetSize(700, 500);
+  Page->SetCanvas(bitmap.GetCanvas());
+  Shape(MonthPage);
+  Open("b0", {"2026/5/20 \"A\"", "2026/5/20 \"B\"", "2026/5/20 \"C\""});
+  Relay();
+  Analyze();
+  Part->SetDate(D(2026, 5, 13));
+  Part->Realign();
+  Part->Select(D(2026, 5, 20), NoTime, 0, tkList, 2, rmKeepLine);
+  ASSERT_EQ(Selected(), "C");
+  Log.clear();
+  Page->SetPageRect({0, 0, 700, 120});
+  Part->Realign();
+  EXPECT_EQ(Part->GetSelectedItem(), nullptr);
+  EXPECT_EQ(Selected(), "-");
+  EXPECT_EQ(Log, (std::vector<std::string>{"item -"}));
+  // A row that still fits stays selected.
+  Page->SetPageRect({0, 0, 700, 500});
+  Part->Realign();
+  Part->Select(D(2026, 5, 20), NoTime, 0, tkList, 0, rmKeepLine);
+  ASSERT_EQ(Selected(), "A");
+  Page->SetPageRect({0, 0, 690, 490});
+  Part->Realign();
+  EXPECT_EQ(Selected(), "A");
+}
+
 // The part on a page view in an offscreen window: the date cursor reaches the screen.
 TEST_F(LayoutSchedulesTest, OnAPageViewTheDateCursorReachesTheScreen) {
   Open("b0", {"2026/5/14 10:00-12:00 \"A\""});
