@@ -9,6 +9,10 @@
 // The books are written by the script (python3) into a temporary folder, or taken from
 // --book_folder=DIR, which holds 100k/big.vld and 300k/big.vld as the script writes them. Each
 // book's benchmarks run in the window its OpenWindow left open, so run them in order.
+//
+// Then an item added to the book on the page, its save writing the whole book: with no other
+// program's write waiting, and with a line another program appended just before (not timed), which
+// the save merges into the book's items before it writes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -111,6 +115,25 @@ void ReadAgain(benchmark::State& State, const RBook* Book) {
   State.counters["heap_growth_pct"] = (HeapInUseMegabytes() - OpenHeap) / OpenHeap * 100;
 }
 
+// An item added to the book in the window; where Outside, another program appended a line to the
+// book's file just before (not timed), which the add's save merges.
+void AddItem(benchmark::State& State, const RBook* Book, bool Outside) {
+  if (!WindowOpen(State)) return;
+  TFileDataList* book = View()->GetBooks()->FindList(BookFile);
+  const std::string file = book->FileNameWithPath();
+  const int32_t before = book->Count();
+  int32_t added = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    ++added;
+    if (Outside) std::ofstream(file, std::ios::binary | std::ios::app) << "2026/5/14 \"外から" << added << "\"\r\n";
+    State.ResumeTiming();
+    book->Add("2026/5/13 \"内で" + std::to_string(added) + "\"");
+    Program->Settle();
+  }
+  if (book->Count() != before + added * (Outside ? 2 : 1) || book->Modified()) State.SkipWithError("the add was not saved whole");
+}
+
 void Register(const RBook& Book) {
   const std::string name = Book.Folder;
   benchmark::RegisterBenchmark(("OpenWindow/" + name).c_str(), OpenWindow, &Book)
@@ -120,6 +143,12 @@ void Register(const RBook& Book) {
       ->Iterations(Cycles)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("ReadAgain/" + name).c_str(), ReadAgain, &Book)
+      ->Iterations(Cycles)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("AddSaved/" + name).c_str(), AddItem, &Book, false)
+      ->Iterations(Cycles)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("AddSavedMerging/" + name).c_str(), AddItem, &Book, true)
       ->Iterations(Cycles)
       ->Unit(benchmark::kMillisecond);
 }

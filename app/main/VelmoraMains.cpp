@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/system/AppEvents.h"
 #include "platform/system/AppPaths.h"
@@ -64,6 +65,21 @@ constexpr int32_t EditDateWidth = 179;
 constexpr int32_t EditDateHeight = 25;
 constexpr int32_t EditDateRightSpace = 32;
 constexpr char BlockMonthlyName[] = "BlockMonthly";
+
+// Sets Place to Value for as long as it lives, and gives Place back the value it found, however
+// the scope ends.
+template <class T>
+class TScopedValue {
+public:
+  TScopedValue(T& Place, T Value) : FPlace(Place), FWas(std::exchange(Place, std::move(Value))) {}
+  ~TScopedValue() { FPlace = std::move(FWas); }
+  TScopedValue(const TScopedValue&) = delete;
+  TScopedValue& operator=(const TScopedValue&) = delete;
+
+private:
+  T& FPlace;
+  T FWas;
+};
 
 // Integer division that rounds toward minus infinity.
 int32_t FloorHalf(int32_t Value) { return Value >= 0 ? Value / 2 : -((-Value + 1) / 2); }
@@ -180,14 +196,25 @@ void TVelmoraMain::SetScheduleEvents() {
       static_cast<TScheduleEditFrame*>(GetSidebar(TSidebarKind::Edit))->LetGoOfItem(BookIndex);
   };
   FSchedule->OnEditingChange = [this](int32_t Editing, int32_t) {
-    FCaptionEditing = Editing != 0;
-    if (!FCaptionEditing) PostFormCall(this, [this] { TellSaveFailures(); });
+    if (Editing == 0) PostFormCall(this, [this] { TellSaveFailures(); });
   };
   FSchedule->GetBooks()->OnSaveError = [this](TObject* Sender, const std::string& Message) {
     BookSaveFailed(Sender, Message);
   };
-  FSchedule->GetBooks()->OnOutsideChangeKept = [this](TObject* Sender, const std::string& CopyName) {
-    OutsideChangeKept(Sender, CopyName);
+  FSchedule->GetBooks()->OnOutsideChangeKept = [this](TObject* Sender, const std::string& CopyName,
+                                                      const std::vector<std::string>& Items) {
+    OutsideChangeKept(Sender, CopyName, Items);
+  };
+  FSchedule->GetBooks()->OnOutsideChangeMerged = [this](TObject* Sender) {
+    auto* book = dynamic_cast<TFileDataList*>(Sender);
+    if (!book) return;
+    if (std::find(FMergedBooks.begin(), FMergedBooks.end(), book->FileName()) == FMergedBooks.end())
+      FMergedBooks.push_back(book->FileName());
+    PostFormCall(this, [this] {
+      std::vector<std::string> merged;
+      merged.swap(FMergedBooks);
+      TellBooksReadAgain(merged);
+    });
   };
   FSchedule->OnMinute = [this](const RTime& Time) {
     if (VelmoraOption) FPlugins->PluginTimerTick(VelmoraOption->GetPluginExecs(), Time.Hour, Time.Min);
@@ -195,12 +222,19 @@ void TVelmoraMain::SetScheduleEvents() {
 }
 
 void TVelmoraMain::BookSaveFailed(TObject* Sender, const std::string& Message) {
-  FSaveFailures.push_back(SaveFailedTextOf(Sender, Message));
+  // The same failure shown now, or waiting to be told, is told once.
+  const std::string text = SaveFailedTextOf(Sender, Message);
+  if (text != FShownSaveFailure && std::find(FSaveFailures.begin(), FSaveFailures.end(), text) == FSaveFailures.end())
+    FSaveFailures.push_back(text);
   PostFormCall(this, [this] { TellSaveFailures(); });
 }
 
+bool TVelmoraMain::CaptionEditing() const { return FSchedule && FSchedule->View()->CaptionEditing(); }
+
 bool TVelmoraMain::Typing() const {
-  if (FCaptionEditing || FSchedule->View()->MemoWriting()) return true;
+  // Asked of the page itself each time: an editor that went without its word (its part gone with
+  // a style) holds nothing.
+  if (CaptionEditing() || FSchedule->View()->MemoWriting()) return true;
   return SidebarShowing(TSidebarKind::Edit) &&
          static_cast<TScheduleEditFrame*>(GetSidebar(TSidebarKind::Edit))->HoldsTypedText();
 }
@@ -224,9 +258,13 @@ void TVelmoraMain::ReloadChangedBooks() {
   // from the page whose book is half read.
   std::vector<std::string> read;
   OpenBooksWatched([&] { read = books->ReloadChangedBooks(); });
-  if (read.empty()) return;
+  TellBooksReadAgain(read);
+}
+
+void TVelmoraMain::TellBooksReadAgain(const std::vector<std::string>& Names) {
+  if (Names.empty() || !FSchedule) return;
   std::string names;
-  for (const std::string& name : read) names += (names.empty() ? "" : "、") + name;
+  for (const std::string& name : Names) names += (names.empty() ? "" : "、") + name;
   const std::string text = names + " がほかのプログラムで書き換えられたので、読み直しました。";
   FMessageStatusBar->SetMes(text);
   // Said where the person looks, also with the status bar hidden.
@@ -237,7 +275,8 @@ void TVelmoraMain::ReloadChangedBooks() {
 }
 
 void TVelmoraMain::AskAboutGoneBooks(const std::vector<std::string>& Gone) {
-  FAskingGone = true;
+  // Whatever ends the questions ends the wait of the watch.
+  const TScopedValue asking(FAskingGone, true);
   for (const std::string& name : Gone) {
     TScheduleLists* books = FSchedule->GetBooks();
     TFileDataList* book = books->GetList(books->Find(name));
@@ -257,7 +296,6 @@ void TVelmoraMain::AskAboutGoneBooks(const std::vector<std::string>& Gone) {
     }
     std::erase(FGoneBooks, name);
   }
-  FAskingGone = false;
 }
 
 std::string TVelmoraMain::GoneBookText(const std::string& FileName) {
@@ -268,34 +306,51 @@ std::string TVelmoraMain::GoneBookText(const std::string& FileName) {
 }
 
 void TVelmoraMain::TellSaveFailures() {
-  if (FCaptionEditing) return;
-  std::vector<std::string> failures;
-  failures.swap(FSaveFailures);
-  for (const std::string& f : failures) ShowFilesMessage(f);
+  // A box is open already (its wait lets this run again): the failures come after it, one at a time.
+  if (CaptionEditing() || !FShownSaveFailure.empty()) return;
+  while (!FSaveFailures.empty()) {
+    const std::string failure = FSaveFailures.front();
+    FSaveFailures.erase(FSaveFailures.begin());
+    const TScopedValue shown(FShownSaveFailure, failure);
+    ShowFilesMessage(failure);
+  }
   TellOutsideCopies();
 }
 
-void TVelmoraMain::OutsideChangeKept(TObject* Sender, const std::string& CopyName) {
+void TVelmoraMain::OutsideChangeKept(TObject* Sender, const std::string& CopyName,
+                                     const std::vector<std::string>& Items) {
   auto* book = dynamic_cast<TFileDataList*>(Sender);
-  const std::string line = (book ? book->FileName() + "： " : std::string()) + CopyName;
-  // A copy that gathers a book's later versions is named once.
-  if (std::find(FOutsideCopies.begin(), FOutsideCopies.end(), line) == FOutsideCopies.end())
-    FOutsideCopies.push_back(line);
+  const std::string name = book ? book->FileName() : std::string();
+  // A copy that gathers a book's later versions is named once, with every item it was kept for.
+  auto copy = std::find_if(FOutsideCopies.begin(), FOutsideCopies.end(),
+                           [&](const ROutsideCopy& C) { return C.Book == name && C.Copy == CopyName; });
+  if (copy == FOutsideCopies.end()) copy = FOutsideCopies.insert(FOutsideCopies.end(), ROutsideCopy{name, CopyName, {}});
+  for (const std::string& item : Items)
+    if (std::find(copy->Items.begin(), copy->Items.end(), item) == copy->Items.end()) copy->Items.push_back(item);
   PostFormCall(this, [this] { TellOutsideCopies(); });
 }
 
-std::string TVelmoraMain::OutsideCopiesText(const std::vector<std::string>& Copies) {
-  std::string text =
-      "開いている予定帳が、ほかのプログラムでも書き換えられていました。\r\n\r\n"
-      "このプログラムでの変更を保存しました。ほかのプログラムが書いた内容は、次のファイルに残してあります"
-      "（その後も書き換えられた分は、同じファイルに行を書き足しています）。\r\n";
-  for (const std::string& copy : Copies) text += "\r\n" + copy;
+std::string TVelmoraMain::OutsideCopiesText(const std::vector<ROutsideCopy>& Copies) {
+  const bool conflicts = std::any_of(Copies.begin(), Copies.end(), [](const ROutsideCopy& C) { return !C.Items.empty(); });
+  const bool whole = std::any_of(Copies.begin(), Copies.end(), [](const ROutsideCopy& C) { return C.Items.empty(); });
+  std::string text = "開いている予定帳が、ほかのプログラムでも書き換えられていました。\r\n\r\n";
+  if (conflicts)
+    text += "両方のプログラムで書き換えられた予定は、このプログラムでの内容を予定帳に残しました。"
+            "ほかのプログラムが書いた内容は、次のファイルに残してあります。\r\n";
+  if (whole)
+    text += "このプログラムでの変更を保存しました。ほかのプログラムが書いた内容は、次のファイルに残してあります"
+            "（その後も書き換えられた分は、同じファイルに行を書き足しています）。\r\n";
+  for (const ROutsideCopy& copy : Copies) {
+    text += "\r\n" + copy.Book;
+    if (!copy.Items.empty()) text += " の " + ItemNamesText(copy.Items);
+    text += "： " + copy.Copy;
+  }
   return text;
 }
 
 void TVelmoraMain::TellOutsideCopies() {
   // A box that opens takes the focus, which would end the editing of a caption on the page.
-  if (FOutsideCopies.empty() || (FCaptionEditing && !(FOutsideNotice && FOutsideNotice->Showing()))) return;
+  if (FOutsideCopies.empty() || (CaptionEditing() && !(FOutsideNotice && FOutsideNotice->Showing()))) return;
   if (!FOutsideNotice) {
     FOutsideNotice = std::make_unique<TMessageNotice>();
     // Closed, it has said all: the next copy opens it anew with that one alone.
@@ -430,19 +485,19 @@ void TVelmoraMain::OpenBooksWatched(const std::function<void()>& Work) {
   // timer (the clock, the watch, the alarms) runs before the read has ended.
   const TEventHoldScope held;
   TProgressDialog progress("Velmora", "予定帳を開いています", "終了");
-  TProgressDialog* outer = FBookProgress;
-  FBookProgress = &progress;
-  TWorkProgressHandler saved = WorkProgressHandler();
-  WorkProgressHandler() = [&progress, saved](const std::string& Subject) {
-    if (saved) saved(Subject);
-    progress.Step(Subject);
-  };
-  try {
-    Work();
-  } catch (const EAbort&) {
+  {
+    // Whatever ends the work ends the progress: the watch waits for it no longer.
+    const TScopedValue current(FBookProgress, &progress);
+    const TWorkProgressHandler saved = WorkProgressHandler();
+    const TScopedValue handler(WorkProgressHandler(), TWorkProgressHandler([&progress, saved](const std::string& Subject) {
+                                 if (saved) saved(Subject);
+                                 progress.Step(Subject);
+                               }));
+    try {
+      Work();
+    } catch (const EAbort&) {
+    }
   }
-  WorkProgressHandler() = saved;
-  FBookProgress = outer;
   // The user chose to quit rather than wait: the books not read stay in the settings.
   if (progress.GetStopped() && Application) {
     Application->SetShowMainForm(false);

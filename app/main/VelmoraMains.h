@@ -129,8 +129,16 @@ public:
   static std::string ErrorWarningText(int32_t Count);
   // The question about a book whose file another program removed or renamed.
   static std::string GoneBookText(const std::string& FileName);
+  // A copy of another program's version of a book kept beside the backups, with the items both
+  // programs changed whose other version it holds; without items it holds a version that could
+  // not be merged.
+  struct ROutsideCopy {
+    std::string Book;
+    std::string Copy;
+    std::vector<std::string> Items;
+  };
   // The notice about other programs' versions kept beside the backups: one line for each copy.
-  static std::string OutsideCopiesText(const std::vector<std::string>& Copies);
+  static std::string OutsideCopiesText(const std::vector<ROutsideCopy>& Copies);
   // The one box of the start about what could not be read whole: the warning about unreadable
   // book lines when there are any, then every damaged file with what was kept or mended; empty
   // when all was read whole.
@@ -145,14 +153,16 @@ public:
   // editor, a window of its own, a menu, a drag or a wait for another program holds the items, nor
   // while the person types into an item (the caption editor, a memo part, a box of the edit sidebar
   // not yet left): the watch's next look reads them, or the typed text, once written, is saved
-  // over the outside change, which is kept beside it. A book whose file is gone from under its
-  // name at two looks in a row is asked about: written again or closed.
+  // merged with the outside change. A book whose file is gone from under its name at two looks in
+  // a row is asked about: written again or closed.
   void ReloadChangedBooks();
   // The person is typing text that belongs to an item of a book.
   bool Typing() const;
+  // The caption of an item is being edited on the page.
+  bool CaptionEditing() const;
   // The copies of other programs' versions kept since the notice about them opened; the notice
   // itself, null before the first.
-  const std::vector<std::string>& OutsideCopiesTold() const { return FOutsideCopies; }
+  const std::vector<ROutsideCopy>& OutsideCopiesTold() const { return FOutsideCopies; }
   TMessageNotice* OutsideNotice() const { return FOutsideNotice.get(); }
   // Whether the program may end. Books (the trash book and the add templates among them) that
   // hold changes that could not be saved make it ask whether to save them again, end without them
@@ -260,9 +270,11 @@ private:
   // of Former, and are written.
   void StoreBookNames(TStrings* Former);
   void TellSaveFailures();
-  // A save kept another program's version of Sender at CopyName: said in the one notice about
-  // such copies, opened or brought up to date once the event is done.
-  void OutsideChangeKept(TObject* Sender, const std::string& CopyName);
+  // A save kept another program's version of Sender at CopyName, with the conflicting Items: said
+  // in the one notice about such copies, opened or brought up to date once the event is done.
+  void OutsideChangeKept(TObject* Sender, const std::string& CopyName, const std::vector<std::string>& Items);
+  // Says the books read again (in whole or in part) on the page and the status bar.
+  void TellBooksReadAgain(const std::vector<std::string>& Names);
   void TellOutsideCopies();
   // Asks about the books whose files were gone at this look and the one before.
   void AskAboutGoneBooks(const std::vector<std::string>& Gone);
@@ -308,13 +320,15 @@ private:
   bool FStarting = true;
   bool FEndedAtStart = false;
   bool FEndWithoutSaving = false;
-  bool FCaptionEditing = false;
-  // The messages about saves (failed, or kept beside another program's rewrite) still to tell.
+  // The messages about failed saves still to tell, and the one a box shows now (one box at a time).
   std::vector<std::string> FSaveFailures;
+  std::string FShownSaveFailure;
+  // The books whose saves merged another program's version, still to say.
+  std::vector<std::string> FMergedBooks;
   // Looks every few seconds for books another program rewrote.
   TTimer* FBookWatch = nullptr;
-  // One line for each copy kept since the notice opened (book and copy), and the notice.
-  std::vector<std::string> FOutsideCopies;
+  // Each copy kept since the notice opened, and the notice.
+  std::vector<ROutsideCopy> FOutsideCopies;
   std::unique_ptr<TMessageNotice> FOutsideNotice;
   // The books whose files were gone at the last look, and whether one is being asked about.
   std::vector<std::string> FGoneBooks;

@@ -392,7 +392,9 @@ void TScheduleEditFrame::MakePages() {
   // "表示"
   ViewInfoFrame = New<TViewInfoFrame>(TabSheetAppearance);
   ViewInfoFrame->SetParent(TabSheetAppearance);
-  ViewInfoFrame->SetLeft(2);
+  // Its buttons keep their width; the frame keeps clear of the sidebar's scroll bar at the smallest
+  // window.
+  ViewInfoFrame->SetBounds(2, ViewInfoFrame->GetTop(), PageWidth - 4, ViewInfoFrame->GetHeight());
   ViewInfoFrame->SetStatusIsOnOff(true);
   ViewInfoFrame->SetItemVisible(viDecorate, false);
   ViewInfoFrame->SetItemVisible(viDecorateColor, false);
@@ -420,12 +422,13 @@ void TScheduleEditFrame::MakePages() {
   // "etc"
   CheckBoxTodo = New<TCheckBox>(TabSheetOther);
   CheckBoxTodo->SetCaption("ToDo");
-  CheckBoxTodo->SetBounds(PageLeft, 4, 80, 20);
+  // The two boxes share the row up to its right end, each with room for its caption.
+  CheckBoxTodo->SetBounds(PageLeft, 4, 64, 20);
   CheckBoxTodo->OnClick = [this](TObject* Sender) { CheckBoxTodoClick(Sender); };
   Tag(CheckBoxTodo, 15);
   CheckBoxPHoliday = New<TCheckBox>(TabSheetOther);
   CheckBoxPHoliday->SetCaption("個人的な休日");
-  CheckBoxPHoliday->SetBounds(PageLeft + 80, 4, 100, 20);
+  CheckBoxPHoliday->SetBounds(PageLeft + 64, 4, PageWidth - 64, 20);
   CheckBoxPHoliday->OnClick = [this](TObject* Sender) { CheckBoxPHolidayClick(Sender); };
   Tag(CheckBoxPHoliday, 16);
   ComboBoxRank = AddCombo(TabSheetOther, "重要度(&R):", 26,
@@ -511,11 +514,28 @@ void TScheduleEditFrame::AnchorPageRows() {
     TTabSheet* page = PageControl->Page(p);
     // The rows were laid out for a page of this width.
     page->SetWidth(rowRight + PageLeft);
+    auto isButton = [](TControl* C) { return dynamic_cast<TSpeedButton*>(C) || dynamic_cast<TButton*>(C); };
+    // The right end of the buttons kept to the right edge, by the top of their row.
+    std::vector<std::pair<int32_t, int32_t>> ends;
     for (int32_t i = 0; i < page->ControlCount(); ++i) {
       TControl* c = page->GetControl(i);
       if (c->GetLeft() + c->GetWidth() < rowRight - 2) continue;
       // A button at a row's end keeps to the right edge; a row as wide as the page narrows with it.
-      c->SetAnchors(dynamic_cast<TSpeedButton*>(c) ? akTop | akRight : akLeft | akTop | akRight);
+      c->SetAnchors(isButton(c) ? akTop | akRight : akLeft | akTop | akRight);
+      if (isButton(c)) ends.emplace_back(c->GetTop(), c->GetLeft());
+    }
+    // So do the buttons side by side before it, whole: none is squeezed as the page narrows.
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (int32_t i = 0; i < page->ControlCount(); ++i) {
+        TControl* c = page->GetControl(i);
+        const std::pair<int32_t, int32_t> end{c->GetTop(), c->GetLeft() + c->GetWidth()};
+        if (!isButton(c) || std::find(ends.begin(), ends.end(), end) == ends.end()) continue;
+        c->SetAnchors(akTop | akRight);
+        ends.erase(std::find(ends.begin(), ends.end(), end));
+        ends.emplace_back(c->GetTop(), c->GetLeft());
+        moved = true;
+      }
     }
   }
 }

@@ -21,8 +21,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/system/Cp932.h"
 #include "testsupport/DesktopSessions.h"
 #include "testsupport/TestSupport.h"
 
@@ -745,6 +747,117 @@ TEST_F(DesktopCheck, EveryTabPaintsOnADesktopScaledByTwoAndTheLastOneStartsAgain
   ExpectShown(*main, "scaled-daily-start");
   ASSERT_TRUE(Running());
   endAsAsked();
+}
+
+// Two programs on one data folder (two computers whose folder a sync tool shares: here two homes, two
+// desktops) have the book 自分.vld open, and each adds an item at the same moment (Insert, a caption,
+// Return). Both items are in the book, both pages show them (alike, once the mark has moved on to
+// the next day), and neither program says more than the balloon of a book read again.
+TEST_F(DesktopCheck, TwoProgramsOnOneDataFolderKeepTheItemsBothAddAtOnce) {
+  TDesktopSession second(ScreenWidth, ScreenHeight);
+  if (!second.Failure().empty()) GTEST_SKIP() << second.Failure();
+  const fs::path shared = FRoot.Path() / "shared";
+  const fs::path book = shared / NativeFileName(Utf8ToCp932("自分.vld"));
+  const std::string ini = Utf8ToCp932("[Option]\r\nDataPath=" + shared.string() +
+                                      "/\r\nBooks=自分.vld\r\nStyleTabs=BlockMonthly\r\nStartStyleName=BlockMonthly\r\n");
+  ASSERT_NO_FATAL_FAILURE(Launch(40 * 60, [&] {
+    fs::create_directories(shared);
+    WriteFileBytes(book, Utf8ToCp932("=?/?/? \"自分\"\r\n"));
+    fs::create_directories(IniFile().parent_path());
+    WriteFileBytes(IniFile(), ini);
+  }));
+  if (IsSkipped()) return;
+  const auto isMain = [](const TDesktopWindow& W) { return W.Title == "Velmora" && W.Type == "normal" && !W.OverrideRedirect; };
+  const std::optional<TDesktopWindow> mainA = FDesktop->WaitForWindow(FPid, isMain, LeftSinceLaunch(FirstStartMs));
+  ASSERT_TRUE(mainA) << "no main window of the first program";
+  FMain = *mainA;
+
+  // The second program: a home of its own on the second desktop, the same data folder.
+  const fs::path homeB = FRoot.Path() / "b";
+  for (const char* d : {"home", "config", "data", "run", "tmp"}) fs::create_directories(homeB / d);
+  fs::permissions(homeB / "run", fs::perms::owner_all, fs::perm_options::replace);
+  fs::create_directories(homeB / "config" / "Tarnwick" / "Velmora");
+  WriteFileBytes(homeB / "config" / "Tarnwick" / "Velmora" / "Velmora.ini", ini);
+  QProcessEnvironment envB = second.Environment(QProcessEnvironment::systemEnvironment());
+  for (const auto& [name, sub] : {std::pair<const char*, const char*>{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"},
+                                  {"XDG_DATA_HOME", "data"}, {"XDG_RUNTIME_DIR", "run"}, {"TMPDIR", "tmp"}})
+    envB.insert(name, QString::fromStdString((homeB / sub).string()));
+  envB.insert("TZ", FEnv.value("TZ"));
+  QProcess programB;
+  programB.setProcessEnvironment(envB);
+  programB.setWorkingDirectory(QString::fromStdString((homeB / "tmp").string()));
+  programB.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  programB.start(VELMORA_PROGRAM_DIR "/Velmora", {});
+  ASSERT_TRUE(programB.waitForStarted(StartTimeoutMs));
+  const int64_t pidB = programB.processId();
+  const auto endB = [&] {
+    programB.kill();
+    programB.waitForFinished(StartTimeoutMs);
+  };
+  const std::optional<TDesktopWindow> mainB = second.WaitForWindow(pidB, isMain, FirstStartMs);
+  if (!mainB) endB();
+  ASSERT_TRUE(mainB) << "no main window of the second program";
+
+  // Each page, its clock left out, once the greeting has gone.
+  const auto page = [&](TDesktopSession& Desktop, const TDesktopWindow& W, int64_t Pid) {
+    TDesktopSession::WaitUntil([&] { return Desktop.Windows(Pid).size() <= 1; }, StartTimeoutMs);
+    QImage shot = Desktop.CaptureScreen(W.Rect);
+    QPainter(&shot).fillRect(0, 0, 140, 150, Qt::black);
+    return shot;
+  };
+  ASSERT_TRUE(FDesktop->Key({"Right"}));
+  ASSERT_TRUE(second.Key({"Right"}));
+  FDesktop->SettledScreen(FMain.Rect);
+  const QImage empty = page(*FDesktop, FMain, FPid);
+  ASSERT_TRUE(FDesktop->Key({"Left"}));
+  ASSERT_TRUE(second.Key({"Left"}));
+
+  // At the same moment on both desktops.
+  const auto add = [](TDesktopSession& Desktop, const TDesktopWindow& W, const char* Caption) {
+    EXPECT_TRUE(Desktop.Key({"Insert"}));
+    Desktop.SettledScreen(W.Rect);
+    EXPECT_TRUE(Desktop.Xdotool({"type", "--delay", "50", Caption}));
+    EXPECT_TRUE(Desktop.Key({"Return"}));
+  };
+  std::thread addingB([&] { add(second, *mainB, "haircut B"); });
+  add(*FDesktop, FMain, "dentist A");
+  addingB.join();
+  TDesktopSession::WaitUntil(
+      [&] {
+        const std::string text = ReadFileBytes(book);
+        return text.find("dentist A") != std::string::npos && text.find("haircut B") != std::string::npos;
+      },
+      StartTimeoutMs);
+  const std::string written = ReadFileBytes(book);
+  EXPECT_NE(written.find("dentist A"), std::string::npos) << written;
+  EXPECT_NE(written.find("haircut B"), std::string::npos) << written;
+  EXPECT_EQ(written.find(Utf8ToCp932("\"予定\"")), std::string::npos) << written;
+
+  // Both pages show both items: with the mark on the next day, they are alike, and not empty.
+  ASSERT_TRUE(FDesktop->Key({"Right"}));
+  ASSERT_TRUE(second.Key({"Right"}));
+  QImage shownA, shownB;
+  TDesktopSession::WaitUntil(
+      [&] {
+        shownA = page(*FDesktop, FMain, FPid);
+        shownB = page(second, *mainB, pidB);
+        return TDesktopSession::DifferentPixels(shownA, shownB) == 0;
+      },
+      20000);
+  EXPECT_EQ(TDesktopSession::DifferentPixels(shownA, shownB), 0)
+      << TDesktopSession::SaveShot(shownA, "two-programs-a", true) << ", "
+      << TDesktopSession::SaveShot(shownB, "two-programs-b", true);
+  EXPECT_GT(TDesktopSession::DifferentPixels(shownA, empty), 0) << TDesktopSession::SaveShot(empty, "two-programs-empty", true);
+  // No word of another program's change kept beside the book, nothing in Backup/ but the backup.
+  const auto notices = [](TDesktopSession& Desktop, int64_t Pid) {
+    int32_t count = 0;
+    for (const TDesktopWindow& w : Desktop.Windows(Pid)) count += w.Title == reinterpret_cast<const char*>(u8"警告");
+    return count;
+  };
+  EXPECT_LE(notices(*FDesktop, FPid) + notices(second, pidB), 1);
+  for (const fs::directory_entry& e : fs::directory_iterator(shared / "Backup"))
+    EXPECT_EQ(e.path().filename(), book.filename()) << e.path();
+  endB();
 }
 
 // Places of the style tabs on the strip at the first start (from the window's left).

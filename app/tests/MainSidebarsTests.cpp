@@ -1,6 +1,7 @@
 // The main window's sidebars, style tabs and the wiring of the schedule control's events to them.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
@@ -37,6 +38,7 @@
 #include "platform/painting/StockGlyphs.h"
 #include "app/sidebars/StyleListFrames.h"
 #include "platform/system/SysUtils.h"
+#include "platform/system/WorkProgress.h"
 #include "app/editors/TimeSetEditors.h"
 #include "app/main/VelmoraMains.h"
 #include "platform/controls/Dialogs.h"
@@ -182,6 +184,26 @@ TEST_F(MainSidebarsTest, EverySidebarIsUsableAtTheSmallestWindow) {
       if (auto* w = dynamic_cast<TWinControl*>(c)) check(w, Faults);
     }
   };
+  // What a scroll box holds, on the page shown, keeps clear of the box's bar, and no button is
+  // squeezed narrower than its picture.
+  std::function<void(TWinControl*, std::string&)> boxes = [&](TWinControl* Parent, std::string& Faults) {
+    auto* box = dynamic_cast<TScrollBox*>(Parent);
+    if (box && box->GetContent() && box->GetScrollBar()->GetVisible()) {
+      const int32_t bar = box->GetScrollBar()->GetLeft();
+      for (QWidget* w : box->GetContent()->Handle()->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->width() <= 0) continue;
+        const QRect r(w->mapTo(box->Handle(), QPoint(0, 0)), w->size());
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        const bool squeezed = button && !button->icon().isNull() && r.width() < button->iconSize().width() + 2;
+        if (r.right() >= bar || squeezed)
+          Faults += w->metaObject()->className() + std::string(" at ") + std::to_string(r.left()) + "+" +
+                    std::to_string(r.width()) + (squeezed ? " narrower than its picture" : "") + " beside the bar at " +
+                    std::to_string(bar) + "; ";
+      }
+    }
+    for (int32_t i = 0; i < Parent->ControlCount(); ++i)
+      if (auto* w = dynamic_cast<TWinControl*>(Parent->GetControl(i)); w && w->GetVisible()) boxes(w, Faults);
+  };
   const Kind kinds[] = {Kind::Book, Kind::Add, Kind::Edit, Kind::StyleCust, Kind::Find, Kind::StyleList};
   for (Kind k : kinds) {
     SCOPED_TRACE(int(k));
@@ -192,6 +214,15 @@ TEST_F(MainSidebarsTest, EverySidebarIsUsableAtTheSmallestWindow) {
     std::string faults;
     check(sidebar, faults);
     EXPECT_EQ(faults, "");
+    // Every page of the item's sidebar in turn.
+    auto* edit = dynamic_cast<TScheduleEditFrame*>(sidebar);
+    for (int32_t page = 0; page < (edit ? edit->PageControl->PageCount() : 1); ++page) {
+      if (edit) edit->PageControl->SetActivePageIndex(page);
+      std::string covered;
+      boxes(sidebar, covered);
+      EXPECT_EQ(covered, "") << "page " << page;
+    }
+    if (edit) edit->PageControl->SetActivePageIndex(0);
   }
 }
 
@@ -825,7 +856,7 @@ TEST_F(MainSidebarsTest, TheEditSidebarLetsGoOfAnItemItsBookReadsAgain) {
 
 // Text the person is typing into an item (a box of the edit sidebar not yet left, a memo part being
 // written) holds the book: another program's change is not read in under it. Once the text is
-// written it is saved, and the outside version is kept beside the book and told.
+// written it is saved, merged with the outside change.
 TEST_F(MainSidebarsTest, TypingIntoAnItemOutlivesAnOutsideChange) {
   struct TCase {
     const char* Name;
@@ -885,19 +916,183 @@ TEST_F(MainSidebarsTest, TypingIntoAnItemOutlivesAnOutsideChange) {
     c.Finish(m);
     Application->ProcessMessages();
     EXPECT_NE(ReadFileBytes(file).find(c.Written), std::string::npos) << ReadFileBytes(file);
-    // The outside version is kept beside the backups and said in the notice about such copies.
-    const std::vector<std::string> told = m->OutsideCopiesTold();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("ほかのプログラム"), std::string::npos) << told[0];
-    EXPECT_TRUE(m->OutsideNotice() && m->OutsideNotice()->Showing());
+    // The outside line is merged with the typed text: in the book and on the page, with nothing
+    // kept beside it or told.
+    EXPECT_NE(ReadFileBytes(file).find("外"), std::string::npos) << ReadFileBytes(file);
+    EXPECT_EQ(Book()->GetCount(), 2);
+    EXPECT_TRUE(m->OutsideCopiesTold().empty());
+    EXPECT_EQ(m->OutsideNotice(), nullptr);
     // With the typing ended, the next outside change is read in.
     WriteFileBytes(file, ReadFileBytes(file) + "2024/5/5 \"後\"\r\n");
     m->ReloadChangedBooks();
-    EXPECT_EQ(Book()->GetCount(), 2);
+    EXPECT_EQ(Book()->GetCount(), 3);
     Main.reset();
     fs::remove_all(FData.Path());
     fs::create_directories(FData.Path());
   }
+}
+
+// The watch for books rewritten outside waits while something holds the items: text typed into an
+// item (the caption editor, a memo part, a box of the edit sidebar), a read of books with its
+// progress, a window of its own (a modal window, a popup menu), a question about a book whose file
+// went, and the start. Every wait ends with its cause, however that ends (a caption editor whose
+// part goes with its style among them): a line another program appended while it held is not read
+// under it, and is read within two looks after the last wait ended, alone or with the others.
+TEST_F(MainSidebarsTest, TheWatchReadsAChangeWithinTwoLooksAfterItsLastWaitEnds) {
+  auto edit = [this] { return Sidebar<TScheduleEditFrame>(Kind::Edit); };
+  auto table = [this] { return Main->GetSchedule()->View()->GetScheduleLayout(); };
+  auto memoPart = [this] {
+    TLayoutMemo* found = nullptr;
+    TLayoutList* parts = Main->GetSchedule()->View()->GetLayouts();
+    for (int32_t i = 0; i < parts->GetCount() && !found; ++i) found = dynamic_cast<TLayoutMemo*>(parts->Layouts(i));
+    return found;
+  };
+  int32_t appended = 0;
+  const fs::path file = FData.Path() / "a.vld";
+  // Another program appends a line; the looks while the waits hold read nothing.
+  auto appendUnread = [&] {
+    WriteFileBytes(file, ReadFileBytes(file) + "2024/5/4 \"外" + std::to_string(++appended) + "\"\r\n");
+    const int32_t count = Book()->GetCount();
+    for (int look = 0; look < 2; ++look) {
+      Main->ReloadChangedBooks();
+      ASSERT_EQ(Book()->GetCount(), count);
+    }
+  };
+  struct RWait {
+    const char* Name;
+    // Holds the wait while Inside runs, and ends it.
+    std::function<void(const std::function<void()>& Inside)> Hold;
+  };
+  const RWait waits[] = {
+      {"the caption editor",
+       [&](const std::function<void()>& Inside) {
+         table()->EditCaption();
+         ASSERT_TRUE(table()->CaptionEditing());
+         Inside();
+         table()->EndEditCaption(nullptr);
+       }},
+      {"the caption editor whose part goes with its style",
+       [&](const std::function<void()>& Inside) {
+         table()->EditCaption();
+         ASSERT_TRUE(table()->CaptionEditing());
+         Inside();
+         Main->GetCoolTabSet()->SetTabIndex(1);
+         Main->GetCoolTabSet()->DoTabChanged();
+         Main->GetCoolTabSet()->SetTabIndex(0);
+         Main->GetCoolTabSet()->DoTabChanged();
+       }},
+      {"a memo part",
+       [&](const std::function<void()>& Inside) {
+         TLayoutMemo* memo = memoPart();
+         ASSERT_NE(memo, nullptr);
+         memo->GetEditor()->OnDblClick(nullptr);
+         ASSERT_TRUE(memo->Writing());
+         Inside();
+         memo->GetEditor()->DoExit();
+       }},
+      {"a box of the edit sidebar",
+       [&](const std::function<void()>& Inside) {
+         Main->GetSchedule()->View()->OnOpenItem(nullptr, 0);
+         ASSERT_NE(edit(), nullptr);
+         edit()->Memo->SetText("書きかけ");
+         Inside();
+         edit()->MemoExit(nullptr);
+       }},
+      {"a read with its progress", [&](const std::function<void()>& Inside) { Main->OpenBooksWatched(Inside); }},
+      {"a read with its progress that ends in an error",
+       [&](const std::function<void()>& Inside) {
+         EXPECT_THROW(Main->OpenBooksWatched([&] {
+           Inside();
+           throw Exception("読めません");
+         }),
+                      Exception);
+       }},
+      {"a modal window",
+       [&](const std::function<void()>& Inside) {
+         QWidget modal;
+         modal.setWindowModality(Qt::ApplicationModal);
+         modal.show();
+         Inside();
+         modal.close();
+       }},
+      {"a popup menu",
+       [&](const std::function<void()>& Inside) {
+         TOwned<TPopupMenu> menu(New<TPopupMenu>());
+         TMenuItem* entry = New<TMenuItem>();
+         entry->SetCaption("項目");
+         menu->Items()->Add(entry);
+         menu->Popup(10, 10);
+         ASSERT_TRUE(menu->Showing());
+         Inside();
+         menu->CloseMenu();
+       }},
+      {"the question about a book whose file went",
+       [&](const std::function<void()>& Inside) {
+         fs::remove(FData.Path() / "b.vld");
+         bool asked = false;
+         MessageDlgAnswer() = [&](const std::string&, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
+           asked = true;
+           Inside();
+           return mrYes;
+         };
+         for (int look = 0; look < 2 && !asked; ++look) Main->ReloadChangedBooks();
+         MessageDlgAnswer() = nullptr;
+         ASSERT_TRUE(asked);
+       }},
+  };
+  auto open = [&] {
+    WriteFileBytes(FData.Path() / "b.vld", "=?/?/? \"他\"\r\n");
+    TVelmoraMain* m = Open("StyleTabs=Daily,Monthly\r\nStartStyleName=Daily\r\n", "a.vld,b.vld");
+    m->Show();
+    Application->ProcessMessages();
+    Book()->Items(0)->SetMemo("メモ");
+    ASSERT_TRUE(m->GetSchedule()->View()->GetScheduleLayout()->SelectItemRow(Book()->Items(0)));
+    appended = 0;
+  };
+  // Read within two looks after the last wait ended.
+  auto expectRead = [&] {
+    for (int look = 0; look < 2 && Book()->GetCount() < 1 + appended; ++look) Main->ReloadChangedBooks();
+    EXPECT_EQ(Book()->GetCount(), 1 + appended);
+  };
+  for (const RWait& w : waits) {
+    SCOPED_TRACE(w.Name);
+    open();
+    w.Hold(appendUnread);
+    expectRead();
+    Main.reset();
+  }
+  // All at once that need no keyboard of their own (the question first, which a look asks), ended
+  // one after the other from the last held: the waits still held keep the watch waiting.
+  SCOPED_TRACE("all at once");
+  open();
+  const size_t held[] = {8, 4, 6, 7, 3};
+  std::function<void(size_t)> holdFrom = [&](size_t K) {
+    if (K == std::size(held)) {
+      appendUnread();
+      return;
+    }
+    waits[held[K]].Hold([&] {
+      holdFrom(K + 1);
+      if (K > 0) appendUnread();
+    });
+  };
+  holdFrom(0);
+  expectRead();
+  Main.reset();
+
+  // The start: a line appended while the books are read at the start is read at the first look.
+  SCOPED_TRACE("the start");
+  bool once = false;
+  WorkProgressHandler() = [&](const std::string& Subject) {
+    if (once || Subject != "b.vld") return;
+    once = true;
+    WriteFileBytes(file, ReadFileBytes(file) + "2024/5/4 \"外\"\r\n");
+  };
+  open();
+  WorkProgressHandler() = nullptr;
+  ASSERT_TRUE(once);
+  appended = 1;
+  expectRead();
 }
 
 namespace {

@@ -525,9 +525,10 @@ TEST_F(MainWindowTest, LaterStartsAreHeardWhileTheBooksOpen) {
   }
 }
 
-// A large book another program changed is read again with the progress of the start, which names
-// the book and, once shown, keeps the person's input from the page whose book is half read. The
-// watch's look while books are read (here for "/R") reads nothing; its next look does.
+// A large book that another program changed through and through is read anew with the progress of
+// the start, which names the book and, once shown, keeps the person's input from the page whose book
+// is half read. The watch's look while books are read (here for "/R") reads nothing; its next look
+// does.
 TEST_F(MainWindowTest, ABookChangedOutsideIsReadAgainWithTheProgressOfTheStart) {
   PrepareData({"a.vld"});
   std::string big = "=?/?/? \"大\"\r\n";
@@ -552,7 +553,9 @@ TEST_F(MainWindowTest, ABookChangedOutsideIsReadAgainWithTheProgressOfTheStart) 
     modal = QApplication::activeModalWidget() != nullptr;
     if (whileShown) std::exchange(whileShown, nullptr)();
   };
-  WriteBook("b.vld", big + "5/4 \"外\"\r\n");
+  std::string changed = "=?/?/? \"大\"\r\n";
+  for (int i = 0; i < 40000; ++i) changed += "5/3 \"予定二\"\r\n";
+  WriteBook("b.vld", changed + "5/4 \"外\"\r\n");
   Main->ReloadChangedBooks();
   EXPECT_NE(shown.find("b.vld"), std::string::npos) << shown;
   EXPECT_TRUE(modal);
@@ -1528,6 +1531,36 @@ public:
   std::vector<std::vector<TMsgDlgBtn>> AskedButtons;
 };
 
+// Saves that keep failing open one box at a time: a failure that comes while a box shows (its wait
+// lets the program's events run) is told after it, and the failure the box shows, or one waiting to
+// be told, is not told twice.
+TEST_F(MainWindowTest, SaveFailuresOpenOneBoxAtATime) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  TScheduleList* book = m->GetSchedule()->GetBooks()->GetList(0);
+  std::vector<std::string> told;
+  int32_t showing = 0, most = 0;
+  const auto kept = OnFilesMessage;
+  OnFilesMessage = [&](const std::string& Message) {
+    told.push_back(Message);
+    most = std::max(most, ++showing);
+    if (told.size() == 1) {
+      m->BookSaveFailed(book, "ディスクがいっぱいです");
+      m->BookSaveFailed(book, "別の理由");
+      m->BookSaveFailed(book, "別の理由");
+      Application->ProcessMessages();
+    }
+    --showing;
+  };
+  m->BookSaveFailed(book, "ディスクがいっぱいです");
+  Application->ProcessMessages();
+  OnFilesMessage = kept;
+  EXPECT_EQ(most, 1);
+  EXPECT_EQ(told, (std::vector<std::string>{SaveFailedText("a.vld", "ディスクがいっぱいです"),
+                                            SaveFailedText("a.vld", "別の理由")}));
+  Close();
+}
+
 // A book that cannot be saved: the person hears which book and why as soon as the new item's
 // caption is in (a box would end the caption editor), once while the cause lasts; the item stays in
 // the book and on the page. Quitting with changes not saved asks:
@@ -1701,9 +1734,10 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreSaidAndTheProgramGoesOn) {
 // changes stay, it keeps its place among the books, and the person is told again. The other books
 // are read again, in the places a reload gives them. Once the way is clear the reload saves the
 // book and reads it again.
-// What another program does to the open books is said where the person looks. A book read again
-// is said on the page with the status bar hidden; saves over other programs' writes open one
-// notice, which names every copy kept while it shows and holds no one up; a book whose file went
+// What another program does to the open books is said where the person looks. A book read again,
+// or merged with another program's write by a save, is said on the page with the status bar
+// hidden; items both programs changed open one notice, which names every copy kept while it shows
+// with its items and holds no one up; a book whose file went
 // is asked about at the second look in a row, written again or closed; a copy a killed start left
 // half written is gone at the next start.
 TEST_F(MainWindowTest, WhatAnotherProgramDoesToTheBooksIsSaidWhereThePersonLooks) {
@@ -1731,33 +1765,60 @@ TEST_F(MainWindowTest, WhatAnotherProgramDoesToTheBooksIsSaidWhereThePersonLooks
   EXPECT_EQ(BalloonForm->GetText(), "a.vld がほかのプログラムで書き換えられたので、読み直しました。");
   CloseBalloon();
 
+  // Another program's line and this program's add merge: both are in the book and on the page, the
+  // book is said read again, and nothing is kept beside it.
+  const fs::path fileA = FData.Path() / "a.vld";
+  WriteFileBytes(fileA, ReadFileBytes(fileA) + "5/5 \"外二\"\r\n");
+  a->Add("5/7 \"内\"");
+  Application->ProcessMessages();
+  EXPECT_EQ(ReadFileBytes(fileA), "=?/?/? \"本\"\r\n5/3 \"予定\"\r\n5/4 \"外\"\r\n5/5 \"外二\"\r\n5/7 \"内\"\r\n");
+  EXPECT_EQ(a->GetCount(), 4);
+  ASSERT_NE(BalloonForm, nullptr);
+  EXPECT_EQ(BalloonForm->GetText(), "a.vld がほかのプログラムで書き換えられたので、読み直しました。");
+  CloseBalloon();
+  EXPECT_TRUE(m->OutsideCopiesTold().empty());
+  EXPECT_EQ(m->OutsideNotice(), nullptr);
+
   int32_t boxes = 0;
   MessageDlgAnswer() = [&](const std::string&, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
     ++boxes;
     return mrOk;
   };
-  // A book another program goes on writing gathers its lines in one copy; a second book's copy is
+  // An item both programs changed keeps this program's version, and one notice names it with the
+  // copy that holds the other's. A book's copy gathers its later conflicts; a second book's copy is
   // named beside it.
   TScheduleList* bookB = books->GetList(books->Find("b.vld"));
   const struct {
     TScheduleList* Book;
-    const char* Line;
-    size_t Named;
-  } writes[] = {{a, "5/5 \"外二\"", 1}, {a, "5/6 \"外三\"", 1}, {bookB, "5/8 \"外四\"", 2}};
-  for (const auto& w : writes) {
-    const fs::path file = FData.Path() / NativeFileName(w.Book->FileName());
-    WriteFileBytes(file, ReadFileBytes(file) + w.Line + "\r\n");
-    w.Book->Add("5/7 \"内\"");
+    const char* Was;
+    const char* Theirs;
+    const char* Ours;
+    size_t Copies;
+    size_t Items;
+  } conflicts[] = {{a, "予定", "外で予定", "内で予定", 1, 1},
+                   {a, "外二", "外で外二", "内で外二", 1, 2},
+                   {bookB, "予定", "外で予定", "内で予定", 2, 1}};
+  for (const auto& c : conflicts) {
+    const fs::path file = FData.Path() / NativeFileName(c.Book->FileName());
+    std::string theirs = ReadFileBytes(file);
+    const std::string was = std::string("\"") + c.Was + "\"";
+    theirs.replace(theirs.find(was), was.size(), std::string("\"") + c.Theirs + "\"");
+    WriteFileBytes(file, theirs);
+    for (int32_t i = 0; i < c.Book->GetCount(); ++i)
+      if (c.Book->GetItem(i)->Caption() == c.Was) c.Book->GetItem(i)->SetCaption(c.Ours);
     Application->ProcessMessages();
-    ASSERT_EQ(m->OutsideCopiesTold().size(), w.Named);
+    EXPECT_NE(ReadFileBytes(file).find(c.Ours), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(file).find(c.Theirs), std::string::npos);
+    ASSERT_EQ(m->OutsideCopiesTold().size(), c.Copies);
+    EXPECT_EQ(m->OutsideCopiesTold().back().Items.size(), c.Items);
     ASSERT_NE(m->OutsideNotice(), nullptr);
     EXPECT_TRUE(m->OutsideNotice()->Showing());
     EXPECT_EQ(m->OutsideNotice()->GetText(), TVelmoraMain::OutsideCopiesText(m->OutsideCopiesTold()));
   }
-  const std::string copyOfA = m->OutsideCopiesTold()[0].substr(std::string("a.vld： ").size());
-  const std::string gathered = ReadFileBytes(NativeFileName(copyOfA));
-  EXPECT_NE(gathered.find("外二"), std::string::npos);
-  EXPECT_NE(gathered.find("外三"), std::string::npos);
+  EXPECT_NE(m->OutsideNotice()->GetText().find("a.vld の 「内で予定」「内で外二」： "), std::string::npos);
+  const std::string gathered = ReadFileBytes(NativeFileName(m->OutsideCopiesTold()[0].Copy));
+  EXPECT_NE(gathered.find("外で予定"), std::string::npos);
+  EXPECT_NE(gathered.find("外で外二"), std::string::npos);
   EXPECT_EQ(boxes, 0);
   EXPECT_TRUE(TakeFilesMessages().empty());
   m->OutsideNotice()->Close();

@@ -310,18 +310,43 @@ struct TTextPlacement {
   int32_t StartMargin = 0, EndMargin = 0, BeforeMargin = 0, AfterMargin = 0;
   TBoxAlign HorzAlign = baStart, VertAlign = baStart;
   int32_t FirstCharWidth = 0;  // added to the start of every line after the first
+  // Lines placed unrounded from the start side across them (RTextLayout::ExactLines): the pitch,
+  // and the place of the first line's before side from R's.
+  bool Exact = false;
+  double ExactPitch = 0;
+  double ExactFirst = 0;
 };
 
+// The whole pixel nearest X (halves upwards, so that lines placed one after the other never
+// overlap nor leave a gap).
+int64_t NearestPixel(double X) { return static_cast<int64_t>(std::floor(X + 0.5)); }
+
+// The unrounded place of line I's before side: its top, or its right edge in vertical writing.
+double ExactLineStart(const TTextPlacement& P, int32_t I) {
+  const double along = P.ExactFirst + I * P.ExactPitch;
+  return P.Vertical ? P.R.Right - along : P.R.Top + along;
+}
+
 // The line's box and the text's origin in horizontal writing.
-void PlaceHorizontal(const TTextPlacement& P, int32_t I, int32_t TextW, int32_t TextH, TRect& Box, TPoint& At) {
+// Start gets the line's top before its box is widened to the rectangle's edge.
+void PlaceHorizontal(const TTextPlacement& P, int32_t I, int32_t TextW, int32_t TextH, TRect& Box, TPoint& At,
+                     double& Start) {
   const TRect& r = P.R;
-  int64_t top;
-  if (P.VertAlign == baStart)
-    top = r.Top + P.BeforeMargin + static_cast<int64_t>(I) * P.Pitch;
-  else if (P.VertAlign == baEnd)
-    top = r.Bottom - P.AfterMargin - static_cast<int64_t>(P.Count - I) * P.Pitch;
-  else top = std::max<int64_t>(r.Top, r.Top + (r.Height() - static_cast<int64_t>(P.Pitch) * P.Count) / 2) +
-             static_cast<int64_t>(I) * P.Pitch;
+  int64_t top, bottom;
+  if (P.Exact) {
+    Start = ExactLineStart(P, I);
+    top = NearestPixel(Start);
+    bottom = NearestPixel(Start + P.ExactPitch);
+  } else {
+    if (P.VertAlign == baStart)
+      top = r.Top + P.BeforeMargin + static_cast<int64_t>(I) * P.Pitch;
+    else if (P.VertAlign == baEnd)
+      top = r.Bottom - P.AfterMargin - static_cast<int64_t>(P.Count - I) * P.Pitch;
+    else top = std::max<int64_t>(r.Top, r.Top + (r.Height() - static_cast<int64_t>(P.Pitch) * P.Count) / 2) +
+               static_cast<int64_t>(I) * P.Pitch;
+    bottom = top + P.Pitch;
+    Start = static_cast<double>(top);
+  }
   int64_t y = top;
   if (P.Count == 1 && P.VertAlign == baEnd)
     y = r.Bottom - P.AfterMargin - TextH;
@@ -333,34 +358,43 @@ void PlaceHorizontal(const TTextPlacement& P, int32_t I, int32_t TextW, int32_t 
   else if (P.HorzAlign == baEnd)
     x = r.Right - P.EndMargin - TextW;
   else x = r.Left + (r.Width() - TextW) / 2;
-  Box = {r.Left, static_cast<int32_t>(top), r.Right, static_cast<int32_t>(top + P.Pitch)};
+  Box = {r.Left, static_cast<int32_t>(top), r.Right, static_cast<int32_t>(bottom)};
   if (I == 0) Box.Top = r.Top;
   if (I == P.Count - 1) Box.Bottom = r.Bottom;
   At = {static_cast<int32_t>(x), static_cast<int32_t>(y)};
 }
 
 // The column's box and the text's origin in vertical writing: the origin is where the text ends
-// when it runs upwards (mode 90), else where it begins.
-void PlaceVertical(const TTextPlacement& P, int32_t I, int32_t TextW, TRect& Box, TPoint& At) {
+// when it runs upwards (mode 90), else where it begins. Start gets the column's right edge before
+// its box is widened to the rectangle's edge.
+void PlaceVertical(const TTextPlacement& P, int32_t I, int32_t TextW, TRect& Box, TPoint& At, double& Start) {
   const TRect& r = P.R;
   const bool up = P.Mode == 90;
-  int64_t c;
-  if (P.HorzAlign == baStart)
-    c = r.Right - static_cast<int64_t>(I) * P.Pitch - P.BeforeMargin;
-  else if (P.HorzAlign == baEnd)
-    c = r.Left + static_cast<int64_t>(P.Count - I) * P.Pitch + P.AfterMargin;
-  else c = std::min<int64_t>(r.Right, r.Right - (r.Width() - static_cast<int64_t>(P.Pitch) * P.Count) / 2) -
-           static_cast<int64_t>(I) * P.Pitch;
+  int64_t c, left;
+  if (P.Exact) {
+    Start = ExactLineStart(P, I);
+    c = NearestPixel(Start);
+    left = NearestPixel(Start - P.ExactPitch);
+  } else {
+    if (P.HorzAlign == baStart)
+      c = r.Right - static_cast<int64_t>(I) * P.Pitch - P.BeforeMargin;
+    else if (P.HorzAlign == baEnd)
+      c = r.Left + static_cast<int64_t>(P.Count - I) * P.Pitch + P.AfterMargin;
+    else c = std::min<int64_t>(r.Right, r.Right - (r.Width() - static_cast<int64_t>(P.Pitch) * P.Count) / 2) -
+             static_cast<int64_t>(I) * P.Pitch;
+    left = c - P.Pitch;
+    Start = static_cast<double>(c);
+  }
   int64_t y;
   if (P.VertAlign == baStart)
     y = r.Top + P.StartMargin + (up ? TextW : 0) + (I > 0 ? P.FirstCharWidth : 0);
   else if (P.VertAlign == baEnd)
     y = r.Bottom - P.EndMargin - (up ? 0 : TextW);
   else y = up ? r.Bottom - (r.Height() - TextW) / 2 : r.Top + (r.Height() - TextW) / 2;
-  Box = {static_cast<int32_t>(c - P.Pitch), r.Top, static_cast<int32_t>(c), r.Bottom};
+  Box = {static_cast<int32_t>(left), r.Top, static_cast<int32_t>(c), r.Bottom};
   if (I == 0) Box.Right = r.Right;
   if (I == P.Count - 1) Box.Left = r.Left;
-  At = {static_cast<int32_t>(P.Mode == 270 ? c : c - P.Pitch), static_cast<int32_t>(y)};
+  At = {static_cast<int32_t>(P.Mode == 270 ? c : left), static_cast<int32_t>(y)};
 }
 
 // One advance per byte: the character's width and the spacing on its first byte, 0 on a trail.
@@ -373,6 +407,45 @@ std::vector<int32_t> SpacedAdvances(TCanvas* Canvas, const std::string& S, int32
     p += len;
   }
   return advances;
+}
+
+// Whether a line shows in its room (RTextLayout::Room): at least half of its height, Height
+// across it from Start (its top, or its right edge in vertical writing), lies inside Shown (the
+// room within the drawn rectangle), whose far side lies EndAdjust further out unrounded.
+bool LineShows(bool Vertical, double Start, double Height, const TRect& Shown, double EndAdjust) {
+  const double from = Vertical ? Start - Height : Start, to = from + Height;
+  const double inside = Vertical ? std::min<double>(to, Shown.Right) - std::max<double>(from, Shown.Left - EndAdjust)
+                                 : std::min<double>(to, Shown.Bottom + EndAdjust) - std::max<double>(from, Shown.Top);
+  return 2 * inside >= Height;
+}
+
+// Clip narrowed along the line to the characters of S (drawn from At) at least half of whose
+// width lies within Shown along the line; false when none does. Lines running upwards (vertical
+// writing at 90 degrees) are left as they are.
+bool ShownChars(TCanvas* Canvas, const TTextPlacement& P, const std::string& S, const TPoint& At, int32_t TextW,
+                int32_t CharSpace, const TRect& Shown, TRect& Clip) {
+  if (P.Vertical && P.Mode == 90) return true;
+  const int64_t start = P.Vertical ? At.Y : At.X;
+  const int32_t from = P.Vertical ? Shown.Top : Shown.Left, to = P.Vertical ? Shown.Bottom : Shown.Right;
+  if (start >= from && start + TextW <= to) return true;
+  int64_t x = start, first = -1, last = -1;
+  for (size_t i = 0; i < S.size();) {
+    const size_t len = IsLeadByteValue(static_cast<unsigned char>(S[i])) && i + 1 < S.size() ? 2 : 1;
+    const int32_t advance = Canvas->TextWidth(S.substr(i, len)) + CharSpace;
+    const int64_t inside = std::min<int64_t>(x + advance, to) - std::max<int64_t>(x, from);
+    if (advance > 0 && 2 * inside >= advance) {
+      if (first < 0) first = x;
+      last = x + advance;
+    }
+    x += advance;
+    i += len;
+  }
+  if (first < 0) return false;
+  int32_t& lo = P.Vertical ? Clip.Top : Clip.Left;
+  int32_t& hi = P.Vertical ? Clip.Bottom : Clip.Right;
+  lo = static_cast<int32_t>(std::max<int64_t>(lo, first));
+  hi = static_cast<int32_t>(std::min<int64_t>(hi, last));
+  return lo < hi;
 }
 
 // The byte count of every line broken only at CR LF (one MaxInt entry without any).
@@ -389,10 +462,12 @@ TIntegers HardLines(const std::string& Text) {
 // The number of lines worth laying out in Rect: lines placed from the start side that begin past
 // its far side never show, so only those that reach into it and one more (which tells the size
 // that the text goes on) are broken, measured and drawn; 0 when every line may show.
-int32_t ShownLines(const RTextLayout& Layout, const TRect& Rect, int32_t Pitch, size_t TextSize) {
+int32_t ShownLines(const RTextLayout& Layout, const TRect& Rect, double Pitch, double Before, size_t TextSize) {
   if (Pitch <= 0 || (Layout.Vertical ? Layout.HorzAlign : Layout.VertAlign) != baStart) return 0;
-  const int64_t across = static_cast<int64_t>(Layout.Vertical ? Rect.Width() : Rect.Height()) - Layout.BeforeMargin;
-  const int64_t lines = std::max<int64_t>(across, 0) / Pitch + 2;
+  const double across = static_cast<double>(Layout.Vertical ? Rect.Width() : Rect.Height()) - Before;
+  const double fitting = std::floor(std::max(across, 0.0) / Pitch);
+  if (fitting >= static_cast<double>(TextSize)) return 0;
+  const int64_t lines = static_cast<int64_t>(fitting) + 2;
   // A text has no more lines than bytes.
   return lines < static_cast<int64_t>(TextSize) ? static_cast<int32_t>(lines) : 0;
 }
@@ -415,10 +490,12 @@ std::string ShownStart(TCanvas* Canvas, const std::string& S, int64_t Along, int
 }  // namespace
 
 void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text,
-                       const RTextLayout& Layout, TIntegers& Lines, int32_t& Width, int32_t& Height) {
+                       const RTextLayout& Layout, TIntegers& Lines, int32_t& Width, int32_t& Height,
+                       double* ExactAcross) {
   const RLineBreaking& breaking = Layout.Breaking;
   Width = 0;
   Height = 0;
+  if (ExactAcross) *ExactAcross = 0;
   if (!Canvas || !RectsOverlap(Rect, Clip)) return;
   TRect clip;
   ClipRectTo(Clip, Rect, clip);
@@ -431,7 +508,13 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
   }
   const int32_t fontHeight = AbsFontHeight(Canvas);
   const int32_t pitch = Layout.LineSpace + Canvas->TextHeight("0");
-  const int32_t shown = ShownLines(Layout, Rect, pitch, Text.size());
+  const bool exact =
+      Layout.ExactLines && (Layout.Vertical ? Layout.HorzAlign : Layout.VertAlign) == baStart;
+  // The line's own height, and the pitch, before they are rounded.
+  const double lineHeight = exact ? Canvas->ExactTextHeight() : pitch - Layout.LineSpace;
+  const double exactPitch = exact ? lineHeight + Layout.ExactLineSpace : pitch;
+  const int32_t shown = ShownLines(Layout, Rect, exactPitch,
+                                   exact ? Layout.ExactShift + Layout.ExactBefore : Layout.BeforeMargin, Text.size());
   if (Lines.empty()) {
     int64_t length = extent;
     if (!breaking.PixelMode)
@@ -453,6 +536,9 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
   place.AfterMargin = Layout.AfterMargin;
   place.HorzAlign = Layout.HorzAlign;
   place.VertAlign = Layout.VertAlign;
+  place.Exact = exact;
+  place.ExactPitch = exactPitch;
+  place.ExactFirst = Layout.ExactShift + Layout.ExactBefore;
   if (breaking.Indent > 0 && !Text.empty() && (Layout.Vertical ? Layout.VertAlign : Layout.HorzAlign) == baStart)
     place.FirstCharWidth = Canvas->TextWidth(Text.substr(0, IsLeadByte(Text, 1) ? 2 : 1));
   if (Layout.Vertical && !Layout.MeasureOnly) {
@@ -461,6 +547,10 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
     SetFontAngle(&Canvas->Font, Layout.Angle, true);
   }
   if (!Layout.MeasureOnly) Canvas->Brush.Style = Layout.Transparent && Layout.Smooth == smPlain ? bsClear : bsSolid;
+  // The room that decides what of each line shows, within the rectangle.
+  const bool roomed = !IsZeroRect(Layout.Room);
+  TRect room = Rect;
+  if (roomed) IntersectRects(Rect, Layout.Room, room);
 
   // A line far longer than the rectangle is measured and drawn only as far as it shows, when its
   // place does not hang on its whole width.
@@ -482,26 +572,48 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
     if (Layout.MeasureOnly) continue;
     TRect box;
     TPoint at;
-    if (Layout.Vertical) PlaceVertical(place, i, textW, box, at);
-    else PlaceHorizontal(place, i, textW, Canvas->TextHeight(s), box, at);
+    double start = 0;
+    if (Layout.Vertical) PlaceVertical(place, i, textW, box, at, start);
+    else PlaceHorizontal(place, i, textW, Canvas->TextHeight(s), box, at, start);
     if (!RectsOverlap(box, clip)) continue;
     TRect shown;
     ClipRectTo(box, clip, shown);
+    if (roomed) {
+      // What the room hides is not drawn: its ground within the room is, unless the text is
+      // transparent.
+      if (!RectsOverlap(shown, room)) continue;
+      IntersectRects(shown, room, shown);
+      TRect visible = shown;
+      // The room's far side is the rectangle's where that ends first.
+      const bool roomEnds = Layout.Vertical ? room.Left == Layout.Room.Left : room.Bottom == Layout.Room.Bottom;
+      const bool drawn = LineShows(Layout.Vertical, start, lineHeight, room, roomEnds ? Layout.RoomEndAdjust : 0) &&
+                         ShownChars(Canvas, place, s, at, textW, breaking.CharSpace, room, visible);
+      if ((!drawn || !SameRect(visible, shown)) && !Layout.Transparent) FillClippedBrush(Canvas, box, shown);
+      if (!drawn) continue;
+      shown = visible;
+    }
     if (Layout.Smooth == smPlain && breaking.CharSpace != 0) {
       const std::vector<int32_t> advances = SpacedAdvances(Canvas, s, breaking.CharSpace);
       Canvas->ExtTextOut(at.X, at.Y, ETO_CLIPPED, &shown, s, advances.data());
     } else if (Layout.Smooth == smPlain) {
       Canvas->TextRect(shown, at.X, at.Y, s);
     } else {
-      DrawSmoothText(Canvas, box, clip, at, s, {.Factor = Layout.Smooth, .Transparent = Layout.Transparent});
+      DrawSmoothText(Canvas, shown, shown, at, s, {.Factor = Layout.Smooth, .Transparent = Layout.Transparent});
     }
   }
   if (!Layout.MeasureOnly) Canvas->Brush.Style = bsSolid;
   if (Canvas->Font.GetStyle().Contains(fsItalic)) widest += fontHeight / 2;
   Width = static_cast<int32_t>(std::min<int64_t>(Layout.EndMargin + Layout.StartMargin + widest, MaxInt));
-  Height = static_cast<int32_t>(std::min<int64_t>(
-      Layout.BeforeMargin + static_cast<int64_t>(place.Pitch) * place.Count + Layout.AfterMargin - Layout.LineSpace,
-      MaxInt));
+  if (exact) {
+    const double across = Layout.ExactBefore + exactPitch * place.Count + Layout.ExactAfter - Layout.ExactLineSpace;
+    if (ExactAcross) *ExactAcross = across;
+    Height = static_cast<int32_t>(std::min<double>(NearestPixel(across), MaxInt));
+  } else {
+    Height = static_cast<int32_t>(std::min<int64_t>(
+        Layout.BeforeMargin + static_cast<int64_t>(place.Pitch) * place.Count + Layout.AfterMargin - Layout.LineSpace,
+        MaxInt));
+    if (ExactAcross) *ExactAcross = Height;
+  }
   if (Layout.Vertical) std::swap(Width, Height);
 }
 

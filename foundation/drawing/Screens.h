@@ -79,6 +79,24 @@ struct RTextLayout {
   bool Transparent = false;      // the background is left as it is
   TTextSmoothing Smooth = smPlain;
   bool MeasureOnly = false;      // nothing is drawn; only the size is worked out
+  // Lines placed unrounded: ExactPitch (the font's exact line height, TCanvas::ExactTextHeight,
+  // and ExactLineSpace) apart, the first ExactBefore past the box's before side, which lies
+  // ExactShift past Rect's (what rounding the box's place took off), and ExactAfter after the last;
+  // each line is drawn at the whole pixel nearest its place. A text then shows the same lines at
+  // every zoom and resolution in the same room. Only lines placed from the start side across them.
+  bool ExactLines = false;
+  double ExactBefore = 0;
+  double ExactAfter = 0;
+  double ExactLineSpace = 0;
+  double ExactShift = 0;
+  // The room the layout gives the text (its cell or area), which hides what lies outside it: a
+  // line less than half of whose height lies inside both it and the drawn rectangle is not drawn,
+  // nor a character less than half of whose width does, so that what shows of a text cut at the
+  // room's edge does not hang on the pixels of one device. Empty: nothing but the clip hides.
+  TRect Room = {};
+  // How much more room the room's unrounded far side across the lines (bottom, or left in
+  // vertical writing) leaves than its whole pixel: which lines show there is decided by it.
+  double RoomEndAdjust = 0;
 };
 
 // Breaks Text into display lines: Lines gets the byte count of every line in order (a line that
@@ -96,8 +114,10 @@ int32_t CharsFittingWidth(TCanvas* Canvas, const std::string& Text, int32_t MaxW
 // Lays Text out (when Lines is empty) and draws it in Rect within Clip; Width and Height get the
 // size used. Lines placed from the start side are laid out only as far as Rect reaches, and one
 // more: the size of a text that goes on past Rect is larger than Rect, not the text's whole size.
+// ExactAcross, when given, gets the size across the lines unrounded (Layout.ExactLines).
 void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text,
-                       const RTextLayout& Layout, TIntegers& Lines, int32_t& Width, int32_t& Height);
+                       const RTextLayout& Layout, TIntegers& Lines, int32_t& Width, int32_t& Height,
+                       double* ExactAcross = nullptr);
 
 // DrawMultiLineText with a fresh layout; Size gets (width, height).
 void DrawTextBox(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text,

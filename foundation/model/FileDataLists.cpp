@@ -84,13 +84,57 @@ void ReportSaveError(const TFileErrorEvent& Handler, TObject* Sender, const std:
 
 // An outside change a save kept goes to the owner's handler, or to the user through the file
 // messages when nobody handles it.
-void ReportOutsideChange(const TOutsideChangeEvent& Handler, TObject* Sender, const std::string& Copy) {
+void ReportOutsideChange(const TOutsideChangeEvent& Handler, TObject* Sender, const std::string& Copy,
+                         const std::vector<std::string>& Items) {
   if (Handler) {
-    Handler(Sender, Copy);
+    Handler(Sender, Copy, Items);
   } else {
-    ShowFilesMessage(OutsideChangeKeptTextOf(Sender, Copy));
+    ShowFilesMessage(OutsideChangeKeptTextOf(Sender, Copy, Items));
   }
 }
+
+size_t LineHash(std::string_view Line) { return std::hash<std::string_view>{}(Line); }
+
+// The lines of a file's text: the header line, where the first line is taken as one, and the item
+// lines.
+struct RTextLines {
+  std::string_view Header;
+  std::vector<std::string_view> Items;
+};
+
+template <class F>
+RTextLines SplitTextLines(std::string_view Text, bool UseHeader, F&& TakesAsHeader) {
+  RTextLines lines;
+  lines.Items.reserve(static_cast<size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
+  bool first = true;
+  ForEachLine(Text, [&](const char* Line, size_t Length) {
+    const std::string_view line(Line, Length);
+    if (first && UseHeader && TakesAsHeader(line)) lines.Header = line;
+    else lines.Items.push_back(line);
+    first = false;
+  });
+  return lines;
+}
+
+// How alike two lines are, from 0 to 1: twice the length of their longest common run of bytes in
+// order (not necessarily together) over their lengths together. Long lines are compared by their
+// first 400 bytes.
+double Likeness(std::string_view A, std::string_view B) {
+  A = A.substr(0, 400);
+  B = B.substr(0, 400);
+  if (A.empty() && B.empty()) return 1;
+  std::vector<uint16_t> row(B.size() + 1, 0), next(B.size() + 1, 0);
+  for (const char a : A) {
+    for (size_t j = 0; j < B.size(); ++j) next[j + 1] = a == B[j] ? row[j] + 1 : std::max(row[j + 1], next[j]);
+    row.swap(next);
+  }
+  return 2.0 * row[B.size()] / static_cast<double>(A.size() + B.size());
+}
+
+// Lines this alike are taken for one item that another program changed.
+constexpr double ChangedLineLikeness = 0.5;
+// More changes than these are not shown item by item but as the book read again.
+constexpr size_t ChangesShownOneByOne = 64;
 
 // The damage a file's text shows by itself, before its lines are read.
 uint8_t ReadMendsOf(std::string_view Text) {
@@ -216,6 +260,7 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
   FIsReadOnly = readOnly;
   FNew = false;
   KnowDisk(FileName, found, stamp, text);
+  KnowBase(text, FUseHeader && !(FReadMends & rmNoHeader));
   FReadAsIs = ReadChangedLines() ? std::string(text) : std::string();
   SetModified(false);
   EndSeting();
@@ -314,23 +359,54 @@ bool TFileDataList::ReadLinesApart(std::string_view Text) {
   return true;
 }
 
-bool TFileDataList::SaveToFile(const std::string& FileName) {
+bool TFileDataList::SaveToFile(const std::string& FileName) { return Save(FileName, true); }
+
+bool TFileDataList::Save(const std::string& FileName, bool MayMerge) {
   if (!FileName.empty()) FFileName = FileName;
   if (FPath.empty() || FFileName.empty()) return false;
+  if (MayMerge) FMergeWaiting = false;
+  // No save of another program comes between the look at the file and the write.
+  const TFolderTurn turn(FileNameWithPath());
   FFileStatus = fsSaving;
   try {
-    const std::string header = FUseHeader ? GetHeader() : std::string();
-    std::string text = header.empty() ? header : header + "\r\n";
-    text += GetTexts()->GetText();
+    if (!MergeOutside(MayMerge)) {
+      FMergeWaiting = true;
+      FFileStatus = fsNone;
+      SetModified(true);
+      return false;
+    }
     // The book is whole at every moment of the save; its previous content stays in the backup.
     const std::string backup = FUseBackUp ? BackupPath() + ExtractFileName(FFileName) : std::string();
-    KeepOutsideChange(backup);
-    KeepReadAsIs(text);
-    RFileStamp written;
-    SaveFileSafely(FileNameWithPath(), text, backup, true, &written);
-    // What another program wrote while the save ran is in the file the save replaced.
-    if (!backup.empty()) KeepReplacedChange(backup);
-    KnowDisk(FFileName, written.Size >= 0, written, text);
+    KeepReplacedChange();
+    for (int32_t round = 0;; ++round) {
+      const std::string header = FUseHeader ? GetHeader() : std::string();
+      const std::string text = FileText(header);
+      KeepReadAsIs(text);
+      RFileStamp written, replaced;
+      SaveFileSafely(FileNameWithPath(), text, backup, true, &written, &replaced);
+      // What another program wrote while the save ran is in the file the save replaced.
+      std::string other;
+      const bool byOther = !backup.empty() && ReplacedByOther(backup, replaced, other);
+      KnowDisk(FFileName, written.Size >= 0, written, text);
+      if (!byOther) {
+        KnowBase(text, !header.empty());
+        break;
+      }
+      if (round == 0 && CanMerge(other)) {
+        // Merged and written again now; or, while the listeners of a change wait, once they heard
+        // of it (the file holds this program's version until then).
+        FPendingVersion = std::move(other);
+        FHasPending = true;
+        if (MayMerge && MergeOutside(true)) continue;
+        FMergeWaiting = true;
+        FFileStatus = fsNone;
+        SetModified(true);
+        return false;
+      }
+      KeepOutsideCopy(backup, other, {});
+      KnowBase(text, !header.empty());
+      break;
+    }
   } catch (const std::exception& e) {
     // Every error of the system's own code is a std::exception.
     FSaveError = e.what();
@@ -386,18 +462,27 @@ void TFileDataList::ItemRemoved(TDataItem* Item) {
 void TFileDataList::ItemChanging(TDataItem* Item) {
   TDataListItem::ItemChanging(Item);
   if (RecordsUndo() && Status() == dlNone) UndoItemEditing(Item);
+  NoteChange(Item);
 }
 
 void TFileDataList::ItemChanged(TDataItem* Item) {
-  if (!GetSeting()) {
+  if (!GetSeting() && !FApplying) {
     if (RecordsUndo() && Status() == dlNone) UndoItemEdited(Item);
     if (GetCanReflectChange() && FAutoSave) {
-      SaveTelling(false);
+      SaveTelling(false, false);
     } else {
       SetModified(true);
     }
   }
   TDataListItem::ItemChanged(Item);
+  // Another program's version that the save found is merged now that the listeners heard of the
+  // change: the items it changes are changed in turn, each heard of by itself.
+  if (FMergeWaiting && !GetSeting() && !FApplying && GetCanReflectChange() && FAutoSave) SaveTelling(false, true);
+}
+
+void TFileDataList::NoteChange(TDataItem* Item) {
+  if (!Item || FApplying || FFileStatus == fsLoading || !FBase.Valid) return;
+  if (FChanged.find(Item->ID()) == FChanged.end()) FChanged.emplace(Item->ID(), ItemLine(Item));
 }
 
 void TFileDataList::KnowDisk(const std::string& FileName, bool Found, const RFileStamp& Stamp, std::string_view Bytes) {
@@ -436,9 +521,26 @@ bool TFileDataList::GoneFromDisk() const {
          !FileExists(FileNameWithPath()) && DirectoryExists(FPath);
 }
 
+void TFileDataList::KnowNoFile() {
+  FDiskName = FFileName;
+  FDiskStamp = RFileStamp();
+  FDiskDigest = std::hash<std::string_view>{}(std::string_view());
+  KnowBase(std::string_view(), false);
+}
+
 bool TFileDataList::ReloadIfChangedOutside() {
-  if (FModified || FFileStatus != fsNone || GetSeting() || !ChangedOnDisk()) return false;
+  if (FModified || FFileStatus != fsNone || GetSeting() || FApplying) return false;
+  std::string bytes;
+  RFileStamp stamp;
+  if (!ChangedOnDisk(&bytes, stamp)) return false;
   try {
+    // A few changes go into the items where they are; a file mostly changed is read anew.
+    if (CanMerge(bytes) && MergeIn(bytes, std::max<size_t>(1024, FBase.Lines.size() / 8)).Done) {
+      KnowDisk(FFileName, true, stamp, bytes);
+      // A change of this program's made in a batch is written by the next save.
+      if (!FChanged.empty()) SetModified(true);
+      return true;
+    }
     // A large book takes a while: the program names it while it shows that it works.
     ReportWorkProgress(FFileName);
     if (!LoadFromFile(FFileName)) return false;
@@ -450,64 +552,426 @@ bool TFileDataList::ReloadIfChangedOutside() {
   return true;
 }
 
-void TFileDataList::KeepOutsideChange(const std::string& Backup) {
-  // A write that reached the file the last save replaced after that save looked at it.
-  RFileStamp stamp;
-  if (!Backup.empty() && FReplacedStamp.Size >= 0 && GetFileStamp(Backup, stamp) && !stamp.SameWrite(FReplacedStamp)) {
-    try {
-      const std::string bytes(TFileBytes(Backup).Text());
-      if (std::hash<std::string_view>{}(bytes) != FReplacedDigest) KeepOutsideCopy(Backup, bytes);
-    } catch (const std::exception&) {
-      // Gone or unreadable: nothing is there to keep.
-    }
-  }
-  FReplacedStamp = RFileStamp();
-  std::string outside;
-  if (!ChangedOnDisk(&outside, stamp)) return;
-  KeepOutsideCopy(std::string(), outside);
-  // The file the save is about to replace is the one kept now: only a write after this look
-  // makes the replaced file another one.
-  FDiskStamp = stamp;
-  FDiskDigest = std::hash<std::string_view>{}(outside);
+bool TFileDataList::CanMerge(std::string_view Theirs) const {
+  if (!FBase.Valid) return false;
+  if (Theirs.empty()) return FBase.Lines.empty();
+  return !(ReadMendsOf(Theirs) & (rmZeroBytes | rmOpenLastLine));
 }
 
-void TFileDataList::KeepReplacedChange(const std::string& Backup) {
+bool TFileDataList::MergeOutside(bool MayMerge) {
+  std::string theirs;
   RFileStamp stamp;
-  if (FDiskName != FFileName || !GetFileStamp(Backup, stamp)) return;
+  const bool changed = ChangedOnDisk(&theirs, stamp);
+  if (!FHasPending && !changed) return true;
+  if (!MayMerge) return false;
+  const bool hadPending = FHasPending;
+  bool applied = false;
+  if (hadPending) {
+    applied = MergeIn(FPendingVersion, SIZE_MAX).Applied;
+    FPendingVersion.clear();
+    FPendingVersion.shrink_to_fit();
+    FHasPending = false;
+  }
+  if (changed) {
+    // Written over the version that was found in place of the file a save replaced, it stands on
+    // a version of its own that the items never stood on: kept whole.
+    if (!hadPending && CanMerge(theirs)) applied = MergeIn(theirs, SIZE_MAX).Applied || applied;
+    else KeepOutsideCopy(std::string(), theirs, {});
+    // The file the save is about to replace is the one merged or kept now: only a write after this
+    // look makes the replaced file another one.
+    KnowDisk(FFileName, true, stamp, theirs);
+  }
+  if (applied && OnOutsideChangeMerged) OnOutsideChangeMerged(this);
+  return true;
+}
+
+TFileDataList::RMerged TFileDataList::MergeIn(std::string_view Theirs, size_t MostChanges) {
+  RMerged result;
+  const RTextLines their =
+      SplitTextLines(Theirs, FUseHeader, [this](std::string_view Line) { return TakesAsHeader(std::string(Line)); });
+  const size_t nb = FBase.Lines.size(), nt = their.Items.size();
+  std::unordered_map<int32_t, TDataItem*> items;
+  items.reserve(FItems.size());
+  for (TDataItem* item : FItems) items.emplace(item->ID(), item);
+  const auto itemOf = [&items](int32_t ID) -> TDataItem* {
+    const auto found = items.find(ID);
+    return found == items.end() ? nullptr : found->second;
+  };
+  // Whether this program changed or removed the item of a line of the base since.
+  const auto changedHere = [&](size_t I) {
+    TDataItem* item = itemOf(FBase.IDs[I]);
+    return !item || (FChanged.count(FBase.IDs[I]) && LineHash(ItemLine(item)) != FBase.Lines[I]);
+  };
+  // Each line of theirs is matched to a line of the base with the same bytes, in order. Among lines
+  // alike (two items both programs added with the same words) those this program changed or removed
+  // are taken first: of two like items of which one is changed here and one is gone there, the one
+  // gone is the one not changed.
+  std::vector<size_t> theirHashes(nt);
+  for (size_t j = 0; j < nt; ++j) theirHashes[j] = LineHash(their.Items[j]);
+  std::vector<int32_t> baseOf(nt, -1), theirsOf(nb, -1);
+  {
+    // The lines of the base by hash: the first not yet matched, each followed by the next alike, and
+    // how many of those alike, not matched yet, this program changed or removed.
+    struct RAlike {
+      int32_t First;
+      int32_t Count;
+      int32_t ChangedHere;
+    };
+    std::unordered_map<size_t, RAlike> first;
+    first.reserve(nb);
+    std::vector<int32_t> next(nb, -1);
+    for (size_t i = nb; i-- > 0;) {
+      auto [at, fresh] = first.try_emplace(FBase.Lines[i], RAlike{static_cast<int32_t>(i), 1, 0});
+      if (fresh) continue;
+      RAlike& alike = at->second;
+      // Only where lines are alike does it matter which is changed here.
+      if (alike.Count == 1 && changedHere(static_cast<size_t>(alike.First))) ++alike.ChangedHere;
+      if (changedHere(i)) ++alike.ChangedHere;
+      next[i] = alike.First;
+      alike.First = static_cast<int32_t>(i);
+      ++alike.Count;
+    }
+    for (size_t j = 0; j < nt; ++j) {
+      const auto found = first.find(theirHashes[j]);
+      if (found == first.end() || found->second.First < 0) continue;
+      RAlike& alike = found->second;
+      int32_t taken = alike.First;
+      if (alike.ChangedHere > 0) {
+        for (int32_t k = alike.First; k >= 0; k = next[static_cast<size_t>(k)])
+          if (theirsOf[static_cast<size_t>(k)] < 0 && changedHere(static_cast<size_t>(k))) {
+            taken = k;
+            --alike.ChangedHere;
+            break;
+          }
+      }
+      baseOf[j] = taken;
+      theirsOf[static_cast<size_t>(taken)] = static_cast<int32_t>(j);
+      // The first not matched goes on past those matched.
+      while (alike.First >= 0 && theirsOf[static_cast<size_t>(alike.First)] >= 0)
+        alike.First = next[static_cast<size_t>(alike.First)];
+    }
+  }
+  std::vector<int32_t> removed;
+  for (size_t i = 0; i < nb; ++i)
+    if (theirsOf[i] < 0) removed.push_back(static_cast<int32_t>(i));
+  const size_t added = static_cast<size_t>(std::count(baseOf.begin(), baseOf.end(), -1));
+  if (removed.size() + added > MostChanges) return result;
+  result.Done = true;
+  // The line a line of the base was, as far as this program still knows it.
+  const auto baseText = [&](size_t I) -> std::string {
+    if (const auto noted = FChanged.find(FBase.IDs[I]); noted != FChanged.end()) return noted->second;
+    TDataItem* item = itemOf(FBase.IDs[I]);
+    return item ? ItemLine(item) : std::string();
+  };
+
+  // A line of the base that theirs has not is paired with a new line of theirs (the same item,
+  // changed) where the two stand between the same matched lines and are alike.
+  std::vector<int32_t> pairOfBase(nb, -1);
+  std::vector<bool> paired(nt, false);
+  for (size_t j = 0, before = 0; j < nt;) {
+    if (baseOf[j] >= 0) {
+      before = static_cast<size_t>(baseOf[j]) + 1;
+      ++j;
+      continue;
+    }
+    size_t end = j;
+    while (end < nt && baseOf[end] < 0) ++end;
+    const size_t after = end < nt ? static_cast<size_t>(baseOf[end]) : nb;
+    std::vector<int32_t> candidates;
+    for (auto at = std::lower_bound(removed.begin(), removed.end(), static_cast<int32_t>(before));
+         at != removed.end() && static_cast<size_t>(*at) < after; ++at)
+      candidates.push_back(*at);
+    const size_t news = end - j;
+    if (!candidates.empty() && candidates.size() * news <= 4096) {
+      struct RPair {
+        double Likeness;
+        int32_t Base;
+        size_t Theirs;
+      };
+      std::vector<RPair> pairs;
+      for (const int32_t b : candidates) {
+        const std::string text = baseText(static_cast<size_t>(b));
+        for (size_t t = j; t < end; ++t)
+          if (const double like = Likeness(LikenessKey(text), LikenessKey(their.Items[t])); like >= ChangedLineLikeness)
+            pairs.push_back({like, b, t});
+      }
+      std::stable_sort(pairs.begin(), pairs.end(), [](const RPair& A, const RPair& B) { return A.Likeness > B.Likeness; });
+      for (const RPair& p : pairs) {
+        if (pairOfBase[static_cast<size_t>(p.Base)] >= 0 || paired[p.Theirs]) continue;
+        pairOfBase[static_cast<size_t>(p.Base)] = static_cast<int32_t>(p.Theirs);
+        paired[p.Theirs] = true;
+      }
+      // One line in place of one, the same but for its words (a caption typed anew): one item.
+      if (candidates.size() == 1 && news == 1 && pairOfBase[static_cast<size_t>(candidates[0])] < 0 &&
+          SameButWords(baseText(static_cast<size_t>(candidates[0])), their.Items[j])) {
+        pairOfBase[static_cast<size_t>(candidates[0])] = static_cast<int32_t>(j);
+        paired[j] = true;
+      }
+    } else {
+      // Too many to compare each with each: taken in their order.
+      for (size_t k = 0; k < candidates.size() && k < news; ++k) {
+        pairOfBase[static_cast<size_t>(candidates[k])] = static_cast<int32_t>(j + k);
+        paired[j + k] = true;
+      }
+    }
+    j = end;
+  }
+
+  // What each side did to each line of the base decides what the items take.
+  std::vector<int32_t> newIDs(nt, 0);
+  for (size_t j = 0; j < nt; ++j)
+    if (baseOf[j] >= 0) newIDs[j] = FBase.IDs[static_cast<size_t>(baseOf[j])];
+  std::vector<std::pair<TDataItem*, size_t>> takeLines;
+  std::vector<TDataItem*> removals;
+  // Lines this program noted as they were before its changes, now as theirs has them; and notes
+  // of items whose line theirs has no more (an item changed here is one of this program's own).
+  std::vector<std::pair<int32_t, std::string>> noteAgain;
+  std::vector<int32_t> forget;
+  for (const int32_t b : removed) {
+    const size_t i = static_cast<size_t>(b);
+    const int32_t id = FBase.IDs[i];
+    TDataItem* item = itemOf(id);
+    const int32_t j = pairOfBase[i];
+    if (j >= 0) newIDs[static_cast<size_t>(j)] = id;
+    const std::string theirLine = j >= 0 ? std::string(their.Items[static_cast<size_t>(j)]) : std::string();
+    if (item && !changedHere(i)) {
+      // Untouched here: theirs holds.
+      if (j >= 0) takeLines.emplace_back(item, static_cast<size_t>(j));
+      else removals.push_back(item);
+      forget.push_back(id);
+    } else if (item) {
+      if (j < 0 || ItemLine(item) != theirLine) result.Conflicts.push_back(item->GetDisplayName());
+      if (j >= 0) noteAgain.emplace_back(id, theirLine);
+      else forget.push_back(id);
+    } else if (j >= 0) {
+      // Removed here, changed there: removed it stays.
+      result.Conflicts.push_back(NameOfLine(theirLine));
+      noteAgain.emplace_back(id, theirLine);
+    } else {
+      forget.push_back(id);
+    }
+  }
+  std::vector<size_t> additions;
+  for (size_t j = 0; j < nt; ++j)
+    if (baseOf[j] < 0 && !paired[j]) additions.push_back(j);
+  // The header: theirs where only theirs changed it; where both did, this program's stays.
+  const std::string theirHeader(their.Header);
+  const bool headerHere = FUseHeader && GetHeader() != FBase.HeaderWritten;
+  const bool headerThere = FUseHeader && theirHeader != FBase.Header;
+  const bool takeHeader = headerThere && !headerHere;
+  if (headerThere && headerHere && theirHeader != GetHeader()) result.Conflicts.push_back(NameOfLine(theirHeader));
+
+  // The version of theirs is kept before anything changes: a copy that cannot be written leaves
+  // the items as they were, for the next save to try again.
+  if (!result.Conflicts.empty()) KeepOutsideCopy(std::string(), std::string(Theirs), result.Conflicts);
+  const size_t changes = takeLines.size() + removals.size() + additions.size() + (takeHeader ? 1 : 0);
+  result.Applied = changes > 0;
+  bool readChanged = false;
+  if (changes > 0) {
+    // A few items changed or added are heard of one by one, so that the page keeps its marked item;
+    // removed items, a new header or many changes are heard of as the book read again.
+    const bool oneByOne = removals.empty() && !takeHeader && changes <= ChangesShownOneByOne;
+    TDataListList* owner = List();
+    const int32_t listNo = GetListNo();
+    FApplying = true;
+    if (!oneByOne) {
+      if (owner) owner->BeginSeting(listNo);
+      BeginSeting();
+    }
+    const auto finish = [&] {
+      if (!oneByOne) {
+        EndSeting();
+        if (owner) owner->EndSeting(listNo);
+      }
+      FApplying = false;
+    };
+    try {
+      if (takeHeader) TakeHeader(theirHeader);
+      for (TDataItem* item : removals) item->Free();
+      for (const auto& [item, j] : takeLines) readChanged = SetLine(item, std::string(their.Items[j])) || readChanged;
+      // A new line goes after the item of the line before it in theirs.
+      const bool placed = additions.size() <= 4 * ChangesShownOneByOne;
+      for (const size_t j : additions) {
+        int32_t at = -1;
+        for (size_t k = j; placed && k-- > 0;)
+          if (TDataItem* before = itemOf(newIDs[k])) {
+            at = before->GetIndex() + 1;
+            break;
+          }
+        if (placed && at < 0) at = 0;
+        TDataItem* item = AddLine(std::string(their.Items[j]), at);
+        if (!item) continue;
+        items.emplace(item->ID(), item);
+        newIDs[j] = item->ID();
+        readChanged = ItemReadChanged(item) || readChanged;
+      }
+    } catch (...) {
+      finish();
+      throw;
+    }
+    finish();
+  }
+  // The items stand on theirs now.
+  for (const int32_t id : forget) FChanged.erase(id);
+  for (auto& [id, line] : noteAgain) FChanged[id] = std::move(line);
+  FBase.Lines = std::move(theirHashes);
+  FBase.IDs = std::move(newIDs);
+  FBase.Header = theirHeader;
+  if (takeHeader) FBase.HeaderWritten = GetHeader();
+  // Lines of theirs that the reading changed: theirs is kept as read before a save rewrites them.
+  if (readChanged) FReadAsIs = std::string(Theirs);
+  return result;
+}
+
+TDataItem* TFileDataList::AddLine(const std::string& Line, int32_t Index) {
+  // Read as the lines of the file are read, inside one change that the listeners hear of whole.
+  BeginUpdate(nullptr);
+  TDataItem* item = nullptr;
+  const TFileDataListStatus status = FFileStatus;
+  FFileStatus = fsLoading;
+  try {
+    item = AddText(Line, 1);
+    if (item && Index >= 0) item->SetIndex(Index);
+  } catch (...) {
+    FFileStatus = status;
+    EndUpdate(item);
+    throw;
+  }
+  FFileStatus = status;
+  EndUpdate(item);
+  return item;
+}
+
+bool TFileDataList::SetLine(TDataItem* Item, const std::string& Line) {
+  // Read by a list that reads lines for this one, where the list has such: with its defaults.
+  const TFileDataListStatus status = FFileStatus;
+  FFileStatus = fsLoading;
+  TOwned<TFileDataList> reader = NewLineReader();
+  FFileStatus = status;
+  if (!reader) {
+    Item->SetText(Line);
+    return false;
+  }
+  reader->FFileStatus = fsLoading;
+  reader->BeginSeting();
+  TDataItem* read = reader->AddText(Line, 1);
+  const bool changed = read && reader->ItemReadChanged(read);
+  if (read) Item->Assign(read);
+  reader->EndSeting();
+  reader->FFileStatus = fsNone;
+  return changed;
+}
+
+std::string TFileDataList::NameOfLine(const std::string& Line) {
+  TOwned<TDataItem> item(CreateItem());
+  try {
+    item->SetText(Line);
+  } catch (const std::exception&) {
+    return Line;
+  }
+  const std::string name = item->GetDisplayName();
+  return name.empty() ? Line : name;
+}
+
+void TFileDataList::KnowBase(std::string_view Text, bool HeaderRead) {
+  FChanged.clear();
+  FBase.Lines.clear();
+  FBase.IDs.clear();
+  FBase.Header.clear();
+  FBase.HeaderWritten = FUseHeader ? GetHeader() : std::string();
+  bool first = true;
+  ForEachLine(Text, [&](const char* Line, size_t Length) {
+    if (first && HeaderRead) FBase.Header.assign(Line, Length);
+    else FBase.Lines.push_back(LineHash(std::string_view(Line, Length)));
+    first = false;
+  });
+  FBase.Valid = FBase.Lines.size() == FItems.size();
+  if (!FBase.Valid) {
+    FBase.Lines.clear();
+    return;
+  }
+  FBase.IDs.reserve(FItems.size());
+  for (const TDataItem* item : FItems) FBase.IDs.push_back(item->ID());
+}
+
+void TFileDataList::KeepReplacedChange() {
+  // A write that reached the file the last save replaced after that save looked at it (another
+  // program had it open): the list holds that file open, whatever was put in its place since.
+  RFileStamp stamp;
+  if (FReplaced.GetStamp(stamp) && !stamp.SameWrite(FReplacedStamp)) {
+    try {
+      const std::string bytes = FReplaced.Bytes();
+      if (std::hash<std::string_view>{}(bytes) != FReplacedDigest) KeepOutsideCopy(std::string(), bytes, {});
+    } catch (const std::exception&) {
+      // Unreadable: nothing is there to keep.
+    }
+  }
+  FReplaced.Release();
+}
+
+bool TFileDataList::ReplacedByOther(const std::string& Backup, const RFileStamp& Replaced, std::string& Bytes) {
+  // Nothing replaced (the file had been removed), or a file of a name the list did not know.
+  RFileStamp kept;
+  if (Replaced.Size < 0 || FDiskName != FFileName || !GetFileStamp(Backup, kept) || kept.Device != Replaced.Device ||
+      kept.Inode != Replaced.Inode)
+    return false;
   size_t digest = FDiskDigest;
-  if (!stamp.SameWrite(FDiskStamp)) {
-    std::string bytes;
+  bool other = false;
+  if (!kept.SameWrite(FDiskStamp)) {
     try {
-      bytes = TFileBytes(Backup).Text();
+      Bytes = TFileBytes(Backup).Text();
     } catch (const std::exception&) {
-      return;
+      return false;
     }
-    digest = std::hash<std::string_view>{}(bytes);
-    if (digest != FDiskDigest) {
-      KeepOutsideCopy(Backup, bytes);
-      GetFileStamp(Backup, stamp);
-    }
+    digest = std::hash<std::string_view>{}(Bytes);
+    other = digest != FDiskDigest;
   }
-  FReplacedStamp = stamp;
+  FReplacedStamp = kept;
   FReplacedDigest = digest;
+  FReplaced.Hold(Backup, kept);
+  return other;
 }
 
-void TFileDataList::KeepOutsideCopy(const std::string& Source, const std::string& Bytes) {
+void TFileDataList::KeepOutsideCopy(const std::string& Source, const std::string& Bytes,
+                                    const std::vector<std::string>& Items) {
+  if (Items.empty() && HoldsEveryLineOf(Bytes)) return;
   // A book that another program goes on writing while it is open gathers that program's lines in
   // one copy, as long as the copy stays as this list left it: a copy for every save would fill
   // the folder with whole books.
   RFileStamp stamp;
-  if (!FOutsideCopy.empty() && GetFileStamp(FOutsideCopy, stamp) && stamp.SameWrite(FOutsideCopyStamp)) {
+  if (!FOutsideCopy.empty() && !FOutsideCopyUnwritten && GetFileStamp(FOutsideCopy, stamp) &&
+      stamp.SameWrite(FOutsideCopyStamp)) {
     std::string gathered(TFileBytes(FOutsideCopy).Text());
     if (AddMissingLines(gathered, Bytes)) SaveFileSafely(FOutsideCopy, gathered, std::string(), false);
   } else {
-    FOutsideCopy = DatedCopyName(BackupPath(), FFileName, OutsideCopyWords);
+    // A copy whose write failed is tried again under the name it was told with.
+    if (!FOutsideCopyUnwritten || FOutsideCopy.empty() || FileExists(FOutsideCopy))
+      FOutsideCopy = DatedCopyName(BackupPath(), FFileName, OutsideCopyWords);
+    FOutsideCopyUnwritten = true;
     ForceDirectories(BackupPath());
     if (Source.empty()) SaveFileSafely(FOutsideCopy, Bytes, std::string(), false);
     else KeepFileAt(Source, FOutsideCopy, Bytes);
+    FOutsideCopyUnwritten = false;
   }
   GetFileStamp(FOutsideCopy, FOutsideCopyStamp);
-  ReportOutsideChange(OnOutsideChangeKept, this, FOutsideCopy);
+  ReportOutsideChange(OnOutsideChangeKept, this, FOutsideCopy, Items);
+}
+
+std::string TFileDataList::FileText(const std::string& Header) {
+  std::string text = Header.empty() ? Header : Header + "\r\n";
+  text += GetTexts()->GetText();
+  return text;
+}
+
+bool TFileDataList::SameButWords(std::string_view A, std::string_view B) const {
+  const std::string_view keyA = LikenessKey(A), keyB = LikenessKey(B);
+  const size_t startA = static_cast<size_t>(keyA.data() - A.data()), startB = static_cast<size_t>(keyB.data() - B.data());
+  return A.substr(0, startA) == B.substr(0, startB) && A.substr(startA + keyA.size()) == B.substr(startB + keyB.size());
+}
+
+bool TFileDataList::HoldsEveryLineOf(std::string_view Bytes) {
+  std::string text = FileText(FUseHeader ? GetHeader() : std::string());
+  return !AddMissingLines(text, Bytes);
 }
 
 void TFileDataList::KeepReadAsIs(const std::string& Text) {
@@ -518,11 +982,11 @@ void TFileDataList::KeepReadAsIs(const std::string& Text) {
   FReadAsIs.shrink_to_fit();
 }
 
-bool TFileDataList::SaveUnsaved() { return !FModified || FFileName.empty() || SaveTelling(true); }
+bool TFileDataList::SaveUnsaved() { return !FModified || FFileName.empty() || SaveTelling(true, true); }
 
-bool TFileDataList::SaveTelling(bool TellAgain) {
+bool TFileDataList::SaveTelling(bool TellAgain, bool MayMerge) {
   try {
-    SaveToFile(std::string());
+    return Save(std::string(), MayMerge);
   } catch (Exception& e) {
     // Every keystroke of a failing book would say the same again: once while the cause lasts.
     if (TellAgain || e.Message() != FToldSaveError) {
@@ -531,7 +995,6 @@ bool TFileDataList::SaveTelling(bool TellAgain) {
     }
     return false;
   }
-  return true;
 }
 
 void RemoveHalfWrittenCopies(const std::string& BackupFolder) {
@@ -567,15 +1030,27 @@ std::string SaveFailedTextOf(TObject* Sender, const std::string& Reason) {
   return list ? SaveFailedText(list->FileName(), Reason) : Reason;
 }
 
-std::string OutsideChangeKeptText(const std::string& FileName, const std::string& CopyName) {
-  return "予定帳 \"" + FileName + "\" は、開いている間にほかのプログラムでも書き換えられていました。\r\n\r\n"
-         "このプログラムでの変更を保存しました。ほかのプログラムが書いた内容は、そのまま次のファイルに残してあります。\r\n\r\n" +
+std::string OutsideChangeKeptText(const std::string& FileName, const std::string& CopyName,
+                                  const std::vector<std::string>& Items) {
+  const std::string head = "予定帳 \"" + FileName + "\" は、開いている間にほかのプログラムでも書き換えられていました。\r\n\r\n";
+  if (Items.empty())
+    return head +
+           "このプログラムでの変更を保存しました。ほかのプログラムが書いた内容は、そのまま次のファイルに残してあります。\r\n\r\n" +
+           CopyName;
+  return head + "両方のプログラムで書き換えられた予定 " + ItemNamesText(Items) +
+         " は、このプログラムでの内容を保存しました。ほかのプログラムが書いた内容は、次のファイルに残してあります。\r\n\r\n" +
          CopyName;
 }
 
-std::string OutsideChangeKeptTextOf(TObject* Sender, const std::string& CopyName) {
+std::string OutsideChangeKeptTextOf(TObject* Sender, const std::string& CopyName, const std::vector<std::string>& Items) {
   auto* list = dynamic_cast<TFileDataList*>(Sender);
-  return OutsideChangeKeptText(list ? list->FileName() : std::string(), CopyName);
+  return OutsideChangeKeptText(list ? list->FileName() : std::string(), CopyName, Items);
+}
+
+std::string ItemNamesText(const std::vector<std::string>& Items) {
+  std::string text;
+  for (const std::string& item : Items) text += "「" + item + "」";
+  return text;
 }
 
 TFileDataListList::TFileDataListList(TDataListItemClass DataListItemClass, TDataItemClass DataItemClass)
@@ -594,8 +1069,11 @@ void TFileDataListList::RelaySaveErrors(TFileDataList* List) {
   List->OnSaveError = [this](TObject* sender, const std::string& message) {
     ReportSaveError(OnSaveError, sender, message);
   };
-  List->OnOutsideChangeKept = [this](TObject* sender, const std::string& copy) {
-    ReportOutsideChange(OnOutsideChangeKept, sender, copy);
+  List->OnOutsideChangeKept = [this](TObject* sender, const std::string& copy, const std::vector<std::string>& items) {
+    ReportOutsideChange(OnOutsideChangeKept, sender, copy, items);
+  };
+  List->OnOutsideChangeMerged = [this](TObject* sender) {
+    if (OnOutsideChangeMerged) OnOutsideChangeMerged(sender);
   };
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/model/DataListLists.h"
@@ -23,11 +24,15 @@ extern std::string DataFileExt;
 // cause lasts.
 using TFileErrorEvent = std::function<void(TObject* Sender, const std::string& Message)>;
 
-// Fired by a save that found its file rewritten by another program since the list last read or
-// wrote it, before the save or while it ran: the file as that program left it was kept whole at
-// CopyName, or, where the list had kept another version of that program's there already since
-// it was opened, the lines of it that the copy did not hold were added to that copy.
-using TOutsideChangeEvent = std::function<void(TObject* Sender, const std::string& CopyName)>;
+// Fired where the list kept a version of its file that another program wrote: at CopyName, whole,
+// or, where the list had kept another version of that program's there already since it was
+// opened, the lines of it that the copy did not hold were added to that copy. Items names the
+// items that both programs changed (or one changed and the other removed) since they last had the
+// same version: this program's stays in the list, the other's is in the copy. Without items the
+// other version could not be merged (the file could not be told apart line by line, or it was
+// written in the middle of a save twice over) and the copy holds all of it.
+using TOutsideChangeEvent =
+    std::function<void(TObject* Sender, const std::string& CopyName, const std::vector<std::string>& Items)>;
 
 // An item of a file data list; everything it tells about its file it reads through its list.
 class TFileDataItem : public TDataListItemItem {
@@ -100,12 +105,19 @@ public:
   bool ChangedOnDisk(std::string* Bytes = nullptr);
   // The same, with Stamp getting the stamp the file had when it was looked at (before it was read).
   bool ChangedOnDisk(std::string* Bytes, RFileStamp& Stamp);
-  // Reads the file again where another program rewrote it while the list held no change of its
-  // own; true when it did. The history forgets the list's steps: they name items no longer there.
+  // Takes in another program's rewrite of the file where the list holds no change that a save
+  // could not write; true when it did. Where the list knows the version its items stand on, the
+  // changes of the other program are applied to the items (the items that stay are the same
+  // objects, the history keeps its steps); otherwise, or where most of the file changed, the file is
+  // read anew and the history forgets the list's steps, which name items no longer there.
   bool ReloadIfChangedOutside();
   // Whether the file the list last read or wrote is no longer under its name (another program
   // removed or renamed it) while its folder is still there.
   bool GoneFromDisk() const;
+  // For a list without items that is to make its file: nothing is under its name yet, so that a
+  // file another program puts there first is merged into the items before the list's save writes
+  // it (two programs that make the trash book at once).
+  void KnowNoFile();
 
   const std::string& Path() const { return FPath; }
   // Only the folder's name: nothing is made on the disk. A folder that is not there (moved away
@@ -153,6 +165,9 @@ public:
   TFileErrorEvent OnSaveError;
   // Without a handler the person is told through the file messages.
   TOutsideChangeEvent OnOutsideChangeKept;
+  // Fired by a save that found another program's version of the file and merged it into the list
+  // (its items show the other program's changes now) before it wrote the result.
+  TNotifyEvent OnOutsideChangeMerged;
 
 protected:
   void SetingDone() override;
@@ -166,27 +181,101 @@ protected:
   // holds them): the file as it was read is then kept beside the backups before the first save
   // that writes it otherwise.
   virtual bool ReadChangedLines() const { return false; }
+  // The line Item is written as in the file.
+  virtual std::string ItemLine(TDataItem* Item) { return Item->GetText(); }
+  // Whether Line, the first line of a file, is read as its header (with UseHeader).
+  virtual bool TakesAsHeader(const std::string& /*Line*/) const { return true; }
+  // Gives the list the header Header of another program's version, the items taking its defaults.
+  virtual void TakeHeader(const std::string& Header) { SetHeader(Header); }
+  // Whether reading the line of Item, an item read from another program's version, changed it.
+  virtual bool ItemReadChanged(TDataItem* /*Item*/) const { return false; }
+  // The part of Line that tells which item it is, for the person (a caption): two lines whose
+  // parts are alike are taken for one item changed.
+  virtual std::string_view LikenessKey(std::string_view Line) const { return Line; }
 
 private:
-  bool RecordsUndo() const { return FUseUndo && !GetSeting(); }
+  // The version of the file the items stand on, the one the list read, wrote or merged last: the
+  // hash of every item line in the order of the file, the ID of the item each line was read as or
+  // written from, and the header as the file held it and as the list wrote it then.
+  struct RBase {
+    std::vector<size_t> Lines;
+    std::vector<int32_t> IDs;
+    std::string Header;
+    std::string HeaderWritten;
+    // Every line of the version is one item: another program's version can be merged line by line.
+    bool Valid = false;
+  };
+  // What merging another program's version did.
+  struct RMerged {
+    // Merged: not too many changes to take one by one.
+    bool Done = false;
+    // The items show some change of the other program's now.
+    bool Applied = false;
+    // The items both programs changed: this program's version stayed.
+    std::vector<std::string> Conflicts;
+  };
+
+  bool RecordsUndo() const { return FUseUndo && !GetSeting() && !FApplying; }
   // The items read from the lines of Text, in place of the ones there, as SetTexts does.
   void SetLines(std::string_view Text);
   // SetLines' reading of a large file side by side; false, with nothing read, where it is read one
   // line after another.
   bool ReadLinesApart(std::string_view Text);
   // Saves the list; a failure goes to OnSaveError, but once only while the same cause lasts
-  // unless TellAgain. False when it failed.
-  bool SaveTelling(bool TellAgain);
-  // Before a save over the file the list knows: a file another program rewrote meanwhile is kept
-  // whole beside the backups (raising Exception when it cannot be), and the person is told; so is
-  // the file the last save replaced (at Backup), where a write reached it after that save.
-  void KeepOutsideChange(const std::string& Backup);
-  // After a save: the file it replaced, now at Backup, is kept and told as above where it is not
-  // the file the list knew (another program wrote it while the save ran).
-  void KeepReplacedChange(const std::string& Backup);
-  // Keeps a version another program wrote under a dated name beside the backups and tells of it:
-  // the file Source, where given, else the Bytes; or adds its lines to the copy kept before.
-  void KeepOutsideCopy(const std::string& Source, const std::string& Bytes);
+  // unless TellAgain. False when it failed, or when the save waits for MayMerge (see Save).
+  bool SaveTelling(bool TellAgain, bool MayMerge);
+  // SaveToFile. Where another program rewrote the file since the list last read or wrote it, its
+  // version is merged into the items first: without MayMerge (while the listeners of a change have
+  // not heard of it yet) nothing is written then, the list stays modified and FMergeWaiting set,
+  // and false is the result. The folder's turn is held from the look at the file to the write, so
+  // that no save of another program comes between; a write of another program that lands while the
+  // save runs is found in the file the save replaced and merged the same way, and written again.
+  bool Save(const std::string& FileName, bool MayMerge);
+  // Before a save: merges another program's version (one found in place of the file a save
+  // replaced, or the file as it is now, where another program rewrote it) into the items; false
+  // where one is there but MayMerge is not given. A version that cannot be merged is kept whole
+  // beside the backups and told (raising Exception when it cannot be kept).
+  bool MergeOutside(bool MayMerge);
+  // Merges Theirs, another program's version of the file, into the items: its changes since the
+  // version the items stand on are applied, but not to items this program changed or removed
+  // since (these are named among the conflicts); the version Theirs keeps beside the backups is
+  // kept and told where there are conflicts. The items then stand on Theirs. Nothing is done where
+  // more than MostChanges lines of the two versions differ.
+  RMerged MergeIn(std::string_view Theirs, size_t MostChanges);
+  // Whether Theirs can be merged: the list knows the version its items stand on, and Theirs is no
+  // file cut short or left empty by a write still under way.
+  bool CanMerge(std::string_view Theirs) const;
+  // A new item read from Line as the list reads its item lines, placed at Index (at the end where
+  // it is negative); listeners hear of it once it is whole.
+  TDataItem* AddLine(const std::string& Line, int32_t Index);
+  // Gives Item the values of Line read as the list reads its item lines; Item stays the object.
+  // Whether reading the line changed it.
+  bool SetLine(TDataItem* Item, const std::string& Line);
+  // The name of the item Line is, for the person.
+  std::string NameOfLine(const std::string& Line);
+  // Notes the line of Item before this program's first change of it since the version the items
+  // stand on.
+  void NoteChange(TDataItem* Item);
+  // The items stand on the version Text that the list read (HeaderRead: with the header as its
+  // first line) or wrote; no change of this program's since.
+  void KnowBase(std::string_view Text, bool HeaderRead);
+  // Before a save over the file the list knows: the file the last save replaced is kept whole
+  // beside the backups and told where a write reached it after that save.
+  void KeepReplacedChange();
+  // After a save that replaced the file Replaced, now at Backup: whether that was not the file the
+  // list knew (another program wrote it while the save ran); Bytes then gets it.
+  bool ReplacedByOther(const std::string& Backup, const RFileStamp& Replaced, std::string& Bytes);
+  // Keeps a version another program wrote under a dated name beside the backups and tells of it
+  // with the conflicting Items: the file Source, where given, else the Bytes; or adds its lines to
+  // the copy kept before. A version without conflicts whose every line the list holds (the header
+  // too) loses nothing and is neither kept nor told.
+  void KeepOutsideCopy(const std::string& Source, const std::string& Bytes, const std::vector<std::string>& Items);
+  // Whether the lines A and B differ in the part that tells which item they are (LikenessKey) alone.
+  bool SameButWords(std::string_view A, std::string_view B) const;
+  // The file the list writes: Header (the list's header, or empty without one) and the item lines.
+  std::string FileText(const std::string& Header);
+  // Whether the list as it writes its file holds every line of Bytes (as often as Bytes does).
+  bool HoldsEveryLineOf(std::string_view Bytes);
   // Before a save that writes Text: the file as it was read, where reading it changed lines and
   // Text is not that file, is kept under a dated name beside the backups, once.
   void KeepReadAsIs(const std::string& Text);
@@ -216,12 +305,29 @@ private:
   std::string FDiskName;
   RFileStamp FDiskStamp;
   size_t FDiskDigest = 0;
-  // The file the last save replaced (its backup), as that save left it.
+  // The file the last save replaced (its backup), held open, as that save left it.
+  TFileHold FReplaced;
   RFileStamp FReplacedStamp;
   size_t FReplacedDigest = 0;
-  // The copy of another program's versions this list keeps, as the list left it.
+  // The copy of another program's versions this list keeps, as the list left it; a copy whose write
+  // failed keeps its name for the next try.
   std::string FOutsideCopy;
   RFileStamp FOutsideCopyStamp;
+  bool FOutsideCopyUnwritten = false;
+  RBase FBase;
+  // The items this program changed or removed since the version they stand on, by ID, each with
+  // its line before this program's first change; the items added since are those not in FBase.
+  std::unordered_map<int32_t, std::string> FChanged;
+  // Another program's changes are being applied: no undo steps, no saves, nothing noted as a
+  // change of this program's.
+  bool FApplying = false;
+  // A save after a change found another program's version: it is merged and saved once the
+  // listeners heard of the change.
+  bool FMergeWaiting = false;
+  // Another program's version found in place of the file a save replaced, still to be merged, and
+  // whether there is one.
+  std::string FPendingVersion;
+  bool FHasPending = false;
   // The file as the list read it, kept only where the reading changed lines, until it is kept
   // beside the backups.
   std::string FReadAsIs;
@@ -244,9 +350,14 @@ std::string SaveFailedText(const std::string& FileName, const std::string& Reaso
 std::string SaveFailedTextOf(TObject* Sender, const std::string& Reason);
 // The text of a box that tells that another program had rewritten the book FileName, whose
 // version was kept at CopyName when this program saved its own.
-std::string OutsideChangeKeptText(const std::string& FileName, const std::string& CopyName);
+// The conflicting Items, where given, are named: this program's version of them was saved.
+std::string OutsideChangeKeptText(const std::string& FileName, const std::string& CopyName,
+                                  const std::vector<std::string>& Items = {});
 // The same for the book Sender.
-std::string OutsideChangeKeptTextOf(TObject* Sender, const std::string& CopyName);
+std::string OutsideChangeKeptTextOf(TObject* Sender, const std::string& CopyName,
+                                    const std::vector<std::string>& Items = {});
+// The names of Items for a message: each in 「」.
+std::string ItemNamesText(const std::vector<std::string>& Items);
 
 // Removes from the backup folder BackupFolder the copies of books (other programs' versions, books
 // as they were read) that a program killed while it wrote them left half written.
@@ -300,10 +411,12 @@ public:
   TFileErrorEvent OnSaveError;
   // Relays the outside changes that the saves of every member list kept.
   TOutsideChangeEvent OnOutsideChangeKept;
+  // Relays the outside changes that the saves of every member list merged; the sender is the list.
+  TNotifyEvent OnOutsideChangeMerged;
 
 protected:
-  // Hands the failed saves of List to OnSaveError, and the outside changes its saves kept to
-  // OnOutsideChangeKept; for member lists and lists kept beside them.
+  // Hands the failed saves of List to OnSaveError, and the outside changes its saves kept or merged
+  // to OnOutsideChangeKept and OnOutsideChangeMerged; for member lists and lists kept beside them.
   void RelaySaveErrors(TFileDataList* List);
 
 private:

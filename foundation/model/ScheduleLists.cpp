@@ -116,9 +116,33 @@ TOwned<TFileDataList> TScheduleList::NewLineReader() {
 
 std::string TScheduleList::GetItemText(int32_t Index) {
   TScheduleItem* item = GetItem(Index);
-  if (!item) return TFileDataList::GetItemText(Index);
-  if (item->IsError()) return item->GetText();
+  return item ? ItemLine(item) : TFileDataList::GetItemText(Index);
+}
+
+std::string TScheduleList::ItemLine(TDataItem* Item) {
+  auto* item = ItemAs<TScheduleItem>(Item);
+  if (!item || item->IsError()) return Item->GetText();
   return SavedText(item, FFileProperty.get());
+}
+
+bool TScheduleList::TakesAsHeader(const std::string& Line) const { return IsHeaderLine(Line); }
+
+void TScheduleList::TakeHeader(const std::string& Header) {
+  DisMergeAll();
+  SetHeader(Header);
+  MergeAll();
+}
+
+std::string_view TScheduleList::LikenessKey(std::string_view Line) const {
+  const size_t open = Line.find('"');
+  if (open == std::string_view::npos) return Line;
+  const size_t close = Line.find('"', open + 1);
+  return Line.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1);
+}
+
+bool TScheduleList::ItemReadChanged(TDataItem* Item) const {
+  const auto* item = ItemAs<TScheduleItem>(Item);
+  return item && item->ReadChanged();
 }
 
 std::string TScheduleList::SavedText(TScheduleItem* Item, TScheduleItem* Header) {
@@ -235,6 +259,7 @@ TScheduleList* TScheduleLists::Trash() {
     if (!trash->LoadFromFile(TrashFileName)) {
       trash->SetTitle(TrashTitle);
       trash->SetFileName(TrashFileName);
+      trash->KnowNoFile();
     }
     FTrashList = std::move(trash);
   } else {

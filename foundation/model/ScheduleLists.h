@@ -53,6 +53,13 @@ protected:
   // A book that reads lines for this one: its items take this book's defaults.
   TOwned<TFileDataList> NewLineReader() override;
   bool ReadChangedLines() const override;
+  std::string ItemLine(TDataItem* Item) override;
+  bool TakesAsHeader(const std::string& Line) const override;
+  // The items give back the old header's defaults and take the new one's.
+  void TakeHeader(const std::string& Header) override;
+  bool ItemReadChanged(TDataItem* Item) const override;
+  // The texts in quotes (caption, memo and the rest).
+  std::string_view LikenessKey(std::string_view Line) const override;
 
 private:
   // Reads Header into the header item, made first when there is none.

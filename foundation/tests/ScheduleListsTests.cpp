@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 
@@ -585,17 +587,14 @@ TEST_F(ScheduleBookTest, ABookReadSideBySideHasTheItemsReadLineByLine) {
   }
 }
 
-// Another program (an editor, a sync tool, the importer) rewrites an open book, in place or by a
-// new file put in its place. A book holding no change of this program's is read again; a change
-// made before the book was read again is saved, and what the other program wrote is kept whole
-// beside the backups and told. The same bytes written again are no change.
-TEST_F(ScheduleBookTest, ABookRewrittenOutsideLosesNoLine) {
-  const std::string ours = "=?/?/? \"本\"\r\n2024/1/5 \"一\"\r\n";
-  // Of another size than the book saved last: a rewrite in place within the same tick of the
-  // clock that stamps files shows only so.
-  const std::string theirs = ours + "2026/12/18 \"EXTERNAL1\"\r\n2026/12/19 \"EXTERNAL2\"\r\n";
-  const TFixedClock clock({2026, 12, 17, 11, 30, 5, 0});
-  const std::string copy = "Backup/a（ほかのプログラムの変更 2026-12-17 11-30-05）.vld";
+// Another program (an editor, a sync tool, the importer, the program on another computer) rewrites
+// an open book, in place or by a new file put in its place. A book holding no change of this
+// program's takes the other program's changes into its items: the items that stay are the same
+// objects, changed in place, and the history keeps its steps. A change made before the book took
+// them in is merged with them at its save: both sides' changes are in the book, and nothing is
+// kept beside the backups or told. The same bytes written again are no change.
+TEST_F(ScheduleBookTest, ABookRewrittenOutsideTakesInTheOtherProgramsChanges) {
+  const std::string header = "=?/?/? \"本\"\r\n";
   auto inPlace = [this](const std::string& Bytes) { Write("a.vld", Bytes); };
   auto putInPlace = [this](const std::string& Bytes) {
     Write("a.new", Bytes);
@@ -605,61 +604,155 @@ TEST_F(ScheduleBookTest, ABookRewrittenOutsideLosesNoLine) {
        {std::function<void(const std::string&)>(inPlace), std::function<void(const std::string&)>(putInPlace)}) {
     Books = MakeOwned<TScheduleLists>();
     Books->SetPath(Folder());
+    DataListUndo->Clear();
     fs::remove_all(Dir.Path() / "Backup");
     std::vector<std::string> told;
-    Books->OnOutsideChangeKept = [&](TObject* Sender, const std::string& Copy) {
-      EXPECT_EQ(Sender, Books->FindList("a"));
+    int32_t merged = 0;
+    Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>&) {
       told.push_back(Copy);
     };
-    TScheduleList* book = Open("a.vld", ours);
-    book->GetItem(0)->SetCaption("二");
-    const std::string saved = Bytes("a.vld");
+    Books->OnOutsideChangeMerged = [&](TObject* Sender) {
+      EXPECT_EQ(Sender, Books->FindList("a"));
+      ++merged;
+    };
+    TScheduleList* book = Open("a.vld", header + "2024/1/5 \"一\"\r\n");
+    TScheduleItem* first = book->GetItem(0);
+    first->SetCaption("二");
 
-    // Nothing changed in the program meanwhile: the book is read again, its old steps go.
-    rewrite(saved + "2026/12/18 \"EXTERNAL1\"\r\n");
+    // Nothing changed in the program meanwhile: the other program's line joins the items.
+    rewrite(Bytes("a.vld") + "2026/12/18 \"EXTERNAL1\"\r\n");
     EXPECT_EQ(Books->ReloadChangedBooks(), std::vector<std::string>{"a.vld"});
     EXPECT_EQ(Captions(book), (Lines{"二", "EXTERNAL1"}));
-    EXPECT_FALSE(DataListUndo->CanUndo());
+    EXPECT_EQ(book->GetItem(0), first);
+    TScheduleItem* external = book->GetItem(1);
+    // The step of the change still names its item.
+    DataListUndo->Undo();
+    EXPECT_EQ(Captions(book), (Lines{"一", "EXTERNAL1"}));
+    DataListUndo->Redo();
+    EXPECT_EQ(Bytes("a.vld"), header + "2024/1/5 \"二\"\r\n2026/12/18 \"EXTERNAL1\"\r\n");
     EXPECT_TRUE(Books->ReloadChangedBooks().empty());
     // The same bytes again, in a new file: nothing to read.
     rewrite(Bytes("a.vld"));
     EXPECT_TRUE(Books->ReloadChangedBooks().empty());
-    // A rewrite of as many bytes, seen by its time alone.
+    // A rewrite of as many bytes, seen by its time alone: the item changed where it is.
     std::string same = Bytes("a.vld");
     same.replace(same.find("EXTERNAL1"), 9, "EXTERNAL9");
     rewrite(same);
     fs::last_write_time(FilePath("a.vld"), fs::last_write_time(FilePath("a.vld")) - std::chrono::hours(1));
     EXPECT_EQ(Books->ReloadChangedBooks(), std::vector<std::string>{"a.vld"});
     EXPECT_EQ(Captions(book), (Lines{"二", "EXTERNAL9"}));
+    EXPECT_EQ(book->GetItem(1), external);
+    EXPECT_EQ(merged, 0);
 
-    // Changed on both sides: the program's change is saved, the other program's file kept whole.
-    rewrite(theirs);
+    // Changed on both sides: the save merges the other program's changes (one changed, one added)
+    // with this program's add.
+    rewrite(header + "2024/1/5 \"二\"\r\n2026/12/18 \"EXTERNAL8\"\r\n2026/12/19 \"EXTERNAL2\"\r\n");
     book->Add("2024/3/3 \"内\"");
-    EXPECT_EQ(Bytes("a.vld"), saved + "2026/12/18 \"EXTERNAL9\"\r\n2024/3/3 \"内\"\r\n");
-    EXPECT_EQ(Bytes(copy), theirs);
-    EXPECT_EQ(told, std::vector<std::string>{Folder() + copy});
-    EXPECT_EQ(Bytes("Backup/a.vld"), theirs);
-    // The next save is an ordinary one; the copy stays.
-    book->GetItem(0)->SetCaption("三");
-    EXPECT_EQ(told.size(), 1u);
-    EXPECT_EQ(Bytes(copy), theirs);
+    EXPECT_EQ(Bytes("a.vld"), header + "2024/1/5 \"二\"\r\n2026/12/18 \"EXTERNAL8\"\r\n2026/12/19 \"EXTERNAL2\"\r\n"
+                                       "2024/3/3 \"内\"\r\n");
+    EXPECT_EQ(Captions(book), (Lines{"二", "EXTERNAL8", "EXTERNAL2", "内"}));
+    EXPECT_EQ(book->GetItem(1), external);
+    EXPECT_EQ(merged, 1);
+    EXPECT_TRUE(told.empty());
+    EXPECT_FALSE(fs::exists(Dir.Path() / "Backup" / NativeFileName("a（ほかのプログラムの変更")));
 
-    // A change whose save failed stays, rewritten outside or not: the book is not read over it.
+    // A change whose save failed stays, rewritten outside or not: the book is not read over it; the
+    // save that succeeds merges both.
     std::vector<std::string> errors;
     Books->OnSaveError = [&](TObject*, const std::string& Message) { errors.push_back(Message); };
     fs::create_directory(FilePath("a.vld.tmp"));
     book->GetItem(0)->SetCaption("四");
     EXPECT_FALSE(errors.empty());
+    std::string theirs = Bytes("a.vld");
+    theirs.replace(theirs.find("EXTERNAL2"), 9, "EXTERNAL3");
     rewrite(theirs);
     EXPECT_TRUE(Books->ReloadChangedBooks().empty());
     EXPECT_EQ(Captions(book).at(0), "四");
     fs::remove(FilePath("a.vld.tmp"));
+    EXPECT_TRUE(Books->SaveUnsaved());
+    EXPECT_EQ(Captions(book), (Lines{"四", "EXTERNAL8", "EXTERNAL3", "内"}));
+    EXPECT_EQ(Bytes("a.vld"), header + "2024/1/5 \"四\"\r\n2026/12/18 \"EXTERNAL8\"\r\n2026/12/19 \"EXTERNAL3\"\r\n"
+                                       "2024/3/3 \"内\"\r\n");
+    EXPECT_TRUE(told.empty());
   }
 }
 
-// A book read again because another program changed it gives the room of its old items back, as
-// a closed book does. Only where the stores are in use (the test run's second run of the stores'
-// tests runs this case).
+// An item that both programs changed since they last had the same version of the book, or that one
+// changed and the other removed, keeps this program's version in the book; the other program's
+// version is kept beside the backups, and the item is named with that copy. Everything else of both
+// sides is merged.
+TEST_F(ScheduleBookTest, AnItemBothProgramsChangedKeepsThisProgramsVersionAndTheOtherIsKept) {
+  const std::string header = "=?/?/? \"本\"\r\n";
+  const std::string base = header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut\"\r\n2027/4/11 \"library\"\r\n";
+  const TFixedClock clock({2027, 4, 8, 9, 0, 0, 0});
+  const std::string copy = "Backup/a（ほかのプログラムの変更 2027-04-08 09-00-00）.vld";
+  const struct {
+    const char* Name;
+    std::function<void(TScheduleList*)> Here;
+    std::string Theirs;
+    Lines Book;
+    std::vector<std::string> Named;
+  } cases[] = {
+      {"both changed one caption", [](TScheduleList* B) { B->GetItem(1)->SetCaption("haircut 10:00"); },
+       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut at 11\"\r\n2027/4/11 \"library\"\r\n",
+       {"dentist", "haircut 10:00", "library"}, {"haircut 10:00"}},
+      // Nothing but the words differs, in the place of the item: one item, however unlike the words.
+      {"both gave one item new words", [](TScheduleList* B) { B->GetItem(2)->SetCaption("dentist B"); },
+       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut\"\r\n2027/4/11 \"conflict A\"\r\n",
+       {"dentist", "haircut", "dentist B"}, {"dentist B"}},
+      {"changed here, removed there", [](TScheduleList* B) { B->GetItem(1)->SetCaption("haircut 10:00"); },
+       header + "2027/4/9 \"dentist\"\r\n2027/4/11 \"library\"\r\n", {"dentist", "haircut 10:00", "library"},
+       {"haircut 10:00"}},
+      {"removed here, changed there", [](TScheduleList* B) { B->GetItem(1)->Free(); },
+       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut at 11\"\r\n2027/4/11 \"library\"\r\n",
+       {"dentist", "library"}, {"haircut at 11"}},
+      {"both changed one caption alike", [](TScheduleList* B) { B->GetItem(1)->SetCaption("haircut at 11"); },
+       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut at 11\"\r\n2027/4/11 \"library\"\r\n",
+       {"dentist", "haircut at 11", "library"}, {}},
+      {"each changed another item",
+       [](TScheduleList* B) {
+         B->GetItem(0)->SetCaption("dentist B");
+         B->GetItem(2)->Free();
+       },
+       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut at 11\"\r\n2027/4/11 \"library\"\r\n2027/4/12 \"new\"\r\n",
+       {"dentist B", "haircut at 11", "new"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Books = MakeOwned<TScheduleLists>();
+    Books->SetPath(Folder());
+    fs::remove_all(Dir.Path() / "Backup");
+    std::vector<std::string> copies, named;
+    Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>& Items) {
+      copies.push_back(Copy);
+      named.insert(named.end(), Items.begin(), Items.end());
+    };
+    TScheduleList* book = Open("a.vld", base);
+    // The other program writes first; this program's change is saved after, without a look between.
+    Write("a.vld", c.Theirs);
+    {
+      const TUndoGroup action;
+      c.Here(book);
+    }
+    EXPECT_EQ(Captions(book), c.Book);
+    EXPECT_EQ(named, c.Named);
+    if (c.Named.empty()) {
+      EXPECT_TRUE(copies.empty());
+    } else {
+      ASSERT_EQ(copies, std::vector<std::string>{Folder() + copy});
+      EXPECT_EQ(Bytes(copy), c.Theirs);
+    }
+    // What the book holds is what it shows.
+    TOwned<TScheduleList> read = MakeOwned<TScheduleList>();
+    read->SetPath(Folder());
+    ASSERT_TRUE(read->LoadFromFile("a.vld"));
+    EXPECT_EQ(Captions(read.get()), c.Book);
+  }
+}
+
+// A book read anew because another program changed most of it gives the room of its old items
+// back, as a closed book does. Only where the stores are in use (the test run's second run of the
+// stores' tests runs this case).
 TEST_F(ScheduleBookTest, TheStoreBlocksOfABooksOldItemsGoBackWhenItIsReadAgain) {
   if (!BlockStoresInUse()) GTEST_SKIP() << "the block stores are not in use in this run";
   // Items for four blocks of their store. The first may fill the room of items freed before, in
@@ -674,7 +767,9 @@ TEST_F(ScheduleBookTest, TheStoreBlocksOfABooksOldItemsGoBackWhenItIsReadAgain) 
   blocks.erase(TBlockStore::BlockOf(book->GetItem(static_cast<int32_t>(count) - 1)));
   ASSERT_FALSE(blocks.empty());
   for (const char* block : blocks) ASSERT_TRUE(InBlockStore(block));
-  Write("a.vld", text + "2024/5/4 \"d\"\r\n");
+  std::string changed = "=?/?/? \"本\"\r\n";
+  for (size_t i = 0; i < count; ++i) changed += "2024/5/3 10:00 \"d\"\r\n";
+  Write("a.vld", changed + "2024/5/4 \"d\"\r\n");
   EXPECT_EQ(Books->ReloadChangedBooks(), std::vector<std::string>{"a.vld"});
   EXPECT_EQ(book->Count(), static_cast<int32_t>(count) + 1);
   for (const char* block : blocks) EXPECT_FALSE(InBlockStore(block));
@@ -684,7 +779,7 @@ TEST_F(ScheduleBookTest, TheStoreBlocksOfABooksOldItemsGoBackWhenItIsReadAgain) 
 // no copy kept, no word.
 TEST_F(ScheduleBookTest, ABookSavedUnderANewNameKeepsNoOutsideCopy) {
   std::vector<std::string> told;
-  Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy) { told.push_back(Copy); };
+  Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>&) { told.push_back(Copy); };
   const std::string ours = "=?/?/? \"本\"\r\n2024/1/5 \"一\"\r\n";
   TScheduleList* book = Open("a.vld", ours);
   Write("c.vld", "=?/?/? \"他\"\r\n");
@@ -712,8 +807,8 @@ TEST_F(ScheduleBookTest, ABookClosedWithinAnActionLeavesNoStepInIt) {
 
 // Another program writes the book while this program saves it, at each moment of the save in
 // turn, in place or by a new file put in its place. Whenever it lands, after that save and the
-// next every line of both sides is in the book or in a dated copy beside the backups, and a copy
-// kept is told; a write after the file was put in place is read as the next change.
+// next every line of both sides is in the book: a write that the save replaced is merged and
+// written again, a write after the file was put in place is read as the next change.
 TEST_F(ScheduleBookTest, AWriteDuringTheSaveIsNeverLost) {
   const std::string ours = "=?/?/? \"本\"\r\n2024/1/5 \"一\"\r\n";
   auto inPlace = [this](const std::string& Bytes) { Write("a.vld", Bytes); };
@@ -750,7 +845,7 @@ TEST_F(ScheduleBookTest, AWriteDuringTheSaveIsNeverLost) {
       Books->SetPath(Folder());
       fs::remove_all(Dir.Path() / "Backup");
       std::vector<std::string> told;
-      Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy) { told.push_back(Copy); };
+      Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>&) { told.push_back(Copy); };
       TScheduleList* book = Open("a.vld", ours);
       size_t step = 0;
       OnSaveFileStep = [&](const char*) {
@@ -764,9 +859,366 @@ TEST_F(ScheduleBookTest, AWriteDuringTheSaveIsNeverLost) {
       const std::multiset<std::string> kept = linesKept();
       for (const char* line : {"2024/1/5 \"一\"\r", "2024/2/2 \"二\"\r", "2024/3/3 \"三\"\r", "2026/12/18 \"EXTERNAL\"\r"})
         EXPECT_EQ(kept.count(line) > 0, true) << line;
-      EXPECT_EQ(Bytes("a.vld").find("EXTERNAL") == std::string::npos, told.size() == 1) << told.size();
+      // Merged: the other program's line is in the book, nothing is kept beside it or told.
+      EXPECT_NE(Bytes("a.vld").find("EXTERNAL"), std::string::npos);
+      EXPECT_TRUE(told.empty()) << told.size();
     }
   }
+}
+
+namespace {
+
+// One of two programs on one data folder: its books, the book both have open, what it last read or
+// wrote of that book and what it holds now (each item by the word of its caption), and the copies
+// and items its notices named.
+struct RSharedBookSide {
+  TOwned<TScheduleLists> Books;
+  TScheduleList* Book = nullptr;
+  std::map<std::string, std::string> Known, Holds;
+  std::vector<std::string> Named, Copies;
+};
+
+std::multiset<std::string> ItemLinesOf(std::string_view Text) {
+  std::multiset<std::string> lines;
+  bool header = true;
+  ForEachLine(Text, [&](const char* Line, size_t Length) {
+    if (!header) lines.emplace(Line, Length);
+    header = false;
+  });
+  return lines;
+}
+
+}  // namespace
+
+// Two programs on one data folder (two lists of books here) work on one book at once: each adds,
+// changes and trashes items, one by one or several in one save, while the other's saves land before,
+// during (at a moment of the save's file operations) and after its own. After every round, once each
+// has read the other's last write, both books and the file hold exactly what a model of the merge
+// says: every item added and not removed, every removal, the last change of each item; an item that
+// both changed, or one changed and the other removed, keeps the version of the program that saved it
+// last, the other's version is in a copy, and the item is named with it. The trash book gathers
+// every item trashed on either side.
+TEST_F(ScheduleBookTest, TwoProgramsOnOneBookKeepEveryChangeOfBoth) {
+  const std::string header = "=?/?/? \"家族\"\r\n";
+  const uint32_t seed = 20270409;
+  std::mt19937 random(seed);
+  auto below = [&](int N) { return static_cast<int>(random() % static_cast<uint32_t>(N)); };
+  // Words unlike each other, so that a changed caption is told from another item's.
+  auto newWord = [&] {
+    std::string word;
+    for (int i = 0; i < 16; ++i) word += static_cast<char>('a' + below(26));
+    return word;
+  };
+  int version = 0;
+  auto lineOf = [&](const std::string& Word) {
+    return "2027/" + std::to_string(1 + below(12)) + "/" + std::to_string(1 + below(28)) + " \"" + Word + "-" +
+           std::to_string(++version) + "\"";
+  };
+  auto wordOf = [](TScheduleItem* Item) { return Item->Caption().substr(0, Item->Caption().find('-')); };
+
+  // The model: the book by word, the lines of the trash, the conflicts (the word, the version lost).
+  std::map<std::string, std::string> book;
+  std::multiset<std::string> trash;
+  std::vector<std::pair<std::string, std::string>> conflicts;
+  std::string text = header;
+  for (int i = 0; i < 4; ++i) {
+    const std::string word = newWord(), line = lineOf(word);
+    book[word] = line;
+    text += line + "\r\n";
+  }
+  Write("a.vld", text);
+  RSharedBookSide sides[2];
+  for (RSharedBookSide& side : sides) {
+    side.Books = MakeOwned<TScheduleLists>();
+    side.Books->SetPath(Folder());
+    side.Books->OnOutsideChangeKept = [&side](TObject*, const std::string& Copy, const std::vector<std::string>& Items) {
+      // Every version of the other side's is merged: a copy is kept for conflicts only.
+      EXPECT_FALSE(Items.empty()) << Copy;
+      side.Copies.push_back(Copy);
+      side.Named.insert(side.Named.end(), Items.begin(), Items.end());
+    };
+    ASSERT_TRUE(side.Books->OpenFile("a.vld", true, ""));
+    side.Book = static_cast<TScheduleList*>(side.Books->FindList("a.vld"));
+    side.Known = side.Holds = book;
+  }
+
+  // A save of Side as the merge makes it: its changes since what it knew go on the book; where the
+  // book changed the same item since, Side's version stays and the book's is lost to a copy.
+  auto modelSave = [&](RSharedBookSide& Side) {
+    std::set<std::string> words;
+    for (const auto& [word, line] : Side.Known) words.insert(word);
+    for (const auto& [word, line] : Side.Holds) words.insert(word);
+    for (const std::string& word : words) {
+      const auto mine = Side.Holds.find(word), base = Side.Known.find(word), now = book.find(word);
+      const bool hasMine = mine != Side.Holds.end(), hasBase = base != Side.Known.end(), hasNow = now != book.end();
+      if (hasMine == hasBase && (!hasMine || mine->second == base->second)) continue;
+      if (hasBase && (!hasNow || now->second != base->second) && (hasMine || hasNow))
+        conflicts.emplace_back(word, hasNow ? now->second : std::string());
+      if (hasMine) book[word] = mine->second;
+      else book.erase(word);
+    }
+    Side.Known = Side.Holds = book;
+  };
+  std::string log;
+  // One change of Side's own: an add, a new line for an item, or a move to the trash.
+  auto change = [&](RSharedBookSide& Side) {
+    const int roll = below(10);
+    const int kind = Side.Book->Count() == 0 || roll < 4 ? 0 : roll < 7 ? 1 : 2;
+    if (kind == 0) {
+      const std::string word = newWord(), line = lineOf(word);
+      log += " add " + line;
+      Side.Book->Add(line);
+      Side.Holds[word] = line;
+      return;
+    }
+    TScheduleItem* item = Side.Book->GetItem(below(Side.Book->Count()));
+    const std::string word = wordOf(item);
+    if (kind == 1) {
+      const std::string line = lineOf(word);
+      log += " change " + item->GetText() + " to " + line;
+      item->SetText(line);
+      Side.Holds[word] = line;
+    } else {
+      log += " trash " + item->GetText();
+      trash.insert(item->GetText());
+      Side.Books->MoveToTrash(item);
+      Side.Holds.erase(word);
+    }
+  };
+  // Side saves a change of its own, or several in one save; where During is not negative, the other
+  // side's change lands at that file operation of the saves.
+  auto act = [&](int S, int During) {
+    RSharedBookSide &side = sides[S], &other = sides[1 - S];
+    log += std::string(S ? " | B" : " | A") + (During >= 0 ? " (other at step " + std::to_string(During) + ")" : "");
+    const std::string before = Bytes("a.vld");
+    int steps = 0;
+    bool landed = false, otherFirst = false, inOther = false;
+    OnSaveFileStep = [&](const char*) {
+      if (inOther || landed || During < 0 || steps++ != During) return;
+      landed = true;
+      // The book not yet replaced: the other side's save comes first.
+      otherFirst = Bytes("a.vld") == before;
+      inOther = true;
+      log += " [other:";
+      change(other);
+      log += "]";
+      inOther = false;
+    };
+    if (below(4) == 0) {
+      side.Book->SetAutoSave(false);
+      for (int n = 1 + below(3); n > 0; --n) change(side);
+      side.Book->SaveToFile("");
+      side.Book->SetAutoSave(true);
+    } else {
+      change(side);
+    }
+    OnSaveFileStep = nullptr;
+    if (landed && otherFirst) modelSave(other);
+    modelSave(side);
+    if (landed && !otherFirst) modelSave(other);
+  };
+  auto look = [&](RSharedBookSide& Side) {
+    Side.Books->ReloadChangedBooks();
+    Side.Known = Side.Holds = book;
+  };
+
+  for (int round = 0; round < 80; ++round) {
+    log.clear();
+    for (int acts = 1 + below(4); acts > 0; --acts) {
+      const int s = below(2);
+      if (below(6) == 0) {
+        log += s ? " | B looks" : " | A looks";
+        look(sides[s]);
+      } else {
+        act(s, below(3) == 0 ? below(12) : -1);
+      }
+    }
+    for (RSharedBookSide& side : sides) look(side);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) + ":" + log);
+    std::multiset<std::string> expected;
+    for (const auto& [word, line] : book) expected.insert(line);
+    for (RSharedBookSide& side : sides) {
+      std::multiset<std::string> held;
+      for (int32_t i = 0; i < side.Book->Count(); ++i) held.insert(side.Book->GetItem(i)->GetText());
+      ASSERT_EQ(held, expected) << (&side == sides ? "A" : "B");
+    }
+    ASSERT_EQ(ItemLinesOf(Bytes("a.vld")), expected);
+    if (!trash.empty()) {
+      ASSERT_EQ(ItemLinesOf(Bytes(TrashFileName)), trash);
+    }
+    for (const auto& [word, lost] : conflicts) {
+      SCOPED_TRACE("conflict over " + word + ", lost " + lost);
+      bool named = false, kept = lost.empty();
+      for (RSharedBookSide& side : sides) {
+        for (const std::string& name : side.Named) named = named || name.starts_with(word);
+        for (const std::string& copy : side.Copies)
+          kept = kept || ItemLinesOf(ReadFileBytes(NativeFileName(copy))).count(lost) > 0;
+      }
+      ASSERT_TRUE(named);
+      ASSERT_TRUE(kept);
+    }
+  }
+  EXPECT_FALSE(conflicts.empty());
+}
+
+// Two programs add an item on one day at about the same time: each new item is written with the
+// words of its template first ("予定", alike on both sides) and with its caption after. In every
+// order of the four saves, both books end with both captions and nothing else: no item of the
+// template's words is left, and nothing is kept beside the backups or told.
+TEST_F(ScheduleBookTest, TwoProgramsAddingOnOneDayKeepBothItemsAndNoTemplateWords) {
+  const std::string header = "=?/?/? \"自分\"\r\n";
+  const std::string before = header + "2026/12/1 \"既存\"\r\n";
+  // The steps in their order: 'a'/'b' the add of A or B, 'A'/'B' its caption.
+  for (const std::string order : {"abAB", "abBA", "aAbB", "baAB", "baBA", "bBaA"}) {
+    SCOPED_TRACE(order);
+    Write("a.vld", before);
+    fs::remove_all(Dir.Path() / "Backup");
+    TOwned<TScheduleLists> sides[2];
+    TScheduleList* books[2];
+    TScheduleItem* added[2] = {nullptr, nullptr};
+    std::vector<std::string> told;
+    for (int s = 0; s < 2; ++s) {
+      sides[s] = MakeOwned<TScheduleLists>();
+      sides[s]->SetPath(Folder());
+      sides[s]->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>&) {
+        told.push_back(Copy);
+      };
+      ASSERT_TRUE(sides[s]->OpenFile("a.vld", true, ""));
+      books[s] = static_cast<TScheduleList*>(sides[s]->FindList("a"));
+    }
+    for (const char step : order) {
+      const int s = step == 'a' || step == 'A' ? 0 : 1;
+      if (step == 'a' || step == 'b') added[s] = books[s]->Add("2026/12/3 \"予定\"");
+      else added[s]->SetCaption(s == 0 ? "dentist A" : "haircut B");
+    }
+    for (auto& side : sides) side->ReloadChangedBooks();
+    const std::multiset<std::string> expected{"2026/12/1 \"既存\"", "2026/12/3 \"dentist A\"", "2026/12/3 \"haircut B\""};
+    EXPECT_EQ(ItemLinesOf(Bytes("a.vld")), expected);
+    for (TScheduleList* book : books) {
+      std::multiset<std::string> held;
+      for (int32_t i = 0; i < book->Count(); ++i) held.insert(book->GetItem(i)->GetText());
+      EXPECT_EQ(held, expected);
+    }
+    // The item added here is still the one that was added, with its caption.
+    EXPECT_EQ(added[0]->Caption(), "dentist A");
+    EXPECT_EQ(added[1]->Caption(), "haircut B");
+    EXPECT_EQ(added[0]->GetDataList(), books[0]);
+    EXPECT_EQ(added[1]->GetDataList(), books[1]);
+    EXPECT_TRUE(told.empty());
+  }
+}
+
+// Two programs that make the trash book at the same moment (the one's new file written while the
+// other's is being put in place) keep both trashed items in it.
+TEST_F(ScheduleBookTest, TwoProgramsMakingTheTrashBookAtOnceKeepBothItems) {
+  const std::string header = "=?/?/? \"本\"\r\n";
+  TScheduleList* book = Open("a.vld", header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut\"\r\n");
+  TOwned<TScheduleLists> other = MakeOwned<TScheduleLists>();
+  other->SetPath(Folder());
+  ASSERT_TRUE(other->OpenFile("a.vld", true, ""));
+  TScheduleList* otherBook = static_cast<TScheduleList*>(other->FindList("a"));
+  bool landed = false;
+  OnSaveFileStep = [&](const char* Step) {
+    // This program's trash file is written and not yet in place.
+    if (landed || std::string(Step) != "write" || !fs::exists(FilePath(std::string(TrashFileName) + ".tmp"))) return;
+    landed = true;
+    other->MoveToTrash(otherBook->GetItem(1));
+  };
+  Books->MoveToTrash(book->GetItem(0));
+  OnSaveFileStep = nullptr;
+  ASSERT_TRUE(landed);
+  Books->ReloadChangedBooks();
+  other->ReloadChangedBooks();
+  EXPECT_EQ(ItemLinesOf(Bytes(TrashFileName)), (std::multiset<std::string>{"2027/4/9 \"dentist\"", "2027/4/10 \"haircut\""}));
+  EXPECT_EQ(Bytes("a.vld"), header);
+  EXPECT_TRUE(Captions(book).empty());
+  EXPECT_TRUE(Captions(otherBook).empty());
+}
+
+// A program that had the book open writes into it after this program's save put a new file in its
+// place: what it wrote is kept beside the backups at the next save, and told; a write that holds
+// only lines the book has (here its lines in another order) loses nothing, and is neither kept nor
+// told.
+TEST_F(ScheduleBookTest, AWriteIntoTheFileASaveReplacedIsKept) {
+  const std::string header = "=?/?/? \"本\"\r\n";
+  const struct {
+    const char* Name;
+    std::string Late;
+    // Into the file as the other program had it open (appended), or written anew in its place.
+    bool Appended;
+    std::string Kept;
+  } cases[] = {
+      {"a line the book lacks", "2027/5/1 \"late\"\r\n", true,
+       header + "2027/4/9 \"dentist\"\r\n2027/5/1 \"late\"\r\n"},
+      {"the book's lines in another order", header + "2027/4/10 \"haircut\"\r\n2027/4/9 \"dentist\"\r\n", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Books->Clear();
+    fs::remove_all(Dir.Path() / "Backup");
+    std::vector<std::string> told;
+    Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>&) {
+      told.push_back(Copy);
+    };
+    TScheduleList* book = Open("a.vld", header + "2027/4/9 \"dentist\"\r\n");
+    std::ofstream late(FilePath("a.vld"), std::ios::app | std::ios::binary);
+    book->Add("2027/4/10 \"haircut\"");
+    // The file the save replaced is the backup now.
+    if (!c.Appended) {
+      late.close();
+      late.open(FilePath("Backup/a.vld"), std::ios::trunc | std::ios::binary);
+    }
+    late << c.Late;
+    late.close();
+    EXPECT_TRUE(told.empty());
+    book->Add("2027/4/11 \"library\"");
+    if (c.Kept.empty()) {
+      EXPECT_TRUE(told.empty()) << told[0];
+    } else {
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(ReadFileBytes(NativeFileName(told[0])), c.Kept);
+    }
+    EXPECT_EQ(Bytes("a.vld"), header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut\"\r\n2027/4/11 \"library\"\r\n");
+  }
+}
+
+// A save says only what happened. A book whose file was removed from outside and is written again
+// replaced nothing: no word of another program, no copy. A save that keeps failing (a full disk)
+// while a conflict waits tells its failure once and names the same copy at every try, the copy that
+// the save that succeeds then keeps.
+TEST_F(ScheduleBookTest, ASaveSaysOnlyWhatHappened) {
+  const std::string header = "=?/?/? \"本\"\r\n";
+  std::vector<std::string> told, errors;
+  Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>&) {
+    told.push_back(Copy);
+  };
+  Books->OnSaveError = [&](TObject*, const std::string& Message) { errors.push_back(Message); };
+  TScheduleList* book = Open("a.vld", header + "2027/4/9 \"dentist\"\r\n");
+  book->Add("2027/4/10 \"haircut\"");
+  ASSERT_TRUE(fs::exists(FilePath("Backup/a.vld")));
+  fs::remove(FilePath("a.vld"));
+  EXPECT_TRUE(book->SaveToFile(""));
+  EXPECT_EQ(Bytes("a.vld"), header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut\"\r\n");
+  EXPECT_TRUE(told.empty());
+
+  const std::string theirs = header + "2027/4/9 \"dentist at 3\"\r\n2027/4/10 \"haircut\"\r\n";
+  Write("a.vld", theirs);
+  const std::string copy = "Backup/a（ほかのプログラムの変更 2027-04-08 09-00-00）.vld";
+  {
+    const TSavesCannotWrite full;
+    SetNowOverride(TDateTime{2027, 4, 8, 9, 0, 0, 0});
+    book->GetItem(0)->SetCaption("dentist at 4");
+    SetNowOverride(TDateTime{2027, 4, 8, 9, 0, 1, 0});
+    book->GetItem(1)->SetCaption("haircut 10:00");
+  }
+  SetNowOverride(std::nullopt);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(copy), std::string::npos);
+  EXPECT_TRUE(told.empty());
+  EXPECT_TRUE(Books->SaveUnsaved());
+  EXPECT_EQ(told, std::vector<std::string>{Folder() + copy});
+  EXPECT_EQ(Bytes(copy), theirs);
+  EXPECT_EQ(Bytes("a.vld"), header + "2027/4/9 \"dentist at 4\"\r\n2027/4/10 \"haircut 10:00\"\r\n");
 }
 
 // Lines whose meaning the reading changes (a quote that does not close or lost its opening, bytes

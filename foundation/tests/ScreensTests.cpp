@@ -3,6 +3,7 @@
 #include <QImage>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
@@ -587,4 +588,94 @@ TEST_F(ScreensTest, ALongTextIsLaidOutOnlyAsFarAsItShows) {
     EXPECT_GT(vertical ? measured.Y : measured.X, along);
     EXPECT_LT(vertical ? measured.Y : measured.X, vertical ? full.Y : full.X);
   }
+}
+
+namespace {
+
+// The texts put on a canvas while a case runs: where each starts and the rectangle it is cut to.
+struct RCutText {
+  std::string Text;
+  TPoint At;
+  TRect Clip;
+};
+std::vector<RCutText>* CutTexts = nullptr;
+
+void RecordCutText(TCanvas&, int32_t X, int32_t Y, const std::string& Text, const TRect& Clip) {
+  if (CutTexts) CutTexts->push_back({Text, {X, Y}, Clip});
+}
+
+std::vector<RCutText> DrawnCut(TCanvas* Canvas, const TRect& R, const std::string& Text, const RTextLayout& Layout,
+                               double* Across = nullptr) {
+  std::vector<RCutText> texts;
+  CutTexts = &texts;
+  TCanvas::TextDrawn = RecordCutText;
+  TIntegers lines;
+  int32_t w = 0, h = 0;
+  DrawMultiLineText(Canvas, R, R, Text, Layout, lines, w, h, Across);
+  TCanvas::TextDrawn = nullptr;
+  CutTexts = nullptr;
+  return texts;
+}
+
+}  // namespace
+
+// Lines placed unrounded lie at the exact line height from the exact margin, each at the pixel
+// nearest its place, whatever the whole pixels of the font; the size across them is unrounded too.
+// Within a room, a line less than half of whose height lies inside is not drawn (its ground is),
+// nor a character less than half of whose width does.
+TEST_F(ScreensTest, ExactLinesAndTheRoomDecideWhatShows) {
+  Use(200, 200);
+  // A font of 12.6 pixels drawn at 13: whole-pixel lines would drift from the unrounded ones.
+  Canvas->Font.SetHeight(-13, -12.6);
+  const double pitch = Canvas->ExactTextHeight() + 0.7;
+  ASSERT_NE(pitch - 0.7, Canvas->TextHeight("0"));
+  const RTextLayout exact{.WordWrap = false,
+                          .BeforeMargin = 2,
+                          .AfterMargin = 2,
+                          .ExactLines = true,
+                          .ExactBefore = 1.6,
+                          .ExactAfter = 2.4,
+                          .ExactLineSpace = 0.7,
+                          .ExactShift = 0.3};
+  const std::string text = "あ\r\nい\r\nう\r\nえ\r\nお\r\nか";
+  double across = 0;
+  const std::vector<RCutText> all = DrawnCut(Canvas, {10, 10, 190, 190}, text, exact, &across);
+  ASSERT_EQ(all.size(), 6u);
+  for (int32_t i = 0; i < 6; ++i)
+    EXPECT_EQ(all[i].At.Y, static_cast<int32_t>(std::floor(10 + 0.3 + 1.6 + i * pitch + 0.5))) << i;
+  EXPECT_NEAR(across, 1.6 + 6 * pitch + 2.4 - 0.7, 1e-9);
+
+  // The room ends 60 % into the fourth line: it is drawn cut there, and nothing is drawn or
+  // painted past the room.
+  const double fourth = 10 + 0.3 + 1.6 + 3 * pitch, height = Canvas->ExactTextHeight();
+  RTextLayout roomed = exact;
+  roomed.Room = {0, 0, 200, static_cast<int32_t>(std::lround(fourth + 0.6 * height))};
+  FillRectClipped(Canvas, {0, 0, 200, 200}, {0, 0, 200, 200}, clRed);
+  Canvas->Brush.Color = clWhite;
+  std::vector<RCutText> cut = DrawnCut(Canvas, {10, 10, 190, 190}, text, roomed);
+  ASSERT_EQ(cut.size(), 4u);
+  EXPECT_EQ(cut[3].Text, "え");
+  EXPECT_EQ(cut[3].Clip.Bottom, roomed.Room.Bottom);
+  EXPECT_EQ(Canvas->GetPixel(100, roomed.Room.Bottom), clRed);
+  // The rectangle ends 40 % into the fifth line: it is not drawn, but its ground is.
+  roomed.Room = {0, 0, 200, 200};
+  const TRect rect{10, 10, 190, static_cast<int32_t>(std::lround(fourth + pitch + 0.4 * height))};
+  cut = DrawnCut(Canvas, rect, text, roomed);
+  ASSERT_EQ(cut.size(), 4u);
+  EXPECT_EQ(Canvas->GetPixel(100, rect.Bottom - 1), clWhite);
+
+  // Along a line: the room ends 40 % into the third character, then 60 % into it.
+  const int32_t w = Canvas->TextWidth("あ");
+  for (const double share : {0.4, 0.6}) {
+    SCOPED_TRACE(share);
+    RTextLayout along = exact;
+    along.Room = {0, 0, 10 + static_cast<int32_t>(std::lround((2 + share) * w)), 200};
+    cut = DrawnCut(Canvas, {10, 10, 190, 190}, "ああああ", along);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].Clip.Right, share < 0.5 ? 10 + 2 * w : along.Room.Right);
+  }
+  // A room that leaves no character half of itself draws nothing.
+  RTextLayout none = exact;
+  none.Room = {0, 0, 10 + w / 3, 200};
+  EXPECT_TRUE(DrawnCut(Canvas, {10, 10, 190, 190}, "ああああ", none).empty());
 }

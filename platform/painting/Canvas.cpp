@@ -290,13 +290,17 @@ struct TFontCache {
 
 constexpr size_t FontCacheBound = 512;
 
+// The cache's generation as of its last clearing, read without the look at the installed faces
+// that FontCache makes: a font found before it is still held while this is unchanged.
+int32_t FontCacheCleared = 0;
+
 TFontCache& FontCache() {
   static TFontCache cache;
   const int32_t faces = FontFaceGeneration();
   if (cache.FaceGeneration != faces) {
     cache.Fonts.clear();
     cache.FaceGeneration = faces;
-    ++cache.Generation;
+    FontCacheCleared = ++cache.Generation;
   }
   return cache;
 }
@@ -309,7 +313,7 @@ TCanvasFont* FindCanvasFont(const TFont& Font, const QPaintDevice* Device) {
   // Only a font not yet known starts the cache anew, so looking a known one up keeps the others.
   if (cache.Fonts.size() >= FontCacheBound) {
     cache.Fonts.clear();
-    ++cache.Generation;
+    FontCacheCleared = ++cache.Generation;
   }
   auto& entry = cache.Fonts[key];
   entry = std::make_unique<TCanvasFont>(key, Font, Device);
@@ -870,6 +874,14 @@ constexpr int32_t ExactMeasureEm = 512;
 }  // namespace
 
 TCanvasFont& TCanvas::ExactMeasureFace(double& Scale) {
+  // Item texts ask for every line and every entry: the last face is kept while the font stays.
+  TCanvasFont* last = FExactFace;
+  if (last && FExactGeneration == FontCacheCleared && FExactFor == Font.GetExactHeight() &&
+      last->Key.PixelsPerInch == Font.GetPixelsPerInch() && last->Key.Style == Font.GetStyle() &&
+      last->Key.Name == Font.GetName()) {
+    Scale = FExactScale;
+    return *last;
+  }
   TFont measured;
   measured.SetPixelsPerInch(Font.GetPixelsPerInch());
   measured.Assign(Font);
@@ -880,6 +892,10 @@ TCanvasFont& TCanvas::ExactMeasureFace(double& Scale) {
   else if (em < 0) em = -em;
   else em = em * ExactMeasureEm / std::max(face.Cell, 1);  // a cell height
   Scale = em / ExactMeasureEm;
+  FExactFace = &face;
+  FExactGeneration = FontCacheCleared;
+  FExactFor = Font.GetExactHeight();
+  FExactScale = Scale;
   return face;
 }
 
@@ -919,7 +935,13 @@ void TCanvas::ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* R,
   if (!p) return;
   if (R && (Options & ETO_OPAQUE)) FillSpan(R->Left, R->Top, R->Width(), R->Height(), Brush.Color);
   if (Text.empty()) return;
-  if (TextDrawn) TextDrawn(*this, X, Y, Text);
+  if (TextDrawn) {
+    TRect clip = GetClipRect();
+    if (R && (Options & ETO_CLIPPED))
+      clip = {std::max(clip.Left, R->Left), std::max(clip.Top, R->Top), std::min(clip.Right, R->Right),
+              std::min(clip.Bottom, R->Bottom)};
+    TextDrawn(*this, X, Y, Text, clip);
+  }
   p->save();
   if (R && (Options & ETO_CLIPPED)) p->setClipRect(ToQRect(*R), Qt::IntersectClip);
   DrawChars(X, Y, Text, Dx);

@@ -274,8 +274,11 @@ public:
   // that is copied with a key colour, where blended edges would leave fringes.
   bool SharpText = false;
   // When set, told of every text put on any canvas (the canvas with its font, the text cell's
-  // top-left corner, the text) before it is drawn: a check can see where texts go and how large.
-  static inline void (*TextDrawn)(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text) = nullptr;
+  // top-left corner, the text, the rectangle it is cut to: the clip rectangle within the one the
+  // text is clipped to) before it is drawn: a check can see where texts go, how large, and what of
+  // them shows.
+  static inline void (*TextDrawn)(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text,
+                                  const TRect& Clip) = nullptr;
 
   void SetDevice(QPaintDevice* Device);
   QPaintDevice* GetDevice() const { return FDevice; }
@@ -376,6 +379,12 @@ private:
   TBitmap* FBitmap = nullptr;  // the bitmap whose canvas this is
   TCanvasFont* FCanvasFont = nullptr;
   int32_t FCanvasFontGeneration = -1;
+  // The face exact measures were last taken from, for the font of the exact height FExactFor, and
+  // the scale from it.
+  TCanvasFont* FExactFace = nullptr;
+  int32_t FExactGeneration = -1;
+  double FExactFor = 0;
+  double FExactScale = 0;
   // Work buffers of measuring and text output.
   std::vector<TCanvasChar> FChars;
   std::vector<int32_t> FAdvances;

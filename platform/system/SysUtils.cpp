@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/system/Classes.h"
 #include "platform/system/Cp932.h"
@@ -282,30 +284,20 @@ bool SyncFolder(const std::string& NativeFolder) {
   return close(fd) == 0 && ok;
 }
 
-// The saves into one folder take turns, across processes too (two downloads of one list save the
-// same books): each writes its new file under the one temporary name beside the file, which a
-// second save would otherwise take away halfway. The turn is an advisory lock on the folder, held
-// until the save has ended; a folder that cannot be locked (a file system without such locks) is
-// saved into without one, and a turn that does not come within ten seconds (another save stopped
-// halfway) is not waited for longer.
-class TFolderTurn {
-public:
-  explicit TFolderTurn(const std::string& NativeFolder)
-      : FFd(open(NativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (FFd < 0 || flock(FFd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
-    SaveStep("wait for another save");
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (flock(FFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK && std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ~TFolderTurn() {
-    if (FFd >= 0) close(FFd);
-  }
-  TFolderTurn(const TFolderTurn&) = delete;
-  TFolderTurn& operator=(const TFolderTurn&) = delete;
+// The folders whose turn this thread holds, and the saves this thread has under way (a save
+// started from within another, by a hook of the tests, writes under temporary names of its own).
+thread_local std::vector<std::string> HeldTurns;
+thread_local int32_t SavesUnderway = 0;
 
-private:
-  int FFd;
+// The suffix of the temporary files of the save this thread starts now.
+std::string TempSuffix() { return SavesUnderway > 1 ? ".tmp" + std::to_string(SavesUnderway - 1) : ".tmp"; }
+
+// Counts a save under way for as long as it lives.
+struct TSaveUnderway {
+  TSaveUnderway() { ++SavesUnderway; }
+  ~TSaveUnderway() { --SavesUnderway; }
+  TSaveUnderway(const TSaveUnderway&) = delete;
+  TSaveUnderway& operator=(const TSaveUnderway&) = delete;
 };
 
 // Writes Bytes to a new file Native, flushed to the disk, with the permissions Mode (when not 0).
@@ -385,7 +377,7 @@ bool KeepBackup(const std::string& Native, const std::string& BackupNative, mode
   const std::string folder = NativeFolderOf(BackupNative);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  const std::string temp = BackupNative + ".tmp";
+  const std::string temp = BackupNative + TempSuffix();
   unlink(temp.c_str());
   Error = 0;
   if (link(Native.c_str(), temp.c_str()) == 0) {
@@ -426,29 +418,52 @@ std::string FileBehindLinks(const std::string& Native) {
 
 
 // The stamp of the file at the system path Native.
-bool StampOf(const std::string& Native, RFileStamp& Stamp) {
+// The stamp of a regular file from its status; false, with no stamp, for anything else.
+bool StampOfStatus(bool Found, const struct stat& St, RFileStamp& Stamp) {
   Stamp = RFileStamp();
-  struct stat st {};
-  if (stat(Native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!Found || !S_ISREG(St.st_mode)) return false;
   const auto nanoseconds = [](const timespec& T) { return static_cast<int64_t>(T.tv_sec) * 1000000000 + T.tv_nsec; };
-  Stamp = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
-           nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+  Stamp = {static_cast<uint64_t>(St.st_dev), static_cast<uint64_t>(St.st_ino), static_cast<int64_t>(St.st_size),
+           nanoseconds(St.st_mtim), nanoseconds(St.st_ctim)};
   return true;
+}
+
+bool StampOf(const std::string& Native, RFileStamp& Stamp) {
+  struct stat st {};
+  return StampOfStatus(stat(Native.c_str(), &st) == 0, st, Stamp);
+}
+
+// The stamp of the open file Fd.
+bool StampOfOpen(int Fd, RFileStamp& Stamp) {
+  struct stat st {};
+  return StampOfStatus(fstat(Fd, &st) == 0, st, Stamp);
 }
 
 // Renames the new file Temp over Native. With a backup BackupNative of the file there, the two
 // are swapped in one step where the file system can, so that the file replaced is known whatever
-// came in its place meanwhile: the backup already when it is the same file, else the backup from
-// now on. False, with Error holding the system's error number, when nothing was put in place.
-bool PutInPlace(const std::string& Temp, const std::string& Native, const std::string& BackupNative, int& Error) {
+// came in its place meanwhile (a file put where there was none too): the backup already when it is
+// the same file, else the backup from now on. Replaced gets the stamp of the file swapped out (no
+// file where the plain rename took the place). False, with Error holding the system's error
+// number, when nothing was put in place.
+bool PutInPlace(const std::string& Temp, const std::string& Native, const std::string& BackupNative, int& Error,
+                RFileStamp& Replaced) {
+  Replaced = RFileStamp();
   if (!BackupNative.empty() && renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Native.c_str(), RENAME_EXCHANGE) == 0) {
     SaveStep("replace");
     // Temp now names the file that was in place.
     struct stat replaced {}, kept {};
+    StampOf(Temp, Replaced);
     const bool known = stat(Temp.c_str(), &replaced) == 0 && stat(BackupNative.c_str(), &kept) == 0 &&
                        replaced.st_dev == kept.st_dev && replaced.st_ino == kept.st_ino;
-    if (known || rename(Temp.c_str(), BackupNative.c_str()) != 0) unlink(Temp.c_str());
-    else SyncFolder(NativeFolderOf(BackupNative));
+    bool moved = false;
+    if (!known) {
+      // A file that came where there was none has no backup folder made for it yet.
+      std::error_code ec;
+      std::filesystem::create_directories(NativeFolderOf(BackupNative), ec);
+      moved = rename(Temp.c_str(), BackupNative.c_str()) == 0;
+    }
+    if (moved) SyncFolder(NativeFolderOf(BackupNative));
+    else unlink(Temp.c_str());
     SaveStep("replaced file kept");
     return true;
   }
@@ -461,6 +476,55 @@ bool PutInPlace(const std::string& Temp, const std::string& Native, const std::s
   return true;
 }
 }  // namespace
+
+TFolderTurn::TFolderTurn(const std::string& FileName) {
+  const std::string folder = NativeFolderOf(FileBehindLinks(NativeFileName(FileName)));
+  if (std::find(HeldTurns.begin(), HeldTurns.end(), folder) != HeldTurns.end()) return;
+  FFolder = folder;
+  HeldTurns.push_back(folder);
+  FFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (FFd < 0 || flock(FFd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+  SaveStep("wait for another save");
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (flock(FFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+TFolderTurn::~TFolderTurn() {
+  if (FFolder.empty()) return;
+  if (FFd >= 0) close(FFd);
+  const auto held = std::find(HeldTurns.begin(), HeldTurns.end(), FFolder);
+  if (held != HeldTurns.end()) HeldTurns.erase(held);
+}
+
+bool TFileHold::Hold(const std::string& FileName, const RFileStamp& Stamp) {
+  Release();
+  FFd = open(FileBehindLinks(NativeFileName(FileName)).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  RFileStamp held;
+  if (FFd >= 0 && StampOfOpen(FFd, held) && held.Device == Stamp.Device && held.Inode == Stamp.Inode) return true;
+  Release();
+  return false;
+}
+
+void TFileHold::Release() {
+  if (FFd >= 0) close(FFd);
+  FFd = -1;
+}
+
+bool TFileHold::GetStamp(RFileStamp& Stamp) const { return FFd >= 0 && StampOfOpen(FFd, Stamp); }
+
+std::string TFileHold::Bytes() const {
+  std::string bytes;
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = FFd >= 0 ? pread(FFd, buffer, sizeof buffer, at) : -1;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Exception("保存の前のファイルを読めません");
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<size_t>(n));
+    at += n;
+  }
+}
 
 bool GetFileStamp(const std::string& FileName, RFileStamp& Stamp) {
   return StampOf(NativeFileName(FileName), Stamp);
@@ -482,10 +546,12 @@ std::string WithWriteProblem(const std::string& Message, int Error) {
 }
 
 bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const std::string& BackupName,
-                    bool BackupRequired, RFileStamp* Written) {
+                    bool BackupRequired, RFileStamp* Written, RFileStamp* Replaced) {
   const std::string native = FileBehindLinks(NativeFileName(FileName));
-  const std::string temp = native + ".tmp";
-  const TFolderTurn turn(NativeFolderOf(native));
+  const TFolderTurn turn(FileName);
+  const TSaveUnderway underway;
+  const std::string temp = native + TempSuffix();
+  if (Replaced) *Replaced = RFileStamp();
   const std::string cannotWrite = "ファイル \"" + FileName + "\" に書き込めません";
   if (FileName.empty()) throw Exception(cannotWrite);
   struct stat old {};
@@ -502,8 +568,8 @@ bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const
   }
   if (!WriteNewFile(temp, Bytes, mode, error)) throw Exception(WithWriteProblem(cannotWrite, error));
   bool backedUp = true;
-  const std::string backup = exists && !BackupName.empty() ? NativeFileName(BackupName) : std::string();
-  if (!backup.empty()) {
+  const std::string backup = BackupName.empty() ? std::string() : NativeFileName(BackupName);
+  if (exists && !backup.empty()) {
     struct stat kept {};
     const bool same = stat(backup.c_str(), &kept) == 0 && kept.st_dev == old.st_dev && kept.st_ino == old.st_ino;
     backedUp = same || KeepBackup(native, backup, mode, error);
@@ -519,12 +585,14 @@ bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const
   // left as it is, with the save refused.
   struct stat now {};
   const bool replaceable = stat(native.c_str(), &now) != 0 || S_ISREG(now.st_mode);
-  if (!replaceable || !PutInPlace(temp, native, backedUp ? backup : std::string(), error)) {
+  RFileStamp replaced;
+  if (!replaceable || !PutInPlace(temp, native, backedUp ? backup : std::string(), error, replaced)) {
     unlink(temp.c_str());
     throw Exception(WithWriteProblem(cannotWrite, replaceable ? error : 0));
   }
   SyncFolder(NativeFolderOf(native));
   SaveStep("folder flush");
+  if (Replaced) *Replaced = replaced;
   if (Written) {
     RFileStamp after;
     *Written = StampOf(native, after) && after.SameWrite(before) ? after : before;

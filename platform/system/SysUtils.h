@@ -90,9 +90,53 @@ bool GetFileStamp(const std::string& FileName, RFileStamp& Stamp);
 // in one step where the file system can, and the replaced one becomes the backup).
 // Written, when given, gets the stamp of the file as this save wrote it: taken before it went in
 // place, or after where nothing but the move changed it since, so that a write by another
-// program at once after the save shows as a change.
+// program at once after the save shows as a change. Replaced, when given, gets the stamp of the
+// file the save swapped out into the backup (a file put in place by another program while the
+// save ran too, where there was none before); no file (a Size of -1) where it replaced none.
 bool SaveFileSafely(const std::string& FileName, const std::string& Bytes, const std::string& BackupName,
-                    bool BackupRequired, RFileStamp* Written = nullptr);
+                    bool BackupRequired, RFileStamp* Written = nullptr, RFileStamp* Replaced = nullptr);
+// A file kept open, so that what is written into it is seen even after another file took its place
+// under its name or it was removed (a writer that had it open writes on into it).
+class TFileHold {
+public:
+  TFileHold() = default;
+  ~TFileHold() { Release(); }
+  TFileHold(const TFileHold&) = delete;
+  TFileHold& operator=(const TFileHold&) = delete;
+  // Holds the file that FileName names now (behind its links), where it is the file of Stamp;
+  // false, holding nothing, otherwise.
+  bool Hold(const std::string& FileName, const RFileStamp& Stamp);
+  void Release();
+  bool Holding() const { return FFd >= 0; }
+  // The stamp of the file held, however it is named now; false where nothing is held.
+  bool GetStamp(RFileStamp& Stamp) const;
+  // The content of the file held; raises Exception where it cannot be read.
+  std::string Bytes() const;
+
+private:
+  int FFd = -1;
+};
+
+// The turn of the saves into the folder of one file, across processes too, held while it lives:
+// every save writes its new file under one temporary name beside the file, which a second save
+// would otherwise take away halfway, and a list that looks at its file, merges another program's
+// version and writes the result keeps the turn throughout, so that no other save comes between.
+// An advisory lock on the folder (behind the file's links); a folder that cannot be locked (a file
+// system without such locks) is saved into without one, and a turn that does not come within ten
+// seconds (another save stopped halfway) is not waited for longer. A turn the thread holds already
+// is taken again at once.
+class TFolderTurn {
+public:
+  explicit TFolderTurn(const std::string& FileName);
+  ~TFolderTurn();
+  TFolderTurn(const TFolderTurn&) = delete;
+  TFolderTurn& operator=(const TFolderTurn&) = delete;
+
+private:
+  // The folder whose lock this object holds; empty where the thread held it already.
+  std::string FFolder;
+  int FFd = -1;
+};
 // Writes all of Bytes to the open file Fd, a write broken off by a signal taken up again: 0, or the
 // system's error number of the write that failed.
 int WriteAll(int Fd, std::string_view Bytes);

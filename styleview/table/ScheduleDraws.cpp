@@ -27,6 +27,14 @@ TRect TScheduleDrawState::ScaleMargins(const TRect& Margins) const {
   return {ScaleSize(Margins.Left), ScaleSize(Margins.Top), ScaleSize(Margins.Right), ScaleSize(Margins.Bottom)};
 }
 
+double TScheduleDrawState::RoomStartAdjust(const TRect& Room, bool Vertical) const {
+  return FCellStartAdjust != 0 && (Vertical ? Room.Right : Room.Top) == FCellStart ? FCellStartAdjust : 0;
+}
+
+double TScheduleDrawState::RoomEndAdjust(const TRect& Room, bool Vertical) const {
+  return FCellEndAdjust != 0 && (Vertical ? Room.Left : Room.Bottom) == FCellEnd ? FCellEndAdjust : 0;
+}
+
 bool TScheduleDrawState::CanDrawInfo(const TViewInfo* Info) const {
   return Info && Info->CanDraw(FPrinting || FPrintView);
 }
@@ -98,10 +106,11 @@ TRect IntersectOf(const TRect& A, const TRect& B) {
 namespace {
 
 // The layout of an item text with the scaled margins M: pixel widths, Japanese breaking without
-// hanging punctuation, lines broken by exact widths so that the preview at any zoom shows the
-// lines the paper prints.
+// hanging punctuation, lines broken by exact widths and placed at the exact line height, so that
+// the preview at any zoom shows the lines the paper prints, and as much of each line as it.
 RTextLayout ItemTextLayout(const TScheduleDrawState& State, const RItemTextStyle& Style, const TRect& M) {
-  const int32_t lineSpace = State.FStyle ? State.ScaleSize(State.FStyle->GetScheduleLineSpace()) : 0;
+  const int32_t space = State.FStyle ? State.FStyle->GetScheduleLineSpace() : 0;
+  const int32_t lineSpace = State.ScaleSize(space);
   // The line length as unrounded margins leave it (the left one lies before the icons, if any).
   const TRect& u = Style.Margins;
   const double adjust = State.ScaleSize(u.Left) + State.ScaleSize(u.Right) - State.ExactSize(u.Left) -
@@ -120,7 +129,14 @@ RTextLayout ItemTextLayout(const TScheduleDrawState& State, const RItemTextStyle
           .AfterMargin = M.Bottom,
           .LineSpace = lineSpace,
           .Transparent = Style.Transparent,
-          .Smooth = std::max(smPlain, Style.Smooth)};
+          .Smooth = std::max(smPlain, Style.Smooth),
+          .ExactLines = true,
+          .ExactBefore = State.ExactSize(u.Top),
+          .ExactAfter = State.ExactSize(u.Bottom),
+          .ExactLineSpace = State.ExactSize(space),
+          .ExactShift = Style.Shift,
+          .Room = Style.Room,
+          .RoomEndAdjust = State.RoomEndAdjust(Style.Room, Style.Vertical)};
 }
 
 int32_t AbsFontHeightOf(TCanvas* Canvas) {
@@ -260,13 +276,21 @@ RItemTextExtent MeasureItemText(const TScheduleDrawState& State, const TRect& Re
   // so that no text measures empty).
   const int32_t across = Style.Vertical ? textRect.Width() : textRect.Height();
   const int32_t along = Style.Wrap ? std::max(extent, 1) : std::max(extent, m.Left + m.Right + 1);
-  MeasureTextBox(State.FCanvas, Text, along, ItemTextLayout(State, Style, m), out.Extent, std::max(across, 1));
+  TRect box{0, 0, MaxInt, MaxInt};
+  (Style.Vertical ? box.Bottom : box.Right) = along;
+  (Style.Vertical ? box.Right : box.Bottom) = std::max(across, 1);
+  RTextLayout measure = ItemTextLayout(State, Style, m);
+  measure.Transparent = false;
+  measure.Smooth = smPlain;
+  measure.MeasureOnly = true;
+  DrawMultiLineText(State.FCanvas, box, box, Text, measure, out.Lines, out.Extent.X, out.Extent.Y, &out.Across);
   if (!icons.empty()) (Style.Vertical ? out.Extent.Y : out.Extent.X) += out.IconExtent;
   return out;
 }
 
 TPoint DrawItemText(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const TSchedulePiece* Piece,
-                    const TScheduleIconRow& Icons, const std::string& Text, const RItemTextStyle& Style) {
+                    const TScheduleIconRow& Icons, const std::string& Text, const RItemTextStyle& Style,
+                    const TIntegers& Lines) {
   TPoint extent{0, 0};
   if (!State.FCanvas || !Piece || !RectsOverlap(Rect, Clip)) return extent;
   TRect m = State.ScaleMargins(Style.Margins);
@@ -294,7 +318,8 @@ TPoint DrawItemText(const TScheduleDrawState& State, const TRect& Rect, const TR
     m.Left = 0;
   }
   if (!RectsOverlap(textRect, Clip)) return extent;
-  DrawTextBox(State.FCanvas, textRect, Clip, Text, ItemTextLayout(State, Style, m), extent);
+  TIntegers lines = Lines;
+  DrawMultiLineText(State.FCanvas, textRect, Clip, Text, ItemTextLayout(State, Style, m), lines, extent.X, extent.Y);
   return extent;
 }
 
@@ -309,6 +334,12 @@ void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const 
   const TRect margins = o.GetScheduleMargin();
   const TRect clip = IntersectOf(ListArea, Clip);
   TRect rest = ListArea;
+  // The unrounded place of the next entry's top (right edge in vertical writing): each entry
+  // takes its unrounded extent, so that the entries lie where they lie at every zoom and on paper.
+  const double start = State.RoomStartAdjust(ListArea, vertical);
+  double next = vertical ? ListArea.Right - start : ListArea.Top + start;
+  // The margin before an entry's first line, unrounded.
+  const double before = State.ExactSize(margins.Top);
   for (int32_t i = 0; i <= 100; ++i) {
     bool selected = false;
     TTableItem* entry = State.FindEntry(Date, Lane, tkList, i, selected);
@@ -319,18 +350,29 @@ void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const 
     // The part's look at the view's scale; an entry's own view info is put over it.
     State.PutViewInfo(o.GetScheduleInfo(), o.GetTransparent(), vertical ? 270 : 0, State.FScale);
     const std::string text = piece->DisplayText(true, true, o.GetScheduleTimeStyle());
+    (vertical ? rest.Right : rest.Top) = static_cast<int32_t>(std::floor(next + 0.5));
     const RItemTextStyle style{.ViewInfo = entry->FViewInfo,
                                .Vertical = vertical,
                                .Wrap = o.GetScheduleReturn(),
                                .IconGap = o.GetScheduleIconMargin(),
-                               .Margins = margins};
-    TPoint extent = MeasureItemText(State, rest, ListArea, entry, tkList, text, style).Extent;
-    const TRect r = vertical ? TRect{rest.Right - extent.X, rest.Top, rest.Right, rest.Bottom}
-                             : TRect{rest.Left, rest.Top, rest.Right, rest.Top + extent.Y};
+                               .Margins = margins,
+                               .Room = ListArea,
+                               .Shift = vertical ? rest.Right - next : next - rest.Top};
+    const RItemTextExtent measured = MeasureItemText(State, rest, ListArea, entry, tkList, text, style);
+    // An entry shows when its first line does: at least half of it within the list.
+    const double far = State.RoomEndAdjust(ListArea, vertical);
+    const double first = vertical ? next - before - ListArea.Left + far : ListArea.Bottom + far - next - before;
+    if (!text.empty() && 2 * first < State.FCanvas->ExactTextHeight()) break;
+    const TPoint extent = measured.Extent;
+    const double after = vertical ? next - measured.Across : next + measured.Across;
+    const int32_t end = static_cast<int32_t>(std::floor(after + 0.5));
+    const bool fully = vertical ? ListArea.Left <= end && ListArea.Bottom >= rest.Top + extent.Y
+                                : ListArea.Bottom >= end && ListArea.Right >= rest.Left + extent.X;
+    // The entry's box ends at the list's end at the latest: its frame, when marked, shows whole.
+    const TRect r = vertical ? TRect{std::max(end, ListArea.Left), rest.Top, rest.Right, rest.Bottom}
+                             : TRect{rest.Left, rest.Top, rest.Right, std::min(end, ListArea.Bottom)};
     if (State.Measuring()) {
       if (RectsOverlap(r, ListArea)) {
-        const bool fully = vertical ? ListArea.Left <= r.Right - extent.X && ListArea.Bottom >= r.Top + extent.Y
-                                    : ListArea.Bottom >= r.Top + extent.Y && ListArea.Right >= r.Left + extent.X;
         const TRect shown = IntersectOf(r, ListArea);
         State.FPositions->AddPosition(shown, shown, tkList, siNone, entry, fully);
       }
@@ -348,12 +390,11 @@ void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const 
       look.Fore = fore;
       look.Transparent = o.GetTransparent() && !selected;
       look.Smooth = State.TextSmoothing(o.GetScheduleAntiArius());
-      const TPoint drawn = DrawItemText(State, r, clip, piece, entry->FIcons, text, look);
-      // Nothing visible keeps the measured extent, so that the next entry is placed right.
-      if (drawn.X > 0 && drawn.Y > 0) extent = drawn;
+      // Drawn in the lines it was measured in.
+      DrawItemText(State, r, clip, piece, entry->FIcons, text, look, measured.Lines);
       if (State.CanDrawInfo(o.GetScheduleGapLineInfo())) {
         State.PutPen(o.GetScheduleGapLineInfo());
-        DrawHLine(State.FCanvas, rest.Left, rest.Right - 1, rest.Top + extent.Y - 1, clip, false);
+        DrawHLine(State.FCanvas, rest.Left, rest.Right - 1, (vertical ? rest.Top + extent.Y : end) - 1, clip, false);
       }
       State.RowPainted(entry, IntersectOf(r, clip), selected);
       if (selected && RectsOverlap(r, Clip)) {
@@ -363,13 +404,9 @@ void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const 
         DrawGrayDotVLine(State.FCanvas, r.Top, r.Bottom - 1, r.Right - 1, Clip);
       }
     }
-    if (vertical) {
-      rest.Right -= extent.X;
-      if (ListArea.Left >= rest.Right) break;
-    } else {
-      rest.Top += extent.Y;
-      if (rest.Top >= ListArea.Bottom) break;
-    }
+    next = after;
+    (vertical ? rest.Right : rest.Top) = end;
+    if (vertical ? ListArea.Left >= rest.Right : rest.Top >= ListArea.Bottom) break;
   }
   if (!State.Measuring() && !o.GetTransparent() && IsRectValid(rest)) {
     State.FCanvas->Brush.Color = Back;

@@ -62,6 +62,19 @@ public:
   // How much longer a day's item lines are, unrounded, than its whole pixels leave them (the
   // rounding of the day's cell and of its day-number band), set while the day's lists are drawn.
   mutable double FListExtentAdjust = 0;
+  // Where the day's cell starts and ends across its item lines (its top and bottom, or its right
+  // and left side in vertical writing) in whole pixels, and how far its unrounded sides lie from
+  // them (the rows or columns of a table share its room evenly): the start past its whole pixel,
+  // the end further out. Set while the day's lists are drawn: the entries lie, and what of them
+  // shows is decided, at the unrounded sides, alike at every zoom and on paper.
+  mutable int32_t FCellStart = 0;
+  mutable double FCellStartAdjust = 0;
+  mutable int32_t FCellEnd = 0;
+  mutable double FCellEndAdjust = 0;
+  // How far a list's or an area's unrounded start across its lines lies past its whole pixel, and
+  // how much further its unrounded end lies out: the cell's, where it starts or ends with it.
+  double RoomStartAdjust(const TRect& Room, bool Vertical) const;
+  double RoomEndAdjust(const TRect& Room, bool Vertical) const;
   // Answers for the entries of the days; none draws no entries.
   TScheduleEntrySource* FEntries = nullptr;
 
@@ -158,11 +171,21 @@ struct RItemTextStyle {
   TColor Fore = clDefault;
   bool Transparent = false;
   TTextSmoothing Smooth = smPlain;
+  // The room the entry lies in (its list, time area or bar slot): a line or character of the text
+  // less than half inside it is not drawn (RTextLayout::Room). Empty: only the clip cuts.
+  TRect Room = {};
+  // How far the entry's unrounded top (right edge in vertical writing) lies past its rectangle's:
+  // entries one after the other keep their unrounded places.
+  double Shift = 0;
 };
-// The extent of an entry's icons and text, and the room its icons take before the text.
+// The extent of an entry's icons and text, the room its icons take before the text, the lines
+// the text breaks into in the room it was measured in, and its extent across the lines (height,
+// or width in vertical writing) before it was rounded.
 struct RItemTextExtent {
   TPoint Extent = {};
   int32_t IconExtent = 0;
+  TIntegers Lines = {};
+  double Across = 0;
 };
 // The extent of Entry's icons and Text in Rect; while measuring the icon rectangles that meet
 // Clip are recorded as positions of EntryKind.
@@ -170,8 +193,11 @@ RItemTextExtent MeasureItemText(const TScheduleDrawState& State, const TRect& Re
                                 TTableItem* Entry, int32_t EntryKind, const std::string& Text,
                                 const RItemTextStyle& Style);
 // Draws Icons and Text of Piece into Rect; the text's extent ((0, 0) when nothing was drawn).
+// Lines, when given, are the lines MeasureItemText broke the text into: the text is drawn in them
+// rather than laid out again for Rect.
 TPoint DrawItemText(const TScheduleDrawState& State, const TRect& Rect, const TRect& Clip, const TSchedulePiece* Piece,
-                    const TScheduleIconRow& Icons, const std::string& Text, const RItemTextStyle& Style);
+                    const TScheduleIconRow& Icons, const std::string& Text, const RItemTextStyle& Style,
+                    const TIntegers& Lines = {});
 // The list entries of one lane of one day, one below the other (from the right in vertical
 // writing), at most 101 of them.
 void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const TRect& Clip, const RDate& Date,

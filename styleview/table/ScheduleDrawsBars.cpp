@@ -106,7 +106,9 @@ int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, cons
                     int32_t Position, const TRects& LineRects, TColor Back, int32_t Lane) {
   if (!State.FCanvas || !State.FStyle || !State.FStyle->GetArrowAreaVisible()) return 0;
   TScheduleOption& o = *State.FStyle;
-  const int32_t s = std::max(1, State.ScaleSize(o.GetArrowPieceHeight()));
+  // The slots lie at their unrounded places (at least a pixel each), so that the entries after
+  // them start where they start at every zoom and on paper.
+  const double s = std::max(1.0, State.ExactSize(o.GetArrowPieceHeight()));
   const TRect clip = IntersectOf(ListArea, Clip);
   int32_t result = 0;
   for (int32_t i = 0; i <= 100; ++i) {
@@ -114,9 +116,10 @@ int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, cons
     TTableItem* entry = State.FindEntry(Date, Lane, tkBar, i, selected);
     if (!entry) break;
     TRect slot = ListArea;
-    const int32_t start = AcrossStart(State, ListArea) + i * s;
+    const int32_t start = AcrossStart(State, ListArea) + RoundEven(i * s);
     if (start >= AcrossEnd(State, ListArea)) break;
-    SetAcross(State, slot, start, start + s);
+    const int32_t end = AcrossStart(State, ListArea) + RoundEven((i + 1) * s);
+    SetAcross(State, slot, start, end);
     if (TSchedulePiece* piece = entry->FPiece) {
       const RBarRun run = RunExtent(State, ListArea, Position, LineRects, piece->DayNo(), piece->FDayCount);
       const std::string text = piece->DisplayText(true, false, o.GetScheduleTimeStyle());
@@ -128,7 +131,7 @@ int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, cons
       if (Level(State)) DrawVLine(State.FCanvas, slot.Top, slot.Bottom - 1, slot.Right - 1, clip, false);
       else DrawHLine(State.FCanvas, slot.Left, slot.Right - 1, slot.Bottom - 1, clip, false);
     }
-    result += s;
+    result = end - AcrossStart(State, ListArea);
   }
   return result;
 }
@@ -331,6 +334,7 @@ void DrawBarCaption(const TScheduleDrawState& State, const TRect& Slot, const TR
   look.Fore = fore;
   look.Transparent = !(Selected && !fits);
   look.Smooth = State.TextSmoothing(o.GetArrowAntiArius());
+  look.Room = Slot;
   DrawItemText(State, caption, Clip, Entry->FPiece, Entry->FIcons, Text, look);
   if (!Selected || fits) return;
   // The part of a selected caption outside the body is framed and joined to it.

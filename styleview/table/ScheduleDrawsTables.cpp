@@ -278,14 +278,17 @@ int32_t MeasureDayHeader(const TScheduleDrawState& State, double* Exact) {
   const int32_t p = o.GetDatePosition(), q = o.GetDateDayPosition();
   const bool lined = p == 3 || p == 4;
   TPoint day, info;
-  // A band beside the entries is measured by exact widths.
-  double dayX = 0, infoX = 0;
+  // A band beside the entries is measured by exact widths, a band above or below them by exact
+  // heights: the entries keep the same share of the day at every zoom and on paper.
+  double dayX = 0, infoX = 0, dayY = 0, infoY = 0;
+  const double lineMargins = 2 * State.ExactSize(o.GetDateVerticalMargin());
   if (IsInfoShown(o.GetDateDayInfo())) {
     State.PutViewInfo(o.GetDateDayInfo(), false, 0, State.FScale);
     const std::string sample = DayHeaderSample(o.GetDateDayKind(), o.GetDateDayStyle(), lined);
     if (!sample.empty()) {
       day = MeasureDayText(State, sample, false);
       dayX = ExactDayTextWidth(State, sample);
+      dayY = State.FCanvas->ExactTextHeight() + lineMargins;
     }
   }
   if (IsInfoShown(o.GetDateInfoInfo())) {
@@ -293,8 +296,13 @@ int32_t MeasureDayHeader(const TScheduleDrawState& State, double* Exact) {
     const std::string sample = ExpandDateTemplateSample(o.GetDateInfoStr());
     info = MeasureDayText(State, sample, o.GetDateInfoVertical());
     infoX = info.X;
-    if (o.GetDateInfoVertical()) info.Y = std::abs(State.FCanvas->Font.GetHeight());
-    else infoX = ExactDayTextWidth(State, sample);
+    if (o.GetDateInfoVertical()) {
+      info.Y = std::abs(State.FCanvas->Font.GetHeight());
+      infoY = info.Y;
+    } else {
+      infoX = ExactDayTextWidth(State, sample);
+      infoY = State.FCanvas->ExactTextHeight() + lineMargins;
+    }
   }
   const bool pBand = p == 1 || p == 2, pSide = p == 3 || p == 4;
   const bool qBand = q == 1 || q == 2, qSide = q == 3 || q == 4;
@@ -303,11 +311,13 @@ int32_t MeasureDayHeader(const TScheduleDrawState& State, double* Exact) {
     if (Exact) *Exact = side;
     return RoundEven(side);
   }
-  int32_t size;
-  if (pBand && qBand) size = day.Y + info.Y;
-  else if (pBand && qSide) size = std::max(day.Y, info.Y);
-  else size = std::abs(State.FCanvas->Font.GetHeight());
-  size += 2 * State.ScaleSize(pBand ? o.GetDateVerticalMargin() : o.GetDateLevelMargin());
+  if (pBand && (qBand || qSide)) {
+    const double band = (qBand ? dayY + infoY : std::max(dayY, infoY)) + lineMargins;
+    if (Exact) *Exact = band;
+    return RoundEven(band);
+  }
+  const int32_t size = std::abs(State.FCanvas->Font.GetHeight()) +
+                       2 * State.ScaleSize(pBand ? o.GetDateVerticalMargin() : o.GetDateLevelMargin());
   if (Exact) *Exact = size;
   return size;
 }
@@ -519,6 +529,31 @@ double ListExtentAdjust(const TScheduleDrawState& State, const TRect& Cell, cons
   return adjust;
 }
 
+// Where Cell's sides across the lines of its items (its top and bottom, or its right and left
+// side in vertical writing) lie unrounded, from its whole pixels: the rows (columns) of the table
+// share its room, less the grid lines', evenly. Start is how far the unrounded start lies past
+// the whole pixel (towards the cell), End how much further the unrounded end lies out.
+struct RCellAdjust {
+  double Start = 0;
+  double End = 0;
+};
+RCellAdjust CellAdjust(const TScheduleDrawState& State, const TRect& Cell, const TScheduleBlock& Block) {
+  const bool vertical = State.FStyle->GetScheduleVertical();
+  const TRect& t = Block.FTableRect;
+  const int32_t size = vertical ? t.Width() : t.Height(), cell = vertical ? Cell.Width() : Cell.Height();
+  const int32_t gap = Block.FGap;
+  const int32_t cells = RoundEven(static_cast<double>(size - gap) / std::max(1, cell + gap));
+  if (cells < 1) return {};
+  const double g = Block.FExactGap, exact = (size - (cells + 1) * g) / cells;
+  // The cell's place in its row or column from the table's start, and its sides there unrounded.
+  const int32_t k = RoundEven(((vertical ? Cell.Left - t.Left : Cell.Top - t.Top) - g) / (exact + g));
+  const double from = g + k * (exact + g);
+  const RCellAdjust adjust = vertical ? RCellAdjust{Cell.Right - (t.Left + from + exact), Cell.Left - (t.Left + from)}
+                                      : RCellAdjust{(t.Top + from) - Cell.Top, (t.Top + from + exact) - Cell.Bottom};
+  // Cells of unequal sizes are left as they are.
+  return std::abs(adjust.Start) < 1.5 && std::abs(adjust.End) < 1.5 ? adjust : RCellAdjust{};
+}
+
 }  // namespace
 
 void DrawDayCell(const TScheduleDrawState& State, const TRect& Cell, const TRect& Clip, const RDate& Date,
@@ -538,12 +573,19 @@ void DrawDayCell(const TScheduleDrawState& State, const TRect& Cell, const TRect
   const TRect cellClip = IntersectOf(Cell, Clip);
   const int32_t count = Block.LaneCount();
   State.FListExtentAdjust = ListExtentAdjust(State, Cell, Block);
+  const RCellAdjust adjust = CellAdjust(State, Cell, Block);
+  State.FCellStart = o.GetScheduleVertical() ? Cell.Right : Cell.Top;
+  State.FCellStartAdjust = adjust.Start;
+  State.FCellEnd = o.GetScheduleVertical() ? Cell.Left : Cell.Bottom;
+  State.FCellEndAdjust = adjust.End;
   for (int32_t k = 0; k < count; ++k) {
     const TRect lane = LaneOf(State, lanes, k);
     DrawLane(State, lane, cellClip, Date, Position, LineRects, count == 1 ? -2 : k, BaseMonth);
     if (!State.Measuring() && count > 1) LaneLine(State, lane, cellClip, o.GetGroupDivideLineInfo());
   }
   State.FListExtentAdjust = 0;
+  State.FCellStartAdjust = 0;
+  State.FCellEndAdjust = 0;
   TViewInfo* areaLine = o.GetDateAreaLineInfo();
   if (!State.Measuring() && band && State.CanDrawInfo(areaLine)) {
     State.PutPen(areaLine);

@@ -266,6 +266,9 @@ struct RTimeEntry {
   std::string Text{};
   TRect Rect{};
   TPoint Extent{};
+  // The lines the text breaks into in the room it was measured in, which a point in time keeps
+  // though its rectangle shrinks to the text's extent.
+  TIntegers Lines{};
 };
 
 // How a timed entry's text is laid out: its view info, the writing direction of the time area,
@@ -363,6 +366,12 @@ RTimeEntry PlaceTimeEntry(const TScheduleDrawState& State, const RTimeArea& A, T
     } else {
       r = {s - sampleW / 2 - m, grid.Top, grid.Right, grid.Bottom};
     }
+    // A time close to the axis' start keeps its text within the area, as its label on the scale.
+    if (vertical && r.Top < Rect.Top) r.Top = Rect.Top;
+    if (!vertical && r.Left < Rect.Left) {
+      if (writingVertical) MoveRect(r, Rect.Left - r.Left, 0, r);
+      else r.Left = Rect.Left;
+    }
   } else {
     const int32_t end = PosOf(State, grid, e.End);
     r = vertical ? TRect{grid.Left, s, grid.Right, end} : TRect{s, grid.Top, end, grid.Bottom};
@@ -374,11 +383,15 @@ RTimeEntry PlaceTimeEntry(const TScheduleDrawState& State, const RTimeArea& A, T
     } else if (vertical) {
       // A block lower than one line of its text (half an hour on a small page) is drawn one line
       // high, so that its caption shows whole instead of its upper half.
-      r.Bottom = std::max(r.Bottom, std::min(grid.Bottom, r.Top + th + 2 * m));
+      const double line = State.FCanvas->ExactTextHeight() + 2 * State.ExactSize(o.GetTimeScheduleMargin());
+      r.Bottom = std::max(r.Bottom, std::min(grid.Bottom, r.Top + static_cast<int32_t>(std::floor(line + 0.5))));
     }
   }
-  e.Extent = MeasureItemText(State, r, Rect, Entry, tkTime, e.Text, TimeEntryStyle(o, Entry, e.Wrap)).Extent;
+  RItemTextExtent measured = MeasureItemText(State, r, Rect, Entry, tkTime, e.Text, TimeEntryStyle(o, Entry, e.Wrap));
+  e.Extent = measured.Extent;
+  e.Lines = std::move(measured.Lines);
   if (!e.Block) {
+    // A point in time takes the extent of its text, which keeps the lines of its whole room.
     if (!vertical && writingVertical) r.Left = r.Right - e.Extent.X;
     else r.Right = r.Left + e.Extent.X;
     r.Bottom = r.Top + e.Extent.Y;
@@ -437,7 +450,8 @@ void DrawTimeEntry(const TScheduleDrawState& State, const RTimeArea& A, const RT
   look.Fore = fore;
   look.Transparent = transparent;
   look.Smooth = State.TextSmoothing(o.GetTimeScaleAntiArius());
-  DrawItemText(State, r, IntersectOf(Rect, Clip), piece, entry->FIcons, E.Text, look);
+  look.Room = Rect;
+  DrawItemText(State, r, IntersectOf(Rect, Clip), piece, entry->FIcons, E.Text, look, E.Lines);
   if (selected) {
     const TRect focus = IntersectOf(IntersectOf(r, Rect), Clip);
     if (IsRectValid(focus)) State.FCanvas->DrawFocusRect(focus);

@@ -29,6 +29,7 @@
 #include "foundation/drawing/DrawUtils.h"
 #include "foundation/drawing/Prints.h"
 #include "foundation/model/ViewInfos.h"
+#include "foundation/text/Strs.h"
 #include "platform/painting/Printers.h"
 #include "platform/system/Cp932.h"
 #include "styleview/layout/LayoutViews.h"
@@ -128,24 +129,29 @@ public:
     CreateLayoutViewBitmaps();
     const std::filesystem::path source = std::filesystem::path(VELMORA_DATA_DIR) / "Source";
     std::filesystem::copy(source, Data.Path(), std::filesystem::copy_options::recursive);
-    WriteFileBytes(Data.Path() / "page.vld",
-                   "=?/?/? \"page\"\r\n"
-                   "2026/5/13 10:00~11:30 \"会議|資料を持参\"\r\n"
-                   "2026/5/12~2026/5/15 \"出張\"\r\n"
-                   "A:2026/5/13 \"重要な連絡\"\r\n"
-                   "#2026/5/14 \"やること\"\r\n"
-                   "2026/5/20 14:00 \"歯医者\"\r\n"
-                   "2026/8/20 9:00~17:00 \"夏の催し\"\r\n");
+    WriteFileBytes(Data.Path() / "page.vld", PageBook());
     TOwned<TStringList> names(New<TStringList>());
     for (const auto& entry : std::filesystem::directory_iterator(Data.Path())) {
       const std::string name = Utf8ToCp932(entry.path().filename().string());
-      if (entry.is_regular_file() && entry.path().extension() == ".vld" && name != "AddPropertys.vld")
+      if (entry.is_regular_file() && entry.path().extension() == ".vld" && name != "AddPropertys.vld" &&
+          (WithDefaultBooks() || name == "page.vld"))
         names->Add(name);
     }
     names->Sort();
     Control->OpenBooks(names.get());
-    ASSERT_GE(Control->GetBooks()->Count(), 6);
+    ASSERT_GE(Control->GetBooks()->Count(), WithDefaultBooks() ? 6 : 1);
   }
+  // The book of dated items the pages show, and whether the default data's books show beside it.
+  virtual std::string PageBook() const {
+    return "=?/?/? \"page\"\r\n"
+           "2026/5/13 10:00~11:30 \"会議|資料を持参\"\r\n"
+           "2026/5/12~2026/5/15 \"出張\"\r\n"
+           "A:2026/5/13 \"重要な連絡\"\r\n"
+           "#2026/5/14 \"やること\"\r\n"
+           "2026/5/20 14:00 \"歯医者\"\r\n"
+           "2026/8/20 9:00~17:00 \"夏の催し\"\r\n";
+  }
+  virtual bool WithDefaultBooks() const { return true; }
   void TearDown() override {
     Window.reset();
     SetTextSmoothing(false);
@@ -305,7 +311,7 @@ struct RPageTextRecord {
   TPoint Origin;
 } PageTextRecord;
 
-void RecordPageText(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text) {
+void RecordPageText(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, const TRect&) {
   const RPageTextRecord& r = PageTextRecord;
   if (r.Texts && &Canvas == r.Canvas)
     r.Texts->push_back({Text, {X - r.Origin.X, Y - r.Origin.Y}, Canvas.TextHeight(Text)});
@@ -1178,7 +1184,7 @@ struct RDrawnText {
 };
 std::vector<RDrawnText>* DrawnTexts = nullptr;
 
-void RecordDrawnText(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text) {
+void RecordDrawnText(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, const TRect&) {
   if (!DrawnTexts) return;
   const TPoint size = Canvas.TextExtent(Text);
   DrawnTexts->push_back({Text, {X, Y, X + size.X, Y + size.Y}});
@@ -1538,5 +1544,255 @@ TEST_F(PaperPage, ThePreviewLeavesOutWhatIsNotPrinted) {
       EXPECT_EQ(previewed, std::vector<bool>(screen.size(), false)) << "the memo's editor shows in the preview";
       EXPECT_EQ(screen, std::vector<bool>(screen.size(), true));
     }
+  }
+}
+
+namespace {
+
+// The captions of the book the line check prints: times early, late and without an end, a block
+// shorter than a line, a long caption, a two-day bar and a day with more items than fit. No
+// caption holds a character of the pages' own texts (weekdays, months, old-calendar days), so
+// that a line of an item is told by its characters.
+const char* const LineCaptions[] = {
+    "深夜0時15分の予定", "早朝2時45分の予定", "夜23時30分の予定", "定例の打ち合わせ",
+    "来期の計画についての長い相談と資料の読み合わせ", "研修旅行", "会議", "電話で連絡", "書類の送付",
+    "買い物", "散髪の予約", "銀行の手続き", "荷物の受け取り", "歯医者", "図書館へ返却",
+    "掃除当番", "夕食の支度", "ごみ捨て"};
+
+// A line of an item's text as a page shows it, in pixels of the preview at 100 % from the page's
+// corner: its text, its cell, the cell's extent across the line and how much of that lies inside
+// the rectangle the line is cut to (none when that rectangle misses the line), the least share of
+// a character cut along the line that shows (1 when none is cut), and the size of one pixel of the
+// page's device.
+struct RShownLine {
+  std::string Text;
+  double Left, Top;
+  double Across, Shown;
+  double CharShown;
+  double Pixel;
+};
+
+struct RShownLineRecord {
+  std::vector<RShownLine>* Lines = nullptr;
+  TCanvas* Canvas = nullptr;
+  TPoint Origin;
+  double Scale = 1;  // pixels at 100 % a device pixel
+} ShownLineRecord;
+
+// The double-byte characters of Text in order, without those of a day's number in a run of days
+// ("（2日目）").
+std::string WideCharsOf(const std::string& Text) {
+  std::string wide;
+  for (size_t i = 0; i < Text.size();) {
+    if (IsLeadByteValue(static_cast<unsigned char>(Text[i])) && i + 1 < Text.size()) {
+      const std::string c = Text.substr(i, 2);
+      if (c != "（" && c != "）" && c != "日" && c != "目") wide += c;
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return wide;
+}
+
+// Whether Text is a line of one of the book's captions.
+bool IsCaptionLine(const std::string& Text) {
+  const std::string wide = WideCharsOf(Text);
+  if (wide.empty()) return false;
+  return std::any_of(std::begin(LineCaptions), std::end(LineCaptions),
+                     [&wide](const char* C) { return WideCharsOf(C).find(wide) != std::string::npos; });
+}
+
+void RecordShownLine(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, const TRect& Clip) {
+  const RShownLineRecord& r = ShownLineRecord;
+  if (!r.Lines || &Canvas != r.Canvas || !IsCaptionLine(Text)) return;
+  const TPoint size = Canvas.TextExtent(Text);
+  // The cell as the font turns it: vertical writing runs down with the cell left of X (270
+  // degrees) or up with the cell right of it (90).
+  TRect cell{X, Y, X + size.X, Y + size.Y};
+  bool down = false;
+  const int32_t escapement = Canvas.Font.GetEscapement();
+  if (escapement == 2700 || escapement == -900) {
+    cell = {X - size.Y, Y, X, Y + size.X};
+    down = true;
+  } else if (escapement == 900) {
+    cell = {X, Y - size.X, X + size.Y, Y};
+    down = true;
+  }
+  TRect shown;
+  IntersectRects(cell, Clip, shown);
+  const bool seen = IsRectValid(shown) && shown.Width() > 0 && shown.Height() > 0;
+  // The characters one after the other along the line, each as much of it as the clip leaves.
+  double charShown = 1;
+  int32_t at = down && escapement == 900 ? cell.Bottom : (down ? cell.Top : cell.Left);
+  const int32_t from = down ? Clip.Top : Clip.Left, to = down ? Clip.Bottom : Clip.Right;
+  for (size_t i = 0; seen && i < Text.size();) {
+    const size_t len = IsLeadByteValue(static_cast<unsigned char>(Text[i])) && i + 1 < Text.size() ? 2 : 1;
+    const int32_t w = Canvas.TextWidth(Text.substr(i, len));
+    const int32_t start = escapement == 900 ? at - w : at;
+    const int32_t inside = std::min(start + w, to) - std::max(start, from);
+    if (w > 0 && inside > 0 && inside < w) charShown = std::min(charShown, static_cast<double>(inside) / w);
+    at += escapement == 900 ? -w : w;
+    i += len;
+  }
+  const double across = down ? cell.Width() : cell.Height();
+  r.Lines->push_back({Text, (cell.Left - r.Origin.X) * r.Scale, (cell.Top - r.Origin.Y) * r.Scale, across * r.Scale,
+                      seen ? (down ? shown.Width() : shown.Height()) * r.Scale : 0.0, charShown, r.Scale});
+}
+
+// Where the lines Shown of a page differ from the lines Paper of the same page on paper, as
+// "Where" shows them: a line shown on one and not on the other, or cut otherwise, and on either a
+// sliver of a line (less than a quarter of its height) or of a character cut along a line. The
+// cells of a table lie on whole device pixels, each edge a few roundings (the part's place, the
+// heading band, the grid's lines) from its unrounded place: a line cut at a cell's edge may show
+// two device pixels more or less on each, and a line whose half lies there may show on one and not
+// on the other.
+std::string LinesDiffering(const std::vector<RShownLine>& Shown, const std::vector<RShownLine>& Paper,
+                           const std::string& Where) {
+  std::string out;
+  int32_t count = 0;
+  auto report = [&](const std::string& Line) {
+    if (++count <= 8) out += Line + "\n";
+  };
+  auto share = [](const RShownLine* L) { return L ? L->Shown / L->Across : 0.0; };
+  auto describe = [&share](const RShownLine* L) -> std::string {
+    if (!L || L->Shown <= 0) return "hidden";
+    if (L->Shown >= L->Across - L->Pixel) return "whole";
+    return std::to_string(static_cast<int32_t>(std::lround(100 * share(L)))) + " % shown";
+  };
+  auto nearest = [](const RShownLine& L, const std::vector<RShownLine>& In) {
+    const RShownLine* best = nullptr;
+    double distance = 0;
+    for (const RShownLine& u : In) {
+      if (u.Text != L.Text) continue;
+      const double d = std::hypot(u.Left - L.Left, u.Top - L.Top);
+      if (!best || d < distance) {
+        best = &u;
+        distance = d;
+      }
+    }
+    return best && distance <= 4 + 1.5 * L.Across ? best : nullptr;
+  };
+  auto at = [](const RShownLine& L) {
+    return "\"" + Cp932ToUtf8(L.Text) + "\" at (" + std::to_string(std::lround(L.Left)) + ", " +
+           std::to_string(std::lround(L.Top)) + ")";
+  };
+  auto slivers = [&](const RShownLine& L, const std::string& On) {
+    if (L.Shown > 0 && L.Shown < L.Across / 4) report(at(L) + ": a sliver" + On + " (" + describe(&L) + ")");
+    if (L.Shown > 0 && L.CharShown < 0.25) report(at(L) + ": a sliver of a character" + On);
+  };
+  // Whether the line A of one page and B of the other (null: not drawn) show alike.
+  auto alike = [&](const RShownLine& A, const RShownLine* B) {
+    const double slack = 2 * (A.Pixel + (B ? B->Pixel : A.Pixel)) / A.Across + 0.05;
+    const double a = share(&A), b = share(B);
+    // A line not drawn is one less than half of which lies in its room.
+    if (a == 0 || b == 0) return std::max(a, b) <= 0.5 + slack;
+    return std::abs(a - b) <= slack;
+  };
+  for (const RShownLine& p : Paper) {
+    slivers(p, " on paper");
+    const RShownLine* s = nearest(p, Shown);
+    if (!alike(p, s)) report(at(p) + ": " + describe(&p) + " on paper, " + describe(s) + Where);
+  }
+  for (const RShownLine& s : Shown) {
+    slivers(s, Where);
+    if (!nearest(s, Paper) && !alike(s, nullptr)) report(at(s) + ": " + describe(&s) + Where + ", not on paper");
+  }
+  if (count > 8) out += "and " + std::to_string(count - 8) + " more\n";
+  return out;
+}
+
+// A page of the check's book, with every text of the tables drawn plainly: a smoothed text is
+// drawn on a work bitmap, where the record of texts does not see it, in the same place and cut by
+// the same rectangle.
+class PaperLines : public PageDigest {
+public:
+  std::string PageBook() const override {
+    std::string book =
+        "=?/?/? \"lines\"\r\n"
+        "2026/12/17 00:15 \"深夜0時15分の予定\"\r\n"
+        "2026/12/17 02:45~03:15 \"早朝2時45分の予定\"\r\n"
+        "2026/12/17 23:30 \"夜23時30分の予定\"\r\n"
+        "2026/12/17 09:30~10:00 \"定例の打ち合わせ\"\r\n"
+        "2026/12/18 \"来期の計画についての長い相談と資料の読み合わせ\"\r\n"
+        "2026/12/17~2026/12/18 \"研修旅行\"\r\n"
+        "2026/12/16 10:00~11:30 \"会議\"\r\n";
+    for (size_t i = 7; i < std::size(LineCaptions); ++i) book += std::string("2026/12/16 \"") + LineCaptions[i] + "\"\r\n";
+    return book;
+  }
+  bool WithDefaultBooks() const override { return false; }
+
+  void ShowPlainly(int32_t StyleNo) {
+    ShowStyle(StyleNo);
+    Control->SetDate({2026, 12, 17});
+    EditStyle([](TScheduleStyle* S) {
+      ForEachOption<TScheduleOption>(S, [](TScheduleOption* O) {
+        O->SetScheduleAntiArius(1);
+        O->SetArrowAntiArius(1);
+        O->SetTimeScaleAntiArius(1);
+      });
+    });
+    View()->SetPrintView(true);
+  }
+  // The item lines of the preview at Percent.
+  std::vector<RShownLine> PreviewLines(int32_t Percent) {
+    EditStyle([Percent](TScheduleStyle* S) { S->SetRatioValue(Percent); });
+    TRect page;
+    View()->CalcPageClientRect(0, page);
+    std::vector<RShownLine> lines;
+    ShownLineRecord = {&lines, View()->GetDrawCanvas(), {page.Left, page.Top}, 100.0 / Percent};
+    TCanvas::TextDrawn = RecordShownLine;
+    View()->PaintRect(View()->GetClientRect());
+    TCanvas::TextDrawn = nullptr;
+    ShownLineRecord = {};
+    return lines;
+  }
+  // The item lines on paper.
+  std::vector<RShownLine> PaperLinesPrinted(TImagePrinter* Printer) {
+    std::vector<RShownLine> lines;
+    TAppPrinterSet set(Printer);
+    TRect page;
+    std::vector<RShownLine> recorded;
+    ShownLineRecord = {&recorded, Printer->Canvas(), {0, 0}, static_cast<double>(ScreenDpi) / PrintDotsPerInch};
+    Printer->OnEndDoc = [&] { View()->CalcPageClientRect(0, page); };
+    TCanvas::TextDrawn = RecordShownLine;
+    View()->Print("印刷", 1, 1, 0, 0);
+    TCanvas::TextDrawn = nullptr;
+    ShownLineRecord = {};
+    for (RShownLine l : recorded) {
+      l.Left -= page.Left * l.Pixel;
+      l.Top -= page.Top * l.Pixel;
+      lines.push_back(l);
+    }
+    return lines;
+  }
+};
+
+}  // namespace
+
+// Every built-in style prints the lines of its items that its print preview shows at 100 % and at
+// 50 %: each line of each item shown whole or cut at the same place (within a device pixel at the
+// edge), no item shown on one and not on the other, and no sliver of a line anywhere.
+TEST_F(PaperLines, EveryBuiltInStylePrintsTheLinesItsPreviewShows) {
+  SetTextSmoothing(false);
+  Window->SetBounds(0, 0, 1300, 1300);
+  Control->SetBounds(0, 0, 1300, 1300);
+  TTempDir dir;
+  for (int32_t styleNo = 0; styleNo < DefaultStyleCount; ++styleNo) {
+    SCOPED_TRACE(StyleKey(styleNo) + " (" + Cp932ToUtf8(DefaultStyle(styleNo)->Name) + ")");
+    ShowPlainly(styleNo);
+    TOwned<TImagePrinter> printer(New<TImagePrinter>(dir.File("lines.pdf")));
+    const std::vector<RShownLine> paper = PaperLinesPrinted(printer.get());
+    for (int32_t percent : {100, 50}) {
+      const std::vector<RShownLine> shown = PreviewLines(percent);
+      if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP")) {
+        const std::string name = std::string(dump) + "/" + StyleKey(styleNo) + "-lines";
+        Page().save(QString::fromStdString(name + std::to_string(percent) + ".png"));
+        printer->Pages.front().save(QString::fromStdString(name + "-paper.png"));
+      }
+      const std::string differing = LinesDiffering(shown, paper, " in the preview at " + std::to_string(percent) + " %");
+      if (!differing.empty()) ADD_FAILURE() << differing;
+    }
+    View()->SetPrintView(false);
   }
 }

@@ -283,7 +283,9 @@ namespace {
 
 // The lines of the texts drawn while a test listens.
 std::vector<std::string> ItemLinesDrawn;
-void RecordItemLine(TCanvas&, int32_t, int32_t, const std::string& Text) { ItemLinesDrawn.push_back(Text); }
+void RecordItemLine(TCanvas&, int32_t, int32_t, const std::string& Text, const TRect&) {
+  ItemLinesDrawn.push_back(Text);
+}
 
 }  // namespace
 
@@ -468,7 +470,7 @@ TEST_F(ScheduleDrawPixels, ALateBlockReachesIntoTheNextDaysHours) {
 namespace {
 
 std::vector<std::pair<TPoint, std::string>>* ScaleNumbers = nullptr;
-void RecordScaleNumber(TCanvas&, int32_t X, int32_t Y, const std::string& Text) {
+void RecordScaleNumber(TCanvas&, int32_t X, int32_t Y, const std::string& Text, const TRect&) {
   if (ScaleNumbers) ScaleNumbers->push_back({{X, Y}, Text});
 }
 

@@ -499,6 +499,12 @@ bool TScheduleView::MemoWriting() const {
   return writing;
 }
 
+bool TScheduleView::CaptionEditing() const {
+  bool editing = false;
+  ForEachPart<TLayoutSchedule>(GetLayouts(), [&editing](TLayoutSchedule* Table) { editing = editing || Table->CaptionEditing(); });
+  return editing;
+}
+
 void TScheduleView::MemoLayoutAddItem(TLayoutMemo* Memo) {
   if (!GetScheduleLayout()) return;
   const TMemoOption* o = Memo ? Memo->GetOption() : nullptr;

@@ -119,6 +119,8 @@ public:
   bool GetEditing() const { return FEditing; }
   // A memo part is being written in.
   bool MemoWriting() const;
+  // The caption of an item is being edited on the page (a table's caption editor shows).
+  bool CaptionEditing() const;
   bool GetDateCursorVisible() const { return FDateCursorVisible; }
   void SetDateCursorVisible(bool Value);
   void SetDateCursorFlag(bool Value) { FDateCursorVisible = Value; }
