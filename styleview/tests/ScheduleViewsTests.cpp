@@ -889,7 +889,12 @@ TEST_F(ScheduleViewTest, TheItemCommandsCopyPasteCutAndDelete) {
   Control->SetDate(May13);
   TScheduleList* book = OpenBook({"2026/5/13 \"会議\""});
   TLayoutSchedule* table = View()->GetScheduleLayout();
-  auto selectFirst = [&] { table->Select(May13, NoTime, -2, saAny, -2, rmKeepLine); };
+  // As a press on the month's row does: the table takes the commands again (a paste marks its copy
+  // in the table that draws it whole, the day's list).
+  auto selectFirst = [&] {
+    table->TakeCommands();
+    table->Select(May13, NoTime, -2, saAny, -2, rmKeepLine);
+  };
   selectFirst();
   EXPECT_TRUE(Control->ExecuteCommand(cmdCopy, 0));
   EXPECT_EQ(GetClipboardText(), "@@@2026/5/13 \"会議\"");
