@@ -17,8 +17,7 @@ public:
   using TLineMaker = std::function<std::string(TGenerator& G, int Book, int N)>;
 
   TBenchBooks(int BookCount, int ItemsPerBook, const TLineMaker& Line) {
-    char pattern[] = "/tmp/velmora-bench-XXXXXX";
-    FPath = mkdtemp(pattern);
+    FPath = MakeBenchFolder("velmora-bench-");
     TGenerator g;
     A.reset(New<TScheduleAnalyze>());
     A->Books()->SetPath(SystemFileName(FPath.string()) + "/");

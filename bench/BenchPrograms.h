@@ -58,8 +58,7 @@ public:
 
   // Books: files copied into the data folder and opened after the default books.
   explicit TBenchProgram(const RDate& Today, const std::vector<std::filesystem::path>& Books = {}) : Today(Today) {
-    char pattern[] = "/tmp/velmora-bench-XXXXXX";
-    FHome = mkdtemp(pattern);
+    FHome = MakeBenchFolder("velmora-bench-");
     setenv("HOME", FHome.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (FHome / ".config").c_str(), 1);
     SetProgramFolderOverride(VELMORA_DATA_DIR "/");
@@ -231,8 +230,7 @@ inline int RunBigBookBenchmarks(int argc, char** argv, const std::vector<std::pa
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const std::string given = TakeOption(argc, argv, "--book_folder=");
   benchmark::Initialize(&argc, argv);
-  char pattern[] = "/tmp/velmora-bench-books-XXXXXX";
-  const std::filesystem::path made = given.empty() ? mkdtemp(pattern) : "";
+  const std::filesystem::path made = given.empty() ? MakeBenchFolder("velmora-bench-books-") : "";
   int result = 0;
   if (given.empty() && !MakeBigBooks(made, Books))
     result = 1;

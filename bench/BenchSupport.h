@@ -3,21 +3,36 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/BenchGenerator.h"
 #include "foundation/calendar/Dates.h"
+
+extern char** environ;
 
 // Today for the whole run, so that the figures do not depend on the day they are taken.
 inline void HoldToday(const RDate& Date) {
   TodayDate = Date;
   TodayWeekday = WeekdayOf(Date);
   TodayMJD = DateToMJD(Date);
+}
+
+// A new folder of the benchmark's own under the temporary folder (TMPDIR if set), named from
+// Prefix; empty when none could be made.
+inline std::filesystem::path MakeBenchFolder(const char* Prefix) {
+  std::error_code ec;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / (std::string(Prefix) + "XXXXXX")).string();
+  return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
 }
 
 // The wall time since Start, in milliseconds.
@@ -57,4 +72,31 @@ inline int RunBenchmarksKeeping(int argc, char** argv, const char* Keep, std::st
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
+}
+
+// Runs this program with Args and returns the number it prints.
+inline double RunSelf(const std::vector<std::string>& Args) {
+  std::vector<std::string> all{"/proc/self/exe"};
+  all.insert(all.end(), Args.begin(), Args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  std::string out;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  if (failed) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return out.empty() ? -1 : std::stod(out);
 }

@@ -44,8 +44,7 @@ std::string ItemLine(std::mt19937& Random, int N, TSpelling Spelling) {
 
 struct TBookFolder {
   TBookFolder(int Items, TSpelling Spelling) {
-    char pattern[] = "/tmp/velmora-bench-XXXXXX";
-    Path = mkdtemp(pattern);
+    Path = MakeBenchFolder("velmora-bench-");
     std::mt19937 random(123);
     std::ofstream out(Path / "book.vld", std::ios::binary);
     out << "=?/?/? \"予定帳\"\r\n";

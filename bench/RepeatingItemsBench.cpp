@@ -39,8 +39,6 @@
 #include "styleview/options/ScheduleOptions.h"
 #include "styleview/table/ScheduleTables.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int Year = 2026;
@@ -52,8 +50,7 @@ RRepeatingBooks Shape(int Items) { return RRepeatingBooks{BookCount, Items / Boo
 class TBookFolder {
 public:
   explicit TBookFolder(int Items) : FShape(Shape(Items)) {
-    char pattern[] = "/tmp/velmora-bench-XXXXXX";
-    FPath = mkdtemp(pattern);
+    FPath = MakeBenchFolder("velmora-bench-");
     WriteRepeatingBooks(FPath, FShape);
   }
   ~TBookFolder() {
@@ -154,33 +151,6 @@ void WarmOpen(benchmark::State& State) {
   TBookFolder folder(static_cast<int>(State.range(0)));
   OpenAndExpandMs(folder);
   for (auto _ : State) State.SetIterationTime(OpenAndExpandMs(folder) / 1000);
-}
-
-// Runs this program with Args and returns the number it prints.
-double RunSelf(const std::vector<std::string>& Args) {
-  std::vector<std::string> all{"/proc/self/exe"};
-  all.insert(all.end(), Args.begin(), Args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  std::string out;
-  char buffer[256];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
-  close(pipeFds[0]);
-  if (failed) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return out.empty() ? -1 : std::stod(out);
 }
 
 // The first open of the books in a new process; the page cache is warm, the process is not.

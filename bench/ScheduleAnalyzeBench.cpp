@@ -61,8 +61,7 @@ std::string& KeptBookPath() {
 struct TAnalysis {
   TAnalysis() {
     HoldToday(RDate{Year, 5, 1});
-    char pattern[] = "/tmp/velmora-bench-XXXXXX";
-    Path = mkdtemp(pattern);
+    Path = MakeBenchFolder("velmora-bench-");
     const std::string text = BookText();
     std::ofstream(Path / "bench.vld", std::ios::binary) << text;
     if (!KeptBookPath().empty()) std::ofstream(KeptBookPath(), std::ios::binary) << text;

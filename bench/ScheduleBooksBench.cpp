@@ -29,8 +29,7 @@ std::string ItemLine(int N) {
 
 struct TDataFolder {
   TDataFolder() {
-    char pattern[] = "/tmp/velmora-bench-XXXXXX";
-    Path = mkdtemp(pattern);
+    Path = MakeBenchFolder("velmora-bench-");
     for (int b = 0; b < BookCount; ++b) {
       std::ofstream out(Path / ("book" + std::to_string(b) + ".vld"), std::ios::binary);
       out << "=?/?/? \"予定帳\"\r\n";

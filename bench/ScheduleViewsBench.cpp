@@ -24,8 +24,7 @@ struct TMonthControl {
   TMonthControl() {
     HoldToday({2026, 5, 13});
     SetNowOverride(TDateTime{2026, 5, 13, 9, 0, 0, 0});
-    char pattern[] = "/tmp/velmora-bench-XXXXXX";
-    Path = mkdtemp(pattern);
+    Path = MakeBenchFolder("velmora-bench-");
     TGenerator g;
     std::string text = "=?/?/? \"帳\"\r\n";
     for (int i = 0; i < ItemCount; ++i)

@@ -400,6 +400,8 @@ void TVelmoraMain::FormCreate() {
   CreateBars();
 
   FSchedule = New<TSchedule>(this);
+  // Lines that stop short while the window starts are named in the start's box.
+  FSchedule->GetAnalyze()->SetCostlyLinesHeld(true);
   FSchedule->SetParent(this);
   FSchedule->SetAlign(alClient);
   SetScheduleEvents();
@@ -876,7 +878,11 @@ void TVelmoraMain::AfterFirstShow() {
   FPlugins->RunKind(VelmoraOption->GetPluginExecs(), pekStart);
   // From now on the minute events, the alarms and the chime run.
   FSchedule->SetTimerEnabled(true);
-  const std::string damage = ReadDamageText(FSchedule->GetBooks()->ErrorCount(), DamagedFiles());
+  std::string damage = ReadDamageText(FSchedule->GetBooks()->ErrorCount(), DamagedFiles());
+  TScheduleAnalyze* analyze = FSchedule->GetAnalyze();
+  const std::vector<std::string> costly = analyze->TakeHeldCostlyLines();
+  analyze->SetCostlyLinesHeld(false);
+  if (!costly.empty()) damage += (damage.empty() ? "" : "\r\n\r\n") + TScheduleAnalyze::CostlyLinesText(costly);
   if (!damage.empty()) ShowWarningMessage(damage, true);
   const std::vector<RUnopenedFile>& unopened = FSchedule->GetBooks()->Unopened();
   if (!unopened.empty()) ShowWarningMessage(UnopenedBooksText(unopened, FSchedule->GetDataPath()), true);

@@ -309,6 +309,26 @@ TEST_F(MainWindowTest, TheFirstShowNamesEveryDamagedFileInOneBox) {
   EXPECT_EQ(TVelmoraMain::ReadDamageText(0, {}), "");
 }
 
+// A line that would make hundreds of thousands of pieces is named once, in the start's box after
+// the first show; one that stops short later is named when it does, through the message hook.
+TEST_F(MainWindowTest, TheFirstShowNamesLinesThatStopShort) {
+  PrepareData({"a.vld"});
+  WriteBook("a.vld", "=?/?/? \"本\"\r\n5/3 &d(0~+10) \"x\"\r\n5/3 \"予定\"\r\n");
+  TVelmoraMain* m = Open();
+  TScheduleList* book = m->GetSchedule()->GetBooks()->GetList(0);
+  const std::string why = "（日付が多すぎるため、表示できる数までで打ち切りました）";
+  EXPECT_EQ(BoxesOf([m] { m->Show(); }),
+            std::vector<std::string>{TScheduleAnalyze::CostlyLinesText({"a.vld： " + book->Items(0)->GetText() + why})});
+  EXPECT_EQ(TakeFilesMessages(), std::vector<std::string>{});
+  TScheduleItem* added = book->Add("1900/0/17~2027/1/3 \"z\"");
+  EXPECT_EQ(TakeFilesMessages(),
+            std::vector<std::string>{TScheduleAnalyze::CostlyLinesText({"a.vld： " + added->GetText() + why})});
+  m->GetSchedule()->GetAnalyze()->Reanalyze();
+  EXPECT_EQ(BoxesOf([] {}), std::vector<std::string>{});
+  EXPECT_EQ(TakeFilesMessages(), std::vector<std::string>{});
+  Close();
+}
+
 // Whatever the data folder holds, the window comes up; after the first show one box names every
 // book that could not be opened and why; the settings keep those books, for they may come back.
 TEST_F(MainWindowTest, HostileDataFoldersStillStartAndNameTheBooksTheyCannotOpen) {

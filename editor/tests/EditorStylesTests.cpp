@@ -119,7 +119,7 @@ TEST(EditorStyle, PresetStyleKeepsOnlyItsIndex) {
 
 TEST(EditorStyle, NormalTakesFallbacksWhenReadEmpty) {
   TTempDir dir;
-  WriteFileBytes(NativeFileName(dir.File("n.kes")), "[Style]\r\nNormal=\"1,,,,,,$000000,$FFFFFF,\"\r\n");
+  WriteFileBytes(NativeFileName(dir.File("n.kes")), "[Style]\r\nNormal=1,,,,,,$000000,$FFFFFF,\r\n");
   auto s = MakeStyle();
   ASSERT_TRUE(s->LoadFromFile(dir.File("n.kes"), "Style"));
   TViewInfo* n = s->Info(eiNormal);

@@ -22,8 +22,8 @@ namespace {
 
 std::string BackupFolderOf(const std::string& Path) { return Path + "Backup/"; }
 
-// Where a whole version of a file is kept beside the backups: the book's title, what it is and
-// when, so that it sorts beside the book's backup and says what it is.
+}  // namespace
+
 std::string DatedCopyName(const std::string& Folder, const std::string& FileName, const std::string& What) {
   std::string title;
   ExtractFileBaseName(FileName, title);
@@ -37,10 +37,12 @@ std::string DatedCopyName(const std::string& Folder, const std::string& FileName
   return name;
 }
 
-// The words of the names of the copies: a version another program wrote, and a book as it was
-// read where the reading changed lines of it.
-const char OutsideCopyWords[] = "ほかのプログラムの変更";
 const char ReadCopyWords[] = "読み込んだときの内容";
+
+namespace {
+
+// The words of the names of the copies of a version another program wrote.
+const char OutsideCopyWords[] = "ほかのプログラムの変更";
 
 // Keeps the file Source (a backup: the file a save replaced) at Copy too: a second link to the
 // same file where the file system allows one, so that nothing is copied and a write that still

@@ -359,6 +359,13 @@ std::string OutsideChangeKeptTextOf(TObject* Sender, const std::string& CopyName
 // The names of Items for a message: each in 「」.
 std::string ItemNamesText(const std::vector<std::string>& Items);
 
+// Where a whole version of a file is kept beside the backups, in Folder: the file's title, What it
+// is and when, so that it sorts beside the file's backup and says what it is; a name no file has.
+std::string DatedCopyName(const std::string& Folder, const std::string& FileName, const std::string& What);
+// What a copy of a file as it was read is (a book whose lines the reading changed, a settings
+// file read in part).
+extern const char ReadCopyWords[];
+
 // Removes from the backup folder BackupFolder the copies of books (other programs' versions, books
 // as they were read) that a program killed while it wrote them left half written.
 void RemoveHalfWrittenCopies(const std::string& BackupFolder);

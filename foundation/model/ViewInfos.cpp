@@ -204,6 +204,39 @@ void TViewInfo::ReadFields(const TStrings& Fields, bool Quoted) {
 
 std::string TViewInfo::GetText() { return FieldsText(true); }
 
+bool TViewInfo::Readable(const std::string& S) {
+  TStringList fields;
+  fields.SetCommaText(S);
+  // A whole number reads the same whatever the default for no number.
+  const auto integer = [](const std::string& F) { return Trimmed(F).empty() || IntOr(F, 0) == IntOr(F, 1); };
+  const auto number = [](const std::string& F) {
+    const std::string t = Trimmed(F);
+    char* end = nullptr;
+    if (t.empty()) return true;
+    std::strtod(t.c_str(), &end);
+    return *end == 0;
+  };
+  const auto color = [](const std::string& F) {
+    if (F.empty()) return true;
+    try {
+      StringToColor(F);
+      return true;
+    } catch (const EConvertError&) {
+      return false;
+    }
+  };
+  for (int32_t i = 0; i < fields.GetCount(); ++i) {
+    const std::string& f = fields[i];
+    const bool ok = i == 0 || i == 4   ? integer(f)
+                    : i == 2 || i == 5 ? number(f)
+                    : i == 3           ? f.empty() || StrToFontStyleEx(f) != feDefault
+                    : i >= 6 && i <= 8 ? color(f)
+                                       : true;
+    if (!ok) return false;
+  }
+  return true;
+}
+
 void TViewInfo::ReadText(const std::string& S) {
   if (S.empty()) return;
   TStringList fields;

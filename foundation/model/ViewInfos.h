@@ -64,6 +64,9 @@ public:
   TFont* OldFont() const { return FOldFont; }
 
   std::string GetText() override;
+  // Whether every field of the comma text S reads as what it is: numbers as numbers, the font
+  // style as one of its names, colours as colour names or numbers (an empty field is unset).
+  static bool Readable(const std::string& S);
   std::string GetNoQuoteText();
   void SetNoQuoteText(const std::string& S);
   void Clear() override;

@@ -286,13 +286,19 @@ TEST(BaseOption, CommonFontAndColours) {
   EXPECT_EQ(log.Events, (TEvents{"<0", ">0"}));
 }
 
-TEST(BaseOption, FailedLoadOrSaveLeavesNoTrace) {
+// A value that does not read takes its key's default and the file counts as read in part; a save
+// that fails leaves the file as it was.
+TEST(BaseOption, ABadValueOrAFailedSaveLeavesNoTrace) {
   TTempDir dir;
   const std::string file = dir.File("o.ini");
   const std::string stored = "[Option]\r\nDefaultIndex=-1\r\nBody=1,,0,,,,nocolour,,\r\n";
   WriteFileBytes(NativeFileName(file), stored);
   auto o = MakeOption();
-  EXPECT_THROW(o->LoadFromFile(file, ""), EConvertError);
+  EXPECT_TRUE(o->LoadFromFile(file, ""));
+  RViewInfo body;
+  o->GetDefaultViewInfo(1, body);
+  EXPECT_TRUE(o->Body()->EqualDefault(body));
+  EXPECT_EQ(o->DamagedFile(), file);
   // The batch of the load is closed: later changes are reported again.
   TChangeLog log(o.get());
   o->SetCount(1);

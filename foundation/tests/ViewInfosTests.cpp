@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "foundation/drawing/Fonts.h"
 #include "foundation/drawing/Prints.h"
 #include "testsupport/TestSupport.h"
@@ -83,6 +85,20 @@ TEST(ViewInfo, ReadingRules) {
   EXPECT_EQ(v->GetStatus(), 2);  // an empty text changes nothing
   EXPECT_THROW(v->SetText("1,a,9,Normal,0,,notacolour"), EConvertError);
   EXPECT_THROW(v->SetNoQuoteText("1,a,9,Normal,0,,clBlack,$xyz"), EConvertError);
+  // A settings file takes a value whose every field reads as what it is, empty fields unset.
+  const std::pair<const char*, bool> readable[] = {
+      {"2,Arial", true},
+      {"1,,,,,", true},
+      {"0,\"ＭＳ Ｐゴシック\",11,Normal,,,$00334440,clWhite,$00334440", true},
+      {"1,a,9.5,BoldItalic,3,1.5,$FF,-16777201,clNone", true},
+      {"x,Arial,big,Heavy,y,z", false},
+      {"0,a,11,Normal,,,$00334440,glWhite,$00334440", false},
+      {"1,a,1x,Normal", false},
+      {"1,a,9,Nromal", false},
+      {"1,a,9,Normal,z", false},
+      {"1,a,9,Normal,0,-w", false},
+  };
+  for (const auto& [text, ok] : readable) EXPECT_EQ(TViewInfo::Readable(text), ok) << text;
 }
 
 TEST(ViewInfo, SettersNotifyOnRealChangesOnly) {

@@ -1,5 +1,6 @@
 #include "foundation/view/BaseOptions.h"
 
+#include "foundation/model/FileDataLists.h"
 #include "foundation/model/Files.h"
 
 #include "platform/system/SysUtils.h"
@@ -197,8 +198,12 @@ void TBaseOption::ReadIni(TCustomIniFile* IniFile, const std::string& Section) {
   ForEachViewInfo([&](int32_t i, TViewInfo* v) {
     std::string key;
     GetValueKey(i, key);
+    // A value that does not read keeps the key's default, and the file counts as partly read.
     const std::string text = IniFile->ReadString(Section, key, "");
-    if (!text.empty()) v->SetText(text);
+    if (!text.empty() && TViewInfo::Readable(text))
+      v->SetText(text);
+    else if (!text.empty())
+      IniFile->NoteUnreadValue();
     RValueInfo rec;
     GetValueInfo(i, rec);
     ReflectValueInfo(v, rec);
@@ -250,7 +255,6 @@ bool TBaseOption::LoadFromFile(const std::string& FileName, const std::string& S
     ShowFilesMessage(e.what());
     return false;
   }
-  if (ini->Damaged()) FDamagedFile = FileName;
   bool found = false;
   BeginSeting();
   try {
@@ -260,8 +264,15 @@ bool TBaseOption::LoadFromFile(const std::string& FileName, const std::string& S
     throw;
   }
   EndSeting();
+  // A file read in part is kept as it was read, for the first save over it.
+  if (ini->Damaged() || ini->HasUnreadValues()) {
+    FDamagedFile = FileName;
+    FReadAsIs = LoadFileText(FileName);
+  }
   return found;
 }
+
+std::string TBaseOption::BackupFolder(const std::string& FileName) { return ExtractFilePath(FileName) + "Backup/"; }
 
 void TBaseOption::SaveToIniFile(TCustomIniFile* IniFile, const std::string& Section) {
   const std::string s = Section.empty() ? FSection : Section;
@@ -272,6 +283,13 @@ void TBaseOption::SaveToIniFile(TCustomIniFile* IniFile, const std::string& Sect
 void TBaseOption::SaveToFile(const std::string& FileName, const std::string& Section, bool Keep) {
   if (!FUnreadFile.empty() && FileName == FUnreadFile && FileExists(FileName))
     throw Exception("ファイル \"" + FileName + "\" は読み込めなかったため、上書きしません");
+  if (!FReadAsIs.empty() && FileName == FDamagedFile && FileExists(FileName)) {
+    const std::string folder = BackupFolder(FileName);
+    ForceDirectories(folder);
+    SaveFileSafely(DatedCopyName(folder, FileName, ReadCopyWords), FReadAsIs, std::string(), false);
+    FReadAsIs.clear();
+    FReadAsIs.shrink_to_fit();
+  }
   // Without Keep the file starts empty; it is not deleted first but replaced once the new one is
   // written whole.
   TOwned<TMemIniFile> ini(New<TMemIniFile>(Keep ? FileName : std::string()));

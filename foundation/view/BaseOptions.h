@@ -80,15 +80,18 @@ public:
   virtual bool LoadFromIniFile(TCustomIniFile* IniFile, const std::string& Section);
   // False, changing nothing, when the file does not exist or cannot be read (said in a window).
   virtual bool LoadFromFile(const std::string& FileName, const std::string& Section);
-  // The file that the last LoadFromFile read although it was damaged (TMemIniFile::Damaged), its
-  // values read as far as they could be; empty when none.
+  // The file that the last LoadFromFile read in part: damaged (TMemIniFile::Damaged) or holding
+  // values that did not read (each took its key's default); empty when none.
   const std::string& DamagedFile() const { return FDamagedFile; }
   // Erases the section and writes it anew.
   virtual void SaveToIniFile(TCustomIniFile* IniFile, const std::string& Section);
   // Writes the file whole; Keep keeps its other sections. The file is replaced only once the new
   // one is written. A file that the last LoadFromFile could not read is never written over: it
-  // still holds the values this option lacks.
+  // still holds the values this option lacks. One it read in part is kept as it was read in a
+  // dated copy in BackupFolder before the first save over it.
   virtual void SaveToFile(const std::string& FileName, const std::string& Section, bool Keep);
+  // Where the dated copy of FileName goes: "Backup/" beside it.
+  virtual std::string BackupFolder(const std::string& FileName);
 
   // Builds the preset of DefaultIndex once, without reporting a change.
   void ApplyDefaultIndex();
@@ -120,6 +123,8 @@ private:
   // The file that the last LoadFromFile found but could not read; empty when none.
   std::string FUnreadFile;
   std::string FDamagedFile;
+  // The damaged file as it was read, until the first save over it has kept it.
+  std::string FReadAsIs;
   // Calls Action for every ValueNo with a view info, the view info given.
   void ForEachViewInfo(const std::function<void(int32_t ValueNo, TViewInfo* ViewInfo)>& Action);
 };

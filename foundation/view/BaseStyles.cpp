@@ -395,6 +395,10 @@ void TBaseStyle::WriteIni(TCustomIniFile* IniFile, const std::string& Section) {
 
 void TBaseStyle::ReadOldFormat(TCustomIniFile* /*IniFile*/, const std::string& /*Section*/) {}
 
+std::string TBaseStyle::BackupFolder(const std::string& FileName) {
+  return ExtractFilePath(ExcludeTrailingPathDelimiter(ExtractFilePath(FileName))) + "Backup/";
+}
+
 void TBaseStyle::SaveToFile(const std::string& FileName, const std::string& Section, bool Keep) {
   FVersion = GetVersionNumber();
   TBaseOption::SaveToFile(FileName, Section, Keep);

@@ -49,6 +49,8 @@ public:
   bool CanSetLineWidth(int32_t ValueNo) override;
   // Records the program's version number, then saves.
   void SaveToFile(const std::string& FileName, const std::string& Section, bool Keep) override;
+  // The backups of the data folder whose style folder holds FileName, beside the books'.
+  std::string BackupFolder(const std::string& FileName) override;
 
   // A new free-standing style of the same kind; the caller owns it.
   virtual TBaseStyle* NewStyle();

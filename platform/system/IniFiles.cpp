@@ -20,7 +20,11 @@ TValues::const_iterator FindKey(const TValues& Values, const std::string& Ident)
 // TCustomIniFile
 
 int32_t TCustomIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int32_t Default) const {
-  return StrToIntDef(Trim(ReadString(Section, Ident, std::string())), Default);
+  const std::string text = Trim(ReadString(Section, Ident, std::string()));
+  int32_t value = 0;
+  if (TryStrToInt(text, value)) return value;
+  if (!text.empty()) NoteUnreadValue();
+  return Default;
 }
 
 void TCustomIniFile::WriteInteger(const std::string& Section, const std::string& Ident, int32_t Value) {
@@ -36,9 +40,11 @@ void TCustomIniFile::WriteBool(const std::string& Section, const std::string& Id
 }
 
 double TCustomIniFile::ReadFloat(const std::string& Section, const std::string& Ident, double Default) const {
+  const std::string text = ReadString(Section, Ident, std::string());
   long double v = 0;
-  if (!TryStrToFloat(ReadString(Section, Ident, std::string()), v)) return Default;
-  return static_cast<double>(v);
+  if (TryStrToFloat(text, v)) return static_cast<double>(v);
+  if (!Trim(text).empty()) NoteUnreadValue();
+  return Default;
 }
 
 void TCustomIniFile::WriteFloat(const std::string& Section, const std::string& Ident, double Value) {

@@ -26,7 +26,7 @@ public:
   // Writes the whole store back.
   virtual void UpdateFile() = 0;
 
-  // Decimal or "$" hexadecimal; Default when missing or not a number.
+  // Decimal or "$" hexadecimal; Default when missing or not a number (an unreadable value).
   int32_t ReadInteger(const std::string& Section, const std::string& Ident, int32_t Default) const;
   void WriteInteger(const std::string& Section, const std::string& Ident, int32_t Value);
   // Written "1" and "0"; read as an integer, any value but 0 is true.
@@ -36,8 +36,16 @@ public:
   double ReadFloat(const std::string& Section, const std::string& Ident, double Default) const;
   void WriteFloat(const std::string& Section, const std::string& Ident, double Value);
 
+  // Whether a value was read that could not be read as what it is (a number that is none, or one
+  // a reader of its own refused through NoteUnreadValue): its default was taken in its place.
+  bool HasUnreadValues() const { return FUnreadValues; }
+  void NoteUnreadValue() const { FUnreadValues = true; }
+
 protected:
   std::string FFileName;
+
+private:
+  mutable bool FUnreadValues = false;
 };
 
 // A settings file held in memory: read whole when made, written whole by UpdateFile. Sections and

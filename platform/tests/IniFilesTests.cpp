@@ -85,17 +85,26 @@ TEST(IniFiles, TypedValues) {
   ini.WriteFloat("S", "Float", 2.5);
   EXPECT_EQ(ini.GetText(), "[S]\r\nTrue=1\r\nFalse=0\r\nInt=-12\r\nFloat=2.5\r\n\r\n");
 
-  struct Case { const char* text; int32_t asInt; bool asBool; double asFloat; };
+  // A value that is no number takes the default and counts as unread; an empty one as missing.
+  struct Case { const char* text; int32_t asInt; bool asBool; double asFloat; bool intUnread; bool floatUnread; };
   const Case cases[] = {
-      {"7", 7, true, 7},        {"0", 0, false, 0},           {" 3 ", 3, true, 3},
-      {"$1F", 31, true, -1},    {"0.25", -1, true, 0.25},     {"1,5", -1, true, -1},
-      {"", -1, true, -1},       {"yes", -1, true, -1},
+      {"7", 7, true, 7, false, false},          {"0", 0, false, 0, false, false},
+      {" 3 ", 3, true, 3, false, false},        {"$1F", 31, true, -1, false, true},
+      {"0.25", -1, true, 0.25, true, false},    {"1,5", -1, true, -1, true, true},
+      {"", -1, true, -1, false, false},         {"yes", -1, true, -1, true, true},
   };
   for (const Case& c : cases) {
     ini.WriteString("S", "V", c.text);
     EXPECT_EQ(ini.ReadInteger("S", "V", -1), c.asInt) << c.text;
     EXPECT_EQ(ini.ReadBool("S", "V", true), c.asBool) << c.text;
     EXPECT_EQ(ini.ReadFloat("S", "V", -1), c.asFloat) << c.text;
+    TMemIniFile asInt(""), asFloat("");
+    asInt.WriteString("S", "V", c.text);
+    asFloat.WriteString("S", "V", c.text);
+    asInt.ReadInteger("S", "V", 0);
+    asFloat.ReadFloat("S", "V", 0);
+    EXPECT_EQ(asInt.HasUnreadValues(), c.intUnread) << c.text;
+    EXPECT_EQ(asFloat.HasUnreadValues(), c.floatUnread) << c.text;
   }
   EXPECT_FALSE(ini.ReadBool("S", "Missing", false));
   // The checks ran; without the German locale they did not show what they are for.

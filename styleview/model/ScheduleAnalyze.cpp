@@ -20,6 +20,7 @@ namespace {
 // the window neither overflow nor leave the calendar. Months outside 1..12 and days beyond the
 // month's end carry on.
 int64_t FloorDiv(int64_t A, int64_t B) { return A / B - ((A % B != 0) && ((A < 0) != (B < 0)) ? 1 : 0); }
+int64_t CeilDiv(int64_t A, int64_t B) { return -FloorDiv(-A, B); }
 
 int64_t DayNumber(int64_t Year, int64_t Month, int64_t Day) {
   const int64_t carry = FloorDiv(Month - 1, 12);
@@ -62,6 +63,10 @@ constexpr int32_t MaxShiftMoves = 10000;
 constexpr int64_t FarYears = 12000;
 // The largest distance, in days, by which the window is widened for moves of conditions.
 constexpr int64_t MaxShiftSlack = 160000;
+// The most drafts whose room is kept from one item for the next.
+constexpr size_t MaxKeptDrafts = 1 << 16;
+// The drafts from which an item counts as large.
+constexpr size_t LargeItemDrafts = 1 << 12;
 
 bool IsDayByDay(int32_t Shift) { return Shift == ShiftToPast || Shift == ShiftToFuture; }
 
@@ -96,6 +101,55 @@ int64_t NoticeReach(const TDateSet* Set) {
   return reach(start) + (end ? reach(end) : 0);
 }
 
+// The ranges in the order of their first days, to find the one whose start lies nearest to a day
+// among those that do not hold it, the first of a tie (as TScheduleAnalyze::NearestRange does),
+// looking outwards from the day.
+class TRangeIndex {
+public:
+  explicit TRangeIndex(const std::vector<TDateRange>& Ranges) {
+    FEntries.reserve(Ranges.size());
+    for (size_t i = 0; i < Ranges.size(); ++i)
+      FEntries.push_back({DayNumber(Ranges[i].StartDate), DayNumber(Ranges[i].EndDate), static_cast<int32_t>(i)});
+    std::sort(FEntries.begin(), FEntries.end(),
+              [](const REntry& A, const REntry& B) { return A.Start != B.Start ? A.Start < B.Start : A.Index < B.Index; });
+  }
+
+  // The index of the nearest range, -1 when none; Steps grows by the ranges looked at.
+  int32_t Nearest(const RDate& Date, int64_t& Steps) const {
+    const int64_t day = DayNumber(Date);
+    const auto holds = [day](const REntry& E) { return day >= std::min(E.Start, E.End) && day <= std::max(E.Start, E.End); };
+    const auto startsBefore = [](const REntry& E, int64_t Day) { return E.Start < Day; };
+    const auto startsAfter = [](int64_t Day, const REntry& E) { return Day < E.Start; };
+    // A range that starts on the day holds it: the search starts on either side of those.
+    auto left = std::lower_bound(FEntries.begin(), FEntries.end(), day, startsBefore) - FEntries.begin() - 1;
+    auto right = std::upper_bound(FEntries.begin(), FEntries.end(), day, startsAfter) - FEntries.begin();
+    const auto count = static_cast<std::ptrdiff_t>(FEntries.size());
+    while (left >= 0 || right < count) {
+      const int64_t toLeft = left >= 0 ? day - FEntries[static_cast<size_t>(left)].Start : INT64_MAX;
+      const int64_t toRight = right < count ? FEntries[static_cast<size_t>(right)].Start - day : INT64_MAX;
+      const int64_t distance = std::min(toLeft, toRight);
+      int32_t best = -1;
+      const auto look = [&](const REntry& E) {
+        ++Steps;
+        if (!holds(E) && (best < 0 || E.Index < best)) best = E.Index;
+      };
+      for (; left >= 0 && day - FEntries[static_cast<size_t>(left)].Start == distance; --left)
+        look(FEntries[static_cast<size_t>(left)]);
+      for (; right < count && FEntries[static_cast<size_t>(right)].Start - day == distance; ++right)
+        look(FEntries[static_cast<size_t>(right)]);
+      if (best >= 0) return best;
+    }
+    return -1;
+  }
+
+private:
+  struct REntry {
+    int64_t Start;
+    int64_t End;
+    int32_t Index;
+  };
+  std::vector<REntry> FEntries;
+};
 
 bool YearIn(const RDate& Date, int32_t FromYear, int32_t ToYear) {
   return Date.Year >= FromYear && Date.Year <= ToYear;
@@ -238,7 +292,34 @@ void TScheduleAnalyze::ShowConditionErrors() {
   // Taken first: each box runs the event loop, and a rebuild may start inside it.
   std::vector<RBadCondition> bad;
   bad.swap(FBadConditions);
+  std::vector<RCutItem> cut;
+  cut.swap(FCutItems);
+  // The lines are read now, while their items are sure to live.
+  std::vector<std::string> lines;
+  for (const RCutItem& c : cut) {
+    const std::string why = c.Why == cutPieces ? "日付が多すぎるため、表示できる数までで打ち切りました"
+                                                : "調べる日付が多すぎるため、途中で打ち切りました";
+    std::string line = c.Item->FileName() + "： " + c.Item->GetText() + "（" + why + "）";
+    if (FToldLines.insert(c.Item->FileName() + '\n' + c.Item->GetText()).second) lines.push_back(std::move(line));
+  }
   for (const RBadCondition& condition : bad) ShowErrorMessage(BadConditionMessage + condition.Text + "）", true);
+  if (lines.empty()) return;
+  if (FCostlyLinesHeld)
+    FHeldCostlyLines.insert(FHeldCostlyLines.end(), lines.begin(), lines.end());
+  else
+    ShowFilesMessage(CostlyLinesText(lines));
+}
+
+std::string TScheduleAnalyze::CostlyLinesText(const std::vector<std::string>& Lines) {
+  std::string text = "次の予定は日付が多すぎるため、一部しか表示していません。予定帳の行はそのまま残してあります。日付の書き方を見直してください。\r\n";
+  for (const std::string& line : Lines) text += "\r\n" + line;
+  return text;
+}
+
+std::vector<std::string> TScheduleAnalyze::TakeHeldCostlyLines() {
+  std::vector<std::string> lines;
+  lines.swap(FHeldCostlyLines);
+  return lines;
 }
 
 void TScheduleAnalyze::NoteBadCondition(const TDateSetList* List, const std::string& Text) {
@@ -420,6 +501,7 @@ bool TScheduleAnalyze::AnalyzeItemsSpread(const std::vector<TScheduleList*>& Boo
     worker->MakePiecesFor(*this, FWorkers.size());
     FWorkers.push_back(std::move(worker));
   }
+  for (const TOwned<TScheduleAnalyze>& worker : FWorkers) worker->SetLineBounds(FPiecesPerDay, FWorkPerDay);
   // The items from Begin to End of all the books, in order: Visit(item, its position in its book).
   auto eachItemIn = [&](size_t Begin, size_t End, const auto& Visit) {
     size_t b = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), Begin) - starts.begin()) - 1;
@@ -463,18 +545,20 @@ bool TScheduleAnalyze::AnalyzeItemsSpread(const std::vector<TScheduleList*>& Boo
       run.Worker = K;
       run.First = worker.GetCount();
       run.FirstBad = worker.FBadConditions.size();
+      run.FirstCut = worker.FCutItems.size();
       eachItemIn(total * R / runs, total * (R + 1) / runs, [&](TScheduleItem* Item, int32_t /*Position*/) {
         if (!Item->PHoliday()) worker.AnalyzeItem(Item, from, to);
       });
       run.End = worker.GetCount();
       run.EndBad = worker.FBadConditions.size();
+      run.EndCut = worker.FCutItems.size();
     });
   } catch (...) {
     // What the workers made is this list's, to be freed with it; the order no longer matters.
     made.clear();
     for (int32_t k = 0; k < threads; ++k) {
       TScheduleAnalyze& worker = *FWorkers[static_cast<size_t>(k)];
-      made.push_back({k, 0, worker.GetCount(), 0, worker.FBadConditions.size()});
+      made.push_back({k, 0, worker.GetCount(), 0, worker.FBadConditions.size(), 0, worker.FCutItems.size()});
     }
     JoinWorkers(threads, made);
     throw;
@@ -493,10 +577,15 @@ void TScheduleAnalyze::JoinWorkers(int32_t Count, const std::vector<RWorkerRun>&
   for (const RWorkerRun& run : Runs) pieces.push_back({FWorkers[static_cast<size_t>(run.Worker)].get(), run.First, run.End});
   TakeItemsFrom(pieces);
   for (const RWorkerRun& run : Runs) {
-    const auto& bad = FWorkers[static_cast<size_t>(run.Worker)]->FBadConditions;
-    for (size_t c = run.FirstBad; c < run.EndBad; ++c) NoteBadCondition(bad[c].List, bad[c].Text);
+    const TScheduleAnalyze& worker = *FWorkers[static_cast<size_t>(run.Worker)];
+    for (size_t c = run.FirstBad; c < run.EndBad; ++c) NoteBadCondition(worker.FBadConditions[c].List, worker.FBadConditions[c].Text);
+    FCutItems.insert(FCutItems.end(), worker.FCutItems.begin() + static_cast<std::ptrdiff_t>(run.FirstCut),
+                     worker.FCutItems.begin() + static_cast<std::ptrdiff_t>(run.EndCut));
   }
-  for (int32_t k = 0; k < Count; ++k) FWorkers[static_cast<size_t>(k)]->FBadConditions.clear();
+  for (int32_t k = 0; k < Count; ++k) {
+    FWorkers[static_cast<size_t>(k)]->FBadConditions.clear();
+    FWorkers[static_cast<size_t>(k)]->FCutItems.clear();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -634,6 +723,7 @@ void TScheduleAnalyze::AddAlmanacPieces() {
 // Expansion
 
 void TScheduleAnalyze::AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_t ToYear) {
+  FCut = cutNone;
   if (!Item || Item->IsError()) return;
   TDateSetList* notices = Item->Disp();
   const bool withNotices = notices && notices->GetCount() > 0;
@@ -648,12 +738,21 @@ void TScheduleAnalyze::AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_
   FKeepFrom = FromYear;
   FKeepTo = ToYear;
   FShiftSlack = ShiftSlack(Item->Cond());
+  // The bounds of the line, in proportion to the days of the years it is expanded for; a draft
+  // becomes a piece for each time of the item and one more for each notice time.
+  const int64_t days = std::max<int64_t>(1, DayNumber(ToYear, 12, 31) - DayNumber(FromYear, 1, 1) + 1);
+  const int64_t copies = std::max(1, Item->Time() ? Item->Time()->GetCount() : 0) +
+                         (Item->DispTime() ? Item->DispTime()->GetCount() : 0);
+  FDraftBound = static_cast<size_t>(std::max<int64_t>(1, days * FPiecesPerDay / copies));
+  FWorkBound = days * FWorkPerDay;
+  FWork = 0;
   TDateSetList* dates = Item->Date();
-  for (int32_t i = 0; i < dates->GetCount(); ++i) ExpandDateSet(dates->Items(i), a, nullptr, Item->Cond(), collect, b, drafts);
+  for (int32_t i = 0; i < dates->GetCount() && !OverBounds(drafts.size()); ++i)
+    ExpandDateSet(dates->Items(i), a, nullptr, Item->Cond(), collect, b, drafts);
 
   // The stepped end of a range repeats on its own (death days after a life).
   TDateSet* first = dates->Items(0);
-  if (first && first->EndDateParts() && first->EndDateParts()->IsStep()) {
+  if (first && first->EndDateParts() && first->EndDateParts()->IsStep() && !OverBounds(drafts.size())) {
     TOwned<TDateSet> end = MakeOwned<TDateSet>(nullptr);
     end->SetStartDateParts(first->EndDateParts());
     const size_t from = drafts.size();
@@ -665,7 +764,8 @@ void TScheduleAnalyze::AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_
 
   FShiftSlack = 0;
   if (withNotices && !ranges.empty() && !(Item->Todo() && Item->GetChecked())) {
-    for (int32_t i = 0; i < notices->GetCount(); ++i) {
+    std::optional<TRangeIndex> index;
+    for (int32_t i = 0; i < notices->GetCount() && !OverBounds(drafts.size()); ++i) {
       TDateSet* set = notices->Items(i);
       const size_t from = drafts.size();
       const bool relative =
@@ -677,19 +777,41 @@ void TScheduleAnalyze::AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_
           const int64_t first = std::min(range.StartDate.Year, range.EndDate.Year);
           const int64_t last = std::max(range.StartDate.Year, range.EndDate.Year);
           if (reach >= 0 && (last + reach < FromYear || first - reach > ToYear)) continue;
+          if (OverBounds(drafts.size())) break;
           ExpandDateSet(set, FromYear, &range, nullptr, nullptr, ToYear, drafts);
         }
       } else {
         ExpandDateSet(set, FromYear, nullptr, nullptr, nullptr, ToYear, drafts);
+        if (!index) index.emplace(ranges);
         for (size_t k = from; k < drafts.size(); ++k) {
-          const int32_t nearest = NearestRange(drafts[k].Date, ranges);
-          drafts[k].NoticeRange = nearest >= 0 ? &ranges[nearest] : nullptr;
+          if (FWork > FWorkBound) {
+            // The notices left without their run are not made.
+            if (FCut == cutNone) FCut = cutWork;
+            drafts.resize(k);
+            break;
+          }
+          const int32_t nearest = index->Nearest(drafts[k].Date, FWork);
+          drafts[k].NoticeRange = nearest >= 0 ? &ranges[static_cast<size_t>(nearest)] : nullptr;
         }
       }
       for (size_t k = from; k < drafts.size(); ++k) drafts[k].IsNotice = true;
     }
   }
+  if (FCut != cutNone) FCutItems.push_back({Item, FCut});
   MakeItemPieces(Item, drafts, FromYear, ToYear);
+  // The room of an item of very many drafts is not kept for the next.
+  if (drafts.capacity() > MaxKeptDrafts) TDrafts().swap(drafts);
+}
+
+bool TScheduleAnalyze::OverBounds(size_t Drafts) {
+  if (FCut == cutNone && Drafts >= FDraftBound) FCut = cutPieces;
+  if (FCut == cutNone && FWork > FWorkBound) FCut = cutWork;
+  return FCut != cutNone;
+}
+
+bool TScheduleAnalyze::Tick(size_t Drafts) {
+  ++FWork;
+  return OverBounds(Drafts);
 }
 
 void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts, int32_t FromYear, int32_t ToYear) {
@@ -728,9 +850,14 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
   // needed; one without placeholders is every piece's title, made once.
   std::optional<std::string> templates[2];
   TSharedText plainTitles[2];
-  // Walked from the last: copies go in right after their piece and notice-time pieces at the
-  // end, so the pieces still to be walked keep their places, and the new ones are not walked.
-  for (int32_t i = GetCount() - 1; i >= n0; --i) {
+  // Walked from the last; the copies of a piece for its further times and the notice-time pieces
+  // are made at the end of the list, and the pieces put in their order once all are made: each
+  // piece followed by its copies, then the notice-time pieces as they were made.
+  const int32_t n1 = GetCount();
+  std::vector<std::vector<TDataItem*>> copiesOf(static_cast<size_t>(n1 - n0));
+  std::vector<TDataItem*> noticePieces;
+  std::vector<bool> dropped(static_cast<size_t>(n1 - n0), false);
+  for (int32_t i = n1 - 1; i >= n0; --i) {
     TSchedulePiece* piece = GetItem(i);
     piece->FItem = Item;
     const int death = piece->IsYearSpanPiece() || deathWithoutOption ? 1 : 0;
@@ -754,7 +881,8 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
     if (times && times->GetCount() > 0 && !piece->NoticeRange()) {
       piece->ShareTimeSet(sharedTimes[0]);
       for (int32_t t = 1; t < times->GetCount(); ++t) {
-        TSchedulePiece* copy = InsertCopy(i + t, piece);
+        TSchedulePiece* copy = InsertCopy(GetCount(), piece);
+        copiesOf[static_cast<size_t>(i - n0)].push_back(copy);
         copy->ShareTimeSet(sharedTimes[t]);
         copy->FItem = Item;
       }
@@ -764,6 +892,7 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
       for (int32_t t = 0; t < noticeTimes->GetCount(); ++t) {
         TTimeSet* set = noticeTimes->Items(t);
         TSchedulePiece* notice = InsertCopy(GetCount(), piece);
+        noticePieces.push_back(notice);
         notice->FIsNotice = true;
         const std::optional<TDateRange> run = piece->RunRange();
         notice->SetNoticeRange(run ? &*run : nullptr);
@@ -787,7 +916,7 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
       const std::string distance =
           RangeDistanceToStr(piece->FDate, range ? &*range : nullptr, notices ? notices->Style() : 0);
       if (distance.empty()) {
-        piece->Free();
+        dropped[static_cast<size_t>(i - n0)] = true;
         continue;
       }
       piece->FTitle += distance;
@@ -798,6 +927,20 @@ void TScheduleAnalyze::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts
       piece->FAlmanacKind = 8;
     }
   }
+  if (GetCount() == n1 && std::find(dropped.begin(), dropped.end(), true) == dropped.end()) return;
+  // The pieces in their order, the notices without a distance behind them, to be freed.
+  std::vector<TDataItem*> order;
+  order.reserve(FItems.size() - static_cast<size_t>(n0));
+  std::vector<TDataItem*> gone;
+  for (size_t j = 0; j < dropped.size(); ++j) {
+    TDataItem* piece = FItems[static_cast<size_t>(n0) + j];
+    (dropped[j] ? gone : order).push_back(piece);
+    order.insert(order.end(), copiesOf[j].begin(), copiesOf[j].end());
+  }
+  order.insert(order.end(), noticePieces.begin(), noticePieces.end());
+  order.insert(order.end(), gone.begin(), gone.end());
+  std::copy(order.begin(), order.end(), FItems.begin() + n0);
+  FreeItemsFrom(GetCount() - static_cast<int32_t>(gone.size()));
 }
 
 // The walk of one date set: the years, then the months of each year, then the visits of each
@@ -850,6 +993,9 @@ struct TScheduleAnalyze::RDateSetWalk {
   int64_t RefEnd = 0;
   int64_t Low = 0;
   int64_t High = 0;
+  // The days of the years whose drafts are kept.
+  int64_t KeepStart = 0;
+  int64_t KeepEnd = 0;
   // At most the five weeks of a month.
   std::array<int32_t, 5> DayCodes{};
   size_t DayCodeCount = 0;
@@ -913,6 +1059,8 @@ struct TScheduleAnalyze::RDateSetWalk {
     RefEnd = RefRange ? DayNumber(RefRange->EndDate) : 0;
     Low = WindowStart - Owner.FShiftSlack;
     High = WindowEnd + Owner.FShiftSlack;
+    KeepStart = DayNumber(Owner.FKeepFrom, 1, 1);
+    KeepEnd = DayNumber(Owner.FKeepTo, 12, 31);
     if (!Relative && Start.Day >= 40 && Start.Day <= 46)
       for (int32_t k = 0; k < 5; ++k) DayCodes[DayCodeCount++] = 47 + 7 * k + (Start.Day - 40);
     else
@@ -1052,61 +1200,147 @@ struct TScheduleAnalyze::RDateSetWalk {
     return true;
   }
 
+  // The run a visit makes: where its drafts and its notice range start, how many days it took,
+  // its first and its last day.
+  struct RRun {
+    size_t First = 0;
+    size_t NoticeRange = SIZE_MAX;
+    int32_t Made = 0;
+    RDate Start;
+    RDate Last;
+  };
+
   // The days of the run from day number V to W (D the first, when DIsDay) that meet the
-  // conditions and fall in the window, as drafts; days that cannot reach the window are not tried.
+  // conditions and fall in the window; drafts are made of those in the years kept. Days that
+  // cannot reach the window are not tried.
   void RunDays(const RDate& D, int64_t V, int64_t W, bool DIsDay) {
-    const size_t runFirst = Drafts.size();
-    // The notice range of the run, when one is collected: its place in NoticeRanges.
-    size_t noticeRange = SIZE_MAX;
-    int32_t made = 0;
+    RRun run;
+    run.First = Drafts.size();
+    if (TriesConditions())
+      WalkRun(run, D, V, W, DIsDay);
+    else
+      CountRun(run, D, V, W, DIsDay);
+    if (run.Made > 0) CloseRun(run);
+  }
+
+  // Whether a condition is tried on the days of a run: those that move days are tried on the
+  // run's first day alone when the run goes day by day.
+  bool TriesConditions() const {
+    for (int32_t k = 0; Conds && k < Conds->Count(); ++k)
+      if (Conds->Items(k)->ShiftDays() == 0 || (DayStep != 1 && DayStep != -1)) return true;
+    return false;
+  }
+
+  // The run walked day by day, each day tried against the conditions.
+  void WalkRun(RRun& Run, const RDate& D, int64_t V, int64_t W, bool DIsDay) {
     int64_t c = V;
     if (DayStep > 0 && c < Low) c += (Low - c) / DayStep * DayStep;
     if (DayStep < 0 && c > High) c -= (c - High) / -DayStep * -DayStep;
     for (;;) {
       if (DayStep > 0 ? (c > W || c > High) : DayStep < 0 ? (c < W || c < Low) : false) break;
+      if (++Owner.FWork > Owner.FWorkBound) break;
       RDate x = c == V && DIsDay ? D : DateOfDayNumber(c);
       bool moved = false;
       const bool ok = MeetsConditions(x, moved);
       // Only a condition that moves the day gives it a new number.
       const int64_t xn = moved ? DayNumber(x) : c;
       if (ok && xn >= WindowStart && xn <= WindowEnd && !(RefRange && xn >= RefStart && xn <= RefEnd) &&
-          (moved || (xn >= V && xn <= W))) {
-        RDraft draft;
-        draft.Date = x;
-        draft.RunStart = made == 0 ? x : Drafts[runFirst].RunStart;
-        draft.DayNo = ++made;
-        draft.IsSingle = DayStep != 1;
-        draft.NoticeRange = RefRange;
-        draft.OriginStart = Origin.StartDate;
-        draft.OriginEnd = Origin.EndDate;
-        Drafts.push_back(draft);
-        if (made == 1 && NoticeRanges) {
-          noticeRange = NoticeRanges->size();
-          NoticeRanges->push_back(TDateRange(x, NoDate));
-        }
-      }
+          (moved || (xn >= V && xn <= W)))
+        Accept(Run, x, Run.Made + 1);
       if (DayStep == 0) break;
       c += DayStep;
     }
-    if (made > 0) CloseRun(runFirst, made, noticeRange);
   }
 
-  // The drafts of a run from RunFirst on learn its end and length, in the order of the calendar;
-  // then those outside the years kept go.
-  void CloseRun(size_t RunFirst, int32_t Made, size_t NoticeRange) {
-    const RDate last = Drafts.back().Date;
-    for (size_t k = RunFirst; k < Drafts.size(); ++k) {
-      Drafts[k].RunEnd = last;
-      Drafts[k].DayCount = Made;
+  // The run without conditions: its days are the steps from V that lie between V and W, in the
+  // window and outside the reference range. They are counted, not walked; only the days of the
+  // years kept are visited. A run that walks backwards takes its first day alone, and only when
+  // it ends there.
+  void CountRun(RRun& Run, const RDate& D, int64_t V, int64_t W, bool DIsDay) {
+    const int64_t step = DayStep > 0 ? DayStep : 1;
+    int64_t lo = std::max(V, WindowStart);
+    int64_t hi = std::min(W, WindowEnd);
+    if (DayStep < 0 && W != V) return;
+    if (DayStep <= 0) hi = std::min(hi, V);
+    // The steps k (day V + k * step) of the first and the last day in the window.
+    const int64_t k0 = CeilDiv(lo - V, step);
+    const int64_t k1 = FloorDiv(hi - V, step);
+    if (k0 > k1) return;
+    // The steps that fall in the reference range.
+    int64_t h0 = 1;
+    int64_t h1 = 0;
+    if (RefRange && RefStart <= RefEnd) {
+      h0 = std::max(k0, CeilDiv(RefStart - V, step));
+      h1 = std::min(k1, FloorDiv(RefEnd - V, step));
     }
-    if (DayStep < 0) std::reverse(Drafts.begin() + static_cast<std::ptrdiff_t>(RunFirst), Drafts.end());
-    if (NoticeRange != SIZE_MAX) (*NoticeRanges)[NoticeRange].EndDate = last;
-    // Days outside the years kept would be freed at once: once the run is counted, they go.
-    const int32_t keepFrom = Owner.FKeepFrom;
-    const int32_t keepTo = Owner.FKeepTo;
-    Drafts.erase(std::remove_if(Drafts.begin() + static_cast<std::ptrdiff_t>(RunFirst), Drafts.end(),
-                                [&](const RDraft& D) { return !YearIn(D.Date, keepFrom, keepTo); }),
-                 Drafts.end());
+    const int64_t hole = h1 >= h0 ? h1 - h0 + 1 : 0;
+    const int64_t made = k1 - k0 + 1 - hole;
+    if (made <= 0) return;
+    const auto dateOf = [&](int64_t K) {
+      const int64_t c = V + K * step;
+      return c == V && DIsDay ? D : DateOfDayNumber(c);
+    };
+    const int64_t first = hole > 0 && h0 == k0 ? h1 + 1 : k0;
+    const int64_t last = hole > 0 && h1 == k1 ? h0 - 1 : k1;
+    Accept(Run, dateOf(first), 1);
+    Run.Made = static_cast<int32_t>(made);
+    Run.Last = dateOf(last);
+    // The days of the years kept, each with its number in the run.
+    const int64_t from = std::max(first + 1, CeilDiv(KeepStart - V, step));
+    const int64_t to = std::min(k1, FloorDiv(KeepEnd - V, step));
+    for (int64_t k = from; k <= to; ++k) {
+      if (hole > 0 && k >= h0 && k <= h1) {
+        k = h1;
+        continue;
+      }
+      const int64_t number = k - k0 + 1 - (hole > 0 && k > h1 ? hole : 0);
+      Keep(Run, dateOf(k), static_cast<int32_t>(number));
+    }
+  }
+
+  // Day X taken as day Number of the run (one after the days taken before).
+  void Accept(RRun& Run, const RDate& X, int32_t Number) {
+    if (Run.Made == 0) {
+      Run.Start = X;
+      if (NoticeRanges) {
+        Run.NoticeRange = NoticeRanges->size();
+        NoticeRanges->push_back(TDateRange(X, NoDate));
+      }
+    }
+    Run.Made = Number;
+    Run.Last = X;
+    Keep(Run, X, Number);
+  }
+
+  // A draft of day X, day Number of the run, when its year is kept.
+  void Keep(const RRun& Run, const RDate& X, int32_t Number) {
+    if (!YearIn(X, Owner.FKeepFrom, Owner.FKeepTo)) return;
+    // A large item takes the room of its bound (and of one run past it) at once rather than
+    // moving its drafts each time they outgrow their room: only the room written is touched.
+    if (Drafts.size() == Drafts.capacity() && Drafts.size() >= LargeItemDrafts) {
+      const size_t run = static_cast<size_t>(std::max<int64_t>(0, KeepEnd - KeepStart + 1));
+      const size_t bound = std::min(Owner.FDraftBound, Drafts.size() * 16) + run;
+      Drafts.reserve(std::max(bound, Drafts.size() * 2));
+    }
+    RDraft draft;
+    draft.Date = X;
+    draft.RunStart = Run.Start;
+    draft.DayNo = Number;
+    draft.IsSingle = DayStep != 1;
+    draft.NoticeRange = RefRange;
+    draft.OriginStart = Origin.StartDate;
+    draft.OriginEnd = Origin.EndDate;
+    Drafts.push_back(draft);
+  }
+
+  // The drafts of the run learn its end and length, in the order of the calendar.
+  void CloseRun(const RRun& Run) {
+    for (size_t k = Run.First; k < Drafts.size(); ++k) {
+      Drafts[k].RunEnd = Run.Last;
+      Drafts[k].DayCount = Run.Made;
+    }
+    if (DayStep < 0) std::reverse(Drafts.begin() + static_cast<std::ptrdiff_t>(Run.First), Drafts.end());
+    if (Run.NoticeRange != SIZE_MAX) (*NoticeRanges)[Run.NoticeRange].EndDate = Run.Last;
   }
 
   // Moves to the next month; false when the year's months are done.
@@ -1150,7 +1384,7 @@ struct TScheduleAnalyze::RDateSetWalk {
 void TScheduleAnalyze::ExpandDateSet(TDateSet* Set, int32_t FromYear, const TDateRange* RefRange,
                                      TDateSetListList* Conds, TRanges* NoticeRanges, int32_t ToYear,
                                      TDrafts& Drafts) {
-  if (!Set) return;
+  if (!Set || Tick(Drafts.size())) return;
   RDateSetWalk walk(*this, Set, FromYear, ToYear, RefRange, Conds, NoticeRanges, Drafts);
   walk.SetSteps();
   if (!walk.SetFirstYear() || !walk.SetLastYear()) return;
@@ -1161,6 +1395,7 @@ void TScheduleAnalyze::ExpandDateSet(TDateSet* Set, int32_t FromYear, const TDat
     walk.SetFirstMonth();
     walk.SetLastMonth();
     do {
+      if (Tick(Drafts.size())) return;
       if (!walk.FarOut(walk.Year) && !walk.KeepsNothingOf(walk.Year))
         for (size_t k = 0; k < walk.DayCodeCount; ++k) walk.Visit(walk.DayCodes[k]);
     } while (walk.NextMonth());
@@ -1187,7 +1422,8 @@ bool TScheduleAnalyze::DateInList(const RDate& X, TDateSetList* List) {
     };
     adjust(s0.Year, pattern.Year, step.Year);
     adjust(s0.Month, pattern.Month, step.Month);
-    adjust(s0.Day, pattern.Day, step.Day);
+    // A day code (the last day, a weekday) is no day of the month to count the steps from.
+    if (pattern.Day <= 31) adjust(s0.Day, pattern.Day, step.Day);
     if (pattern.Year == 0 && pattern.Month > X.Month) s0.Year -= 1;
     RDate e0 = s0;
     if (const TDateParts* end = set->EndDateParts()) {
@@ -1215,6 +1451,7 @@ bool TScheduleAnalyze::CheckCondition(RDate& X, TDateSetList* List, int32_t From
       if (r > 0) X = AddDays(X, direction);
       int32_t moves = 0;
       while (DateInList(X, List) == List->Condition()) {
+        ++FWork;
         X = AddDays(X, direction);
         if (!YearIn(X, FromYear, ToYear)) return false;
         if (++moves > MaxShiftMoves) {

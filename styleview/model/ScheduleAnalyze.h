@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/model/DataListLists.h"
@@ -72,6 +73,28 @@ public:
   // thread.
   int32_t SpreadThreads(size_t Count) const;
 
+  // A line costs what the page can show: one item makes at most PiecesPerDay pieces a day of the
+  // years it is expanded for, and tries at most WorkPerDay days and visits a day; an item that
+  // would pass either stops there (its pieces made so far are kept) and is named once.
+  static constexpr int64_t PiecesPerDay = 60;
+  static constexpr int64_t WorkPerDay = 300;
+  // Other bounds for the lines (tests).
+  void SetLineBounds(int64_t Pieces, int64_t Work) {
+    FPiecesPerDay = Pieces;
+    FWorkPerDay = Work;
+  }
+  // Why a line stopped short.
+  enum TCut : uint8_t { cutNone, cutPieces, cutWork };
+  // The text naming lines that stopped short, for the person: a heading and one line each.
+  static std::string CostlyLinesText(const std::vector<std::string>& Lines);
+  // While held, the lines that stopped short are kept for TakeHeldCostlyLines (the start names
+  // them in its box about the books) instead of being said through ShowFilesMessage at the end of
+  // the rebuild. Each line is named once while the analysis lives.
+  void SetCostlyLinesHeld(bool Held) { FCostlyLinesHeld = Held; }
+  std::vector<std::string> TakeHeldCostlyLines();
+  // Why the item expanded last stopped short.
+  TCut LastItemCut() const { return FCut; }
+
   // The almanac kinds (1..17) that become pieces of their own.
   std::bitset<256> FAlmanacFilter;
 
@@ -117,8 +140,13 @@ private:
 
   void DoAnalyzing(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem);
   void DoAnalyzed(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem);
-  // The boxes of the conditions that failed during the rebuild, one for each condition list.
+  // The boxes of the conditions that failed during the rebuild, one for each condition list; then
+  // the lines that stopped short and were not named yet.
   void ShowConditionErrors();
+  // One more step of work for the item being expanded, whose drafts number Drafts; true when
+  // the item is to stop.
+  bool Tick(size_t Drafts);
+  bool OverBounds(size_t Drafts);
   // Notes a condition list that failed, once per rebuild.
   void NoteBadCondition(const TDateSetList* List, const std::string& Text);
 
@@ -131,13 +159,16 @@ private:
   // are not personal holidays start. False (nothing done) when the items are too few or one
   // thread is set.
   bool AnalyzeItemsSpread(const std::vector<TScheduleList*>& Books, int32_t& Middle);
-  // The items a worker expanded in one go: its pieces and its failed conditions from First to End.
+  // The items a worker expanded in one go: its pieces, its failed conditions and its lines that
+  // stopped short from First to End.
   struct RWorkerRun {
     int32_t Worker = 0;
     int32_t First = 0;
     int32_t End = 0;
     size_t FirstBad = 0;
     size_t EndBad = 0;
+    size_t FirstCut = 0;
+    size_t EndCut = 0;
   };
   // Takes the pieces and failed conditions of the first Count workers, run by run in the order of
   // Runs, and leaves the workers empty.
@@ -189,4 +220,21 @@ private:
     std::string Text;
   };
   std::vector<RBadCondition> FBadConditions;
+  int64_t FPiecesPerDay = PiecesPerDay;
+  int64_t FWorkPerDay = WorkPerDay;
+  // The work done and the bounds of the item being expanded, and why it stopped.
+  int64_t FWork = 0;
+  int64_t FWorkBound = INT64_MAX;
+  size_t FDraftBound = SIZE_MAX;
+  TCut FCut = cutNone;
+  // Items that stopped short during the rebuild in progress, in the order of the items.
+  struct RCutItem {
+    TScheduleItem* Item;
+    TCut Why;
+  };
+  std::vector<RCutItem> FCutItems;
+  // The lines named already (book and line), and those held for the start.
+  std::unordered_set<std::string> FToldLines;
+  bool FCostlyLinesHeld = false;
+  std::vector<std::string> FHeldCostlyLines;
 };

@@ -55,8 +55,10 @@ void TScheduleStyle::ReadOldFormat(TCustomIniFile* IniFile, const std::string& S
   IniFile->WriteInteger(Section, "DefaultIndex", named >= 0 ? named : index);
   IniFile->WriteFloat(Section, "Version", GetVersionNumber());
   // An ini held only in memory has no file to write back; a file that cannot be written is
-  // upgraded again at the next load, the style loads all the same.
-  if (IniFile->FileName().empty()) return;
+  // upgraded again at the next load, the style loads all the same. A damaged file is not written
+  // over: what it holds beyond its keys would go.
+  const auto* file = dynamic_cast<const TMemIniFile*>(IniFile);
+  if (IniFile->FileName().empty() || (file && file->Damaged())) return;
   try {
     IniFile->UpdateFile();
   } catch (const Exception&) {

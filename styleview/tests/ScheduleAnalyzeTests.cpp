@@ -121,6 +121,9 @@ TEST_F(ScheduleAnalyzeTest, DatePatternsConditionsAndLoopGuardsGiveTheirDays) {
       {"moved twice", {"2026/5/2 &&>2(Sa,Su) \"A\""}, {"2026/5/5 A"}},
       {"moved by a day count", {"2026/5/3 &&+1(Su) \"A\""}, {"2026/5/4 A"}},
       {"not moved when not matching", {"2026/5/4 &&+1(Su) \"A\""}, {"2026/5/4 A"}},
+      {"condition range from a stepped weekday",
+       {"2026/5/1~2026/5/12 &&(Mo^w~+1) \"A\""},
+       {"2026/5/4 A [1/4]", "2026/5/5 A [2/4]", "2026/5/11 A [3/4]", "2026/5/12 A [4/4]"}},
   };
   for (const TExpandCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "styleview/options/CalendarOptions.h"
 #include "styleview/options/ClockOptions.h"
@@ -14,6 +19,7 @@
 #include "styleview/options/ScheduleStyles.h"
 #include "styleview/options/TextOptions.h"
 #include "foundation/view/VerInfos.h"
+#include "platform/system/Cp932.h"
 
 namespace {
 
@@ -508,4 +514,63 @@ TEST(ScheduleStyles, StyleFilesRoundTripWithBuiltInParts) {
     EXPECT_EQ(parts(back.get()), parts(style.get()));
     EXPECT_EQ(SavedBytes(back.get(), dir, "t.vls"), first);
   }
+}
+
+// A style file's bad values cost those values alone: a misspelt colour, a number that is none and
+// a font style of no such name each take their key's default, every other value and part reads as
+// written, and the file counts as read in part. The first save over it keeps the file as it was
+// read in a dated copy in the data folder's Backup/, once.
+TEST(ScheduleStyles, ABadValueCostsThatValueAlone) {
+  TTempDir dir;
+  std::filesystem::create_directories(dir.Path() / "Style");
+  TStyle weekly = BuiltIn(2);
+  weekly->ApplyDefaultIndex();
+  weekly->SetDefaultIndex(-1);
+  const std::string builtIn = SavedBytes(weekly.get(), dir, "Style/w.vls");
+  const struct {
+    const char* Name;
+    std::string Text;
+    // Each bad value: the line that holds it and the same line spoilt.
+    std::vector<std::pair<std::string, std::string>> Bad;
+  } cases[] = {
+      {"a built-in style",
+       builtIn,
+       {{"DateAreaLine=1,,0,Normal,2,1,,,$00223330", "DateAreaLine=1,,0,Normal,2,1,,,glWhite"},
+        {"LayoutWidth=83", "LayoutWidth=8x3"},
+        {"View=1,Tahoma,12,Bold,", "View=1,Tahoma,12,Bould,"}}},
+      {"the sample style",
+       ReadFileBytes(std::filesystem::path(VELMORA_DATA_DIR) / "Source" / "Style" / NativeFileName("サンプル.vls")),
+       {{"ColumnLevel=0,\"ＭＳ Ｐゴシック\",11,Normal,,,$00334440,clWhite,", "ColumnLevel=0,\"ＭＳ Ｐゴシック\",11,Normal,,,$00334440,glWhite,"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The file with the bad values, and the file without their lines: the style it gives is the
+    // one to come out.
+    std::string spoilt = c.Text;
+    std::string without = c.Text;
+    for (const auto& [line, bad] : c.Bad) {
+      const size_t at = spoilt.find(line);
+      ASSERT_NE(at, std::string::npos) << line;
+      spoilt.replace(at, line.size(), bad);
+      const size_t start = without.find(line);
+      without.erase(start, without.find("\r\n", start) + 2 - start);
+    }
+    WriteFileBytes(dir.Path() / "Style" / "without.vls", without);
+    const std::string expected = SavedBytes(LoadedFrom(dir, "Style/without.vls").get(), dir, "Style/expected.vls");
+    WriteFileBytes(dir.Path() / "Style" / "s.vls", spoilt);
+    TStyle style = LoadedFrom(dir, "Style/s.vls");
+    EXPECT_EQ(style->DamagedFile(), dir.File("Style/s.vls"));
+    EXPECT_GE(style->GetLayoutOptionCount(), 4);
+    std::filesystem::remove_all(dir.Path() / "Backup");
+    EXPECT_EQ(SavedBytes(style.get(), dir, "Style/s.vls"), expected);
+    std::vector<std::filesystem::path> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "Backup")) copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(SystemFileName(copies[0].filename().string()).rfind("s（読み込んだときの内容 ", 0), 0u);
+    EXPECT_EQ(ReadFileBytes(copies[0]), spoilt);
+    SavedBytes(style.get(), dir, "Style/s.vls");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "Backup"), {}), 1);
+  }
+  // A whole file is no damaged one.
+  EXPECT_EQ(LoadedFrom(dir, "Style/w.vls")->DamagedFile(), "");
 }
