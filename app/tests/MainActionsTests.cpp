@@ -167,14 +167,16 @@ TEST_F(MainActionsTest, KeysReachTheirActionsAndF3WithTwoBooksDoesNothing) {
   // Ctrl+F6 shows the status bar and writes the setting; the bar tells of the selected item as
   // it is by then.
   TScheduleItem* item = m->GetSchedule()->GetBooks()->GetList(0)->GetItem(0);
-  m->GetSchedule()->View()->GetScheduleLayout()->SetSelectedItem(item);
+  m->GetSchedule()->SetDate({2026, 5, 13});
+  m->GetSchedule()->View()->GetScheduleLayout()->MarkItem(item);
+  ASSERT_EQ(m->GetSchedule()->SelectedItem(), item);
   item->SetCaption("変えた件名");
   key = VK_F1 + 5;
   m->KeyDown(key, TShiftState{ssCtrl});
   EXPECT_TRUE(m->GetMessageStatusBar()->GetVisible());
   EXPECT_NE(IniText().find("StatusBarVisible=1"), std::string::npos);
   EXPECT_EQ(m->GetMessageStatusBar()->GetDefaultMes(), item->GetText() + " 【a.vld】");
-  m->GetSchedule()->View()->GetScheduleLayout()->SetSelectedItem(nullptr);
+  m->GetSchedule()->View()->GetScheduleLayout()->MarkItem(nullptr);
 
   // A key without an action is left to the window.
   key = 'Q';
@@ -229,7 +231,7 @@ TEST_F(MainActionsTest, LinesTypedIntoTheMemoPartLeaveTheCaption) {
     TScheduleView* view = s->View();
     TScheduleList* book = s->GetBooks()->GetList(0);
     ASSERT_EQ(book->Count(), 1);
-    view->LayoutItemSelect(view->GetScheduleLayout(), book->GetItem(0));
+    view->SelectItemRow(book->GetItem(0));
     TLayoutMemo* memo = nullptr;
     for (int32_t i = 0; i < view->GetLayouts()->GetCount() && !memo; ++i)
       memo = dynamic_cast<TLayoutMemo*>(view->GetLayouts()->Layouts(i));
@@ -403,7 +405,7 @@ TEST_F(MainActionsTest, TheItemMenuFollowsTheSelectedItem) {
 
   TScheduleItem* selected = m->GetSchedule()->GetBooks()->GetList(1)->Items(0);
   selected->SetIconFileName("星.bmp");
-  m->GetSchedule()->View()->GetScheduleLayout()->SetSelectedItem(selected);
+  m->GetSchedule()->View()->GetScheduleLayout()->MarkItem(selected);
   ASSERT_EQ(m->GetSchedule()->SelectedItem(), selected);
   Actions()->MenuPopup(popup);
   EXPECT_TRUE(Actions()->GetMenuEditItem()->GetVisible());
@@ -430,7 +432,7 @@ TEST_F(MainActionsTest, AnAttachmentIsAddedToTheSelectedItemAndItsBookSaved) {
   Actions()->GetActionList()->UpdateAction(attach);
   EXPECT_FALSE(attach->GetEnabled());
   TScheduleItem* item = m->GetSchedule()->GetBooks()->GetList(0)->Items(0);
-  m->GetSchedule()->View()->GetScheduleLayout()->SetSelectedItem(item);
+  m->GetSchedule()->View()->GetScheduleLayout()->MarkItem(item);
   Actions()->GetActionList()->UpdateAction(attach);
   EXPECT_TRUE(attach->GetEnabled());
   const fs::path chosen = FData.Path() / "note.txt";

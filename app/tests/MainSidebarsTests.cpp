@@ -381,7 +381,7 @@ TEST_F(MainSidebarsTest, TheViewsItemEventsReachTheEditSidebar) {
   TScheduleView* view = m->GetSchedule()->View();
   TScheduleItem* item = Book()->Items(0);
   // Opening an item shows the edit sidebar with the selected item.
-  view->GetScheduleLayout()->SetSelectedItem(item);
+  view->GetScheduleLayout()->MarkItem(item);
   view->OnOpenItem(nullptr, 0);
   auto* edit = Sidebar<TScheduleEditFrame>(Kind::Edit);
   ASSERT_NE(edit, nullptr);
@@ -393,14 +393,14 @@ TEST_F(MainSidebarsTest, TheViewsItemEventsReachTheEditSidebar) {
   item->SetCaption("打合せ");
   EXPECT_EQ(edit->EditCaption->GetText(), "打合せ");
   // Selecting nothing empties it; hiding lets the item go.
-  view->GetScheduleLayout()->SetSelectedItem(nullptr);
+  view->GetScheduleLayout()->MarkItem(nullptr);
   EXPECT_EQ(edit->GetScheduleItem(), nullptr);
-  view->GetScheduleLayout()->SetSelectedItem(item);
+  view->GetScheduleLayout()->MarkItem(item);
   EXPECT_EQ(edit->GetScheduleItem(), item);
   m->ToggleSidebar(Kind::Edit);
   EXPECT_EQ(edit->GetScheduleItem(), nullptr);
-  view->GetScheduleLayout()->SetSelectedItem(nullptr);
-  view->GetScheduleLayout()->SetSelectedItem(item);
+  view->GetScheduleLayout()->MarkItem(nullptr);
+  view->GetScheduleLayout()->MarkItem(item);
   EXPECT_EQ(edit->GetScheduleItem(), nullptr);
 }
 
@@ -820,32 +820,38 @@ TEST_F(MainSidebarsTest, ThePagesCommandsActOnTheRowAFindResultOpens) {
   }
 }
 
-// A reload frees the books' items: the edit sidebar lets go of the item it shows, and a change
-// typed afterwards reaches no freed item.
+// A reload frees the books' items: the edit sidebar lets go of the item it shows and shows the
+// same item read again, which the page selects again; a change typed afterwards reaches no freed
+// item.
 TEST_F(MainSidebarsTest, TheEditSidebarLetsGoOfAnItemItsBookReadsAgain) {
   TVelmoraMain* m = Open();
   TScheduleView* view = m->GetSchedule()->View();
-  view->GetScheduleLayout()->SetSelectedItem(Book()->Items(0));
+  view->GetScheduleLayout()->MarkItem(Book()->Items(0));
   view->OnOpenItem(nullptr, 0);
   auto* edit = Sidebar<TScheduleEditFrame>(Kind::Edit);
   ASSERT_NE(edit, nullptr);
   ASSERT_EQ(edit->GetScheduleItem(), Book()->Items(0));
+  std::vector<const TScheduleItem*> shown;
+  view->OnBooksChanging = [&, was = view->OnBooksChanging](int32_t Index) {
+    was(Index);
+    shown.push_back(edit->GetScheduleItem());
+  };
   m->ReloadBooks(nullptr);
-  EXPECT_EQ(edit->GetScheduleItem(), nullptr);
+  ASSERT_FALSE(shown.empty());
+  for (const TScheduleItem* item : shown) EXPECT_EQ(item, nullptr) << "let go of before the book frees it";
+  EXPECT_EQ(edit->GetScheduleItem(), Book()->Items(0));
+  EXPECT_EQ(view->SelectedItem(), Book()->Items(0));
   edit->EditCaption->SetText("変更後");
   edit->EditCaptionExit(nullptr);
-  EXPECT_EQ(Book()->Items(0)->Caption(), "会議");
-  // The item read again is shown once it is selected.
-  view->GetScheduleLayout()->SetSelectedItem(Book()->Items(0));
-  EXPECT_EQ(edit->GetScheduleItem(), Book()->Items(0));
+  EXPECT_EQ(Book()->Items(0)->Caption(), "変更後");
   // A dialog of the sidebar runs the event loop: a reload there leaves its OK nothing to write to.
   WhenModalShown([&](QWidget* Window) {
     m->ReloadBooks(nullptr);
     EXPECT_TRUE(ClickButton(Window, "OK"));
   });
   edit->ToolButtonSaveFormatClick(nullptr);
-  EXPECT_EQ(edit->GetScheduleItem(), nullptr);
-  EXPECT_EQ(Book()->Items(0)->Caption(), "会議");
+  EXPECT_EQ(edit->GetScheduleItem(), Book()->Items(0));
+  EXPECT_EQ(Book()->Items(0)->Caption(), "変更後");
 }
 
 // Text the person is typing into an item (a box of the edit sidebar not yet left, a memo part being
@@ -898,7 +904,7 @@ TEST_F(MainSidebarsTest, TypingIntoAnItemOutlivesAnOutsideChange) {
     TVelmoraMain* m = Open("StyleTabs=Daily\r\nStartStyleName=Daily\r\n");
     TScheduleView* view = m->GetSchedule()->View();
     Book()->Items(0)->SetMemo("メモ");
-    view->GetScheduleLayout()->SetSelectedItem(Book()->Items(0));
+    view->GetScheduleLayout()->MarkItem(Book()->Items(0));
     view->OnOpenItem(nullptr, 0);
     ASSERT_NE(edit(), nullptr);
     c.Type(m);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/controls/Controls.h"
 #include "foundation/model/DataLists.h"
@@ -149,6 +150,14 @@ public:
   // A new part of LayoutClass with OptionClass, appended, with the page's canvas and rectangle.
   TLayout* AddLayout(const TLayoutClass& LayoutClass, TLayoutOptionClass OptionClass);
   TLayout* Layouts(int32_t Index) const;
+  // The parts of kind T, in page order.
+  template <class T>
+  std::vector<T*> PartsOf() const {
+    std::vector<T*> parts;
+    for (int32_t i = 0; i < GetCount(); ++i)
+      if (auto* part = dynamic_cast<T*>(Layouts(i))) parts.push_back(part);
+    return parts;
+  }
   // The first part from index 0 whose rectangle holds Point; null when none.
   TLayout* LayoutAt(TPoint Point) const;
   int32_t LayoutIndexAt(TPoint Point) const;

@@ -54,7 +54,12 @@ void TLayoutClock::SetTime(const RTime& Time) {
   Invalidate();
 }
 
-void TLayoutClock::SetTimerEnabled(bool Value) { FTimer->SetEnabled(Value); }
+void TLayoutClock::SetTimerEnabled(bool Value) {
+  // Started again after a page's paint, the timer runs only where the clock runs: a clock showing
+  // an item's time keeps it.
+  if (Value) UpdateTimer();
+  else FTimer->SetEnabled(false);
+}
 
 void TLayoutClock::ReadTime() {
   const TDateTime now = Now();

@@ -31,7 +31,8 @@ public:
   virtual void SetTime(const RTime& Time);
   RTime GetTime() const { return {FHour, FMinute}; }
   int32_t GetSecond() const { return FSecond; }
-  // The view stops the clocks while it draws a page.
+  // The view stops the clocks while it draws a page; started again, the timer runs where the
+  // clock runs (an option, not in design mode, not showing an item's time).
   void SetTimerEnabled(bool Value);
   TTimer* GetTimer() const { return FTimer.get(); }
   // Every 60 ms: reads the program's clock and repaints when the time shown changed.

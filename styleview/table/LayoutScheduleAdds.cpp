@@ -228,7 +228,7 @@ TScheduleItem* TLayoutSchedule::AddItem(TScheduleItem* Template, int32_t BookInd
     if (alive.expired() || !exchanged || !GetAnalyze()) return nullptr;
     books = GetAnalyze()->Books();
     if (lines.empty() || lines.front().empty()) {
-      SelectItemNotify(nullptr);
+      if (TakesCommands()) MarkEntry(nullptr);
       return nullptr;
     }
     TScheduleList* target = nullptr;
@@ -255,10 +255,15 @@ TScheduleItem* TLayoutSchedule::AddItem(TScheduleItem* Template, int32_t BookInd
 }
 
 void TLayoutSchedule::SelectAdded(TScheduleItem* Item, bool EditCaption) {
-  MoveMark(Item);
-  // A table that filters the item out (a day's almanac, a time table) leaves it to one that shows it.
-  if (Item && !FSelectedTableItem && OnAddedElsewhere && OnAddedElsewhere(this, Item, EditCaption)) return;
-  if (!Item || !EditCaption) return;
+  // A table that filters the item out (a day's almanac, a time table) leaves it to one that shows
+  // it; an item no table of the page shows (one of a book the style leaves out) is not selected.
+  if (Item && !ShowsItem(Item) && OnItemElsewhere && OnItemElsewhere(this, Item, EditCaption)) return;
+  MarkAdded(Item, EditCaption);
+}
+
+void TLayoutSchedule::MarkAdded(TScheduleItem* Item, bool EditCaption) {
+  MarkItem(Item);
+  if (!GetSelectedItem() || !EditCaption) return;
   FNewItemEditing = true;
   if (DataListUndo) {
     TUndoLock lock(DataListUndo);
@@ -315,17 +320,18 @@ void TLayoutSchedule::AddItemByPlugin(const std::string& PluginName) { AddItem(n
 // ---------------------------------------------------------------------------------------------
 // Deleting and the clipboard
 
-void TLayoutSchedule::DeleteItem() {
-  TScheduleItem* item = FSelectedItem;
+void TLayoutSchedule::DeleteItem() { TrashItem(GetSelectedItem()); }
+
+void TLayoutSchedule::TrashItem(TScheduleItem* Item) {
   TScheduleAnalyze* analyze = GetAnalyze();
-  if (!item || !analyze || IsItemReadOnly(item)) return;
-  analyze->Books()->MoveToTrash(item);
-  SelectItemNotify(nullptr);
+  if (!Item || !analyze || IsItemReadOnly(Item)) return;
+  analyze->Books()->MoveToTrash(Item);
+  if (Item == GetSelectedItem()) MarkEntry(nullptr);
   Invalidate();
 }
 
 void TLayoutSchedule::CopyItem() {
-  TScheduleItem* item = FSelectedItem;
+  TScheduleItem* item = GetSelectedItem();
   if (!item) return;
   const TFileDataList* book = item->FileDataList();
   try {
@@ -338,7 +344,7 @@ void TLayoutSchedule::CopyItem() {
 }
 
 void TLayoutSchedule::CutItem() {
-  if (!FSelectedItem) return;
+  if (!GetSelectedItem()) return;
   CopyItem();
   DeleteItem();
 }
@@ -346,6 +352,9 @@ void TLayoutSchedule::CutItem() {
 void TLayoutSchedule::PasteItem() {
   TScheduleAnalyze* analyze = GetAnalyze();
   if (!analyze || analyze->Books()->Count() == 0) return;
+  // A paste goes onto the selected day: without one (a press beside the table let it go) nothing
+  // is pasted, as an item without a date is no item of a book.
+  if (FSelectedDates.empty() && CheckDate(FDate) != TDateCheck::ckValid) return;
   std::string text;
   try {
     text = GetClipboardText();
@@ -373,7 +382,7 @@ void TLayoutSchedule::PasteItem() {
   }
   TScheduleItem* added = item.get();
   AddToBook(book, item);
-  SelectItemNotify(added);
+  SelectAdded(added, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -385,7 +394,8 @@ void TLayoutSchedule::EditCaption() {
   TLayoutList* list = OwnerList();
   TLayoutView* view = list ? list->GetView() : nullptr;
   TWinControl* host = view ? view->GetParent() : nullptr;
-  if (!host || !FSelectedTableItem || !FSelectedItem || IsItemReadOnly(FSelectedItem)) return;
+  TScheduleItem* selected = GetSelectedItem();
+  if (!host || !FSelectedTableItem || !selected || IsItemReadOnly(selected)) return;
   if (!FEditMemo) {
     FEditMemo.reset(New<TEdit>(nullptr, host));
     FEditMemo->SetBorderStyle(bsNone);
@@ -406,7 +416,7 @@ void TLayoutSchedule::EditCaption() {
   FEditMemo->SetBounds(r.Left + view->GetLeft(), r.Top + view->GetTop() - 1, r.Width(), r.Height() + 4);
   if (option && option->GetScheduleInfo()) FEditMemo->Font.Assign(*option->GetScheduleInfo()->GetFont());
   FEditMemo->Font.SetColor(clWindowText);
-  FEditMemo->SetText(FSelectedItem->Caption());
+  FEditMemo->SetText(selected->Caption());
   FEditMemo->SelectAll();
   if (!FEditMemo->HasWindowKeyboard()) FKeyboardBeforeEdit.Remember(host);
   FEditMemo->SetVisible(true);
@@ -420,7 +430,8 @@ void TLayoutSchedule::EditKeyDown(TObject* /*Sender*/, uint16_t& Key, TShiftStat
     EndEditCaption(FEditMemo.get());
   } else if (Key == VK_ESCAPE) {
     Key = 0;
-    FEditMemo->SetText(FNewItemEditing || !FSelectedItem ? std::string() : FSelectedItem->Caption());
+    TScheduleItem* selected = GetSelectedItem();
+    FEditMemo->SetText(FNewItemEditing || !selected ? std::string() : selected->Caption());
     EndEditCaption(FEditMemo.get());
   }
 }
@@ -437,7 +448,7 @@ void TLayoutSchedule::EndEditCaption(TObject* /*Sender*/) {
   if (FEditMemo->HasWindowKeyboard()) FKeyboardBeforeEdit.GiveBack(FEditMemo->GetParent());
   // The editor goes before the item changes: the rebuild that follows repaints the part.
   FEditMemo->SetVisible(false);
-  if (TScheduleItem* item = FSelectedItem) {
+  if (TScheduleItem* item = GetSelectedItem()) {
     item->SetEditing(false);
     if (!text.empty()) {
       if (FNewItemEditing && IsLastAdd(item)) {

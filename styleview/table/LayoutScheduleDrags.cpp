@@ -474,8 +474,7 @@ void TLayoutSchedule::DropItem() {
   if (FDragCommand == dcDelete && item->Date()->GetCount() == 1) {
     const bool holiday = item->PHoliday();
     ClearDrag();
-    if (FSelectedItem != item) SelectItemNotify(item);
-    DeleteItem();
+    TrashItem(item);
     if (holiday && OnYearsChange) OnYearsChange(firstYear, lastYear, true);
     return;
   }

@@ -29,6 +29,6 @@ bool TLayoutSchedule::IsBookReadOnly(int32_t BookIndex) {
 void TLayoutSchedule::ToggleCheck() {
   TScheduleItem* item = PressedItem();
   if (!item || IsItemReadOnly(item)) return;
-  SelectItemNotify(item);
+  MarkItem(item);
   item->SetChecked(!item->GetChecked());
 }

@@ -149,7 +149,7 @@ void TLayoutSchedule::MouseDown(TMouseButton Button, TShiftState Shift, TPoint P
   const RScheduleHitInfo previous = FDownHit;
   FDownHit = HitTest(Point);
   const bool left = Button == mbLeft;
-  FClickEdit = left && FSelectedPiece && FDownHit.Piece == FSelectedPiece;
+  FClickEdit = left && GetSelectedPiece() && FDownHit.Piece == GetSelectedPiece();
   const TScheduleOption* o = GetOption();
   FNoDrag = left && o && o->GetMonthReset() && !(FDownHit.Date == NoDate) &&
             (FDownHit.Date.Year != FBlock.FBaseYear || FDownHit.Date.Month != FBlock.FBaseMonth);
@@ -199,8 +199,8 @@ void TLayoutSchedule::DblClick(TPoint /*Point*/, int32_t Value) {
     OpenAttachedFile(item->Attach()->Get(0));
     return;
   }
-  if (FSelectedPiece || FSelectedItem) {
-    if (FSelectedItem && OnOpenItem) OnOpenItem(this, Value);
+  if (FSelectedPiece || GetSelectedItem()) {
+    if (GetSelectedItem() && OnOpenItem) OnOpenItem(this, Value);
     return;
   }
   // An empty place: a run of dates found by the press is selected again in the pressed lane.

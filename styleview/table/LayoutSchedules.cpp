@@ -25,6 +25,7 @@ TLayoutSchedule::TLayoutSchedule(TLayoutOptionClass OptionClass, TDataList* List
       FPositionInfos(MakeOwned<TSchedulePositionInfoList>()) {
   FDragEnabled = true;
   FDate = TodayDate;
+  FOwnSelection.Set(this, nullptr);
   TScheduleOption* option = GetOption();
   FTable.FOption = option;
   if (option) {
@@ -80,45 +81,95 @@ void TLayoutSchedule::ShownYears(int32_t& FirstYear, int32_t& LastYear) const {
 
 void TLayoutSchedule::SetDate(const RDate& Date) { Select(Date, NoTime, flLastLane, saAny, fiNone, rmKeepLine); }
 
-void TLayoutSchedule::SetSelectedItem(TScheduleItem* Item) {
-  if (Item == FSelectedItem) return;
-  FSelectedItem = Item;
-  if (OnItemSelect) OnItemSelect(this, Item);
+void TPageSelection::Set(TLayoutSchedule* Table, TScheduleItem* Item) {
+  if (Table == FTable && Item == FItem) return;
+  TLayoutSchedule* table = FTable;
+  TScheduleItem* before = FItem;
+  FTable = Table;
+  FItem = Item;
+  // Only the table of the selection paints its mark: the rows it marked go, the new ones come.
+  if (table) table->InvalidateItem(before);
+  if (Table) Table->InvalidateItem(Item);
+  if (OnChange) OnChange(before);
 }
 
-bool TLayoutSchedule::ShowsItem(const TScheduleItem* Item) const {
-  return Item && ItemIsOpen(Item) && FTable.FindByItem(FDate, Item);
+void TLayoutSchedule::SetPageSelection(TPageSelection* Selection) {
+  FSelection = Selection ? Selection : &FOwnSelection;
+  if (!TakesCommands()) {
+    FSelectedTableItem = nullptr;
+    FSelectedPiece = nullptr;
+  }
 }
 
-void TLayoutSchedule::MarkItem(TScheduleItem* Item) { MoveMark(ShowsItem(Item) ? Item : nullptr); }
+void TLayoutSchedule::TakeCommands() {
+  if (TakesCommands()) return;
+  FSelectedTableItem = nullptr;
+  FSelectedPiece = nullptr;
+  FSelection->Set(this, nullptr);
+}
+
+bool TLayoutSchedule::Draws(const TTableItem* Entry, bool Fully) {
+  if (!Entry || !Entry->FPiece) return false;
+  if (!FCanvas || !GetOption()) return true;
+  if (FPositionsStale) UpdatePositions();
+  for (int32_t i = 0; i < FPositionInfos->GetCount(); ++i) {
+    const TSchedulePositionInfo* info = FPositionInfos->Items(i);
+    if (info->FTableItem != Entry || info->FVisibleRect.Right <= info->FVisibleRect.Left ||
+        info->FVisibleRect.Bottom <= info->FVisibleRect.Top)
+      continue;
+    // A time-area entry too narrow for any of its text has none measured: never whole.
+    const bool text = Entry->FKind != tkTime || (Entry->FTextExtent.X > 0 && Entry->FTextExtent.Y > 0);
+    if (!Fully || (info->FIcon == siNone && info->FKind <= tkTime && info->FFullyShown && text)) return true;
+  }
+  return false;
+}
+
+TTableItem* TLayoutSchedule::ShownEntry(const TScheduleItem* Item, const RDate& Date, bool Fully) {
+  const TTableList* day = Item ? FTable.GetDayList(Date) : nullptr;
+  for (int32_t i = 0; day && i < day->GetCount(); ++i) {
+    TTableItem* entry = day->GetItem(i);
+    if (entry->FPiece && entry->FPiece->FItem == Item && Draws(entry, Fully)) return entry;
+  }
+  return nullptr;
+}
+
+TTableItem* TLayoutSchedule::DrawnEntry(const TScheduleItem* Item) {
+  if (!Item) return nullptr;
+  if (TTableItem* entry = ShownEntry(Item, FDate, false)) return entry;
+  // Elsewhere in the table (an item moved off the selected day): every row of the selected item is
+  // marked, and the commands act on it there.
+  if (CheckDate(FBlock.FTopDate) != TDateCheck::ckValid || CheckDate(FBlock.FLastDate) != TDateCheck::ckValid)
+    return nullptr;
+  const int32_t last = DateToMJD(FBlock.FLastDate);
+  for (RDate d = FBlock.FTopDate; DateToMJD(d) <= last && CheckDate(d) == TDateCheck::ckValid;
+       d = IncDateEx(d, 0, 0, 1))
+    if (TTableItem* entry = ShownEntry(Item, d, false)) return entry;
+  return nullptr;
+}
+
+bool TLayoutSchedule::ShowsItem(const TScheduleItem* Item, bool Fully) {
+  return ShownEntry(Item, FDate, Fully) != nullptr;
+}
+
+void TLayoutSchedule::MarkItem(TScheduleItem* Item) {
+  TakeCommands();
+  MarkEntry(DrawnEntry(Item));
+}
 
 bool TLayoutSchedule::SelectItemRow(TScheduleItem* Item) {
-  const TTableItem* row = ShowsItem(Item) ? FTable.FindByItem(FDate, Item) : nullptr;
+  const TTableItem* row = ShownEntry(Item, FDate, false);
   if (!row) return false;
+  TakeCommands();
   Select(FDate, NoTime, row->FLane, row->FKind, row->RankInLane(), rmKeepLine);
   return true;
 }
 
-void TLayoutSchedule::DropSelection() {
-  FSelectedItem = nullptr;
-  FSelectedTableItem = nullptr;
-  FSelectedPiece = nullptr;
-}
-
-void TLayoutSchedule::MoveMark(TScheduleItem* Item) {
-  TScheduleItem* before = FSelectedItem;
-  SelectItemNotify(Item);
-  // Pieces made again after an edit were painted with the mark where it stood: both rows anew.
-  if (before == Item) return;
-  InvalidateItem(before);
-  InvalidateItem(Item);
-}
-
-void TLayoutSchedule::SelectItemNotify(TScheduleItem* Item) {
-  FSelectedItem = Item;
-  FSelectedTableItem = Item ? FTable.FindByItem(FDate, Item) : nullptr;
-  FSelectedPiece = FSelectedTableItem ? FSelectedTableItem->FPiece : nullptr;
-  if (OnItemSelect) OnItemSelect(this, Item);
+void TLayoutSchedule::MarkEntry(TTableItem* Entry) {
+  FSelectedTableItem = Entry;
+  FSelectedPiece = Entry ? Entry->FPiece : nullptr;
+  TScheduleItem* item = FSelectedPiece ? FSelectedPiece->FItem : nullptr;
+  FSelection->Set(this, item);
+  if (OnItemSelect) OnItemSelect(this, item);
 }
 
 void TLayoutSchedule::Select(const RDate& Date, const RTime& Time, int32_t Lane, int32_t Area, int32_t Index,
@@ -133,14 +184,18 @@ void TLayoutSchedule::Select(const RDate& Date, const RTime& Time, int32_t Lane,
   FTimeStart = Time;
   FTimeEnd = NoTime;
 
+  TTableItem* entry = FSelectedTableItem;
+  bool outOfView = false;
   if (changed) {
-    TScheduleItem* previous = FSelectedItem;
-    DropSelection();
-    const bool outOfView = dateChanged && OutOfView(Date);
+    entry = nullptr;
+    FSelectedTableItem = nullptr;
+    FSelectedPiece = nullptr;
+    outOfView = dateChanged && OutOfView(Date);
     const int32_t oldYear = FDate.Year;
-    if (outOfView)
+    if (outOfView) {
       FBlock.SetDate(Date, BlockPosition);
-    else {
+      FPositionsStale = true;
+    } else {
       FBlock.FDate = Date;
       FBlock.LocateDate();
     }
@@ -152,31 +207,49 @@ void TLayoutSchedule::Select(const RDate& Date, const RTime& Time, int32_t Lane,
     FDate = Date;
     FLane = Lane;
     const int32_t lane = Lane == flFirstLane ? 0 : (Lane == flLastLane ? FBlock.LaneCount() - 1 : Lane);
-    if (TTableItem* entry = FTable.FindEntry(Date, lane, Area, Index)) {
+    entry = FTable.FindEntry(Date, lane, Area, Index);
+    if (entry) {
       FLane = entry->FLane;
       FArea = entry->FKind;
       FIndex = entry->RankInLane();
-      FSelectedTableItem = entry;
-      FSelectedPiece = entry->FPiece;
     }
-    if (outOfView) {
-      Invalidate();
-    } else {
-      FSelfInvalidating = true;
-      InvalidateItem(previous);
-      InvalidateItem(FSelectedPiece ? FSelectedPiece->FItem : nullptr);
-      FSelfInvalidating = false;
-    }
+    if (outOfView) Invalidate();
+  }
+  // An entry the table does not draw (an area it leaves out, a row below its cell's end) is never
+  // selected here: its item goes to a table that draws it, or nothing is selected.
+  TScheduleItem* elsewhere = nullptr;
+  if (entry && !Draws(entry)) {
+    elsewhere = entry->FPiece ? entry->FPiece->FItem : nullptr;
+    entry = nullptr;
+  }
+  const bool commands = TakesCommands();
+  if (commands) {
+    // The rows of the mark painted again without the overlays, which are painted once after.
+    FSelfInvalidating = !outOfView;
+    FSelectedTableItem = entry;
+    FSelectedPiece = entry ? entry->FPiece : nullptr;
+    FSelection->Set(this, FSelectedPiece ? FSelectedPiece->FItem : nullptr);
+    FSelfInvalidating = false;
   }
   if (!DragActive() && changed) PaintCursor();
-  TScheduleItem* item = FSelectedPiece ? FSelectedPiece->FItem : nullptr;
+  TScheduleItem* item = FSelectedPiece && commands ? FSelectedPiece->FItem : nullptr;
   if (OnDateChange) OnDateChange(this, item);
-  SelectItemNotify(item);
+  if (!commands || !TakesCommands()) return;
+  if (elsewhere && OnItemElsewhere && OnItemElsewhere(this, elsewhere, false)) return;
+  if (OnItemSelect) OnItemSelect(this, item);
 }
 
-void TLayoutSchedule::InvalidateItem(TScheduleItem* Item) {
-  if (!Item) return;
-  if (TLayoutList* list = OwnerList()) list->InvalidateRects(FPositionInfos->GetItemRects(Item), FRect);
+void TLayoutSchedule::InvalidateItem(const TScheduleItem* Item) {
+  TLayoutList* list = OwnerList();
+  if (!Item || !list) return;
+  // Each row whole: a bar's slot too, where a marked caption may stand beside its end.
+  TRects rects = FPositionInfos->GetItemRects(Item);
+  for (int32_t i = 0; i < FPositionInfos->GetCount(); ++i) {
+    const TTableItem* entry = FPositionInfos->Items(i)->FTableItem;
+    if (entry && entry->FPiece && entry->FPiece->FItem == Item && IsRectValid(entry->FDrawnRect))
+      rects.push_back(entry->FDrawnRect);
+  }
+  list->InvalidateRects(rects, FRect);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,13 +272,17 @@ TScheduleDrawState TLayoutSchedule::DrawState(TCanvas* Canvas) {
 
 TTableItem* TLayoutSchedule::FindEntry(const RDate& Date, int32_t Lane, int32_t Kind, int32_t Index, bool& Selected) {
   TTableItem* entry = FTable.FindEntry(Date, Lane, Kind, Index);
-  Selected = entry && entry->FPiece && FSelectedItem && entry->FPiece->FItem == FSelectedItem;
+  // The mark comes from the page's one selection: only the table that takes the commands paints it.
+  const TScheduleItem* selected = GetSelectedItem();
+  Selected = entry && entry->FPiece && selected && entry->FPiece->FItem == selected;
   return entry;
 }
 
 void TLayoutSchedule::Realign() {
   TScheduleOption* o = GetOption();
   if (!FCanvas || !o) return;
+  // Laid out anew, the part is painted anew: the rows painted before are gone with their places.
+  FPaintedRows.clear();
   TLayout::Realign();
   const TScheduleDrawState state = DrawState(FCanvas);
   // The room of the grid lines, in the target's units: on paper as wide as the lines it prints.
@@ -217,6 +294,9 @@ void TLayoutSchedule::Realign() {
   FBlock.FDayHeaderSize = MeasureDayHeader(state, &FBlock.FDayHeaderExact);
   FBlock.SetBounds(FRect);
   UpdatePositions();
+  // A row that no longer fits its cell (the part grew smaller) is no longer marked: the selection
+  // moves to a row of the item the table still draws, or there is none.
+  if (!Printing() && !PrintView()) FindSelectedEntry();
 }
 
 void TLayoutSchedule::UpdatePositions() {
@@ -226,10 +306,38 @@ void TLayoutSchedule::UpdatePositions() {
   state.FPositions = FPositionInfos.get();
   DrawScheduleTable(state, FRect, FRect, FBlock, true);
   FPositionInfos->Sort();
+  FPositionsStale = false;
+}
+
+void TLayoutSchedule::LeaveRowsOutside(const TRect& Rect) {
+  std::vector<RPaintedRow> rows;
+  rows.reserve(FPaintedRows.size());
+  for (const RPaintedRow& row : FPaintedRows) {
+    const TRect& r = row.Rect;
+    if (!RectsOverlap(r, Rect)) {
+      rows.push_back(row);
+      continue;
+    }
+    // The parts of the row above, below, left and right of Rect.
+    const int32_t top = std::max(r.Top, Rect.Top), bottom = std::min(r.Bottom, Rect.Bottom);
+    for (const TRect& part : {TRect{r.Left, r.Top, r.Right, top}, TRect{r.Left, bottom, r.Right, r.Bottom},
+                              TRect{r.Left, top, std::min(r.Right, Rect.Left), bottom},
+                              TRect{std::max(r.Left, Rect.Right), top, r.Right, bottom}})
+      if (part.Right > part.Left && part.Bottom > part.Top) rows.push_back({row.Item, row.Date, part, row.Marked});
+  }
+  FPaintedRows.swap(rows);
+}
+
+void TLayoutSchedule::RowPainted(const TTableItem* Entry, const TRect& Rect, bool Marked) {
+  if (Printing()) return;
+  FPaintedRows.push_back({Entry->FPiece ? Entry->FPiece->FItem : nullptr, Entry->FDate, Rect, Marked});
 }
 
 void TLayoutSchedule::Draw(const TRect& DirtyRect) {
   if (!FCanvas || !GetOption()) return;
+  // What a row keeps on the screen is what this paint leaves of it; the walk below records the rows
+  // it paints.
+  if (!Printing()) LeaveRowsOutside(DirtyRect);
   TScheduleDrawState state = DrawState(FCanvas);
   DrawScheduleTable(state, FRect, DirtyRect, FBlock, true);
   UpdatePositions();
@@ -437,7 +545,8 @@ void TLayoutSchedule::Navigate(int32_t Step) {
     case snUp:
     case snDown: {
       const bool up = Step == snUp;
-      if (TTableItem* next = FSelectedTableItem ? FSelectedTableItem->Neighbour(up ? 1 : 2) : nullptr) {
+      const bool onDay = FSelectedTableItem && FSelectedTableItem->FDate == FDate;
+      if (TTableItem* next = onDay ? FSelectedTableItem->Neighbour(up ? 1 : 2) : nullptr) {
         Select(FDate, NoTime, next->FLane, next->FKind, next->RankInLane(), rmKeepLine);
       } else if (vertical && o->GetMultiYear()) {
         const RDate date{FDate.Year + (up ? -1 : 1), FDate.Month, FDate.Day};
@@ -478,7 +587,9 @@ void TLayoutSchedule::StepHistory(bool Back) {
   int32_t first, last;
   ShownYears(first, last);
   if (OnYearsChange) OnYearsChange(first, last, true);
-  MoveMark(ItemIsOpen(FSelectedItem) ? FSelectedItem : nullptr);
+  // The item selected before stays selected where the table still draws it.
+  FindSelectedEntry();
+  if (TakesCommands() && OnItemSelect) OnItemSelect(this, GetSelectedItem());
 }
 
 void TLayoutSchedule::DropEntries() {
@@ -499,10 +610,13 @@ bool TLayoutSchedule::ItemIsOpen(const TScheduleItem* Item) const {
 }
 
 void TLayoutSchedule::FindSelectedEntry() {
-  // An item deleted or closed meanwhile is no longer selected.
-  if (!ItemIsOpen(FSelectedItem)) FSelectedItem = nullptr;
-  FSelectedTableItem = FSelectedItem ? FTable.FindByItem(FDate, FSelectedItem) : nullptr;
+  if (!TakesCommands()) return;
+  // The tables were filled anew: the selected item stays selected where the table still draws it,
+  // and the mark is painted from the new rows; drawn nowhere, nothing is selected.
+  TScheduleItem* item = GetSelectedItem();
+  FSelectedTableItem = DrawnEntry(item);
   FSelectedPiece = FSelectedTableItem ? FSelectedTableItem->FPiece : nullptr;
+  if (item && !FSelectedTableItem) MarkEntry(nullptr);
 }
 
 void TLayoutSchedule::ClearTables() {
@@ -513,41 +627,30 @@ void TLayoutSchedule::ClearTables() {
 void TLayoutSchedule::RemoveBookEntries(int32_t FileNo) {
   DropEntries();
   if (FDownHit.Item && (!ItemIsOpen(FDownHit.Item) || FDownHit.Item->GetFileNo() == FileNo)) FDownHit.Item = nullptr;
-  if (FSelectedItem && FSelectedItem->GetFileNo() == FileNo) {
-    // The book's items are freed now; its selected item is found again by its place.
-    FReselectBook = FileNo;
-    FReselectIndex = FSelectedItem->TDataItem::GetIndex();
-    FSelectedItem = nullptr;
-  }
+  // The book's items are freed now: its selected one is no longer selected.
+  if (TScheduleItem* item = GetSelectedItem(); item && item->GetFileNo() == FileNo) MarkEntry(nullptr);
   FTable.RemoveBook(FileNo);
 }
 
-void TLayoutSchedule::RemoveItemEntries(TScheduleItem* Item) {
+void TLayoutSchedule::RemoveItemEntries(TScheduleItem* Item, bool Leaving) {
   DropEntries();
   if (Item == FDownHit.Item) FDownHit.Item = nullptr;
-  if (Item && Item == FSelectedItem) {
-    // Deleted, the item is freed now; changed, it comes back in the refill of the same item.
-    FReselectItem = Item;
-    FSelectedItem = nullptr;
-  }
+  // Changed, the item comes back in the refill of the same item and stays selected; leaving, it
+  // is let go of while it is still there.
+  if (Leaving && Item && Item == GetSelectedItem()) MarkEntry(nullptr);
   FTable.RemoveItem(Item);
 }
 
 void TLayoutSchedule::RebuildTables() {
   DropEntries();
-  FReselectItem = nullptr;
   FTable.Rebuild();
+  FPositionsStale = true;
   FindSelectedEntry();
 }
 
 void TLayoutSchedule::FillTables(int32_t FileNo, TScheduleItem* Item) {
   FTable.Fill(FileNo, Item);
-  if (Item && Item == FReselectItem) FSelectedItem = Item;
-  FReselectItem = nullptr;
-  if (FileNo >= 0 && FileNo == FReselectBook && FTable.FAnalyze) {
-    if (const TScheduleList* book = FTable.FAnalyze->Books()->GetList(FileNo)) FSelectedItem = book->Items(FReselectIndex);
-    FReselectBook = -1;
-  }
+  FPositionsStale = true;
   FindSelectedEntry();
 }
 
@@ -560,8 +663,7 @@ void TLayoutSchedule::ActiveLayoutChanged(int32_t OldIndex, int32_t NewIndex) {
   const TLayout* now = list && NewIndex >= 0 && NewIndex < list->GetCount() ? list->Layouts(NewIndex) : nullptr;
   if (now && !dynamic_cast<const TLayoutSchedule*>(now)) return;
   // Its mark goes with the selection.
-  InvalidateItem(FSelectedItem);
-  FSelectedItem = nullptr;
+  if (TakesCommands()) MarkEntry(nullptr);
   FSelectedTableItem = nullptr;
   FSelectedPiece = nullptr;
   FDate = NoDate;

@@ -1,8 +1,9 @@
 // The schedule-table part of a style page: daily, weekly, monthly, yearly and multi-year tables of
 // day cells from one class, shaped by its schedule option. It owns the table's geometry, its day
-// tables and the positions of the last drawing, and keeps the selection: a date cursor, the
-// selected item and its entry, a selected run of dates and a selected time range, moved by Select
-// and by the navigation steps of the view's commands.
+// tables and the positions of the last drawing, and keeps its cursor: a date, the entry of the
+// selected item there, a selected run of dates and a selected time range, moved by Select and by
+// the navigation steps of the view's commands. The selected item itself is the page's one
+// selection (TPageSelection), which every table of the page reads to paint its mark.
 #pragma once
 
 #include <cstdint>
@@ -34,9 +35,29 @@ using TYearsChangeEvent = std::function<void(int32_t FirstYear, int32_t LastYear
 using TScheduleItemEvent = std::function<void(TLayoutSchedule* Sender, TScheduleItem* Item)>;
 // Editing 1 when in-place caption editing starts, 0 when it ends; Value is always 0.
 using TLayoutEditingEvent = std::function<void(int32_t Editing, int32_t Value)>;
-// An item just added that the adding table does not show: true when another table of the page took
-// it (marked, selected and, with EditCaption, its caption editor open there).
-using TAddedItemEvent = std::function<bool(TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption)>;
+// An item the table was to select but draws no row of on its date (one just added, one the arrow
+// keys reached): true when another table of the page that draws it took it (marked, taking the
+// commands and, with EditCaption, its caption editor open there).
+using TItemElsewhereEvent = std::function<bool(TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption)>;
+
+// The one selection of a page: the selected item and the schedule table that shows it marked and
+// takes the commands. The schedule view holds it and every table of the page reads it: a table
+// paints the mark from it, and every command and part acts on its item; a table alone on a page
+// holds one of its own. An item is selected only where its table draws a row of it on the table's
+// date.
+class TPageSelection {
+public:
+  TScheduleItem* Item() const { return FItem; }
+  TLayoutSchedule* Table() const { return FTable; }
+  // Item selected in Table (either may be none). When anything changed, the rows of the item
+  // marked before and those of Item are painted anew and OnChange fires with the item before.
+  void Set(TLayoutSchedule* Table, TScheduleItem* Item);
+  std::function<void(TScheduleItem* Before)> OnChange;
+
+private:
+  TScheduleItem* FItem = nullptr;
+  TLayoutSchedule* FTable = nullptr;
+};
 
 // Areas of a day's entries besides 1 (arrow rows), 2 (list) and 3 (time area); see FindEntry.
 inline constexpr uint8_t saAny = 4;
@@ -107,18 +128,34 @@ public:
   const RDate& GetDate() const { return FDate; }
   RDate GetFirstShownDate() const { return FBlock.FTopDate; }
   void SetDate(const RDate& Date);
-  TScheduleItem* GetSelectedItem() const { return FSelectedItem; }
-  TTableItem* GetSelectedTableItem() const { return FSelectedTableItem; }
-  TSchedulePiece* GetSelectedPiece() const { return FSelectedPiece; }
-  // Stores Item (without looking for its entry) and fires OnItemSelect when it differs.
-  void SetSelectedItem(TScheduleItem* Item);
-  // Item selected with notice where the table shows it on its date, else none.
+  // The page's selection this table reads (its own until the view gives it the page's).
+  void SetPageSelection(TPageSelection* Selection);
+  // Whether this table takes the commands: the page's selection is its.
+  bool TakesCommands() const { return FSelection->Table() == this; }
+  // The page's selected item when this table takes the commands, else none.
+  TScheduleItem* GetSelectedItem() const { return TakesCommands() ? FSelection->Item() : nullptr; }
+  // The marked entry on the table's date and its piece (none unless the table takes the commands).
+  TTableItem* GetSelectedTableItem() const { return TakesCommands() ? FSelectedTableItem : nullptr; }
+  TSchedulePiece* GetSelectedPiece() const { return TakesCommands() ? FSelectedPiece : nullptr; }
+  // The table takes the commands, with nothing selected when it did not take them before.
+  void TakeCommands();
+  // The table takes the commands with Item selected where it draws a row of it (on its date first,
+  // else on another day it shows), else with nothing selected.
   void MarkItem(TScheduleItem* Item);
-  // Whether the table shows Item on its date.
-  bool ShowsItem(const TScheduleItem* Item) const;
-  // Selects Item's row on the table's date as a press on it does (its lane, area and order with
-  // it); false, and nothing changes, when the table shows no row of Item there.
+  // Whether the table draws a row of Item on its date (Fully: with its whole text).
+  bool ShowsItem(const TScheduleItem* Item, bool Fully = false);
+  // The entry of Item the table draws on its date, else on another day it shows; none when it
+  // draws no row of it.
+  TTableItem* DrawnEntry(const TScheduleItem* Item);
+  // The table takes the commands with Item's row on its date selected as a press on it selects it
+  // (its lane, area and order with it); false, and nothing changes, when the table draws no row of
+  // Item there.
   bool SelectItemRow(TScheduleItem* Item);
+  // Whether the last drawing put Entry on the table, Fully: with its whole text (always without a
+  // canvas, where nothing is drawn).
+  bool Draws(const TTableItem* Entry, bool Fully = false);
+  // The rows of Item painted anew.
+  void InvalidateItem(const TScheduleItem* Item);
   int32_t GetLane() const { return FLane; }
   uint8_t GetArea() const { return FArea; }
   // The order of the selected entry among those of its lane and area; -1 none.
@@ -146,7 +183,8 @@ public:
   // drop and finds the selected item's entry again after a refill.
   void ClearTables();
   void RemoveBookEntries(int32_t FileNo);
-  void RemoveItemEntries(TScheduleItem* Item);
+  // Leaving: the item leaves its book (deleted, replaced) and is no longer selected.
+  void RemoveItemEntries(TScheduleItem* Item, bool Leaving);
   void RebuildTables();
   void FillTables(int32_t FileNo, TScheduleItem* Item);
   // A book was closed: the room the tables keep for their fills goes back.
@@ -196,6 +234,16 @@ public:
   std::vector<const TSchedulePiece*> DragPreviews() const;
   // The date cursor and the time range painted again (after a repaint of the part).
   void PaintOverlays();
+  // The rows the paints of the part left on the screen: each row's item (compared, never
+  // followed), day, rectangle and whether it was painted with the selection's mark; a paint over a
+  // whole row takes its record away. What the person sees, for the checks of the page.
+  struct RPaintedRow {
+    const TScheduleItem* Item = nullptr;
+    RDate Date;
+    TRect Rect;
+    bool Marked = false;
+  };
+  const std::vector<RPaintedRow>& PaintedRows() const { return FPaintedRows; }
 
   // Editing. True, after the read-only warning, when the item's book (the open book of that
   // index) is read-only; negative indexes and missing books never are.
@@ -210,8 +258,11 @@ public:
                          const std::string& Times, const std::string& PluginName);
   void AddItemByPlugin(const std::string& PluginName);
   // A new item marked and selected on the selected date, with its caption editor open when
-  // EditCaption; a table that does not show it hands it to OnAddedElsewhere.
+  // EditCaption; a table that does not draw it hands it to OnItemElsewhere.
   void SelectAdded(TScheduleItem* Item, bool EditCaption);
+  // The same in this table, which takes the commands (nothing selected when it draws no row of
+  // Item).
+  void MarkAdded(TScheduleItem* Item, bool EditCaption);
   // The Add.vld exchange with the add plug-in PluginName for Item: the lines the plug-in left, or
   // the line written when it removed the file. False, after an error box, when the plug-in is
   // missing or cannot be started, or the file cannot be written or read.
@@ -236,18 +287,17 @@ public:
   TLayoutDblClickEvent OnEditMemo;
   TLayoutDblClickEvent OnOpenItem;
   TLayoutEditingEvent OnEditingChange;
-  TAddedItemEvent OnAddedElsewhere;
+  TItemElsewhereEvent OnItemElsewhere;
 
 private:
   void OptionChanged();
   bool DragActive() const;
   bool OutOfView(const RDate& Date) const;
-  // Clears the selected item, its entry and piece, without notice.
-  void DropSelection();
-  // The selected item set with notice: its entry on FDate looked up again.
-  void SelectItemNotify(TScheduleItem* Item);
-  // The same, with the rows of the item marked before and of Item painted again.
-  void MoveMark(TScheduleItem* Item);
+  // The page's selection becomes Entry's item with Entry marked (none for none); OnItemSelect.
+  void MarkEntry(TTableItem* Entry);
+  // The entry of Item on Date that the table draws (Fully: with its whole text); none when it draws
+  // no row of it there.
+  TTableItem* ShownEntry(const TScheduleItem* Item, const RDate& Date, bool Fully);
   // Forgets every reference into the day tables.
   void DropEntries();
   bool ItemIsOpen(const TScheduleItem* Item) const;
@@ -255,13 +305,15 @@ private:
   TScheduleItem* PressedItem() const;
   // One undo (Back) or redo step with the overlays erased and the selected item found again.
   void StepHistory(bool Back);
-  // The selected item's entry on FDate after the tables were filled.
+  // The selected item's entry on FDate after the tables were filled: none when the table no
+  // longer draws a row of it, and then nothing is selected.
   void FindSelectedEntry();
+  // Moves Item into the trash book unless its book is read-only.
+  void TrashItem(TScheduleItem* Item);
   void PaintCursor();
   void EraseCursor();
   void PaintTimeRange();
   void EraseTimeRange();
-  void InvalidateItem(TScheduleItem* Item);
   bool Printing() const;
   // The view shows the paper preview.
   bool PrintView() const;
@@ -269,6 +321,9 @@ private:
   TScheduleDrawState DrawState(TCanvas* Canvas);
   // The renderer's question for a day's entries, answered from the day tables and the selection.
   TTableItem* FindEntry(const RDate& Date, int32_t Lane, int32_t Kind, int32_t Index, bool& Selected) override;
+  void RowPainted(const TTableItem* Entry, const TRect& Rect, bool Marked) override;
+  // The painted rows lose what lies in Rect, which is painted over.
+  void LeaveRowsOutside(const TRect& Rect);
   void ShownYears(int32_t& FirstYear, int32_t& LastYear) const;
   // Drags (see LayoutScheduleDrags.cpp).
   void DragItemOver(TObject* Source, bool& Accept, TCursor& DragCursor);
@@ -300,7 +355,9 @@ private:
   TOwned<TSchedulePositionInfoList> FPositionInfos;
   TTableItem* FSelectedTableItem = nullptr;
   TSchedulePiece* FSelectedPiece = nullptr;
-  TScheduleItem* FSelectedItem = nullptr;
+  // The page's selection, or the table's own while it stands alone.
+  TPageSelection FOwnSelection;
+  TPageSelection* FSelection = &FOwnSelection;
   RDate FDate;
   TDates FSelectedDates;
   int32_t FLane = -1;
@@ -313,11 +370,9 @@ private:
   bool FDateCursorVisible = true;
   // The part invalidates its own rectangles: the overlays are not painted in between.
   bool FSelfInvalidating = false;
-  // The book and place of a selected item whose book is being reloaded.
-  int32_t FReselectBook = -1;
-  int32_t FReselectIndex = -1;
-  // The selected item while its entries are refilled; compared, never followed.
-  const TScheduleItem* FReselectItem = nullptr;
+  // The positions were measured before the block moved: measured again before they are asked.
+  bool FPositionsStale = false;
+  std::vector<RPaintedRow> FPaintedRows;
 
   // The preview hints: the day and the entry shown, and the size of the entry's rectangle.
   RDate FHintDate = NoDate;

@@ -41,6 +41,10 @@ bool TScheduleDrawState::CanDrawInfo(const TViewInfo* Info) const {
 
 bool TScheduleDrawState::SelectionShown() const { return !FPrinting && !FPrintView; }
 
+void TScheduleDrawState::RowPainted(const TTableItem* Entry, const TRect& Rect, bool Marked) const {
+  if (FEntries && IsRectValid(Rect)) FEntries->RowPainted(Entry, Rect, Marked);
+}
+
 TTextSmoothing TScheduleDrawState::TextSmoothing(int32_t Level) const {
   return FPrinting ? smPlain : SmoothingOf(Level);
 }
@@ -393,6 +397,7 @@ void DrawItemList(const TScheduleDrawState& State, const TRect& ListArea, const 
         State.PutPen(o.GetScheduleGapLineInfo());
         DrawHLine(State.FCanvas, rest.Left, rest.Right - 1, (vertical ? rest.Top + extent.Y : end) - 1, clip, false);
       }
+      State.RowPainted(entry, IntersectOf(r, clip), selected);
       if (selected && RectsOverlap(r, Clip)) {
         DrawGrayDotHLine(State.FCanvas, r.Left, r.Right - 1, r.Top, Clip);
         DrawGrayDotHLine(State.FCanvas, r.Left, r.Right - 1, r.Bottom - 1, Clip);

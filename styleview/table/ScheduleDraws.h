@@ -35,6 +35,8 @@ public:
   // TScheduleTable::FindEntry takes them (a part of one lane asks for flFirstLane); Selected tells
   // whether its piece belongs to the part's selected item.
   virtual TTableItem* FindEntry(const RDate& Date, int32_t Lane, int32_t Kind, int32_t Index, bool& Selected) = 0;
+  // A drawing walk painted Entry within Rect, Marked with the selection's mark or not.
+  virtual void RowPainted(const TTableItem* /*Entry*/, const TRect& /*Rect*/, bool /*Marked*/) {}
 };
 
 // Where and how one measuring or drawing walk goes. A walk changes nothing of it but FLineWidth.
@@ -99,6 +101,8 @@ public:
   int32_t EntryLane(int32_t Lane) const;
   // Asks the entry source; null and not selected when there is none.
   TTableItem* FindEntry(const RDate& Date, int32_t Lane, int32_t Kind, int32_t Index, bool& Selected) const;
+  // Tells the entry source that Entry was painted within Rect, Marked or not.
+  void RowPainted(const TTableItem* Entry, const TRect& Rect, bool Marked) const;
   // Puts a view info on FCanvas with the printing flag, the style flag and Ratio (the zoom unless
   // told otherwise); Angle 270 turns the font for vertical writing, 0 keeps it upright. Null does
   // nothing.

@@ -187,6 +187,7 @@ void DrawBar(const TScheduleDrawState& State, const TRect& Slot, const TRect& Cl
     }
   }
   if (!State.Measuring()) {
+    State.RowPainted(Entry, slotClip, selected);
     DrawBarBody(State, geometry.Body, slotClip, insetSize, piece, Back, colour, selected);
     if (o.GetArrowHeightRatio() < 100) FillBack(State, geometry.Rest, slotClip, Back);
   }

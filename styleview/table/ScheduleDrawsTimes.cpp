@@ -501,6 +501,7 @@ void DrawTimeEntry(const TScheduleDrawState& State, const RTimeArea& A, const RT
     const TRect focus = IntersectOf(IntersectOf(r, Rect), Clip);
     if (IsRectValid(focus)) State.FCanvas->DrawFocusRect(focus);
   }
+  State.RowPainted(entry, IntersectOf(IntersectOf(r, Rect), Clip), selected);
   if (A.ScaleShown) {
     TRect label;
     if (E.EndLabel) DrawTimeLabel(State, A.Scale, Clip, E.End, label, entry->FViewInfo, E.BlockColour, 2);

@@ -39,6 +39,9 @@ protected:
   LayoutScheduleAddsTest() : TTablePartPage(600) {
     Part->GetOption()->SetGroupDivideCount(2);
     Part->SetDate(D(2026, 5, 13));
+    // The part follows the analysis, as on a page: an item added is there to be selected.
+    Relay();
+    A->SetRange(2026, 1, true);
     fs::create_directories(Program.Path() / "Plugin");
     SetProgramFolderOverride(Program.SysPath() + "/");
     MessageDlgAnswer() = [this](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
@@ -411,7 +414,7 @@ TEST_F(LayoutScheduleAddsTest, ReadOnlyRefusals) {
        false},
       {"delete from the read-only book",
        [&] {
-         Part->SetSelectedItem(ro->Items(0));
+         Part->MarkItem(ro->Items(0));
          Part->DeleteItem();
        },
        true},
@@ -473,7 +476,11 @@ TEST_F(LayoutScheduleAddsTest, PastedRangesKeepTheirLength) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Pasted);
-    Part->SetSelectedItem(b0->Items(c.Source));
+    // Selected where the part shows it.
+    const RDate shown[] = {D(2026, 12, 14), D(2026, 4, 1), D(2026, 12, 24)};
+    Part->SetDate(shown[c.Source]);
+    Part->MarkItem(b0->Items(c.Source));
+    ASSERT_EQ(Part->GetSelectedItem(), b0->Items(c.Source));
     const std::string source = b0->Items(c.Source)->GetText();
     const int32_t before = b0->GetCount();
     if (c.Cut) Part->CutItem();
@@ -506,7 +513,7 @@ TEST_F(LayoutScheduleAddsTest, PastedRangesKeepTheirLength) {
 TEST_F(LayoutScheduleAddsTest, APasteInAnotherStyleGoesToTheBookCopiedFrom) {
   TScheduleList* b0 = Open("b0", {"2026/5/2 \"Base\""});
   TScheduleList* b1 = Open("b1", {"2026/5/13 10:00 \"時刻付き\""});
-  Part->SetSelectedItem(b1->Items(0));
+  Part->MarkItem(b1->Items(0));
   Part->CopyItem();
   TOwned<TLayoutList> page = MakeOwned<TLayoutList>();
   auto* other = static_cast<TLayoutSchedule*>(

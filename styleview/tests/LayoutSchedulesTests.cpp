@@ -57,22 +57,6 @@ protected:
     Part->RebuildTables();
   }
   void Shape(const TShape& S) { ApplyShape(*Part->GetOption(), S.Shape); }
-  // Relays the analysis' notices to the part as the schedule view does.
-  void Relay() {
-    A->OnBookChanging = [this](TObject*, int32_t Book) {
-      if (Book >= 0) Part->RemoveBookEntries(Book);
-    };
-    A->OnAnalyzing = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) {
-      if (Book != -1) return;
-      if (!Old && !New) Part->ClearTables();
-      else if (Old) Part->RemoveItemEntries(Old);
-    };
-    A->OnAnalyzed = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) {
-      if (Book == -1 && !Old && !New) Part->RebuildTables();
-      else if (Book >= 0) Part->FillTables(Book, nullptr);
-      else if (New) Part->FillTables(-1, New);
-    };
-  }
   std::string Selected() const {
     const TTableItem* e = Part->GetSelectedTableItem();
     return e && e->FPiece ? Name(e->FPiece->FItem) : "-";
@@ -260,7 +244,8 @@ TEST_F(LayoutSchedulesTest, TheTimeRangeIsOrderedAndClamped) {
 }
 
 // An item change and a book reload relayed to the part: nothing points at a freed entry or
-// piece, and the item stays selected.
+// piece; a changed item stays selected, one of a book closed does not (the page finds an item of a
+// book read again by what it is).
 TEST_F(LayoutSchedulesTest, RelayedChangesKeepTheSelectionAndNoFreedEntry) {
   TScheduleList* book = Open("b0", {"2026/5/20 \"A\"", "2026/5/20 \"B\""});
   Relay();
@@ -271,15 +256,16 @@ TEST_F(LayoutSchedulesTest, RelayedChangesKeepTheSelectionAndNoFreedEntry) {
   b->SetCaption("B2");
   EXPECT_EQ(Selected(), "B2");
   EXPECT_EQ(Part->GetSelectedPiece()->FItem, b);
-  // The book closed and opened again: the item at the same place is selected.
   A->Books()->Close(0);
   EXPECT_EQ(Part->GetSelectedItem(), nullptr);
   EXPECT_EQ(Part->GetSelectedTableItem(), nullptr);
   EXPECT_EQ(Part->GetSelectedPiece(), nullptr);
   ASSERT_TRUE(A->Books()->OpenFile("b0", true, DataFileExt));
-  EXPECT_EQ(Selected(), "B2");
+  EXPECT_EQ(Selected(), "-");
   // Deleted: nothing selected after the refill.
   book = static_cast<TScheduleList*>(A->Books()->GetList(0));
+  Part->Select(D(2026, 5, 20), NoTime, 0, tkList, 1, rmKeepLine);
+  ASSERT_EQ(Selected(), "B2");
   book->Delete(1);
   EXPECT_EQ(Part->GetSelectedItem(), nullptr);
   EXPECT_EQ(Selected(), "-");
@@ -288,8 +274,8 @@ TEST_F(LayoutSchedulesTest, RelayedChangesKeepTheSelectionAndNoFreedEntry) {
 }
 
 // An open book read again from its file in place: the analysis drops the pieces of its old items
-// before they are freed, and the part finds the item at the same place again.
-TEST_F(LayoutSchedulesTest, ABookReloadedInPlaceLeavesNoFreedPieceAndKeepsTheSelection) {
+// before they are freed, and the part lets go of its selected item first.
+TEST_F(LayoutSchedulesTest, ABookReloadedInPlaceLeavesNoFreedPiece) {
   TScheduleList* book = Open("b0", {"2026/5/20 \"A\"", "2026/5/20 \"B\"", "2026/5/21 \"D\""});
   Open("b1", {"2026/5/20 \"C\""});
   Relay();
@@ -299,8 +285,8 @@ TEST_F(LayoutSchedulesTest, ABookReloadedInPlaceLeavesNoFreedPieceAndKeepsTheSel
   WriteFileBytes(Folder.Path() / "b0.vld", "=?/?/? \"b0\"\r\n2026/5/20 \"A\"\r\n2026/5/20 \"B\"\r\n");
   ASSERT_TRUE(book->LoadFromFile("b0.vld"));
   ASSERT_EQ(book->GetCount(), 2);
-  EXPECT_EQ(Selected(), "B");
-  EXPECT_EQ(Part->GetSelectedItem(), book->Items(1));
+  EXPECT_EQ(Selected(), "-");
+  EXPECT_EQ(Part->GetSelectedItem(), nullptr);
   // Every piece belongs to an item of an open book.
   std::vector<std::string> titles;
   for (int32_t i = 0; i < A->GetCount(); ++i) {
@@ -444,9 +430,41 @@ TEST_F(LayoutSchedulesTest, UndoAndRedoMoveTheItemAndKeepItSelected) {
   Part->Redo();
   EXPECT_NE(Part->Table().FindByItem(D(2026, 5, 21), item), nullptr);
   EXPECT_EQ(Part->GetSelectedItem(), item);
-  // The selected entry is on the part's date only.
-  EXPECT_EQ(Part->GetSelectedTableItem(), nullptr);
+  // Moved off the part's date, the item stays marked where the part shows it, and the commands act
+  // on that row.
+  ASSERT_NE(Part->GetSelectedTableItem(), nullptr);
+  EXPECT_EQ(Part->GetSelectedTableItem()->FDate, D(2026, 5, 21));
   DataListUndo->Clear();
+}
+
+// The part laid out smaller than its rows: a marked row that no longer fits its cell is no longer
+// selected, so that no command acts on an item the person cannot see.
+TEST_F(LayoutSchedulesTest, ARowThatNoLongerFitsItsCellIsNoLongerSelected) {
+  TBitmap bitmap;
+  bitmap.SetSize(700, 500);
+  Page->SetCanvas(bitmap.GetCanvas());
+  Shape(MonthPage);
+  Open("b0", {"2026/5/20 \"A\"", "2026/5/20 \"B\"", "2026/5/20 \"C\""});
+  Relay();
+  Analyze();
+  Part->SetDate(D(2026, 5, 13));
+  Part->Realign();
+  Part->Select(D(2026, 5, 20), NoTime, 0, tkList, 2, rmKeepLine);
+  ASSERT_EQ(Selected(), "C");
+  Log.clear();
+  Page->SetPageRect({0, 0, 700, 120});
+  Part->Realign();
+  EXPECT_EQ(Part->GetSelectedItem(), nullptr);
+  EXPECT_EQ(Selected(), "-");
+  EXPECT_EQ(Log, (std::vector<std::string>{"item -"}));
+  // A row that still fits stays selected.
+  Page->SetPageRect({0, 0, 700, 500});
+  Part->Realign();
+  Part->Select(D(2026, 5, 20), NoTime, 0, tkList, 0, rmKeepLine);
+  ASSERT_EQ(Selected(), "A");
+  Page->SetPageRect({0, 0, 690, 490});
+  Part->Realign();
+  EXPECT_EQ(Selected(), "A");
 }
 
 // The part on a page view in an offscreen window: the date cursor reaches the screen.

@@ -242,7 +242,6 @@ TEST_F(PageDigestScreen, EveryBuiltInStyleAsItComesAndWithAnItemSelected) {
                                 TScheduleItem* item = T.FindItem("会議");
                                 ASSERT_NE(item, nullptr);
                                 T.View()->RefreshScheduleLayouts(item);
-                                T.View()->LayoutItemSelect(T.View()->GetScheduleLayout(), item);
                               }}}, 0);
 }
 
@@ -1368,7 +1367,6 @@ TEST_F(PaperPage, TheMemoPartPrintsTheSelectedItemsMemo) {
   for (const bool design : {false, true}) {
     SCOPED_TRACE(design ? "design mode" : "plain");
     View()->RefreshScheduleLayouts(item);
-    View()->LayoutItemSelect(View()->GetScheduleLayout(), item);
     // As the print command does it: the print view first, then the print.
     Control->SetDesignMode(design);
     View()->SetPrintView(true);
@@ -1517,7 +1515,6 @@ TEST_F(PaperPage, ThePreviewLeavesOutWhatIsNotPrinted) {
         TScheduleItem* item = FindItem("会議");
         ASSERT_NE(item, nullptr);
         View()->RefreshScheduleLayouts(item);
-        View()->LayoutItemSelect(View()->GetScheduleLayout(), item);
       }
       View()->SetPrintView(true);
       const QImage preview = Page();

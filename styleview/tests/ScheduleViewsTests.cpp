@@ -57,10 +57,7 @@ protected:
   // The parts of the page of kind T, in page order.
   template <class T>
   std::vector<T*> Parts() const {
-    std::vector<T*> out;
-    for (int32_t i = 0; i < View()->GetLayouts()->GetCount(); ++i)
-      if (auto* p = dynamic_cast<T*>(View()->GetLayouts()->Layouts(i))) out.push_back(p);
-    return out;
+    return View()->GetLayouts()->template PartsOf<T>();
   }
   // Changes the shown style in one go.
   void EditStyle(const std::function<void(TScheduleStyle*)>& Edit) {
@@ -212,7 +209,7 @@ TEST_F(ScheduleViewTest, TheImagePartShowsTheLastJpegAttachmentOfTheSelectedItem
   files->Add("/tmp/notes.txt");
   files->Add("/tmp/b.jpg");
   item->SetAttach(files.get());
-  View()->GetScheduleLayout()->SetSelectedItem(item);
+  View()->GetScheduleLayout()->MarkItem(item);
   EXPECT_EQ(View()->SelectedItem(), item);
   EXPECT_EQ(images[0]->GetFileName(), "/tmp/b.jpg");
 }
@@ -222,7 +219,7 @@ TEST_F(ScheduleViewTest, TheAnalogClockAddsAndRemovesTimesAndADragIsOneUndoStep)
   ASSERT_NE(View()->GetAnalogClock(), nullptr);
   TScheduleList* book = OpenBook({"2026/5/13 \"打合せ\""});
   TScheduleItem* item = Find(book, "打合せ");
-  View()->GetScheduleLayout()->SetSelectedItem(item);
+  View()->GetScheduleLayout()->MarkItem(item);
   ASSERT_EQ(View()->SelectedItem(), item);
 
   View()->AnalogClockClick();
@@ -247,7 +244,7 @@ TEST_F(ScheduleViewTest, TheAnalogClockAddsAndRemovesTimesAndADragIsOneUndoStep)
   EXPECT_EQ(item->Time()->GetMainTime(), MakeTime(9, 30)) << "undo restores the time from before the drag";
   EXPECT_NE(ReadFileBytes(Data.Path() / "b0.vld").find("9:30"), std::string::npos);
 
-  View()->GetScheduleLayout()->SetSelectedItem(item);
+  View()->GetScheduleLayout()->MarkItem(item);
   View()->AnalogClockClick();
   item = Find(book, "打合せ");
   EXPECT_FALSE(item->Time() && item->Time()->GetCount() > 0) << "a second double-click removes the time";
@@ -511,7 +508,7 @@ TEST_F(ScheduleViewTest, CommandStatesFollowTheSelectedItem) {
   Control->ExecuteCommand(cmdNextDay, 0);
   EXPECT_EQ(state(cmdToday), "enabled");
 
-  View()->GetScheduleLayout()->SetSelectedItem(item);
+  View()->GetScheduleLayout()->MarkItem(item);
   EXPECT_EQ(state(cmdDel), "enabled");
   EXPECT_EQ(state(cmdBRank), "enabled checked");
   EXPECT_EQ(state(cmdARank), "enabled");
@@ -526,18 +523,18 @@ TEST_F(ScheduleViewTest, CommandStatesFollowTheSelectedItem) {
   EXPECT_TRUE(Control->ExecuteCommand(cmdARank, 0));
   item = Find(book, "会議");
   EXPECT_EQ(item->Rank(), 1);
-  View()->GetScheduleLayout()->SetSelectedItem(item);
+  View()->GetScheduleLayout()->MarkItem(item);
   EXPECT_TRUE(Control->ExecuteCommand(cmdARank, cmdARank));
   item = Find(book, "会議");
   EXPECT_EQ(item->Rank(), 0);
-  View()->GetScheduleLayout()->SetSelectedItem(item);
+  View()->GetScheduleLayout()->MarkItem(item);
   EXPECT_EQ(state(cmdARank), "enabled checked");
 
   Control->ExecuteCommand(cmdTimeAddDel, 0);
   item = Find(book, "会議");
   ASSERT_TRUE(item->Time());
   EXPECT_EQ(item->Time()->GetMainTime(), MakeTime(9, 30));
-  View()->GetScheduleLayout()->SetSelectedItem(item);
+  View()->GetScheduleLayout()->MarkItem(item);
   state(cmdTimeAddDel);
   EXPECT_EQ(action->GetCaption(), "時刻の削除");
   EXPECT_EQ(state(cmdUndo), "enabled");
@@ -600,7 +597,7 @@ TEST_F(ScheduleViewTest, KeysMapToCommandsAndNothingRunsWhileACaptionIsEdited) {
     SCOPED_TRACE(c.Key);
     EXPECT_EQ(v->KeyToCommandNo(c.Key, c.Shift), c.Command);
   }
-  v->GetScheduleLayout()->SetSelectedItem(Find(book, "会議"));
+  v->GetScheduleLayout()->MarkItem(Find(book, "会議"));
   EXPECT_EQ(v->KeyToCommandNo(VK_RETURN, none), cmdOpen);
   TScheduleItem* opened = nullptr;
   Control->SetOnOpenItem([&](TObject*, TScheduleItem* Item) { opened = Item; });
@@ -892,7 +889,12 @@ TEST_F(ScheduleViewTest, TheItemCommandsCopyPasteCutAndDelete) {
   Control->SetDate(May13);
   TScheduleList* book = OpenBook({"2026/5/13 \"会議\""});
   TLayoutSchedule* table = View()->GetScheduleLayout();
-  auto selectFirst = [&] { table->Select(May13, NoTime, -2, saAny, -2, rmKeepLine); };
+  // As a press on the month's row does: the table takes the commands again (a paste marks its copy
+  // in the table that draws it whole, the day's list).
+  auto selectFirst = [&] {
+    table->TakeCommands();
+    table->Select(May13, NoTime, -2, saAny, -2, rmKeepLine);
+  };
   selectFirst();
   EXPECT_TRUE(Control->ExecuteCommand(cmdCopy, 0));
   EXPECT_EQ(GetClipboardText(), "@@@2026/5/13 \"会議\"");
@@ -964,7 +966,7 @@ TEST_F(ScheduleViewTest, EveryStylePaintsAtTwiceThePixelsWithoutRunningEvents) {
     paint();
     if (TLayoutSchedule* table = View()->GetScheduleLayout()) {
       TScheduleList* book = static_cast<TScheduleList*>(Control->GetBooks()->FindList("b0"));
-      View()->LayoutItemSelect(table, Find(book, "会議"));
+      table->MarkItem(Find(book, "会議"));
     }
     paint();
     EditStyle([](TScheduleStyle* S) {

@@ -21,6 +21,22 @@ struct TTablePartPage {
     Page->SetPageRect({0, 0, 700, PageHeight});
     Part->SetLayout({0, 0, 100, 100});
   }
+  // Relays the analysis' notices to the part as the schedule view does.
+  void Relay() {
+    A->OnBookChanging = [this](TObject*, int32_t Book) {
+      if (Book >= 0) Part->RemoveBookEntries(Book);
+    };
+    A->OnAnalyzing = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) {
+      if (Book != -1) return;
+      if (!Old && !New) Part->ClearTables();
+      else if (Old) Part->RemoveItemEntries(Old, Old != New);
+    };
+    A->OnAnalyzed = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) {
+      if (Book == -1 && !Old && !New) Part->RebuildTables();
+      else if (Book >= 0) Part->FillTables(Book, nullptr);
+      else if (New) Part->FillTables(-1, New);
+    };
+  }
   ~TTablePartPage() {
     Page.reset();
     A.reset();

@@ -49,8 +49,8 @@ bool TScheduleView::ExecuteCommand(int32_t CommandNo, int32_t Param) {
     // paint.
     {
       TUpdateHold<TBaseView> hold(this);
-      if (FScheduleLayout)
-        FScheduleLayout->Navigate(CommandNo - cmdToday);
+      if (GetScheduleLayout())
+        GetScheduleLayout()->Navigate(CommandNo - cmdToday);
       else if (FCalendarLayout)
         FCalendarLayout->Navigate(CommandNo - cmdToday);
       SetDateCursorVisible(true);
@@ -92,24 +92,24 @@ bool TScheduleView::ExecuteCommand(int32_t CommandNo, int32_t Param) {
       case cmdFontPaste: item->SetViewInfo(FHeldViewInfo.get()); break;
       default: break;
     }
-  } else if (FScheduleLayout) {
+  } else if (GetScheduleLayout()) {
     switch (CommandNo) {
-      case cmdAdd: FScheduleLayout->AddItem(nullptr, -1, true, "", "", ""); break;
-      case cmdDel: FScheduleLayout->DeleteItem(); break;
-      case cmdCopy: FScheduleLayout->CopyItem(); break;
-      case cmdCut: FScheduleLayout->CutItem(); break;
-      case cmdPaste: FScheduleLayout->PasteItem(); break;
-      case cmdCaption: FScheduleLayout->EditCaption(); break;
+      case cmdAdd: GetScheduleLayout()->AddItem(nullptr, -1, true, "", "", ""); break;
+      case cmdDel: GetScheduleLayout()->DeleteItem(); break;
+      case cmdCopy: GetScheduleLayout()->CopyItem(); break;
+      case cmdCut: GetScheduleLayout()->CutItem(); break;
+      case cmdPaste: GetScheduleLayout()->PasteItem(); break;
+      case cmdCaption: GetScheduleLayout()->EditCaption(); break;
       case cmdOpen:
         if (item && OnOpenItem) OnOpenItem(this, item);
         break;
       // The history holds the items' changes, none of the page's parts: in design mode, where the
       // person moves parts, it is left alone.
       case cmdUndo:
-        if (!DesignMode()) FScheduleLayout->Undo();
+        if (!DesignMode()) GetScheduleLayout()->Undo();
         break;
       case cmdRedo:
-        if (!DesignMode()) FScheduleLayout->Redo();
+        if (!DesignMode()) GetScheduleLayout()->Redo();
         break;
       default: break;
     }
@@ -127,7 +127,7 @@ void TScheduleView::UpdateCommand(int32_t CommandNo, TAction* Action) {
   TScheduleItem* item = SelectedItem();
   const bool selected = item != nullptr;
   switch (CommandNo) {
-    case cmdToday: Action->SetEnabled(FScheduleLayout && !IsToday(FScheduleLayout->GetDate())); break;
+    case cmdToday: Action->SetEnabled(GetScheduleLayout() && !IsToday(GetScheduleLayout()->GetDate())); break;
     case cmdDel:
     case cmdCopy:
     case cmdCut:
@@ -153,9 +153,9 @@ void TScheduleView::UpdateCommand(int32_t CommandNo, TAction* Action) {
       Action->SetCaption(selected && !item->Memo().empty() ? "メモの編集" : "メモの付加");
       break;
     case cmdMemoDel: Action->SetEnabled(selected && !item->Memo().empty()); break;
-    case cmdOpen: Action->SetEnabled(selected && FScheduleLayout); break;
-    case cmdUndo: Action->SetEnabled(FScheduleLayout && !DesignMode() && DataListUndo && DataListUndo->CanUndo()); break;
-    case cmdRedo: Action->SetEnabled(FScheduleLayout && !DesignMode() && DataListUndo && DataListUndo->CanRedo()); break;
+    case cmdOpen: Action->SetEnabled(selected && GetScheduleLayout()); break;
+    case cmdUndo: Action->SetEnabled(GetScheduleLayout() && !DesignMode() && DataListUndo && DataListUndo->CanUndo()); break;
+    case cmdRedo: Action->SetEnabled(GetScheduleLayout() && !DesignMode() && DataListUndo && DataListUndo->CanRedo()); break;
     case cmdDesignMode: Action->SetChecked(DesignMode()); break;
     default: break;
   }

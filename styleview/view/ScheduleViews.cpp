@@ -71,6 +71,7 @@ void TScheduleView::Init() {
   FAnalyze->OnBookChanging = [this](TObject* Sender, int32_t Index) { AnalyzeBookChanging(Sender, Index); };
   FAnalyze->OnAnalyzing = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) { Analyzing(Book, Old, New); };
   FAnalyze->OnAnalyzed = [this](int32_t Book, TScheduleItem* Old, TScheduleItem* New) { Analyzed(Book, Old, New); };
+  FSelection.OnChange = [this](TScheduleItem* Before) { SelectionChanged(Before); };
   FDate = TodayDate;
   FPrevDate = FDate;
   FDelayClick = true;
@@ -78,10 +79,11 @@ void TScheduleView::Init() {
 
 TScheduleView::~TScheduleView() {
   CloseTodayBalloon();
-  if (FSelectedItem) FSelectedItem->Events().OnChange = nullptr;
+  FSelection.OnChange = nullptr;
+  if (TScheduleItem* item = FSelection.Item()) item->Events().OnChange = nullptr;
+  FSelection.Set(nullptr, nullptr);
   // The parts go before the analysis that their day tables point into.
   GetLayouts()->Clear();
-  FScheduleLayout = nullptr;
   FCalendarLayout = nullptr;
   FAnalogClock = nullptr;
   FAnalyze.reset();
@@ -144,24 +146,24 @@ void TScheduleView::LoadAddPropertys() {
 }
 
 void TScheduleView::AddItemToBook(int32_t BookIndex) {
-  if (!FScheduleLayout || BookIndex < 0 || BookIndex >= GetBooks()->Count()) return;
-  FScheduleLayout->AddItem(nullptr, BookIndex, true, "", "", "");
+  if (!GetScheduleLayout() || BookIndex < 0 || BookIndex >= GetBooks()->Count()) return;
+  GetScheduleLayout()->AddItem(nullptr, BookIndex, true, "", "", "");
 }
 
 void TScheduleView::AddItemFromPreset(int32_t Index) {
-  if (!FScheduleLayout) return;
+  if (!GetScheduleLayout()) return;
   LoadAddPropertys();
   if (Index < 0 || Index >= FAddPropertys->Count()) return;
   TScheduleItem* preset = FAddPropertys->Items(Index);
-  FScheduleLayout->AddItem(preset, -1, preset->InputDialog().empty(), "", "", "");
+  GetScheduleLayout()->AddItem(preset, -1, preset->InputDialog().empty(), "", "", "");
 }
 
 // ---------------------------------------------------------------------------------------------
 // Date, selection, balloon and pictures
 
 void TScheduleView::ShowDate() {
-  if (FScheduleLayout)
-    FScheduleLayout->SetDate(FDate);
+  if (GetScheduleLayout())
+    GetScheduleLayout()->SetDate(FDate);
   else if (FCalendarLayout)
     FCalendarLayout->SetDate(FDate);
   SetDateCursorVisible(true);
@@ -179,10 +181,6 @@ void TScheduleView::SetDate(const RDate& Date) {
   if (FDate != before && OnDateChange) OnDateChange(this);
 }
 
-TScheduleItem* TScheduleView::SelectedItem() const {
-  return FScheduleLayout ? FScheduleLayout->GetSelectedItem() : nullptr;
-}
-
 void TScheduleView::SetDateCursorVisible(bool Value) {
   if (FDateCursorVisible == Value) return;
   FDateCursorVisible = Value;
@@ -197,15 +195,15 @@ void TScheduleView::SetImeOpen(bool Value) {
 void TScheduleView::ShowTodayBalloon() {
   FTodayBalloonHeld = false;
   // A page that is not on the screen (a hidden window of the resident mode) has no cell to point at.
-  if (!FScheduleLayout || GetStyle()->GetPaperVisible() || !Showing()) return;
-  const TScheduleOption* o = FScheduleLayout->GetOption();
+  if (!GetScheduleLayout() || GetStyle()->GetPaperVisible() || !Showing()) return;
+  const TScheduleOption* o = GetScheduleLayout()->GetOption();
   if (o && o->GetCycle() * o->GetTerm() == 1) return;
   if (!OnScreen()) {
     FTodayBalloonHeld = true;
     return;
   }
   TPoint p;
-  FScheduleLayout->GetTodayPoint(p);
+  GetScheduleLayout()->GetTodayPoint(p);
   p = ClientToScreen(p);
   ShowBalloon(p.X, p.Y, TodayBalloonText(), bpAuto, 0);
 }
@@ -242,15 +240,14 @@ void TScheduleView::ShowDatePictures() {
 }
 
 void TScheduleView::RefreshScheduleLayouts(TScheduleItem* Item) {
-  ForEachPart<TLayoutSchedule>(GetLayouts(), [this, Item](TLayoutSchedule* Table) {
-    Table->SetDate(FDate);
-    Table->SetSelectedItem(Item);
-    Table->Invalidate();
-  });
+  ForEachPart<TLayoutSchedule>(GetLayouts(), [this](TLayoutSchedule* Table) { Table->SetDate(FDate); });
+  MarkItemInPage(Item);
+  ForEachPart<TLayoutSchedule>(GetLayouts(), [](TLayoutSchedule* Table) { Table->Invalidate(); });
 }
 
 void TScheduleView::DayChanged(const RDate& Before) {
-  if (FScheduleLayout && FScheduleLayout->GetDate() == Before) FScheduleLayout->Navigate(snToday);
+  TLayoutSchedule* table = GetScheduleLayout();
+  if (table && table->GetDate() == Before) table->Navigate(snToday);
   FAnalyze->Reanalyze();
   Invalidate();
 }
@@ -266,7 +263,7 @@ TLayoutClass TScheduleView::GetLayoutClass(int32_t Kind) {
 void TScheduleView::SetActiveLayout(int32_t Index) {
   if (Index == ActiveIndex() || Index < -1 || Index >= GetLayouts()->GetCount()) return;
   TLayoutView::SetActiveLayout(Index);
-  if (auto* table = dynamic_cast<TLayoutSchedule*>(ActiveLayout())) FScheduleLayout = table;
+  if (auto* table = dynamic_cast<TLayoutSchedule*>(ActiveLayout())) table->TakeCommands();
 }
 
 RDate TScheduleView::TableDate(const TLayoutSchedule* Table) const {
@@ -282,83 +279,78 @@ void TScheduleView::GiveTableThePageDate(TLayoutSchedule* Table) {
   FDateChanging = changing;
 }
 
-TLayoutSchedule* TScheduleView::TableShowing(TScheduleItem* Item, TLayoutSchedule* Except) {
+TLayoutSchedule* TScheduleView::TableShowing(TScheduleItem* Item, TLayoutSchedule* Except, bool Anywhere) {
   std::vector<TLayoutSchedule*> tables;
   ForEachPart<TLayoutSchedule>(GetLayouts(), [&tables](TLayoutSchedule* Table) {
     const bool main = Table->GetOption() && Table->GetOption()->GetIsMain();
     tables.insert(main ? tables.begin() : tables.end(), Table);
   });
-  if (FScheduleLayout) tables.insert(tables.begin(), FScheduleLayout);
-  for (TLayoutSchedule* table : tables) {
-    if (table == Except) continue;
-    GiveTableThePageDate(table);
-    if (table->ShowsItem(Item)) return table;
-  }
+  if (GetScheduleLayout()) tables.insert(tables.begin(), GetScheduleLayout());
+  // A table that shows the whole row on its date first, then one that shows part of it there (a
+  // row at a full day's end), then, Anywhere, one that shows it on another day.
+  for (TLayoutSchedule* table : tables)
+    if (table != Except) GiveTableThePageDate(table);
+  for (const bool fully : {true, false})
+    for (TLayoutSchedule* table : tables)
+      if (table != Except && table->ShowsItem(Item, fully)) return table;
+  if (Anywhere)
+    for (TLayoutSchedule* table : tables)
+      if (table != Except && table->DrawnEntry(Item)) return table;
   return nullptr;
 }
 
-bool TScheduleView::TakeAddedItem(TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption) {
-  TLayoutSchedule* table = TableShowing(Item, Sender);
+bool TScheduleView::TakeItemElsewhere(TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption) {
+  TLayoutSchedule* table = TableShowing(Item, Sender, true);
   if (!table) return false;
-  HandCommandsTo(Sender, table);
-  table->SelectAdded(Item, EditCaption);
+  HandCommandsTo(table);
+  table->MarkAdded(Item, EditCaption);
   return true;
 }
 
-void TScheduleView::HandCommandsTo(TLayoutSchedule* From, TLayoutSchedule* Table) {
-  if (From && From != Table) {
-    const bool changing = FDateChanging;
-    FDateChanging = true;
-    From->MarkItem(nullptr);
-    FDateChanging = changing;
-    if (ActiveLayout() == From) SetActiveLayout(Table->GetIndex());
-  }
-  FScheduleLayout = Table;
+void TScheduleView::HandCommandsTo(TLayoutSchedule* Table) {
+  if (Table == GetScheduleLayout()) return;
+  if (ActiveLayout() && ActiveLayout() == GetScheduleLayout()) SetActiveLayout(Table->GetIndex());
+  Table->TakeCommands();
 }
 
-void TScheduleView::SelectItemRow(TScheduleItem* Item) {
-  TLayoutSchedule* table = Item ? TableShowing(Item, nullptr) : nullptr;
+void TScheduleView::SelectItemRow(TScheduleItem* Item) { SelectInPage(Item, true); }
+
+void TScheduleView::MarkItemInPage(TScheduleItem* Item) { SelectInPage(Item, false); }
+
+void TScheduleView::SelectInPage(TScheduleItem* Item, bool AsPress) {
+  TLayoutSchedule* table = Item ? TableShowing(Item, nullptr, true) : nullptr;
   if (!table) {
-    if (FScheduleLayout) FScheduleLayout->SetSelectedItem(Item);
+    // An item no table of the page draws is not selected.
+    if (TLayoutSchedule* commands = GetScheduleLayout()) commands->MarkItem(nullptr);
     return;
   }
-  HandCommandsTo(FScheduleLayout, table);
-  table->SelectItemRow(Item);
-}
-
-void TScheduleView::MarkInTables(TScheduleItem* Item) {
-  const bool changing = FDateChanging;
-  FDateChanging = true;
-  ForEachPart<TLayoutSchedule>(GetLayouts(), [this, Item](TLayoutSchedule* Table) {
-    if (Table != FScheduleLayout) Table->MarkItem(Item);
-  });
-  FDateChanging = changing;
-  if (FScheduleLayout) FScheduleLayout->MarkItem(Item);
+  HandCommandsTo(table);
+  if (!AsPress || !table->SelectItemRow(Item)) table->MarkItem(Item);
 }
 
 void TScheduleView::StyleChanging(TDataItem* Sender, int32_t ValueNo) {
-  FKeptItem = FSelectedItem;
+  FKeptItem = SelectedItem();
   TLayoutView::StyleChanging(Sender, ValueNo);
 }
 
 void TScheduleView::UpdateStyle() {
-  if (FSelectedItem) FSelectedItem->Events().OnChange = nullptr;
-  FSelectedItem = nullptr;
-  FScheduleLayout = nullptr;
+  // The tables go: the page has no selection until the new page's tables are there.
+  FSelection.Set(nullptr, nullptr);
   FCalendarLayout = nullptr;
   FAnalogClock = nullptr;
   TLayoutView::UpdateStyle();
   auto* style = dynamic_cast<TScheduleStyle*>(GetStyle());
   const std::string back = style ? style->GetBackImageFileName() : std::string();
   GetLayouts()->LoadBackground(back.empty() ? std::string() : GetImagePath() + back);
+  TLayoutSchedule* commands = nullptr;
   for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i) {
     TLayout* layout = GetLayouts()->Layouts(i);
     if (auto* table = dynamic_cast<TLayoutSchedule*>(layout)) {
-      if (!FScheduleLayout || (table->GetOption() && table->GetOption()->GetIsMain())) FScheduleLayout = table;
+      if (!commands || (table->GetOption() && table->GetOption()->GetIsMain())) commands = table;
+      table->SetPageSelection(&FSelection);
       table->SetAnalyze(FAnalyze.get());
       table->OnYearsChange = [this](int32_t First, int32_t Last, bool Force) { LayoutYearsChange(First, Last, Force); };
       table->OnDateChange = [this](TLayoutSchedule* Sender, TScheduleItem* Item) { LayoutDateChange(Sender, Item); };
-      table->OnItemSelect = [this](TLayoutSchedule* Sender, TScheduleItem* Item) { LayoutItemSelect(Sender, Item); };
       table->OnMouseDown = [this](TLayout*, TMouseButton Button, TShiftState, int32_t, int32_t) {
         LayoutMouseDown(Button);
       };
@@ -367,8 +359,8 @@ void TScheduleView::UpdateStyle() {
         if (TScheduleItem* item = SelectedItem(); item && OnOpenItem) OnOpenItem(this, item);
       };
       table->OnEditMemo = [this](TLayout*, int32_t) { EditItemMemo(); };
-      table->OnAddedElsewhere = [this](TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption) {
-        return TakeAddedItem(Sender, Item, EditCaption);
+      table->OnItemElsewhere = [this](TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption) {
+        return TakeItemElsewhere(Sender, Item, EditCaption);
       };
       table->SetImeOpen(FImeOpen);
       table->SetDateCursorVisible(FDateCursorVisible);
@@ -391,6 +383,7 @@ void TScheduleView::UpdateStyle() {
       memo->OnAddItem = [this](TLayout* Sender) { MemoLayoutAddItem(static_cast<TLayoutMemo*>(Sender)); };
     }
   }
+  if (commands) commands->TakeCommands();
 }
 
 void TScheduleView::StyleChange(TDataItem* Sender, int32_t ValueNo) {
@@ -402,17 +395,13 @@ void TScheduleView::StyleChange(TDataItem* Sender, int32_t ValueNo) {
   style->GetYearRange(FDate.Year, first, last);
   FAnalyze->FAlmanacFilter = style->GetAlmanacFilter();
   FAnalyze->SetRange(first, last - first + 1, true);
-  if (FScheduleLayout)
-    FScheduleLayout->SetDate(FDate);
+  if (GetScheduleLayout())
+    GetScheduleLayout()->SetDate(FDate);
   else if (FCalendarLayout)
     FCalendarLayout->SetDate(FDate);
   // The item selected before stays selected and marked where the new page shows it; the table that
   // shows it takes the commands.
-  if (FScheduleLayout && FKeptItem) {
-    TLayoutSchedule* shows = TableShowing(FKeptItem, nullptr);
-    if (shows) FScheduleLayout = shows;
-    MarkInTables(shows ? FKeptItem : nullptr);
-  }
+  if (GetScheduleLayout() && FKeptItem) MarkItemInPage(FKeptItem);
   FKeptItem = nullptr;
   FRelayout = false;
 }
@@ -437,11 +426,11 @@ void TScheduleView::LayoutDateChange(TLayout* Sender, TScheduleItem* Item) {
       const RDate shifted = o ? IncDateEx(FDate, o->GetAddYear(), o->GetAddMonth(), o->GetAddDay()) : FDate;
       if (table->GetDate() != shifted) table->SetDate(shifted);
     } else if (auto* calendar = dynamic_cast<TLayoutCalendar*>(layout)) {
-      const bool start = calendar->GetOption() && calendar->GetOption()->GetUseStartDate() && FScheduleLayout;
-      calendar->SetDate(start ? FScheduleLayout->GetFirstShownDate() : FDate);
+      const bool start = calendar->GetOption() && calendar->GetOption()->GetUseStartDate() && GetScheduleLayout();
+      calendar->SetDate(start ? GetScheduleLayout()->GetFirstShownDate() : FDate);
     } else if (auto* date = dynamic_cast<TLayoutDate*>(layout)) {
-      const bool start = date->GetOption() && date->GetOption()->GetUseStartDate() && FScheduleLayout;
-      date->SetDate(start ? FScheduleLayout->GetFirstShownDate() : FDate);
+      const bool start = date->GetOption() && date->GetOption()->GetUseStartDate() && GetScheduleLayout();
+      date->SetDate(start ? GetScheduleLayout()->GetFirstShownDate() : FDate);
       if (Sender && senderIndex >= 0 && senderIndex < i) Sender->InvalidateRect(date->GetRect());
     } else if (auto* image = dynamic_cast<TLayoutImage*>(layout)) {
       if (!HasOwnPicture(image) && !Item) image->SetFileName(GetDatePicture());
@@ -453,10 +442,6 @@ void TScheduleView::LayoutDateChange(TLayout* Sender, TScheduleItem* Item) {
   const bool onTimeArea = table && table->GetDownHit().Area == htTimeArea;
   if (!FRelayout && IsToday(FDate) && !onTimeArea) ShowTodayBalloon();
   FDateChanging = false;
-  // A date set from elsewhere (the calendar) moved the commands' table, which selected what its new
-  // day holds: the memo part and the sidebars follow it, never showing another day's item.
-  if (Sender != FScheduleLayout && FScheduleLayout && FSelectedItem != FScheduleLayout->GetSelectedItem())
-    LayoutItemSelect(FScheduleLayout, FScheduleLayout->GetSelectedItem());
   if (FDate != FPrevDate && OnDateChange) OnDateChange(this);
 }
 
@@ -472,28 +457,26 @@ void TScheduleView::ShowItemTime(TScheduleItem* Item, bool AnalogOnly) {
   }
 }
 
-void TScheduleView::LayoutItemSelect(TLayout* Sender, TScheduleItem* Item) {
-  if (FDateChanging) return;
-  if (FSelectedItem) FSelectedItem->Events().OnChange = nullptr;
-  FSelectedItem = Item;
-  ShowItemTime(Item, false);
-  if (dynamic_cast<TLayoutSchedule*>(Sender)) {
-    for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i) {
-      TLayout* layout = GetLayouts()->Layouts(i);
-      if (auto* image = dynamic_cast<TLayoutImage*>(layout)) {
-        TStrings* files = Item ? Item->Attach() : nullptr;
-        if (files) {
-          for (int32_t f = 0; f < files->GetCount(); ++f)
-            if (UpperCase(ExtractFileExt(files->Get(f))) == ".JPG") image->SetFileName(files->Get(f));
-        } else {
-          image->SetFileName(HasOwnPicture(image) ? std::string() : GetDatePicture());
-        }
+void TScheduleView::SelectionChanged(TScheduleItem* Before) {
+  TScheduleItem* item = SelectedItem();
+  // The item let go of is still open: the page lets go of an item before its book frees it.
+  if (Before && Before != item) Before->Events().OnChange = nullptr;
+  if (item) FReadAgainItem.reset();
+  ShowItemTime(item, false);
+  for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i) {
+    if (auto* image = dynamic_cast<TLayoutImage*>(GetLayouts()->Layouts(i))) {
+      TStrings* files = item ? item->Attach() : nullptr;
+      if (files) {
+        for (int32_t f = 0; f < files->GetCount(); ++f)
+          if (UpperCase(ExtractFileExt(files->Get(f))) == ".JPG") image->SetFileName(files->Get(f));
+      } else {
+        image->SetFileName(HasOwnPicture(image) ? std::string() : GetDatePicture());
       }
     }
-    ShowMemoOf(Item);
   }
-  if (Item) Item->Events().OnChange = [this](TDataItem* S, int32_t ValueNo) { SelectedItemChange(S, ValueNo); };
-  if (OnItemSelect) OnItemSelect(Item);
+  ShowMemoOf(item);
+  if (item) item->Events().OnChange = [this](TDataItem* S, int32_t ValueNo) { SelectedItemChange(S, ValueNo); };
+  if (OnItemSelect) OnItemSelect(item);
 }
 
 void TScheduleView::SelectedItemChange(TDataItem* Sender, int32_t ValueNo) {
@@ -523,14 +506,14 @@ bool TScheduleView::CaptionEditing() const {
 }
 
 void TScheduleView::MemoLayoutAddItem(TLayoutMemo* Memo) {
-  if (!FScheduleLayout) return;
+  if (!GetScheduleLayout()) return;
   const TMemoOption* o = Memo ? Memo->GetOption() : nullptr;
   TOwned<TScheduleItem> preset;
   if (o && !o->GetAddProperty().empty()) {
     preset.reset(New<TScheduleItem>());
     preset->SetText(o->GetAddProperty());
   }
-  FScheduleLayout->AddItem(preset.get(), -1, false, "", "", "");
+  GetScheduleLayout()->AddItem(preset.get(), -1, false, "", "", "");
 }
 
 void TScheduleView::LayoutEditingChange(int32_t Editing, int32_t Value) {
@@ -564,7 +547,7 @@ void TScheduleView::SetItemTimeQuietly(TScheduleItem* Item, const RTime& Time) {
 }
 
 void TScheduleView::AnalogClockClick() {
-  TScheduleItem* item = FSelectedItem;
+  TScheduleItem* item = SelectedItem();
   if (!item) return;
   SetItemTime(item, HasTimes(item) ? NoTime : CurrentTime());
   ShowItemTime(item, true);
@@ -572,7 +555,7 @@ void TScheduleView::AnalogClockClick() {
 }
 
 void TScheduleView::AnalogClockSetTime(const RTime& Time, bool Final) {
-  TScheduleItem* item = FSelectedItem;
+  TScheduleItem* item = SelectedItem();
   if (!item) return;
   if (!Final) {
     // The drag runs until the final step: its steps are neither recorded nor saved.
@@ -591,7 +574,7 @@ void TScheduleView::AnalogClockSetTime(const RTime& Time, bool Final) {
 }
 
 void TScheduleView::DigitalClockClick() {
-  TScheduleItem* item = FSelectedItem;
+  TScheduleItem* item = SelectedItem();
   if (!item) return;
   if (!HasTimes(item)) SetItemTime(item, CurrentTime());
   ShowItemTime(item, false);
@@ -599,16 +582,16 @@ void TScheduleView::DigitalClockClick() {
 }
 
 void TScheduleView::DigitalClockSetTime(const RTime& Time) {
-  if (!FSelectedItem || FDigitalEditing) return;
+  if (!SelectedItem() || FDigitalEditing) return;
   FDigitalEditing = true;
-  SetItemTime(FSelectedItem, Time);
+  SetItemTime(SelectedItem(), Time);
   FDigitalEditing = false;
 }
 
 void TScheduleView::MemoLayoutChange(TLayoutMemo* Memo) {
-  if (!FSelectedItem || FMemoEditing) return;
+  if (!SelectedItem() || FMemoEditing) return;
   FMemoEditing = true;
-  FSelectedItem->SetMemo(Memo->GetText());
+  SelectedItem()->SetMemo(Memo->GetText());
   FMemoEditing = false;
 }
 
@@ -617,11 +600,15 @@ void TScheduleView::MemoLayoutChange(TLayoutMemo* Memo) {
 
 void TScheduleView::AnalyzeBookChanging(TObject*, int32_t BookIndex) {
   if (OnBooksChanging) OnBooksChanging(BookIndex);
-  // The items of a book being closed or read again are freed: the selected one is let go first.
-  if (FSelectedItem && (BookIndex < 0 || FSelectedItem->GetFileNo() == BookIndex)) {
-    FSelectedItem->Events().OnChange = nullptr;
-    FSelectedItem = nullptr;
-    ShowMemoOf(nullptr);
+  // The items of a book being closed or read again are freed: the selected one is let go first,
+  // and what it is kept, to be found again once the book is back.
+  TScheduleItem* item = SelectedItem();
+  if (item && (BookIndex < 0 || item->GetFileNo() == BookIndex)) {
+    const auto* book = dynamic_cast<const TFileDataList*>(item->GetDataList());
+    RReadAgainItem kept{book ? book->FileName() : std::string(), item->Caption(), item->GetText(),
+                        item->TDataItem::GetIndex()};
+    GetScheduleLayout()->MarkItem(nullptr);
+    if (!kept.Book.empty()) FReadAgainItem = std::move(kept);
   }
   if (BookIndex < 0) return;
   ForEachPart<TLayoutSchedule>(GetLayouts(), [BookIndex](TLayoutSchedule* Table) { Table->RemoveBookEntries(BookIndex); });
@@ -634,11 +621,13 @@ void TScheduleView::Analyzing(int32_t BookIndex, TScheduleItem* OldItem, TSchedu
       if (!OldItem && !NewItem)
         table->ClearTables();
       else if (OldItem)
-        table->RemoveItemEntries(OldItem);
+        table->RemoveItemEntries(OldItem, OldItem != NewItem);
     }
 }
 
 void TScheduleView::Analyzed(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem) {
+  // An item deleted left the tables as it was analysed: the days it stood on are painted without it.
+  const bool removed = BookIndex == -1 && OldItem && !NewItem;
   for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i) {
     auto* table = dynamic_cast<TLayoutSchedule*>(GetLayouts()->Layouts(i));
     if (!table) continue;
@@ -650,17 +639,32 @@ void TScheduleView::Analyzed(int32_t BookIndex, TScheduleItem* OldItem, TSchedul
       table->FillTables(-1, NewItem);
     else if (BookIndex == ClosedListNo)
       table->BookClosed();
-    else
+    else if (!removed)
       continue;
     // A drag repaints its own preview; the part repaints after the drop.
     if (table->GetDragMode() != 0) continue;
     table->Invalidate();
     table->UpdatePositions();
   }
-  // A book read again: the table found its selected item again, which the page shows once more.
-  if (!FSelectedItem && FScheduleLayout && FScheduleLayout->GetSelectedItem())
-    LayoutItemSelect(FScheduleLayout, FScheduleLayout->GetSelectedItem());
+  FindReadAgainItem();
   if (OnAnalyze) OnAnalyze(BookIndex, OldItem, NewItem);
+}
+
+void TScheduleView::FindReadAgainItem() {
+  if (!FReadAgainItem) return;
+  const TScheduleList* book = GetBooks()->GetList(GetBooks()->Find(FReadAgainItem->Book));
+  // Closed and opened again in two steps: found once it is open.
+  if (!book) return;
+  const RReadAgainItem kept = std::move(*FReadAgainItem);
+  FReadAgainItem.reset();
+  // The same item is the one of the same line; of equal lines, the one nearest its old place.
+  TScheduleItem* found = nullptr;
+  for (int32_t i = 0; i < book->GetCount(); ++i) {
+    TScheduleItem* item = book->Items(i);
+    if (item->Caption() != kept.Caption || item->GetText() != kept.Text) continue;
+    if (!found || std::abs(i - kept.Index) < std::abs(found->TDataItem::GetIndex() - kept.Index)) found = item;
+  }
+  if (found) MarkItemInPage(found);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -669,7 +673,9 @@ void TScheduleView::Analyzed(int32_t BookIndex, TScheduleItem* OldItem, TSchedul
 void TScheduleView::DoMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   CloseTodayBalloon();
   TLayout* layout = GetLayouts()->LayoutAt({X, Y});
-  if (auto* table = dynamic_cast<TLayoutSchedule*>(layout)) FScheduleLayout = table;
+  if (auto* table = dynamic_cast<TLayoutSchedule*>(layout)) table->TakeCommands();
+  // The person acts on the page: a selection held for a book being read again is given up.
+  FReadAgainItem.reset();
   if (auto* calendar = dynamic_cast<TLayoutCalendar*>(layout)) FCalendarLayout = calendar;
   TLayoutView::DoMouseDown(Button, Shift, X, Y);
 }
@@ -683,7 +689,7 @@ void TScheduleView::DoEndDrag(TObject* Target, int32_t X, int32_t Y) {
   TLayoutView::DoEndDrag(Target, X, Y);
   SetMemoEditorsParent(GetParent());
   // The editors took no text while they were off the window.
-  ShowMemoOf(FSelectedItem);
+  ShowMemoOf(SelectedItem());
 }
 
 void TScheduleView::SetMemoEditorsParent(TWinControl* Parent) {

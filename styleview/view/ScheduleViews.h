@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "foundation/calendar/Dates.h"
 #include "styleview/layout/LayoutViews.h"
 #include "styleview/model/ScheduleAnalyze.h"
+#include "styleview/table/LayoutSchedules.h"
 #include "foundation/calendar/Times.h"
 
 class TLayoutAnalogClock;
@@ -108,8 +110,10 @@ public:
   const RDate& GetPrevDate() const { return FPrevDate; }
   // Ignored for an invalid or unchanged date; the schedule table (else the calendar) follows.
   void SetDate(const RDate& Date);
-  TScheduleItem* SelectedItem() const;
-  TLayoutSchedule* GetScheduleLayout() const { return FScheduleLayout; }
+  // The page's one selection: the selected item and the table that shows it marked and takes the
+  // commands.
+  TScheduleItem* SelectedItem() const { return FSelection.Item(); }
+  TLayoutSchedule* GetScheduleLayout() const { return FSelection.Table(); }
   TLayoutCalendar* GetCalendarLayout() const { return FCalendarLayout; }
   TLayoutAnalogClock* GetAnalogClock() const { return FAnalogClock; }
   bool GetEditing() const { return FEditing; }
@@ -138,11 +142,15 @@ public:
   // The picture of the shown date in the image folder, by style name, date, year and month;
   // empty when there is none.
   std::string GetDatePicture();
-  // Every schedule table shows the date, selects Item and repaints.
+  // Every schedule table shows the date, Item is selected (MarkItemInPage) and the tables repaint.
   void RefreshScheduleLayouts(TScheduleItem* Item);
-  // Item's row is selected in the first table that shows it on its date (the commands' table
+  // Item selected in the first table that draws it (as SelectItemRow chooses it), without moving
+  // that table's cursor; when no table draws it, nothing is selected.
+  void MarkItemInPage(TScheduleItem* Item);
+  // Item's row is selected in the first table that draws it on its date (the commands' table
   // first, then the main one), as a press on the row selects it, and that table takes the
-  // commands; when no table shows it, the commands' table holds Item as its selected item.
+  // commands; else Item is selected in the first table that draws it on another day; when no
+  // table draws it, nothing is selected.
   void SelectItemRow(TScheduleItem* Item);
   // Today's date changed (midnight passed or the clock was set to another day); Before is the day
   // that was today. A table on that day moves to the new today; the analysis is rebuilt.
@@ -160,7 +168,6 @@ public:
 
   // The relays of the parts' events (public for the control and the tests).
   void LayoutDateChange(TLayout* Sender, TScheduleItem* Item);
-  void LayoutItemSelect(TLayout* Sender, TScheduleItem* Item);
   void LayoutEditingChange(int32_t Editing, int32_t Value);
   void AnalogClockClick();
   void AnalogClockSetTime(const RTime& Time, bool Final);
@@ -198,6 +205,9 @@ private:
   void Analyzed(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem);
   void LayoutYearsChange(int32_t FirstYear, int32_t LastYear, bool Force);
   void LayoutMouseDown(TMouseButton Button);
+  // The parts and the listeners follow the page's selection; Before is the item selected before,
+  // still open.
+  void SelectionChanged(TScheduleItem* Before);
   void SelectedItemChange(TDataItem* Sender, int32_t ValueNo);
   // The clock parts take the item's editing state and first time.
   void ShowItemTime(TScheduleItem* Item, bool AnalogOnly);
@@ -207,16 +217,20 @@ private:
   // unheard by the view.
   void GiveTableThePageDate(TLayoutSchedule* Table);
   // The first table other than Except that shows Item on its date (the commands' table first, then
-  // the main one, then the others); none when no table does.
-  TLayoutSchedule* TableShowing(TScheduleItem* Item, TLayoutSchedule* Except);
-  // An item added where the adding table does not show it: the first table that shows it (the
-  // main one first) takes it and the commands; false when none does.
-  bool TakeAddedItem(TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption);
-  // Table takes the commands from From, which lets its mark go unheard.
-  void HandCommandsTo(TLayoutSchedule* From, TLayoutSchedule* Table);
-  // Every table marks Item where it shows it on its date, nothing elsewhere; the commands' table
-  // selects it with notice.
-  void MarkInTables(TScheduleItem* Item);
+  // the main one, then the others), with its whole row first; Anywhere, else the first that shows
+  // it on another day; none when no table does.
+  TLayoutSchedule* TableShowing(TScheduleItem* Item, TLayoutSchedule* Except, bool Anywhere);
+  // An item a table was to select but does not draw (one added, one reached by the arrow keys):
+  // the first other table that draws it (the main one first) takes it and the commands; false
+  // when none does.
+  bool TakeItemElsewhere(TLayoutSchedule* Sender, TScheduleItem* Item, bool EditCaption);
+  // Table takes the commands (and the active part's place, when the table that had them was it).
+  void HandCommandsTo(TLayoutSchedule* Table);
+  // After a book was read again: its item that was selected, found again by what it is, is
+  // selected where the page draws it.
+  void FindReadAgainItem();
+  // SelectItemRow (AsPress) or MarkItemInPage.
+  void SelectInPage(TScheduleItem* Item, bool AsPress);
   // The memo parts show the item's memo (nothing without an item).
   void ShowMemoOf(TScheduleItem* Item);
   // The image parts without a picture of their own show the shown date's picture.
@@ -236,9 +250,18 @@ private:
   TOwned<TScheduleList> FAddPropertys;
   RDate FDate;
   RDate FPrevDate;
-  TScheduleItem* FSelectedItem = nullptr;
+  // The selected item (FSelectedItem) and the table that takes the commands (FScheduleLayout).
+  TPageSelection FSelection;
   TScheduleItem* FKeptItem = nullptr;
-  TLayoutSchedule* FScheduleLayout = nullptr;
+  // The selected item of a book being read again, by what it is: its book, caption, line and
+  // place.
+  struct RReadAgainItem {
+    std::string Book;
+    std::string Caption;
+    std::string Text;
+    int32_t Index = -1;
+  };
+  std::optional<RReadAgainItem> FReadAgainItem;
   TLayoutCalendar* FCalendarLayout = nullptr;
   TLayoutAnalogClock* FAnalogClock = nullptr;
   bool FRelayout = false;
