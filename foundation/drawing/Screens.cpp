@@ -420,19 +420,20 @@ bool LineShows(bool Vertical, double Start, double Height, const TRect& Shown, d
 }
 
 // Clip narrowed along the line to the characters of S (drawn from At) at least half of whose
-// width lies within Shown along the line; false when none does. Lines running upwards (vertical
-// writing at 90 degrees) are left as they are.
+// width lies within Shown along the line, whose end lies EndAdjust further out unrounded; false
+// when none does. Lines running upwards (vertical writing at 90 degrees) are left as they are.
 bool ShownChars(TCanvas* Canvas, const TTextPlacement& P, const std::string& S, const TPoint& At, int32_t TextW,
-                int32_t CharSpace, const TRect& Shown, TRect& Clip) {
+                int32_t CharSpace, const TRect& Shown, double EndAdjust, TRect& Clip) {
   if (P.Vertical && P.Mode == 90) return true;
   const int64_t start = P.Vertical ? At.Y : At.X;
-  const int32_t from = P.Vertical ? Shown.Top : Shown.Left, to = P.Vertical ? Shown.Bottom : Shown.Right;
+  const int32_t from = P.Vertical ? Shown.Top : Shown.Left;
+  const double to = (P.Vertical ? Shown.Bottom : Shown.Right) + EndAdjust;
   if (start >= from && start + TextW <= to) return true;
   int64_t x = start, first = -1, last = -1;
   for (size_t i = 0; i < S.size();) {
     const size_t len = IsLeadByteValue(static_cast<unsigned char>(S[i])) && i + 1 < S.size() ? 2 : 1;
     const int32_t advance = Canvas->TextWidth(S.substr(i, len)) + CharSpace;
-    const int64_t inside = std::min<int64_t>(x + advance, to) - std::max<int64_t>(x, from);
+    const double inside = std::min<double>(x + advance, to) - static_cast<double>(std::max<int64_t>(x, from));
     if (advance > 0 && 2 * inside >= advance) {
       if (first < 0) first = x;
       last = x + advance;
@@ -586,8 +587,11 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
       TRect visible = shown;
       // The room's far side is the rectangle's where that ends first.
       const bool roomEnds = Layout.Vertical ? room.Left == Layout.Room.Left : room.Bottom == Layout.Room.Bottom;
+      // The characters at the rectangle's end along the lines show as at its unrounded end.
+      const bool rectEnds = Layout.Vertical ? room.Bottom == Rect.Bottom : room.Right == Rect.Right;
       const bool drawn = LineShows(Layout.Vertical, start, lineHeight, room, roomEnds ? Layout.RoomEndAdjust : 0) &&
-                         ShownChars(Canvas, place, s, at, textW, breaking.CharSpace, room, visible);
+                         ShownChars(Canvas, place, s, at, textW, breaking.CharSpace, room,
+                                    rectEnds ? Layout.AlongEndAdjust : 0, visible);
       if ((!drawn || !SameRect(visible, shown)) && !Layout.Transparent) FillClippedBrush(Canvas, box, shown);
       if (!drawn) continue;
       shown = visible;

@@ -97,6 +97,9 @@ struct RTextLayout {
   // How much more room the room's unrounded far side across the lines (bottom, or left in
   // vertical writing) leaves than its whole pixel: which lines show there is decided by it.
   double RoomEndAdjust = 0;
+  // How much further Rect's unrounded end along the lines (right, or bottom in vertical writing)
+  // lies out than its whole pixel: which characters show at that end is decided by it.
+  double AlongEndAdjust = 0;
 };
 
 // Breaks Text into display lines: Lines gets the byte count of every line in order (a line that

@@ -114,7 +114,7 @@ RTextLayout ItemTextLayout(const TScheduleDrawState& State, const RItemTextStyle
   // The line length as unrounded margins leave it (the left one lies before the icons, if any).
   const TRect& u = Style.Margins;
   const double adjust = State.ScaleSize(u.Left) + State.ScaleSize(u.Right) - State.ExactSize(u.Left) -
-                        State.ExactSize(u.Right) + State.FListExtentAdjust;
+                        State.ExactSize(u.Right) + State.FListExtentAdjust + Style.ExtentAdjust;
   // The left and right margins lie along the lines, the top and bottom ones before the first line
   // and after the last (the right and left side in vertical writing).
   return {.Vertical = Style.Vertical,
@@ -136,7 +136,8 @@ RTextLayout ItemTextLayout(const TScheduleDrawState& State, const RItemTextStyle
           .ExactLineSpace = State.ExactSize(space),
           .ExactShift = Style.Shift,
           .Room = Style.Room,
-          .RoomEndAdjust = State.RoomEndAdjust(Style.Room, Style.Vertical)};
+          .RoomEndAdjust = State.RoomEndAdjust(Style.Room, Style.Vertical),
+          .AlongEndAdjust = State.FListExtentAdjust + Style.ExtentAdjust};
 }
 
 int32_t AbsFontHeightOf(TCanvas* Canvas) {

@@ -60,7 +60,8 @@ public:
   // Device width of the boundary lines, set at the start of every cell walk.
   int32_t FLineWidth = 0;
   // How much longer a day's item lines are, unrounded, than its whole pixels leave them (the
-  // rounding of the day's cell and of its day-number band), set while the day's lists are drawn.
+  // rounding of the day's cell and of its day-number band, and of the lane, the list or time area
+  // and the bar slots the lines lie in), set while the day's lists and time areas are drawn.
   mutable double FListExtentAdjust = 0;
   // Where the day's cell starts and ends across its item lines (its top and bottom, or its right
   // and left side in vertical writing) in whole pixels, and how far its unrounded sides lie from
@@ -171,6 +172,9 @@ struct RItemTextStyle {
   TColor Fore = clDefault;
   bool Transparent = false;
   TTextSmoothing Smooth = smPlain;
+  // How much longer the entry's lines are, unrounded, than its rectangle leaves them, over what
+  // FListExtentAdjust says of its area (the rounding of a timed entry's place on the axis).
+  double ExtentAdjust = 0;
   // The room the entry lies in (its list, time area or bar slot): a line or character of the text
   // less than half inside it is not drawn (RTextLayout::Room). Empty: only the clip cuts.
   TRect Room = {};
@@ -238,9 +242,9 @@ RBarRun RunExtent(const TScheduleDrawState& State, const TRect& ListArea, int32_
                   int32_t DayNo, int32_t DayCount);
 
 // The bar slots of one lane of one day at the start of ListArea; their total thickness (0 when
-// the bar area is hidden).
+// the bar area is hidden). Exact, when given, gets the thickness unrounded.
 int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, const TRect& Clip, const RDate& Date,
-                    int32_t Position, const TRects& LineRects, TColor Back, int32_t Lane);
+                    int32_t Position, const TRects& LineRects, TColor Back, int32_t Lane, double* Exact = nullptr);
 // One day's piece of Entry's bar in Slot, in the entry's view info, captioned Text.
 void DrawBar(const TScheduleDrawState& State, const TRect& Slot, const TRect& Clip, TTableItem* Entry,
              const std::string& Text, TColor Back, bool Selected, const RBarRun& Run);

@@ -103,7 +103,8 @@ RBarRun RunExtent(const TScheduleDrawState& State, const TRect& ListArea, int32_
 }
 
 int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, const TRect& Clip, const RDate& Date,
-                    int32_t Position, const TRects& LineRects, TColor Back, int32_t Lane) {
+                    int32_t Position, const TRects& LineRects, TColor Back, int32_t Lane, double* Exact) {
+  if (Exact) *Exact = 0;
   if (!State.FCanvas || !State.FStyle || !State.FStyle->GetArrowAreaVisible()) return 0;
   TScheduleOption& o = *State.FStyle;
   // The slots lie at their unrounded places (at least a pixel each), so that the entries after
@@ -132,6 +133,7 @@ int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, cons
       else DrawHLine(State.FCanvas, slot.Left, slot.Right - 1, slot.Bottom - 1, clip, false);
     }
     result = end - AcrossStart(State, ListArea);
+    if (Exact) *Exact = (i + 1) * s;
   }
   return result;
 }

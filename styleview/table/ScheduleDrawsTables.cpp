@@ -524,8 +524,11 @@ double ListExtentAdjust(const TScheduleDrawState& State, const TRect& Cell, cons
     if (std::abs(exact) < 1.5) adjust = exact;  // cells of unequal widths are left as they are
   }
   const int32_t p = o.GetDatePosition();
-  if ((p == 3 || p == 4) && (IsInfoShown(o.GetDateDayInfo()) || IsInfoShown(o.GetDateInfoInfo())))
+  if ((p == 3 || p == 4) && (IsInfoShown(o.GetDateDayInfo()) || IsInfoShown(o.GetDateInfoInfo()))) {
     adjust += Block.FDayHeaderSize - Block.FDayHeaderExact;
+    // The band's line takes a device pixel, a pixel at 100 % unrounded.
+    if (IsInfoShown(o.GetDateAreaLineInfo())) adjust += 1 - State.ExactSize(1);
+  }
   return adjust;
 }
 
@@ -572,7 +575,11 @@ void DrawDayCell(const TScheduleDrawState& State, const TRect& Cell, const TRect
   if (!State.Measuring() && band) DrawDayHeader(State, header, Clip, Date, BaseMonth);
   const TRect cellClip = IntersectOf(Cell, Clip);
   const int32_t count = Block.LaneCount();
-  State.FListExtentAdjust = ListExtentAdjust(State, Cell, Block);
+  const double cellAdjust = ListExtentAdjust(State, Cell, Block);
+  // Lanes side by side share the cell's unrounded width evenly.
+  const bool laneRow = count > 1 && !o.GetVertical() && !o.GetScheduleVertical();
+  int32_t laneWidths = 0;
+  for (int32_t k = 0; laneRow && k < count; ++k) laneWidths += LaneOf(State, lanes, k).Width();
   const RCellAdjust adjust = CellAdjust(State, Cell, Block);
   State.FCellStart = o.GetScheduleVertical() ? Cell.Right : Cell.Top;
   State.FCellStartAdjust = adjust.Start;
@@ -580,6 +587,7 @@ void DrawDayCell(const TScheduleDrawState& State, const TRect& Cell, const TRect
   State.FCellEndAdjust = adjust.End;
   for (int32_t k = 0; k < count; ++k) {
     const TRect lane = LaneOf(State, lanes, k);
+    State.FListExtentAdjust = laneRow ? (laneWidths + cellAdjust) / count - lane.Width() : cellAdjust;
     DrawLane(State, lane, cellClip, Date, Position, LineRects, count == 1 ? -2 : k, BaseMonth);
     if (!State.Measuring() && count > 1) LaneLine(State, lane, cellClip, o.GetGroupDivideLineInfo());
   }
@@ -619,13 +627,23 @@ void DrawLane(const TScheduleDrawState& State, const TRect& Lane, const TRect& C
   }
   const TColor back = DayBackColor(State, Date, BaseMonth);
   const int32_t lane = LaneNo == -2 ? 0 : LaneNo;
+  // The list's and the time area's widths unrounded: side by side they share the lane's, and the
+  // bar slots take their unrounded thickness from the list's.
+  const double laneAdjust = State.FListExtentAdjust;
+  const bool divided = timeArea && o.GetTimeAreaVerticalDivide();
+  const double laneWidth = Lane.Width() + laneAdjust;
+  const double listAdjust = divided ? laneWidth * (100 - percent) / 100 - list.Width() : laneAdjust;
+  const double timeAdjust = divided ? laneWidth * percent / 100 - time.Width() : laneAdjust;
   if (list.Right >= list.Left && list.Bottom >= list.Top && (!timeArea || percent < 100)) {
-    const int32_t e = DrawBarArea(State, list, Clip, Date, Position, LineRects, back, lane);
+    double bars = 0;
+    const int32_t e = DrawBarArea(State, list, Clip, Date, Position, LineRects, back, lane, &bars);
     if (o.GetVertical()) list.Top = Lane.Top + e;
     else list.Left = Lane.Left + e;
+    State.FListExtentAdjust = o.GetScheduleVertical() ? laneAdjust : listAdjust + (o.GetVertical() ? 0 : e - bars);
     DrawItemList(State, list, Clip, Date, back, lane);
   }
   if (timeArea && time.Right >= time.Left && time.Bottom >= time.Top) {
+    State.FListExtentAdjust = timeAdjust;
     DrawTimeArea(State, time, Clip, Date, back, lane);
     if (!State.Measuring()) {
       TViewInfo* b = o.GetBoundaryLineInfo();

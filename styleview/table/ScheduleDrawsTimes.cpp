@@ -2,6 +2,7 @@
 // line, and the day's timed entries placed at their times.
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "foundation/drawing/DrawUtils.h"
 #include "styleview/table/ScheduleDraws.h"
@@ -247,6 +248,8 @@ struct RTimeArea {
   TRect Scale;
   TRect Grid;
   bool ScaleShown = false;
+  // How much wider the grid is unrounded than its whole pixels.
+  double GridAdjust = 0;
   TColor ScaleBack = clDefault;
   TColor GridBack = clDefault;
 };
@@ -269,17 +272,35 @@ struct RTimeEntry {
   // The lines the text breaks into in the room it was measured in, which a point in time keeps
   // though its rectangle shrinks to the text's extent.
   TIntegers Lines{};
+  // How much longer its lines are unrounded than its rectangle leaves them (RItemTextStyle).
+  double ExtentAdjust = 0;
 };
 
 // How a timed entry's text is laid out: its view info, the writing direction of the time area,
 // the option's icon gap and its time-entry margin on every side.
-RItemTextStyle TimeEntryStyle(const TScheduleOption& O, const TTableItem* Entry, bool Wrap) {
+RItemTextStyle TimeEntryStyle(const TScheduleOption& O, const TTableItem* Entry, bool Wrap, double ExtentAdjust) {
   const int32_t m = O.GetTimeScheduleMargin();
   return {.ViewInfo = Entry->FViewInfo,
           .Vertical = O.GetTimeScheduleVertical(),
           .Wrap = Wrap,
           .IconGap = O.GetScheduleIconMargin(),
-          .Margins = {m, m, m, m}};
+          .Margins = {m, m, m, m},
+          .ExtentAdjust = ExtentAdjust};
+}
+
+// The exact width of Text in the canvas's font, unrounded.
+double ExactWidthOf(const TScheduleDrawState& State, const std::string& Text) {
+  std::vector<double> widths;
+  State.FCanvas->ExactCharWidths(Text, widths);
+  return std::accumulate(widths.begin(), widths.end(), 0.0);
+}
+
+// Where T lies along the axis, as a share of its length (TimeToPos unrounded).
+double AxisShare(const TScheduleDrawState& State, const RTime& T) {
+  const int32_t h = EndHour(State) - StartHour(State);
+  if (h <= 0 || T.Hour < StartHour(State)) return 0;
+  if (T.Hour > EndHour(State)) return 1;
+  return std::clamp((T.Hour - StartHour(State) + T.Min / 60.0) / h, 0.0, 1.0);
 }
 
 // The scale takes the room of "00:00" (across a vertical axis, a line and a half down a level one)
@@ -290,11 +311,17 @@ RTimeArea LayTimeArea(const TScheduleDrawState& State, const TRect& Rect, const 
   TViewInfo* scaleInfo = o.GetTimeScaleInfo();
   TViewInfo* timeInfo = o.GetTimeScheduleInfo();
   RTimeArea a{Rect, Clip, Rect, Rect, IsInfoShown(scaleInfo)};
+  a.GridAdjust = State.FListExtentAdjust;
   if (a.ScaleShown) {
     State.PutViewInfo(scaleInfo, false, 0, State.FScale);
     if (vertical) {
       a.Scale.Right = std::min(Rect.Right, Rect.Left + State.FCanvas->TextWidth("00:00") + State.FLineWidth);
       a.Grid.Left = a.Scale.Right;
+      // The grid's width beside a scale of its unrounded width.
+      const double line = State.ExactSize(RoundEven(o.GetBoundaryLineInfo()->GetLineWidth()));
+      const double exact = Rect.Width() + State.FListExtentAdjust -
+                           std::min<double>(Rect.Width(), ExactWidthOf(State, "00:00") + line);
+      a.GridAdjust = exact - a.Grid.Width();
     } else {
       a.Scale.Bottom =
           std::min(Rect.Bottom, Rect.Top + RoundEven(State.FCanvas->TextHeight("00:00") * 1.4) + State.FLineWidth);
@@ -387,7 +414,25 @@ RTimeEntry PlaceTimeEntry(const TScheduleDrawState& State, const RTimeArea& A, T
       r.Bottom = std::max(r.Bottom, std::min(grid.Bottom, r.Top + static_cast<int32_t>(std::floor(line + 0.5))));
     }
   }
-  RItemTextExtent measured = MeasureItemText(State, r, Rect, Entry, tkTime, e.Text, TimeEntryStyle(o, Entry, e.Wrap));
+  // The length of the lines unrounded: of the grid's width, or of the stretch of a level axis the
+  // entry takes (a block from its start to its end, a point in time from its text's start on).
+  if (!writingVertical) {
+    const double width = grid.Width() + A.GridAdjust;
+    double exact = width;
+    if (!vertical && e.Block) {
+      exact = width * (AxisShare(State, e.End) - AxisShare(State, e.Start));
+    } else if (!vertical) {
+      const double before = width * AxisShare(State, e.Start) - ExactWidthOf(State, "00:00") / 2 -
+                            State.ExactSize(o.GetTimeScheduleMargin());
+      exact = width - std::max(before, static_cast<double>(Rect.Left - grid.Left));
+    }
+    e.ExtentAdjust = exact - r.Width() - State.FListExtentAdjust;
+  } else {
+    // Along vertical lines no rounding of widths counts.
+    e.ExtentAdjust = -State.FListExtentAdjust;
+  }
+  RItemTextExtent measured =
+      MeasureItemText(State, r, Rect, Entry, tkTime, e.Text, TimeEntryStyle(o, Entry, e.Wrap, e.ExtentAdjust));
   e.Extent = measured.Extent;
   e.Lines = std::move(measured.Lines);
   if (!e.Block) {
@@ -445,7 +490,7 @@ void DrawTimeEntry(const TScheduleDrawState& State, const RTimeArea& A, const RT
   }
   const bool ownBack = entry->FViewInfo && IsColorSet(entry->FViewInfo->GetBackColor());
   const bool transparent = !block && !selected && !ownBack && o.GetTimeScaleAntiArius() == 1;
-  RItemTextStyle look = TimeEntryStyle(o, entry, E.Wrap);
+  RItemTextStyle look = TimeEntryStyle(o, entry, E.Wrap, E.ExtentAdjust);
   look.Back = back;
   look.Fore = fore;
   look.Transparent = transparent;

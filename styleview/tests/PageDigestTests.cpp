@@ -31,7 +31,6 @@
 #include "foundation/model/ViewInfos.h"
 #include "foundation/text/Strs.h"
 #include "platform/painting/Printers.h"
-#include "platform/system/Cp932.h"
 #include "styleview/layout/LayoutViews.h"
 #include "styleview/options/CalendarOptions.h"
 #include "styleview/options/DefaultStyles.h"
@@ -1722,10 +1721,11 @@ public:
   }
   bool WithDefaultBooks() const override { return false; }
 
-  void ShowPlainly(int32_t StyleNo) {
+  void ShowPlainly(int32_t StyleNo, int32_t Paper) {
     ShowStyle(StyleNo);
     Control->SetDate({2026, 12, 17});
-    EditStyle([](TScheduleStyle* S) {
+    EditStyle([Paper](TScheduleStyle* S) {
+      S->SetPaperSize(Paper);
       ForEachOption<TScheduleOption>(S, [](TScheduleOption* O) {
         O->SetScheduleAntiArius(1);
         O->SetArrowAntiArius(1);
@@ -1771,28 +1771,36 @@ public:
 }  // namespace
 
 // Every built-in style prints the lines of its items that its print preview shows at 100 % and at
-// 50 %: each line of each item shown whole or cut at the same place (within a device pixel at the
-// edge), no item shown on one and not on the other, and no sliver of a line anywhere.
+// 50 %, on A4 and on the smaller A5 paper: each line of each item shown whole or cut at the same
+// place (within a device pixel at the edge), no item shown on one and not on the other, and no
+// sliver of a line anywhere.
 TEST_F(PaperLines, EveryBuiltInStylePrintsTheLinesItsPreviewShows) {
   SetTextSmoothing(false);
   Window->SetBounds(0, 0, 1300, 1300);
   Control->SetBounds(0, 0, 1300, 1300);
   TTempDir dir;
-  for (int32_t styleNo = 0; styleNo < DefaultStyleCount; ++styleNo) {
-    SCOPED_TRACE(StyleKey(styleNo) + " (" + Cp932ToUtf8(DefaultStyle(styleNo)->Name) + ")");
-    ShowPlainly(styleNo);
-    TOwned<TImagePrinter> printer(New<TImagePrinter>(dir.File("lines.pdf")));
-    const std::vector<RShownLine> paper = PaperLinesPrinted(printer.get());
-    for (int32_t percent : {100, 50}) {
-      const std::vector<RShownLine> shown = PreviewLines(percent);
-      if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP")) {
-        const std::string name = std::string(dump) + "/" + StyleKey(styleNo) + "-lines";
-        Page().save(QString::fromStdString(name + std::to_string(percent) + ".png"));
-        printer->Pages.front().save(QString::fromStdString(name + "-paper.png"));
+  const struct {
+    const char* Name;
+    int32_t Paper;
+  } papers[] = {{"A4", DMPAPER_A4}, {"A5", DMPAPER_A5}};
+  for (const auto& p : papers) {
+    for (int32_t styleNo = 0; styleNo < DefaultStyleCount; ++styleNo) {
+      SCOPED_TRACE(StyleKey(styleNo) + " (" + Cp932ToUtf8(DefaultStyle(styleNo)->Name) + ") on " + p.Name);
+      ShowPlainly(styleNo, p.Paper);
+      TOwned<TImagePrinter> printer(New<TImagePrinter>(dir.File("lines.pdf")));
+      const std::vector<RShownLine> paper = PaperLinesPrinted(printer.get());
+      for (int32_t percent : {100, 50}) {
+        const std::vector<RShownLine> shown = PreviewLines(percent);
+        if (const char* dump = std::getenv("VELMORA_DIGEST_DUMP")) {
+          const std::string name = std::string(dump) + "/" + StyleKey(styleNo) + "-" + p.Name + "-lines";
+          Page().save(QString::fromStdString(name + std::to_string(percent) + ".png"));
+          printer->Pages.front().save(QString::fromStdString(name + "-paper.png"));
+        }
+        const std::string differing =
+            LinesDiffering(shown, paper, " in the preview at " + std::to_string(percent) + " %");
+        if (!differing.empty()) ADD_FAILURE() << differing;
       }
-      const std::string differing = LinesDiffering(shown, paper, " in the preview at " + std::to_string(percent) + " %");
-      if (!differing.empty()) ADD_FAILURE() << differing;
+      View()->SetPrintView(false);
     }
-    View()->SetPrintView(false);
   }
 }
