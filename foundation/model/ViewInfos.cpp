@@ -1,5 +1,6 @@
 #include "foundation/model/ViewInfos.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -205,6 +206,9 @@ void TViewInfo::ReadFields(const TStrings& Fields, bool Quoted) {
 std::string TViewInfo::GetText() { return FieldsText(true); }
 
 bool TViewInfo::Readable(const std::string& S) {
+  // Control bytes are no part of any field (a font name included): the text is damaged.
+  const auto control = [](char C) { return (static_cast<unsigned char>(C) < 0x20 && C != '\t') || C == 0x7F; };
+  if (std::any_of(S.begin(), S.end(), control)) return false;
   TStringList fields;
   fields.SetCommaText(S);
   // A whole number reads the same whatever the default for no number.

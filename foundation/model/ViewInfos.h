@@ -65,7 +65,8 @@ public:
 
   std::string GetText() override;
   // Whether every field of the comma text S reads as what it is: numbers as numbers, the font
-  // style as one of its names, colours as colour names or numbers (an empty field is unset).
+  // style as one of its names, colours as colour names or numbers (an empty field is unset); a
+  // text holding control bytes reads as nothing.
   static bool Readable(const std::string& S);
   std::string GetNoQuoteText();
   void SetNoQuoteText(const std::string& S);

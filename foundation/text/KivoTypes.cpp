@@ -1,5 +1,6 @@
 #include "foundation/text/KivoTypes.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/system/Classes.h"
@@ -18,17 +19,32 @@ std::string ByteSetToText(const TByteSet& Set) {
   return text;
 }
 
+namespace {
+
+// The member an item of a set's comma text stands for; -1 for an item that is none.
+int ByteSetMember(const std::string& Item) {
+  const char* first = Item.data();
+  const char* last = first + Item.size();
+  if (first != last && *first == '+') ++first;
+  int value = -1;
+  const auto [end, error] = std::from_chars(first, last, value);
+  return error == std::errc() && end == last && value >= 0 && value <= 255 ? value : -1;
+}
+
+}  // namespace
+
 TByteSet TextToByteSet(const std::string& Text) {
   TByteSet set;
   TStringList items;
   items.SetCommaText(Text);
-  for (const std::string& item : items.Strings()) {
-    const char* first = item.data();
-    const char* last = first + item.size();
-    if (first != last && *first == '+') ++first;
-    int value = -1;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error == std::errc() && end == last && value >= 0 && value <= 255) set.set(value);
-  }
+  for (const std::string& item : items.Strings())
+    if (const int value = ByteSetMember(item); value >= 0) set.set(value);
   return set;
+}
+
+bool ByteSetTextReadable(const std::string& Text) {
+  TStringList items;
+  items.SetCommaText(Text);
+  const std::vector<std::string>& all = items.Strings();
+  return std::all_of(all.begin(), all.end(), [](const std::string& Item) { return ByteSetMember(Item) >= 0; });
 }

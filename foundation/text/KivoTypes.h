@@ -86,3 +86,5 @@ void ClearXYRects(TXYRects& Rects);
 std::string ByteSetToText(const TByteSet& Set);
 // The comma-text items that read as integers in 0..255; other items are ignored.
 TByteSet TextToByteSet(const std::string& Text);
+// Whether every comma-text item of Text reads as an integer in 0..255 (an empty text is the empty set).
+bool ByteSetTextReadable(const std::string& Text);

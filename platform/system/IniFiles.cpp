@@ -10,6 +10,9 @@ namespace {
 
 using TValues = std::vector<std::pair<std::string, std::string>>;
 
+// A value of blanks only stands for no value; control bytes are something written there.
+bool Blank(const std::string& Value) { return Value.find_first_not_of(" \t") == std::string::npos; }
+
 TValues::const_iterator FindKey(const TValues& Values, const std::string& Ident) {
   return std::find_if(Values.begin(), Values.end(), [&](const auto& v) { return SameText(v.first, Ident); });
 }
@@ -20,10 +23,10 @@ TValues::const_iterator FindKey(const TValues& Values, const std::string& Ident)
 // TCustomIniFile
 
 int32_t TCustomIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int32_t Default) const {
-  const std::string text = Trim(ReadString(Section, Ident, std::string()));
+  const std::string raw = ReadString(Section, Ident, std::string());
   int32_t value = 0;
-  if (TryStrToInt(text, value)) return value;
-  if (!text.empty()) NoteUnreadValue();
+  if (TryStrToInt(Trim(raw), value)) return value;
+  if (!Blank(raw)) NoteUnreadValue();
   return Default;
 }
 
@@ -43,7 +46,7 @@ double TCustomIniFile::ReadFloat(const std::string& Section, const std::string& 
   const std::string text = ReadString(Section, Ident, std::string());
   long double v = 0;
   if (TryStrToFloat(text, v)) return static_cast<double>(v);
-  if (!Trim(text).empty()) NoteUnreadValue();
+  if (!Blank(text)) NoteUnreadValue();
   return Default;
 }
 

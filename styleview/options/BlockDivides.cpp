@@ -65,6 +65,19 @@ void TBlockDivideInfo::SetText(const std::string& Text) {
   }
 }
 
+bool TBlockDivideInfo::Readable(const std::string& Text) {
+  for (const std::string& piece : SplitAt(Text, ';')) {
+    if (Trim(piece).empty()) continue;
+    const std::vector<std::string> fields = SplitAt(piece, ':');
+    if (fields.size() < 4) return false;
+    int32_t numbers[4];
+    for (size_t i = 0; i < 4; ++i)
+      if (!TryStrToInt(Trim(fields[i]), numbers[i])) return false;
+    if (numbers[2] < 1 || numbers[3] < 1) return false;
+  }
+  return true;
+}
+
 void DivideRect(const TRect& Rect, int32_t Cols, int32_t Rows, int32_t Gap, bool Outer, TXYRects& Rects) {
   Rects.assign(std::max(Cols, 0), TRects(std::max(Rows, 0)));
   for (int32_t i = 0; i < Cols; ++i)

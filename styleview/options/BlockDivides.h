@@ -34,6 +34,9 @@ public:
   // Pieces with fewer than four fields, or with a count below 1, are skipped; a field that is no
   // number reads as 0 (Col, Row) or 1 (the counts).
   void SetText(const std::string& Text);
+  // Whether SetText takes every piece of Text as written: four or more fields, the first four
+  // whole numbers, both counts at least 1 (an empty piece stands for nothing).
+  static bool Readable(const std::string& Text);
   const TDivideInfos& GetDivideInfos() const { return FDivideInfos; }
   // Each record keeps at most MaxCells cells: its column count at most MaxCells, its row count
   // what is left of them.

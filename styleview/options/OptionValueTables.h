@@ -35,6 +35,8 @@ template <class C>
 struct RTextAccess {
   std::string (*Get)(const C& Option);
   void (*Set)(C& Option, const std::string& Text);
+  // Whether a text read from a file reads as written; null: every text does.
+  bool (*Readable)(const std::string& Text) = nullptr;
 };
 
 // Where a row's value lives. std::monostate: the class reads, writes and resets the value itself.
@@ -153,7 +155,12 @@ public:
           [&](const auto& Field) {
             using F = std::decay_t<decltype(Field)>;
             if constexpr (std::is_same_v<F, RTextAccess<C>>) {
-              Field.Set(Option, IniFile.ReadString(Section, row.Key, std::get<std::string>(row.Default)));
+              // A text that does not read takes the key's default, and the file counts as read in part.
+              const std::string& byDefault = std::get<std::string>(row.Default);
+              const std::string text = IniFile.ReadString(Section, row.Key, byDefault);
+              const bool readable = !Field.Readable || Field.Readable(text);
+              if (!readable) IniFile.NoteUnreadValue();
+              Field.Set(Option, readable ? text : byDefault);
             } else if constexpr (IsPlain<F>()) {
               using T = std::remove_cvref_t<decltype(Option.*Field)>;
               T value = ReadIniValue<T>(IniFile, Section, row.Key, std::get<T>(row.Default));

@@ -541,6 +541,18 @@ TEST(ScheduleStyles, ABadValueCostsThatValueAlone) {
       {"the sample style",
        ReadFileBytes(std::filesystem::path(VELMORA_DATA_DIR) / "Source" / "Style" / NativeFileName("サンプル.vls")),
        {{"ColumnLevel=0,\"ＭＳ Ｐゴシック\",11,Normal,,,$00334440,clWhite,", "ColumnLevel=0,\"ＭＳ Ｐゴシック\",11,Normal,,,$00334440,glWhite,"}}},
+      // A division cut short, a count that is no number, and values of control bytes only.
+      {"the sample style, divisions and control bytes",
+       ReadFileBytes(std::filesystem::path(VELMORA_DATA_DIR) / "Source" / "Style" / NativeFileName("サンプル.vls")),
+       {{"BlockDivideInfo=0:5:2:1", "BlockDivideInfo=[4"},
+        {"LayoutHeight=96", "LayoutHeight=\x02"},
+        {"View=1,Tahoma,12,Bold,1,,$00334440,clWhite,clSilver", "View=\x02"}}},
+      // A filter with an item that is no member stands in for the height of the same part.
+      {"the sample style, a division's count, a filter and a NUL",
+       ReadFileBytes(std::filesystem::path(VELMORA_DATA_DIR) / "Source" / "Style" / NativeFileName("サンプル.vls")),
+       {{"BlockDivideInfo=0:5:2:1", "BlockDivideInfo=0:5:x:1"},
+        {"LayoutHeight=96", "RankFilter=0,x"},
+        {"View=1,Tahoma,12,Normal,1,,$00334440,clWhite,clSilver", std::string("View=\0", 6)}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
