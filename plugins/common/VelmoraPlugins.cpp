@@ -3,6 +3,7 @@
 #include "platform/system/AppPaths.h"
 #include "platform/system/Cp932.h"
 #include "foundation/model/Files.h"
+#include "foundation/model/ScheduleLists.h"
 #include "platform/system/SysUtils.h"
 
 namespace {
@@ -73,5 +74,11 @@ std::string BookDateText(const RDate& Date) {
 std::vector<std::string> BookNames(const std::string& DataPath) {
   TStringList names;
   if (!DataPath.empty()) GetFileList(DataPath, &names, "*.vld", false, false, true);
-  return names.Strings();
+  std::vector<std::string> books = names.Strings();
+  // The add templates, the exchange file and the trash are the program's own files: no item is
+  // saved into them.
+  std::erase_if(books, [](const std::string& Name) {
+    return SameText(Name, "AddPropertys") || SameText(Name, "Add") || Name == TrashTitle;
+  });
+  return books;
 }

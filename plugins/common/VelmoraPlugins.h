@@ -31,7 +31,8 @@ std::unique_ptr<TMemIniFile> OpenPluginIni(const std::string& PluginName, std::s
 // to the error box in a plug-in) and the plug-in goes on with the settings it holds. False then.
 bool WritePluginIni(TMemIniFile& Ini);
 
-// The names (without extension) of the books in DataPath.
+// The names (without extension) of the books in DataPath that take items: not the add templates,
+// the exchange file or the trash.
 std::vector<std::string> BookNames(const std::string& DataPath);
 
 // A plain file name (IsPlainFileName) without a double quote that ends with ".vld" and has a title

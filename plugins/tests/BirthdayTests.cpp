@@ -181,9 +181,11 @@ TEST_F(BirthdayTest, WithoutADataFolderNothingIsWritten) {
   EXPECT_TRUE(fs::is_empty(here.Path())) << "a file name without a folder lands in the working folder";
 }
 
+// The list offers the books items go into: not the add templates, the exchange file or the trash.
 TEST_F(BirthdayTest, SettingsDialogListsTheBooks) {
   WriteFileBytes(Settings.DataFile("家族.vld"), "");
   WriteFileBytes(Settings.DataFile("仕事.vld"), "");
+  for (const char* own : {"AddPropertys.vld", "Add.vld", "ゴミ箱.vld"}) WriteFileBytes(Settings.DataFile(own), "");
   TVelmoraAddBirthdayDialog dialog;
   dialog.SetDataPath(Settings.DataPath());
   TComboBox* box = dialog.ComboBoxSaveFileName;

@@ -54,9 +54,9 @@ TScheduleList* BookByFileName(TScheduleLists* Books, const std::string& FileName
   return nullptr;
 }
 
-// The open book of a template's target file, opened from the data folder when it is not open
-// yet; -1, after the error box, when it cannot be.
-int32_t TemplateBook(TScheduleLists* Books, const std::string& FileName) {
+// The open book of a named target file, opened from the data folder when it is not open yet; -1
+// when it cannot be.
+int32_t NamedBook(TScheduleLists* Books, const std::string& FileName) {
   int32_t index = FindBook(Books, FileName);
   if (index >= 0) return index;
   // The name is a file of the data folder: no folder of its own.
@@ -67,6 +67,12 @@ int32_t TemplateBook(TScheduleLists* Books, const std::string& FileName) {
       index = -1;
     }
   }
+  return index;
+}
+
+// The book of a template's target file; -1, after the error box, when it cannot be opened.
+int32_t TemplateBook(TScheduleLists* Books, const std::string& FileName) {
+  const int32_t index = NamedBook(Books, FileName);
   if (index < 0) ShowErrorMessage("AddPropertys.vldで指定されたファイル“" + FileName + "”が存在しません。", true);
   return index;
 }
@@ -234,8 +240,13 @@ TScheduleItem* TLayoutSchedule::AddItem(TScheduleItem* Template, int32_t BookInd
     TScheduleList* target = nullptr;
     const std::string named = ItemFromLine(lines.front())->SaveFileName();
     if (!named.empty()) {
-      const int32_t index = FindBook(books, named);
-      target = books->Lists(std::max(index, 0));
+      // The book the plug-in names, opened for the add when it is not open; never another one.
+      const int32_t index = NamedBook(books, named);
+      if (index < 0) {
+        ShowErrorMessage("プラグインが指定した予定帳“" + named + "”を開けないため、予定を追加しませんでした。", true);
+        return nullptr;
+      }
+      target = books->Lists(index);
     } else {
       target = BookByFileName(books, bookFile);
     }

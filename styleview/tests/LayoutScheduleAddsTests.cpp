@@ -226,7 +226,8 @@ TEST_F(LayoutScheduleAddsTest, ExchangeOutcomes) {
       {"deletes", {}, {"T"}, ""},
       {"empties", {}, {}, ""},
       {"three.exe", {}, {"P1", "P2", "P3"}, ""},
-      {"closed", {"S1", "S2"}, {}, ""},
+      // A book the plug-in names that the data folder lacks takes nothing, and no other book does.
+      {"closed", {}, {}, "プラグインが指定した予定帳“closed.vld”を開けないため、予定を追加しませんでした。"},
       {"missing", {}, {}, "指定のプラグイン（missing）が存在しません。"},
       {"locked", {}, {}, "指定のプラグイン（locked）を起動できません。"},
       {"../Plugin/three", {}, {}, "指定のプラグイン（../Plugin/three）が存在しません。"},
@@ -263,6 +264,25 @@ TEST_F(LayoutScheduleAddsTest, ExchangeOutcomes) {
   }
   // The exchange file stays for the next one.
   EXPECT_TRUE(fs::exists(Folder.Path() / "Add.vld"));
+}
+
+// A plug-in's lines go into the book it names when that book is in the data folder but not open:
+// the book is opened for the add, as for a template, and no open book takes them.
+TEST_F(LayoutScheduleAddsTest, APluginsLinesGoIntoTheNamedBookThoughItIsNotOpen) {
+  TScheduleList* b0 = Open("b0", {});
+  WriteFileBytes(Folder.Path() / NativeFileName("Ａさん.vld"), "=?/?/? \"Ａさん\"\r\n2026/5/1 \"前から\"\r\n");
+  Plugin("named", "printf '2026/5/20 &s(Ａさん.vld) \"S1\"\\r\\n2026/5/21 \"S2\"\\r\\n' > Add.vld");
+  TOwned<TScheduleItem> preset(New<TScheduleItem>());
+  preset->SetText("?/?/? &n(named) \"T\"");
+  TScheduleItem* added = Part->AddItem(preset.get(), -1, false, "", "", "");
+  EXPECT_EQ(Boxes, std::vector<std::string>{});
+  EXPECT_EQ(Captions(b0), std::vector<std::string>{});
+  auto* named = static_cast<TScheduleList*>(A->Books()->FindList("Ａさん"));
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(Captions(named), (std::vector<std::string>{"前から", "S1", "S2"}));
+  EXPECT_EQ(added, named->Items(2));
+  EXPECT_EQ(ReadFileBytes(Folder.Path() / NativeFileName("Ａさん.vld")),
+            "=?/?/? \"Ａさん\"\r\n2026/5/1 \"前から\"\r\n2026/5/20 \"S1\"\r\n2026/5/21 \"S2\"\r\n");
 }
 
 TEST_F(LayoutScheduleAddsTest, AddItemCases) {
