@@ -321,13 +321,39 @@ bool DownloadFile(const std::string& URL, const std::string& FileName, RFeedFail
   return false;
 }
 
-std::string FeedBookHeader(const std::string& Title, int32_t Rank, const std::string& Icon) {
+namespace {
+
+std::string RankName(int32_t Rank) { return std::string(1, static_cast<char>('A' + Rank)); }
+
+std::string IconName(const std::string& FileName) { return FileName.empty() ? "なし" : ChangeFileExt(FileName, ""); }
+
+}  // namespace
+
+std::string FeedBookHeader(const std::string& Title, int32_t Rank, const std::string& Icon, const std::string& Kept,
+                           std::string* Replaced) {
+  if (Replaced) Replaced->clear();
   TOwned<TScheduleItem> header = MakeOwned<TScheduleItem>(nullptr);
-  header->SetIsFileProperty(true);
+  // The header the book had keeps what the person set there (colours, font, to-do, memo and the
+  // like); one that does not read as a header is written anew.
+  if (!Kept.empty()) header->SetText(Kept);
+  const bool kept = !Kept.empty() && !header->IsError() && header->IsFileProperty();
+  if (!kept) {
+    header->Clear();
+    header->SetIsFileProperty(true);
+    header->Date()->SetText("?/?/?");
+  }
+  const std::string icon = Icon.empty() ? std::string() : Icon + ".bmp";
+  // What the feed's settings name replaces what the header said; each change is told.
+  std::vector<std::string> replaced;
+  if (kept && header->Rank() != Rank) replaced.push_back("ランク " + RankName(header->Rank()) + " → " + RankName(Rank));
+  if (kept && header->IconFileName() != icon)
+    replaced.push_back("アイコン " + IconName(header->IconFileName()) + " → " + IconName(icon));
+  if (kept && header->Caption() != Title) replaced.push_back("題名 " + header->Caption() + " → " + Title);
   header->SetRank(Rank);
-  header->Date()->SetText("?/?/?");
-  if (!Icon.empty()) header->SetIconFileName(Icon + ".bmp");
+  header->SetIconFileName(icon);
   header->SetCaption(Title);
+  if (Replaced)
+    for (const std::string& r : replaced) *Replaced += (Replaced->empty() ? "" : "、") + r;
   return header->GetText();
 }
 
@@ -390,7 +416,7 @@ RFeedFailure ImportFailure(int ExitCode, bool Overdue) {
 // whether the importer cut a repeating event short (at its step limit, or at the most lines it
 // writes for one event).
 int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDownloadPlaces& Places,
-                   const std::string& TempFile, bool& Cut, RFeedFailure& Failure) {
+                   const std::string& TempFile, bool& Cut, RFeedFailure& Failure, std::string& Replaced) {
   const std::string bookName = Title + ".vld";
   Failure = {frOther};
   // A title that is no plain file name would put the book outside the data folder.
@@ -408,6 +434,17 @@ int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDo
                                {"/s", NativeFileName(TempFile), NativeFileName(bookName)},
                                std::string()};
   const std::string bookFile = Places.DataPath + bookName;
+  // The header the person may have set up, read before the importer writes the book anew.
+  std::string keptHeader;
+  if (FileExists(bookFile)) {
+    try {
+      TStringList before;
+      before.LoadFromFile(bookFile);
+      if (before.GetCount() > 0) keptHeader = before.Get(0);
+    } catch (const std::exception&) {
+      keptHeader.clear();
+    }
+  }
   if (!RunProcessAndWait(importer, &exitCode, Places.ImportLimit, &overdue)) return -1;
   // Only a book written from a whole calendar replaces the one there was.
   if (exitCode != irWritten && exitCode != irWrittenCut) {
@@ -420,7 +457,7 @@ int32_t ImportFeed(const std::string& Entry, const std::string& Title, const RDo
     TStringList lines;
     lines.LoadFromFile(bookFile);
     if (lines.GetCount() == 0) return -1;
-    lines.Put(0, FeedBookHeader(Title, FeedRank(Entry), FeedField(Entry, ffIcon)));
+    lines.Put(0, FeedBookHeader(Title, FeedRank(Entry), FeedField(Entry, ffIcon), keptHeader, &Replaced));
     for (int32_t n = 1; n < lines.GetCount(); ++n) lines.Put(n, FixImportedLine(Title, lines.Get(n)));
     // The importer has already put the previous book into the backup folder.
     SaveFileSafely(bookFile, lines.GetText(), std::string(), false);
@@ -466,7 +503,8 @@ std::vector<RFeedResult> DownloadFeeds(const TStrings& Items, const RDownloadPla
     RFeedResult result{.Title = FeedField(entry, ffTitle)};
     // A feed without an address is listed with no items.
     if (!FeedField(entry, ffURL).empty())
-      result.Count = std::max(ImportFeed(entry, result.Title, Places, file.Name(), result.Cut, result.Failure), 0);
+      result.Count =
+          std::max(ImportFeed(entry, result.Title, Places, file.Name(), result.Cut, result.Failure, result.Replaced), 0);
     results.push_back(result);
   }
   return results;
@@ -488,7 +526,10 @@ std::string DownloadSummary(const std::vector<RFeedResult>& Results) {
   const bool obtained = std::any_of(Results.begin(), Results.end(), [](const RFeedResult& R) { return !R.Failed(); });
   std::string s = obtained ? "下記スケジュールデータを取得しました。\r\n" : "下記スケジュールデータを取得できませんでした。\r\n";
   for (const RFeedResult& r : Results)
-    s += r.Title + "  " + (r.Failed() ? FailureText(r.Failure) : IntToStr(r.Count) + "件" + (r.Cut ? CutText : "")) +
+    s += r.Title + "  " +
+         (r.Failed() ? FailureText(r.Failure)
+                     : IntToStr(r.Count) + "件" + (r.Cut ? CutText : "") +
+                           (r.Replaced.empty() ? "" : "（予定帳の見出しの " + r.Replaced + " をダウンロードの設定で置き換えました）")) +
          "\r\n";
   return s;
 }

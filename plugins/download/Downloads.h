@@ -87,8 +87,12 @@ inline constexpr int TransferLimitMs = 5 * 60 * 1000;
 bool DownloadFile(const std::string& URL, const std::string& FileName, RFeedFailure* Failure = nullptr,
                   int LimitMs = TransferLimitMs);
 
-// The header line of a downloaded book: rank, no date, the icon (when given) and the title.
-std::string FeedBookHeader(const std::string& Title, int32_t Rank, const std::string& Icon);
+// The header line of a downloaded book: the feed's rank, its icon (none when not given) and the
+// title, over Kept, the header line the book had: whatever else the person set there stays. Without
+// a Kept header that reads, the dates are open. Replaced (when given) says which values of Kept
+// the feed's settings replaced ("ランク A → C"), empty when none.
+std::string FeedBookHeader(const std::string& Title, int32_t Rank, const std::string& Icon,
+                           const std::string& Kept = std::string(), std::string* Replaced = nullptr);
 // Adapts an item line of the feed Title: the addresses some feeds put in their texts become the
 // item's related address (http and https only), and fixed notices are dropped. Lines that need
 // nothing, or that the book reader cannot read, come back as they are.
@@ -104,6 +108,7 @@ struct RFeedResult {
   RFeedFailure Failure{};  // frNone when its book was written
   int32_t Count = 0;       // item lines of its book
   bool Cut = false;        // a repeating event of the feed was imported only in part
+  std::string Replaced;    // the values of the book's header that the feed's settings replaced
   bool Failed() const { return Failure.Reason != frNone; }
 };
 

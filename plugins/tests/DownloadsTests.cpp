@@ -129,6 +129,34 @@ TEST(FeedBook, HeaderLines) {
   EXPECT_EQ(header->Rank(), 0);
 }
 
+// A download writes the book's header anew over the one the book had: the values the person set
+// there that the feed's settings do not name stay, and each one the feed's settings replace is
+// told.
+TEST(FeedBook, TheHeaderKeepsWhatThePersonSetAndTellsWhatItReplaced) {
+  const std::string club = "=A:?/?/? &f(1,,,,0,,clBlack,clBlue,clNone) \"クラブ\"";
+  const struct {
+    std::string Kept;
+    int32_t Rank;
+    std::string Icon;
+    std::string Header;
+    std::string Replaced;
+  } cases[] = {
+      {club, 0, "", club, ""},
+      {club, 2, "本", "=C:?/?/? &f(1,,,,0,,clBlack,clBlue,clNone) &i(本.bmp) \"クラブ\"", "ランク A → C、アイコン なし → 本"},
+      {"=#?/?/? 10:00 &i(電話.bmp) \"旧名|メモ\"", 1, "", "=#?/?/? 10:00 \"クラブ|メモ\"",
+       "アイコン 電話 → なし、題名 旧名 → クラブ"},
+      // A header that does not read, or a first line that is no header, is written anew.
+      {"=?/?/?x \"クラブ\"", 2, "", "=C:?/?/? \"クラブ\"", ""},
+      {"2026/5/3 \"予定\"", 1, "", "=?/?/? \"クラブ\"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Kept);
+    std::string replaced = "x";
+    EXPECT_EQ(FeedBookHeader("クラブ", c.Rank, c.Icon, c.Kept, &replaced), c.Header);
+    EXPECT_EQ(replaced, c.Replaced);
+  }
+}
+
 TEST(FixImportedLine, SiteAddressesBecomeRelatedAddresses) {
   const std::string film = FilmFeedTitle;
   const std::string notice = TennisNotice;
@@ -349,6 +377,24 @@ TEST_F(DownloadFeedsTest, EachFeedBecomesItsBookAndAFailedOneLeavesItsBookAlone)
             "空  0件\r\n");
   // Each failed feed's line is given two seconds more to be read.
   EXPECT_EQ(SummaryShowMs(results), 3000u + 500u * 6u + 2000u * 3u);
+}
+
+// A feed book's header keeps what the person set in it through a download; the summary names a
+// value the feed's settings replaced.
+TEST_F(DownloadFeedsTest, AFeedBooksHeaderKeepsWhatThePersonSet) {
+  WriteFileBytes(Settings.DataFile("クラブ.vld"), "=A:?/?/? &f(1,,,,0,,clBlack,clBlue,clNone) \"クラブ\"\r\n");
+  WriteFileBytes(Settings.DataFile("会.vld"), "=A:?/?/? &f(1,,,,0,,clBlack,clBlue,clNone) \"会\"\r\n");
+  TStringList items;
+  items.Add(Entry("-1", "クラブ", "/good.ics", ",0,"));
+  items.Add(Entry("-1", "会", "/good.ics", ",2,"));
+  const std::vector<RFeedResult> results = DownloadFeeds(items, Places());
+  EXPECT_EQ(SplitLines(ReadFileBytes(Settings.DataFile("クラブ.vld")))[0],
+            "=A:?/?/? &f(1,,,,0,,clBlack,clBlue,clNone) \"クラブ\"");
+  EXPECT_EQ(SplitLines(ReadFileBytes(Settings.DataFile("会.vld")))[0], "=C:?/?/? &f(1,,,,0,,clBlack,clBlue,clNone) \"会\"");
+  EXPECT_EQ(DownloadSummary(results),
+            "下記スケジュールデータを取得しました。\r\n"
+            "クラブ  9件\r\n"
+            "会  9件（予定帳の見出しの ランク A → C をダウンロードの設定で置き換えました）\r\n");
 }
 
 // A feed cut off on its way, however the server ends it, never replaces its book: the book keeps
