@@ -1,6 +1,7 @@
 // The style list sidebar.
 #include "app/sidebars/StyleListFrames.h"
 
+#include "foundation/model/FileDataLists.h"
 #include "foundation/model/Files.h"
 #include "styleview/options/LayoutStyles.h"
 #include "foundation/view/MenuUtils.h"
@@ -9,6 +10,9 @@
 #include "platform/system/SysUtils.h"
 
 namespace {
+
+// What the copy of a deleted style's file is.
+const char DeletedStyleWords[] = "削除したスタイル";
 
 TBaseStyle* StyleOf(TTreeNode* Node) { return Node ? dynamic_cast<TBaseStyle*>(Node->Data) : nullptr; }
 
@@ -209,6 +213,21 @@ void TBaseStyleListFrame::StyleAddClick(TObject*) {
 
 void TBaseStyleListFrame::StyleDelClick(TObject*) {
   if (!FCurrentStyle) return;
+  const std::string file = FileOf(FCurrentStyle->GetName());
+  if (!ConfirmMessage("スタイル“" + FCurrentStyle->GetName() +
+                          "”を削除してもよろしいですか？\r\n（スタイルのファイルは Backup フォルダに残します）",
+                      true))
+    return;
+  // The file goes into the backup folder under a dated name of its own; a style whose file cannot
+  // go there stays.
+  if (FileExists(file)) {
+    const std::string folder = FCurrentStyle->BackupFolder(file);
+    ForceDirectories(folder);
+    if (!RenameFile(file, DatedCopyName(folder, file, DeletedStyleWords))) {
+      ShowErrorMessage("スタイルのファイル“" + file + "”を Backup フォルダに移せないため、削除しませんでした。", true);
+      return;
+    }
+  }
   TreeView->BeginUpdate();
   TTreeNode* selected = TreeView->GetSelected();
   TTreeNode* next = nullptr;
@@ -224,7 +243,6 @@ void TBaseStyleListFrame::StyleDelClick(TObject*) {
   TBaseStyle* style = FCurrentStyle;
   style->TabMark = false;
   if (OnTabMarkChange) OnTabMarkChange(style);
-  DeleteFile(FileOf(style->GetName()));
   FCurrentStyle = nullptr;
   FStyleList->Delete(style->GetIndex());
   BuildTree();

@@ -4,6 +4,7 @@
 
 #include "app/tests/ControlHosts.h"
 #include "foundation/model/Files.h"
+#include "platform/system/Cp932.h"
 #include "platform/system/Nls.h"
 #include "platform/system/SysUtils.h"
 #include "styleview/options/ScheduleStyles.h"
@@ -13,6 +14,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The style folder "Style/" of a temporary data folder, whose "Backup/" keeps deleted styles.
+struct TStyleFolder {
+  explicit TStyleFolder(const TTempDir& Data) : Data(Data) { fs::create_directories(Path()); }
+  fs::path Path() const { return Data.Path() / "Style"; }
+  std::string SysPath() const { return Data.SysPath() + "/Style"; }
+  std::string File(const std::string& Name) const { return SysPath() + "/" + Name; }
+  const TTempDir& Data;
+};
 
 // A schedule style list sidebar on a fresh style folder, shown with the tab names given.
 struct TStyleSidebar {
@@ -45,7 +55,8 @@ struct TStyleSidebar {
     EXPECT_TRUE(EndNodeEdit(Frame->TreeView, Text));
     return box;
   }
-  TTempDir Dir;
+  TTempDir Data;
+  TStyleFolder Dir{Data};
   TControlHost Host;
   TScheduleStyleListFrame* Frame;
   TStringList TabNames;
@@ -172,11 +183,27 @@ TEST(StyleListFrame, AddingNamesNewStylesAndDeletingSelectsTheNeighbour) {
   EXPECT_TRUE(CancelNodeEdit(s.Frame->TreeView));
   EXPECT_EQ(s.Frame->GetCurrentStyle()->GetName(), "新規スタイル2");
   EXPECT_EQ(s.Frame->GetCurrentStyle()->GetCategory(), "");
-  // Deleting removes the tab, the file and the node and selects the neighbour.
+  // Deleting asks first: cancelled, nothing changes.
   s.Frame->SelectStyle("新規スタイル");
   s.Log.clear();
+  const std::string own = ReadFileBytes(s.Dir.Path() / NativeFileName("新規スタイル.vls"));
+  auto box = AnswerBox("キャンセル");
   s.Frame->StyleDelClick(nullptr);
+  EXPECT_EQ(box->Text, "スタイル“新規スタイル”を削除してもよろしいですか？\r\n（スタイルのファイルは Backup フォルダに残します）");
+  EXPECT_TRUE(s.Exists("新規スタイル"));
+  EXPECT_TRUE(s.Log.empty());
+  EXPECT_EQ(s.Frame->GetCurrentStyle()->GetName(), "新規スタイル");
+  // Deleting removes the tab, the file and the node and selects the neighbour; the file is kept
+  // whole in the data folder's Backup/ under a dated name.
+  box = AnswerBox("OK");
+  s.Frame->StyleDelClick(nullptr);
+  EXPECT_TRUE(box->Shown);
   EXPECT_FALSE(s.Exists("新規スタイル"));
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(s.Data.Path() / "Backup")) kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(SystemFileName(kept[0].filename().string()).rfind("新規スタイル（削除したスタイル ", 0), 0u);
+  EXPECT_EQ(ReadFileBytes(kept[0]), own);
   EXPECT_EQ(FindNode(s.Frame->TreeView, "新規スタイル"), nullptr);
   EXPECT_EQ(s.Log, (std::vector<std::string>{"tab 新規スタイル off", "select 新規スタイル2"}));
   EXPECT_EQ(s.Frame->GetCurrentStyle()->GetName(), "新規スタイル2");
