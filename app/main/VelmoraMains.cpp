@@ -259,6 +259,46 @@ void TVelmoraMain::ReloadChangedBooks() {
   std::vector<std::string> read;
   OpenBooksWatched([&] { read = books->ReloadChangedBooks(); });
   TellBooksReadAgain(read);
+  TellConflictCopies();
+}
+
+std::string TVelmoraMain::ConflictCopiesText(const std::vector<RConflictCopy>& Copies) {
+  std::string text = "データフォルダーに、同期ソフトが予定帳の別の版として残したファイルがあります。"
+                     "ほかのコンピューターで加えた予定は、こちらにだけあるかもしれません。\r\n";
+  for (const RConflictCopy& c : Copies) text += "\r\n" + c.Book + " の別の版： " + c.Copy;
+  text += "\r\n\r\nこのファイルの予定は予定帳に取り込まれません。予定帳バーでチェックを付けて開き、要る予定を"
+          "「修正」→「保存する予定帳」で元の予定帳へ移してから、このファイルを削除してください"
+          "（Readme.txt の「同期ソフトでデータフォルダをそろえているとき」）。";
+  return text;
+}
+
+void TVelmoraMain::TellConflictCopies() {
+  // A box that opens takes the focus, which would end the editing of a caption on the page.
+  if (!FSchedule || (CaptionEditing() && !(FConflictNotice && FConflictNotice->Showing()))) return;
+  const std::vector<RConflictCopy> copies = FSchedule->GetBooks()->ConflictCopies();
+  std::vector<std::string> present;
+  std::vector<RConflictCopy> fresh;
+  for (const RConflictCopy& c : copies) {
+    present.push_back(c.Copy);
+    if (std::find(FConflictCopiesTold.begin(), FConflictCopiesTold.end(), c.Copy) == FConflictCopiesTold.end())
+      fresh.push_back(c);
+  }
+  // A copy removed and left again later is named again.
+  FConflictCopiesTold = present;
+  if (fresh.empty()) return;
+  if (!FConflictNotice) {
+    FConflictNotice = std::make_unique<TMessageNotice>();
+    FConflictNotice->OnClose = [this] { FConflictCopiesShown.clear(); };
+  }
+  if (!FConflictNotice->Showing()) FConflictCopiesShown.clear();
+  FConflictCopiesShown.insert(FConflictCopiesShown.end(), fresh.begin(), fresh.end());
+  const std::string text = ConflictCopiesText(FConflictCopiesShown);
+  if (FConflictNotice->Showing()) {
+    FConflictNotice->SetText(text);
+    return;
+  }
+  MessageBeep(MB_ICONEXCLAMATION);
+  FConflictNotice->Show(text, mtWarning);
 }
 
 void TVelmoraMain::TellBooksReadAgain(const std::vector<std::string>& Names) {
@@ -767,6 +807,7 @@ std::string BookDamage(TScheduleList* Book) {
   std::string text;
   const auto add = [&text](const std::string& Note) { text += (text.empty() ? "" : "、") + Note; };
   if (mends & rmNoHeader) add("見出し行がありません（既定の見出しで開きました）");
+  else if (Book->FileProperty()->IsError()) add("1 行目の見出し行が読めません（そのまま残してあります）");
   if (const int32_t errors = Book->ErrorCount(); errors > 0)
     add("読めない行 " + IntToStr(errors) + " 行（そのまま残してあります）");
   int32_t changed = 0;
@@ -886,6 +927,7 @@ void TVelmoraMain::AfterFirstShow() {
   if (!damage.empty()) ShowWarningMessage(damage, true);
   const std::vector<RUnopenedFile>& unopened = FSchedule->GetBooks()->Unopened();
   if (!unopened.empty()) ShowWarningMessage(UnopenedBooksText(unopened, FSchedule->GetDataPath()), true);
+  TellConflictCopies();
 }
 
 bool TVelmoraMain::CloseQuery() {
@@ -953,6 +995,7 @@ void TVelmoraMain::FormDestroy() {
   RemoveApplicationDeactivateListener(FDeactivateListener);
   FreeAndNil(FBookWatch);
   FOutsideNotice.reset();
+  FConflictNotice.reset();
   // A sidebar still showing lets go of what it edits (the edit sidebar keeps its memo).
   if (FCurrentSidebar) FCurrentSidebar->SetVisible(false);
   // The menus go before the controls they are attached to.

@@ -29,6 +29,7 @@ class TScheduleStyleListFrame;
 class TSplitter;
 struct RLayout;
 struct RUnopenedFile;
+struct RConflictCopy;
 class TEditDate;
 class TGradBox;
 class TMainActions;
@@ -139,6 +140,9 @@ public:
   };
   // The notice about other programs' versions kept beside the backups: one line for each copy.
   static std::string OutsideCopiesText(const std::vector<ROutsideCopy>& Copies);
+  // The notice about the copies a sync tool left of open books in the data folder: each beside its
+  // book, with what such a copy is and what to do with it.
+  static std::string ConflictCopiesText(const std::vector<RConflictCopy>& Copies);
   // The one box of the start about what could not be read whole: the warning about unreadable
   // book lines when there are any, then every damaged file with what was kept or mended; empty
   // when all was read whole.
@@ -164,6 +168,8 @@ public:
   // itself, null before the first.
   const std::vector<ROutsideCopy>& OutsideCopiesTold() const { return FOutsideCopies; }
   TMessageNotice* OutsideNotice() const { return FOutsideNotice.get(); }
+  // The notice about sync tools' copies of open books; null before the first.
+  TMessageNotice* ConflictNotice() const { return FConflictNotice.get(); }
   // Whether the program may end. Books (the trash book and the add templates among them) that
   // hold changes that could not be saved make it ask whether to save them again, end without them
   // or stay; after a retry that failed it asks again. True when every change is saved or the
@@ -276,6 +282,8 @@ private:
   // Says the books read again (in whole or in part) on the page and the status bar.
   void TellBooksReadAgain(const std::vector<std::string>& Names);
   void TellOutsideCopies();
+  // Names, once each, the copies a sync tool left of open books that appeared in the data folder.
+  void TellConflictCopies();
   // Asks about the books whose files were gone at this look and the one before.
   void AskAboutGoneBooks(const std::vector<std::string>& Gone);
   // The data folder of the settings is not there: the person chooses another one, making it anew
@@ -333,6 +341,10 @@ private:
   // The books whose files were gone at the last look, and whether one is being asked about.
   std::vector<std::string> FGoneBooks;
   bool FAskingGone = false;
+  // The sync tools' copies named so far (while they stay), those the notice shows, and the notice.
+  std::vector<std::string> FConflictCopiesTold;
+  std::vector<RConflictCopy> FConflictCopiesShown;
+  std::unique_ptr<TMessageNotice> FConflictNotice;
   TProgressDialog* FBookProgress = nullptr;
 
   // Sidebars.

@@ -275,7 +275,7 @@ TEST_F(MainWindowTest, TheFirstShowWarnsOnceAboutUnreadableLines) {
 // first show, in one box naming each file; the files stay as they were, and a whole book is not
 // named.
 TEST_F(MainWindowTest, TheFirstShowNamesEveryDamagedFileInOneBox) {
-  PrepareData({"cut.vld", "cutdate.vld", "headless.vld", "zeros.vld", "whole.vld", "noend.vld"});
+  PrepareData({"cut.vld", "cutdate.vld", "headless.vld", "badhead.vld", "zeros.vld", "whole.vld", "noend.vld"});
   const std::string cut = "=?/?/? \"本\"\r\n5/3 \"良い行\"\r\n5/4 \"切れ";
   const std::string cutDate = "=?/?/? \"本\"\r\n5/3 \"良い行\"\r\n2026/1";
   // A book edited by hand may end without a line end: it is whole.
@@ -286,6 +286,9 @@ TEST_F(MainWindowTest, TheFirstShowNamesEveryDamagedFileInOneBox) {
   const std::string style = "[Style]\r\nName=BlockMonthly\r\nVersion=1.47\r\nDefault";
   WriteBook("cut.vld", cut);
   WriteBook("headless.vld", headless);
+  // A header that does not read is named itself; the good lines after it are not.
+  const std::string badHead = "=?/?/?x \"t\"\r\n#?/?/? \"a\"\r\n?/?/? &d(-3) \"b\"\r\n";
+  WriteBook("badhead.vld", badHead);
   WriteBook("zeros.vld", zeros);
   fs::create_directories(FData.Path() / "Style");
   WriteFileBytes(FData.Path() / "Style" / "BlockMonthly.vls", style);
@@ -297,6 +300,7 @@ TEST_F(MainWindowTest, TheFirstShowNamesEveryDamagedFileInOneBox) {
                      "フォルダに日時付きの名前で残します）、最後の行が途中で切れています"},
                     {"cutdate.vld", "読めない行 1 行（そのまま残してあります）、最後の行が途中で切れています"},
                     {"headless.vld", "見出し行がありません（既定の見出しで開きました）"},
+                    {"badhead.vld", "1 行目の見出し行が読めません（そのまま残してあります）"},
                     {"zeros.vld", "中身がすべて 0 のバイトです（そのまま残してあります）"},
                     {"Style/BlockMonthly.vls", "一部しか読めませんでした（読めた設定で表示しています）"}})});
   EXPECT_EQ(BoxesOf([] {}), std::vector<std::string>{});
@@ -304,9 +308,39 @@ TEST_F(MainWindowTest, TheFirstShowNamesEveryDamagedFileInOneBox) {
   EXPECT_EQ(ReadFileBytes(FData.Path() / "cut.vld"), cut);
   EXPECT_EQ(ReadFileBytes(FData.Path() / "cutdate.vld"), cutDate);
   EXPECT_EQ(ReadFileBytes(FData.Path() / NativeFileName("headless.vld")), headless);
+  EXPECT_EQ(ReadFileBytes(FData.Path() / "badhead.vld"), badHead);
   EXPECT_EQ(ReadFileBytes(FData.Path() / "zeros.vld"), zeros);
   EXPECT_EQ(ReadFileBytes(FData.Path() / "Style" / "BlockMonthly.vls"), style);
   EXPECT_EQ(TVelmoraMain::ReadDamageText(0, {}), "");
+}
+
+// The copies a sync tool leaves of open books in the data folder are named beside their books,
+// once each: after the first show and, for one that appears later, at the watch's next look.
+TEST_F(MainWindowTest, ASyncToolsCopiesOfOpenBooksAreNamedBesideThem) {
+  PrepareData({"スケジュール.vld", "b.vld"});
+  const std::string other = "=?/?/? \"スケジュール\"\r\n5/4 \"向こうで加えた\"\r\n";
+  WriteBook("スケジュール (conflicted copy).vld", other);
+  WriteBook("スケジュール2.vld", other);
+  WriteBook("b (1).vld", other);
+  TVelmoraMain* m = Open();
+  EXPECT_EQ(BoxesOf([m] { m->Show(); }), std::vector<std::string>{});
+  ASSERT_NE(m->ConflictNotice(), nullptr);
+  EXPECT_TRUE(m->ConflictNotice()->Showing());
+  EXPECT_EQ(m->ConflictNotice()->GetText(),
+            TVelmoraMain::ConflictCopiesText({{"スケジュール (conflicted copy).vld", "スケジュール.vld"}}));
+  EXPECT_NE(m->ConflictNotice()->GetText().find("スケジュール.vld の別の版： スケジュール (conflicted copy).vld"),
+            std::string::npos);
+  m->ConflictNotice()->Close();
+  m->ReloadChangedBooks();
+  EXPECT_FALSE(m->ConflictNotice()->Showing());
+  WriteBook("b.sync-conflict-20261218-110000-ABCDEFG.vld", other);
+  m->ReloadChangedBooks();
+  EXPECT_TRUE(m->ConflictNotice()->Showing());
+  EXPECT_EQ(m->ConflictNotice()->GetText(),
+            TVelmoraMain::ConflictCopiesText({{"b.sync-conflict-20261218-110000-ABCDEFG.vld", "b.vld"}}));
+  // The copies are left as they are.
+  EXPECT_EQ(ReadFileBytes(FData.Path() / NativeFileName("スケジュール (conflicted copy).vld")), other);
+  Close();
 }
 
 // A line that would make hundreds of thousands of pieces is named once, in the start's box after

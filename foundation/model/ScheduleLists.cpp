@@ -1,6 +1,10 @@
 #include "foundation/model/ScheduleLists.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "foundation/model/DataListUndos.h"
+#include "foundation/model/Files.h"
 #include "foundation/text/Strs.h"
 #include "platform/system/SysUtils.h"
 
@@ -23,7 +27,8 @@ void TScheduleList::ReadHeader(const std::string& Header) {
   // A header line of blanks only stands for the default header: nothing of it is lost.
   FHeaderChanged = Header.find_first_not_of(' ') != std::string::npos && !FFileProperty->IsError() &&
                    (FFileProperty->ReadChanged() || !ReadsBackAlike(FFileProperty.get()));
-  FHeaderDates = FFileProperty->Date()->GetText() != "?/?/?";
+  // A header that could not be read gives its dates to no item: it is kept as it was read.
+  FHeaderDates = !FFileProperty->IsError() && FFileProperty->Date()->GetText() != "?/?/?";
 }
 
 bool TScheduleList::ReadsBackAlike(TScheduleItem* Item) {
@@ -210,6 +215,19 @@ std::vector<int32_t> TScheduleList::ReadChangedLineNumbers(size_t Most, int32_t&
   return lines;
 }
 
+bool IsConflictCopyOf(const std::string& FileName, const std::string& BookFileName) {
+  if (!SameText(ExtractFileExt(FileName), DataFileExt)) return false;
+  const std::string title = ChangeFileExt(BookFileName, "");
+  const std::string name = ChangeFileExt(FileName, "");
+  if (title.empty() || name.size() <= title.size() || name.compare(0, title.size(), title) != 0) return false;
+  // The title ends where the tool's words begin: a blank, a bracket or a separator.
+  const std::string rest = name.substr(title.size());
+  static const char* const starts[] = {" ", "　", "(", "（", ".", "-", "_", "~"};
+  if (std::none_of(std::begin(starts), std::end(starts), [&](const char* S) { return rest.starts_with(S); }))
+    return false;
+  return PosText("conflict", LowerCase(rest)) > 0 || PosText("競合", rest) > 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TScheduleLists
 
@@ -225,6 +243,23 @@ TScheduleList* TScheduleLists::Add() { return dynamic_cast<TScheduleList*>(TFile
 
 TScheduleList* TScheduleLists::GetList(int32_t Index) const {
   return dynamic_cast<TScheduleList*>(TFileDataListList::GetList(Index));
+}
+
+std::vector<RConflictCopy> TScheduleLists::ConflictCopies() const {
+  std::vector<RConflictCopy> copies;
+  if (Path().empty() || Count() == 0) return copies;
+  TStringList files;
+  GetFileList(Path(), &files, "*" + DataFileExt, false, false, false);
+  for (int32_t f = 0; f < files.GetCount(); ++f) {
+    const std::string& file = files[f];
+    std::string book;
+    for (int32_t i = 0; i < Count(); ++i) {
+      const std::string& name = GetList(i)->FileName();
+      if (name.size() > book.size() && IsConflictCopyOf(file, name)) book = name;
+    }
+    if (!book.empty()) copies.push_back({file, book});
+  }
+  return copies;
 }
 
 TScheduleItem* TScheduleLists::GetItem(int32_t Index) const {

@@ -15,6 +15,19 @@ inline constexpr char DefaultScheduleHeader[] = "=?/?/? スケジュール";
 inline constexpr char TrashFileName[] = "ゴミ箱.vld";
 inline constexpr char TrashTitle[] = "ゴミ箱";
 
+// Whether the book file FileName is, by its name, a copy that a sync tool left of the book file
+// BookFileName as another version of it: the name begins with the book's title and goes on with a
+// mark of a conflict ("スケジュール (conflicted copy).vld", "スケジュール.sync-conflict-….vld",
+// "スケジュール (… の競合コピー).vld" and the like).
+bool IsConflictCopyOf(const std::string& FileName, const std::string& BookFileName);
+
+// A sync tool's copy of an open book found in the data folder, and that book's file.
+struct RConflictCopy {
+  std::string Copy;
+  std::string Book;
+  bool operator==(const RConflictCopy&) const = default;
+};
+
 // One book file. Items take the book defaults when they join the book or are read, and lose them
 // again in the lines written. The book saves itself after every change.
 class TScheduleList : public TFileDataList, public TScheduleBookLink {
@@ -113,6 +126,9 @@ public:
   void MoveToTrash(TScheduleItem* Item);
   // The trash book kept beside the open books; null before the first move.
   TScheduleList* TrashList() const { return FTrashList.get(); }
+  // The book files of the data folder that a sync tool left as other versions of open books, by
+  // file name, each with the book it belongs to (the longest title that fits).
+  std::vector<RConflictCopy> ConflictCopies() const;
   // Reads again every open book, and the trash book kept beside them, that another program
   // rewrote while it held no change of this program's; the file names of those read again.
   std::vector<std::string> ReloadChangedBooks();

@@ -1265,6 +1265,57 @@ TEST_F(ScheduleBookTest, LinesTheReadingChangesAreNamedAndTheBookAsReadIsKept) {
   }
 }
 
+// The names sync tools give the copies they leave of a file changed on two computers at once are
+// told from other books whose names begin alike.
+TEST(ScheduleBookNames, ASyncToolsCopyIsToldByItsName) {
+  const struct {
+    const char* File;
+    const char* Book;
+    bool Copy;
+  } cases[] = {
+      {"スケジュール (conflicted copy).vld", "スケジュール.vld", true},
+      {"スケジュール (ノート's conflicted copy 2026-12-18).vld", "スケジュール.vld", true},
+      {"スケジュール.sync-conflict-20261218-110000-ABCDEFG.vld", "スケジュール.vld", true},
+      {"スケジュール (conflicted copy 2026-12-18 110000).vld", "スケジュール.vld", true},
+      {"スケジュール (ノート の競合コピー 2026-12-18).vld", "スケジュール.vld", true},
+      {"スケジュール.Conflict.VLD", "スケジュール.vld", true},
+      {"スケジュール.vld", "スケジュール.vld", false},
+      {"スケジュール2.vld", "スケジュール.vld", false},
+      {"スケジュール (1).vld", "スケジュール.vld", false},
+      {"スケジュールconflict.vld", "スケジュール.vld", false},
+      {"スケジュール (conflicted copy).txt", "スケジュール.vld", false},
+      {"仕事 (conflicted copy).vld", "スケジュール.vld", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsConflictCopyOf(c.File, c.Book), c.Copy) << c.File;
+}
+
+// A header line that does not read is kept as it was read and gives its dates to no item: the
+// good lines after it are named nowhere, keep their open fields, and the book is written back as
+// it was.
+TEST_F(ScheduleBookTest, AHeaderThatDoesNotReadGivesNothingToTheLinesAfterIt) {
+  const std::string lines = "#?/?/? \"a\"\r\n?/?/? &d(-3) \"b\"\r\n";
+  for (const std::string header : {"=?/?/?x \"t\"\r\n", "=?/?/? \"t\"x\r\n", "=2024/?/?x \"t\"\r\n"}) {
+    SCOPED_TRACE(header);
+    Books->Clear();
+    fs::remove_all(Dir.Path() / "Backup");
+    TScheduleList* book = Open("a.vld", header + lines);
+    ASSERT_NE(book, nullptr);
+    EXPECT_TRUE(book->FileProperty()->IsError());
+    int32_t all = 0;
+    EXPECT_EQ(book->ReadChangedLineNumbers(5, all), std::vector<int32_t>());
+    EXPECT_EQ(all, 0);
+    ASSERT_EQ(book->Count(), 2);
+    EXPECT_EQ(book->GetItem(0)->Date()->GetText(), "?/?/?");
+    EXPECT_EQ(book->GetItem(1)->Date()->GetText(), "?/?/?");
+    book->Add("2024/2/2 \"二\"");
+    EXPECT_EQ(Bytes("a.vld"), header + lines + "2024/2/2 \"二\"\r\n");
+    if (fs::exists(Dir.Path() / "Backup")) {
+      for (const auto& entry : fs::directory_iterator(Dir.Path() / "Backup"))
+        EXPECT_EQ(SystemFileName(entry.path().filename().string()).find("読み込んだ"), std::string::npos);
+    }
+  }
+}
+
 // Lines read with their meaning whole, in the writer's form or as a person types them, under a
 // plain header, one with defaults and one with a date range, are named nowhere and leave no copy;
 // a book in the writer's form is saved as it was, and a saved book reads again naming nothing.
