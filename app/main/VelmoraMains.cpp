@@ -325,7 +325,7 @@ void TVelmoraMain::OutsideChangeKept(TObject* Sender, const std::string& CopyNam
   auto copy = std::find_if(FOutsideCopies.begin(), FOutsideCopies.end(),
                            [&](const ROutsideCopy& C) { return C.Book == name && C.Copy == CopyName; });
   if (copy == FOutsideCopies.end()) copy = FOutsideCopies.insert(FOutsideCopies.end(), ROutsideCopy{name, CopyName, {}});
-  for (const std::string& item : Items)
+  for (const RClash& item : Items)
     if (std::find(copy->Items.begin(), copy->Items.end(), item) == copy->Items.end()) copy->Items.push_back(item);
   PostFormCall(this, [this] { TellOutsideCopies(); });
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/model/FileDataLists.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/system/SingleInstance.h"
