@@ -13,6 +13,8 @@ class TUnholdableNotice : public TObject {
 public:
   ~TUnholdableNotice() override;
   TMessageNotice Notice;
+  // The characters said since the notice opened: it names them all until it is closed.
+  QString Said;
 };
 
 TUnholdableNotice* TheNotice = nullptr;
@@ -38,8 +40,14 @@ void SayUnholdable(const QString& Characters) {
     TheNotice = New<TUnholdableNotice>();
     AddApplicationObject(TheNotice);
   }
+  if (!TheNotice->Notice.Showing()) TheNotice->Said.clear();
+  const QList<uint> said = TheNotice->Said.toUcs4();
+  for (const uint code : Characters.toUcs4()) {
+    const char32_t c = code;
+    if (!said.contains(code)) TheNotice->Said += QString::fromUcs4(&c, 1);
+  }
   TheNotice->Notice.ShowUnicode(
-      Cp932ToQString("次の文字はシフトJISにないため保存できず、「?」になります。\n") + NamedCharacters(Characters),
+      Cp932ToQString("次の文字はシフトJISにないため保存できず、「?」になります。\n") + NamedCharacters(TheNotice->Said),
       mtWarning);
 }
 

@@ -1,7 +1,8 @@
 // Text that a person types, pastes or drops comes into the program here. The program keeps text
 // in code page 932, which cannot hold every character: each character it cannot hold becomes "?",
 // and the person is told so once, before the text is taken, in a notice that names those
-// characters and leaves the keys where they were going. A look-alike that code page 932 holds
+// characters and leaves the keys where they were going (while it shows, it names every such
+// character since it opened). A look-alike that code page 932 holds
 // ("〜" as "～") is taken without a word.
 #pragma once
 

@@ -164,10 +164,10 @@ TEST(TypedText, AControlOfItsOwnDrawingGetsWhatIsKept) {
   DesktopKey(control->Handle(), Qt::Key_unknown, Qt::NoModifier, Utf16Text(u"\u00E7"));
   EXPECT_EQ(control->Typed, "?");
   ExpectNamed(Utf16Text(u"\u00E7"));
-  CloseUnholdableNotice();
+  // While the notice shows, it names every character since it opened.
   CommitThroughInputMethod(control->Handle(), Cp932ToQString("予") + Utf16Text(u"\u2122"));
   EXPECT_EQ(control->Typed, "?予?");
-  ExpectNamed(Utf16Text(u"\u2122"));
+  ExpectNamed(Utf16Text(u"\u00E7\u2122"));
   CloseUnholdableNotice();
   CommitThroughInputMethod(control->Handle(), LookAlikes);
   EXPECT_EQ(control->Typed, "?予?～－");
