@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/system/Clipboard.h"
+#include "platform/controls/TypedTexts.h"
 #include "editor/EditorViews.h"
 #include "foundation/view/MessageBoxes.h"
 #include "foundation/text/Strs.h"
@@ -279,7 +280,7 @@ void TEditorView::PasteFromClipboard() {
   if (IsReadOnly()) return;
   try {
     if (!ClipboardHasText()) return;
-    const std::string text = GetClipboardText();
+    const std::string text = TakeClipboardText();
     InsertAtCaret(text, false, text == FClipBoxText, false);
   } catch (const std::exception&) {
     ShowInfoMessage(PasteFailedMessage, true);

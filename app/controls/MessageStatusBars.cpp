@@ -2,6 +2,7 @@
 #include "app/controls/MessageStatusBars.h"
 
 #include "foundation/drawing/DrawUtils.h"
+#include "platform/system/Cp932.h"
 #include "platform/system/SysUtils.h"
 
 TMessageStatusBar::TMessageStatusBar(TControl* AOwner) : TStatusBar(AOwner), FTimer(New<TTimer>()) {
@@ -154,11 +155,36 @@ void TMessageStatusBar::DrawPanel(int32_t Index, const TRect& Rect) {
   } else if (Index == 1) {
     c->Font.Assign(Font);
     c->Brush.Style = bsClear;
-    c->TextOut(Rect.Left, Rect.Top + (Rect.Height() - c->TextHeight(FMes)) / 2, FMes);
+    const std::string shown = FittedMes(c, Rect.Width());
+    c->TextOut(Rect.Left, Rect.Top + (Rect.Height() - c->TextHeight(shown)) / 2, shown);
     c->Brush.Style = bsSolid;
   } else {
     DrawInfoPanel(Index, Panels[static_cast<size_t>(Index)].Alignment);
   }
+}
+
+std::string TMessageStatusBar::FittedMes(TCanvas* Canvas, int32_t Width) const {
+  if (Canvas->TextWidth(FMes) <= Width) return FMes;
+  const std::string more = "…";
+  const auto fits = [&](size_t End) { return Canvas->TextWidth(FMes.substr(0, End) + more) <= Width; };
+  // The facts end where a run of blanks starts.
+  size_t wholeFacts = 0;
+  bool afterBlank = true;
+  for (size_t i = 0; i < FMes.size(); i += Cp932CharSize(FMes, i)) {
+    const bool blank = FMes[i] == ' ' || FMes.compare(i, 2, "　") == 0;
+    if (blank && !afterBlank) {
+      if (!fits(i)) break;
+      wholeFacts = i;
+    }
+    afterBlank = blank;
+  }
+  if (wholeFacts > 0) return FMes.substr(0, wholeFacts) + more;
+  size_t chars = 0;
+  for (size_t i = 0; i < FMes.size(); i += Cp932CharSize(FMes, i)) {
+    if (!fits(i)) break;
+    chars = i;
+  }
+  return FMes.substr(0, chars) + more;
 }
 
 void TMessageStatusBar::DrawInfoPanel(int32_t Index, TAlignment Alignment) {

@@ -32,6 +32,9 @@ public:
   ~TMessageStatusBar() override;
 
   const std::string& GetMes() const { return FMes; }
+  // The message as Width pixels of Canvas show it: whole when it fits; else the facts it lists
+  // (parted by blanks) that fit whole, then "…"; else as many characters as fit, then "…".
+  std::string FittedMes(TCanvas* Canvas, int32_t Width) const;
   void SetMes(const std::string& Text);
   const std::string& GetDefaultMes() const { return FDefaultMes; }
   void SetDefaultMes(const std::string& Text);

@@ -340,9 +340,11 @@ void TViewInfoFrame::DrawColorGlyph(TBitmap* Bitmap, TColor Color) {
   c->Brush.Color = clBtnFace;
   c->FillRect({0, 0, 16, 16});
   c->Pen = TPen{clBlack, 1, psSolid};
-  c->Brush.Color = Color == clNone ? clBtnFace : Color;
+  // A colour left unset (none, or the default the value takes from what lies under it) is crossed.
+  const bool unset = Color == clNone || Color == clDefault;
+  c->Brush.Color = unset ? clBtnFace : Color;
   c->RoundRect(2, 2, 14, 14, 4, 4);
-  if (Color != clNone) return;
+  if (!unset) return;
   c->MoveTo(3, 3);
   c->LineTo(13, 13);
   c->MoveTo(3, 12);
@@ -393,7 +395,10 @@ void TViewInfoFrame::PaintBoxSamplePaint(TObject*) {
   TViewInfo* v = FViewInfo.get();
   const bool enabled = PaintBoxSample->GetEnabled();
   const TRect r = PaintBoxSample->GetClientRect();
-  const TColor back = v->GetBackColor() == clNone ? SampleBackColor : v->GetBackColor();
+  // A background left to what lies under the value (none, or the default that a table's item text
+  // takes from its day) shows as the page's.
+  const TColor own = v->GetBackColor();
+  const TColor back = own == clNone || own == clDefault ? SampleBackColor : own;
   c->Brush.Style = bsSolid;
   c->Brush.Color = enabled ? back : clBtnFace;
   int32_t width = static_cast<int32_t>(std::lround(v->GetLineWidth()));

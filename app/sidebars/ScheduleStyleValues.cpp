@@ -299,7 +299,7 @@ const std::vector<RPartValueRow> DigitalClockRows = {
     Bool("SecVisible", "秒の表示", ShowHide),
     Bool("Transparent", "背景透過", OnOff),
     AntiArius("AntiArius", "アンチエイリアス"),
-    View("View", "フォトと色", "", "ST FN TC"),
+    View("View", "フォントと色", "", "ST FN TC"),
 };
 
 const std::vector<RPartValueRow> ImageRows = {

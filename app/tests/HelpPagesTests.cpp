@@ -21,6 +21,8 @@
 #include "app/sidebars/ScheduleStyleValues.h"
 #include "styleview/options/ScheduleStyles.h"
 #include "app/dialogs/VelmoraOptionDialogs.h"
+#include "app/editors/DateSetEditors.h"
+#include "app/editors/TimeSetEditors.h"
 
 namespace {
 
@@ -230,6 +232,53 @@ TEST(HelpPages, EveryOptionSettingHasASectionThatTellsWhatItDoes) {
 
 TEST(HelpPages, EveryItemEditorKeyFindsItsPlace) {
   for (const char* key : ScheduleEditHelpKeys) EXPECT_EQ(Missing("editbar.html", std::string("#") + key), "") << key;
+}
+
+// The entries of the item editor's "予告" page say what their dialogs do, in the words the dialogs
+// show: the time list's add opens the time dialog on a clock time, and a notice some minutes
+// before the item's time is a negative minute under "相対指定"; the date list's add starts at the
+// item's first day less seven days.
+TEST(HelpPages, TheNoticeEntriesTellWhatTheirDialogsMake) {
+  EnsureQtApp();
+  const std::string page = FileText(HelpFolder + "editbar.html");
+  ASSERT_FALSE(page.empty());
+
+  TOwned<TTimeSetDialog> times(New<TTimeSetDialog>());
+  times->SetStartOnly(true);
+  times->SetUseRelative(true);
+  times->NewTimeSet();
+  TComboBox* form = times->StartTimePartsFrame->ComboBoxAmPm;
+  ASSERT_EQ(form->ItemCount(), 4);
+  const std::string timeSection = Section(page, "disptime");
+  for (const std::string& word : {times->GetCaption(), form->Item(0), form->Item(3), Bare(times->CheckBoxAlarm->GetCaption())})
+    EXPECT_NE(timeSection.find(Html(word)), std::string::npos) << word;
+  // The clock time the dialog opens on, and the minutes before that make five minutes before.
+  EXPECT_EQ(form->GetText(), form->Item(0));
+  EXPECT_EQ(times->StartTimePartsFrame->UpdownNumberEditMinute->GetValue(), 0);
+  EXPECT_NE(timeSection.find(Html("-5")), std::string::npos);
+  EXPECT_EQ(timeSection.find(Html("何分前から知らせるかを一覧に加えます")), std::string::npos);
+
+  TOwned<TDateSetDialog> dates(New<TDateSetDialog>());
+  dates->SetEditMode(dmNoticeDates);
+  dates->SetNoticePreset();
+  TDatePartsFrame* parts = dates->DateSetFrame->DatePartsFrame;
+  const std::string dateSection = Section(page, "dispdate");
+  for (const std::string& word : {dates->GetCaption(), parts->ComboBoxDay->GetText(),
+                                  dates->DateSetFrame->ComboBoxEndDateKind->Item(1)})
+    EXPECT_NE(dateSection.find(Html(word)), std::string::npos) << word;
+  EXPECT_EQ(parts->UpdownNumberEditDayIcmt->GetValue(), -7);
+  EXPECT_NE(dateSection.find(Html("-7")), std::string::npos);
+}
+
+// The row of a part's font and colours reads alike in every kind, so its help section and the
+// index name it as the sidebar does.
+TEST(HelpPages, EveryPartsFontRowReadsFontAndColour) {
+  for (int32_t kind = 0; kind < PartKindCount; ++kind)
+    for (int32_t id = FirstKindValueID; id < FirstKindValueID + PartValueRowCount(kind); ++id)
+      if (const RPartValueRow* row = PartValueRow(kind, id); row && std::string(row->Key) == "View")
+        EXPECT_EQ(row->Info.NM, "フォントと色") << kind;
+  for (const std::string& name : HelpPages())
+    EXPECT_EQ(FileText(HelpFolder + name).find(Cp932ToUtf8("フォトと色")), std::string::npos) << name;
 }
 
 // Every link of every page leads to a page of the folder and to an anchor in it; no anchor is

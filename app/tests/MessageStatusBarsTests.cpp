@@ -2,6 +2,10 @@
 
 #include "app/tests/ControlHosts.h"
 #include "app/controls/MessageStatusBars.h"
+#include "foundation/calendar/DateStrs.h"
+
+#include <string>
+#include <vector>
 
 TEST(MessageStatusBar, ATemporaryMessageGivesWayToTheDefault) {
   TControlHost h;
@@ -92,4 +96,46 @@ TEST(MessageStatusBar, InfoPanelsAreRoundedBoxes) {
   EXPECT_EQ(pixel(left, top), pixel(left, 1)) << "the corner is cut round: the bar shows there";
   EXPECT_NE(pixel(left, 10), clNavy) << "the box has a frame";
   EXPECT_NE(pixel(left, 10), pixel(left, 1)) << "the box has a frame";
+}
+
+namespace {
+
+struct RDrawnText {
+  std::string Text;
+  int32_t Width;
+};
+std::vector<RDrawnText>* DrawnTexts = nullptr;
+
+}  // namespace
+
+// A message longer than the bar (the day's facts in a narrow window) shows the facts that fit
+// whole, then "…", never a fact cut off at the bar's end; a message that fits shows whole.
+TEST(MessageStatusBar, ALongMessageShowsTheFactsThatFitWhole) {
+  TControlHost h(500, 300);
+  auto* bar = h.Add<TMessageStatusBar>();
+  bar->SetBounds(0, 280, 500, 20);
+  std::vector<RDrawnText> drawn;
+  DrawnTexts = &drawn;
+  TCanvas::TextDrawn = [](TCanvas& Canvas, int32_t, int32_t, const std::string& Text, const TRect&) {
+    DrawnTexts->push_back({Text, Canvas.TextWidth(Text)});
+  };
+  const std::string facts = DateToStrStyle({2026, 12, 18}, 10);
+  for (const std::string& mes : {facts, std::string("2026年12月18日")}) {
+    drawn.clear();
+    bar->SetDefaultMes(mes);
+    bar->Repaint();
+    ASSERT_EQ(drawn.size(), 1u) << mes;
+    const std::string& shown = drawn[0].Text;
+    EXPECT_LE(drawn[0].Width, bar->Panels[1].Width) << shown;
+    EXPECT_EQ(shown == mes, mes != facts) << shown;
+    if (shown == mes) continue;
+    const std::string more = "…";
+    ASSERT_TRUE(shown.ends_with(more)) << shown;
+    const std::string head = shown.substr(0, shown.size() - more.size());
+    ASSERT_FALSE(head.empty());
+    EXPECT_EQ(mes.compare(0, head.size(), head), 0) << shown;
+    EXPECT_EQ(mes.compare(head.size(), 2, "　"), 0) << shown;
+  }
+  TCanvas::TextDrawn = nullptr;
+  DrawnTexts = nullptr;
 }

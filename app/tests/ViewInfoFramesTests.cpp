@@ -164,6 +164,25 @@ TEST_F(ViewInfoEditor, SampleAndGlyphs) {
   EXPECT_TRUE(called);
 }
 
+// A value whose background is left to what lies under it (none, or the default of a table's
+// item text) shows its sample on the page's background; its own background shows as set.
+TEST_F(ViewInfoEditor, ASampleWithoutItsOwnBackgroundShowsThePagesBackground) {
+  Frame->SampleBackColor = 0xF0FFFF;
+  for (const TColor back : {clNone, clDefault, TColor{0x2250A0}}) {
+    auto v = Info("1,,10,Normal,0,1,0,16777215,0");
+    v->SetBackColor(back);
+    Frame->SetViewInfo(v.get());
+    Frame->PaintBoxSample->Repaint();
+    EXPECT_EQ(Frame->PaintBoxSample->Canvas()->GetPixel(3, 3), back == 0x2250A0 ? back : Frame->SampleBackColor) << back;
+  }
+  // Its colour button shows it as unset, crossed, not as black.
+  auto unset = MakeTestBitmap(16, 16);
+  auto none = MakeTestBitmap(16, 16);
+  TViewInfoFrame::DrawColorGlyph(unset.get(), clDefault);
+  TViewInfoFrame::DrawColorGlyph(none.get(), clNone);
+  EXPECT_EQ(PixelRows(*unset, {{clBlack, '#'}}), PixelRows(*none, {{clBlack, '#'}}));
+}
+
 // Every shown colour button shows its picture and caption whole inside the frame, in the frame's
 // own font and in a larger one, with all three shown and with some hidden.
 TEST_F(ViewInfoEditor, ColourButtonsAreWholeInsideTheFrame) {

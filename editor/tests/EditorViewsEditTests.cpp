@@ -4,8 +4,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include "platform/system/Clipboard.h"
+#include "platform/controls/TypedTexts.h"
 #include "editor/tests/EditorHost.h"
 #include "foundation/text/Strs.h"
 
@@ -281,6 +284,17 @@ TEST_F(EditorEdit, CutCopyAndPasteGoThroughTheClipboard) {
   EXPECT_EQ(GetClipboardText(), "aef");
   V->CopyToClipboard(0);
   EXPECT_EQ(GetClipboardText(), "aef");
+}
+
+// A paste of characters the memo cannot keep takes "?" for each and says which they were.
+TEST_F(EditorEdit, APasteOfCharactersTheMemoCannotKeepSaysSo) {
+  Start({"ab"}, {2, 0});
+  QGuiApplication::clipboard()->setText(QString::fromUtf16(u"\u00E9\u301C"));
+  CloseUnholdableNotice();
+  V->PasteFromClipboard();
+  EXPECT_EQ(Text(), "a?～b");
+  EXPECT_TRUE(UnholdableNoticeText().contains(QString::fromUtf16(u"\u00E9")));
+  CloseUnholdableNotice();
 }
 
 TEST_F(EditorEdit, ABoxCopyPastesAsABoxUntilTheClipboardHoldsOtherText) {

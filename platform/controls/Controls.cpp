@@ -33,6 +33,7 @@
 #include "platform/controls/Hints.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/Mnemonics.h"
+#include "platform/controls/TypedTexts.h"
 #include "platform/system/Processes.h"
 
 namespace {
@@ -567,7 +568,7 @@ void TControlWidget::keyPressEvent(QKeyEvent* E) {
   // The characters go to the focused control only, not to the parents a key left alone goes on to.
   bool typed = false;
   if (FControl && hasFocus() && !E->text().isEmpty() && !(E->modifiers() & Qt::AltModifier))
-    typed = FControl->TypeText(QStringToCp932(E->text()));
+    typed = FControl->TypeText(TakeTypedText(E->text()));
   // A key that ran a command or wrote a character is the control's alone: a Return that breaks a
   // line in an editor presses no default button of its window.
   if (virtualKey != 0) E->setAccepted(key == 0 || typed);
@@ -603,7 +604,7 @@ void TControlWidget::focusOutEvent(QFocusEvent* E) {
 
 void TControlWidget::inputMethodEvent(QInputMethodEvent* E) {
   if (!FControl) return;
-  FControl->InputMethodInput(QStringToCp932(E->commitString()), QStringToCp932(E->preeditString()));
+  FControl->InputMethodInput(TakeTypedText(E->commitString()), QStringToCp932(E->preeditString()));
   E->accept();
   if (FControl) FControl->ShowCanvas();
 }

@@ -84,14 +84,16 @@ TMessageNotice::~TMessageNotice() {
   delete FBox->Box.data();
 }
 
-void TMessageNotice::Show(const std::string& Msg, TMsgDlgType DlgType) {
+void TMessageNotice::Show(const std::string& Msg, TMsgDlgType DlgType) { ShowUnicode(Cp932ToQString(Msg), DlgType); }
+
+void TMessageNotice::ShowUnicode(const QString& Msg, TMsgDlgType DlgType) {
   if (Showing()) {
-    SetText(Msg);
+    FBox->Box->setText(Msg);
     FBox->Box->raise();
     return;
   }
   const TDlgKind kind = DlgKind(DlgType);
-  auto* box = new QMessageBox(kind.Icon, Cp932ToQString(kind.Caption), Cp932ToQString(Msg));
+  auto* box = new QMessageBox(kind.Icon, Cp932ToQString(kind.Caption), Msg);
   box->setTextFormat(Qt::PlainText);
   box->setWindowModality(Qt::NonModal);
   box->setAttribute(Qt::WA_DeleteOnClose);
@@ -115,7 +117,9 @@ void TMessageNotice::Close() {
 
 bool TMessageNotice::Showing() const { return FBox->Box && FBox->Box->isVisible(); }
 
-std::string TMessageNotice::GetText() const { return Showing() ? QStringToCp932(FBox->Box->text()) : std::string(); }
+std::string TMessageNotice::GetText() const { return QStringToCp932(GetUnicodeText()); }
+
+QString TMessageNotice::GetUnicodeText() const { return Showing() ? FBox->Box->text() : QString(); }
 
 void MessageBeep(uint32_t) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();

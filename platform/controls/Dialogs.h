@@ -10,6 +10,8 @@
 
 #include "platform/controls/Controls.h"
 
+class QString;
+
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
 enum TMsgDlgBtn { mbOK, mbCancel, mbYes, mbNo, mbRetry, mbIgnore };
 
@@ -38,11 +40,14 @@ public:
   TMessageNotice& operator=(const TMessageNotice&) = delete;
 
   void Show(const std::string& Msg, TMsgDlgType DlgType);
+  // Show for a text that may hold what code page 932 cannot (the characters it names).
+  void ShowUnicode(const QString& Msg, TMsgDlgType DlgType);
   void SetText(const std::string& Msg);
   void Close();
   bool Showing() const;
   // The text shown; empty while it is not shown.
   std::string GetText() const;
+  QString GetUnicodeText() const;
 
   std::function<void()> OnClose;
 

@@ -1,5 +1,6 @@
 #include "platform/controls/HelpWindows.h"
 
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -14,9 +15,21 @@ THelpWindow* TheHelpWindow = nullptr;
 constexpr int HelpWindowWidth = 640;
 constexpr int HelpWindowHeight = 520;
 
+// The browser of the help window: Esc closes it, as it closes the program's other windows.
+class THelpBrowser : public QTextBrowser {
+protected:
+  void keyPressEvent(QKeyEvent* E) override {
+    if (E->key() == Qt::Key_Escape && !(E->modifiers() & ~Qt::KeypadModifier)) {
+      close();
+      return;
+    }
+    QTextBrowser::keyPressEvent(E);
+  }
+};
+
 }  // namespace
 
-THelpWindow::THelpWindow() : FBrowser(std::make_unique<QTextBrowser>()) {
+THelpWindow::THelpWindow() : FBrowser(std::make_unique<THelpBrowser>()) {
   FBrowser->resize(HelpWindowWidth, HelpWindowHeight);
   // Pages and places of the help are followed here; an address of the web goes to the browser.
   FBrowser->setOpenLinks(true);

@@ -2,8 +2,12 @@
 #include "platform/controls/StdCtrls.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
@@ -22,6 +26,7 @@
 #include "platform/system/Cp932.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/ImageLists.h"
+#include "platform/controls/TypedTexts.h"
 
 namespace {
 
@@ -93,6 +98,7 @@ void TLabel::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHei
   TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 // A text widget whose focus goes through its control: taking and losing it run DoEnter and DoExit.
+// What is typed into it, by a key or the input method, is what the program keeps (TypedTexts.h).
 template <class TWidget, class TOwnerControl>
 class TFocusRelayWidget : public TWidget {
 public:
@@ -106,6 +112,28 @@ protected:
   void focusOutEvent(QFocusEvent* E) override {
     TWidget::focusOutEvent(E);
     if (Control) Control->DoExit();
+  }
+  void keyPressEvent(QKeyEvent* E) override {
+    PressKept(E, [this](QKeyEvent* K) { TWidget::keyPressEvent(K); });
+  }
+  void inputMethodEvent(QInputMethodEvent* E) override {
+    const QString kept = KeptTypedText(E->commitString());
+    if (kept == E->commitString()) return TWidget::inputMethodEvent(E);
+    QInputMethodEvent copy(E->preeditString(), E->attributes());
+    copy.setCommitString(kept, E->replacementStart(), E->replacementLength());
+    TWidget::inputMethodEvent(&copy);
+    E->setAccepted(copy.isAccepted());
+  }
+  // Runs Press with E, or, when E types characters the program cannot keep, with a copy of E
+  // that types what it keeps.
+  template <class TPress>
+  static void PressKept(QKeyEvent* E, TPress Press) {
+    const QString kept = KeptTypedText(E->text());
+    if (kept == E->text()) return Press(E);
+    QKeyEvent copy(E->type(), E->key(), E->modifiers(), E->nativeScanCode(), E->nativeVirtualKey(),
+                   E->nativeModifiers(), kept, E->isAutoRepeat(), static_cast<quint16>(E->count()));
+    Press(&copy);
+    E->setAccepted(copy.isAccepted());
   }
 };
 
@@ -126,6 +154,9 @@ protected:
     return QLineEdit::event(E);
   }
   void keyPressEvent(QKeyEvent* E) override {
+    PressKept(E, [this](QKeyEvent* K) { PressKey(K); });
+  }
+  void PressKey(QKeyEvent* E) {
     if (!Control) return QLineEdit::keyPressEvent(E);
     const uint16_t key = VirtualKeyOf(E->key());
     SetKeyDownState(key, true);
@@ -239,7 +270,13 @@ void TEdit::SetColor(TColor Value) {
 }
 
 void TEdit::Paste() {
-  if (!FEdit->isReadOnly()) FEdit->paste();
+  if (FEdit->isReadOnly()) return;
+  const QString text = QGuiApplication::clipboard()->text();
+  const QString kept = KeptTypedText(text);
+  if (kept == text)
+    FEdit->paste();
+  else
+    FEdit->insert(kept);
 }
 
 void TEdit::DoEnter() {
@@ -300,8 +337,22 @@ TPoint TButton::GetPreferredSize() const {
   return {content.width() + margins.width(), content.height() + margins.height()};
 }
 
-// The text edit of a TMemo.
-using TMemoWidget = TFocusRelayWidget<QPlainTextEdit, TMemo>;
+// The text edit of a TMemo: a paste or a drop puts in what the program keeps of its text.
+class TMemoWidget : public TFocusRelayWidget<QPlainTextEdit, TMemo> {
+protected:
+  void insertFromMimeData(const QMimeData* Source) override {
+    if (Source && Source->hasText()) {
+      const QString text = Source->text();
+      const QString kept = KeptTypedText(text);
+      if (kept != text) {
+        textCursor().insertText(kept);
+        ensureCursorVisible();
+        return;
+      }
+    }
+    QPlainTextEdit::insertFromMimeData(Source);
+  }
+};
 
 TMemo::TMemo(TWinControl* Parent) : TWinControl(Parent, new TMemoWidget()) {
   FEdit = static_cast<QPlainTextEdit*>(Handle());

@@ -27,6 +27,8 @@ bool ClipboardHasText() {
 
 std::string GetClipboardText() { return LfToCrLf(QStringToCp932(OpenClipboard()->text())); }
 
+QString GetClipboardUnicodeText() { return OpenClipboard()->text(); }
+
 void SetClipboardText(const std::string& Text) { OpenClipboard()->setText(Cp932ToQString(CrLfToLf(Text))); }
 
 void SetClipboardFailing(bool Value) { Failing = Value; }

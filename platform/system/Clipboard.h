@@ -6,6 +6,8 @@
 
 #include "platform/system/Classes.h"
 
+class QString;
+
 // Raised when the clipboard cannot be opened, read or written.
 class EClipboardError : public Exception {
 public:
@@ -16,6 +18,8 @@ public:
 bool ClipboardHasText();
 // The clipboard's text; characters without a code page 932 form become "?".
 std::string GetClipboardText();
+// The clipboard's text as the desktop holds it (for a paste that says what it cannot keep).
+QString GetClipboardUnicodeText();
 // Puts Text on the clipboard in place of what it held.
 void SetClipboardText(const std::string& Text);
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <QString>
 
 namespace {
@@ -119,6 +121,21 @@ std::string Utf8ToCp932(const std::string& In) {
 QString Cp932ToQString(const std::string& In) { return QString::fromStdString(Cp932ToUtf8(In)); }
 
 std::string QStringToCp932(const QString& In) { return Utf8ToCp932(In.toStdString()); }
+
+QString UnholdableCharacters(const QString& In) {
+  QString found;
+  std::string converted;
+  // Nearly every text is held whole: one conversion tells.
+  if (Utf8ToCp932(In.toStdString(), converted)) return found;
+  std::unordered_set<char32_t> seen;
+  for (const uint code : In.toUcs4()) {
+    const char32_t c = code;
+    if (c < 0x80 || !seen.insert(c).second) continue;
+    const QString one = QString::fromUcs4(&c, 1);
+    if (!Utf8ToCp932(one.toStdString(), converted)) found += one;
+  }
+  return found;
+}
 
 // A native name can hold what code page 932 cannot: a character outside it (an accented letter of
 // a user's name in the home folder) or bytes that are not UTF-8. Each byte of such a character

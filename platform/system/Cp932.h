@@ -36,6 +36,11 @@ inline std::size_t Cp932CharSize(const std::string& S, std::size_t I) {
 QString Cp932ToQString(const std::string& In);
 std::string QStringToCp932(const QString& In);
 
+// The characters of In that code page 932 cannot hold (which the conversions above turn into
+// "?"), each once, in the order they first come; empty when it holds them all. A look-alike that
+// it holds in a form of its own ("〜" U+301C as "～", "−" U+2212 as "－") counts as held.
+QString UnholdableCharacters(const QString& In);
+
 // A path of the system (code page 932, "\" or "/" delimiters) as a native UTF-8 path.
 std::string NativeFileName(const std::string& FileName);
 // A native UTF-8 path as a path of the system.

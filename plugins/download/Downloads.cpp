@@ -42,7 +42,7 @@ const struct {
   const char* Text;
 } FailureTexts[] = {
     {frBadTitle, "（項目名はファイル名に使えません）"},
-    {frBadAddress, "（URLが正しくありません）"},
+    {frBadAddress, "（http:// か https:// で始まるアドレスだけを読み込めます）"},
     {frNoAnswer, "（サーバーから応答がありません）"},
     {frTooSlow, "（サーバーの応答が遅すぎます）"},
     {frInsecure, "（安全に接続できません）"},

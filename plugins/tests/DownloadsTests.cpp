@@ -397,6 +397,18 @@ TEST_F(DownloadFeedsTest, AFeedBooksHeaderKeepsWhatThePersonSet) {
             "会  9件（予定帳の見出しの ランク A → C をダウンロードの設定で置き換えました）\r\n");
 }
 
+// An address the download cannot read (a file of this computer) is said as such: only web
+// addresses are read.
+TEST_F(DownloadFeedsTest, AnAddressThatIsNotOfTheWebSaysWhichAddressesAreRead) {
+  TStringList items;
+  TStringList local;
+  for (const char* s : {"-1", "手元", "file:///etc/hostname"}) local.Add(s);
+  items.Add(local.GetCommaText() + ",1,");
+  const std::vector<RFeedResult> results = DownloadFeeds(items, Places());
+  EXPECT_EQ(DownloadSummary(results), "下記スケジュールデータを取得できませんでした。\r\n"
+                                      "手元  取得できませんでした（http:// か https:// で始まるアドレスだけを読み込めます）\r\n");
+}
+
 // A feed cut off on its way, however the server ends it, never replaces its book: the book keeps
 // what it held and the summary says why the feed failed.
 TEST_F(DownloadFeedsTest, ACutFeedLeavesItsBookAsItWasAndSaysWhy) {

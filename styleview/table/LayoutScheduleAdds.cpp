@@ -2,6 +2,7 @@
 // Add.vld exchange of the add plug-ins.
 #include <algorithm>
 
+#include "platform/controls/TypedTexts.h"
 #include "platform/system/AppPaths.h"
 #include "platform/system/Clipboard.h"
 #include "platform/controls/Controls.h"
@@ -368,7 +369,7 @@ void TLayoutSchedule::PasteItem() {
   if (FSelectedDates.empty() && CheckDate(FDate) != TDateCheck::ckValid) return;
   std::string text;
   try {
-    text = GetClipboardText();
+    text = TakeClipboardText();
   } catch (EClipboardError& e) {
     ShowErrorMessage(e.Message(), true);
     return;
