@@ -3,7 +3,8 @@
 // without it and with a line of many notices (`Mo &d(-365~-1)`) as the yardstick. Lines 2 to 6 are
 // those found first (a notice range from the every-code, a year typed short, a run from centuries
 // before the window); the others were found since: long runs and every-day ranges, conditions tried
-// on every day of runs from centuries before, several times of one item, far notice ranges.
+// on every day of runs from centuries before, several times of one item, far notice ranges, and
+// weekly lines whose days a condition moves, with a notice (ordinary lines, for comparison).
 //
 //   Analysis/N     the expansion of the default books with line N (N 0: no line)
 //
@@ -54,6 +55,8 @@ const std::vector<std::string>& Lines() {
       "0 &d(+0~+292) &d(09:00) \"x\"",
       "11/>,Hd &d(2027/10+1/10~+8/34) \"x\"",
       "0~2025/12/>+1 10:00,14:00 \"x\"",
+      "Mo a10:00 &&>(Hd) &d(-3) \"x\"",
+      "Mo &!<(Hd) &d(-3) \"x\"",
   };
   return lines;
 }
@@ -128,7 +131,7 @@ int MeasureMemory(int Line) {
 
 }  // namespace
 
-BENCHMARK(Analysis)->DenseRange(0, 19)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(Analysis)->DenseRange(0, 21)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 int main(int argc, char** argv) {
   HoldToday(RDate{Year, 5, 1});

@@ -5,12 +5,16 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 
 #include "app/tests/ControlHosts.h"
 #include "app/tests/SidebarTestSupport.h"
 #include "app/editors/DateSetEditors.h"
 #include "app/editors/TimeSetEditors.h"
 #include "foundation/calendar/Dates.h"
+#include "foundation/calendar/Holidays.h"
 #include "platform/controls/Forms.h"
 #include "testsupport/HeldToday.h"
 #include "app/sidebars/ScheduleEditDialogs.h"
@@ -615,4 +619,238 @@ TEST_F(ItemSidebar, DirectLineReplacesTheItemInOneChange) {
   EXPECT_EQ(Frame->EditCaption->GetText(), "打合せ");
   EXPECT_EQ(Frame->ListBoxDate->Items()->Get(0), item->Date()->Items(0)->GetDisplayName());
   ScheduleItemDialog->Free();
+}
+
+// Every control of the pages "条件" and "予告" and the presets of "日時", set as a person sets them:
+// the line the item then holds, expanded over two years, gives the days worked out here from the
+// rules (the item's days, moved where its condition says, and its notices that far from each run).
+TEST_F(ItemSidebar, EachControlWritesALineThatKeepsItsDays) {
+  GlobalHoliday->Analyze(2023, 2026, true);
+  const auto DayText = [](const RDate& Date) {
+    return IntToStr(Date.Year) + "/" + IntToStr(Date.Month) + "/" + IntToStr(Date.Day);
+  };
+  const auto holiday = [](const RDate& Date) { return GlobalHoliday->IsHoliday(Date); };
+  const auto add = [](const RDate& Date, int32_t Days) { return IncDateEx(Date, 0, 0, Days); };
+  std::vector<RDate> mondays;
+  for (RDate d{2023, 1, 2}; d.Year <= 2026; d = add(d, 7)) mondays.push_back(d);
+  // Each Monday as Move places it.
+  const auto each = [&](const std::function<std::optional<RDate>(RDate)>& Move) {
+    std::vector<RDate> days;
+    for (const RDate& m : mondays)
+      if (const std::optional<RDate> d = Move(m)) days.push_back(*d);
+    return days;
+  };
+  const auto same = [](RDate M) -> std::optional<RDate> { return M; };
+  // Moved past the holidays the way of Step, Times times (a further time starts a day on); a day
+  // that is no holiday stays.
+  const auto past = [&](int32_t Step, int32_t Times) {
+    return [=](RDate M) -> std::optional<RDate> {
+      if (!holiday(M)) return M;
+      for (int32_t t = 0; t < Times; ++t) {
+        if (t > 0) M = add(M, Step);
+        while (holiday(M)) M = add(M, Step);
+      }
+      return M;
+    };
+  };
+  // Moved back to the holiday on or before it.
+  const auto toHoliday = [&](RDate M) -> std::optional<RDate> {
+    while (!holiday(M)) M = add(M, -1);
+    return M;
+  };
+  const auto onDialog = [](const std::function<void(TDatePartsFrame*)>& Set) {
+    QTimer::singleShot(0, [Set] {
+      TDateSetDialog* d = GetDateSetDialog();
+      if (Set) Set(d->DateSetFrame->DatePartsFrame);
+      d->SetModalResult(mrOk);
+    });
+  };
+  const auto timeDialogOk = [] { QTimer::singleShot(0, [] { GetTimeSetDialog()->SetModalResult(mrOk); }); };
+  // The condition shown on the page, selected.
+  const auto firstCondition = [this] {
+    Frame->ListBoxCond->SetItemIndex(0);
+    Frame->ListBoxCondClick(Frame->ListBoxCond);
+  };
+  const auto holidayCondition = [&, firstCondition] {
+    Frame->ActionCondAdd->Execute();
+    firstCondition();
+    Frame->ListBoxCondDate->SetItemIndex(0);
+    onDialog([](TDatePartsFrame* F) { F->ComboBoxDay->Choose(4); });  // 祝日
+    Frame->ActionCondDateEdit->Execute();
+  };
+  struct TRow {
+    const char* Control;
+    std::string Line;  // the item before
+    std::function<void()> Set;
+    std::string Written;
+    std::vector<RDate> Days;
+    std::vector<RDate> Notices;
+    bool NoticeTime = false;  // a notice-time piece on each day
+  };
+  // The days Offset days from each of Days (runs of one day).
+  const auto from = [&](const std::vector<RDate>& Days, int32_t Offset) {
+    std::vector<RDate> days;
+    for (const RDate& d : Days) days.push_back(add(d, Offset));
+    return days;
+  };
+  const RDate dec20{2024, 12, 20};
+  const std::vector<RDate> may3to5{{2024, 5, 3}, {2024, 5, 4}, {2024, 5, 5}};
+  const std::vector<TRow> rows = {
+      // "予告"
+      {"日付で指定 ＋ (preset)", "2024/12/20 \"T\"", [&] { onDialog(nullptr); Frame->ActionDispDateAdd->Execute(); },
+       "2024/12/20 &d([/[/[-7) \"T\"", {dec20}, {{2024, 12, 13}}},
+      {"日付で指定 ＋ (−2)", "2024/12/20 \"T\"",
+       [&] {
+         onDialog([](TDatePartsFrame* F) { F->UpdownNumberEditDayIcmt->SetValue(-2); });
+         Frame->ActionDispDateAdd->Execute();
+       },
+       "2024/12/20 &d([/[/[-2) \"T\"", {dec20}, {{2024, 12, 18}}},
+      {"日付で指定 ＋ on a weekly item", "Mo \"T\"",
+       [&] {
+         onDialog([](TDatePartsFrame* F) { F->UpdownNumberEditDayIcmt->SetValue(-3); });
+         Frame->ActionDispDateAdd->Execute();
+       },
+       "Mo &d([/[/[-3) \"T\"", each(same), from(each(same), -3)},
+      {"日付で指定 ＋ (終了年月日 +1) on a range", "2024/5/3~2024/5/5 \"T\"",
+       [&] {
+         onDialog([](TDatePartsFrame* F) {
+           F->ComboBoxYear->Choose(5);
+           F->ComboBoxMonth->Choose(5);
+           F->ComboBoxDay->Choose(6);
+           F->UpdownNumberEditDayIcmt->SetValue(1);
+         });
+         Frame->ActionDispDateAdd->Execute();
+       },
+       "2024/5/3~2024/5/5 &d(]/]/]+1) \"T\"", may3to5, {{2024, 5, 6}}},
+      {"日付で指定 edit", "2024/12/20 &d(-1) \"T\"",
+       [&] {
+         Frame->ListBoxDispDate->SetItemIndex(0);
+         onDialog([](TDatePartsFrame* F) { F->UpdownNumberEditDay->SetValue(5); });
+         Frame->ActionDispDateEdit->Execute();
+       },
+       "2024/12/20 &d(+5) \"T\"", {dec20}, {{2024, 12, 25}}},
+      {"日付で指定 delete", "2024/12/20 &d(-1) \"T\"",
+       [&] {
+         Frame->ListBoxDispDate->SetItemIndex(0);
+         Frame->ActionDispDateDelete->Execute();
+       },
+       "2024/12/20 \"T\"", {dec20}, {}},
+      {"書式", "2024/12/20 &d([/[/[-2) \"T\"",
+       [&] {
+         Frame->ListBoxDispDate->SetItemIndex(0);
+         Frame->ListBoxDispDateClick(Frame->ListBoxDispDate);
+         Frame->ComboBoxDispDateStyle->Choose(3);
+       },
+       "2024/12/20 &d3([/[/[-2) \"T\"", {dec20}, {{2024, 12, 18}}},
+      {"時刻で指定 ＋", "2024/12/20 &d([/[/[-2) \"T\"", [&] { timeDialogOk(); Frame->ActionDispTimeAdd->Execute(); },
+       "2024/12/20 &d([/[/[-2) &d(00:00) \"T\"", {dec20}, {{2024, 12, 18}}, true},
+      {"時刻の書式", "2024/12/20 &d(09:00) \"T\"",
+       [&] {
+         Frame->ListBoxDispTime->SetItemIndex(0);
+         Frame->ListBoxDispTimeClick(Frame->ListBoxDispTime);
+         Frame->ComboBoxDispTimeStyle->Choose(1);
+       },
+       "2024/12/20 &d1(09:00) \"T\"", {dec20}, {}, true},
+      // "条件"
+      {"条件の追加", "Mo \"T\"", [&] { Frame->ActionCondAdd->Execute(); }, "Mo &&(Mo) \"T\"", each(same), {}},
+      {"条件日付 祝日, 一致したら", "Mo \"T\"", holidayCondition, "Mo &&(Hd) \"T\"",
+       each([&](RDate M) -> std::optional<RDate> { return holiday(M) ? std::optional<RDate>(M) : std::nullopt; }), {}},
+      {"一致しなかったら", "Mo &&(Hd) \"T\"",
+       [&] {
+         firstCondition();
+         Frame->RadioButtonCondConditionNo->Choose();
+       },
+       "Mo &!(Hd) \"T\"",
+       each([&](RDate M) -> std::optional<RDate> { return holiday(M) ? std::nullopt : std::optional<RDate>(M); }), {}},
+      {"条件日付の追加 (the item's weekday)", "2024/12/20 &&(Hd) \"T\"",
+       [&] {
+         firstCondition();
+         onDialog(nullptr);
+         Frame->ActionCondDateAdd->Execute();
+       },
+       "2024/12/20 &&(Hd,Fr) \"T\"", {dec20}, {}},
+      {"未来へ向かって移動", "Mo &&(Hd) \"T\"",
+       [&] {
+         firstCondition();
+         Frame->RadioButtonCondShiftFuture->Choose();
+       },
+       "Mo &&>(Hd) \"T\"", each(past(1, 1)), {}},
+      {"回移動する 2", "Mo &&>(Hd) \"T\"",
+       [&] {
+         firstCondition();
+         Frame->UpdownNumberEditCondShiftRepeat->SetText("2");
+       },
+       "Mo &&>2(Hd) \"T\"", each(past(1, 2)), {}},
+      {"過去へ向かって移動", "Mo &&(Hd) \"T\"",
+       [&] {
+         firstCondition();
+         Frame->RadioButtonCondShiftPast->Choose();
+       },
+       "Mo &&<(Hd) \"T\"", each(past(-1, 1)), {}},
+      {"指定日数移動", "Mo &&(Hd) \"T\"",
+       [&] {
+         firstCondition();
+         Frame->RadioButtonCondShiftAbsoluteDays->Choose();
+         Frame->UpdownNumberEditCondShiftRepeat->SetText("2");
+       },
+       "Mo &&+2(Hd) \"T\"", each([&](RDate M) -> std::optional<RDate> { return holiday(M) ? add(M, 2) : M; }), {}},
+      {"有効とする", "Mo &&>(Hd) \"T\"",
+       [&] {
+         firstCondition();
+         Frame->RadioButtonCondNoShift->Choose();
+       },
+       "Mo &&(Hd) \"T\"",
+       each([&](RDate M) -> std::optional<RDate> { return holiday(M) ? std::optional<RDate>(M) : std::nullopt; }), {}},
+      {"未来へ, with a notice", "Mo &&(Hd) &d(-3) \"T\"",
+       [&] {
+         firstCondition();
+         Frame->RadioButtonCondShiftFuture->Choose();
+       },
+       "Mo &&>(Hd) &d(-3) \"T\"", each(past(1, 1)), from(each(past(1, 1)), -3)},
+      {"一致しなかったら 過去へ, with a notice", "Mo &&<(Hd) &d(-3) \"T\"",
+       [&] {
+         firstCondition();
+         Frame->RadioButtonCondConditionNo->Choose();
+       },
+       "Mo &!<(Hd) &d(-3) \"T\"", each(toHoliday), from(each(toHoliday), -3)},
+      // "日時"
+      {"日付の追加", "2024/12/20 \"T\"", [&] { onDialog(nullptr); Frame->ActionDateAdd->Execute(); },
+       "2024/12/20,2024/5/1 \"T\"", {dec20, {2024, 5, 1}}, {}},
+      {"時刻の追加", "2024/12/20 \"T\"", [&] { timeDialogOk(); Frame->ActionTimeAdd->Execute(); },
+       "2024/12/20 00:00 \"T\"", {dec20}, {}},
+  };
+  const auto shown = [](const RDate& Date) { return Date.Year == 2024 || Date.Year == 2025; };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Control);
+    TScheduleItem* item = Item(row.Line);
+    Frame->SetScheduleItem(item);
+    row.Set();
+    EXPECT_EQ(item->GetText(), row.Written);
+    TOwned<TScheduleAnalyze> analyze = MakeOwned<TScheduleAnalyze>();
+    // As the page of 2024 and 2025 has it expanded: a year more on each side.
+    analyze->AnalyzeItem(item, 2023, 2026);
+    EXPECT_EQ(analyze->LastItemCut(), TScheduleAnalyze::cutNone);
+    std::vector<std::string> got;
+    for (int32_t i = 0; i < analyze->GetCount(); ++i) {
+      TSchedulePiece* p = analyze->Items(i);
+      if (shown(p->FDate)) got.push_back(DayText(p->FDate) + (p->FIsNotice ? " notice" : ""));
+    }
+    std::sort(got.begin(), got.end());
+    std::vector<std::string> expected;
+    for (const RDate& d : row.Days) {
+      if (shown(d)) expected.push_back(DayText(d));
+      if (shown(d) && row.NoticeTime) expected.push_back(DayText(d) + " notice");
+    }
+    for (const RDate& d : row.Notices)
+      if (shown(d)) expected.push_back(DayText(d) + " notice");
+    std::sort(expected.begin(), expected.end());
+    // The pieces missing and those too many, each day as often as it is missing or too many.
+    std::vector<std::string> missing, extra;
+    std::set_difference(expected.begin(), expected.end(), got.begin(), got.end(), std::back_inserter(missing));
+    std::set_difference(got.begin(), got.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(extra, std::vector<std::string>{});
+    Frame->SetScheduleItem(nullptr);
+  }
+  if (DateSetDialog) DateSetDialog->Free();
 }

@@ -87,18 +87,58 @@ int64_t ShiftSlack(TDateSetListList* Conds) {
 
 int64_t Abs(int64_t Value) { return Value < 0 ? -Value : Value; }
 
-// How many years from its announced run a notice set relative to that run can land: -1 when
-// there is no bound (an absolute start or end, or a step).
-int64_t NoticeReach(const TDateSet* Set) {
+// Whether a field of the pattern names the start or the end of the run it is resolved against.
+bool NamesRun(const TDateParts* Parts) {
+  if (!Parts || Parts->IsRelative()) return false;
+  const RDate& d = Parts->Date();
+  for (const int32_t field : {d.Year, d.Month, d.Day})
+    if (field == dcRangeStart || field == dcRangeEnd) return true;
+  return false;
+}
+
+// Whether a notice set is placed from each announced run (a relative start or end, or a field
+// that names the run's start or end) rather than on dates of its own.
+bool FollowsRun(const TDateSet* Set) {
   const TDateParts* start = Set->StartDateParts();
   const TDateParts* end = Set->EndDateParts();
-  if (!start->IsRelative() || start->IsStep() || (end && (!end->IsRelative() || end->IsStep()))) return -1;
-  auto reach = [](const TDateParts* Parts) {
+  return start->IsRelative() || (end && end->IsRelative()) || NamesRun(start) || (end && NamesRun(end));
+}
+
+// How many years from its announced run a notice set placed from that run can land: -1 when
+// there is no bound (a side of dates of its own, or a step).
+int64_t NoticeReach(const TDateSet* Set) {
+  auto reach = [](const TDateParts* Parts) -> int64_t {
+    if (Parts->IsStep()) return -1;
     const RDate& d = Parts->Date();
     const RDate& i = Parts->Icmt();
+    if (!Parts->IsRelative()) {
+      // Only a year of the run's start or end keeps the side near the run.
+      if (d.Year != dcRangeStart && d.Year != dcRangeEnd) return -1;
+      return Abs(i.Year) + Abs(i.Month) / 12 + Abs(i.Day) / 365 + 2;
+    }
     return Abs(d.Year) + Abs(i.Year) + (Abs(d.Month) + Abs(i.Month)) / 12 + (Abs(d.Day) + Abs(i.Day)) / 365 + 2;
   };
-  return reach(start) + (end ? reach(end) : 0);
+  if (!FollowsRun(Set)) return -1;
+  const int64_t start = reach(Set->StartDateParts());
+  const int64_t end = Set->EndDateParts() ? reach(Set->EndDateParts()) : 0;
+  return start < 0 || end < 0 ? -1 : start + end;
+}
+
+// The years on each side of the years kept over which the runs an item's notices announce are
+// looked for: as far as its notices reach, at most a century.
+constexpr int64_t NoticeYears = 100;
+int32_t NoticeMargin(const TDateSetList* Notices) {
+  int64_t margin = 1;
+  for (int32_t i = 0; i < Notices->GetCount(); ++i) {
+    const int64_t reach = NoticeReach(Notices->Items(i));
+    if (reach < 0) return NoticeYears;
+    margin = std::max(margin, reach + 1);
+  }
+  return static_cast<int32_t>(std::min(margin, NoticeYears));
+}
+
+int64_t DaysOfYears(int64_t FromYear, int64_t ToYear) {
+  return std::max<int64_t>(1, DayNumber(ToYear, 12, 31) - DayNumber(FromYear, 1, 1) + 1);
 }
 
 // The ranges in the order of their first days, to find the one whose start lies nearest to a day
@@ -727,50 +767,45 @@ void TScheduleAnalyze::AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_
   if (!Item || Item->IsError()) return;
   TDateSetList* notices = Item->Disp();
   const bool withNotices = notices && notices->GetCount() > 0;
-  const int32_t margin = withNotices ? 100 : 1;
-  const int32_t a = FromYear - margin;
-  const int32_t b = ToYear + margin;
-  TRanges ranges;
-  TRanges* collect = withNotices ? &ranges : nullptr;
   // Kept between items, so that its room is not taken anew for each.
   TDrafts& drafts = FDrafts;
   drafts.clear();
-  FKeepFrom = FromYear;
-  FKeepTo = ToYear;
+  // The runs the notices announce; the notice drafts point into it until their pieces are made.
+  TRanges ranges;
   FShiftSlack = ShiftSlack(Item->Cond());
   // The bounds of the line, in proportion to the days of the years it is expanded for; a draft
   // becomes a piece for each time of the item and one more for each notice time.
-  const int64_t days = std::max<int64_t>(1, DayNumber(ToYear, 12, 31) - DayNumber(FromYear, 1, 1) + 1);
+  const int64_t days = DaysOfYears(FromYear, ToYear);
   const int64_t copies = std::max(1, Item->Time() ? Item->Time()->GetCount() : 0) +
                          (Item->DispTime() ? Item->DispTime()->GetCount() : 0);
   FDraftBound = static_cast<size_t>(std::max<int64_t>(1, days * FPiecesPerDay / copies));
   FWorkBound = days * FWorkPerDay;
   FWork = 0;
-  TDateSetList* dates = Item->Date();
-  for (int32_t i = 0; i < dates->GetCount() && !OverBounds(drafts.size()); ++i)
-    ExpandDateSet(dates->Items(i), a, nullptr, Item->Cond(), collect, b, drafts);
+  // The item's own days, as they are with or without notices: walked over a year more on each side.
+  FKeepFrom = FromYear;
+  FKeepTo = ToYear;
+  ExpandDates(Item, FromYear - 1, ToYear + 1, nullptr, drafts);
 
-  // The stepped end of a range repeats on its own (death days after a life).
-  TDateSet* first = dates->Items(0);
-  if (first && first->EndDateParts() && first->EndDateParts()->IsStep() && !OverBounds(drafts.size())) {
-    TOwned<TDateSet> end = MakeOwned<TDateSet>(nullptr);
-    end->SetStartDateParts(first->EndDateParts());
-    const size_t from = drafts.size();
-    ExpandDateSet(end.get(), a, nullptr, Item->Cond(), collect, b, drafts);
-    const int32_t span = ClampInt(static_cast<int64_t>(first->EndDateParts()->Date().Year) -
-                                  first->StartDateParts()->Date().Year);
-    for (size_t i = from; i < drafts.size(); ++i) drafts[i].YearSpan = span;
-  }
-
-  FShiftSlack = 0;
-  if (withNotices && !ranges.empty() && !(Item->Todo() && Item->GetChecked())) {
+  if (withNotices && !(Item->Todo() && Item->GetChecked()) && !OverBounds(drafts.size())) {
+    // The runs the notices announce, as far from the years kept as a notice can land: walked once
+    // more for their first and last days alone, the work bound counting those years too.
+    const int32_t margin = NoticeMargin(notices);
+    const int32_t a = FromYear - margin;
+    const int32_t b = ToYear + margin;
+    FKeepFrom = INT32_MAX;
+    FKeepTo = INT32_MIN;
+    FWorkBound = DaysOfYears(a, b) * FWorkPerDay;
+    FWork = 0;
+    ExpandDates(Item, a, b, &ranges, drafts);
+    FKeepFrom = FromYear;
+    FKeepTo = ToYear;
+    FShiftSlack = 0;
+    FWork = 0;
     std::optional<TRangeIndex> index;
-    for (int32_t i = 0; i < notices->GetCount() && !OverBounds(drafts.size()); ++i) {
+    for (int32_t i = 0; !ranges.empty() && i < notices->GetCount() && !OverBounds(drafts.size()); ++i) {
       TDateSet* set = notices->Items(i);
       const size_t from = drafts.size();
-      const bool relative =
-          set->StartDateParts()->IsRelative() || (set->EndDateParts() && set->EndDateParts()->IsRelative());
-      if (relative) {
+      if (FollowsRun(set)) {
         const int64_t reach = NoticeReach(set);
         for (const auto& range : ranges) {
           // A notice that cannot reach the years wanted from this run need not be looked for.
@@ -797,10 +832,30 @@ void TScheduleAnalyze::AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_
       for (size_t k = from; k < drafts.size(); ++k) drafts[k].IsNotice = true;
     }
   }
+  FShiftSlack = 0;
   if (FCut != cutNone) FCutItems.push_back({Item, FCut});
   MakeItemPieces(Item, drafts, FromYear, ToYear);
   // The room of an item of very many drafts is not kept for the next.
   if (drafts.capacity() > MaxKeptDrafts) TDrafts().swap(drafts);
+}
+
+void TScheduleAnalyze::ExpandDates(TScheduleItem* Item, int32_t FromYear, int32_t ToYear, TRanges* NoticeRanges,
+                                   TDrafts& Drafts) {
+  TDateSetList* dates = Item->Date();
+  for (int32_t i = 0; i < dates->GetCount() && !OverBounds(Drafts.size()); ++i)
+    ExpandDateSet(dates->Items(i), FromYear, nullptr, Item->Cond(), NoticeRanges, ToYear, Drafts);
+
+  // The stepped end of a range repeats on its own (death days after a life).
+  TDateSet* first = dates->Items(0);
+  if (first && first->EndDateParts() && first->EndDateParts()->IsStep() && !OverBounds(Drafts.size())) {
+    TOwned<TDateSet> end = MakeOwned<TDateSet>(nullptr);
+    end->SetStartDateParts(first->EndDateParts());
+    const size_t from = Drafts.size();
+    ExpandDateSet(end.get(), FromYear, nullptr, Item->Cond(), NoticeRanges, ToYear, Drafts);
+    const int32_t span = ClampInt(static_cast<int64_t>(first->EndDateParts()->Date().Year) -
+                                  first->StartDateParts()->Date().Year);
+    for (size_t i = from; i < Drafts.size(); ++i) Drafts[i].YearSpan = span;
+  }
 }
 
 bool TScheduleAnalyze::OverBounds(size_t Drafts) {
@@ -1447,10 +1502,16 @@ bool TScheduleAnalyze::CheckCondition(RDate& X, TDateSetList* List, int32_t From
   if (IsDayByDay(shift)) {
     const int32_t direction = shift < 0 ? -1 : 1;
     const int32_t repeat = std::max(1, List->ShiftRepeat());
+    bool matches = DateInList(X, List) == List->Condition();
+    // A day the condition does not match stays where it is, however often a move is repeated.
+    if (!matches) return YearIn(X, FromYear, ToYear);
     for (int32_t r = 0; r < repeat; ++r) {
-      if (r > 0) X = AddDays(X, direction);
+      if (r > 0) {
+        X = AddDays(X, direction);
+        matches = DateInList(X, List) == List->Condition();
+      }
       int32_t moves = 0;
-      while (DateInList(X, List) == List->Condition()) {
+      while (matches) {
         ++FWork;
         X = AddDays(X, direction);
         if (!YearIn(X, FromYear, ToYear)) return false;
@@ -1459,6 +1520,7 @@ bool TScheduleAnalyze::CheckCondition(RDate& X, TDateSetList* List, int32_t From
           NoteBadCondition(List, List->GetText());
           return false;
         }
+        matches = DateInList(X, List) == List->Condition();
       }
     }
     return YearIn(X, FromYear, ToYear);

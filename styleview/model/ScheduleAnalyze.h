@@ -45,12 +45,15 @@ public:
   // an edit (Item, Item)), or of one book.
   void ReanalyzeItem(TScheduleItem* OldItem, TScheduleItem* NewItem);
   void ReanalyzeBook(int32_t BookIndex);
-  // Appends the pieces of one item for the years FromYear..ToYear.
+  // Appends the pieces of one item for the years FromYear..ToYear. Its own days are those it has
+  // without notices; the runs its notices announce are looked for as far from those years as a
+  // notice can land (a century for a notice on dates of its own).
   void AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_t ToYear);
 
   // Whether X meets the condition list, possibly moving X; FromYear..ToYear bounds the moves. A
-  // condition that keeps matching for more than 10000 days rejects X and is reported once, after
-  // the rebuild.
+  // day the list does not match is never moved, however often its move is repeated. A condition
+  // that keeps matching for more than 10000 days rejects X and is reported once, after the
+  // rebuild.
   bool CheckCondition(RDate& X, TDateSetList* List, int32_t FromYear, int32_t ToYear);
   // Whether X lies in one of the date sets of List (relative sets end the test with false).
   static bool DateInList(const RDate& X, TDateSetList* List);
@@ -74,8 +77,10 @@ public:
   int32_t SpreadThreads(size_t Count) const;
 
   // A line costs what the page can show: one item makes at most PiecesPerDay pieces a day of the
-  // years it is expanded for, and tries at most WorkPerDay days and visits a day; an item that
-  // would pass either stops there (its pieces made so far are kept) and is named once.
+  // years it is expanded for, and tries at most WorkPerDay days and visits a day of those years
+  // (for the runs its notices announce, a day of the years those are looked for over); an item
+  // that would pass either stops there (its pieces made so far are kept, its own days before its
+  // notices) and is named once.
   static constexpr int64_t PiecesPerDay = 60;
   static constexpr int64_t WorkPerDay = 300;
   // Other bounds for the lines (tests).
@@ -129,6 +134,9 @@ protected:
                      TRanges* NoticeRanges, int32_t ToYear, TDrafts& Drafts);
 
 private:
+  // Every date set of the item's dates over FromYear..ToYear (and the stepped end of its first
+  // range), appended to Drafts; with NoticeRanges one range per run is collected there.
+  void ExpandDates(TScheduleItem* Item, int32_t FromYear, int32_t ToYear, TRanges* NoticeRanges, TDrafts& Drafts);
   // The years, months and days one date set visits, walked step by step for ExpandDateSet.
   struct RDateSetWalk;
 

@@ -3,6 +3,7 @@
 // them stops there, is named once and leaves the other lines whole, on any number of threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -247,6 +248,38 @@ TEST_F(AnalysisBoundsTest, EveryLineUnderTheBoundsKeepsItsPieces) {
   EXPECT_GT(withNotices, 40);
   EXPECT_GT(withConditions, 40);
   EXPECT_GT(withTimes, 40);
+}
+
+// Lines of a repeat, a condition that moves its days and a notice make at most a few pieces a day:
+// under the bounds of the program none is cut, over one year shown, three or ten, and each gives
+// the pieces of the kept expansion.
+TEST_F(AnalysisBoundsTest, RepeatsWithMovesAndNoticesAreNeverCut) {
+  const std::vector<std::string> repeats{"Mo", "Fr_", "Su2", "5/3", "2026/1/5^2w", "Tu,Th", "2026/4/29~+6"};
+  const std::vector<std::string> conditions{"&&>(Hd)", "&!<(Hd)", "&&<(Sa,Su)", "&&>2(Hd)", "&!>(Mo,We,Fr)",
+                                            "&&+1(Hd)"};
+  const std::vector<std::string> notices{"&d(-3)", "&d([/[/[-7)", "&d(-1~+0)", "&d(]/]/]+1)", "&d2(-30,-1)"};
+  std::vector<std::string> lines;
+  for (const std::string& repeat : repeats)
+    for (const std::string& condition : conditions)
+      for (const std::string& notice : notices) lines.push_back(repeat + " " + condition + " " + notice + " \"R\"");
+  TScheduleList* book = LooseBook("combined", lines);
+  int32_t withNotices = 0;
+  for (const int32_t years : {1, 3, 10}) {
+    SCOPED_TRACE(years);
+    const int32_t from = 2025;
+    const int32_t to = 2026 + years;
+    GlobalHoliday->Analyze(from, to, true);
+    for (int32_t i = 0; i < book->GetCount(); ++i) {
+      TScheduleItem* item = book->Items(i);
+      std::vector<std::string> made, kept;
+      ASSERT_EQ(Both(item, from, to, made, kept), bothMade) << item->GetText() << " over " << from << "~" << to;
+      EXPECT_EQ(made, kept) << item->GetText() << " over " << from << "~" << to;
+      withNotices += std::any_of(made.begin(), made.end(),
+                                 [](const std::string& Line) { return Line.find(" isnotice") != std::string::npos; });
+    }
+  }
+  // Nearly every line shows notices.
+  EXPECT_GT(withNotices, static_cast<int32_t>(lines.size()) * 3 * 9 / 10);
 }
 
 // Lines that would make hundreds of thousands of pieces stop at the bounds: each keeps its own

@@ -76,20 +76,49 @@ int64_t ShiftSlack(TDateSetListList* Conds) {
 
 int64_t Abs(int64_t Value) { return Value < 0 ? -Value : Value; }
 
-// How many years from its announced run a notice set relative to that run can land: -1 when
-// there is no bound (an absolute start or end, or a step).
-int64_t NoticeReach(const TDateSet* Set) {
-  const TDateParts* start = Set->StartDateParts();
-  const TDateParts* end = Set->EndDateParts();
-  if (!start->IsRelative() || start->IsStep() || (end && (!end->IsRelative() || end->IsStep()))) return -1;
-  auto reach = [](const TDateParts* Parts) {
+// Whether a notice set is placed from each announced run: a relative side, or a field of the
+// run's start or end.
+bool FollowsRun(const TDateSet* Set) {
+  const auto follows = [](const TDateParts* Parts) {
+    if (!Parts) return false;
+    if (Parts->IsRelative()) return true;
     const RDate& d = Parts->Date();
-    const RDate& i = Parts->Icmt();
-    return Abs(d.Year) + Abs(i.Year) + (Abs(d.Month) + Abs(i.Month)) / 12 + (Abs(d.Day) + Abs(i.Day)) / 365 + 2;
+    for (const int32_t field : {d.Year, d.Month, d.Day})
+      if (field == dcRangeStart || field == dcRangeEnd) return true;
+    return false;
   };
-  return reach(start) + (end ? reach(end) : 0);
+  return follows(Set->StartDateParts()) || follows(Set->EndDateParts());
 }
 
+// How many years from its announced run a notice set placed from that run can land: -1 when
+// there is no bound.
+int64_t NoticeReach(const TDateSet* Set) {
+  if (!FollowsRun(Set)) return -1;
+  auto reach = [](const TDateParts* Parts) -> int64_t {
+    if (!Parts) return 0;
+    if (Parts->IsStep()) return -1;
+    const RDate& d = Parts->Date();
+    const RDate& i = Parts->Icmt();
+    if (Parts->IsRelative())
+      return Abs(d.Year) + Abs(i.Year) + (Abs(d.Month) + Abs(i.Month)) / 12 + (Abs(d.Day) + Abs(i.Day)) / 365 + 2;
+    if (d.Year != dcRangeStart && d.Year != dcRangeEnd) return -1;
+    return Abs(i.Year) + Abs(i.Month) / 12 + Abs(i.Day) / 365 + 2;
+  };
+  const int64_t start = reach(Set->StartDateParts());
+  const int64_t end = reach(Set->EndDateParts());
+  return start < 0 || end < 0 ? -1 : start + end;
+}
+
+// The years on each side over which the announced runs are looked for.
+int32_t NoticeMargin(const TDateSetList* Notices) {
+  int64_t margin = 1;
+  for (int32_t i = 0; i < Notices->GetCount(); ++i) {
+    const int64_t reach = NoticeReach(Notices->Items(i));
+    if (reach < 0) return 100;
+    margin = std::max(margin, reach + 1);
+  }
+  return static_cast<int32_t>(std::min<int64_t>(margin, 100));
+}
 
 bool YearIn(const RDate& Date, int32_t FromYear, int32_t ToYear) {
   return Date.Year >= FromYear && Date.Year <= ToYear;
@@ -112,40 +141,29 @@ void TKeptExpansion::AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_t 
   if (!Item || Item->IsError()) return;
   TDateSetList* notices = Item->Disp();
   const bool withNotices = notices && notices->GetCount() > 0;
-  const int32_t margin = withNotices ? 100 : 1;
-  const int32_t a = FromYear - margin;
-  const int32_t b = ToYear + margin;
-  TRanges ranges;
-  TRanges* collect = withNotices ? &ranges : nullptr;
   // Kept between items, so that its room is not taken anew for each.
   TDrafts& drafts = FDrafts;
   drafts.clear();
+  // The runs the notices announce; the notice drafts point into it until their pieces are made.
+  TRanges ranges;
+  FShiftSlack = ShiftSlack(Item->Cond());
+  // The item's own days over a year more on each side; then, with notices, the runs they
+  // announce over the years they can reach, no day of those kept.
   FKeepFrom = FromYear;
   FKeepTo = ToYear;
-  FShiftSlack = ShiftSlack(Item->Cond());
-  TDateSetList* dates = Item->Date();
-  for (int32_t i = 0; i < dates->GetCount(); ++i) ExpandDateSet(dates->Items(i), a, nullptr, Item->Cond(), collect, b, drafts);
-
-  // The stepped end of a range repeats on its own (death days after a life).
-  TDateSet* first = dates->Items(0);
-  if (first && first->EndDateParts() && first->EndDateParts()->IsStep()) {
-    TOwned<TDateSet> end = MakeOwned<TDateSet>(nullptr);
-    end->SetStartDateParts(first->EndDateParts());
-    const size_t from = drafts.size();
-    ExpandDateSet(end.get(), a, nullptr, Item->Cond(), collect, b, drafts);
-    const int32_t span = ClampInt(static_cast<int64_t>(first->EndDateParts()->Date().Year) -
-                                  first->StartDateParts()->Date().Year);
-    for (size_t i = from; i < drafts.size(); ++i) drafts[i].YearSpan = span;
-  }
-
-  FShiftSlack = 0;
-  if (withNotices && !ranges.empty() && !(Item->Todo() && Item->GetChecked())) {
-    for (int32_t i = 0; i < notices->GetCount(); ++i) {
+  ExpandDates(Item, FromYear - 1, ToYear + 1, nullptr, drafts);
+  if (withNotices && !(Item->Todo() && Item->GetChecked())) {
+    const int32_t margin = NoticeMargin(notices);
+    FKeepFrom = INT32_MAX;
+    FKeepTo = INT32_MIN;
+    ExpandDates(Item, FromYear - margin, ToYear + margin, &ranges, drafts);
+    FKeepFrom = FromYear;
+    FKeepTo = ToYear;
+    FShiftSlack = 0;
+    for (int32_t i = 0; !ranges.empty() && i < notices->GetCount(); ++i) {
       TDateSet* set = notices->Items(i);
       const size_t from = drafts.size();
-      const bool relative =
-          set->StartDateParts()->IsRelative() || (set->EndDateParts() && set->EndDateParts()->IsRelative());
-      if (relative) {
+      if (FollowsRun(set)) {
         const int64_t reach = NoticeReach(set);
         for (const auto& range : ranges) {
           // A notice that cannot reach the years wanted from this run need not be looked for.
@@ -164,7 +182,26 @@ void TKeptExpansion::AnalyzeItem(TScheduleItem* Item, int32_t FromYear, int32_t 
       for (size_t k = from; k < drafts.size(); ++k) drafts[k].IsNotice = true;
     }
   }
+  FShiftSlack = 0;
   if (!FStopped) MakeItemPieces(Item, drafts, FromYear, ToYear);
+}
+
+void TKeptExpansion::ExpandDates(TScheduleItem* Item, int32_t FromYear, int32_t ToYear, TRanges* NoticeRanges,
+                                 TDrafts& Drafts) {
+  TDateSetList* dates = Item->Date();
+  for (int32_t i = 0; i < dates->GetCount(); ++i)
+    ExpandDateSet(dates->Items(i), FromYear, nullptr, Item->Cond(), NoticeRanges, ToYear, Drafts);
+  // The stepped end of a range repeats on its own (death days after a life).
+  TDateSet* first = dates->Items(0);
+  if (first && first->EndDateParts() && first->EndDateParts()->IsStep()) {
+    TOwned<TDateSet> end = MakeOwned<TDateSet>(nullptr);
+    end->SetStartDateParts(first->EndDateParts());
+    const size_t from = Drafts.size();
+    ExpandDateSet(end.get(), FromYear, nullptr, Item->Cond(), NoticeRanges, ToYear, Drafts);
+    const int32_t span = ClampInt(static_cast<int64_t>(first->EndDateParts()->Date().Year) -
+                                  first->StartDateParts()->Date().Year);
+    for (size_t i = from; i < Drafts.size(); ++i) Drafts[i].YearSpan = span;
+  }
 }
 
 void TKeptExpansion::MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts, int32_t FromYear, int32_t ToYear) {

@@ -40,6 +40,7 @@ private:
 
   void ExpandDateSet(TDateSet* Set, int32_t FromYear, const TDateRange* RefRange, TDateSetListList* Conds,
                      TRanges* NoticeRanges, int32_t ToYear, TDrafts& Drafts);
+  void ExpandDates(TScheduleItem* Item, int32_t FromYear, int32_t ToYear, TRanges* NoticeRanges, TDrafts& Drafts);
   void MakeItemPieces(TScheduleItem* Item, const TDrafts& Drafts, int32_t FromYear, int32_t ToYear);
   TSchedulePiece* InsertCopy(int32_t Index, TSchedulePiece* Source);
 

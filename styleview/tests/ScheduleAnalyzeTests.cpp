@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -397,10 +399,11 @@ TEST_F(ScheduleAnalyzeTest, AlmanacPiecesCoverTheFirstYearOnly) {
 
 // The personal holidays are known to the rules of every other item, in a book before or after
 // theirs, in a whole rebuild as in the rebuild of one item; the pieces keep the order of books and
-// items. A personal holiday on the equinox (2024/9/22) does not move the equinox.
+// items. A personal holiday on the equinox (2024/9/22) does not move the equinox; a condition on
+// the personal holidays moves it back a day.
 TEST_F(ScheduleAnalyzeTest, PersonalHolidaysAreRecordedAndSeenByEveryOtherRule) {
   const std::vector<std::string> holidays = {"@2024/5/7 \"休み\"", "@9/22 \"秋休み\""};
-  const std::vector<std::string> work = {"0 &&(Ph) \"出勤\"", "9/Ad &&<2(1/1) \"前日\""};
+  const std::vector<std::string> work = {"0 &&(Ph) \"出勤\"", "9/Ad &&<(Ph) \"前日\""};
   const std::vector<std::string> shownHolidays = {"2024/5/7 休み kind8", "2024/9/22 秋休み kind8"};
   const std::vector<std::string> shownWork = {"2024/5/7 出勤 [1/1]", "2024/9/22 出勤 [1/1]", "2024/9/21 前日"};
   for (const bool holidaysFirst : {true, false}) {
@@ -540,7 +543,8 @@ void CloseBoxesDuring(const W& Work, const S& Seen) {
 }
 
 // A condition that keeps matching shows its box once per rebuild, after the rebuild, however
-// many dates tried it.
+// many dates tried it (a notice on dates of its own has the runs looked for over a century, where
+// the moves run past 10000 days).
 TEST_F(ScheduleAnalyzeTest, AFaultyConditionShowsOneBoxAfterTheRebuild) {
   EnsureQtApp();
   std::vector<std::string> boxes;
@@ -548,7 +552,7 @@ TEST_F(ScheduleAnalyzeTest, AFaultyConditionShowsOneBoxAfterTheRebuild) {
   A->OnAnalyzed = [&log](int32_t, TScheduleItem*, TScheduleItem*) { log.push_back("analyzed"); };
   CloseBoxesDuring(
       [&] {
-        Open("book", {"2026/5/10,2026/5/11,2026/5/12 &d(-7) &&>(1900/1/1~2200/12/31) \"A\""});
+        Open("book", {"2026/5/10,2026/5/11,2026/5/12 &d(5/1) &&>(1900/1/1~2200/12/31) \"A\""});
         A->SetRange(2026, 1, true);
       },
       [&](const std::string& Text) {
@@ -569,7 +573,7 @@ TEST_F(ScheduleAnalyzeTest, FaultyConditionsShowInTheOrderOfTheItemsOnAnyNumberO
   std::vector<std::string> lines, expected;
   for (int32_t i = 0; i < 12; ++i) {
     const std::string range = std::to_string(1900 + i) + "/1/1~2200/12/31";
-    lines.push_back("2026/5/10 &d(-7) &&>(" + range + ") \"A" + std::to_string(i) + "\"");
+    lines.push_back("2026/5/10 &d(5/1) &&>(" + range + ") \"A" + std::to_string(i) + "\"");
     if (i % 4 == 1) lines.push_back("2026/6/" + std::to_string(i) + " \"plain\"");
     expected.push_back("条件が正しくありません！（" + range + "）");
   }
@@ -580,5 +584,85 @@ TEST_F(ScheduleAnalyzeTest, FaultyConditionsShowInTheOrderOfTheItemsOnAnyNumberO
     std::vector<std::string> boxes;
     CloseBoxesDuring([&] { A->SetRange(2026, 1, true); }, [&](const std::string& Text) { boxes.push_back(Text); });
     EXPECT_EQ(boxes, expected);
+  }
+}
+
+// Notices placed from each run of their item, and moves of conditions, against days worked out
+// here from the rules: a notice written with the run's start or end ("[", "]") or a relative
+// offset lands that far from each occurrence (a range: from its start or its end), with or without
+// a style and a notice time; a notice does not change the days of an item whose condition moves
+// them; a move repeated N times moves only the days its condition matches. Two years shown.
+TEST_F(ScheduleAnalyzeTest, NoticesFollowEachRunAndRepeatedMovesOnlyMoveMatchingDays) {
+  GlobalHoliday->Analyze(2025, 2028, true);
+  const auto holiday = [](const RDate& Date) { return GlobalHoliday->IsHoliday(Date); };
+  const auto add = [](const RDate& Date, int32_t Days) { return IncDateEx(Date, 0, 0, Days); };
+  // The Mondays of 2025 to 2028.
+  std::vector<RDate> mondays;
+  for (RDate d{2025, 1, 6}; d.Year <= 2028; d = add(d, 7)) mondays.push_back(d);
+  // Moved forward past the holidays, Times times (a further time starts a day on).
+  const auto forward = [&](RDate Date, int32_t Times) {
+    if (!holiday(Date)) return Date;
+    for (int32_t t = 0; t < Times; ++t) {
+      if (t > 0) Date = add(Date, 1);
+      while (holiday(Date)) Date = add(Date, 1);
+    }
+    return Date;
+  };
+  // Moved back to the holiday on or before it.
+  const auto backToHoliday = [&](RDate Date) {
+    while (!holiday(Date)) Date = add(Date, -1);
+    return Date;
+  };
+  struct TCase {
+    std::string Line;
+    std::vector<RDate> Days;        // the occurrences, one day each
+    int32_t NoticeOffset;           // a notice this many days from each occurrence
+    bool NoticeTime = false;        // and a notice-time piece on each occurrence
+  };
+  const auto each = [&](const std::function<RDate(const RDate&)>& Move) {
+    std::vector<RDate> days;
+    for (const RDate& m : mondays) days.push_back(Move(m));
+    return days;
+  };
+  const RDate dec20{2026, 12, 20};
+  const std::vector<TCase> cases = {
+      {"2026/12/20 &d([/[/[-2) \"T\"", {dec20}, -2},
+      {"2026/12/20 &d(-2) \"T\"", {dec20}, -2},
+      {"2026/12/20 &d3([/[/[-2) &d(09:00) \"T\"", {dec20}, -2, true},
+      {"Mo &d([/[/[-3) \"T\"", each([](const RDate& M) { return M; }), -3},
+      {"Mo &d(]/]/]+1) \"T\"", each([](const RDate& M) { return M; }), 1},
+      {"Mo &&>(Hd) &d(-3) \"T\"", each([&](const RDate& M) { return forward(M, 1); }), -3},
+      {"Mo &&>2(Hd) \"T\"", each([&](const RDate& M) { return forward(M, 2); }), 0},
+      {"Mo &&>2(Hd) &d([/[/[-3) \"T\"", each([&](const RDate& M) { return forward(M, 2); }), -3},
+      {"Mo &!<(Hd) \"T\"", each(backToHoliday), 0},
+      {"Mo &!<(Hd) &d(-3) \"T\"", each(backToHoliday), -3},
+  };
+  const auto shown = [](const RDate& Date) { return Date.Year == 2026 || Date.Year == 2027; };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    A = MakeOwned<TScheduleAnalyze>();
+    A->Books()->SetPath(Folder.SysPath() + "/");
+    Expand({c.Line}, 2);
+    std::vector<std::string> got;
+    for (int32_t i = 0; i < A->GetCount(); ++i) {
+      TSchedulePiece* p = A->Items(i);
+      if (!shown(p->FDate)) continue;
+      got.push_back(DateText(p->FDate) + (p->FIsNotice ? (p->TimeSet() ? " notice time" : " notice") : ""));
+    }
+    std::sort(got.begin(), got.end());
+    std::vector<std::string> expected;
+    for (const RDate& d : c.Days) {
+      if (shown(d)) expected.push_back(DateText(d));
+      if (shown(d) && c.NoticeTime) expected.push_back(DateText(d) + " notice time");
+      if (c.NoticeOffset != 0 && shown(add(d, c.NoticeOffset))) expected.push_back(DateText(add(d, c.NoticeOffset)) + " notice");
+    }
+    std::sort(expected.begin(), expected.end());
+    // The pieces missing and those too many, each day as often as it is missing or too many.
+    std::vector<std::string> missing, extra;
+    std::set_difference(expected.begin(), expected.end(), got.begin(), got.end(), std::back_inserter(missing));
+    std::set_difference(got.begin(), got.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(extra, std::vector<std::string>{});
+    EXPECT_EQ(A->LastItemCut(), TScheduleAnalyze::cutNone);
   }
 }
