@@ -9,6 +9,7 @@
 #include "foundation/drawing/Fonts.h"
 #include "styleview/layout/LayoutViews.h"
 #include "foundation/model/ScheduleItems.h"
+#include "platform/system/Cp932.h"
 #include "platform/system/Processes.h"
 
 namespace {
@@ -274,23 +275,43 @@ void TLayoutMemo::DrawOnPaper(const TRect& DirtyRect) {
   std::string text = GetText();
   if (text.empty() && FItem) text = FItem->Memo();
   text = WidenTabs(text, FEditor->GetStyle()->FTabLength);
-  const double lineLength = partWidth - 2 * marginExact;
-  const RTextLayout layout{.Breaking = {.Kinsoku = true,
-                                        .NoLineStart = "、。，．）」』】",
-                                        .ExactWidths = true,
-                                        .ExactExtentAdjust = lineLength - (FRect.Width() - 2 * margin)},
-                           .StartMargin = margin,
-                           .EndMargin = margin,
-                           .LineSpace = RoundEven(spaceExact + widthExact),
-                           .Transparent = true,
-                           .ExactLines = true,
-                           .ExactLineSpace = spaceExact + widthExact,
-                           .Room = FRect,
-                           .RoomEndAdjust = partHeight - FRect.Height(),
-                           .AlongEndAdjust = partWidth - FRect.Width()};
-  TPoint size;
+  const int32_t lineLength = FRect.Width() - 2 * margin;
+  const RLineBreaking breaking{.Kinsoku = true,
+                               .NoLineStart = "、。，．）」』】",
+                               .ExactWidths = true,
+                               .ExactExtentAdjust = partWidth - 2 * marginExact - lineLength};
+  TIntegers lines;
+  WrapTextLines(FCanvas, text, lineLength, breaking, lines);
+  // Each line at its exact place, each character at its exact advance from the line's start: the
+  // preview shows the paper's lines where the paper has them, scaled, whatever the screen's font
+  // rounds. A line less than half inside the part is left out, on paper as in the preview.
   font.SetColor(view->GetTextColor());
-  DrawTextBox(FCanvas, FRect, clip, text, layout, size);
+  FCanvas->Brush.Style = bsClear;
+  const double lineHeight = FCanvas->ExactTextHeight();
+  std::vector<double> widths;
+  std::vector<int32_t> advances;
+  size_t from = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string line = text.substr(std::min(from, text.size()), static_cast<size_t>(std::max(0, lines[i])));
+    from += static_cast<size_t>(std::max(0, lines[i]));
+    const double top = i * pitch;
+    if (top + lineHeight / 2 > partHeight) break;
+    while (line.ends_with("\r\n")) line.resize(line.size() - 2);
+    const int32_t y = FRect.Top + RoundEven(top);
+    if (line.empty() || y >= clip.Bottom || y + RoundEven(lineHeight) <= clip.Top) continue;
+    FCanvas->ExactCharWidths(line, widths);
+    advances.assign(line.size(), 0);
+    double x = 0;
+    size_t byte = 0;
+    for (const double w : widths) {
+      if (byte >= line.size()) break;
+      advances[byte] = RoundEven(x + w) - RoundEven(x);
+      x += w;
+      byte += Cp932CharSize(line, byte);
+    }
+    FCanvas->ExtTextOut(FRect.Left + margin, y, ETO_CLIPPED, &clip, line, advances.data());
+  }
+  FCanvas->Brush.Style = bsSolid;
 }
 
 void TLayoutMemo::Draw(const TRect& DirtyRect) {
