@@ -258,6 +258,7 @@ void TEditorView::UpdateWrapping() {
     return;
   TCanvas* canvas = PaperMode() ? PrinterMeasureCanvas() : GetCanvas();
   const RWrapInputs inputs{canvas,
+                           canvas ? canvas->GetDevice() : nullptr,
                            FWrapWidth - (Shown(eiReturn) ? FEndMarkWidth : 0),
                            wrap,
                            PaperMode() ? FPrinterColumnSpace : FColumnSpaceDots,

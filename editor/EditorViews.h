@@ -444,10 +444,12 @@ private:
   TOwned<TViewInfo> FNextLineViewInfo;
   TOwned<TViewInfo> FSpanViewInfo;
   TOwned<TBitmap> FMeasureBitmap;
-  // What the text was last wrapped by: the measuring canvas, the wrap width and count, the
+  // What the text was last wrapped by: the measuring canvas and its device, the wrap width and count, the
   // character spacing and the installed faces.
   struct RWrapInputs {
     TCanvas* Canvas = nullptr;
+    // The canvas's device: a view not painted yet measures on none, then on its image.
+    const void* Device = nullptr;
     int32_t MaxWidth = -1;
     int32_t WrapCount = -1;
     int32_t CharSpacing = -1;

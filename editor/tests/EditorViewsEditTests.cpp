@@ -556,7 +556,9 @@ TEST_F(EditorEdit, AKeyReWrapsOnlyTheParagraphItChanges) {
   EXPECT_EQ(fullWraps, 0);
   ASSERT_GT(V->GetLines()->GetLineCount(), 300);
   const std::vector<RLineInfo> typed = lines();
-  Host.Relayout();
+  V->FForceWrap = true;
+  V->CalcPages();
+  V->FForceWrap = false;
   EXPECT_EQ(fullWraps, 1);
   EXPECT_TRUE(lines() == typed);
   V->SetBounds(0, 0, 250, 300);

@@ -259,8 +259,10 @@ void TLayoutMemo::DrawOnPaper(const TRect& DirtyRect) {
   // The ruled lines under every line of the part, written on or not, as the editor rules them; the
   // line's width is in pixels of the screen, as the editor draws it.
   const double spaceExact = MemoLineSpace * PrinterPerScreen * scale;
-  const double widthExact = view->GetDecorate() > 0 ? std::max(1.0, view->GetLineWidth() * PrinterPerScreen * scale) : 0;
-  const int32_t width = RoundEven(widthExact);
+  // The pitch takes the rule's width unrounded, so that the lines stand alike at every zoom; the
+  // rule is drawn a pixel wide at the least.
+  const double widthExact = view->GetDecorate() > 0 ? view->GetLineWidth() * PrinterPerScreen * scale : 0;
+  const int32_t width = view->GetDecorate() > 0 ? std::max(1, RoundEven(widthExact)) : 0;
   const double pitch = FCanvas->ExactTextHeight() + spaceExact + widthExact;
   if (width > 0 && pitch > 0) {
     FCanvas->Pen = {view->GetDecorateColor(), width, DecorateToPenStyle(view->GetDecorate())};

@@ -1419,6 +1419,8 @@ TEST_F(PaperPage, TheMemoPartPrintsTheSelectedItemsMemo) {
 // that no zoom scales to whole pixels.
 TEST_F(PaperPage, ThePreviewShowsTheMemosLinesAsThePaperPrintsThem) {
   SetTextSmoothing(false);
+  Window->SetBounds(0, 0, 1300, 1300);
+  Control->SetBounds(0, 0, 1300, 1300);
   TTempDir dir;
   const int32_t styleNo = IndexOfDefaultStyleName("Daily");
   ASSERT_GE(styleNo, 0);
@@ -1481,7 +1483,10 @@ TEST_F(PaperPage, ThePreviewShowsTheMemosLinesAsThePaperPrintsThem) {
     View()->PaintRect(View()->GetClientRect());
     drawn = nullptr;
     const std::vector<RMemoLine> shown = memoLines(texts, memoRect(), PrinterPerScreen / View()->GetRatio());
-    ASSERT_EQ(shown.size(), paper.size());
+    std::string listed;
+    for (const RMemoLine& l : paper) listed += "\npaper: " + Cp932ToUtf8(l.Text) + " @" + std::to_string(l.Indent);
+    for (const RMemoLine& l : shown) listed += "\nshown: " + Cp932ToUtf8(l.Text) + " @" + std::to_string(l.Indent);
+    ASSERT_EQ(shown.size(), paper.size()) << listed;
     for (size_t i = 0; i < shown.size(); ++i) {
       EXPECT_EQ(Cp932ToUtf8(shown[i].Text), Cp932ToUtf8(paper[i].Text)) << "line " << i;
       EXPECT_NEAR(shown[i].Indent, paper[i].Indent, 1.5 * PrinterPerScreen / View()->GetRatio()) << "line " << i;
