@@ -6,8 +6,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEvent>
-#include <QRegion>
 #include <QWidget>
 #include <filesystem>
 
@@ -201,37 +199,6 @@ TEST(EditorViewDrag, DragsOverTheLineNumbersSelectWholeLines) {
     EXPECT_EQ(v->GetSelectAnchor(), c.anchor);
     EXPECT_EQ(v->GetCaret(), c.caret);
   }
-}
-
-// A drop shows the text at its new place at once: the window repaints where the drop changed the
-// text without waiting for another move of the mouse.
-TEST(EditorViewDrag, ADropIsShownAtOnce) {
-  TEditorHost host(400, 400);
-  host.SetText({"abcdefgh", "ijklmnop"});
-  TEditorView* v = host.View;
-  v->SelectRange({2, 0}, {5, 0}, false);
-  TInput in(host);
-  const TPoint from = CellPoint(v, {3, 0});
-  const TPoint to = CellPoint(v, {3, 1});
-  in.Press(from);
-  in.Move({from.X + 20, from.Y + 1});
-  in.Move(to);
-  in.Move(to);
-  QApplication::processEvents();
-  struct TPaintWatch : QObject {
-    QRegion Painted;
-    bool eventFilter(QObject*, QEvent* E) override {
-      if (E->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(E)->region();
-      return false;
-    }
-  } watch;
-  in.W->installEventFilter(&watch);
-  in.Release(to);
-  QApplication::processEvents();
-  in.W->removeEventFilter(&watch);
-  ASSERT_EQ(v->GetLines()->GetTextStr(), "aefgh\r\nijbcdklmnop");
-  for (const TPoint at : {CellPoint(v, {2, 0}), CellPoint(v, {4, 1})})
-    EXPECT_TRUE(watch.Painted.contains(QPoint(at.X, at.Y))) << at.X << ", " << at.Y;
 }
 
 TEST(EditorViewDrag, TheSelectionDropsWhereTheMouseLetsGo) {

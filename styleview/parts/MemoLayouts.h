@@ -29,8 +29,6 @@ public:
   void SetItem(TScheduleItem* Item);
   // The person is writing in the editor (it was opened for writing and not left since).
   bool Writing() const;
-  // The editor holds typed text that its item does not have yet.
-  bool HoldsTyping() const { return FTyped; }
   // Hands what was typed to the item (OnChange), when there is any. Typing is handed over when it
   // pauses (TypingPause), when the editor is left and whenever the page asks for it.
   void WriteTyping();

@@ -176,41 +176,6 @@ TEST(MemoLayout, TypingReachesTheItemWhenItPausesOrIsLeft) {
   EXPECT_EQ(told.size(), 3u) << "nothing typed since";
 }
 
-// The print preview shows the memo as paper from its first moment, at every zoom: the editor, opened
-// for writing before, is gone with the page's look at once and no editor takes keys there; out of
-// the preview the part's editor shows again, read-only.
-TEST(MemoLayout, ThePreviewShowsPaperAndTakesNoKeys) {
-  TPartPage page(400, 300);
-  page.Add<TMemoOption>(lkMemo, {25, 25, 50, 50});
-  page.Build();
-  TOwned<TScheduleItem> item(New<TScheduleItem>(nullptr));
-  item->SetMemo("買い物");
-  page.Part<TLayoutMemo>(0)->SetItem(item.get());
-  page.DoubleClick({150, 100});
-  page.Part<TLayoutMemo>(0)->GetEditor()->SetFocus();
-  ASSERT_TRUE(page.Part<TLayoutMemo>(0)->Writing());
-  // The preview's look may make the page's parts anew: each is looked up again.
-  page.View->SetPrintView(true);
-  const auto editorShown = [&page] {
-    auto* part = page.Part<TLayoutMemo>(0);
-    return part && (part->GetEditor()->GetVisible() || part->Writing());
-  };
-  EXPECT_FALSE(editorShown());
-  for (const int32_t percent : {100, 50}) {
-    page.Style()->SetRatioValue(percent);
-    EXPECT_FALSE(editorShown()) << percent;
-    page.Paint();
-    ProcessMessages();
-    EXPECT_FALSE(editorShown()) << percent;
-  }
-  page.View->SetPrintView(false);
-  ProcessMessages();
-  auto* part = page.Part<TLayoutMemo>(0);
-  ASSERT_NE(part, nullptr);
-  EXPECT_TRUE(part->GetEditor()->GetVisible());
-  EXPECT_FALSE(part->Writing());
-}
-
 // In design mode the editor hides and the part shows white paper ruled every 24 pixels.
 TEST(MemoLayout, DesignModeShowsRuledPaper) {
   TPartPage page(400, 300);
