@@ -64,6 +64,7 @@ void TEditList::Clear() {
   TStringList::Clear();
   FLineInfos.Clear();
   FFormatTime = 0;
+  FLayoutStale = true;
 }
 
 std::string TEditList::GetTextStr() const {
@@ -172,6 +173,7 @@ bool TEditList::BackupTarget(std::string& Backup, std::string& TrashFolder) cons
 }
 
 void TEditList::AddEmptyLine() {
+  FLayoutStale = true;
   FLoading = true;
   Add("");
   FLoading = false;
@@ -407,6 +409,7 @@ void TEditList::Reformat() {
   NumberHeadings(0);
   WorkingInfo(4, lineIndex);
   FNeedsReformat = false;
+  FLayoutStale = false;
 }
 
 void TEditList::FinishUnwrapped(int32_t From, int32_t LineIndex) {
@@ -420,6 +423,7 @@ void TEditList::FinishUnwrapped(int32_t From, int32_t LineIndex) {
     FMaxLineLength = std::max(FMaxLineLength, len);
   }
   FLineInfos.Truncate(LineIndex);
+  FLayoutStale = true;
 }
 
 void TEditList::UnlockFormat() {

@@ -159,6 +159,9 @@ public:
   // Forgets the estimate of the last reformat.
   void ResetFormatTime() { FFormatTime = 0; }
   bool GetNeedsReformat() const { return FNeedsReformat; }
+  // The display lines do not follow the paragraphs (after a bulk load, a cleared buffer or a
+  // cancelled Reformat) until the next Reformat.
+  bool LayoutStale() const { return FLayoutStale; }
 
   // Set by the view.
   TCanvas* FCanvas = nullptr;
@@ -217,4 +220,5 @@ private:
   int32_t FMaxLineLength = 0;
   double FFormatTime = 0;
   bool FNeedsReformat = false;
+  bool FLayoutStale = true;
 };

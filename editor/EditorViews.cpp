@@ -256,16 +256,32 @@ void TEditorView::UpdateWrapping() {
   if (!FForceWrap && !FLines->GetNeedsReformat() && wrap == FLines->FWrapCount &&
       !(s->FProportionalFont && s->FColumnCountAuto))
     return;
+  TCanvas* canvas = PaperMode() ? PrinterMeasureCanvas() : GetCanvas();
+  const RWrapInputs inputs{canvas,
+                           canvas ? canvas->GetDevice() : nullptr,
+                           FWrapWidth - (Shown(eiReturn) ? FEndMarkWidth : 0),
+                           wrap,
+                           PaperMode() ? FPrinterColumnSpace : FColumnSpaceDots,
+                           FontFaceGeneration()};
+  // A proportional font wraps by the pixel width alone: the text is wrapped again when what it is
+  // measured by changed. A change of the text lays out the paragraphs it touched as it happens, and
+  // the paragraphs after them only move, so a key costs no re-wrap of the whole text.
+  if (s->FProportionalFont && s->FColumnCountAuto && !FForceWrap && !FLines->GetNeedsReformat() &&
+      !FLines->LayoutStale() && inputs == FWrappedFor)
+    return;
   FLines->FWrapCount = wrap;
-  if (PaperMode()) {
-    FLines->FCanvas = PrinterMeasureCanvas();
-    FLines->FCharSpacing = FPrinterColumnSpace;
-  } else {
-    FLines->FCanvas = GetCanvas();
-    FLines->FCharSpacing = FColumnSpaceDots;
-  }
-  FLines->FMaxWidth = FWrapWidth - (Shown(eiReturn) ? FEndMarkWidth : 0);
+  FLines->FCanvas = canvas;
+  FLines->FCharSpacing = inputs.CharSpacing;
+  FLines->FMaxWidth = inputs.MaxWidth;
+  MeasureWithNormalFont();
   FLines->Reformat();
+  FWrappedFor = FLines->LayoutStale() ? RWrapInputs{} : inputs;
+}
+
+void TEditorView::MeasureWithNormalFont() {
+  // The screen's canvas holds whatever font the last paint left on it: every paragraph is wrapped
+  // by the text's own font, whichever paint came before.
+  if (FLines->FCanvas == FDrawCanvas && FDrawCanvas && FFontHeight != 0) SetNormalFont(FFontHeight, Vertical());
 }
 
 TCanvas* TEditorView::PrinterMeasureCanvas() {

@@ -134,6 +134,8 @@ public:
   int32_t GetGapLineOffset() const;
   void GetLineRect(int32_t Line, TRect& Rect) const;
   void UpdateWrapping();
+  // Puts the text's font on the canvas the buffer measures by, when that is the screen's.
+  void MeasureWithNormalFont();
   void BeginKeepCaret();
   void EndKeepCaret();
   void BeginResize() override;
@@ -442,6 +444,19 @@ private:
   TOwned<TViewInfo> FNextLineViewInfo;
   TOwned<TViewInfo> FSpanViewInfo;
   TOwned<TBitmap> FMeasureBitmap;
+  // What the text was last wrapped by: the measuring canvas and its device, the wrap width and count, the
+  // character spacing and the installed faces.
+  struct RWrapInputs {
+    TCanvas* Canvas = nullptr;
+    // The canvas's device: a view not painted yet measures on none, then on its image.
+    const void* Device = nullptr;
+    int32_t MaxWidth = -1;
+    int32_t WrapCount = -1;
+    int32_t CharSpacing = -1;
+    int32_t FaceGeneration = -1;
+    bool operator==(const RWrapInputs&) const = default;
+  };
+  RWrapInputs FWrappedFor;
   int32_t FCharsPerLine = 0;
   int32_t FLinesFit = 0;
   int32_t FPageLines = 1;

@@ -25,6 +25,7 @@ int32_t CountBreaks(const std::string& Text) { return static_cast<int32_t>(PosAl
 
 void TEditorView::DoTextChanging() {
   FLineCountBefore = FLines->GetLineCount();
+  MeasureWithNormalFont();
   if (OnTextChanging) OnTextChanging(this);
 }
 

@@ -442,6 +442,8 @@ void TVelmoraMain::FormCreate() {
 
   FDeactivateListener = AddApplicationDeactivateListener([this] {
     if (FHadFocus) CloseBalloon();
+    // The person leaves the window: what was typed into the page's memo goes into the book.
+    if (FSchedule) FSchedule->View()->WriteMemoTyping();
   });
   // A book another program rewrites shows its new lines within seconds, or as the window comes
   // to the front.
@@ -492,6 +494,7 @@ void TVelmoraMain::FormCreate() {
   FSystemNotices = std::make_unique<TSystemNotices>();
   FSystemNotices->OnSessionEnd = [this] { QueryEndSession(); };
   FSystemNotices->OnResume = [this] { PowerResume(); };
+  FSystemNotices->OnSleep = [this] { FSchedule->View()->WriteMemoTyping(); };
   FStarting = false;
   FReceiver->HandleKept();
 }
@@ -927,6 +930,7 @@ void TVelmoraMain::AfterFirstShow() {
 bool TVelmoraMain::CloseQuery() {
   if (FShuttingDown || (Application && Application->GetTerminated()) || !VelmoraOption->GetResident())
     return MayEnd() && TForm::CloseQuery();
+  FSchedule->View()->WriteMemoTyping();
   Hide();
   return false;
 }
@@ -954,6 +958,7 @@ std::string TVelmoraMain::UnsavedBooksText(const std::vector<TFileDataList*>& Bo
 }
 
 bool TVelmoraMain::MayEnd() {
+  if (FSchedule) FSchedule->View()->WriteMemoTyping();
   if (FEndWithoutSaving || !FSchedule) return true;
   for (;;) {
     const std::vector<TFileDataList*> unsaved = UnsavedBooks();

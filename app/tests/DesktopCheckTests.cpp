@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -96,6 +98,15 @@ protected:
     // tells however short it showed, and no check of the windows left takes its coming for its
     // going.
     FTodayBalloon = WaitForRecordedPopup(FPopupsFrom, StartTimeoutMs);
+  }
+
+  // The program's main window once it shows, within FirstStartMs of the launch.
+  void WaitForMain() {
+    const std::optional<TDesktopWindow> main = FDesktop->WaitForWindow(
+        FPid, [](const TDesktopWindow& W) { return W.Title == "Velmora" && W.Type == "normal" && !W.OverrideRedirect; },
+        LeftSinceLaunch(FirstStartMs));
+    ASSERT_TRUE(main) << "no main window";
+    FMain = *main;
   }
 
   // The program started on the desktop with a home of its own; Prepare lays out that home's files
@@ -615,6 +626,78 @@ TEST_F(DesktopCheck, AMissingDataFolderIsAskedForBeforeAnythingIsMade) {
   EXPECT_EQ(ReadFileBytes(IniFile()), ini);
 }
 
+// Typing into the memo part of an item whose memo has 10,000 lines, on the Daily page: twenty keys
+// typed as fast as a person types write the book once, when typing pauses, and the book then holds
+// every key and the rest of the memo as it was; keys typed just before "Velmora /Q" are in the
+// book after the program ended.
+TEST_F(DesktopCheck, KeysTypedIntoALongMemoAreInTheBookWhenTypingPausesAndAfterAQuit) {
+  const fs::path data = FRoot.Path() / "memo-data";
+  const fs::path book = data / "a.vld";
+  std::string memo;
+  static const char* const phrases[] = {"今日は朝から雨が降っていた。", "Meeting notes と予定を書き写す。",
+                                        "資料は第3章の12ページにある。", "\t買い物：牛乳、パン、卵、りんご。"};
+  for (int32_t i = 0; i < 10000; ++i)
+    memo += (i ? "\\n" : "") + std::string(phrases[i % 4]) + phrases[(i * 7 + 3) % 4];
+  // The program's texts are code page 932, as the literals here are.
+  const std::string head = "=?/?/? \"本\"\r\n?/?/? \"毎日の予定|";
+  const std::string lines = head + memo + "\"\r\n";
+  ASSERT_NO_FATAL_FAILURE(Launch(40 * 60, [&] {
+    fs::create_directories(data);
+    WriteFileBytes(book, lines);
+    fs::create_directories(IniFile().parent_path());
+    WriteFileBytes(IniFile(), "[Option]\r\nDataPath=" + data.string() +
+                                  "/\r\nBooks=a.vld\r\nStyleTabs=Daily\r\nStartStyleName=Daily\r\n");
+  }));
+  if (IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(WaitForMain());
+  WaitForPopupsGone();
+  // The item's caption in the day's list selects it; a double click on the memo part's first line
+  // opens the memo for writing.
+  const TRect r = FMain.Rect;
+  ASSERT_TRUE(FDesktop->Click({r.Left + 600, r.Top + 96}));
+  FDesktop->SettledScreen(r);
+  ASSERT_TRUE(FDesktop->Xdotool({"mousemove", "--sync", std::to_string(r.Left + 560), std::to_string(r.Top + 438)}));
+  ASSERT_TRUE(FDesktop->Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+  FDesktop->SettledScreen(r);
+  // Every write of the book is a new file renamed onto it.
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, data.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+  const auto writes = [watch] {
+    int32_t n = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;)
+      for (char* p = buffer; p < buffer + got;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        if (e->len > 0 && std::string(e->name) == "a.vld") ++n;
+        p += sizeof(inotify_event) + e->len;
+      }
+    return n;
+  };
+  const std::string typed = "abcdefghijklmnopqrst";
+  ASSERT_TRUE(FDesktop->Xdotool({"type", "--delay", "60", typed}));
+  int32_t written = 0;
+  TDesktopSession::WaitUntil(
+      [&] {
+        written += writes();
+        return ReadFileBytes(book).find(typed) != std::string::npos;
+      },
+      StartTimeoutMs);
+  std::string saved = ReadFileBytes(book);
+  const std::size_t at = saved.find(typed);
+  ASSERT_NE(at, std::string::npos) << "the keys are not in the book";
+  EXPECT_EQ(saved.substr(0, at).find(head), 0u);
+  EXPECT_EQ(saved.erase(at, typed.size()), lines) << "the rest of the memo changed";
+  written += writes();
+  EXPECT_LE(written, 3) << "the book was written " << written << " times for " << typed.size() << " keys";
+
+  // Keys typed just before a quit.
+  ASSERT_TRUE(FDesktop->Xdotool({"type", "--delay", "60", "uvwxy"}));
+  ASSERT_NO_FATAL_FAILURE(EndByLaterStart());
+  close(watch);
+  EXPECT_NE(ReadFileBytes(book).find(typed + "uvwxy"), std::string::npos) << "the keys before the quit are lost";
+}
+
 // A later start killed while another's data folder dialog shows: "Velmora /P" shows the dialog
 // and waits; a second "Velmora /P" is killed by its process id while it waits for its answer; Esc
 // leaves the dialog. The waiting start ends, the killed start's "/P" shows the dialog once more,
@@ -937,11 +1020,7 @@ TEST_F(DesktopCheck, KeysAndTheClockDuringAReadAgainWaitForItsEnd) {
     WriteFileBytes(IniFile(), "[Option]\r\nDataPath=" + DataFolder().string() + "/\r\nBooks=big.vld\r\n");
   }));
   if (IsSkipped()) return;
-  const std::optional<TDesktopWindow> main = FDesktop->WaitForWindow(
-      FPid, [](const TDesktopWindow& W) { return W.Title == "Velmora" && W.Type == "normal" && !W.OverrideRedirect; },
-      LeftSinceLaunch(FirstStartMs));
-  ASSERT_TRUE(main) << "no main window";
-  FMain = *main;
+  ASSERT_NO_FATAL_FAILURE(WaitForMain());
   // The today balloon follows the first show, later on a busy machine; then it goes.
   FTodayBalloon = WaitForRecordedPopup(FPopupsFrom, StartTimeoutMs);
   WaitForPopupsGone();

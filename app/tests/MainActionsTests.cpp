@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -68,6 +70,56 @@ protected:
     return a;
   }
   int32_t ItemCount(int32_t Book) const { return Main->GetSchedule()->GetBooks()->GetList(Book)->Count(); }
+  // The window of a book a.vld whose one item on 2026/5/13 has the memo "メモ", on the Daily page
+  // with the item selected and its memo part opened for writing by a double click on its text.
+  TLayoutMemo* OpenMemoForWriting() {
+    WriteFileBytes(FData.Path() / "a.vld", "=?/?/? \"本\"\r\n2026/5/13 \"予定|メモ\"\r\n");
+    TVelmoraMain* m = Open();
+    m->SetBounds(0, 0, 1000, 700);
+    m->Show();
+    m->Handle()->activateWindow();
+    TSchedule* s = m->GetSchedule();
+    s->SelectStyle("Daily");
+    s->SetDate({2026, 5, 13});
+    Application->ProcessMessages();
+    TScheduleView* view = s->View();
+    TScheduleList* book = s->GetBooks()->GetList(0);
+    EXPECT_EQ(book->Count(), 1);
+    if (book->Count() != 1) return nullptr;
+    view->SelectItemRow(book->GetItem(0));
+    TLayoutMemo* memo = nullptr;
+    for (int32_t i = 0; i < view->GetLayouts()->GetCount() && !memo; ++i)
+      memo = dynamic_cast<TLayoutMemo*>(view->GetLayouts()->Layouts(i));
+    EXPECT_NE(memo, nullptr);
+    if (!memo) return nullptr;
+    Application->ProcessMessages();
+    EXPECT_EQ(memo->GetText(), "メモ");
+    // A double click on the memo's text makes it editable, with the caret where it was pressed.
+    QWidget* editor = memo->GetEditor()->Handle();
+    const QPointF at(8, 8);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+      const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+      QMouseEvent e(type, at, editor->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+      QApplication::sendEvent(editor, &e);
+    }
+    memo->GetEditor()->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_FALSE(memo->GetEditor()->GetStyle()->FReadOnly);
+    return memo;
+  }
+  // Keys typed where the focus is, as the keyboard types them.
+  static void TypeKeys(QWidget* Fallback, const std::vector<std::pair<int, const char*>>& Keys) {
+    for (const auto& [key, text] : Keys) {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Fallback;
+      const Qt::KeyboardModifiers held = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+      QKeyEvent down(QEvent::KeyPress, key, held, QString::fromLatin1(text));
+      QApplication::sendEvent(target, &down);
+      QKeyEvent up(QEvent::KeyRelease, key, held, QString::fromLatin1(text));
+      QApplication::sendEvent(target, &up);
+      Application->ProcessMessages();
+    }
+  }
   static std::vector<std::string> Captions(TMenuItem* Menu) {
     std::vector<std::string> result;
     for (int32_t i = 0; i < Menu->GetCount(); ++i) result.push_back(Menu->GetItem(i)->GetCaption());
@@ -219,47 +271,13 @@ TEST_F(MainActionsTest, LinesTypedIntoTheMemoPartLeaveTheCaption) {
   PrepareData({"a.vld"});
   for (const RCase& c : cases) {
     SCOPED_TRACE(c.Memo);
-    WriteFileBytes(FData.Path() / "a.vld", "=?/?/? \"本\"\r\n2026/5/13 \"予定|メモ\"\r\n");
-    TVelmoraMain* m = Open();
-    m->SetBounds(0, 0, 1000, 700);
-    m->Show();
-    m->Handle()->activateWindow();
-    TSchedule* s = m->GetSchedule();
-    s->SelectStyle("Daily");
-    s->SetDate({2026, 5, 13});
-    Application->ProcessMessages();
-    TScheduleView* view = s->View();
-    TScheduleList* book = s->GetBooks()->GetList(0);
-    ASSERT_EQ(book->Count(), 1);
-    view->SelectItemRow(book->GetItem(0));
-    TLayoutMemo* memo = nullptr;
-    for (int32_t i = 0; i < view->GetLayouts()->GetCount() && !memo; ++i)
-      memo = dynamic_cast<TLayoutMemo*>(view->GetLayouts()->Layouts(i));
+    TLayoutMemo* memo = OpenMemoForWriting();
     ASSERT_NE(memo, nullptr);
-    Application->ProcessMessages();
-    ASSERT_EQ(memo->GetText(), "メモ");
-    // A double click on the memo's text makes it editable, with the caret where it was pressed.
+    TVelmoraMain* m = Main.get();
+    TSchedule* s = m->GetSchedule();
+    TScheduleList* book = s->GetBooks()->GetList(0);
     QWidget* editor = memo->GetEditor()->Handle();
-    const QPointF at(8, 8);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-      const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-      QMouseEvent e(type, at, editor->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-      QApplication::sendEvent(editor, &e);
-    }
-    memo->GetEditor()->SetFocus();
-    Application->ProcessMessages();
-    ASSERT_FALSE(memo->GetEditor()->GetStyle()->FReadOnly);
-    // Typed where the focus is, as the keyboard types.
-    for (const auto& [key, text] : c.Keys) {
-      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
-      const Qt::KeyboardModifiers held = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
-      QKeyEvent down(QEvent::KeyPress, key, held, QString::fromLatin1(text));
-      QApplication::sendEvent(target, &down);
-      QKeyEvent up(QEvent::KeyRelease, key, held, QString::fromLatin1(text));
-      QApplication::sendEvent(target, &up);
-      Application->ProcessMessages();
-    }
+    TypeKeys(editor, c.Keys);
     EXPECT_EQ(QApplication::focusWidget(), editor);
     EXPECT_FALSE(m->SidebarShowing(TVelmoraMain::TSidebarKind::Edit));
     s->SetFocus();
@@ -270,6 +288,26 @@ TEST_F(MainActionsTest, LinesTypedIntoTheMemoPartLeaveTheCaption) {
     const std::string saved = ReadFileBytes(FData.Path() / "a.vld");
     EXPECT_NE(saved.find(c.Saved), std::string::npos) << saved;
   }
+}
+
+// Typing into the memo part writes the book when it pauses, not at every key; what was typed
+// since the last pause is in the book at the end of the program, written before the question about
+// unsaved books.
+TEST_F(MainActionsTest, TheMemoPartWritesTheBookWhenTypingPausesAndAtTheEnd) {
+  PrepareData({"a.vld"});
+  TLayoutMemo* memo = OpenMemoForWriting();
+  ASSERT_NE(memo, nullptr);
+  const fs::path file = FData.Path() / "a.vld";
+  const std::string before = ReadFileBytes(file);
+  TypeKeys(memo->GetEditor()->Handle(), {{Qt::Key_A, "a"}, {Qt::Key_B, "b"}, {Qt::Key_C, "c"}});
+  EXPECT_EQ(ReadFileBytes(file), before) << "a key wrote the book";
+  const QDeadlineTimer deadline(60000);
+  while (ReadFileBytes(file).find("\"予定|abcメモ\"") == std::string::npos && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  EXPECT_NE(ReadFileBytes(file).find("\"予定|abcメモ\""), std::string::npos) << ReadFileBytes(file);
+  TypeKeys(memo->GetEditor()->Handle(), {{Qt::Key_X, "x"}, {Qt::Key_Y, "y"}});
+  EXPECT_TRUE(Main->CloseQuery());
+  EXPECT_NE(ReadFileBytes(file).find("\"予定|abcxyメモ\""), std::string::npos) << ReadFileBytes(file);
 }
 
 // A press on the menu button (drawn on the window's bar, which takes no keyboard) leaves the

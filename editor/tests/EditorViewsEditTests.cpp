@@ -537,3 +537,44 @@ TEST_F(EditorEdit, AReadOnlyViewRefusesEveryEdit) {
   EXPECT_EQ(Steps(), 0);
   EXPECT_EQ(GetClipboardText(), "zz");
 }
+
+// ---------------------------------------------------------------------------------------------
+// Wrapping as the text changes
+
+// In a proportional font wrapped at the window's width, a key lays out the paragraph it changed
+// and moves the lines after it: no key re-wraps the whole text, and the display lines are those a
+// full re-wrap gives, also after a paint left another font on the canvas (the line numbers'). A
+// change of the width re-wraps the whole text.
+TEST_F(EditorEdit, AKeyReWrapsOnlyTheParagraphItChanges) {
+  TEditorStyle* s = Host.Style();
+  s->FProportionalFont = true;
+  s->FColumnCountAuto = true;
+  Show(s, eiLineInfo, true);
+  Host.Relayout();
+  std::vector<std::string> paragraphs;
+  for (int32_t i = 0; i < 300; ++i)
+    paragraphs.push_back(i % 3 ? "Meeting notes と予定を書き写す。今日は朝から雨が降っていた。" : "short");
+  Start(paragraphs, {1, 150});
+  int32_t fullWraps = 0;
+  V->GetLines()->OnWorkingInfo = [&fullWraps](TObject*, int32_t Status, int32_t, bool&) { fullWraps += Status == 0; };
+  const auto lines = [this] {
+    std::vector<RLineInfo> infos;
+    for (int32_t i = 0; i < V->GetLines()->GetLineCount(); ++i) infos.push_back(V->GetLines()->GetLineInfo(i));
+    return infos;
+  };
+  for (const char* keys : {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "全角の文字を続けて打つ"}) {
+    V->Repaint();
+    Type(keys);
+    V->InsertAtCaret("\r\n", true, false, false);
+  }
+  EXPECT_EQ(fullWraps, 0);
+  ASSERT_GT(V->GetLines()->GetLineCount(), 300);
+  const std::vector<RLineInfo> typed = lines();
+  V->FForceWrap = true;
+  V->CalcPages();
+  V->FForceWrap = false;
+  EXPECT_EQ(fullWraps, 1);
+  EXPECT_TRUE(lines() == typed);
+  V->SetBounds(0, 0, 250, 300);
+  EXPECT_EQ(fullWraps, 2);
+}

@@ -95,8 +95,10 @@ int32_t TBaseView::PagesPerPaper() const { return FStyle ? std::max(1, FStyle->G
 // ---------------------------------------------------------------------------------------------
 // Lengths
 
-int32_t TBaseView::MmToDot(double Mm) const {
-  if (FPrinting || FPrinterLayout) return RoundEven(PrinterDpi * Mm / 25.4);
+int32_t TBaseView::MmToDot(double Mm) const { return MmToDotOn(Mm, FPrinting || FPrinterLayout); }
+
+int32_t TBaseView::MmToDotOn(double Mm, bool Printer) const {
+  if (Printer) return RoundEven(PrinterDpi * Mm / 25.4);
   return RoundEven(ScreenDpi * Mm / 25.4 * FRatio);
 }
 
@@ -104,10 +106,25 @@ int32_t TBaseView::ToDot(double Value) const { return PaperMode() ? MmToDot(Valu
 
 void TBaseView::CalcMargins(const RBounds& Bounds, RBounds& Result, double Left, double Top, double Right,
                             double Bottom) const {
-  Result.Left = MmToDot(Left);
-  Result.Top = MmToDot(Top);
-  Result.Width = Bounds.Width - Result.Left - MmToDot(Right);
-  Result.Height = Bounds.Height - Result.Top - MmToDot(Bottom);
+  CalcMarginsOn(Bounds, Result, Left, Top, Right, Bottom, FPrinting || FPrinterLayout);
+}
+
+void TBaseView::CalcMarginsOn(const RBounds& Bounds, RBounds& Result, double Left, double Top, double Right,
+                              double Bottom, bool Printer) const {
+  Result.Left = MmToDotOn(Left, Printer);
+  Result.Top = MmToDotOn(Top, Printer);
+  Result.Width = Bounds.Width - Result.Left - MmToDotOn(Right, Printer);
+  Result.Height = Bounds.Height - Result.Top - MmToDotOn(Bottom, Printer);
+}
+
+TPoint TBaseView::PrinterPageClientSize() const {
+  RBounds paperClient, page, pageClient;
+  CalcMarginsOn({0, 0, PaperDots.X, PaperDots.Y}, paperClient, FStyle->GetPaperMarginLeft(), FStyle->GetPaperMarginTop(),
+                FStyle->GetPaperMarginRight(), FStyle->GetPaperMarginBottom(), true);
+  DividePaperRect(paperClient, page);
+  CalcMarginsOn({0, 0, page.Width, page.Height}, pageClient, FStyle->GetMarginLeft(), FStyle->GetMarginTop(),
+                FStyle->GetMarginRight(), FStyle->GetMarginBottom(), true);
+  return {pageClient.Width, pageClient.Height};
 }
 
 void TBaseView::DividePaperRect(const RBounds& Bounds, RBounds& Result) const {
@@ -659,6 +676,7 @@ void TBaseView::SwitchPrintView(bool Value) {
     FStyle->RestoreBackup();
   }
   Resize();
+  PrintViewSwitched();
   EndUpdate(true);
 }
 

@@ -109,6 +109,8 @@ public:
   int32_t ToDot(double Value) const;
   void CalcMargins(const RBounds& Bounds, RBounds& Result, double Left, double Top, double Right, double Bottom) const;
   void DividePaperRect(const RBounds& Bounds, RBounds& Result) const;
+  // The size of a page's client area in printer dots, as the paper has it whatever the view shows.
+  TPoint PrinterPageClientSize() const;
 
   // Layout.
   void CalcPages();
@@ -190,6 +192,10 @@ public:
   int32_t FMarkerPaperNo = 0;
   TViewInfo* FMarkerInfo = nullptr;
   bool FPrinterLayout = false;
+  // MmToDot and CalcMargins in printer dots (Printer) or in pixels of the screen at the zoom.
+  int32_t MmToDotOn(double Mm, bool Printer) const;
+  void CalcMarginsOn(const RBounds& Bounds, RBounds& Result, double Left, double Top, double Right, double Bottom,
+                     bool Printer) const;
   bool FDragDisabled = false;
   bool FDelayClick = false;
   bool FFullRedrawOnScroll = false;
@@ -238,6 +244,8 @@ protected:
   virtual void UpdateStyle();
   virtual void SetPrinting(bool Value);
   virtual void SetDrawCanvas(TCanvas* Canvas);
+  // The view turned to the print view's paper or back, and is laid out for it.
+  virtual void PrintViewSwitched() {}
 
   // Pages on one paper (at least 1).
   int32_t PagesPerPaper() const;

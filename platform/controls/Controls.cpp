@@ -504,7 +504,11 @@ void TControlWidget::mouseReleaseEvent(QMouseEvent* E) {
     FCapture = nullptr;
     FClicked = false;
     if (source) source->EndDrag(started);
-    if (started || !source) return;
+    if (started || !source) {
+      // What the drop drew is shown now, not at the next move of the mouse.
+      if (FControl) FControl->ShowCanvas();
+      return;
+    }
   }
   const TPoint p = ToPoint(E->position());
   TControl* target = FCapture ? FCapture : Target(p);

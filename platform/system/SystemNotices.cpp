@@ -13,6 +13,7 @@ public:
 
 public slots:
   void PrepareForSleep(bool Start) {
+    if (Start && FOwner->OnSleep) FOwner->OnSleep();
     if (!Start && FOwner->OnResume) FOwner->OnResume();
   }
 

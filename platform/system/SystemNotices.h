@@ -21,6 +21,8 @@ public:
 
   std::function<void()> OnSessionEnd;
   std::function<void()> OnResume;
+  // The machine is about to go into standby.
+  std::function<void()> OnSleep;
 
 private:
   std::unique_ptr<TSleepWatch> FSleepWatch;

@@ -122,6 +122,10 @@ void TLayoutView::UpdatePageRect() {
   FLayouts->SetPageRect(r);
 }
 
+void TLayoutView::PrintViewSwitched() {
+  for (int32_t i = 0; i < FLayouts->GetCount(); ++i) FLayouts->Layouts(i)->PaperChanged();
+}
+
 void TLayoutView::CalcPageLayout(const TRect& ClientRect) {
   TBaseView::CalcPageLayout(ClientRect);
   UpdatePageRect();

@@ -70,6 +70,7 @@ protected:
                      TPoint& OffsetLimit) override;
   void UpdateStyle() override;
   void SetDrawCanvas(TCanvas* Canvas) override;
+  void PrintViewSwitched() override;
   void DrawPage(int32_t PageNo, const TRect& PageClientRect, const TRect& ClipRect) override;
   void DoHintShow(TPoint CursorPos, TCMHintShow& Message) override;
   void DoMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;

@@ -112,6 +112,8 @@ public:
   // Copies Option (none ignored) into the part's settings and takes its rectangle.
   virtual void AssignOption(TLayoutOption* Option);
   virtual void DesignModeChanged() {}
+  // The page turned to the print view's paper or back.
+  virtual void PaperChanged() {}
   virtual void ActiveLayoutChanged(int32_t /*OldIndex*/, int32_t /*NewIndex*/) {}
 
   TLayoutDblClickEvent OnDblClick;

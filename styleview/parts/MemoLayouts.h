@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/Editors.h"
+#include "platform/system/Timers.h"
 #include "styleview/layout/Layouts.h"
 #include "styleview/options/MemoOptions.h"
 
@@ -23,10 +24,16 @@ public:
   TMemoOption* GetOption() const { return dynamic_cast<TMemoOption*>(FOption); }
   TEditor* GetEditor() const { return FEditor; }
   TScheduleItem* GetItem() const { return FItem; }
-  // Shows the item's memo (nothing without an item).
+  // Shows the item's memo (nothing without an item). What was typed for the item shown before is
+  // written into it first; the same item again keeps what is being typed.
   void SetItem(TScheduleItem* Item);
   // The person is writing in the editor (it was opened for writing and not left since).
   bool Writing() const;
+  // Hands what was typed to the item (OnChange), when there is any. Typing is handed over when it
+  // pauses (TypingPause), when the editor is left and whenever the page asks for it.
+  void WriteTyping();
+  // Milliseconds without a key after which typing is handed to the item.
+  static constexpr int32_t TypingPause = 1000;
 
   // The editor's whole text.
   std::string GetText() override;
@@ -35,8 +42,10 @@ public:
   void Realign() override;
   void Draw(const TRect& DirtyRect) override;
   void DesignModeChanged() override;
+  // The print view shows the part as paper from its first moment: the editor hides at once.
+  void PaperChanged() override;
 
-  // The text changed.
+  // The typed text is to become the item's memo (typing paused, or the editor was left).
   TLayoutNotifyEvent OnChange;
   // The editor was clicked, or double-clicked with text.
   TLayoutNotifyEvent OnActivate;
@@ -54,8 +63,10 @@ private:
   // The part's rectangle in the coordinates of the editor's parent.
   TRect EditorBounds() const;
   void PlaceEditor();
-  // Places the editor over the part at the page's zoom and shows it.
+  // Places the editor over the part at the page's zoom and shows it; on paper hides it.
   void FitEditor();
+  // Hides the editor for the paper drawing of the part.
+  void LeaveForPaper();
   // Whether the editor's style shows the option's display value (font, colours, ruled lines).
   bool EditorShowsView() const;
   // Gives the editor's style the option's display value, in one change.
@@ -63,4 +74,8 @@ private:
 
   TEditor* FEditor = nullptr;
   TScheduleItem* FItem = nullptr;
+  // Waits for the pause in typing.
+  TOwned<TTimer> FTypingTimer;
+  bool FTyped = false;
+  bool FSettingText = false;
 };

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "platform/system/Cp932.h"
 #include "styleview/parts/ImageLayouts.h"
@@ -121,6 +125,55 @@ TEST(MemoLayout, TheEditorFollowsItsPartOnceThePaintHasEnded) {
   page.Paint();
   ProcessMessages();
   EXPECT_EQ(editor->GetStyle()->Info(eiNormal)->GetTextColor(), clRed);
+}
+
+// Keys change the editor alone: the item is told once typing pauses, and at once when the editor
+// is left or the part shows another item, each time with what was typed for the item it was typed
+// for. Showing the same item again keeps what is being typed.
+TEST(MemoLayout, TypingReachesTheItemWhenItPausesOrIsLeft) {
+  TPartPage page(400, 300);
+  page.Add<TMemoOption>(lkMemo, {25, 25, 50, 50});
+  page.Build();
+  auto* part = page.Part<TLayoutMemo>(0);
+  TOwned<TScheduleItem> first(New<TScheduleItem>(nullptr)), second(New<TScheduleItem>(nullptr));
+  first->SetMemo("買い物");
+  second->SetMemo("牛乳");
+  std::vector<std::pair<TScheduleItem*, std::string>> told;
+  part->OnChange = [&told, part](TLayout*) {
+    told.emplace_back(part->GetItem(), part->GetText());
+    part->GetItem()->SetMemo(part->GetText());
+  };
+  TEditorView* editor = part->GetEditor()->GetView();
+  const auto type = [&](TScheduleItem* Item, const std::string& Keys) {
+    part->SetItem(Item);
+    page.DoubleClick({150, 100});
+    ASSERT_TRUE(part->Writing());
+    editor->SetCaretPos({1, 0});
+    for (const char c : Keys) editor->InsertAtCaret(std::string(1, c), true, false, false);
+  };
+  type(first.get(), "abc");
+  EXPECT_TRUE(told.empty()) << "a key is no change of the item";
+  part->SetItem(first.get());
+  EXPECT_EQ(part->GetText(), "abc買い物");
+  // The pause: nothing but waiting brings the text to the item.
+  const QDeadlineTimer deadline(60000);
+  while (told.empty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], std::make_pair(first.get(), std::string("abc買い物")));
+
+  type(first.get(), "d");
+  part->SetItem(second.get());
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[1], std::make_pair(first.get(), std::string("dabc買い物")));
+  EXPECT_EQ(part->GetText(), "牛乳");
+
+  type(second.get(), "e");
+  part->GetEditor()->DoExit();
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told[2], std::make_pair(second.get(), std::string("e牛乳")));
+  EXPECT_EQ(second->Memo(), "e牛乳");
+  part->SetItem(nullptr);
+  EXPECT_EQ(told.size(), 3u) << "nothing typed since";
 }
 
 // In design mode the editor hides and the part shows white paper ruled every 24 pixels.

@@ -31,6 +31,7 @@
 #include "foundation/model/ViewInfos.h"
 #include "foundation/text/Strs.h"
 #include "platform/painting/Printers.h"
+#include "platform/system/Cp932.h"
 #include "styleview/layout/LayoutViews.h"
 #include "styleview/options/CalendarOptions.h"
 #include "styleview/options/DefaultStyles.h"
@@ -1411,6 +1412,88 @@ TEST_F(PaperPage, TheMemoPartPrintsTheSelectedItemsMemo) {
     }
     EXPECT_GE(ruled, 3) << "no ruled lines";
   }
+}
+
+// The print preview shows the memo part's lines as the paper prints them, at 100 % and at 50 %: the
+// same lines in the same order, a paragraph that starts with a tab indented alike, at a font size
+// that no zoom scales to whole pixels.
+TEST_F(PaperPage, ThePreviewShowsTheMemosLinesAsThePaperPrintsThem) {
+  SetTextSmoothing(false);
+  Window->SetBounds(0, 0, 1300, 1300);
+  Control->SetBounds(0, 0, 1300, 1300);
+  TTempDir dir;
+  const int32_t styleNo = IndexOfDefaultStyleName("Daily");
+  ASSERT_GE(styleNo, 0);
+  ShowStyle(styleNo);
+  EditStyle([](TScheduleStyle* S) {
+    ForEachOption<TMemoOption>(S, [](TMemoOption* O) { O->GetViewInfoView()->SetFontSize(11); });
+  });
+  TScheduleItem* item = FindItem("会議");
+  ASSERT_NE(item, nullptr);
+  item->SetMemo("\t資料を持参。Meeting notes と予定を書き写す、The quick brown fox jumps over the lazy dog.\r\n"
+                "今日は朝から雨が降っていた。\t締め切りは2026年12月25日、資料は第3章の12ページにある。\r\n"
+                "\t\t買い物：牛乳、パン、卵、りんご、Coffee beans and bread for the weekend trip.");
+  View()->SelectItemRow(item);
+  View()->SetPrintView(true);
+  struct RMemoLine {
+    std::string Text;
+    double Indent;  // from the part's left, in printer dots
+  };
+  struct RDrawn {
+    std::string Text;
+    TPoint At;
+  };
+  static std::vector<RDrawn>* drawn = nullptr;
+  static TCanvas* drawnOn = nullptr;
+  TCanvas::TextDrawn = [](TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, const TRect&) {
+    if (drawn && &Canvas == drawnOn) drawn->push_back({Text, {X, Y}});
+  };
+  // The texts drawn within the memo part, their indent in printer dots.
+  const auto memoLines = [](const std::vector<RDrawn>& Texts, const TRect& Part, double DotsPerPixel) {
+    std::vector<RMemoLine> lines;
+    for (const RDrawn& t : Texts)
+      if (PointInRect({t.At.X + 1, t.At.Y + 1}, Part)) lines.push_back({t.Text, (t.At.X - Part.Left) * DotsPerPixel});
+    return lines;
+  };
+  const auto memoRect = [this] {
+    const std::vector<TRect> rects = PartRects<TLayoutMemo>();
+    return rects.empty() ? TRect{} : rects.front();
+  };
+  std::vector<RMemoLine> paper;
+  {
+    TOwned<TImagePrinter> printer(New<TImagePrinter>(dir.File("memo.pdf")));
+    TAppPrinterSet set(printer.get());
+    TRect part;
+    printer->OnEndDoc = [&] { part = memoRect(); };
+    std::vector<RDrawn> texts;
+    drawn = &texts;
+    drawnOn = printer->Canvas();
+    View()->Print("印刷", 1, 1, 0, 0);
+    drawn = nullptr;
+    paper = memoLines(texts, part, 1);
+  }
+  ASSERT_GE(paper.size(), 4u) << "the memo is not on paper in lines";
+  for (const int32_t percent : {100, 50}) {
+    SCOPED_TRACE(std::to_string(percent) + " %");
+    EditStyle([percent](TScheduleStyle* S) { S->SetRatioValue(percent); });
+    View()->PaintRect(View()->GetClientRect());
+    std::vector<RDrawn> texts;
+    drawn = &texts;
+    drawnOn = View()->GetDrawCanvas();
+    View()->PaintRect(View()->GetClientRect());
+    drawn = nullptr;
+    const std::vector<RMemoLine> shown = memoLines(texts, memoRect(), PrinterPerScreen / View()->GetRatio());
+    std::string listed;
+    for (const RMemoLine& l : paper) listed += "\npaper: " + Cp932ToUtf8(l.Text) + " @" + std::to_string(l.Indent);
+    for (const RMemoLine& l : shown) listed += "\nshown: " + Cp932ToUtf8(l.Text) + " @" + std::to_string(l.Indent);
+    ASSERT_EQ(shown.size(), paper.size()) << listed;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(Cp932ToUtf8(shown[i].Text), Cp932ToUtf8(paper[i].Text)) << "line " << i;
+      EXPECT_NEAR(shown[i].Indent, paper[i].Indent, 1.5 * PrinterPerScreen / View()->GetRatio()) << "line " << i;
+    }
+  }
+  TCanvas::TextDrawn = nullptr;
+  View()->SetPrintView(false);
 }
 
 // On paper narrower than the page was made for, each text of a text or date part stays within its

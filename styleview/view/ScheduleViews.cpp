@@ -329,6 +329,8 @@ void TScheduleView::SelectInPage(TScheduleItem* Item, bool AsPress) {
 }
 
 void TScheduleView::StyleChanging(TDataItem* Sender, int32_t ValueNo) {
+  // The parts go with the style: what was typed into a memo goes into its item first.
+  WriteMemoTyping();
   FKeptItem = SelectedItem();
   TLayoutView::StyleChanging(Sender, ValueNo);
 }
@@ -462,6 +464,8 @@ void TScheduleView::SelectionChanged(TScheduleItem* Before) {
   // The item let go of is still open: the page lets go of an item before its book frees it.
   if (Before && Before != item) Before->Events().OnChange = nullptr;
   if (item) FReadAgainItem.reset();
+  // What was typed for the item let go of (still open) goes into it before the memo shows another.
+  WriteMemoTyping();
   ShowItemTime(item, false);
   for (int32_t i = 0; i < GetLayouts()->GetCount(); ++i) {
     if (auto* image = dynamic_cast<TLayoutImage*>(GetLayouts()->Layouts(i))) {
@@ -491,6 +495,10 @@ void TScheduleView::ShowMemoOf(TScheduleItem* Item) {
   FMemoEditing = true;
   ForEachPart<TLayoutMemo>(GetLayouts(), [Item](TLayoutMemo* Memo) { Memo->SetItem(Item); });
   FMemoEditing = false;
+}
+
+void TScheduleView::WriteMemoTyping() {
+  ForEachPart<TLayoutMemo>(GetLayouts(), [](TLayoutMemo* Memo) { Memo->WriteTyping(); });
 }
 
 bool TScheduleView::MemoWriting() const {
@@ -589,10 +597,16 @@ void TScheduleView::DigitalClockSetTime(const RTime& Time) {
 }
 
 void TScheduleView::MemoLayoutChange(TLayoutMemo* Memo) {
-  if (!SelectedItem() || FMemoEditing) return;
+  // The text goes into the item the memo shows: the one it was typed for, even when the selection
+  // has just moved on.
+  TScheduleItem* item = Memo->GetItem();
+  if (!item) return;
+  const std::string text = Memo->GetText();
+  if (text == item->Memo()) return;
+  const bool editing = FMemoEditing;
   FMemoEditing = true;
-  SelectedItem()->SetMemo(Memo->GetText());
-  FMemoEditing = false;
+  item->SetMemo(text);
+  FMemoEditing = editing;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -681,6 +695,7 @@ void TScheduleView::DoMouseDown(TMouseButton Button, TShiftState Shift, int32_t 
 }
 
 void TScheduleView::DoStartDrag() {
+  WriteMemoTyping();
   SetMemoEditorsParent(nullptr);
   TLayoutView::DoStartDrag();
 }

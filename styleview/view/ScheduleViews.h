@@ -119,6 +119,9 @@ public:
   bool GetEditing() const { return FEditing; }
   // A memo part is being written in.
   bool MemoWriting() const;
+  // Hands what was typed into the memo parts to their items now (leaving the window, a quit, a
+  // suspend).
+  void WriteMemoTyping();
   // The caption of an item is being edited on the page (a table's caption editor shows).
   bool CaptionEditing() const;
   bool GetDateCursorVisible() const { return FDateCursorVisible; }
