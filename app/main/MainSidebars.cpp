@@ -201,7 +201,14 @@ void TVelmoraMain::ShowEditSidebar(TScheduleEditFrame* Frame) {
   TScheduleItem* item = FSchedule->SelectedItem();
   Frame->SetScheduleItem(item);
   Frame->SetVisible(true);
+  HoldEditedItem(Frame);
   if (item && Frame->EditCaption->Showing()) Frame->EditCaption->SetFocus();
+}
+
+void TVelmoraMain::HoldEditedItem(TScheduleEditFrame* Frame) {
+  // The sidebar edits the item, not a row: while the person edits it, an edit that leaves it on no
+  // day of the page leaves it in the sidebar, and selected.
+  FSchedule->View()->HoldSelection(Frame->GetVisible() ? Frame->GetScheduleItem() : nullptr);
 }
 
 void TVelmoraMain::CloseTodayBalloon() { FSchedule->CloseBalloon(); }
@@ -217,6 +224,8 @@ void TVelmoraMain::SidebarVisibilityChanged(TObject* Sender) {
   } else if (frame == FCurrentSidebar) {
     FCurrentSidebar = nullptr;
   }
+  // Closed, the edit sidebar lets go of its item: the page keeps it where a table draws it.
+  if (!frame->GetVisible() && frame == GetSidebar(TSidebarKind::Edit)) FSchedule->View()->HoldSelection(nullptr);
   PlaceSplitter();
   FSchedule->SetDesignMode(SidebarShowing(TSidebarKind::StyleCust));
 }

@@ -409,7 +409,11 @@ void TVelmoraMain::DateChanged(TObject* Sender) {
 }
 
 void TVelmoraMain::CurrentItemChanged(TScheduleItem* Item) {
-  if (SidebarShowing(TSidebarKind::Edit)) static_cast<TScheduleEditFrame*>(GetSidebar(TSidebarKind::Edit))->SetScheduleItem(Item);
+  if (SidebarShowing(TSidebarKind::Edit)) {
+    auto* frame = static_cast<TScheduleEditFrame*>(GetSidebar(TSidebarKind::Edit));
+    frame->SetScheduleItem(Item);
+    HoldEditedItem(frame);
+  }
   if (!Item) {
     FMessageStatusBar->SetDefaultMes(DateText());
     return;

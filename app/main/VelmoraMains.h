@@ -359,6 +359,8 @@ private:
   TScheduleStyleFrame* StyleCustSidebar() const;
   void ShowAddSidebar(TScheduleAddFrame* Frame);
   void ShowEditSidebar(TScheduleEditFrame* Frame);
+  // The edit sidebar holds its item on the page while it shows it (see TScheduleView::HoldSelection).
+  void HoldEditedItem(TScheduleEditFrame* Frame);
   void PlaceSplitter();
   void CloseTodayBalloon();
   void SaveStyle();

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <QImage>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -18,6 +20,8 @@
 
 #include "app/controls/CoolTabSets.h"
 #include "app/controls/EditDates.h"
+#include "app/controls/HintListBoxes.h"
+#include "app/editors/DateSetEditors.h"
 #include "app/main/VelmoraMains.h"
 #include "app/sidebars/ScheduleAddFrames.h"
 #include "app/sidebars/ScheduleEditFrames.h"
@@ -25,6 +29,7 @@
 #include "app/tests/MainFixture.h"
 #include "foundation/drawing/DrawUtils.h"
 #include "foundation/model/DataListUndos.h"
+#include "foundation/model/DateSetLists.h"
 #include "foundation/model/ScheduleItems.h"
 #include "foundation/model/ScheduleLists.h"
 #include "platform/system/AppPaths.h"
@@ -89,6 +94,7 @@ public:
   }
   ~SelectionWalkTest() override {
     Main.reset();
+    if (DateSetDialog) DateSetDialog->Free();
     SetProgramFolderOverride(VELMORA_DATA_DIR "/");
     if (DataListUndo) DataListUndo->Clear();
   }
@@ -155,6 +161,91 @@ public:
     else Main->ReloadBooks(nullptr);
     Application->ProcessMessages();
   }
+  // Another program puts Line into the book Book as its Position-th item line (after the last when
+  // there are fewer), and the program reads it in: merged into the items it holds, else (Whole) the
+  // book read again whole.
+  void LineFromOutside(const std::string& Book, const std::string& Line, int32_t Position, bool Whole) {
+    const fs::path path = FData.Path() / Book;
+    const std::string text = ReadFileBytes(path);
+    size_t at = text.find("\r\n") + 2;
+    for (int32_t n = 0; n < Position && text.find("\r\n", at) != std::string::npos; ++n) at = text.find("\r\n", at) + 2;
+    WriteFileBytes(path, text.substr(0, at) + Line + "\r\n" + text.substr(at));
+    if (Whole) Main->ReloadBooks(nullptr);
+    else Main->ReloadChangedBooks();
+    Application->ProcessMessages();
+  }
+  TScheduleEditFrame* EditSidebar() const { return static_cast<TScheduleEditFrame*>(Main->GetSidebar(Kind::Edit)); }
+  // Run runs a date action of the edit sidebar; the date dialog it opens takes Text (when not
+  // empty) and OK. False when no dialog opened.
+  bool DateDialog(const std::string& Text, const std::function<void()>& Run) {
+    bool opened = false;
+    QTimer::singleShot(0, [&opened, Text] {
+      TDateSetDialog* dialog = DateSetDialog;
+      if (!dialog || !dialog->Showing()) return;
+      opened = true;
+      if (!Text.empty()) dialog->GetDateSet()->SetText(Text);
+      dialog->SetModalResult(mrOk);
+    });
+    Run();
+    Application->ProcessMessages();
+    return opened;
+  }
+  // The rows painted marked, of every table.
+  std::set<const TScheduleItem*> MarkedItems() {
+    Application->ProcessMessages();
+    View()->Update();
+    std::set<const TScheduleItem*> marked;
+    for (TLayoutSchedule* table : Parts<TLayoutSchedule>())
+      for (const TLayoutSchedule::RPaintedRow& row : table->PaintedRows())
+        if (row.Marked) marked.insert(row.Item);
+    return marked;
+  }
+  bool Drawn(const TScheduleItem* Item) const {
+    for (TLayoutSchedule* table : Parts<TLayoutSchedule>())
+      if (!RowsOf(table, Item).empty()) return true;
+    return false;
+  }
+  // The edit sidebar shows Item, enabled, with its dates as they are now; the page has it selected
+  // and marks no other item.
+  void CheckEditing(TScheduleItem* Item) {
+    ASSERT_TRUE(Main->SidebarShowing(Kind::Edit));
+    TScheduleEditFrame* frame = EditSidebar();
+    ASSERT_EQ(frame->GetScheduleItem(), Item) << "the edit sidebar let go of the item it edits";
+    EXPECT_TRUE(frame->EditCaption->GetEnabled()) << "the edit sidebar greyed";
+    ASSERT_GT(frame->ListBoxDate->GetCount(), 0);
+    EXPECT_EQ(frame->ListBoxDate->Items()->Get(0), Item->Date()->Items(0)->GetDisplayName()) << "the dates shown";
+    EXPECT_EQ(View()->SelectedItem(), Item) << "the page let go of the item edited";
+    for (const TScheduleItem* marked : MarkedItems()) EXPECT_EQ(marked, Item) << "another item marked";
+  }
+  // A press on a row painted on the page (the Pick-th, counted over all tables) marks the item of
+  // the row painted where the table took the press, and the edit sidebar, when it shows, takes it.
+  void PressPaintedRow(int32_t Pick) {
+    Application->ProcessMessages();
+    View()->Update();
+    std::map<const TLayoutSchedule*, std::vector<TLayoutSchedule::RPaintedRow>> painted;
+    std::vector<TPoint> middles;
+    for (TLayoutSchedule* table : Parts<TLayoutSchedule>())
+      for (const TLayoutSchedule::RPaintedRow& row : table->PaintedRows()) {
+        painted[table].push_back(row);
+        if (row.Item && row.Rect.Width() > 2 && row.Rect.Height() > 2) middles.push_back(Middle(row.Rect));
+      }
+    if (middles.empty()) return;
+    Click(middles[static_cast<size_t>(Pick) % middles.size()]);
+    TLayoutSchedule* pressed = View()->GetScheduleLayout();
+    if (!pressed || !painted.count(pressed)) return;
+    // What that table painted there last, as the screen shows it.
+    const TPoint at = pressed->GetDownHit().Point;
+    const TScheduleItem* expected = nullptr;
+    for (const TLayoutSchedule::RPaintedRow& row : painted[pressed])
+      if (PtInRect(row.Rect, at)) expected = row.Item;
+    if (!expected) return;
+    const std::string text = const_cast<TScheduleItem*>(expected)->GetText();
+    EXPECT_EQ(View()->SelectedItem(), expected) << "a press on " << text << " marks another item";
+    const std::set<const TScheduleItem*> marked = MarkedItems();
+    EXPECT_TRUE(marked.size() == 1 && *marked.begin() == expected) << "a press on " << text;
+    if (Main->SidebarShowing(Kind::Edit)) EXPECT_EQ(EditSidebar()->GetScheduleItem(), expected);
+  }
+
   // A key on the page, which has the keyboard as after a press on it.
   void Key(int Code, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, const QString& Text = {}) {
     if (QApplication::focusWidget() != Page() && !CaptionEditor()) Main->GetSchedule()->SetFocus();
@@ -271,15 +362,111 @@ uint32_t EnvNumber(const char* Name, uint32_t Default) {
   return text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : Default;
 }
 
-// The walk: VELMORA_SELECTION_WALK_STEPS steps (250 by default, sized for the sanitizer) from the
-// seed VELMORA_SELECTION_WALK_SEED (fixed by default); a failure names the seed and the steps
-// taken.
+// Steps of the walk in which another program puts a line into a book anywhere in a day's order
+// (before, between or after the rows; a to-do, timed items or a plain one) and the program reads
+// it in, merged into its items or the book whole.
+void AddOutsideLineSteps(std::vector<RWalkStep>& Steps, SelectionWalkTest& T) {
+  auto put = [&T](std::mt19937& R, bool Whole) {
+    static int32_t count = 0;
+    const std::string book = Below(R, 2) == 0 ? "a.vld" : "b.vld";
+    const std::string day = "2027/1/" + std::to_string(6 + Below(R, 3));
+    const std::string caption = " \"outer" + std::to_string(++count) + "\"";
+    const std::string lines[] = {day + caption, "#" + day + caption, day + " 09:00~09:30" + caption,
+                                 day + " 18:00" + caption, "#" + day + " 12:00" + caption};
+    const std::string text = ReadFileBytes(T.FData.Path() / book);
+    int32_t items = -1;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++items;
+    T.LineFromOutside(book, lines[Below(R, 5)], Below(R, items + 1), Whole);
+  };
+  Steps.push_back({"another program's line merged in among a day's rows", [put](std::mt19937& R) { put(R, false); }});
+  Steps.push_back(
+      {"another program's line among a day's rows, the book read again", [put](std::mt19937& R) { put(R, true); }});
+}
+
+// A step of the walk in which the edit sidebar takes the item of a row pressed off every day of the
+// page (a date moved to a year not shown; a condition that no day of the item meets, its parts in
+// either order) and the sidebar goes on editing it; then the person brings it back with Ctrl+Z,
+// presses a row or closes the sidebar.
+void AddOffEveryDaySteps(std::vector<RWalkStep>& Steps, SelectionWalkTest& T) {
+  auto offEveryDay = [&T](std::mt19937& R, int32_t Then) {
+    T.PressPaintedRow(Below(R, 1000));
+    TScheduleItem* item = T.View()->SelectedItem();
+    if (!item || T.HasFailure()) return;
+    if (!T.Main->SidebarShowing(Kind::Edit)) T.Main->ToggleSidebar(Kind::Edit);
+    Application->ProcessMessages();
+    T.CheckEditing(item);
+    if (T.HasFailure()) return;
+    TScheduleEditFrame* frame = T.EditSidebar();
+    const std::string before = item->GetText();
+    int32_t edits = 0;
+    if (Below(R, 2) == 0) {
+      frame->PageControl->SetActivePage(frame->TabSheetDateTime);
+      frame->ListBoxDate->SetItemIndex(0);
+      EXPECT_TRUE(T.DateDialog("2031/3/5", [frame] { frame->ActionDateEdit->Execute(); })) << "the date dialog";
+      ++edits;
+      T.CheckEditing(item);
+    } else {
+      frame->PageControl->SetActivePage(frame->TabSheetCondition);
+      frame->ActionCondAdd->Execute();
+      Application->ProcessMessages();
+      ++edits;
+      T.CheckEditing(item);
+      auto date = [&] {
+        EXPECT_TRUE(T.DateDialog("2026/11/1~2027/3/31", [frame] { frame->ActionCondDateEdit->Execute(); }))
+            << "the condition date dialog";
+        ++edits;
+        T.CheckEditing(item);
+      };
+      auto notMatching = [&] {
+        TRadioButton* no = frame->RadioButtonCondConditionNo;
+        DesktopClick(no->Handle(), QPoint(6, no->GetHeight() / 2));
+        Application->ProcessMessages();
+        ++edits;
+        T.CheckEditing(item);
+      };
+      if (Below(R, 2) == 0) {
+        date();
+        notMatching();
+      } else {
+        notMatching();
+        date();
+      }
+    }
+    if (T.HasFailure()) return;
+    switch (Then) {
+      case 0:
+        for (int32_t n = 0; n < edits; ++n) T.Main->GetSchedule()->DoCommand(cmdUndo, 0, 0);
+        Application->ProcessMessages();
+        EXPECT_EQ(item->GetText(), before) << "Ctrl+Z";
+        T.CheckEditing(item);
+        if (T.Drawn(item)) EXPECT_EQ(T.MarkedItems(), (std::set<const TScheduleItem*>{item})) << "back, not marked";
+        break;
+      case 1:
+        T.PressPaintedRow(Below(R, 1000));
+        break;
+      default:
+        T.Main->ToggleSidebar(Kind::Edit);
+        Application->ProcessMessages();
+        EXPECT_EQ(T.View()->SelectedItem(), T.Drawn(item) ? item : nullptr) << "the sidebar closed";
+        break;
+    }
+  };
+  const char* names[] = {"the edit sidebar takes its item off every day, then Ctrl+Z",
+                         "the edit sidebar takes its item off every day, then a press on a row",
+                         "the edit sidebar takes its item off every day, then the sidebar closed"};
+  for (int32_t then = 0; then < 3; ++then)
+    Steps.push_back({names[then], [offEveryDay, then](std::mt19937& R) { offEveryDay(R, then); }});
+}
+
+// The walk: VELMORA_SELECTION_WALK_STEPS steps (150 by default, sized for the sanitizer), each
+// followed by a press on a row drawn, from the seed VELMORA_SELECTION_WALK_SEED (fixed by
+// default); a failure names the seed and the steps taken.
 TEST_F(SelectionWalkTest, EveryStepLeavesOneMarkedRowThatEverythingActsOn) {
   Start({"2027/1/6 10:00~11:00 \"T6|memoT6\"", "2027/1/7 \"M7|memo7\"", "2027/1/7 \"dblside\"", "2027/1/7 \"XY\"",
          "2027/1/7 13:00~14:00 \"lunch\"", "2027/1/8 \"M8a|memo8a\"", "2027/1/8 \"M8b|memo8b\"",
          "2027/1/5~2027/1/9 \"span\"", "12/31 \"大みそか\""});
   const uint32_t seed = EnvNumber("VELMORA_SELECTION_WALK_SEED", 122);
-  const uint32_t count = EnvNumber("VELMORA_SELECTION_WALK_STEPS", 250);
+  const uint32_t count = EnvNumber("VELMORA_SELECTION_WALK_STEPS", 150);
   std::mt19937 random(seed);
   int32_t appended = 0;
   auto tables = [this] { return Parts<TLayoutSchedule>(); };
@@ -290,7 +477,7 @@ TEST_F(SelectionWalkTest, EveryStepLeavesOneMarkedRowThatEverythingActsOn) {
   auto inside = [](std::mt19937& R, const TRect& Rect) {
     return TPoint{Rect.Left + 1 + Below(R, std::max(1, Rect.Width() - 2)), Rect.Top + 1 + Below(R, std::max(1, Rect.Height() - 2))};
   };
-  const std::vector<RWalkStep> steps = {
+  std::vector<RWalkStep> steps = {
       {"click a row", [&](std::mt19937& R) {
          std::vector<TRect> rows;
          for (TLayoutSchedule* table : tables())
@@ -393,6 +580,8 @@ TEST_F(SelectionWalkTest, EveryStepLeavesOneMarkedRowThatEverythingActsOn) {
          Application->ProcessMessages();
        }},
   };
+  AddOutsideLineSteps(steps, *this);
+  AddOffEveryDaySteps(steps, *this);
   std::vector<std::string> taken;
   auto trail = [&] {
     std::ostringstream out;
@@ -420,7 +609,32 @@ TEST_F(SelectionWalkTest, EveryStepLeavesOneMarkedRowThatEverythingActsOn) {
     step.Do(random);
     CheckPage();
     ASSERT_FALSE(HasFailure()) << trail();
+    // Whatever the step changed under it, a press on any row drawn takes that row's item.
+    taken.push_back("a press on a row drawn");
+    PressPaintedRow(Below(random, 1000));
+    ASSERT_FALSE(HasFailure()) << trail();
   }
+}
+
+// The marked to-do T1 on 15 December 2026; another program puts "B1" on that day before it, which
+// the table draws above it: a press on B1's row marks B1, and Delete trashes B1.
+void PressTheRowPutAbove(SelectionWalkTest& T, bool Whole) {
+  T.ShowDate({2026, 12, 15});
+  T.ClickRow("T1");
+  ASSERT_EQ(T.View()->SelectedItem(), T.Find("T1"));
+  T.LineFromOutside("a.vld", "2026/12/15 \"B1\"", 0, Whole);
+  TScheduleItem* b1 = T.Find("B1");
+  ASSERT_NE(b1, nullptr);
+  TLayoutSchedule* month = T.View()->GetScheduleLayout();
+  ASSERT_NE(month, nullptr);
+  ASSERT_FALSE(SelectionWalkTest::RowsOf(month, b1).empty());
+  ASSERT_LT(SelectionWalkTest::RowsOf(month, b1).front().Top, SelectionWalkTest::RowsOf(month, T.Find("T1")).front().Top);
+  T.ClickRow("B1");
+  EXPECT_EQ(T.View()->SelectedItem(), b1);
+  T.CheckPage();
+  T.Key(Qt::Key_Delete);
+  EXPECT_EQ(T.Find("B1"), nullptr);
+  EXPECT_NE(T.Find("T1"), nullptr);
 }
 
 // The paths people reported, each as it was taken; the page is checked as after every step of the
@@ -524,6 +738,10 @@ TEST_F(SelectionWalkTest, TheReportedPathsKeepOneMarkedRowThatEverythingActsOn) 
          T.ReadAgainAfter(Jan7, "M7", [](std::string& Text) { Text.replace(Text.find("M7|"), 3, "M7x|"); }, false);
          EXPECT_EQ(T.View()->SelectedItem(), nullptr);
        }},
+      {"BlockMonthly: another program's line merged in above the marked to-do, then a press on it and Delete",
+       {"#2026/12/15 \"T1\""}, "BlockMonthly", [](SelectionWalkTest& T) { PressTheRowPutAbove(T, false); }},
+      {"BlockMonthly: the book read again whole with another program's line above the marked to-do",
+       {"#2026/12/15 \"T1\""}, "BlockMonthly", [](SelectionWalkTest& T) { PressTheRowPutAbove(T, true); }},
       {"a paste in the print preview beside the paper and on it", {"12/31 \"大みそか\""}, "Monthly",
        [](SelectionWalkTest& T) {
          T.ShowDate({2026, 12, 31});
@@ -561,6 +779,118 @@ TEST_F(SelectionWalkTest, TheReportedPathsKeepOneMarkedRowThatEverythingActsOn) 
     Main.reset();
     if (DataListUndo) DataListUndo->Clear();
   }
+}
+
+// "Every Friday except holidays" and "every Monday except the first" made in the edit sidebar in
+// either order, by the mouse and by the keyboard: each step passes through a state in which the
+// item shows on no day of the page, and the sidebar goes on editing it, enabled, with the page's
+// selection; the condition date dialog opens at every step. At the end the item shows on the days
+// it should and is marked.
+TEST_F(SelectionWalkTest, TheEditSidebarKeepsItsItemWhileAConditionLeavesItOnNoDay) {
+  struct TCase {
+    const char* Line;
+    const char* Caption;
+    const char* Except;  // the condition's date
+    bool DateFirst;      // the condition's date set before "一致しなかったら"
+    bool Keyboard;
+    const char* Result;
+    RDate Shown, NotShown;
+  };
+  const TCase cases[] = {
+      {"Fr \"毎週＊の予定\"", "毎週＊の予定", "Hd", true, false, "Fr &!(Hd) \"毎週＊の予定\"", {2027, 1, 8}, {2027, 1, 1}},
+      {"Fr \"毎週＊の予定\"", "毎週＊の予定", "Hd", false, true, "Fr &!(Hd) \"毎週＊の予定\"", {2027, 1, 8}, {2027, 1, 1}},
+      {"Mo \"月曜\"", "月曜", "Mo1", true, true, "Mo &!(Mo1) \"月曜\"", {2027, 1, 11}, {2027, 1, 4}},
+      {"Mo \"月曜\"", "月曜", "Mo1", false, false, "Mo &!(Mo1) \"月曜\"", {2027, 1, 11}, {2027, 1, 4}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Result) + (c.DateFirst ? ", the date first" : ", 一致しなかったら first") +
+                 (c.Keyboard ? ", by the keyboard" : ", by the mouse"));
+    Start({c.Line}, "BlockMonthly", false);
+    ShowDate(c.Shown);
+    TScheduleItem* item = Find(c.Caption);
+    ClickRow(c.Caption);
+    ASSERT_EQ(View()->SelectedItem(), item);
+    if (c.Keyboard) Key(Qt::Key_E, Qt::ControlModifier);
+    else Main->ToggleSidebar(Kind::Edit);
+    Application->ProcessMessages();
+    CheckEditing(item);
+    TScheduleEditFrame* frame = EditSidebar();
+    frame->PageControl->SetActivePage(frame->TabSheetCondition);
+    frame->ActionCondAdd->Execute();
+    Application->ProcessMessages();
+    CheckEditing(item);
+    auto conditionDate = [&] {
+      THintListBox* list = frame->ListBoxCondDate;
+      EXPECT_TRUE(DateDialog(c.Except, [&] {
+        if (c.Keyboard) {
+          list->SetFocus();
+          DesktopKey(list->Handle(), Qt::Key_Return);
+        } else {
+          const QPoint at = QPoint(list->ItemRect(0).Left + 8, Middle(list->ItemRect(0)).Y);
+          for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease})
+            DesktopMouse(list->Handle(), type, at);
+        }
+      })) << "the condition date dialog did not open";
+      CheckEditing(item);
+    };
+    auto notMatching = [&] {
+      TRadioButton* no = frame->RadioButtonCondConditionNo;
+      if (c.Keyboard) {
+        no->SetFocus();
+        DesktopKey(no->Handle(), Qt::Key_Space, Qt::NoModifier, " ");
+      } else {
+        DesktopClick(no->Handle(), QPoint(6, no->GetHeight() / 2));
+      }
+      Application->ProcessMessages();
+      CheckEditing(item);
+    };
+    if (c.DateFirst) {
+      conditionDate();
+      notMatching();
+    } else {
+      notMatching();
+      // Shown on no day now; the dialog still opens.
+      conditionDate();
+    }
+    EXPECT_EQ(item->GetText(), c.Result);
+    TLayoutSchedule* month = View()->GetScheduleLayout();
+    ASSERT_NE(month, nullptr);
+    EXPECT_NE(month->Table().FindByItem(c.Shown, item), nullptr);
+    EXPECT_EQ(month->Table().FindByItem(c.NotShown, item), nullptr);
+    EXPECT_EQ(MarkedItems(), (std::set<const TScheduleItem*>{item}));
+    Main.reset();
+    if (DataListUndo) DataListUndo->Clear();
+  }
+}
+
+// A date moved to a year the page does not show, and back by Ctrl+Z: the sidebar edits the item
+// all along, shows its dates as they are, and the page marks it again once it is back. A press on
+// an empty place then lets go of it.
+TEST_F(SelectionWalkTest, TheEditSidebarKeepsItsItemMovedOutOfTheShownYears) {
+  Start({"2027/1/8 \"moved\""}, "BlockMonthly", false);
+  ShowDate({2027, 1, 8});
+  TScheduleItem* item = Find("moved");
+  ClickRow("moved");
+  Main->ToggleSidebar(Kind::Edit);
+  Application->ProcessMessages();
+  TScheduleEditFrame* frame = EditSidebar();
+  ASSERT_TRUE(DateDialog("2030/3/5", [&] { frame->ActionDateEdit->Execute(); }));
+  EXPECT_EQ(item->GetText(), "2030/3/5 \"moved\"");
+  EXPECT_FALSE(Drawn(item));
+  CheckEditing(item);
+  Main->GetSchedule()->DoCommand(cmdUndo, 0, 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(item->GetText(), "2027/1/8 \"moved\"");
+  CheckEditing(item);
+  EXPECT_EQ(MarkedItems(), (std::set<const TScheduleItem*>{item}));
+  // Moved away again and left by a press on an empty day: nothing is selected.
+  ASSERT_TRUE(DateDialog("2030/3/5", [&] { frame->ActionDateEdit->Execute(); }));
+  CheckEditing(item);
+  Click(Middle(View()->GetScheduleLayout()->Block().GetDateRect({2027, 1, 20})));
+  EXPECT_EQ(View()->SelectedItem(), nullptr);
+  EXPECT_EQ(frame->GetScheduleItem(), nullptr);
+  CheckPage();
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ void TLayoutSchedule::SetDate(const RDate& Date) { Select(Date, NoTime, flLastLa
 
 void TPageSelection::Set(TLayoutSchedule* Table, TScheduleItem* Item) {
   if (Table == FTable && Item == FItem) return;
+  if (Item != FItem) FHeld = nullptr;
   TLayoutSchedule* table = FTable;
   TScheduleItem* before = FItem;
   FTable = Table;
@@ -105,7 +106,10 @@ void TLayoutSchedule::TakeCommands() {
   if (TakesCommands()) return;
   FSelectedTableItem = nullptr;
   FSelectedPiece = nullptr;
-  FSelection->Set(this, nullptr);
+  // An item an editor holds stays selected, marked where this table draws it.
+  TScheduleItem* held = FSelection->Holds(FSelection->Item()) ? FSelection->Item() : nullptr;
+  FSelection->Set(this, held);
+  if (held) FindSelectedEntry();
 }
 
 bool TLayoutSchedule::Draws(const TTableItem* Entry, bool Fully) {
@@ -167,6 +171,7 @@ bool TLayoutSchedule::SelectItemRow(TScheduleItem* Item) {
 void TLayoutSchedule::MarkEntry(TTableItem* Entry) {
   FSelectedTableItem = Entry;
   FSelectedPiece = Entry ? Entry->FPiece : nullptr;
+  NumberMarkedEntry();
   TScheduleItem* item = FSelectedPiece ? FSelectedPiece->FItem : nullptr;
   FSelection->Set(this, item);
   if (OnItemSelect) OnItemSelect(this, item);
@@ -616,7 +621,22 @@ void TLayoutSchedule::FindSelectedEntry() {
   TScheduleItem* item = GetSelectedItem();
   FSelectedTableItem = DrawnEntry(item);
   FSelectedPiece = FSelectedTableItem ? FSelectedTableItem->FPiece : nullptr;
-  if (item && !FSelectedTableItem) MarkEntry(nullptr);
+  NumberMarkedEntry();
+  if (item && !FSelectedTableItem && !FSelection->Holds(item)) MarkEntry(nullptr);
+}
+
+void TLayoutSchedule::NumberMarkedEntry() {
+  // The rows of a day are numbered anew by every fill (another program's line read in above the
+  // marked one moves it down): a press compares its row's number with these, so they are the
+  // marked entry's as it stands now, and none when it stands on another day or nowhere.
+  const TTableItem* entry = FSelectedTableItem;
+  if (entry && entry->FDate == FDate) {
+    FLane = entry->FLane;
+    FArea = static_cast<uint8_t>(entry->FKind);
+    FIndex = entry->RankInLane();
+  } else {
+    FIndex = fiNone;
+  }
 }
 
 void TLayoutSchedule::ClearTables() {

@@ -53,9 +53,15 @@ public:
   // marked before and those of Item are painted anew and OnChange fires with the item before.
   void Set(TLayoutSchedule* Table, TScheduleItem* Item);
   std::function<void(TScheduleItem* Before)> OnChange;
+  // The item an editor edits (the edit sidebar) stays selected while no table draws it, whatever
+  // days an edit leaves it for the moment, until it is let go of (Hold with none) or another item
+  // is selected. Only the item selected can be held.
+  void Hold(TScheduleItem* Item) { FHeld = Item && Item == FItem ? Item : nullptr; }
+  bool Holds(const TScheduleItem* Item) const { return Item && Item == FHeld; }
 
 private:
   TScheduleItem* FItem = nullptr;
+  TScheduleItem* FHeld = nullptr;
   TLayoutSchedule* FTable = nullptr;
 };
 
@@ -137,7 +143,8 @@ public:
   // The marked entry on the table's date and its piece (none unless the table takes the commands).
   TTableItem* GetSelectedTableItem() const { return TakesCommands() ? FSelectedTableItem : nullptr; }
   TSchedulePiece* GetSelectedPiece() const { return TakesCommands() ? FSelectedPiece : nullptr; }
-  // The table takes the commands, with nothing selected when it did not take them before.
+  // The table takes the commands, with nothing selected when it did not take them before (but an
+  // item an editor holds).
   void TakeCommands();
   // The table takes the commands with Item selected where it draws a row of it (on its date first,
   // else on another day it shows), else with nothing selected.
@@ -151,6 +158,9 @@ public:
   // (its lane, area and order with it); false, and nothing changes, when the table draws no row of
   // Item there.
   bool SelectItemRow(TScheduleItem* Item);
+  // The selected item stays selected where the table draws a row of it, or while it is held;
+  // otherwise nothing is selected.
+  void KeepSelectionDrawn() { FindSelectedEntry(); }
   // Whether the last drawing put Entry on the table, Fully: with its whole text (always without a
   // canvas, where nothing is drawn).
   bool Draws(const TTableItem* Entry, bool Fully = false);
@@ -308,6 +318,9 @@ private:
   // The selected item's entry on FDate after the tables were filled: none when the table no
   // longer draws a row of it, and then nothing is selected.
   void FindSelectedEntry();
+  // FLane, FArea and FIndex become those of the marked entry where it stands on FDate now; FIndex
+  // none without one there.
+  void NumberMarkedEntry();
   // Moves Item into the trash book unless its book is read-only.
   void TrashItem(TScheduleItem* Item);
   void PaintCursor();

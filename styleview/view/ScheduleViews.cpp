@@ -459,6 +459,35 @@ void TScheduleView::ShowItemTime(TScheduleItem* Item, bool AnalogOnly) {
   }
 }
 
+void TScheduleView::HoldSelection(TScheduleItem* Item) {
+  const bool held = FSelection.Holds(SelectedItem());
+  FSelection.Hold(Item);
+  // Let go of, the item stays selected only where a table draws it.
+  if (held && !FSelection.Holds(SelectedItem()))
+    if (TLayoutSchedule* table = GetScheduleLayout()) table->KeepSelectionDrawn();
+}
+
+void TScheduleView::LetGoOfUndrawnItem() {
+  TScheduleItem* item = SelectedItem();
+  if (!FSelection.Holds(item)) return;
+  // Where a table still draws it, the editor goes on holding it, marked there.
+  if (MarkHeldItem()) return;
+  FSelection.Hold(nullptr);
+  if (TLayoutSchedule* table = GetScheduleLayout()) table->KeepSelectionDrawn();
+}
+
+bool TScheduleView::MarkHeldItem() {
+  TScheduleItem* item = SelectedItem();
+  TLayoutSchedule* commands = GetScheduleLayout();
+  if (!FSelection.Holds(item) || !commands) return false;
+  if (commands->DrawnEntry(item)) return true;
+  TLayoutSchedule* table = TableShowing(item, commands, true);
+  if (!table) return false;
+  HandCommandsTo(table);
+  table->MarkItem(item);
+  return true;
+}
+
 void TScheduleView::SelectionChanged(TScheduleItem* Before) {
   TScheduleItem* item = SelectedItem();
   // The item let go of is still open: the page lets go of an item before its book frees it.
@@ -660,6 +689,8 @@ void TScheduleView::Analyzed(int32_t BookIndex, TScheduleItem* OldItem, TSchedul
     table->Invalidate();
     table->UpdatePositions();
   }
+  // The item the edit sidebar holds is marked where a table draws it now.
+  if (TLayoutSchedule* commands = GetScheduleLayout(); commands && commands->GetDragMode() == 0) MarkHeldItem();
   FindReadAgainItem();
   if (OnAnalyze) OnAnalyze(BookIndex, OldItem, NewItem);
 }
@@ -687,8 +718,10 @@ void TScheduleView::FindReadAgainItem() {
 void TScheduleView::DoMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   CloseTodayBalloon();
   TLayout* layout = GetLayouts()->LayoutAt({X, Y});
+  // The person acts on the page: an item the edit sidebar held where no table draws it is let go
+  // of, and a selection held for a book being read again is given up.
+  LetGoOfUndrawnItem();
   if (auto* table = dynamic_cast<TLayoutSchedule*>(layout)) table->TakeCommands();
-  // The person acts on the page: a selection held for a book being read again is given up.
   FReadAgainItem.reset();
   if (auto* calendar = dynamic_cast<TLayoutCalendar*>(layout)) FCalendarLayout = calendar;
   TLayoutView::DoMouseDown(Button, Shift, X, Y);

@@ -114,6 +114,12 @@ public:
   // commands.
   TScheduleItem* SelectedItem() const { return FSelection.Item(); }
   TLayoutSchedule* GetScheduleLayout() const { return FSelection.Table(); }
+  // The selected item is the one an editor edits (the edit sidebar): it stays selected while no
+  // table draws it, until the editor lets go of it (Item none) or another item is selected; let
+  // go of, it stays selected only where a table draws it.
+  void HoldSelection(TScheduleItem* Item);
+  // The person acts on the page: a held item no table draws is let go of.
+  void LetGoOfUndrawnItem();
   TLayoutCalendar* GetCalendarLayout() const { return FCalendarLayout; }
   TLayoutAnalogClock* GetAnalogClock() const { return FAnalogClock; }
   bool GetEditing() const { return FEditing; }
@@ -223,6 +229,9 @@ private:
   // the main one, then the others), with its whole row first; Anywhere, else the first that shows
   // it on another day; none when no table does.
   TLayoutSchedule* TableShowing(TScheduleItem* Item, TLayoutSchedule* Except, bool Anywhere);
+  // A held item the table of the commands no longer draws goes with the commands to a table that
+  // draws it; false when none does (or nothing is held).
+  bool MarkHeldItem();
   // An item a table was to select but does not draw (one added, one reached by the arrow keys):
   // the first other table that draws it (the main one first) takes it and the commands; false
   // when none does.
