@@ -300,8 +300,8 @@ TPoint TButton::GetPreferredSize() const {
   return {content.width() + margins.width(), content.height() + margins.height()};
 }
 
-// The text edit of a TMemo.
-using TMemoWidget = TFocusRelayWidget<QPlainTextEdit, TMemo>;
+// The text edit of a TMemo; its frame shows the keyboard.
+using TMemoWidget = TFocusFramed<TFocusRelayWidget<QPlainTextEdit, TMemo>>;
 
 TMemo::TMemo(TWinControl* Parent) : TWinControl(Parent, new TMemoWidget()) {
   FEdit = static_cast<QPlainTextEdit*>(Handle());
