@@ -121,6 +121,9 @@ public:
   bool MemoWriting() const;
   // The caption of an item is being edited on the page (a table's caption editor shows).
   bool CaptionEditing() const;
+  // Ends the typing on the page as a loss of the keyboard ends it: the caption being typed is the
+  // item's, the memo being written is kept.
+  void EndTyping();
   bool GetDateCursorVisible() const { return FDateCursorVisible; }
   void SetDateCursorVisible(bool Value);
   void SetDateCursorFlag(bool Value) { FDateCursorVisible = Value; }
