@@ -280,6 +280,17 @@ void TVelmoraDefaultDialog::OKBtnClick() {
                      true);
     return;
   }
+  // A folder named from wherever the program happened to be started would be another folder at
+  // the next start: only a name that says where the folder lies from the top is taken.
+  if (FEdit->GetText().empty() || FEdit->GetText()[0] != '/') {
+    ShowErrorMessage("データの場所 \"" + FEdit->GetText() +
+                         "\" はどこにあるフォルダかがわからないため、データの場所にできません。\r\n"
+                         "\"/\" から始まるフォルダの場所で指定してください（例: " +
+                         DefaultFolder() + "）。",
+                     true);
+    FEdit->SetFocus();
+    return;
+  }
   CopySelected();
   SetModalResult(mrOk);
   Hide();

@@ -51,6 +51,17 @@ void ListBooks(TScheduleBookFrame* Frame) {
 
 }  // namespace
 
+void TVelmoraMain::KeyDown(uint16_t& Key, TShiftState Shift) {
+  // The controls leaving the sidebar end what they edit, as a click on the page ends it.
+  if (Key == VK_ESCAPE && Shift == TShiftState{} && FCurrentSidebar && FCurrentSidebar->GetVisible() &&
+      FCurrentSidebar->HasWindowKeyboard() && FSchedule && FSchedule->GetVisible()) {
+    Key = 0;
+    FSchedule->SetFocus();
+    return;
+  }
+  TForm::KeyDown(Key, Shift);
+}
+
 void TVelmoraMain::ToggleSidebar(TSidebarKind Kind) {
   TBaseFrame* frame = GetSidebar(Kind);
   if (!frame) frame = MakeSidebar(Kind);

@@ -257,9 +257,10 @@ void TVelmoraMain::ReloadChangedBooks() {
   // A large book takes a while: its progress shows as at the start, and keeps the person's input
   // from the page whose book is half read.
   std::vector<std::string> read;
-  OpenBooksWatched([&] { read = books->ReloadChangedBooks(); });
+  const bool whole = OpenBooksWatched([&] { read = books->ReloadChangedBooks(); }, false);
   TellBooksReadAgain(read);
   TellConflictCopies();
+  if (!whole) ShowWarningMessage(ReadAgainStoppedText(), true);
 }
 
 std::string TVelmoraMain::ConflictCopiesText(const std::vector<RConflictCopy>& Copies) {
@@ -490,6 +491,9 @@ void TVelmoraMain::FormCreate() {
     }
   }
   ApplyOptions();
+  VelmoraOption->OnQuitAsked = [this](TObject*) {
+    if (FSchedule) FSchedule->View()->EndTyping();
+  };
   VelmoraOption->OnCommandLine = [this](const std::string& Switches, TStrings* Files, bool FromOther) {
     CommandReceived(Switches, Files, FromOther);
   };
@@ -523,11 +527,11 @@ void TVelmoraMain::CopyDataReceived(const TCopyDataMessage& Message) {
   VelmoraOption->WMCopyData(Message);
 }
 
-void TVelmoraMain::OpenBooksWatched(const std::function<void()>& Work) {
+bool TVelmoraMain::OpenBooksWatched(const std::function<void()>& Work, bool AtStart) {
   // The books' items are replaced while they are read: nothing the person does on the page and no
   // timer (the clock, the watch, the alarms) runs before the read has ended.
   const TEventHoldScope held;
-  TProgressDialog progress("Velmora", "予定帳を開いています", "終了");
+  TProgressDialog progress("Velmora", "予定帳を開いています", AtStart ? "終了(&X)" : "中止(&S)");
   {
     // Whatever ends the work ends the progress: the watch waits for it no longer.
     const TScopedValue current(FBookProgress, &progress);
@@ -541,11 +545,17 @@ void TVelmoraMain::OpenBooksWatched(const std::function<void()>& Work) {
     } catch (const EAbort&) {
     }
   }
-  // The user chose to quit rather than wait: the books not read stay in the settings.
-  if (progress.GetStopped() && Application) {
+  if (!progress.GetStopped()) return true;
+  // At a start the person chose to quit rather than wait: the books not read stay in the settings.
+  if (AtStart && Application) {
     Application->SetShowMainForm(false);
     Application->Terminate();
   }
+  return false;
+}
+
+std::string TVelmoraMain::ReadAgainStoppedText() {
+  return "予定帳の読み直しを中止しました。読み直していない予定帳は、読み直す前のまま開いてあります。";
 }
 
 void TVelmoraMain::ApplyOptions() {
@@ -576,14 +586,21 @@ void TVelmoraMain::ApplyOptions() {
     FLastTabIndex = index;
     FSchedule->SelectStyle(tabs.Get(index));
   }
-  OpenBooksWatched([this] { OpenSettingsBooks(false); });
+  OpenBooksWatched([this] { OpenSettingsBooks(); }, true);
 }
 
-void TVelmoraMain::OpenSettingsBooks(bool Keep) {
+void TVelmoraMain::OpenSettingsBooks() {
   // Without a data folder there is nowhere to look.
   if (FSchedule->GetDataPath().empty()) return;
-  FSchedule->View()->OpenBooks(VelmoraOption->GetBooks(), Keep, true);
+  FSchedule->View()->OpenBooks(VelmoraOption->GetBooks(), false, true);
   TScheduleLists* books = FSchedule->GetBooks();
+  if (books->UnopenedReason(WeatherBookName) == FileNotFoundReason) books->ForgetUnopened(WeatherBookName);
+}
+
+void TVelmoraMain::ReadSettingsBooksAgain() {
+  if (FSchedule->GetDataPath().empty()) return;
+  TScheduleLists* books = FSchedule->GetBooks();
+  books->ReadFilesAgain(VelmoraOption->GetBooks(), false, "", true);
   if (books->UnopenedReason(WeatherBookName) == FileNotFoundReason) books->ForgetUnopened(WeatherBookName);
 }
 
@@ -724,52 +741,22 @@ void TVelmoraMain::CommandReceived(const std::string& Switches, TStrings* Files,
 void TVelmoraMain::ReloadBooks(TStrings* Files) {
   UpdateToday();
   TScheduleLists* books = FSchedule->GetBooks();
-  const bool keeping = !books->SaveUnsaved();
   // A book still holding changes that could not be saved is not read again: its changes stay.
-  const auto kept = [books](const std::string& Name) {
-    const TFileDataList* book = books->GetList(books->Find(Name));
-    return book && book->Modified();
-  };
+  books->SaveUnsaved();
+  // Each book is read again where it stands: a read the person stops leaves the book being read,
+  // and those not read yet, as they were.
+  bool read = true;
   if (Files) {
     // Only books of the data folder: a name with a folder of its own is not one.
     TStringList names;
     for (int32_t i = 0; i < Files->GetCount(); ++i)
-      if (IsPlainFileName(Files->Get(i)) && !kept(Files->Get(i))) names.Add(Files->Get(i));
-    for (int32_t i = names.GetCount() - 1; i >= 0; --i) FSchedule->CloseBook(names.Get(i));
+      if (IsPlainFileName(Files->Get(i))) names.Add(Files->Get(i));
     // Read in one batch, which keeps a book that cannot be read among the user's books.
-    OpenBooksWatched([&] { FSchedule->View()->OpenBooks(&names, true); });
-  } else if (!keeping) {
-    OpenBooksWatched([this] {
-      OpenSettingsBooks(false);
-      FSchedule->GetAnalyze()->Reanalyze();
-    });
+    read = OpenBooksWatched([&] { books->ReadFilesAgain(&names, true, ""); }, false);
   } else {
-    // Every other book is closed and the books of the settings opened again beside the kept ones,
+    // Every other book is closed and the books of the settings read again beside the kept ones,
     // which take their places in the settings' order again (the first book takes new items).
-    TStrings* names = VelmoraOption->GetBooks();
-    OpenBooksWatched([&] {
-      books->BeginSeting(-1);
-      try {
-        for (int32_t i = books->Count() - 1; i >= 0; --i)
-          if (!books->GetList(i)->Modified()) books->Close(i);
-        OpenSettingsBooks(true);
-        const auto place = [&](int32_t Index) {
-          const int32_t at = names ? names->IndexOf(books->GetList(Index)->FileName()) : -1;
-          return at < 0 ? INT32_MAX : at;
-        };
-        for (int32_t target = 0; target < books->Count(); ++target) {
-          int32_t first = target;
-          for (int32_t i = target + 1; i < books->Count(); ++i)
-            if (place(i) < place(first)) first = i;
-          for (int32_t i = first; i > target; --i) books->Exchange(i, i - 1);
-        }
-      } catch (...) {
-        books->EndSeting(-1);
-        throw;
-      }
-      books->EndSeting(-1);
-      FSchedule->GetAnalyze()->Reanalyze();
-    });
+    read = OpenBooksWatched([this] { ReadSettingsBooksAgain(); }, false);
   }
   FSchedule->Invalidate();
   RefreshBookSidebar();
@@ -777,7 +764,9 @@ void TVelmoraMain::ReloadBooks(TStrings* Files) {
   std::vector<RUnopenedFile> failed;
   for (const RUnopenedFile& f : books->Unopened())
     if (!Files || Files->IndexOf(f.FileName) >= 0) failed.push_back(f);
-  if (!failed.empty()) ShowWarningMessage(UnopenedBooksText(failed, books->Path()), true);
+  std::string text = read ? std::string() : ReadAgainStoppedText();
+  if (!failed.empty()) text += (text.empty() ? "" : "\r\n\r\n") + UnopenedBooksText(failed, books->Path());
+  if (!text.empty()) ShowWarningMessage(text, true);
 }
 
 void TVelmoraMain::QueryEndSession() { FShuttingDown = true; }
@@ -1006,6 +995,7 @@ void TVelmoraMain::FormDestroy() {
   FActions.reset();
   FReceiver.reset();
   FSystemNotices.reset();
+  if (VelmoraOption) VelmoraOption->OnQuitAsked = nullptr;
   if (!VelmoraOption || FEndedAtStart) return;
   TVelmoraOption* o = VelmoraOption;
   o->StyleTabs = FCoolTabSet->Tabs()->GetCommaText();

@@ -101,14 +101,21 @@ public:
   // changes would go) and the person is told, as after the edit. A book that cannot be read again
   // is said in a window and stays among the user's books.
   void ReloadBooks(TStrings* Files);
-  // Runs Work, which opens books: when it takes a second or more the progress dialog shows the
-  // book being read and lets the user quit the program, which stops the opening. The read is a
-  // held step: the dialog keeps the person's input from the window, and the timers wait.
-  void OpenBooksWatched(const std::function<void()>& Work);
-  // Opens the books of the settings (beside the open ones with Keep). A book that is not in the
-  // data folder stays among the books not opened, to be said and kept in the settings; but for
-  // the weather book before a download has made it.
-  void OpenSettingsBooks(bool Keep);
+  // Runs Work, which opens or reads books: when it takes a second or more the progress dialog
+  // shows the book being read, with a button that alone stops the work (a click or its access
+  // key). At a start the button ends the program; later it stops the read again, whose books stay
+  // as they were, and the person is told. The read is a held step: the dialog keeps the person's
+  // input from the window, and the timers wait. False when the person stopped the work.
+  bool OpenBooksWatched(const std::function<void()>& Work, bool AtStart);
+  // Opens the books of the settings. A book that is not in the data folder stays among the books
+  // not opened, to be said and kept in the settings; but for the weather book before a download
+  // has made it.
+  void OpenSettingsBooks();
+  // Reads the books of the settings again where they are open, keeps those with changes not saved,
+  // and closes the others (TFileDataListList::ReadFilesAgain); the weather book as above.
+  void ReadSettingsBooksAgain();
+  // What the person is told after stopping a read again.
+  static std::string ReadAgainStoppedText();
   // The box about books that could not be opened: each with why, the folder they were looked for
   // in, and that the settings keep them.
   static std::string UnopenedBooksText(const std::vector<RUnopenedFile>& Books, const std::string& Folder);
@@ -262,6 +269,9 @@ public:
   void ItemChanged(TScheduleItem* Item, int32_t ValueNo);
 
   bool CloseQuery() override;
+  // Escape that a sidebar's control leaves alone (none of its editors is open) ends the sidebar's
+  // editing and gives the keyboard to the page.
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
 
 protected:
   void DoShow() override;

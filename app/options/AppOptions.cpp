@@ -145,6 +145,8 @@ void TAppOption::ClearSwitches() { FSwitches.clear(); }
 
 void TAppOption::DoSwitch(char Letter, const std::string& /*Arg*/) {
   if (Letter == 'Q') {
+    // What is being typed is kept, as the window's close keeps it.
+    if (OnQuitAsked) OnQuitAsked(nullptr);
     if (OnQuit) {
       OnQuit(nullptr);
     } else if (Application) {
@@ -152,7 +154,8 @@ void TAppOption::DoSwitch(char Letter, const std::string& /*Arg*/) {
         form->Show();
         Application->ProcessMessages();
       }
-      Application->Terminate();
+      // A shutdown script asks, and no one may be there to answer a box.
+      Application->TerminateClosingBoxes();
       Application->ProcessMessages();
     }
     if (Application) Application->SetShowMainForm(false);

@@ -85,6 +85,8 @@ public:
 
   TNotifyEvent OnShowHide;
   TNotifyEvent OnQuit;
+  // Heard first when "/Q" asks to quit, before OnQuit or the quit itself.
+  TNotifyEvent OnQuitAsked;
   TNotifyEvent OnTrayPopup;
   TCommandLineEvent OnCommandLine;
 

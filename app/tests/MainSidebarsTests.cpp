@@ -998,13 +998,13 @@ TEST_F(MainSidebarsTest, TheWatchReadsAChangeWithinTwoLooksAfterItsLastWaitEnds)
          Inside();
          edit()->MemoExit(nullptr);
        }},
-      {"a read with its progress", [&](const std::function<void()>& Inside) { Main->OpenBooksWatched(Inside); }},
+      {"a read with its progress", [&](const std::function<void()>& Inside) { Main->OpenBooksWatched(Inside, false); }},
       {"a read with its progress that ends in an error",
        [&](const std::function<void()>& Inside) {
          EXPECT_THROW(Main->OpenBooksWatched([&] {
            Inside();
            throw Exception("読めません");
-         }),
+         }, false),
                       Exception);
        }},
       {"a modal window",
@@ -1225,6 +1225,47 @@ TEST_F(MainSidebarsTest, AMarkedLetterGoesToItsBoxAndIsNeverTypedIntoACaption) {
   DesktopKey(m->Handle(), Qt::Key_Tab);
   Application->ProcessMessages();
   EXPECT_EQ(Book()->Items(0)->Caption(), "会議");
+}
+
+// Escape in a sidebar, whichever of its boxes has the keyboard, ends its editing as leaving the box
+// does (the caption typed into 予定の編集 is the item's) and gives the keyboard to the page: Down then
+// moves the mark.
+TEST_F(MainSidebarsTest, EscapeInASidebarGivesTheKeyboardToThePage) {
+  for (const Kind kind : {Kind::Edit, Kind::Add, Kind::Find, Kind::Book, Kind::StyleList, Kind::StyleCust}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TVelmoraMain* m = OpenShown();
+    TSchedule* s = m->GetSchedule();
+    s->View()->GetScheduleLayout()->MarkItem(Book()->Items(0));
+    m->ToggleSidebar(kind);
+    TBaseFrame* frame = m->GetSidebar(kind);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->GetVisible());
+    Application->ProcessMessages();
+    if (kind == Kind::Edit) {
+      auto* edit = static_cast<TScheduleEditFrame*>(frame);
+      edit->EditCaption->SetFocus();
+      edit->EditCaption->SetText("変更後");
+    } else if (!frame->HasWindowKeyboard()) {
+      for (QWidget* w : frame->Handle()->findChildren<QWidget*>())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+          w->setFocus(Qt::TabFocusReason);
+          break;
+        }
+    }
+    Application->ProcessMessages();
+    ASSERT_TRUE(frame->HasWindowKeyboard());
+    DesktopKey(m->Handle(), Qt::Key_Escape);
+    Application->ProcessMessages();
+    EXPECT_TRUE(s->HasWindowKeyboard());
+    EXPECT_FALSE(frame->HasWindowKeyboard());
+    if (kind == Kind::Edit) EXPECT_EQ(Book()->Items(0)->Caption(), "変更後");
+    const RDate date = s->GetDate();
+    TScheduleItem* marked = s->SelectedItem();
+    DesktopKey(m->Handle(), Qt::Key_Down);
+    Application->ProcessMessages();
+    EXPECT_TRUE(!(s->GetDate() == date) || s->SelectedItem() != marked);
+    Main.reset();
+  }
 }
 
 // The date and time lists of 予定の編集 show a focus mark while they have the keyboard, reached with

@@ -110,15 +110,29 @@ TEST_F(DefaultDialogTest, ChoosingOverwriteWarnsAtOnceAndThenReplaces) {
   d->GetRadioGroupOverWrite()->SetItemIndex(0);
 }
 
-// The settings file holds the data folder on a line of its own, which the plug-ins read too: a
-// folder whose name holds a line break is refused with a word, and the dialog stays for another.
-TEST_F(DefaultDialogTest, AFolderWhoseNameHoldsALineBreakIsRefused) {
+// The settings file holds the data folder on a line of its own, which the plug-ins read too, and
+// every start looks for it there: a folder whose name holds a line break, or a name that does not say
+// where the folder lies from the top (which would make it under whatever folder the program was
+// started from), is refused with a word, and the dialog stays for another.
+TEST_F(DefaultDialogTest, AFolderNameThatCannotBeKeptIsRefused) {
   TVelmoraDefaultDialog* d = Dialog();
   Tick(d, {ddAddPropertys});
-  for (const char* lineBreak : {"\n", "\r"}) {
-    SCOPED_TRACE(lineBreak[0] == '\n' ? "LF" : "CR");
-    const std::string broken = FData.SysPath() + "/two" + lineBreak + "lines";
-    d->SetDataPath(broken);
+  const fs::path startedFrom = fs::current_path();
+  fs::current_path(FData.Path());
+  const struct {
+    std::string Name;
+    const char* Word;
+    const char* Made;
+  } cases[] = {
+      {FData.SysPath() + "/two\nlines", "改行", "two"},
+      {FData.SysPath() + "/two\rlines", "改行", "two"},
+      {"mydata", "\"/\" から始まる", "mydata"},
+      {"./mydata", "\"/\" から始まる", "mydata"},
+      {"~/mydata", "\"/\" から始まる", "~"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    d->SetDataPath(c.Name);
     std::string said, summary;
     WhenModalShown([&](QWidget* Window) {
       WhenModalShown([&](QWidget* Box) {
@@ -135,12 +149,12 @@ TEST_F(DefaultDialogTest, AFolderWhoseNameHoldsALineBreakIsRefused) {
       EXPECT_TRUE(ClickButton(Window, "OK"));
     });
     EXPECT_TRUE(d->Execute(false));
-    EXPECT_NE(said.find("改行"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.Word), std::string::npos) << said;
     EXPECT_EQ(d->GetDataPath(), FData.SysPath() + "/");
-    EXPECT_FALSE(fs::exists(FData.Path() / "two"));
-    EXPECT_FALSE(fs::exists(NativeFileName(broken)));
+    EXPECT_FALSE(fs::exists(FData.Path() / c.Made));
     EXPECT_FALSE(summary.empty());
   }
+  fs::current_path(startedFrom);
 }
 
 TEST_F(DefaultDialogTest, TheListShowsWhatTheHighlightedKindWouldCopy) {

@@ -56,6 +56,18 @@ protected:
   void WriteBook(const std::string& Name, const std::string& Content) {
     WriteFileBytes(FData.Path() / NativeFileName(Name), Content);
   }
+  // A book of Count items with Caption on a day, large enough that its read shows the progress.
+  static std::string BigBook(const std::string& Day, const std::string& Caption, int Count = 40000) {
+    std::string big = "=?/?/? \"大\"\r\n";
+    for (int i = 0; i < Count; ++i) big += Day + " \"" + Caption + "\"\r\n";
+    return big;
+  }
+  // Holds the clock 0.3 seconds on, as a step of slow work takes it.
+  static void StepClock(TDateTime& Clock) {
+    Clock.MSec += 300;
+    if (Clock.MSec >= 1000) Clock.MSec -= 1000, ++Clock.Sec;
+    SetNowOverride(Clock);
+  }
   TVelmoraMain* Open() {
     StartOptions();
     Main.reset(New<TVelmoraMain>());
@@ -547,9 +559,7 @@ TEST_F(MainWindowTest, LaterStartsAreHeardWhileTheBooksOpen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Sent);
     PrepareData({"a.vld", "c.vld"});
-    std::string big = "=?/?/? \"大\"\r\n";
-    for (int i = 0; i < 40000; ++i) big += "5/3 \"予定\"\r\n";
-    WriteBook("b.vld", big);
+    WriteBook("b.vld", BigBook("5/3", "予定"));
     WriteIni("DataPath=" + FData.SysPath() + "/\r\nBooks=a.vld,b.vld\r\n");
     TDateTime clock{2025, 6, 10, 9, 0, 0, 0};
     SetNowOverride(clock);
@@ -557,9 +567,7 @@ TEST_F(MainWindowTest, LaterStartsAreHeardWhileTheBooksOpen) {
     int client = -1;
     WorkProgressHandler() = [&](const std::string&) {
       // Each step of the work takes 0.3 seconds; the message comes once the dialog shows.
-      clock.MSec += 300;
-      if (clock.MSec >= 1000) clock.MSec -= 1000, ++clock.Sec;
-      SetNowOverride(clock);
+      StepClock(clock);
       TProgressDialog* progress = VelmoraMain ? VelmoraMain->GetBookProgress() : nullptr;
       if (!progress || !progress->GetShowing()) return;
       shown = progress->GetText();
@@ -629,6 +637,79 @@ TEST_F(MainWindowTest, ABookChangedOutsideIsReadAgainWithTheProgressOfTheStart) 
   EXPECT_EQ(count("a.vld"), 2);
   WorkProgressHandler() = nullptr;
   SetNowOverride(std::nullopt);
+}
+
+// A read again (a later start's "/R", of all books or of some) that the person stops keeps every
+// book as it was, says so, and the program goes on. Return and Escape in its progress (typed by a
+// person who meant to get on) stop nothing: only its button does. The books read before the stop
+// are read.
+TEST_F(MainWindowTest, AStoppedReadAgainKeepsTheBooksAndSaysSo) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> Files;
+  } cases[] = {{"all books", {}}, {"the books named", {"a.vld", "b.vld", "c.vld"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PrepareData({"a.vld", "c.vld"});
+    WriteBook("b.vld", BigBook("5/3", "予定"));
+    WriteIni("DataPath=" + FData.SysPath() + "/\r\nBooks=a.vld,b.vld,c.vld\r\n");
+    Open();
+    TScheduleLists* books = Main->GetSchedule()->GetBooks();
+    const auto texts = [books](const char* Book) { return books->FindList(Book)->GetCommaTexts()->GetText(); };
+    const std::string bBefore = texts("b.vld"), cBefore = texts("c.vld");
+    for (const char* name : {"a.vld", "b.vld", "c.vld"}) WriteBook(name, BigBook("5/4", "新しい予定", std::string(name) == "b.vld" ? 40000 : 1));
+    TDateTime clock{2025, 6, 10, 9, 0, 0, 0};
+    SetNowOverride(clock);
+    int32_t shownSteps = 0;
+    bool stoppedByKeys = false;
+    WorkProgressHandler() = [&](const std::string&) {
+      StepClock(clock);
+      TProgressDialog* progress = Main->GetBookProgress();
+      if (!progress || !progress->GetShowing()) return;
+      QWidget* window = progress->GetWindow();
+      if (++shownSteps == 1) {
+        DesktopKey(window, Qt::Key_Return, Qt::NoModifier, "\r");
+        DesktopKey(window, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+      } else if (shownSteps == 2) {
+        stoppedByKeys = progress->GetStopped();
+        EXPECT_TRUE(ClickButton(window, "中止(&S)"));
+      }
+    };
+    TStringList files;
+    for (const std::string& f : c.Files) files.Add(f);
+    // What the person is told, and the books as they are then (the watch reads the books changed
+    // outside once the program runs on).
+    std::vector<std::string> boxes;
+    bool keptAtTheBox = false;
+    std::string openAtTheBox;
+    MessageDlgAnswer() = [&](const std::string& Msg, TMsgDlgType, const std::vector<TMsgDlgBtn>&) {
+      boxes.push_back(Msg);
+      keptAtTheBox = texts("b.vld") == bBefore && texts("c.vld") == cBefore;
+      openAtTheBox = OpenBooks();
+      return mrOk;
+    };
+    Main->ReloadBooks(c.Files.empty() ? nullptr : &files);
+    MessageDlgAnswer() = nullptr;
+    WorkProgressHandler() = nullptr;
+    SetNowOverride(std::nullopt);
+    EXPECT_FALSE(stoppedByKeys);
+    EXPECT_GE(shownSteps, 2);
+    EXPECT_FALSE(Application->GetTerminated());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("中止しました"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(keptAtTheBox);
+    EXPECT_EQ(openAtTheBox, "a.vld,b.vld,c.vld");
+    EXPECT_EQ(books->FindList("a.vld")->Count(), 1);
+    // The next read again reads them all.
+    Main->ReloadBooks(nullptr);
+    EXPECT_EQ(books->FindList("b.vld")->Count(), 40000);
+    EXPECT_EQ(books->FindList("c.vld")->Count(), 1);
+    EXPECT_NE(texts("c.vld").find("新しい予定"), std::string::npos);
+    Close();
+    EXPECT_EQ(IniValue("Books"), "a.vld,b.vld,c.vld");
+    App.reset();
+    App.reset(New<TApplication>());
+  }
 }
 
 // A later start that leaves while its message is handled harms nothing: the data folder dialog of
@@ -1957,6 +2038,71 @@ TEST_F(MainWindowTest, AReloadKeepsTheChangesOfABookThatCannotBeSaved) {
     EXPECT_FALSE(b->Modified());
     EXPECT_EQ(b->Items(b->Count() - 1)->Caption(), "保存できない予定");
     EXPECT_TRUE(TakeFilesMessages().empty());
+    Close();
+  }
+}
+
+// A later start's "/Q" (a shutdown script) while a caption is being typed keeps the words typed,
+// as the window's close does: they are the item's.
+TEST_F(MainWindowTest, AQuitOfALaterStartKeepsTheCaptionBeingTyped) {
+  PrepareData({"a.vld"});
+  TVelmoraMain* m = Open();
+  App->SetMainForm(m);
+  m->GetSchedule()->SetDate({2024, 5, 3});
+  TLayoutSchedule* layout = m->GetSchedule()->View()->GetScheduleLayout();
+  ASSERT_NE(layout->AddItem(nullptr, 0, true, "", "", ""), nullptr);
+  ASSERT_TRUE(layout->CaptionEditing());
+  layout->CaptionEditor()->SetText("qtyped");
+  const int client = SendRaw("/Q");
+  ASSERT_GE(client, 0);
+  m->RunUntilEnd();
+  close(client);
+  EXPECT_TRUE(Application->GetTerminated());
+  App->SetMainForm(nullptr);
+  App->Resume();
+  Close();
+  EXPECT_NE(ReadFileBytes(FData.Path() / "a.vld").find("\"qtyped\""), std::string::npos) << ReadFileBytes(FData.Path() / "a.vld");
+}
+
+// A box showing when a later start's "/Q" comes holds the quit up no longer: a box that only tells
+// closes, one that asks is answered the way that loses nothing (as its close box answers it), and
+// the program ends.
+TEST_F(MainWindowTest, AQuitOfALaterStartClosesTheBoxThatShows) {
+  const struct {
+    const char* Name;
+    std::function<TModalResult()> Show;
+    TModalResult Answer;
+  } cases[] = {
+      {"a notice", [] { return MessageDlg("見てください", mtWarning, {mbOK}); }, mrOk},
+      {"a question", [] { return MessageDlg("消しますか", mtConfirmation, {mbYes, mbNo}); }, mrNo},
+      {"a question with a way back",
+       [] { return MessageDlg("保存できません", mtWarning, {mbRetry, mbIgnore, mbCancel}); }, mrCancel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PrepareData({"a.vld"});
+    TVelmoraMain* m = Open();
+    App->SetMainForm(m);
+    int client = -1;
+    bool closedByTheQuit = false;
+    TModalResult answer = mrNone;
+    WhenModalShown([&](QWidget* Box) {
+      client = SendRaw("/Q");
+      for (QDeadlineTimer deadline(60000); !VelmoraOption->GetQuitting() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      closedByTheQuit = !Box->isVisible();
+    });
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+      answer = c.Show();
+    });
+    m->RunUntilEnd();
+    EndModalWatches();
+    if (client >= 0) close(client);
+    EXPECT_TRUE(closedByTheQuit);
+    EXPECT_EQ(answer, c.Answer);
+    EXPECT_TRUE(Application->GetTerminated());
+    App->SetMainForm(nullptr);
+    App->Resume();
     Close();
   }
 }

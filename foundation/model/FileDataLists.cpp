@@ -1,6 +1,7 @@
 #include "foundation/model/FileDataLists.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -1328,10 +1329,97 @@ void TFileDataListList::OpenFiles(TStrings* Names, bool Append, const std::strin
   EndSeting(-1);
 }
 
-bool TFileDataListList::IsOpen(const std::string& FileName) const {
+void TFileDataListList::ReadFilesAgain(TStrings* Names, bool Append, const std::string& Ext, bool KeepMissing) {
+  std::vector<std::string> files;
+  for (int32_t i = 0; Names && i < Names->GetCount(); ++i) files.push_back(Names->Get(i) + Ext);
+  const auto place = [&](const std::string& FileName) {
+    const auto at = std::find(files.begin(), files.end(), FileName);
+    return at == files.end() ? SIZE_MAX : static_cast<size_t>(at - files.begin());
+  };
+  BeginSeting(-1);
+  try {
+    if (!Append) {
+      for (int32_t i = Count() - 1; i >= 0; --i)
+        if (!GetList(i)->Modified() && place(GetList(i)->FileName()) == SIZE_MAX) Close(i);
+      ClearUnopened();
+    }
+    for (size_t k = 0; k < files.size(); ++k) {
+      const int32_t at = IndexOfFile(files[k]);
+      std::string reason;
+      if (at < 0) {
+        if (OpenFile(Names->Get(static_cast<int32_t>(k)), true, Ext, reason)) continue;
+        if (reason.empty() && KeepMissing && !IsOpen(files[k])) reason = FileNotFoundReason;
+      } else if (GetList(at)->Modified() || ReadAgainUnlessStopped(at, reason, files, k + 1)) {
+        continue;
+      } else {
+        Close(at);
+        if (reason == FileNotFoundReason && !KeepMissing) reason.clear();
+      }
+      if (!reason.empty()) KeepUnopened(files[k], reason);
+    }
+    if (!Append) {
+      // The lists in the order of the names; lists kept with their changes after them, as they stood.
+      for (int32_t target = 0; target < Count(); ++target) {
+        int32_t first = target;
+        for (int32_t i = target + 1; i < Count(); ++i)
+          if (place(GetList(i)->FileName()) < place(GetList(first)->FileName())) first = i;
+        for (int32_t i = first; i > target; --i) Exchange(i, i - 1);
+      }
+    }
+  } catch (...) {
+    EndSeting(-1);
+    throw;
+  }
+  EndSeting(-1);
+}
+
+bool TFileDataListList::ReadAgainUnlessStopped(int32_t Index, std::string& Reason, const std::vector<std::string>& Files,
+                                               size_t From) {
+  try {
+    return ReadAgain(Index, Reason);
+  } catch (const EAbort& e) {
+    // The files not read yet that are not open stay among the unopened ones, as the files a stop
+    // leaves unopened at a start do: they are still the user's.
+    for (size_t k = From; k < Files.size(); ++k)
+      if (!IsOpen(Files[k])) KeepUnopened(Files[k], e.what());
+    throw;
+  }
+}
+
+bool TFileDataListList::ReadAgain(int32_t Index, std::string& Reason) {
+  TFileDataList* list = GetList(Index);
+  const std::string fileName = list->FileName();
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(NativeFileName(FPath + fileName), ec))) {
+    Reason = FileNotFoundReason;
+    return false;
+  }
+  Reason = FileReadProblem(FPath + fileName);
+  if (!Reason.empty()) return false;
+  try {
+    ReportWorkProgress(fileName);
+    if (!list->LoadFromFile(fileName)) {
+      Reason = FileNotFoundReason;
+      return false;
+    }
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception& e) {
+    Reason = e.what();
+    return false;
+  }
+  // The steps recorded on the items read before are of no use on the items read now.
+  UndoForgetList(list);
+  ForgetUnopened(fileName);
+  return true;
+}
+
+bool TFileDataListList::IsOpen(const std::string& FileName) const { return IndexOfFile(FileName) >= 0; }
+
+int32_t TFileDataListList::IndexOfFile(const std::string& FileName) const {
   for (int32_t i = 0; i < Count(); ++i)
-    if (GetList(i)->FileName() == FileName) return true;
-  return false;
+    if (GetList(i)->FileName() == FileName) return i;
+  return -1;
 }
 
 const std::vector<RUnopenedFile>& TFileDataListList::Unopened() {

@@ -465,6 +465,14 @@ public:
   // unopened files with the reason, and with KeepMissing so are the names with nothing under them
   // (FileNotFoundReason). Without Append the unopened files are forgotten first.
   void OpenFiles(TStrings* Names, bool Append, const std::string& Ext, bool KeepMissing = false);
+  // Reads the files Names + Ext again in one batch. A list open under a name reads its file anew
+  // where it stands, unless it holds changes not saved (they stay, unread); a name not open opens
+  // after the lists. Without Append every other list without such changes closes, the unopened
+  // files are forgotten first, and the lists take the order of Names (the others after them). A
+  // file that cannot be read, or with KeepMissing is gone, closes its list and is kept among the
+  // unopened files, as OpenFiles keeps it. A stop of the work (EAbort) goes on to the caller and
+  // leaves the list being read as it was, and every list not yet read untouched.
+  void ReadFilesAgain(TStrings* Names, bool Append, const std::string& Ext, bool KeepMissing = false);
   // The files asked for that could not be opened, in the order asked, without those open since.
   const std::vector<RUnopenedFile>& Unopened();
   // The reason FileName could not be opened; empty when it is not among the unopened files.
@@ -498,6 +506,14 @@ protected:
 
 private:
   bool IsOpen(const std::string& FileName) const;
+  // The place of the list of FileName; -1 when none is open.
+  int32_t IndexOfFile(const std::string& FileName) const;
+  // Reads the open list at Index again from its file; false (Reason set) when the file is no
+  // longer there or cannot be read. A stop (EAbort) goes on to the caller.
+  bool ReadAgain(int32_t Index, std::string& Reason);
+  // ReadAgain; a stop (EAbort) first keeps Files from From on that are not open among the
+  // unopened files.
+  bool ReadAgainUnlessStopped(int32_t Index, std::string& Reason, const std::vector<std::string>& Files, size_t From);
   void KeepUnopened(const std::string& FileName, const std::string& Reason);
 
   std::string FPath;

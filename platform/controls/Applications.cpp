@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QProgressDialog>
 #include <QLibraryInfo>
 #include <QPainter>
 #include <QPointer>
 #include <QThread>
 #include <QTranslator>
 #include <QWidget>
+#include <vector>
 
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
@@ -197,6 +199,20 @@ void TApplication::MainFormClosed() { Terminate(); }
 void TApplication::Terminate() {
   FTerminated = true;
   if (FLoop) FLoop->quit();
+}
+
+void TApplication::TerminateClosingBoxes() {
+  FClosingBoxes = true;
+  Terminate();
+  // The innermost first: each closes as its close box would, and the code that showed it goes on
+  // once this event has been handled.
+  std::vector<QPointer<QWidget>> boxes;
+  QWidget* innermost = QApplication::activeModalWidget();
+  if (innermost) boxes.emplace_back(innermost);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != innermost && w->isVisible() && w->isModal()) boxes.emplace_back(w);
+  for (const QPointer<QWidget>& box : boxes)
+    if (box && !qobject_cast<QProgressDialog*>(box.data())) box->close();
 }
 
 void TApplication::ProcessMessages() { ::ProcessMessages(); }

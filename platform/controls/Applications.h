@@ -38,8 +38,17 @@ public:
   // Asks the message loop to end. Asked before Run, the loop makes one pass and ends.
   void Terminate();
   bool GetTerminated() const { return FTerminated; }
+  // Asks the loop to end for someone who may not be there to answer (a later start's quit): every
+  // modal box and dialog showing closes as its close box would (a box that only tells, with its
+  // one button; one that asks, with the answer that loses nothing), and a box that only tells shown
+  // until Resume closes at once. Progress dialogs stay: their work stops by itself.
+  void TerminateClosingBoxes();
+  bool GetClosingBoxes() const { return FClosingBoxes; }
   // Takes back a request to end (the person chose to stay): the next Run handles events again.
-  void Resume() { FTerminated = false; }
+  void Resume() {
+    FTerminated = false;
+    FClosingBoxes = false;
+  }
   // Handles the events that are waiting.
   void ProcessMessages();
   // Brings the main form to the front when it is showing.
@@ -57,6 +66,7 @@ private:
   QObject* FCloseWatch = nullptr;
   bool FShowMainForm = true;
   bool FTerminated = false;
+  bool FClosingBoxes = false;
   bool FOwnsQtApp = false;
   QEventLoop* FLoop = nullptr;
 };

@@ -1,6 +1,8 @@
 // Check box, check list box, radio group, tab control and page control over Qt's widgets.
 #include "platform/controls/Choices.h"
 
+#include "platform/controls/ControlWidgets.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -39,7 +41,7 @@ void TCheckBox::CaptionChanged() {
   FCheck->setText(text);
 }
 
-TCheckListBox::TCheckListBox(TWinControl* Parent) : TWinControl(Parent, new QListWidget()) {
+TCheckListBox::TCheckListBox(TWinControl* Parent) : TWinControl(Parent, new TFocusFramed<QListWidget>()) {
   FList = static_cast<QListWidget*>(Handle());
   Color = clWindow;
   QObject::connect(FList, &QListWidget::currentRowChanged, [this] {

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,6 +31,28 @@ void WatchApplication() {
   watch = new T(app);
   app->installEventFilter(watch);
 }
+
+// A framed view (a memo, a list, a tree) whose frame takes the highlight colour while it has the
+// keyboard, as a line edit's does: a Tab that reaches it shows where the keyboard is, whatever its
+// content shows (no row current, a caret blinking off).
+template <class TView>
+class TFocusFramed : public TView {
+public:
+  using TView::TView;
+
+protected:
+  bool event(QEvent* E) override {
+    const bool handled = TView::event(E);
+    if (E->type() == QEvent::Paint && this->hasFocus()) {
+      QPainter painter(this);
+      painter.setPen(this->palette().color(QPalette::Highlight));
+      painter.drawRect(this->rect().adjusted(0, 0, -1, -1));
+    } else if (E->type() == QEvent::FocusIn || E->type() == QEvent::FocusOut) {
+      this->update();
+    }
+    return handled;
+  }
+};
 
 class TControlWidget : public QWidget {
 public:

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "platform/controls/Applications.h"
 #include "platform/controls/OpenDialogs.h"
 #include "platform/system/Cp932.h"
 
@@ -57,6 +58,8 @@ TMessageDlgAnswer& MessageDlgAnswer() {
 
 TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, std::initializer_list<TMsgDlgBtn> Buttons) {
   if (const TMessageDlgAnswer& answer = MessageDlgAnswer()) return answer(Msg, DlgType, {Buttons});
+  // A box that only tells, while the program ends for someone who is not there, closes at once.
+  if (Buttons.size() == 1 && Application && Application->GetClosingBoxes()) return DlgButton(*Buttons.begin()).Result;
   const TDlgKind kind = DlgKind(DlgType);
   QMessageBox box(kind.Icon, Cp932ToQString(kind.Caption), Cp932ToQString(Msg));
   box.setTextFormat(Qt::PlainText);

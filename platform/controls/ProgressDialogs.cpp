@@ -1,7 +1,11 @@
 #include "platform/controls/ProgressDialogs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QShortcut>
 
 #include "platform/controls/Applications.h"
 #include "platform/system/Cp932.h"
@@ -22,6 +26,45 @@ int64_t ClockMs() {
   return (((days * 24 + t.Hour) * 60 + t.Min) * 60 + t.Sec) * 1000 + t.MSec;
 }
 
+// The desktop's progress dialog, stopped only by its button (a click or its access key): Return,
+// Enter and Escape, typed by a person who only meant to get on or typed into another window, and
+// the window's close box stop nothing; the button takes no focus, so a space does not press it.
+class TStopOnlyProgressDialog : public QProgressDialog {
+public:
+  explicit TStopOnlyProgressDialog(const QString& Stop) {
+    auto* button = new QPushButton(Stop);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    setCancelButton(button);
+    // The dialog's own shortcut for Escape would press the button.
+    for (QShortcut* shortcut : findChildren<QShortcut*>()) shortcut->setEnabled(false);
+    // The dialog itself holds the keyboard, so that the keys typed come here and its button's
+    // access key is heard.
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override {
+    switch (Event->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Escape:
+        Event->accept();
+        return;
+      default:
+        QProgressDialog::keyPressEvent(Event);
+    }
+  }
+  void closeEvent(QCloseEvent* Event) override {
+    if (Event->spontaneous()) {
+      Event->ignore();
+      return;
+    }
+    QProgressDialog::closeEvent(Event);
+  }
+};
+
 }  // namespace
 
 TProgressDialog::TProgressDialog(const std::string& Caption, const std::string& Prompt, const std::string& Stop)
@@ -36,10 +79,9 @@ void TProgressDialog::Step(const std::string& Subject) {
   }
   const int64_t now = ClockMs();
   if (!FDialog && now - FStart >= ShowDelay) {
-    FDialog = std::make_unique<QProgressDialog>();
+    FDialog = std::make_unique<TStopOnlyProgressDialog>(Cp932ToQString(FStopCaption));
     FDialog->setWindowTitle(Cp932ToQString(FCaption));
     FDialog->setLabelText(Cp932ToQString(GetText()));
-    FDialog->setCancelButtonText(Cp932ToQString(FStopCaption));
     // No steps are counted: the bar only shows that the work goes on.
     FDialog->setRange(0, 0);
     FDialog->setMinimumDuration(0);
@@ -48,6 +90,7 @@ void TProgressDialog::Step(const std::string& Subject) {
     FDialog->setWindowModality(Qt::ApplicationModal);
     QObject::connect(FDialog.get(), &QProgressDialog::canceled, [this] { FStopped = true; });
     FDialog->show();
+    FDialog->setFocus(Qt::OtherFocusReason);
     FLastEvents = now - EventInterval;
   }
   if (FDialog && now - FLastEvents >= EventInterval) {
@@ -58,6 +101,8 @@ void TProgressDialog::Step(const std::string& Subject) {
   }
   if (FStopped || (Application && Application->GetTerminated())) throw EAbort("中止しました");
 }
+
+QWidget* TProgressDialog::GetWindow() const { return FDialog.get(); }
 
 bool TProgressDialog::GetShowing() const { return FDialog && FDialog->isVisible(); }
 

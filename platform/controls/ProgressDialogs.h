@@ -11,9 +11,10 @@
 #include "platform/system/WorkProgress.h"
 
 class QProgressDialog;
+class QWidget;
 
 // The progress dialog of one piece of work: Prompt and the subject above a busy bar and the
-// button Stop. It shows when a step comes a second or more after the work began; each step then
+// button Stop (its caption may name an access key, "&X"), which alone stops the work. It shows when a step comes a second or more after the work began; each step then
 // keeps the program's events running, as a held step (TEventHoldScope): the timers wait, and the
 // dialog keeps the person's input from every other window, so that nothing runs nested in the
 // work (a read of books, a print) and frees what it still uses. The clock is the program's one
@@ -33,6 +34,8 @@ public:
   // Presses the button, as the user would.
   void Stop();
   bool GetStopped() const { return FStopped; }
+  // The dialog's window once it shows; null before.
+  QWidget* GetWindow() const;
 
   static constexpr int64_t ShowDelay = 1000;
   static constexpr int64_t EventInterval = 50;

@@ -337,8 +337,9 @@ TPoint TButton::GetPreferredSize() const {
   return {content.width() + margins.width(), content.height() + margins.height()};
 }
 
-// The text edit of a TMemo: a paste or a drop puts in what the program keeps of its text.
-class TMemoWidget : public TFocusRelayWidget<QPlainTextEdit, TMemo> {
+// The text edit of a TMemo: its frame shows the keyboard, and a paste or a drop puts in what the
+// program keeps of its text.
+class TMemoWidget : public TFocusFramed<TFocusRelayWidget<QPlainTextEdit, TMemo>> {
 protected:
   void insertFromMimeData(const QMimeData* Source) override {
     if (Source && Source->hasText()) {

@@ -1,6 +1,8 @@
 // The tree view over QTreeWidget.
 #include "platform/controls/TreeViews.h"
 
+#include "platform/controls/ControlWidgets.h"
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPalette>
@@ -21,7 +23,7 @@ constexpr int NodeRole = Qt::UserRole + 1;
 // The Qt tree: hands every committed in-place edit to its view, also an unchanged one. The view
 // hears of it once the editor has closed: its answer may show a modal box, whose event loop must
 // not run while Qt is still inside the commit and holds the editor it is about to free.
-class TTreeWidget : public QTreeWidget {
+class TTreeWidget : public TFocusFramed<QTreeWidget> {
 public:
   explicit TTreeWidget(TTreeView* View) : FView(View) {}
   bool Editing() const { return state() == QAbstractItemView::EditingState; }

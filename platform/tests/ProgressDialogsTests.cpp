@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QWidget>
 
@@ -88,4 +89,46 @@ TEST(ProgressDialog, ItsStepsHoldTheTimersAndTheOtherWindowsInput) {
   waited.start();
   while (ticks == 0 && waited.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 5);
   EXPECT_GT(ticks, 0);
+}
+
+// Only the button stops the work, by a click or by its access key: Return, Enter and Escape (typed
+// by a person who only meant to get on, or into another window) and a space stop nothing.
+TEST(ProgressDialog, OnlyItsButtonStopsTheWork) {
+  EnsureQtApp();
+  const struct {
+    const char* Name;
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char* Text;
+    bool Stops;
+  } cases[] = {
+      {"Return", Qt::Key_Return, Qt::NoModifier, "\r", false},
+      {"Enter", Qt::Key_Enter, Qt::KeypadModifier, "\r", false},
+      {"Escape", Qt::Key_Escape, Qt::NoModifier, "\x1b", false},
+      {"Space", Qt::Key_Space, Qt::NoModifier, " ", false},
+      {"the access key", Qt::Key_X, Qt::AltModifier, "x", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TOwned<TApplication> app(New<TApplication>());
+    THeldClock clock;
+    TProgressDialog progress("Velmora", "予定帳を開いています", "終了(&X)");
+    clock.At(1000);
+    progress.Step("b.vld");
+    ASSERT_TRUE(progress.GetShowing());
+    QWidget* window = progress.GetWindow();
+    window->activateWindow();
+    QApplication::processEvents();
+    DesktopKey(window, c.Key, c.Modifiers, QString::fromLatin1(c.Text));
+    // The access key presses the button as a click does, released a moment later.
+    for (QDeadlineTimer deadline(30000); c.Stops && !progress.GetStopped() && !deadline.hasExpired();)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    clock.At(1100);
+    if (c.Stops)
+      EXPECT_THROW(progress.Step(""), EAbort);
+    else
+      EXPECT_NO_THROW(progress.Step(""));
+    EXPECT_EQ(progress.GetStopped(), c.Stops);
+    EXPECT_EQ(progress.GetShowing(), !c.Stops);
+  }
 }

@@ -2,14 +2,18 @@
 // rectangles, window regions with a tail, popup menus, the multi-line edit and the tool bar.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QToolBar>
+#include <functional>
 
 #include "platform/system/Clipboard.h"
 #include "platform/controls/Choices.h"
+#include "platform/controls/TreeViews.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Controls.h"
@@ -93,6 +97,45 @@ TEST(MemoEdit, TextKeepsCrLfLinesAndReportsChangesSelectionAndUndo) {
   auto* edit = static_cast<QPlainTextEdit*>(memo->Handle());
   EXPECT_EQ(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+// A framed view with the keyboard shows it, as an edit does, whatever it holds (no row current, a
+// caret blinking off): its frame takes the highlight colour, and gives it up with the keyboard.
+TEST(FramedViews, TheirFrameShowsTheKeyboard) {
+  EnsureQtApp();
+  const struct {
+    const char* Name;
+    std::function<TWinControl*(TForm*)> Make;
+  } cases[] = {
+      {"a memo", [](TForm* F) -> TWinControl* { return New<TMemo>(F); }},
+      {"a check list", [](TForm* F) -> TWinControl* { return New<TCheckListBox>(F); }},
+      {"a tree", [](TForm* F) -> TWinControl* { return New<TTreeView>(F); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TOwned<TForm> form(New<TForm>());
+    form->SetBounds(0, 0, 300, 200);
+    TWinControl* view = c.Make(form.get());
+    view->SetBounds(10, 10, 150, 80);
+    TEdit* edit = New<TEdit>(form.get());
+    edit->SetBounds(10, 120, 150, 24);
+    form->Show();
+    form->Handle()->activateWindow();
+    QApplication::processEvents();
+    const QColor highlight = view->Handle()->palette().color(QPalette::Highlight);
+    const auto frameIsHighlighted = [&] {
+      const QImage shot = view->Handle()->grab().toImage();
+      return shot.pixelColor(0, shot.height() / 2) == highlight && shot.pixelColor(shot.width() / 2, 0) == highlight;
+    };
+    view->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(view->Focused());
+    EXPECT_TRUE(frameIsHighlighted());
+    edit->SetFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(view->Focused());
+    EXPECT_FALSE(frameIsHighlighted());
+  }
 }
 
 TEST(MemoEdit, CutCopyPasteGoThroughTheClipboardAndUndoTakesBackAnEdit) {

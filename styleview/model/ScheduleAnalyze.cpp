@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 #include <unordered_set>
 
 #include "foundation/calendar/DateStrs.h"
@@ -392,8 +393,18 @@ void TScheduleAnalyze::ReanalyzeItem(TScheduleItem* OldItem, TScheduleItem* NewI
   ReanalyzeItemAs(OldItem, NewItem, OldItem && OldItem->PHoliday());
 }
 
+bool TScheduleAnalyze::PiecesWaitForTheBooks() {
+  if (!FBooks->Seting()) return false;
+  // Books are being opened, read again or closed: their items may be half read, or freed before
+  // the batch ends (a read that is stopped). No piece is made of them; the batch's end makes all.
+  Clear();
+  FRebuildAfterBooks = true;
+  return true;
+}
+
 void TScheduleAnalyze::ReanalyzeItemAs(TScheduleItem* OldItem, TScheduleItem* NewItem, bool OldPHoliday) {
   DoAnalyzing(-1, OldItem, NewItem);
+  if (PiecesWaitForTheBooks()) return;
   if (OldPHoliday || (NewItem && NewItem->PHoliday())) {
     Reanalyze();
     return;
@@ -447,7 +458,8 @@ void TScheduleAnalyze::BooksSetingDone(TObject* Sender, int32_t ListNo) {
   // a whole rebuild.
   const bool pholiday = FSetingBookPHoliday || (ListNo >= 0 && BookHasPHoliday(ListNo));
   FSetingBookPHoliday = false;
-  if (ListNo == -1 || pholiday)
+  const bool waiting = std::exchange(FRebuildAfterBooks, false);
+  if (ListNo == -1 || pholiday || waiting)
     Reanalyze();
   else
     ReanalyzeBook(ListNo);
@@ -481,6 +493,7 @@ void TScheduleAnalyze::SetRange(int32_t FirstYear, int32_t YearCount, bool Force
     GlobalHoliday->ClearPHoliday();
     GlobalHoliday->Analyze(FFirstYear - 1, LastYear() + 1, true);
   }
+  if (PiecesWaitForTheBooks()) return;
   Clear();
   std::vector<TScheduleList*> books;
   for (int32_t b = 0; b < FBooks->Count(); ++b) books.push_back(FBooks->GetList(b));

@@ -145,6 +145,8 @@ private:
   void BooksItemChanging(TObject* Sender);
   void BooksItemChanged(TObject* Sender);
   void ReanalyzeItemAs(TScheduleItem* OldItem, TScheduleItem* NewItem, bool OldPHoliday);
+  // True (and no pieces left) while the books are in a batch; the rebuild waits for its end.
+  bool PiecesWaitForTheBooks();
 
   void DoAnalyzing(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem);
   void DoAnalyzed(int32_t BookIndex, TScheduleItem* OldItem, TScheduleItem* NewItem);
@@ -210,6 +212,8 @@ private:
   int32_t FChangingFileNo = -1;
   // Whether the book announced before a load or a close held a personal holiday.
   bool FSetingBookPHoliday = false;
+  // A rebuild was asked while the books were in a batch: the batch's end makes it whole.
+  bool FRebuildAfterBooks = false;
   // How far a date can be moved by the conditions of the item being expanded, in days.
   int64_t FShiftSlack = 0;
   // The years whose pieces the item being expanded keeps.

@@ -17,6 +17,7 @@
 #include "foundation/view/MessageBoxes.h"
 #include "styleview/model/ScheduleAnalyze.h"
 #include "platform/system/SysUtils.h"
+#include "platform/system/WorkProgress.h"
 #include "styleview/tests/ScheduleTestSupport.h"
 #include "foundation/tests/ScheduleLines.h"
 #include "testsupport/TestSupport.h"
@@ -479,6 +480,47 @@ TEST_F(ScheduleAnalyzeTest, ABookClosedAndReopenedGivesTheFullRebuild) {
   EXPECT_TRUE(A->Books()->OpenFile("two", true, DataFileExt));
   EXPECT_EQ(SortedTexts(), before);
   EXPECT_EQ(SortedTexts(), RebuiltTexts());
+}
+
+// A rebuild asked while a book is read (the page laid out for other years while the read shows its
+// progress, an item changed meanwhile) makes no pieces of the items half read: a read that is
+// stopped frees them. The pieces after it are those of the book as it stayed, alone or with other
+// books read in the same batch.
+TEST_F(ScheduleAnalyzeTest, ARebuildWhileABookIsReadMakesNoPiecesOfItsHalfReadItems) {
+  TScheduleList* book = Open("book", {"2026/5/3 \"before\""});
+  TScheduleList* other = Open("other", {"2026/5/5 \"other\""});
+  std::string big = "=?/?/? \"book\"\r\n";
+  for (int32_t i = 0; i < 20000; ++i) big += "2026/5/4 \"read\"\r\n";
+  WriteFileBytes(Folder.Path() / "book.vld", big);
+  const struct {
+    const char* Name;
+    bool Batch;
+    std::function<void()> Meanwhile;
+  } cases[] = {
+      {"other years", false, [this] { A->SetRange(2026, 2, true); }},
+      {"an item changed", false, [other] { other->Items(0)->SetText("2026/5/6 \"other\""); }},
+      {"other years in a batch", true, [this] { A->SetRange(2026, 1, true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    A->SetRange(2026, 1, true);
+    int32_t reports = 0;
+    WorkProgressHandler() = [&](const std::string&) {
+      if (++reports == 1)
+        c.Meanwhile();
+      else
+        throw EAbort("中止しました");
+    };
+    if (c.Batch) A->Books()->BeginSeting(-1);
+    EXPECT_THROW(book->LoadFromFile("book.vld"), EAbort);
+    if (c.Batch) A->Books()->EndSeting(-1);
+    WorkProgressHandler() = nullptr;
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(book->Count(), 1);
+    for (int32_t i = 0; i < A->GetCount(); ++i)
+      if (const TScheduleItem* item = A->Items(i)->FItem) EXPECT_NE(item->Caption(), "read");
+    EXPECT_EQ(SortedTexts(), RebuiltTexts());
+  }
 }
 
 // Opening or closing a book with a personal holiday rebuilds everything: the holiday leaves, or

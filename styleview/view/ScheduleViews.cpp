@@ -536,6 +536,15 @@ bool TScheduleView::MemoWriting() const {
   return writing;
 }
 
+void TScheduleView::EndTyping() {
+  ForEachPart<TLayoutSchedule>(GetLayouts(), [](TLayoutSchedule* Table) {
+    if (Table->CaptionEditing()) Table->EndEditCaption(nullptr);
+  });
+  ForEachPart<TLayoutMemo>(GetLayouts(), [](TLayoutMemo* Memo) {
+    if (Memo->Writing()) Memo->GetEditor()->DoExit();
+  });
+}
+
 bool TScheduleView::CaptionEditing() const {
   bool editing = false;
   ForEachPart<TLayoutSchedule>(GetLayouts(), [&editing](TLayoutSchedule* Table) { editing = editing || Table->CaptionEditing(); });

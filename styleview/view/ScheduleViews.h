@@ -130,6 +130,9 @@ public:
   void WriteMemoTyping();
   // The caption of an item is being edited on the page (a table's caption editor shows).
   bool CaptionEditing() const;
+  // Ends the typing on the page as a loss of the keyboard ends it: the caption being typed is the
+  // item's, the memo being written is kept.
+  void EndTyping();
   bool GetDateCursorVisible() const { return FDateCursorVisible; }
   void SetDateCursorVisible(bool Value);
   void SetDateCursorFlag(bool Value) { FDateCursorVisible = Value; }
