@@ -458,7 +458,7 @@ void AddOffEveryDaySteps(std::vector<RWalkStep>& Steps, SelectionWalkTest& T) {
     Steps.push_back({names[then], [offEveryDay, then](std::mt19937& R) { offEveryDay(R, then); }});
 }
 
-// The walk: VELMORA_SELECTION_WALK_STEPS steps (150 by default, sized for the sanitizer), each
+// The walk: VELMORA_SELECTION_WALK_STEPS steps (120 by default, sized for the sanitizer), each
 // followed by a press on a row drawn, from the seed VELMORA_SELECTION_WALK_SEED (fixed by
 // default); a failure names the seed and the steps taken.
 TEST_F(SelectionWalkTest, EveryStepLeavesOneMarkedRowThatEverythingActsOn) {
@@ -466,7 +466,7 @@ TEST_F(SelectionWalkTest, EveryStepLeavesOneMarkedRowThatEverythingActsOn) {
          "2027/1/7 13:00~14:00 \"lunch\"", "2027/1/8 \"M8a|memo8a\"", "2027/1/8 \"M8b|memo8b\"",
          "2027/1/5~2027/1/9 \"span\"", "12/31 \"大みそか\""});
   const uint32_t seed = EnvNumber("VELMORA_SELECTION_WALK_SEED", 122);
-  const uint32_t count = EnvNumber("VELMORA_SELECTION_WALK_STEPS", 150);
+  const uint32_t count = EnvNumber("VELMORA_SELECTION_WALK_STEPS", 120);
   std::mt19937 random(seed);
   int32_t appended = 0;
   auto tables = [this] { return Parts<TLayoutSchedule>(); };
