@@ -202,7 +202,7 @@ void TVelmoraMain::SetScheduleEvents() {
     BookSaveFailed(Sender, Message);
   };
   FSchedule->GetBooks()->OnOutsideChangeKept = [this](TObject* Sender, const std::string& CopyName,
-                                                      const std::vector<std::string>& Items) {
+                                                      const std::vector<RClash>& Items) {
     OutsideChangeKept(Sender, CopyName, Items);
   };
   FSchedule->GetBooks()->OnOutsideChangeMerged = [this](TObject* Sender) {
@@ -318,32 +318,26 @@ void TVelmoraMain::TellSaveFailures() {
 }
 
 void TVelmoraMain::OutsideChangeKept(TObject* Sender, const std::string& CopyName,
-                                     const std::vector<std::string>& Items) {
+                                     const std::vector<RClash>& Items) {
   auto* book = dynamic_cast<TFileDataList*>(Sender);
   const std::string name = book ? book->FileName() : std::string();
-  // A copy that gathers a book's later versions is named once, with every item it was kept for.
+  // A copy is named once, with every item it was kept for; what needed no copy is said once a book.
   auto copy = std::find_if(FOutsideCopies.begin(), FOutsideCopies.end(),
                            [&](const ROutsideCopy& C) { return C.Book == name && C.Copy == CopyName; });
   if (copy == FOutsideCopies.end()) copy = FOutsideCopies.insert(FOutsideCopies.end(), ROutsideCopy{name, CopyName, {}});
-  for (const std::string& item : Items)
+  for (const RClash& item : Items)
     if (std::find(copy->Items.begin(), copy->Items.end(), item) == copy->Items.end()) copy->Items.push_back(item);
   PostFormCall(this, [this] { TellOutsideCopies(); });
 }
 
 std::string TVelmoraMain::OutsideCopiesText(const std::vector<ROutsideCopy>& Copies) {
-  const bool conflicts = std::any_of(Copies.begin(), Copies.end(), [](const ROutsideCopy& C) { return !C.Items.empty(); });
-  const bool whole = std::any_of(Copies.begin(), Copies.end(), [](const ROutsideCopy& C) { return C.Items.empty(); });
-  std::string text = "開いている予定帳が、ほかのプログラムでも書き換えられていました。\r\n\r\n";
-  if (conflicts)
-    text += "両方のプログラムで書き換えられた予定は、このプログラムでの内容を予定帳に残しました。"
-            "ほかのプログラムが書いた内容は、次のファイルに残してあります。\r\n";
-  if (whole)
-    text += "このプログラムでの変更を保存しました。ほかのプログラムが書いた内容は、次のファイルに残してあります"
-            "（その後も書き換えられた分は、同じファイルに行を書き足しています）。\r\n";
+  std::string text = "開いている予定帳が、ほかのプログラムでも書き換えられていました。\r\n";
   for (const ROutsideCopy& copy : Copies) {
-    text += "\r\n" + copy.Book;
-    if (!copy.Items.empty()) text += " の " + ItemNamesText(copy.Items);
-    text += "： " + copy.Copy;
+    text += "\r\n" + copy.Book + "：\r\n";
+    if (copy.Items.empty())
+      text += "このプログラムでの変更を保存しました。ほかのプログラムが書いた内容は、そのまま次のファイルに残してあります。\r\n";
+    for (const RClash& item : copy.Items) text += ClashText(item) + "\r\n";
+    if (!copy.Copy.empty()) text += "　" + copy.Copy + "\r\n";
   }
   return text;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/model/FileDataLists.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
 #include "platform/system/SingleInstance.h"
@@ -135,7 +136,7 @@ public:
   struct ROutsideCopy {
     std::string Book;
     std::string Copy;
-    std::vector<std::string> Items;
+    std::vector<RClash> Items;
   };
   // The notice about other programs' versions kept beside the backups: one line for each copy.
   static std::string OutsideCopiesText(const std::vector<ROutsideCopy>& Copies);
@@ -272,7 +273,7 @@ private:
   void TellSaveFailures();
   // A save kept another program's version of Sender at CopyName, with the conflicting Items: said
   // in the one notice about such copies, opened or brought up to date once the event is done.
-  void OutsideChangeKept(TObject* Sender, const std::string& CopyName, const std::vector<std::string>& Items);
+  void OutsideChangeKept(TObject* Sender, const std::string& CopyName, const std::vector<RClash>& Items);
   // Says the books read again (in whole or in part) on the page and the status bar.
   void TellBooksReadAgain(const std::vector<std::string>& Names);
   void TellOutsideCopies();

@@ -1805,8 +1805,8 @@ TEST_F(MainWindowTest, WhatAnotherProgramDoesToTheBooksIsSaidWhereThePersonLooks
     return mrOk;
   };
   // An item both programs changed keeps this program's version, and one notice names it with the
-  // copy that holds the other's. A book's copy gathers its later conflicts; a second book's copy is
-  // named beside it.
+  // copy that holds the other's. Each conflict has a copy of its own, named with its moment; a
+  // second book's copy is named beside them.
   TScheduleList* bookB = books->GetList(books->Find("b.vld"));
   const struct {
     TScheduleList* Book;
@@ -1814,10 +1814,7 @@ TEST_F(MainWindowTest, WhatAnotherProgramDoesToTheBooksIsSaidWhereThePersonLooks
     const char* Theirs;
     const char* Ours;
     size_t Copies;
-    size_t Items;
-  } conflicts[] = {{a, "予定", "外で予定", "内で予定", 1, 1},
-                   {a, "外二", "外で外二", "内で外二", 1, 2},
-                   {bookB, "予定", "外で予定", "内で予定", 2, 1}};
+  } conflicts[] = {{a, "予定", "外で予定", "内で予定", 1}, {a, "外二", "外で外二", "内で外二", 2}, {bookB, "予定", "外で予定", "内で予定", 3}};
   for (const auto& c : conflicts) {
     const fs::path file = FData.Path() / NativeFileName(c.Book->FileName());
     std::string theirs = ReadFileBytes(file);
@@ -1830,15 +1827,15 @@ TEST_F(MainWindowTest, WhatAnotherProgramDoesToTheBooksIsSaidWhereThePersonLooks
     EXPECT_NE(ReadFileBytes(file).find(c.Ours), std::string::npos);
     EXPECT_EQ(ReadFileBytes(file).find(c.Theirs), std::string::npos);
     ASSERT_EQ(m->OutsideCopiesTold().size(), c.Copies);
-    EXPECT_EQ(m->OutsideCopiesTold().back().Items.size(), c.Items);
+    EXPECT_EQ(m->OutsideCopiesTold().back().Items, (std::vector<RClash>{{c.Ours, TClashKind::ChangedBoth, c.Theirs}}));
+    // The copy holds the other's version of the item it is named with.
+    EXPECT_NE(ReadFileBytes(NativeFileName(m->OutsideCopiesTold().back().Copy)).find(c.Theirs), std::string::npos);
     ASSERT_NE(m->OutsideNotice(), nullptr);
     EXPECT_TRUE(m->OutsideNotice()->Showing());
     EXPECT_EQ(m->OutsideNotice()->GetText(), TVelmoraMain::OutsideCopiesText(m->OutsideCopiesTold()));
   }
-  EXPECT_NE(m->OutsideNotice()->GetText().find("a.vld の 「内で予定」「内で外二」： "), std::string::npos);
-  const std::string gathered = ReadFileBytes(NativeFileName(m->OutsideCopiesTold()[0].Copy));
-  EXPECT_NE(gathered.find("外で予定"), std::string::npos);
-  EXPECT_NE(gathered.find("外で外二"), std::string::npos);
+  EXPECT_NE(m->OutsideNotice()->GetText().find("a.vld：\r\n両方のプログラムで書き換えられた予定 「内で予定」 は、"), std::string::npos);
+  EXPECT_NE(m->OutsideCopiesTold()[0].Copy, m->OutsideCopiesTold()[1].Copy);
   EXPECT_EQ(boxes, 0);
   EXPECT_TRUE(TakeFilesMessages().empty());
   m->OutsideNotice()->Close();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/system/Cp932.h"
@@ -87,7 +88,7 @@ void ReportSaveError(const TFileErrorEvent& Handler, TObject* Sender, const std:
 // An outside change a save kept goes to the owner's handler, or to the user through the file
 // messages when nobody handles it.
 void ReportOutsideChange(const TOutsideChangeEvent& Handler, TObject* Sender, const std::string& Copy,
-                         const std::vector<std::string>& Items) {
+                         const std::vector<RClash>& Items) {
   if (Handler) {
     Handler(Sender, Copy, Items);
   } else {
@@ -237,6 +238,8 @@ bool TFileDataList::LoadFromFile(const std::string& FileName) {
   FFileName = FileName;
   const uint8_t oldMends = FReadMends;
   FReadMends = ReadMendsOf(text);
+  FOwnLines.clear();
+  FOwnFiles.clear();
   BeginSeting();
   try {
     // A file without lines has no header line either: the list's own empty header stands in.
@@ -391,6 +394,7 @@ bool TFileDataList::Save(const std::string& FileName, bool MayMerge) {
       const bool byOther = !backup.empty() && ReplacedByOther(backup, replaced, other);
       KnowDisk(FFileName, written.Size >= 0, written, text);
       if (!byOther) {
+        NoteOwnLines(FDiskDigest);
         KnowBase(text, !header.empty());
         break;
       }
@@ -406,6 +410,7 @@ bool TFileDataList::Save(const std::string& FileName, bool MayMerge) {
         return false;
       }
       KeepOutsideCopy(backup, other, {});
+      NoteOwnLines(FDiskDigest);
       KnowBase(text, !header.empty());
       break;
     }
@@ -453,6 +458,7 @@ void TFileDataList::SetingDone() {
 
 void TFileDataList::ItemAdded(TDataItem* Item) {
   TDataListItem::ItemAdded(Item);
+  if (Item && !FApplying && FFileStatus != fsLoading && !GetSeting() && FBase.Valid) FAdded.push_back(Item->ID());
   if (RecordsUndo()) UndoItemAdded(Item);
 }
 
@@ -719,39 +725,122 @@ TFileDataList::RMerged TFileDataList::MergeIn(std::string_view Theirs, size_t Mo
     j = end;
   }
 
+  // An item cut and pasted on other days in one version is the item moved: where the other side
+  // changed or removed it, the moved item is the one that changed here, and a line of theirs that
+  // is an item changed here on other days is that item moved there.
+  std::unordered_map<size_t, TDataItem*> movedHere;
+  {
+    std::vector<std::pair<TDataItem*, std::string>> addedHere;
+    bool addedKnown = false;
+    std::unordered_multimap<std::string_view, size_t> newThere;
+    bool newKnown = false;
+    for (const int32_t b : removed) {
+      const size_t i = static_cast<size_t>(b);
+      if (!changedHere(i)) continue;
+      const std::string was = baseText(i);
+      if (!itemOf(FBase.IDs[i])) {
+        if (!addedKnown) {
+          for (const int32_t id : FAdded)
+            if (TDataItem* item = itemOf(id)) addedHere.emplace_back(item, ItemLine(item));
+          addedKnown = true;
+        }
+        for (auto& [item, line] : addedHere)
+          if (item && LikenessKey(line) == LikenessKey(was) && DatesDiffer(was, line).Only) {
+            movedHere.emplace(i, item);
+            item = nullptr;
+            break;
+          }
+      }
+      if (pairOfBase[i] >= 0) continue;
+      if (!newKnown) {
+        for (size_t j = 0; j < nt; ++j)
+          if (baseOf[j] < 0 && !paired[j]) newThere.emplace(LikenessKey(their.Items[j]), j);
+        newKnown = true;
+      }
+      const auto [from, to] = newThere.equal_range(LikenessKey(was));
+      for (auto at = from; at != to; ++at)
+        if (!paired[at->second] && DatesDiffer(was, std::string(their.Items[at->second])).Only) {
+          pairOfBase[i] = static_cast<int32_t>(at->second);
+          paired[at->second] = true;
+          break;
+        }
+    }
+  }
+
   // What each side did to each line of the base decides what the items take.
   std::vector<int32_t> newIDs(nt, 0);
   for (size_t j = 0; j < nt; ++j)
     if (baseOf[j] >= 0) newIDs[j] = FBase.IDs[static_cast<size_t>(baseOf[j])];
   std::vector<std::pair<TDataItem*, size_t>> takeLines;
+  // Items that take a line made of both sides' changes (a move of one and the words of the other).
+  std::vector<std::pair<TDataItem*, std::string>> joinLines;
   std::vector<TDataItem*> removals;
   // Lines this program noted as they were before its changes, now as theirs has them; and notes
   // of items whose line theirs has no more (an item changed here is one of this program's own).
   std::vector<std::pair<int32_t, std::string>> noteAgain;
   std::vector<int32_t> forget;
+  // Items whose line this program wrote that theirs changed or removed, each with that line.
+  std::vector<std::pair<RClash, ROwnLine>> ownChanged;
   for (const int32_t b : removed) {
     const size_t i = static_cast<size_t>(b);
     const int32_t id = FBase.IDs[i];
     TDataItem* item = itemOf(id);
+    const auto moved = movedHere.find(i);
+    TDataItem* here = moved != movedHere.end() ? moved->second : item;
     const int32_t j = pairOfBase[i];
-    if (j >= 0) newIDs[static_cast<size_t>(j)] = id;
+    if (j >= 0) newIDs[static_cast<size_t>(j)] = here ? here->ID() : id;
     const std::string theirLine = j >= 0 ? std::string(their.Items[static_cast<size_t>(j)]) : std::string();
-    if (item && !changedHere(i)) {
+    if (here && !changedHere(i)) {
       // Untouched here: theirs holds.
-      if (j >= 0) takeLines.emplace_back(item, static_cast<size_t>(j));
-      else removals.push_back(item);
+      if (const auto own = FOwnLines.find(id); own != FOwnLines.end()) {
+        if (own->second.Line == FBase.Lines[i])
+          ownChanged.emplace_back(RClash{here->GetDisplayName(), j >= 0 ? TClashKind::TakenOver : TClashKind::RemovedOver,
+                                         j >= 0 ? NameOfLine(theirLine) : std::string(), std::string(), false},
+                                  own->second);
+        FOwnLines.erase(own);
+      }
+      if (j >= 0) takeLines.emplace_back(here, static_cast<size_t>(j));
+      else removals.push_back(here);
       forget.push_back(id);
-    } else if (item) {
-      if (j < 0 || ItemLine(item) != theirLine) result.Conflicts.push_back(item->GetDisplayName());
-      if (j >= 0) noteAgain.emplace_back(id, theirLine);
-      else forget.push_back(id);
+    } else if (here) {
+      // The base's item gone here, moved: the moved item stands for it from now on.
+      if (here != item) forget.push_back(id);
+      const std::string was = baseText(i), ours = ItemLine(here);
+      if (j < 0) {
+        // Changed here, removed there: this program's stays.
+        result.Conflicts.push_back({here->GetDisplayName(), TClashKind::RemovedThere, std::string(), std::string(), TrashHolds(was)});
+        if (here == item) forget.push_back(id);
+        continue;
+      }
+      if (ours != theirLine) {
+        const RDatesDiffer mine = DatesDiffer(was, ours), there = DatesDiffer(was, theirLine);
+        if (mine.Only && !there.Dates) {
+          result.Conflicts.push_back({here->GetDisplayName(), TClashKind::MovedHere, NameOfLine(theirLine), DaysOfLine(ours), false});
+          joinLines.emplace_back(here, WithDatesOf(theirLine, ours));
+        } else if (there.Only && !mine.Dates) {
+          result.Conflicts.push_back({here->GetDisplayName(), TClashKind::MovedThere, std::string(), DaysOfLine(theirLine), false});
+          joinLines.emplace_back(here, WithDatesOf(ours, theirLine));
+        } else {
+          result.Conflicts.push_back({here->GetDisplayName(), TClashKind::ChangedBoth, NameOfLine(theirLine), std::string(), false});
+        }
+      }
+      noteAgain.emplace_back(here->ID(), theirLine);
     } else if (j >= 0) {
       // Removed here, changed there: removed it stays.
-      result.Conflicts.push_back(NameOfLine(theirLine));
+      const std::string was = baseText(i);
+      result.Conflicts.push_back({NameOfLine(was), TClashKind::RemovedHere, NameOfLine(theirLine),
+                                  DatesDiffer(was, theirLine).Only ? DaysOfLine(theirLine) : std::string(), false});
       noteAgain.emplace_back(id, theirLine);
     } else {
       forget.push_back(id);
     }
+  }
+  // A line of this program's that theirs holds as it was written is taken in there: a later change
+  // of theirs is no loss of this program's.
+  if (!FOwnLines.empty()) {
+    std::unordered_set<int32_t> notTaken;
+    for (const int32_t b : removed) notTaken.insert(FBase.IDs[static_cast<size_t>(b)]);
+    std::erase_if(FOwnLines, [&](const auto& Own) { return !notTaken.count(Own.first); });
   }
   std::vector<size_t> additions;
   for (size_t j = 0; j < nt; ++j)
@@ -761,12 +850,13 @@ TFileDataList::RMerged TFileDataList::MergeIn(std::string_view Theirs, size_t Mo
   const bool headerHere = FUseHeader && GetHeader() != FBase.HeaderWritten;
   const bool headerThere = FUseHeader && theirHeader != FBase.Header;
   const bool takeHeader = headerThere && !headerHere;
-  if (headerThere && headerHere && theirHeader != GetHeader()) result.Conflicts.push_back(NameOfLine(theirHeader));
+  if (headerThere && headerHere && theirHeader != GetHeader())
+    result.Conflicts.push_back({NameOfLine(GetHeader()), TClashKind::ChangedBoth, NameOfLine(theirHeader), std::string(), false});
 
   // The version of theirs is kept before anything changes: a copy that cannot be written leaves
   // the items as they were, for the next save to try again.
   if (!result.Conflicts.empty()) KeepOutsideCopy(std::string(), std::string(Theirs), result.Conflicts);
-  const size_t changes = takeLines.size() + removals.size() + additions.size() + (takeHeader ? 1 : 0);
+  const size_t changes = takeLines.size() + joinLines.size() + removals.size() + additions.size() + (takeHeader ? 1 : 0);
   result.Applied = changes > 0;
   bool readChanged = false;
   if (changes > 0) {
@@ -791,6 +881,7 @@ TFileDataList::RMerged TFileDataList::MergeIn(std::string_view Theirs, size_t Mo
       if (takeHeader) TakeHeader(theirHeader);
       for (TDataItem* item : removals) item->Free();
       for (const auto& [item, j] : takeLines) readChanged = SetLine(item, std::string(their.Items[j])) || readChanged;
+      for (const auto& [item, line] : joinLines) SetLine(item, line);
       // A new line goes after the item of the line before it in theirs.
       const bool placed = additions.size() <= 4 * ChangesShownOneByOne;
       for (const size_t j : additions) {
@@ -816,12 +907,18 @@ TFileDataList::RMerged TFileDataList::MergeIn(std::string_view Theirs, size_t Mo
   // The items stand on theirs now.
   for (const int32_t id : forget) FChanged.erase(id);
   for (auto& [id, line] : noteAgain) FChanged[id] = std::move(line);
+  if (!movedHere.empty())
+    std::erase_if(FAdded, [&](int32_t ID) {
+      return std::any_of(movedHere.begin(), movedHere.end(), [&](const auto& M) { return M.second->ID() == ID; });
+    });
   FBase.Lines = std::move(theirHashes);
   FBase.IDs = std::move(newIDs);
   FBase.Header = theirHeader;
   if (takeHeader) FBase.HeaderWritten = GetHeader();
   // Lines of theirs that the reading changed: theirs is kept as read before a save rewrites them.
   if (readChanged) FReadAsIs = std::string(Theirs);
+  if (!ownChanged.empty()) TellOwnLinesKept(ownChanged);
+  if (FOwnLines.empty()) FOwnFiles.clear();
   return result;
 }
 
@@ -877,6 +974,7 @@ std::string TFileDataList::NameOfLine(const std::string& Line) {
 
 void TFileDataList::KnowBase(std::string_view Text, bool HeaderRead) {
   FChanged.clear();
+  FAdded.clear();
   FBase.Lines.clear();
   FBase.IDs.clear();
   FBase.Header.clear();
@@ -934,18 +1032,13 @@ bool TFileDataList::ReplacedByOther(const std::string& Backup, const RFileStamp&
   return other;
 }
 
-void TFileDataList::KeepOutsideCopy(const std::string& Source, const std::string& Bytes,
-                                    const std::vector<std::string>& Items) {
+void TFileDataList::KeepOutsideCopy(const std::string& Source, const std::string& Bytes, const std::vector<RClash>& Items) {
   if (Items.empty() && HoldsEveryLineOf(Bytes)) return;
-  // A book that another program goes on writing while it is open gathers that program's lines in
-  // one copy, as long as the copy stays as this list left it: a copy for every save would fill
-  // the folder with whole books.
-  RFileStamp stamp;
-  if (!FOutsideCopy.empty() && !FOutsideCopyUnwritten && GetFileStamp(FOutsideCopy, stamp) &&
-      stamp.SameWrite(FOutsideCopyStamp)) {
-    std::string gathered(TFileBytes(FOutsideCopy).Text());
-    if (AddMissingLines(gathered, Bytes)) SaveFileSafely(FOutsideCopy, gathered, std::string(), false);
-  } else {
+  // A copy for every version kept, named with the moment it was kept: a person who looks for the
+  // moment of a change finds its lines there and nowhere else. Only where a version of an item
+  // would be lost: a move joined with a change, or an item the other removed, loses nothing.
+  std::string copy;
+  if (Items.empty() || std::any_of(Items.begin(), Items.end(), [](const RClash& C) { return ClashInCopy(C.Kind); })) {
     // A copy whose write failed is tried again under the name it was told with.
     if (!FOutsideCopyUnwritten || FOutsideCopy.empty() || FileExists(FOutsideCopy))
       FOutsideCopy = DatedCopyName(BackupPath(), FFileName, OutsideCopyWords);
@@ -954,9 +1047,55 @@ void TFileDataList::KeepOutsideCopy(const std::string& Source, const std::string
     if (Source.empty()) SaveFileSafely(FOutsideCopy, Bytes, std::string(), false);
     else KeepFileAt(Source, FOutsideCopy, Bytes);
     FOutsideCopyUnwritten = false;
+    copy = FOutsideCopy;
   }
-  GetFileStamp(FOutsideCopy, FOutsideCopyStamp);
-  ReportOutsideChange(OnOutsideChangeKept, this, FOutsideCopy, Items);
+  ReportOutsideChange(OnOutsideChangeKept, this, copy, Items);
+}
+
+void TFileDataList::NoteOwnLines(size_t File) {
+  if (FOwnLines.empty()) FOwnFiles.clear();
+  if (FChanged.empty() && FAdded.empty() && FOwnLines.empty()) return;
+  // A copy of one of the last files this program wrote is told; one of an older file is not looked for.
+  if (FOwnFiles.size() >= 64) FOwnFiles.erase(FOwnFiles.begin());
+  FOwnFiles.push_back(File);
+  std::unordered_set<int32_t> own(FAdded.begin(), FAdded.end());
+  for (const auto& [id, line] : FChanged) {
+    own.insert(id);
+    FOwnLines.erase(id);
+  }
+  for (TDataItem* item : FItems)
+    if (own.count(item->ID())) FOwnLines[item->ID()] = {LineHash(ItemLine(item))};
+}
+
+void TFileDataList::TellOwnLinesKept(std::vector<std::pair<RClash, ROwnLine>>& Clashes) {
+  // The copies another program kept of this book that are files this program wrote.
+  std::string title;
+  ExtractFileBaseName(FFileName, title);
+  const std::string head = title + "（" + OutsideCopyWords + " ";
+  std::vector<std::pair<std::string, std::vector<RClash>>> told;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(NativeFileName(BackupPath()), ec)) {
+    const std::string name = SystemFileName(entry.path().filename().string());
+    if (!name.starts_with(head) || !name.ends_with(ExtractFileExt(FFileName))) continue;
+    std::unordered_set<size_t> lines;
+      try {
+      const TFileBytes copy(BackupPath() + name);
+      if (std::find(FOwnFiles.begin(), FOwnFiles.end(), std::hash<std::string_view>{}(copy.Text())) == FOwnFiles.end())
+        continue;
+      ForEachLine(copy.Text(), [&](const char* Line, size_t Length) { lines.insert(LineHash(std::string_view(Line, Length))); });
+    } catch (const std::exception&) {
+      continue;
+    }
+    std::vector<RClash> found;
+    std::erase_if(Clashes, [&](std::pair<RClash, ROwnLine>& C) {
+      if (!lines.count(C.second.Line)) return false;
+      found.push_back(std::move(C.first));
+      return true;
+    });
+    if (!found.empty()) told.emplace_back(BackupPath() + name, std::move(found));
+    if (Clashes.empty()) break;
+  }
+  for (const auto& [copy, items] : told) ReportOutsideChange(OnOutsideChangeKept, this, copy, items);
 }
 
 std::string TFileDataList::FileText(const std::string& Header) {
@@ -1032,27 +1171,64 @@ std::string SaveFailedTextOf(TObject* Sender, const std::string& Reason) {
   return list ? SaveFailedText(list->FileName(), Reason) : Reason;
 }
 
-std::string OutsideChangeKeptText(const std::string& FileName, const std::string& CopyName,
-                                  const std::vector<std::string>& Items) {
-  const std::string head = "予定帳 \"" + FileName + "\" は、開いている間にほかのプログラムでも書き換えられていました。\r\n\r\n";
-  if (Items.empty())
-    return head +
-           "このプログラムでの変更を保存しました。ほかのプログラムが書いた内容は、そのまま次のファイルに残してあります。\r\n\r\n" +
-           CopyName;
-  return head + "両方のプログラムで書き換えられた予定 " + ItemNamesText(Items) +
-         " は、このプログラムでの内容を保存しました。ほかのプログラムが書いた内容は、次のファイルに残してあります。\r\n\r\n" +
-         CopyName;
+bool ClashInCopy(TClashKind Kind) {
+  switch (Kind) {
+    case TClashKind::ChangedBoth:
+    case TClashKind::RemovedHere:
+    case TClashKind::TakenOver:
+    case TClashKind::RemovedOver:
+      return true;
+    case TClashKind::RemovedThere:
+    case TClashKind::MovedThere:
+    case TClashKind::MovedHere:
+      break;
+  }
+  return false;
 }
 
-std::string OutsideChangeKeptTextOf(TObject* Sender, const std::string& CopyName, const std::vector<std::string>& Items) {
+std::string ClashText(const RClash& Clash) {
+  const std::string item = "「" + Clash.Item + "」";
+  switch (Clash.Kind) {
+    case TClashKind::ChangedBoth:
+      return "両方のプログラムで書き換えられた予定 " + item +
+             " は、このプログラムでの内容を予定帳に残しました。ほかのプログラムが書いた内容は、次のファイルに残してあります。";
+    case TClashKind::RemovedThere:
+      return "このプログラムで書き換えた予定 " + item +
+             " は、ほかのプログラムで削除されていました。このプログラムでの内容を予定帳に残しました" +
+             (Clash.InTrash ? "（削除される前の内容は、ゴミ箱にもあります）。" : "。");
+    case TClashKind::RemovedHere:
+      return "このプログラムで削除した予定 " + item + " は、ほかのプログラムで" +
+             (Clash.Day.empty() ? "「" + Clash.Other + "」に書き換えられて" : " " + Clash.Day + " に移されて") +
+             "いました。予定帳からは削除したままです。ほかのプログラムが書いた内容は、次のファイルに残してあります。";
+    case TClashKind::MovedThere:
+      return "このプログラムで書き換えた予定 " + item + " は、ほかのプログラムで " + Clash.Day +
+             " に移されていました。移された予定を、このプログラムで書き換えた内容にしました。";
+    case TClashKind::MovedHere:
+      return "このプログラムで " + Clash.Day + " に移した予定 " + item + " は、ほかのプログラムで「" + Clash.Other +
+             "」に書き換えられていました。移した予定を、ほかのプログラムで書き換えた内容にしました。";
+    case TClashKind::TakenOver:
+      return "このプログラムで書き換えた予定 " + item + " は、ほかのプログラムで「" + Clash.Other +
+             "」に書き換えられました。このプログラムでの内容は、次のファイルに残してあります。";
+    case TClashKind::RemovedOver:
+      return "このプログラムで書き換えた予定 " + item +
+             " は、ほかのプログラムで削除されました。このプログラムでの内容は、次のファイルに残してあります。";
+  }
+  return item;
+}
+
+std::string OutsideChangeKeptText(const std::string& FileName, const std::string& CopyName,
+                                  const std::vector<RClash>& Items) {
+  std::string text = "予定帳 \"" + FileName + "\" は、開いている間にほかのプログラムでも書き換えられていました。\r\n\r\n";
+  if (Items.empty())
+    text += "このプログラムでの変更を保存しました。ほかのプログラムが書いた内容は、そのまま次のファイルに残してあります。";
+  for (size_t k = 0; k < Items.size(); ++k) text += (k ? "\r\n" : "") + ClashText(Items[k]);
+  if (!CopyName.empty()) text += "\r\n\r\n" + CopyName;
+  return text;
+}
+
+std::string OutsideChangeKeptTextOf(TObject* Sender, const std::string& CopyName, const std::vector<RClash>& Items) {
   auto* list = dynamic_cast<TFileDataList*>(Sender);
   return OutsideChangeKeptText(list ? list->FileName() : std::string(), CopyName, Items);
-}
-
-std::string ItemNamesText(const std::vector<std::string>& Items) {
-  std::string text;
-  for (const std::string& item : Items) text += "「" + item + "」";
-  return text;
 }
 
 TFileDataListList::TFileDataListList(TDataListItemClass DataListItemClass, TDataItemClass DataItemClass)
@@ -1071,7 +1247,7 @@ void TFileDataListList::RelaySaveErrors(TFileDataList* List) {
   List->OnSaveError = [this](TObject* sender, const std::string& message) {
     ReportSaveError(OnSaveError, sender, message);
   };
-  List->OnOutsideChangeKept = [this](TObject* sender, const std::string& copy, const std::vector<std::string>& items) {
+  List->OnOutsideChangeKept = [this](TObject* sender, const std::string& copy, const std::vector<RClash>& items) {
     ReportOutsideChange(OnOutsideChangeKept, sender, copy, items);
   };
   List->OnOutsideChangeMerged = [this](TObject* sender) {

@@ -24,15 +24,55 @@ extern std::string DataFileExt;
 // cause lasts.
 using TFileErrorEvent = std::function<void(TObject* Sender, const std::string& Message)>;
 
-// Fired where the list kept a version of its file that another program wrote: at CopyName, whole,
-// or, where the list had kept another version of that program's there already since it was
-// opened, the lines of it that the copy did not hold were added to that copy. Items names the
-// items that both programs changed (or one changed and the other removed) since they last had the
-// same version: this program's stays in the list, the other's is in the copy. Without items the
-// other version could not be merged (the file could not be told apart line by line, or it was
-// written in the middle of a save twice over) and the copy holds all of it.
+// What became of an item that both programs touched since they last had the same version of a
+// book (this program's and the other's words each as a caption, for the person).
+enum class TClashKind : uint8_t {
+  // Both changed it: this program's version stays, the other's is in the copy.
+  ChangedBoth,
+  // Changed here, removed there: this program's version stays (InTrash: the trash book holds the
+  // item as it was before).
+  RemovedThere,
+  // Removed here, changed (or moved: Day) there (Other: the other's words): removed it stays, the
+  // other's version is in the copy.
+  RemovedHere,
+  // Changed here, moved to another day there (Other: the day): the moved item has this program's
+  // words.
+  MovedThere,
+  // Moved here to another day (Other: the day), changed there: the moved item has the other's
+  // words.
+  MovedHere,
+  // This program's change, saved before, met a change of the other's there, whose save came later:
+  // the book holds the other's version now (Other: its words), this program's is in the copy that
+  // program kept. Told at the look or save that finds it.
+  TakenOver,
+  // The same where the other program removed the item: this program's version is in the copy.
+  RemovedOver,
+};
+
+struct RClash {
+  // The item as this program knew it.
+  std::string Item;
+  TClashKind Kind = TClashKind::ChangedBoth;
+  // The other program's words for it, where they are told.
+  std::string Other;
+  // The days a move took it to (RemovedHere: the other program moved it).
+  std::string Day;
+  bool InTrash = false;
+  bool operator==(const RClash&) const = default;
+};
+
+// Whether the copy told with a clash of Kind holds a version of the item.
+bool ClashInCopy(TClashKind Kind);
+
+// Fired where another program's changes met this program's on the same items, or where the list
+// kept a version of its file that another program wrote. CopyName names the copy kept beside the
+// backups (a new one each time, named with the moment it was kept), empty where none was needed
+// (no version of an item is lost), or, for TakenOver and RemovedOver, the copy the other program
+// kept of this one's version. Items says what became of each item. Without items the other version
+// could not be merged (the file could not be told apart line by line, or it was written in the
+// middle of a save twice over) and the copy holds all of it.
 using TOutsideChangeEvent =
-    std::function<void(TObject* Sender, const std::string& CopyName, const std::vector<std::string>& Items)>;
+    std::function<void(TObject* Sender, const std::string& CopyName, const std::vector<RClash>& Items)>;
 
 // An item of a file data list; everything it tells about its file it reads through its list.
 class TFileDataItem : public TDataListItemItem {
@@ -192,6 +232,18 @@ protected:
   // The part of Line that tells which item it is, for the person (a caption): two lines whose
   // parts are alike are taken for one item changed.
   virtual std::string_view LikenessKey(std::string_view Line) const { return Line; }
+  // How the item of line B stands to that of line A in its dates: whether they differ, and whether
+  // nothing else does (B is A moved to other days). Lists whose items have no dates: never.
+  struct RDatesDiffer {
+    bool Dates = false;
+    bool Only = false;
+  };
+  virtual RDatesDiffer DatesDiffer(const std::string& /*A*/, const std::string& /*B*/) { return {}; }
+  // Line with the dates of the line Dated; the days of Line for the person.
+  virtual std::string WithDatesOf(const std::string& Line, const std::string& /*Dated*/) { return Line; }
+  virtual std::string DaysOfLine(const std::string& /*Line*/) { return std::string(); }
+  // Whether the trash, where this list's removed items go, holds the item of Line (by its words).
+  virtual bool TrashHolds(const std::string& /*Line*/) { return false; }
 
 private:
   // The version of the file the items stand on, the one the list read, wrote or merged last: the
@@ -205,14 +257,18 @@ private:
     // Every line of the version is one item: another program's version can be merged line by line.
     bool Valid = false;
   };
+  // A line of an item that this program changed or added, as a save wrote it: its hash.
+  struct ROwnLine {
+    size_t Line;
+  };
   // What merging another program's version did.
   struct RMerged {
     // Merged: not too many changes to take one by one.
     bool Done = false;
     // The items show some change of the other program's now.
     bool Applied = false;
-    // The items both programs changed: this program's version stayed.
-    std::vector<std::string> Conflicts;
+    // The items both programs changed (or one changed and the other removed or moved).
+    std::vector<RClash> Conflicts;
   };
 
   bool RecordsUndo() const { return FUseUndo && !GetSeting() && !FApplying; }
@@ -269,7 +325,14 @@ private:
   // with the conflicting Items: the file Source, where given, else the Bytes; or adds its lines to
   // the copy kept before. A version without conflicts whose every line the list holds (the header
   // too) loses nothing and is neither kept nor told.
-  void KeepOutsideCopy(const std::string& Source, const std::string& Bytes, const std::vector<std::string>& Items);
+  void KeepOutsideCopy(const std::string& Source, const std::string& Bytes, const std::vector<RClash>& Items);
+  // Tells of the items of Clashes (TakenOver, RemovedOver), each with the line this program wrote
+  // of it: where another program kept a file this program wrote since in a copy in the backup
+  // folder (its save met changes of this program's there), that copy is named with them.
+  void TellOwnLinesKept(std::vector<std::pair<RClash, ROwnLine>>& Clashes);
+  // After a save that wrote the file of the digest File: notes the lines of the items this program
+  // changed or added since the version they stood on.
+  void NoteOwnLines(size_t File);
   // Whether the lines A and B differ in the part that tells which item they are (LikenessKey) alone.
   bool SameButWords(std::string_view A, std::string_view B) const;
   // The file the list writes: Header (the list's header, or empty without one) and the item lines.
@@ -309,15 +372,22 @@ private:
   TFileHold FReplaced;
   RFileStamp FReplacedStamp;
   size_t FReplacedDigest = 0;
-  // The copy of another program's versions this list keeps, as the list left it; a copy whose write
-  // failed keeps its name for the next try.
+  // The copy of another program's version this list kept last; a copy whose write failed keeps its
+  // name for the next try.
   std::string FOutsideCopy;
-  RFileStamp FOutsideCopyStamp;
   bool FOutsideCopyUnwritten = false;
   RBase FBase;
   // The items this program changed or removed since the version they stand on, by ID, each with
   // its line before this program's first change; the items added since are those not in FBase.
   std::unordered_map<int32_t, std::string> FChanged;
+  // The items this program added since the version they stand on (while they stand on a known one).
+  std::vector<int32_t> FAdded;
+  // The lines of items this program changed or added that its saves wrote, by ID; until another
+  // program's version changes them (told then, where that program kept them in a copy) or the file
+  // is read anew.
+  std::unordered_map<int32_t, ROwnLine> FOwnLines;
+  // The digests of the files this program wrote while it noted lines of its own (the last ones).
+  std::vector<size_t> FOwnFiles;
   // Another program's changes are being applied: no undo steps, no saves, nothing noted as a
   // change of this program's.
   bool FApplying = false;
@@ -348,16 +418,16 @@ std::string UnopenedFilesText(const std::vector<RUnopenedFile>& Files);
 std::string SaveFailedText(const std::string& FileName, const std::string& Reason);
 // The same for the book Sender that reported the failure; Reason alone where Sender is no book.
 std::string SaveFailedTextOf(TObject* Sender, const std::string& Reason);
-// The text of a box that tells that another program had rewritten the book FileName, whose
-// version was kept at CopyName when this program saved its own.
-// The conflicting Items, where given, are named: this program's version of them was saved.
+// The text of a box that tells that another program had rewritten the book FileName: what became
+// of each of Items, and the copy CopyName; without Items, that the other's version was kept whole
+// at CopyName when this program saved its own.
 std::string OutsideChangeKeptText(const std::string& FileName, const std::string& CopyName,
-                                  const std::vector<std::string>& Items = {});
+                                  const std::vector<RClash>& Items = {});
 // The same for the book Sender.
 std::string OutsideChangeKeptTextOf(TObject* Sender, const std::string& CopyName,
-                                    const std::vector<std::string>& Items = {});
-// The names of Items for a message: each in 「」.
-std::string ItemNamesText(const std::vector<std::string>& Items);
+                                    const std::vector<RClash>& Items = {});
+// What became of one item, in a sentence for the person ("次のファイル" is the copy named after it).
+std::string ClashText(const RClash& Clash);
 
 // Where a whole version of a file is kept beside the backups, in Folder: the file's title, What it
 // is and when, so that it sorts beside the file's backup and says what it is; a name no file has.

@@ -140,6 +140,57 @@ std::string_view TScheduleList::LikenessKey(std::string_view Line) const {
   return Line.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1);
 }
 
+namespace {
+
+// The item of a book line as it stands in the file (without the book's defaults); null for a line
+// that does not read.
+TOwned<TScheduleItem> LineItem(const std::string& Line) {
+  TOwned<TScheduleItem> item(New<TScheduleItem>(nullptr));
+  try {
+    item->SetText(Line);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  if (item->IsError()) return nullptr;
+  return item;
+}
+
+}  // namespace
+
+TFileDataList::RDatesDiffer TScheduleList::DatesDiffer(const std::string& A, const std::string& B) {
+  TOwned<TScheduleItem> a = LineItem(A), b = LineItem(B);
+  if (!a || !b || a->Date()->GetText() == b->Date()->GetText()) return {};
+  a->SetDate(b->Date());
+  return {true, a->GetText() == b->GetText()};
+}
+
+std::string TScheduleList::WithDatesOf(const std::string& Line, const std::string& Dated) {
+  TOwned<TScheduleItem> item = LineItem(Line), dated = LineItem(Dated);
+  if (!item || !dated) return Line;
+  item->SetDate(dated->Date());
+  return item->GetText();
+}
+
+std::string TScheduleList::DaysOfLine(const std::string& Line) {
+  TOwned<TScheduleItem> item = LineItem(Line);
+  return item ? item->Date()->GetText() : std::string();
+}
+
+bool TScheduleList::TrashHolds(const std::string& Line) {
+  if (SameTitle(TrashFileName) || !FileExists(Path() + TrashFileName)) return false;
+  const std::string_view words = LikenessKey(Line);
+  bool held = false;
+  try {
+    const TFileBytes trash(Path() + TrashFileName);
+    ForEachLine(trash.Text(), [&](const char* At, size_t Length) {
+      held = held || LikenessKey(std::string_view(At, Length)) == words;
+    });
+  } catch (const std::exception&) {
+    return false;
+  }
+  return held;
+}
+
 bool TScheduleList::ItemReadChanged(TDataItem* Item) const {
   const auto* item = ItemAs<TScheduleItem>(Item);
   return item && item->ReadChanged();

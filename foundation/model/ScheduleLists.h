@@ -60,6 +60,11 @@ protected:
   bool ItemReadChanged(TDataItem* Item) const override;
   // The texts in quotes (caption, memo and the rest).
   std::string_view LikenessKey(std::string_view Line) const override;
+  RDatesDiffer DatesDiffer(const std::string& A, const std::string& B) override;
+  std::string WithDatesOf(const std::string& Line, const std::string& Dated) override;
+  std::string DaysOfLine(const std::string& Line) override;
+  // The trash book's file in the folder, as another program may have written it.
+  bool TrashHolds(const std::string& Line) override;
 
 private:
   // Reads Header into the header item, made first when there is none.

@@ -608,7 +608,7 @@ TEST_F(ScheduleBookTest, ABookRewrittenOutsideTakesInTheOtherProgramsChanges) {
     fs::remove_all(Dir.Path() / "Backup");
     std::vector<std::string> told;
     int32_t merged = 0;
-    Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>&) {
+    Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<RClash>&) {
       told.push_back(Copy);
     };
     Books->OnOutsideChangeMerged = [&](TObject* Sender) {
@@ -677,76 +677,130 @@ TEST_F(ScheduleBookTest, ABookRewrittenOutsideTakesInTheOtherProgramsChanges) {
   }
 }
 
+// What a notice said of an item, for the messages of the checks.
+void PrintTo(const RClash& C, std::ostream* Out) {
+  *Out << "{" << C.Item << ", kind " << static_cast<int>(C.Kind) << ", " << C.Other << ", " << C.Day << ", "
+       << (C.InTrash ? "in the trash" : "not in the trash") << "}";
+}
+
 // An item that both programs changed since they last had the same version of the book, or that one
 // changed and the other removed, keeps this program's version in the book; the other program's
-// version is kept beside the backups, and the item is named with that copy. Everything else of both
-// sides is merged.
+// version, where there is one, is kept beside the backups, and each item is named with what became
+// of it: a copy is named only where it holds the other's version of an item. An item moved to
+// another day (cut and pasted in one version, or its dates changed) on one side and given new
+// words on the other is one item, moved, with the new words. Everything else of both sides is
+// merged.
 TEST_F(ScheduleBookTest, AnItemBothProgramsChangedKeepsThisProgramsVersionAndTheOtherIsKept) {
   const std::string header = "=?/?/? \"本\"\r\n";
   const std::string base = header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut\"\r\n2027/4/11 \"library\"\r\n";
   const TFixedClock clock({2027, 4, 8, 9, 0, 0, 0});
   const std::string copy = "Backup/a（ほかのプログラムの変更 2027-04-08 09-00-00）.vld";
+  using K = TClashKind;
+  // A cut and a paste on 2027/4/20 in one version.
+  const auto moveHaircut = [this](TScheduleList* B) {
+    B->SetAutoSave(false);
+    Books->MoveToTrash(B->GetItem(1));
+    B->Add("2027/4/20 \"haircut\"");
+    B->SaveToFile("");
+    B->SetAutoSave(true);
+  };
+  const std::string movedThere = header + "2027/4/9 \"dentist\"\r\n2027/4/11 \"library\"\r\n2027/4/20 \"haircut\"\r\n";
   const struct {
     const char* Name;
     std::function<void(TScheduleList*)> Here;
     std::string Theirs;
+    // The other program's trash book, where it has one.
+    std::string Trash;
     Lines Book;
-    std::vector<std::string> Named;
+    // A line the book holds.
+    std::string Line;
+    std::vector<RClash> Told;
   } cases[] = {
       {"both changed one caption", [](TScheduleList* B) { B->GetItem(1)->SetCaption("haircut 10:00"); },
-       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut at 11\"\r\n2027/4/11 \"library\"\r\n",
-       {"dentist", "haircut 10:00", "library"}, {"haircut 10:00"}},
+       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut at 11\"\r\n2027/4/11 \"library\"\r\n", "",
+       {"dentist", "haircut 10:00", "library"}, "", {{"haircut 10:00", K::ChangedBoth, "haircut at 11"}}},
       // Nothing but the words differs, in the place of the item: one item, however unlike the words.
       {"both gave one item new words", [](TScheduleList* B) { B->GetItem(2)->SetCaption("dentist B"); },
-       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut\"\r\n2027/4/11 \"conflict A\"\r\n",
-       {"dentist", "haircut", "dentist B"}, {"dentist B"}},
+       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut\"\r\n2027/4/11 \"conflict A\"\r\n", "",
+       {"dentist", "haircut", "dentist B"}, "", {{"dentist B", K::ChangedBoth, "conflict A"}}},
+      // The copy would not hold the item: none is named.
       {"changed here, removed there", [](TScheduleList* B) { B->GetItem(1)->SetCaption("haircut 10:00"); },
-       header + "2027/4/9 \"dentist\"\r\n2027/4/11 \"library\"\r\n", {"dentist", "haircut 10:00", "library"},
-       {"haircut 10:00"}},
+       header + "2027/4/9 \"dentist\"\r\n2027/4/11 \"library\"\r\n", "", {"dentist", "haircut 10:00", "library"}, "",
+       {{"haircut 10:00", K::RemovedThere}}},
+      {"changed here, trashed there", [](TScheduleList* B) { B->GetItem(1)->SetCaption("haircut 10:00"); },
+       header + "2027/4/9 \"dentist\"\r\n2027/4/11 \"library\"\r\n", "=?/?/? \"ゴミ箱\"\r\n2027/4/10 \"haircut\"\r\n",
+       {"dentist", "haircut 10:00", "library"}, "", {{"haircut 10:00", K::RemovedThere, "", "", true}}},
+      // Named as this program knew it, with the other's words.
       {"removed here, changed there", [](TScheduleList* B) { B->GetItem(1)->Free(); },
-       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut at 11\"\r\n2027/4/11 \"library\"\r\n",
-       {"dentist", "library"}, {"haircut at 11"}},
+       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut at 11\"\r\n2027/4/11 \"library\"\r\n", "",
+       {"dentist", "library"}, "", {{"haircut", K::RemovedHere, "haircut at 11"}}},
+      {"removed here, moved there", [](TScheduleList* B) { B->GetItem(1)->Free(); }, movedThere, "",
+       {"dentist", "library"}, "", {{"haircut", K::RemovedHere, "haircut", "2027/4/20"}}},
       {"both changed one caption alike", [](TScheduleList* B) { B->GetItem(1)->SetCaption("haircut at 11"); },
-       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut at 11\"\r\n2027/4/11 \"library\"\r\n",
-       {"dentist", "haircut at 11", "library"}, {}},
+       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut at 11\"\r\n2027/4/11 \"library\"\r\n", "",
+       {"dentist", "haircut at 11", "library"}, "", {}},
       {"each changed another item",
        [](TScheduleList* B) {
          B->GetItem(0)->SetCaption("dentist B");
          B->GetItem(2)->Free();
        },
-       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut at 11\"\r\n2027/4/11 \"library\"\r\n2027/4/12 \"new\"\r\n",
-       {"dentist B", "haircut at 11", "new"}, {}},
+       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut at 11\"\r\n2027/4/11 \"library\"\r\n2027/4/12 \"new\"\r\n", "",
+       {"dentist B", "haircut at 11", "new"}, "", {}},
+      // A move against an edit: one item, on the new day, with the new words.
+      {"moved here, changed there", moveHaircut,
+       header + "2027/4/9 \"dentist\"\r\n2027/4/10 \"haircut at 11\"\r\n2027/4/11 \"library\"\r\n", "",
+       {"dentist", "library", "haircut at 11"}, "2027/4/20 \"haircut at 11\"",
+       {{"haircut", K::MovedHere, "haircut at 11", "2027/4/20"}}},
+      {"changed here, moved there", [](TScheduleList* B) { B->GetItem(1)->SetCaption("haircut 10:00"); }, movedThere, "",
+       {"dentist", "haircut 10:00", "library"}, "2027/4/20 \"haircut 10:00\"",
+       {{"haircut 10:00", K::MovedThere, "", "2027/4/20"}}},
+      {"changed here, its day changed there", [](TScheduleList* B) { B->GetItem(1)->SetCaption("haircut 10:00"); },
+       header + "2027/4/9 \"dentist\"\r\n2027/4/20 \"haircut\"\r\n2027/4/11 \"library\"\r\n", "",
+       {"dentist", "haircut 10:00", "library"}, "2027/4/20 \"haircut 10:00\"",
+       {{"haircut 10:00", K::MovedThere, "", "2027/4/20"}}},
+      {"moved here, removed there", moveHaircut, header + "2027/4/9 \"dentist\"\r\n2027/4/11 \"library\"\r\n", "",
+       {"dentist", "library", "haircut"}, "2027/4/20 \"haircut\"", {{"haircut", K::RemovedThere, "", "", true}}},
+      // Moved on both sides to other days: this program's move stays, the other's is in the copy.
+      {"moved on both sides", moveHaircut,
+       header + "2027/4/9 \"dentist\"\r\n2027/4/11 \"library\"\r\n2027/4/22 \"haircut\"\r\n", "",
+       {"dentist", "library", "haircut"}, "2027/4/20 \"haircut\"", {{"haircut", K::ChangedBoth, "haircut"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     Books = MakeOwned<TScheduleLists>();
     Books->SetPath(Folder());
     fs::remove_all(Dir.Path() / "Backup");
-    std::vector<std::string> copies, named;
-    Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>& Items) {
+    fs::remove(FilePath(TrashFileName));
+    std::vector<std::string> copies;
+    std::vector<RClash> told;
+    Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<RClash>& Items) {
       copies.push_back(Copy);
-      named.insert(named.end(), Items.begin(), Items.end());
+      told.insert(told.end(), Items.begin(), Items.end());
     };
     TScheduleList* book = Open("a.vld", base);
     // The other program writes first; this program's change is saved after, without a look between.
     Write("a.vld", c.Theirs);
+    if (!c.Trash.empty()) Write(TrashFileName, c.Trash);
     {
       const TUndoGroup action;
       c.Here(book);
     }
     EXPECT_EQ(Captions(book), c.Book);
-    EXPECT_EQ(named, c.Named);
-    if (c.Named.empty()) {
-      EXPECT_TRUE(copies.empty());
-    } else {
+    EXPECT_EQ(told, c.Told);
+    const bool kept = std::any_of(c.Told.begin(), c.Told.end(), [](const RClash& C) { return ClashInCopy(C.Kind); });
+    if (kept) {
       ASSERT_EQ(copies, std::vector<std::string>{Folder() + copy});
       EXPECT_EQ(Bytes(copy), c.Theirs);
+    } else {
+      EXPECT_EQ(copies, std::vector<std::string>(c.Told.empty() ? 0 : 1, ""));
+      EXPECT_FALSE(fs::exists(FilePath(copy)));
     }
     // What the book holds is what it shows.
     TOwned<TScheduleList> read = MakeOwned<TScheduleList>();
     read->SetPath(Folder());
     ASSERT_TRUE(read->LoadFromFile("a.vld"));
     EXPECT_EQ(Captions(read.get()), c.Book);
+    if (!c.Line.empty()) EXPECT_NE(Bytes("a.vld").find(c.Line + "\r\n"), std::string::npos) << Bytes("a.vld");
   }
 }
 
@@ -779,7 +833,7 @@ TEST_F(ScheduleBookTest, TheStoreBlocksOfABooksOldItemsGoBackWhenItIsReadAgain) 
 // no copy kept, no word.
 TEST_F(ScheduleBookTest, ABookSavedUnderANewNameKeepsNoOutsideCopy) {
   std::vector<std::string> told;
-  Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>&) { told.push_back(Copy); };
+  Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<RClash>&) { told.push_back(Copy); };
   const std::string ours = "=?/?/? \"本\"\r\n2024/1/5 \"一\"\r\n";
   TScheduleList* book = Open("a.vld", ours);
   Write("c.vld", "=?/?/? \"他\"\r\n");
@@ -845,7 +899,7 @@ TEST_F(ScheduleBookTest, AWriteDuringTheSaveIsNeverLost) {
       Books->SetPath(Folder());
       fs::remove_all(Dir.Path() / "Backup");
       std::vector<std::string> told;
-      Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>&) { told.push_back(Copy); };
+      Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<RClash>&) { told.push_back(Copy); };
       TScheduleList* book = Open("a.vld", ours);
       size_t step = 0;
       OnSaveFileStep = [&](const char*) {
@@ -875,7 +929,9 @@ struct RSharedBookSide {
   TOwned<TScheduleLists> Books;
   TScheduleList* Book = nullptr;
   std::map<std::string, std::string> Known, Holds;
-  std::vector<std::string> Named, Copies;
+  std::vector<std::string> Copies;
+  // What its notices said of each item, with the copy named beside it.
+  std::vector<std::pair<RClash, std::string>> Told;
 };
 
 std::multiset<std::string> ItemLinesOf(std::string_view Text) {
@@ -891,16 +947,20 @@ std::multiset<std::string> ItemLinesOf(std::string_view Text) {
 }  // namespace
 
 // Two programs on one data folder (two lists of books here) work on one book at once: each adds,
-// changes and trashes items, one by one or several in one save, while the other's saves land before,
-// during (at a moment of the save's file operations) and after its own. After every round, once each
-// has read the other's last write, both books and the file hold exactly what a model of the merge
-// says: every item added and not removed, every removal, the last change of each item; an item that
-// both changed, or one changed and the other removed, keeps the version of the program that saved it
-// last, the other's version is in a copy, and the item is named with it. The trash book gathers
-// every item trashed on either side.
+// changes (its words, or its words and day), moves (a cut and a paste on another day in one save)
+// and trashes items, one by one or several in one save, while the other's saves land before, during
+// (at a moment of the save's file operations) and after its own. After every round, once each has
+// read the other's last write, both books and the file hold exactly what a model of the merge says:
+// every item added and not removed, every removal, the last change of each item; an item moved on
+// one side and given new words on the other is the moved item with the new words; an item that both
+// changed otherwise, or one changed and the other removed, keeps the version of the program that
+// saved it last. Where that lost a version of the other's, it is in a copy, and both programs name
+// the item: the later saver at its save, the earlier at its next look. A copy named beside an item
+// holds the version of it that the notice says is there. The trash book gathers every item trashed
+// on either side.
 TEST_F(ScheduleBookTest, TwoProgramsOnOneBookKeepEveryChangeOfBoth) {
   const std::string header = "=?/?/? \"家族\"\r\n";
-  const uint32_t seed = 20270409;
+  const uint32_t seed = 12;
   std::mt19937 random(seed);
   auto below = [&](int N) { return static_cast<int>(random() % static_cast<uint32_t>(N)); };
   // Words unlike each other, so that a changed caption is told from another item's.
@@ -915,11 +975,21 @@ TEST_F(ScheduleBookTest, TwoProgramsOnOneBookKeepEveryChangeOfBoth) {
            std::to_string(++version) + "\"";
   };
   auto wordOf = [](TScheduleItem* Item) { return Item->Caption().substr(0, Item->Caption().find('-')); };
+  // A line's day and its quoted words.
+  auto dayOf = [](const std::string& Line) { return Line.substr(0, Line.find(' ')); };
+  auto wordsOf = [](const std::string& Line) { return Line.substr(Line.find(' ')); };
+  auto newDay = [&] { return "2027/" + std::to_string(1 + below(12)) + "/" + std::to_string(1 + below(28)); };
 
-  // The model: the book by word, the lines of the trash, the conflicts (the word, the version lost).
+  // The model: the book by word, the lines of the trash, the conflicts of a round (the word, the
+  // version lost, the side that lost it).
   std::map<std::string, std::string> book;
   std::multiset<std::string> trash;
-  std::vector<std::pair<std::string, std::string>> conflicts;
+  struct RLost {
+    std::string Word, Line;
+    int Side;
+  };
+  std::vector<RLost> conflicts;
+  int conflictsInAll = 0;
   std::string text = header;
   for (int i = 0; i < 4; ++i) {
     const std::string word = newWord(), line = lineOf(word);
@@ -931,11 +1001,11 @@ TEST_F(ScheduleBookTest, TwoProgramsOnOneBookKeepEveryChangeOfBoth) {
   for (RSharedBookSide& side : sides) {
     side.Books = MakeOwned<TScheduleLists>();
     side.Books->SetPath(Folder());
-    side.Books->OnOutsideChangeKept = [&side](TObject*, const std::string& Copy, const std::vector<std::string>& Items) {
+    side.Books->OnOutsideChangeKept = [&side](TObject*, const std::string& Copy, const std::vector<RClash>& Items) {
       // Every version of the other side's is merged: a copy is kept for conflicts only.
       EXPECT_FALSE(Items.empty()) << Copy;
-      side.Copies.push_back(Copy);
-      side.Named.insert(side.Named.end(), Items.begin(), Items.end());
+      if (!Copy.empty()) side.Copies.push_back(Copy);
+      for (const RClash& item : Items) side.Told.emplace_back(item, Copy);
     };
     ASSERT_TRUE(side.Books->OpenFile("a.vld", true, ""));
     side.Book = static_cast<TScheduleList*>(side.Books->FindList("a.vld"));
@@ -943,8 +1013,10 @@ TEST_F(ScheduleBookTest, TwoProgramsOnOneBookKeepEveryChangeOfBoth) {
   }
 
   // A save of Side as the merge makes it: its changes since what it knew go on the book; where the
-  // book changed the same item since, Side's version stays and the book's is lost to a copy.
-  auto modelSave = [&](RSharedBookSide& Side) {
+  // book changed the same item since, a move of one side takes the other's words, else Side's
+  // version stays and the book's is lost to a copy.
+  auto modelSave = [&](int S) {
+    RSharedBookSide& Side = sides[S];
     std::set<std::string> words;
     for (const auto& [word, line] : Side.Known) words.insert(word);
     for (const auto& [word, line] : Side.Holds) words.insert(word);
@@ -952,31 +1024,66 @@ TEST_F(ScheduleBookTest, TwoProgramsOnOneBookKeepEveryChangeOfBoth) {
       const auto mine = Side.Holds.find(word), base = Side.Known.find(word), now = book.find(word);
       const bool hasMine = mine != Side.Holds.end(), hasBase = base != Side.Known.end(), hasNow = now != book.end();
       if (hasMine == hasBase && (!hasMine || mine->second == base->second)) continue;
-      if (hasBase && (!hasNow || now->second != base->second) && (hasMine || hasNow))
-        conflicts.emplace_back(word, hasNow ? now->second : std::string());
+      if (hasMine && hasBase && hasNow && now->second != base->second && mine->second != now->second) {
+        const std::string &m = mine->second, &b = base->second, &n = now->second;
+        const bool movedHere = dayOf(m) != dayOf(b) && wordsOf(m) == wordsOf(b) && dayOf(n) == dayOf(b);
+        const bool movedThere = dayOf(n) != dayOf(b) && wordsOf(n) == wordsOf(b) && dayOf(m) == dayOf(b);
+        if (movedHere || movedThere) {
+          book[word] = movedHere ? dayOf(m) + wordsOf(n) : dayOf(n) + wordsOf(m);
+          continue;
+        }
+      }
+      if (hasBase && (!hasNow || now->second != base->second) && (hasMine || hasNow) &&
+          !(hasMine && hasNow && mine->second == now->second)) {
+        conflicts.push_back({word, hasNow ? now->second : std::string(), 1 - S});
+        ++conflictsInAll;
+      }
       if (hasMine) book[word] = mine->second;
       else book.erase(word);
     }
     Side.Known = Side.Holds = book;
   };
   std::string log;
-  // One change of Side's own: an add, a new line for an item, or a move to the trash.
+  // The words each side has changed in the save under way: one change of an item a save.
+  std::set<std::string> touched[2];
+  // One change of Side's own: an add, new words (on the same day or another) for an item, a move to
+  // another day (a cut and a paste in one save), or a move to the trash.
   auto change = [&](RSharedBookSide& Side) {
+    std::set<std::string>& done = touched[&Side == sides ? 0 : 1];
     const int roll = below(10);
-    const int kind = Side.Book->Count() == 0 || roll < 4 ? 0 : roll < 7 ? 1 : 2;
+    int kind = Side.Book->Count() == 0 || roll < 4 ? 0 : roll < 6 ? 1 : roll < 8 ? 3 : 2;
+    // Mostly one of the first few items, so that both sides often touch the same.
+    const int32_t few = below(3) ? std::min<int32_t>(Side.Book->Count(), 3) : Side.Book->Count();
+    TScheduleItem* item = kind == 0 ? nullptr : Side.Book->GetItem(below(std::max<int32_t>(few, 1)));
+    if (item && done.count(wordOf(item))) kind = 0;
     if (kind == 0) {
       const std::string word = newWord(), line = lineOf(word);
+      done.insert(word);
       log += " add " + line;
       Side.Book->Add(line);
       Side.Holds[word] = line;
       return;
     }
-    TScheduleItem* item = Side.Book->GetItem(below(Side.Book->Count()));
     const std::string word = wordOf(item);
+    done.insert(word);
     if (kind == 1) {
-      const std::string line = lineOf(word);
+      std::string line = lineOf(word);
+      if (below(2)) line = dayOf(item->GetText()) + wordsOf(line);
       log += " change " + item->GetText() + " to " + line;
       item->SetText(line);
+      Side.Holds[word] = line;
+    } else if (kind == 3) {
+      const std::string line = newDay() + wordsOf(item->GetText());
+      log += " move " + item->GetText() + " to " + line;
+      trash.insert(item->GetText());
+      const bool oneByOne = Side.Book->AutoSave();
+      Side.Book->SetAutoSave(false);
+      Side.Books->MoveToTrash(item);
+      Side.Book->Add(line);
+      if (oneByOne) {
+        Side.Book->SaveToFile("");
+        Side.Book->SetAutoSave(true);
+      }
       Side.Holds[word] = line;
     } else {
       log += " trash " + item->GetText();
@@ -990,6 +1097,7 @@ TEST_F(ScheduleBookTest, TwoProgramsOnOneBookKeepEveryChangeOfBoth) {
   auto act = [&](int S, int During) {
     RSharedBookSide &side = sides[S], &other = sides[1 - S];
     log += std::string(S ? " | B" : " | A") + (During >= 0 ? " (other at step " + std::to_string(During) + ")" : "");
+    touched[S].clear();
     const std::string before = Bytes("a.vld");
     int steps = 0;
     bool landed = false, otherFirst = false, inOther = false;
@@ -1000,6 +1108,7 @@ TEST_F(ScheduleBookTest, TwoProgramsOnOneBookKeepEveryChangeOfBoth) {
       otherFirst = Bytes("a.vld") == before;
       inOther = true;
       log += " [other:";
+      touched[1 - S].clear();
       change(other);
       log += "]";
       inOther = false;
@@ -1013,9 +1122,9 @@ TEST_F(ScheduleBookTest, TwoProgramsOnOneBookKeepEveryChangeOfBoth) {
       change(side);
     }
     OnSaveFileStep = nullptr;
-    if (landed && otherFirst) modelSave(other);
-    modelSave(side);
-    if (landed && !otherFirst) modelSave(other);
+    if (landed && otherFirst) modelSave(1 - S);
+    modelSave(S);
+    if (landed && !otherFirst) modelSave(1 - S);
   };
   auto look = [&](RSharedBookSide& Side) {
     Side.Books->ReloadChangedBooks();
@@ -1046,19 +1155,40 @@ TEST_F(ScheduleBookTest, TwoProgramsOnOneBookKeepEveryChangeOfBoth) {
     if (!trash.empty()) {
       ASSERT_EQ(ItemLinesOf(Bytes(TrashFileName)), trash);
     }
-    for (const auto& [word, lost] : conflicts) {
-      SCOPED_TRACE("conflict over " + word + ", lost " + lost);
-      bool named = false, kept = lost.empty();
-      for (RSharedBookSide& side : sides) {
-        for (const std::string& name : side.Named) named = named || name.starts_with(word);
+    // Each side names the conflict it saw: the later saver at its save, the side whose version was
+    // lost at its next look too.
+    for (const RLost& lost : conflicts) {
+      SCOPED_TRACE("conflict over " + lost.Word + ", lost " + lost.Line);
+      bool kept = lost.Line.empty();
+      for (RSharedBookSide& side : sides)
         for (const std::string& copy : side.Copies)
-          kept = kept || ItemLinesOf(ReadFileBytes(NativeFileName(copy))).count(lost) > 0;
-      }
-      ASSERT_TRUE(named);
+          kept = kept || ItemLinesOf(ReadFileBytes(NativeFileName(copy))).count(lost.Line) > 0;
       ASSERT_TRUE(kept);
+      for (int s = 0; s < 2; ++s) {
+        if (s == lost.Side && lost.Line.empty()) continue;
+        const bool named = std::any_of(sides[s].Told.begin(), sides[s].Told.end(),
+                                       [&](const auto& T) { return T.first.Item.starts_with(lost.Word); });
+        ASSERT_TRUE(named) << (s ? "B" : "A");
+      }
     }
+    // A copy named beside an item holds its version that the notice says is there: the other's,
+    // or, where the other's save came after, this side's own.
+    for (RSharedBookSide& side : sides) {
+      for (const auto& [clash, copy] : side.Told) {
+        if (!ClashInCopy(clash.Kind)) continue;
+        SCOPED_TRACE(copy);
+        ASSERT_FALSE(copy.empty());
+        const bool own = clash.Kind == TClashKind::TakenOver || clash.Kind == TClashKind::RemovedOver;
+        const std::string words = "\"" + (own ? clash.Item : clash.Other) + "\"";
+        std::string held;
+        for (const std::string& line : ItemLinesOf(ReadFileBytes(NativeFileName(copy)))) held += line;
+        ASSERT_NE(held.find(words), std::string::npos) << (own ? "own " : "other's ") << words << " in " << held;
+      }
+      side.Told.clear();
+    }
+    conflicts.clear();
   }
-  EXPECT_FALSE(conflicts.empty());
+  EXPECT_GT(conflictsInAll, 0);
 }
 
 // Two programs add an item on one day at about the same time: each new item is written with the
@@ -1080,7 +1210,7 @@ TEST_F(ScheduleBookTest, TwoProgramsAddingOnOneDayKeepBothItemsAndNoTemplateWord
     for (int s = 0; s < 2; ++s) {
       sides[s] = MakeOwned<TScheduleLists>();
       sides[s]->SetPath(Folder());
-      sides[s]->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>&) {
+      sides[s]->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<RClash>&) {
         told.push_back(Copy);
       };
       ASSERT_TRUE(sides[s]->OpenFile("a.vld", true, ""));
@@ -1157,7 +1287,7 @@ TEST_F(ScheduleBookTest, AWriteIntoTheFileASaveReplacedIsKept) {
     Books->Clear();
     fs::remove_all(Dir.Path() / "Backup");
     std::vector<std::string> told;
-    Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>&) {
+    Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<RClash>&) {
       told.push_back(Copy);
     };
     TScheduleList* book = Open("a.vld", header + "2027/4/9 \"dentist\"\r\n");
@@ -1189,7 +1319,7 @@ TEST_F(ScheduleBookTest, AWriteIntoTheFileASaveReplacedIsKept) {
 TEST_F(ScheduleBookTest, ASaveSaysOnlyWhatHappened) {
   const std::string header = "=?/?/? \"本\"\r\n";
   std::vector<std::string> told, errors;
-  Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<std::string>&) {
+  Books->OnOutsideChangeKept = [&](TObject*, const std::string& Copy, const std::vector<RClash>&) {
     told.push_back(Copy);
   };
   Books->OnSaveError = [&](TObject*, const std::string& Message) { errors.push_back(Message); };
