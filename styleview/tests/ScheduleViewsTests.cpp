@@ -455,6 +455,8 @@ TEST_F(ScheduleViewTest, TheMemoPartShowsTheMemoOfTheItemPressed) {
   ASSERT_EQ(book->GetCount(), 2);
   EXPECT_EQ(book->GetItem(1)->Caption(), "件名");
   type(Qt::Key_X, "x");
+  // What is typed reaches the item once the memo is left (or typing pauses).
+  memo->GetEditor()->DoExit();
   EXPECT_EQ(book->GetItem(1)->Memo(), "x");
 }
 
