@@ -1343,19 +1343,32 @@ void TFileDataListList::ReadFilesAgain(TStrings* Names, bool Append, const std::
         if (!GetList(i)->Modified() && place(GetList(i)->FileName()) == SIZE_MAX) Close(i);
       ClearUnopened();
     }
+    // With Append the lists read take the places that closing and opening them again would give
+    // them: after the others, in the order of the names.
+    std::vector<const TFileDataList*> read;
     for (size_t k = 0; k < files.size(); ++k) {
       const int32_t at = IndexOfFile(files[k]);
       std::string reason;
       if (at < 0) {
-        if (OpenFile(Names->Get(static_cast<int32_t>(k)), true, Ext, reason)) continue;
+        if (OpenFile(Names->Get(static_cast<int32_t>(k)), true, Ext, reason)) {
+          read.push_back(GetList(Count() - 1));
+          continue;
+        }
         if (reason.empty() && KeepMissing && !IsOpen(files[k])) reason = FileNotFoundReason;
-      } else if (GetList(at)->Modified() || ReadAgainUnlessStopped(at, reason, files, k + 1)) {
+      } else if (GetList(at)->Modified()) {
+        continue;
+      } else if (ReadAgainUnlessStopped(at, reason, files, k + 1)) {
+        read.push_back(GetList(at));
         continue;
       } else {
         Close(at);
         if (reason == FileNotFoundReason && !KeepMissing) reason.clear();
       }
       if (!reason.empty()) KeepUnopened(files[k], reason);
+    }
+    for (const TFileDataList* list : Append ? read : std::vector<const TFileDataList*>{}) {
+      for (int32_t i = 0; i + 1 < Count(); ++i)
+        if (GetList(i) == list) Exchange(i, i + 1);
     }
     if (!Append) {
       // The lists in the order of the names; lists kept with their changes after them, as they stood.

@@ -466,9 +466,11 @@ public:
   // (FileNotFoundReason). Without Append the unopened files are forgotten first.
   void OpenFiles(TStrings* Names, bool Append, const std::string& Ext, bool KeepMissing = false);
   // Reads the files Names + Ext again in one batch. A list open under a name reads its file anew
-  // where it stands, unless it holds changes not saved (they stay, unread); a name not open opens
-  // after the lists. Without Append every other list without such changes closes, the unopened
-  // files are forgotten first, and the lists take the order of Names (the others after them). A
+  // in place, unless it holds changes not saved (they stay, unread); a name not open opens. Once all
+  // are read, the lists take the places closing and opening them again would give: with Append the
+  // lists read go after the others in the order of Names; without it every other list without
+  // unsaved changes has closed, the unopened files were forgotten first, and the lists take the
+  // order of Names (those kept with their changes after them). A
   // file that cannot be read, or with KeepMissing is gone, closes its list and is kept among the
   // unopened files, as OpenFiles keeps it. A stop of the work (EAbort) goes on to the caller and
   // leaves the list being read as it was, and every list not yet read untouched.
