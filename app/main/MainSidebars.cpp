@@ -57,6 +57,8 @@ void TVelmoraMain::KeyDown(uint16_t& Key, TShiftState Shift) {
       FCurrentSidebar->HasWindowKeyboard() && FSchedule && FSchedule->GetVisible()) {
     Key = 0;
     FSchedule->SetFocus();
+    // Escape leaves the item the edit sidebar held: the page's mark follows what the tables draw.
+    FSchedule->View()->LetGoOfUndrawnItem();
     return;
   }
   TForm::KeyDown(Key, Shift);

@@ -884,7 +884,20 @@ TEST_F(SelectionWalkTest, TheEditSidebarKeepsItsItemMovedOutOfTheShownYears) {
   EXPECT_EQ(item->GetText(), "2027/1/8 \"moved\"");
   CheckEditing(item);
   EXPECT_EQ(MarkedItems(), (std::set<const TScheduleItem*>{item}));
-  // Moved away again and left by a press on an empty day: nothing is selected.
+  // Moved away again and left with Escape from the sidebar: nothing is selected.
+  ASSERT_TRUE(DateDialog("2030/3/5", [&] { frame->ActionDateEdit->Execute(); }));
+  CheckEditing(item);
+  frame->EditCaption->SetFocus();
+  Application->ProcessMessages();
+  DesktopKey(Main->Handle(), Qt::Key_Escape);
+  Application->ProcessMessages();
+  EXPECT_EQ(View()->SelectedItem(), nullptr);
+  EXPECT_EQ(frame->GetScheduleItem(), nullptr);
+  // Brought back, taken again, moved away again and left by a press on an empty day.
+  Main->GetSchedule()->DoCommand(cmdUndo, 0, 0);
+  Application->ProcessMessages();
+  ClickRow("moved");
+  Application->ProcessMessages();
   ASSERT_TRUE(DateDialog("2030/3/5", [&] { frame->ActionDateEdit->Execute(); }));
   CheckEditing(item);
   Click(Middle(View()->GetScheduleLayout()->Block().GetDateRect({2027, 1, 20})));
