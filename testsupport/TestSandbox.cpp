@@ -93,10 +93,15 @@ void EnterTestSandbox() {
   // their runtime folder's path is too long, go to the sandbox's short folder, for this program and
   // every program it starts.
   SetVariable("VELMORA_SOCKET_FOLDERS", ShortTestFolder().string());
-  // No window, pointer or clipboard of the person's display or session.
-  SetVariable("QT_QPA_PLATFORM", "offscreen");
-  for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
-    SetVariable(display, std::nullopt);
+  // No window, pointer or clipboard of the person's display or session. A case that a desktop
+  // check runs again in a program of its own on the check's own X server (VELMORA_TEST_DISPLAY
+  // names that server's display) draws there, through the server, as the program does.
+  const char* desktop = std::getenv("VELMORA_TEST_DISPLAY");
+  const std::optional<std::string> display =
+      desktop && *desktop ? std::optional<std::string>(desktop) : std::optional<std::string>();
+  SetVariable("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
+  for (const char* name : {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}) SetVariable(name, std::nullopt);
+  SetVariable("DISPLAY", display);
   // The same language for every run: Qt takes the process locale from the environment.
   SetVariable("LC_ALL", "C.UTF-8");
   SetVariable("LANGUAGE", std::nullopt);

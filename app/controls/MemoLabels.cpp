@@ -149,9 +149,10 @@ void TMemoLabel::RunTextEngine(const TRect& R, bool Transparent, bool Marks, boo
                            .Transparent = Transparent,
                            .Smooth = SmoothingOf(FAntiArius),
                            .MeasureOnly = MeasureOnly};
-  int32_t width = 0, height = 0;
-  DrawMultiLineText(canvas, R, R, ShownText(), layout, FColumns, width, height);
-  if (MeasureOnly) FNeedSize = {width, height};
+  RTextLines lines{.Lines = std::move(FColumns)};
+  DrawMultiLineText(canvas, R, R, ShownText(), layout, lines);
+  FColumns = std::move(lines.Lines);
+  if (MeasureOnly) FNeedSize = {lines.Width, lines.Height};
 }
 
 void TMemoLabel::AdjustLayout(bool FromResize) {

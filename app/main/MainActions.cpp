@@ -406,13 +406,15 @@ void TMainActions::PrintClick() {
   }
   TSchedule* schedule = FMain->GetSchedule();
   TScheduleView* view = schedule->View();
+  // The preview stays as the person left it, whether the print is done or cancelled.
+  const bool previewed = view->GetPrintView();
   view->SetPrintView(true);
   const std::string title = (Application ? Application->GetTitle() : std::string()) + " - " + schedule->GetStyleName();
   try {
     AppPrinter->Preview("印刷", [view, &title](int32_t FromPage, int32_t ToPage) { view->Print(title, FromPage, ToPage, 0, 0); });
   } catch (...) {
-    view->SetPrintView(false);
+    view->SetPrintView(previewed);
     throw;
   }
-  view->SetPrintView(false);
+  view->SetPrintView(previewed);
 }

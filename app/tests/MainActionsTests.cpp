@@ -538,7 +538,7 @@ TEST_F(MainActionsTest, ASecondTabClickDuringASwitchSwitchesOnceTheFirstHasEnded
   EXPECT_EQ(m->GetSchedule()->GetStyleName(), "Yearly");
 }
 
-TEST_F(MainActionsTest, PrintingWritesTheStylesPagesWithTheJobTitleAndEndsThePrintView) {
+TEST_F(MainActionsTest, PrintingWritesTheStylesPagesWithTheJobTitleAndLeavesThePrintViewAsItWas) {
   PrepareData({"a.vld"});
   TVelmoraMain* m = Open();
   const std::string savedTitle = Application->GetTitle();
@@ -565,13 +565,23 @@ TEST_F(MainActionsTest, PrintingWritesTheStylesPagesWithTheJobTitleAndEndsThePri
   for (char c : std::string("Velmora - BlockMonthly")) title += std::string(1, '\0') + c;
   EXPECT_NE(pdf.find(title), std::string::npos);
 
-  // A cancelled preview prints nothing and also ends the print view, even one that was on before.
+  // A cancelled preview prints nothing; the print view stays as the person left it, on after a
+  // print or a cancel when it was on before.
   fs::remove(FData.Path() / "out.pdf");
   Act("ActionPreview")->Execute();
   WhenModalShown([](QWidget* Window) { Window->close(); });
   Act("ActionPrint")->Execute();
-  EXPECT_FALSE(m->GetSchedule()->View()->GetPrintView());
+  EXPECT_TRUE(m->GetSchedule()->View()->GetPrintView());
   EXPECT_FALSE(fs::exists(FData.Path() / "out.pdf"));
+  WhenModalShown([](QWidget* Window) {
+    Window->findChild<QPrintPreviewWidget*>()->print();
+    qobject_cast<QDialog*>(Window)->accept();
+  });
+  Act("ActionPrint")->Execute();
+  EXPECT_TRUE(m->GetSchedule()->View()->GetPrintView());
+  EXPECT_TRUE(fs::exists(FData.Path() / "out.pdf"));
+  Act("ActionPreview")->Execute();
+  EXPECT_FALSE(m->GetSchedule()->View()->GetPrintView());
   FreeAppPrinter();
   Application->SetTitle(savedTitle);
 }

@@ -539,9 +539,11 @@ static void DrawSeparator(TCanvas* Canvas, const TRect& Rect, const TRect& Clip,
   } else if (Kind == 5) {
     const int32_t thick = Vertical ? Rect.Width() : Rect.Height();
     const int32_t pen = RoundEven(thick * 2 / 5.0);
-    if (thick < SoftBandLeast) {
+    // Through a scale (the preview of paper), the band's room is counted in the device's pixels.
+    const double unit = Canvas->GetScale() ? Canvas->GetScale()->Scale : 1.0;
+    if (thick * unit < SoftBandLeast) {
       // Zoomed out, the band has no room for its wave: a plain line one pixel wide down its middle,
-      // as every other kind of line keeps.
+      // as every other kind of line keeps (a dot of a scaled canvas is drawn a pixel wide).
       FillRectClipped(Canvas, Rect, Clip, BackColor);
       TRect line = Rect;
       if (Vertical) {

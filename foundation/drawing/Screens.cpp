@@ -419,20 +419,33 @@ bool LineShows(bool Vertical, double Start, double Height, const TRect& Shown, d
   return 2 * inside >= Height;
 }
 
-// Clip narrowed along the line to the characters of S (drawn from At) at least half of whose
-// width lies within Shown along the line, whose end lies EndAdjust further out unrounded; false
-// when none does. Lines running upwards (vertical writing at 90 degrees) are left as they are.
-bool ShownChars(TCanvas* Canvas, const TTextPlacement& P, const std::string& S, const TPoint& At, int32_t TextW,
-                int32_t CharSpace, const TRect& Shown, double EndAdjust, TRect& Clip) {
+// One line as it is drawn: Text from At, Width long, each character moving on by its advance
+// (Advances, one per byte as DrawnAdvances gives them; empty: the font's widths and CharSpace).
+struct TDrawnLine {
+  const std::string& Text;
+  TPoint At;
+  int32_t Width = 0;
+  const std::vector<int32_t>& Advances;
+  int32_t CharSpace = 0;
+};
+
+// Clip narrowed along the line to the characters of Line at least half of whose width lies within
+// Shown along the line, whose end lies EndAdjust further out unrounded; false when none does.
+// Lines running upwards (vertical writing at 90 degrees) are left as they are.
+bool ShownChars(TCanvas* Canvas, const TTextPlacement& P, const TDrawnLine& Line, const TRect& Shown, double EndAdjust,
+                TRect& Clip) {
   if (P.Vertical && P.Mode == 90) return true;
-  const int64_t start = P.Vertical ? At.Y : At.X;
+  const std::string& S = Line.Text;
+  const int64_t start = P.Vertical ? Line.At.Y : Line.At.X;
   const int32_t from = P.Vertical ? Shown.Top : Shown.Left;
   const double to = (P.Vertical ? Shown.Bottom : Shown.Right) + EndAdjust;
-  if (start >= from && start + TextW <= to) return true;
+  if (start >= from && start + Line.Width <= to) return true;
   int64_t x = start, first = -1, last = -1;
   for (size_t i = 0; i < S.size();) {
     const size_t len = IsLeadByteValue(static_cast<unsigned char>(S[i])) && i + 1 < S.size() ? 2 : 1;
-    const int32_t advance = Canvas->TextWidth(S.substr(i, len)) + CharSpace;
+    const int32_t advance = Line.Advances.empty()
+                                ? Canvas->TextWidth(S.substr(i, len)) + Line.CharSpace
+                                : Line.Advances[i] + (len == 2 ? Line.Advances[i + 1] : 0);
     const double inside = std::min<double>(x + advance, to) - static_cast<double>(std::max<int64_t>(x, from));
     if (advance > 0 && 2 * inside >= advance) {
       if (first < 0) first = x;
@@ -447,6 +460,33 @@ bool ShownChars(TCanvas* Canvas, const TTextPlacement& P, const std::string& S, 
   lo = static_cast<int32_t>(std::max<int64_t>(lo, first));
   hi = static_cast<int32_t>(std::min<int64_t>(hi, last));
   return lo < hi;
+}
+
+// The advance of every byte of S as the line is drawn: a character's on its first byte with
+// CharSpace after it, 0 on a trail. A line broken by exact widths is drawn in them: each character
+// at its unrounded place from the line's start, rounded there, so that what was measured to fit
+// the line is what is drawn in it, whatever the device's own (hinted) widths. Else the font's
+// widths, and none (empty) for a line without spacing, which the font's own advances draw.
+void DrawnAdvances(TCanvas* Canvas, const std::string& S, const RLineBreaking& Breaking, std::vector<int32_t>& Advances) {
+  Advances.clear();
+  if (!Breaking.ExactWidths) {
+    if (Breaking.CharSpace != 0) Advances = SpacedAdvances(Canvas, S, Breaking.CharSpace);
+    return;
+  }
+  std::vector<double> widths;
+  Canvas->ExactCharWidths(S, widths);
+  Advances.assign(S.size(), 0);
+  double along = 0;
+  int64_t drawn = 0;
+  size_t k = 0;
+  for (size_t i = 0; i < S.size() && k < widths.size(); ++k) {
+    const size_t len = IsLeadByteValue(static_cast<unsigned char>(S[i])) && i + 1 < S.size() ? 2 : 1;
+    along += widths[k] + Breaking.CharSpace;
+    const int64_t next = NearestPixel(along);
+    Advances[i] = static_cast<int32_t>(next - drawn);
+    drawn = next;
+    i += len;
+  }
 }
 
 // The byte count of every line broken only at CR LF (one MaxInt entry without any).
@@ -491,12 +531,14 @@ std::string ShownStart(TCanvas* Canvas, const std::string& S, int64_t Along, int
 }  // namespace
 
 void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text,
-                       const RTextLayout& Layout, TIntegers& Lines, int32_t& Width, int32_t& Height,
-                       double* ExactAcross) {
+                       const RTextLayout& Layout, RTextLines& Result) {
   const RLineBreaking& breaking = Layout.Breaking;
+  TIntegers& Lines = Result.Lines;
+  int32_t& Width = Result.Width;
+  int32_t& Height = Result.Height;
   Width = 0;
   Height = 0;
-  if (ExactAcross) *ExactAcross = 0;
+  Result.ExactAcross = 0;
   if (!Canvas || !RectsOverlap(Rect, Clip)) return;
   TRect clip;
   ClipRectTo(Clip, Rect, clip);
@@ -558,6 +600,7 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
   const bool fromStart = (Layout.Vertical ? Layout.VertAlign : Layout.HorzAlign) == baStart &&
                          (!Layout.Vertical || Layout.MeasureOnly || place.Mode != 90) && breaking.CharSpace >= 0;
   const int64_t along = Layout.Vertical ? Rect.Height() : Rect.Width();
+  std::vector<int32_t> advances;
   int64_t widest = 0;
   int32_t pos = 1;
   for (int32_t i = 0; i < place.Count; ++i) {
@@ -567,8 +610,12 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
     if (breaking.RemoveAnnotations) s = ::RemoveAnnotations(s);
     while (s.ends_with("\r\n")) s.resize(s.size() - 2);
     if (fromStart) s = ShownStart(Canvas, s, along, breaking.CharSpace);
+    DrawnAdvances(Canvas, s, breaking, advances);
     // The drawn width: with character spacing every character takes its spacing too.
-    const int32_t textW = Canvas->TextWidth(s) + breaking.CharSpace * CharCount(s);
+    int64_t drawnW = 0;
+    for (int32_t a : advances) drawnW += a;
+    const int32_t textW = advances.empty() ? Canvas->TextWidth(s) + breaking.CharSpace * CharCount(s)
+                                           : static_cast<int32_t>(std::clamp<int64_t>(drawnW, 0, MaxInt));
     widest = std::max<int64_t>(widest, textW);
     if (Layout.MeasureOnly) continue;
     TRect box;
@@ -590,19 +637,25 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
       // The characters at the rectangle's end along the lines show as at its unrounded end.
       const bool rectEnds = Layout.Vertical ? room.Bottom == Rect.Bottom : room.Right == Rect.Right;
       const bool drawn = LineShows(Layout.Vertical, start, lineHeight, room, roomEnds ? Layout.RoomEndAdjust : 0) &&
-                         ShownChars(Canvas, place, s, at, textW, breaking.CharSpace, room,
+                         ShownChars(Canvas, place, {s, at, textW, advances, breaking.CharSpace}, room,
                                     rectEnds ? Layout.AlongEndAdjust : 0, visible);
       if ((!drawn || !SameRect(visible, shown)) && !Layout.Transparent) FillClippedBrush(Canvas, box, shown);
       if (!drawn) continue;
       shown = visible;
     }
-    if (Layout.Smooth == smPlain && breaking.CharSpace != 0) {
-      const std::vector<int32_t> advances = SpacedAdvances(Canvas, s, breaking.CharSpace);
-      Canvas->ExtTextOut(at.X, at.Y, ETO_CLIPPED, &shown, s, advances.data());
+    if (Layout.Smooth == smPlain && !advances.empty()) {
+      // A line in exact widths fills its ground as the font's own advances do.
+      const bool ground = breaking.ExactWidths && Canvas->Brush.Style == bsSolid;
+      Canvas->ExtTextOut(at.X, at.Y, ETO_CLIPPED | (ground ? ETO_OPAQUE : 0), &shown, s, advances.data());
     } else if (Layout.Smooth == smPlain) {
       Canvas->TextRect(shown, at.X, at.Y, s);
     } else {
-      DrawSmoothText(Canvas, shown, shown, at, s, {.Factor = Layout.Smooth, .Transparent = Layout.Transparent});
+      // The large drawing takes the advances at its own scale.
+      std::vector<int32_t> large(advances);
+      for (int32_t& a : large) a *= std::clamp<int32_t>(Layout.Smooth, 1, 4);
+      DrawSmoothText(Canvas, shown, shown, at, s,
+                     {.Factor = Layout.Smooth, .Advances = large.empty() ? nullptr : large.data(),
+                      .Transparent = Layout.Transparent});
     }
   }
   if (!Layout.MeasureOnly) Canvas->Brush.Style = bsSolid;
@@ -610,23 +663,22 @@ void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, co
   Width = static_cast<int32_t>(std::min<int64_t>(Layout.EndMargin + Layout.StartMargin + widest, MaxInt));
   if (exact) {
     const double across = Layout.ExactBefore + exactPitch * place.Count + Layout.ExactAfter - Layout.ExactLineSpace;
-    if (ExactAcross) *ExactAcross = across;
+    Result.ExactAcross = across;
     Height = static_cast<int32_t>(std::min<double>(NearestPixel(across), MaxInt));
   } else {
     Height = static_cast<int32_t>(std::min<int64_t>(
         Layout.BeforeMargin + static_cast<int64_t>(place.Pitch) * place.Count + Layout.AfterMargin - Layout.LineSpace,
         MaxInt));
-    if (ExactAcross) *ExactAcross = Height;
+    Result.ExactAcross = Height;
   }
   if (Layout.Vertical) std::swap(Width, Height);
 }
 
 void DrawTextBox(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text,
                  const RTextLayout& Layout, TPoint& Size) {
-  TIntegers lines;
-  int32_t width = 0, height = 0;
-  DrawMultiLineText(Canvas, Rect, Clip, Text, Layout, lines, width, height);
-  Size = {width, height};
+  RTextLines lines;
+  DrawMultiLineText(Canvas, Rect, Clip, Text, Layout, lines);
+  Size = {lines.Width, lines.Height};
 }
 
 int32_t LongestLineWidth(TCanvas* Canvas, const std::string& Text) {
@@ -672,6 +724,22 @@ void DrawSmoothText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const
   const int32_t factor = std::clamp(Smooth.Factor, 1, 4);
   TRect v;
   ClipRectTo(Rect, Clip, v);
+  // The text is put on Canvas, though drawn larger on a work bitmap first: one told of the texts
+  // put on canvases hears of it here, in Canvas's units, and not of the work bitmap's.
+  const auto told = TCanvas::TextDrawn;
+  struct TTellAgain {
+    decltype(TCanvas::TextDrawn) Told;
+    ~TTellAgain() { TCanvas::TextDrawn = Told; }
+  } tellAgain{told};
+  if (told) {
+    std::vector<int32_t> advances;
+    if (Smooth.Advances) {
+      advances.assign(Smooth.Advances, Smooth.Advances + Text.size());
+      for (int32_t& a : advances) a /= factor;
+    }
+    told(*Canvas, At.X, At.Y, Text, v, advances.empty() ? nullptr : advances.data());
+    TCanvas::TextDrawn = nullptr;
+  }
   TBitmap* large = BeginSmoothBitmap(v.Width() + Smooth.Extra, v.Height() + Smooth.Extra, factor, Canvas->Brush.Color);
   TCanvas* big = large->GetCanvas();
   const TFont& font = Canvas->Font;

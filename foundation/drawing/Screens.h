@@ -114,13 +114,24 @@ void WrapTextLines(TCanvas* Canvas, const std::string& Text, int32_t MaxExtent, 
 int32_t CharsFittingWidth(TCanvas* Canvas, const std::string& Text, int32_t MaxWidth, int32_t CharSpace,
                           int32_t TabWidth);
 
-// Lays Text out (when Lines is empty) and draws it in Rect within Clip; Width and Height get the
-// size used. Lines placed from the start side are laid out only as far as Rect reaches, and one
-// more: the size of a text that goes on past Rect is larger than Rect, not the text's whole size.
-// ExactAcross, when given, gets the size across the lines unrounded (Layout.ExactLines).
+// The lines of a text and the size they take: the byte count of every line (as WrapTextLines gives
+// them), the width and height used, and the size across the lines before it was rounded
+// (RTextLayout::ExactLines; else the rounded one).
+struct RTextLines {
+  TIntegers Lines = {};
+  int32_t Width = 0;
+  int32_t Height = 0;
+  double ExactAcross = 0;
+};
+
+// Lays Text out (when Result.Lines is empty, else draws it in those lines) and draws it in Rect
+// within Clip; Result gets the size used. Lines placed from the start side are laid out only as far
+// as Rect reaches, and one more: the size of a text that goes on past Rect is larger than Rect, not
+// the text's whole size. A text broken by exact widths (RLineBreaking::ExactWidths) is drawn in
+// them: each character where the breaking measured it, so none the line was measured to hold is
+// pushed past its end by the device's own widths.
 void DrawMultiLineText(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text,
-                       const RTextLayout& Layout, TIntegers& Lines, int32_t& Width, int32_t& Height,
-                       double* ExactAcross = nullptr);
+                       const RTextLayout& Layout, RTextLines& Result);
 
 // DrawMultiLineText with a fresh layout; Size gets (width, height).
 void DrawTextBox(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, const std::string& Text,

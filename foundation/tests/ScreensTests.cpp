@@ -291,11 +291,10 @@ TEST_F(ScreensTest, LinesWithoutWordWrapBreakAtLineEnds) {
   struct Case { std::string text; TIntegers lines; };
   const Case cases[] = {{"a\r\nb", {3, 1}}, {"a\r\n", {3, 0}}, {"ab", {INT32_MAX}}};
   for (const Case& c : cases) {
-    TIntegers lines;
-    int32_t width = 0, height = 0;
+    RTextLines lines;
     DrawMultiLineText(Canvas, {0, 0, 100, 100}, {0, 0, 100, 100}, c.text, {.WordWrap = false, .MeasureOnly = true},
-                      lines, width, height);
-    EXPECT_EQ(lines, c.lines);
+                      lines);
+    EXPECT_EQ(lines.Lines, c.lines);
   }
 }
 
@@ -539,16 +538,16 @@ TEST_F(ScreensTest, ALongTextIsLaidOutOnlyAsFarAsItShows) {
     // The same text in a box long enough for all its lines, seen through the small box.
     const TRect large = vertical ? TRect{-2000, 0, 210, 100} : TRect{0, 0, 100, 2000};
     FillRectClipped(Canvas, {0, 0, 240, 240}, {0, 0, 240, 240}, clWhite);
-    TIntegers largeLines;
-    int32_t w = 0, h = 0;
-    DrawMultiLineText(Canvas, large, box, text, layout, largeLines, w, h);
+    RTextLines largeLines;
+    DrawMultiLineText(Canvas, large, box, text, layout, largeLines);
     const QImage expected = Bitmap->Image().copy();
     FillRectClipped(Canvas, {0, 0, 240, 240}, {0, 0, 240, 240}, clWhite);
-    TIntegers lines;
-    DrawMultiLineText(Canvas, box, box, text, layout, lines, w, h);
+    RTextLines drawn;
+    DrawMultiLineText(Canvas, box, box, text, layout, drawn);
+    const int32_t w = drawn.Width, h = drawn.Height;
     EXPECT_EQ(Bitmap->Image(), expected);
     const int32_t across = vertical ? box.Width() : box.Height();
-    EXPECT_EQ(lines.size(), static_cast<size_t>((across - 3) / pitch + 3));
+    EXPECT_EQ(drawn.Lines.size(), static_cast<size_t>((across - 3) / pitch + 3));
     EXPECT_GT(vertical ? w : h, across);
     EXPECT_LE(vertical ? w : h, across + 2 * pitch);
 
@@ -567,9 +566,9 @@ TEST_F(ScreensTest, ALongTextIsLaidOutOnlyAsFarAsItShows) {
     for (const TBoxAlign align : {baEnd, baCentre}) {
       RTextLayout placed = layout;
       (vertical ? placed.HorzAlign : placed.VertAlign) = align;
-      lines.clear();
-      DrawMultiLineText(Canvas, box, box, text, placed, lines, w, h);
-      EXPECT_EQ(lines, whole);
+      RTextLines lines;
+      DrawMultiLineText(Canvas, box, box, text, placed, lines);
+      EXPECT_EQ(lines.Lines, whole);
     }
 
     // Unwrapped, a line far longer than the box is measured and drawn only as far as it shows.
@@ -600,7 +599,7 @@ struct RCutText {
 };
 std::vector<RCutText>* CutTexts = nullptr;
 
-void RecordCutText(TCanvas&, int32_t X, int32_t Y, const std::string& Text, const TRect& Clip) {
+void RecordCutText(TCanvas&, int32_t X, int32_t Y, const std::string& Text, const TRect& Clip, const int32_t*) {
   if (CutTexts) CutTexts->push_back({Text, {X, Y}, Clip});
 }
 
@@ -609,9 +608,9 @@ std::vector<RCutText> DrawnCut(TCanvas* Canvas, const TRect& R, const std::strin
   std::vector<RCutText> texts;
   CutTexts = &texts;
   TCanvas::TextDrawn = RecordCutText;
-  TIntegers lines;
-  int32_t w = 0, h = 0;
-  DrawMultiLineText(Canvas, R, R, Text, Layout, lines, w, h, Across);
+  RTextLines lines;
+  DrawMultiLineText(Canvas, R, R, Text, Layout, lines);
+  if (Across) *Across = lines.ExactAcross;
   TCanvas::TextDrawn = nullptr;
   CutTexts = nullptr;
   return texts;
@@ -678,4 +677,35 @@ TEST_F(ScreensTest, ExactLinesAndTheRoomDecideWhatShows) {
   RTextLayout none = exact;
   none.Room = {0, 0, 10 + w / 3, 200};
   EXPECT_TRUE(DrawnCut(Canvas, {10, 10, 190, 190}, "ああああ", none).empty());
+}
+
+// A line is drawn in the widths it was broken by: where the device's whole-pixel widths run wider
+// than the exact ones (a font drawn at 13 pixels and laid out at 12.6, as a desktop's hinting
+// widens a small font), every character a line was measured to hold is drawn whole, and the text
+// goes on on the next line with the character after it.
+TEST_F(ScreensTest, EveryCharacterALineHoldsIsDrawn) {
+  Use(300, 300);
+  Canvas->Font.SetHeight(-13, -12.6);
+  std::vector<double> exact;
+  Canvas->ExactCharWidths("0", exact);
+  ASSERT_GT(Canvas->TextWidth("0"), exact[0] + 0.3);
+  const std::string text = "同時3 0123456789012345678901234567890123";
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    const RTextLayout layout{.Vertical = vertical, .Breaking = {.ExactWidths = true}, .Room = {0, 0, 300, 300}};
+    const TRect rect = vertical ? TRect{100, 10, 290, 110} : TRect{10, 10, 110, 290};
+    const std::vector<RCutText> lines = DrawnCut(Canvas, rect, text, layout);
+    ASSERT_GE(lines.size(), 3u);
+    std::string joined;
+    for (const RCutText& line : lines) {
+      SCOPED_TRACE(line.Text);
+      joined += line.Text;
+      Canvas->ExactCharWidths(line.Text, exact);
+      double length = 0;
+      for (double w : exact) length += w;
+      const int32_t start = vertical ? line.At.Y : line.At.X, end = vertical ? line.Clip.Bottom : line.Clip.Right;
+      EXPECT_GE(end, start + std::floor(length + 0.5));
+    }
+    EXPECT_EQ(joined, text);
+  }
 }

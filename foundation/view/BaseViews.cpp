@@ -519,6 +519,85 @@ void TBaseView::DoPainted() {
   if (OnPainted) OnPainted(this);
 }
 
+void TBaseView::DrawPaper(int32_t PaperNo, const TRect& PaperRect, const TRect& Clip) {
+  const bool paper = PaperMode();
+  const int32_t perPaper = paper ? PagesPerPaper() : 1;
+  TRect clientRect;
+  GetPaperClientRect(PaperRect, clientRect);
+  if (CanDrawViewInfo(FStyle->GetPaperMarginInfo())) {
+    FDrawCanvas->Brush = {FStyle->GetPaperMarginInfo()->GetBackColor(), bsSolid};
+    FillRectRing(FDrawCanvas, PaperRect, clientRect, Clip);
+  }
+  DrawPaperBack(PaperNo, PaperRect, clientRect, Clip);
+  for (int32_t j = PaperNo * perPaper; j < PaperNo * perPaper + perPaper; ++j) {
+    TRect pageRect, pageClient;
+    GetPageRect(j, clientRect, pageRect);
+    if (!RectsOverlap(pageRect, Clip)) continue;
+    GetPageClientRect(j, pageRect, pageClient);
+    DrawPageBack(j, PaperRect, pageRect, pageClient, Clip);
+    if (paper) {
+      DrawHeaderFooter(true, pageRect, pageClient, Clip, j);
+      DrawHeaderFooter(false, pageRect, pageClient, Clip, j);
+    }
+    if (RectsOverlap(pageClient, Clip)) {
+      FDrawCanvas->Brush.Color = clWhite;
+      DrawPage(j, pageClient, Clip);
+      if (OnPaint) OnPaint(this, FDrawCanvas, j + 1, pageClient, Clip);
+    }
+    DrawPageFore(j, PaperRect, pageRect, pageClient, Clip);
+    if (paper && perPaper > 1) {
+      TViewInfo* line = FStyle->GetPaperDivideLineInfo();
+      const bool drawable = CanDrawViewInfo(line);
+      if (drawable) SetCanvasPen(line);
+      else FDrawCanvas->Pen = {clWhite, 1, psSolid};
+      DrawRectFrame(FDrawCanvas, pageRect, Clip, drawable && line->IsDoubleLine());
+    }
+  }
+}
+
+void TBaseView::DrawPaperThroughScale(int32_t PaperNo, const TRect& PaperRect, const TRect& Clip) {
+  TCanvas* screen = FDrawCanvas;
+  QPainter* painter = screen->Painter();
+  if (!painter || PaperDots.X < 1 || PaperDots.Y < 1) return;
+  // The printer's page starts at its printable area: the paper's dots are drawn as printed, that
+  // corner put where it lies on the shown paper.
+  const double scale = static_cast<double>(PaperRect.Width()) / PaperDots.X;
+  const double originX = PaperRect.Left + PrintableOffset.X * scale, originY = PaperRect.Top + PrintableOffset.Y * scale;
+  // What the clip leaves of the paper, in dots, with the dot a pixel cuts into.
+  TRect shown;
+  IntersectRects(Clip, PaperRect, shown);
+  if (!IsRectValid(shown) || shown.Width() <= 0 || shown.Height() <= 0) return;
+  const TRect dots{static_cast<int32_t>(std::floor((shown.Left - originX) / scale)),
+                   static_cast<int32_t>(std::floor((shown.Top - originY) / scale)),
+                   static_cast<int32_t>(std::ceil((shown.Right - originX) / scale)),
+                   static_cast<int32_t>(std::ceil((shown.Bottom - originY) / scale))};
+  TOwned<TCanvas> canvas(New<TCanvas>(painter, RCanvasScale{.Scale = scale,
+                                                            .OriginX = originX,
+                                                            .OriginY = originY,
+                                                            .Resolution = PrinterDpi,
+                                                            .Clip = dots}));
+  // The paper's own layout, as the print lays it out; the screen's again after, whatever happens.
+  struct TBackToScreen {
+    TBaseView& View;
+    TCanvas* Screen;
+    ~TBackToScreen() {
+      View.FPrinting = false;
+      View.SetDrawCanvas(Screen == View.GetCanvas() ? nullptr : Screen);
+      View.FDrawCanvas->Font.SetPixelsPerInch(ScreenDpi);
+      View.FDrawCanvas->Font.Assign(View.Font);
+      View.CalcPageLayout(View.GetClientRect());
+    }
+  } back{*this, screen};
+  FPrinting = true;
+  SetDrawCanvas(canvas.get());
+  FDrawCanvas->Font.SetPixelsPerInch(PrinterDpi);
+  FDrawCanvas->Font.Assign(Font);
+  CalcPageLayout({0, 0, PaperDots.X, PaperDots.Y});
+  TRect paperRect;
+  GetPaperRect(PaperNo, paperRect);
+  DrawPaper(PaperNo, paperRect, dots);
+}
+
 void TBaseView::DrawPapers(const TRect& Rect) {
   if (!FDrawCanvas || !FParent || !CanRedraw() || !FStyle || (FPrinting && !FDrawingPrint)) return;
   TRect clip = FDrawCanvas->GetClipRect();
@@ -527,7 +606,6 @@ void TBaseView::DrawPapers(const TRect& Rect) {
   if (!FPrinting) ClipRectTo(Rect, FDrawCanvas->GetClipRect(), clip);
   const bool paper = PaperMode();
   const bool screenPaper = paper && !FPrinting;
-  const int32_t perPaper = paper ? PagesPerPaper() : 1;
   const bool vertical = FStyle->GetPaperTileVertical();
 
   for (int32_t i = FFirstPaper; i <= FLastPaper; ++i) {
@@ -548,36 +626,8 @@ void TBaseView::DrawPapers(const TRect& Rect) {
         FillClippedBrush(FDrawCanvas, inClient, clip);
     }
     GetPaperClientRect(paperRect, clientRect);
-    if (CanDrawViewInfo(FStyle->GetPaperMarginInfo())) {
-      FDrawCanvas->Brush = {FStyle->GetPaperMarginInfo()->GetBackColor(), bsSolid};
-      FillRectRing(FDrawCanvas, paperRect, clientRect, clip);
-    }
-    DrawPaperBack(i, paperRect, clientRect, clip);
-
-    for (int32_t j = i * perPaper; j < i * perPaper + perPaper; ++j) {
-      TRect pageRect, pageClient;
-      GetPageRect(j, clientRect, pageRect);
-      if (!RectsOverlap(pageRect, clip)) continue;
-      GetPageClientRect(j, pageRect, pageClient);
-      DrawPageBack(j, paperRect, pageRect, pageClient, clip);
-      if (paper) {
-        DrawHeaderFooter(true, pageRect, pageClient, clip, j);
-        DrawHeaderFooter(false, pageRect, pageClient, clip, j);
-      }
-      if (RectsOverlap(pageClient, clip)) {
-        FDrawCanvas->Brush.Color = clWhite;
-        DrawPage(j, pageClient, clip);
-        if (OnPaint) OnPaint(this, FDrawCanvas, j + 1, pageClient, clip);
-      }
-      DrawPageFore(j, paperRect, pageRect, pageClient, clip);
-      if (paper && perPaper > 1) {
-        TViewInfo* line = FStyle->GetPaperDivideLineInfo();
-        const bool drawable = CanDrawViewInfo(line);
-        if (drawable) SetCanvasPen(line);
-        else FDrawCanvas->Pen = {clWhite, 1, psSolid};
-        DrawRectFrame(FDrawCanvas, pageRect, clip, drawable && line->IsDoubleLine());
-      }
-    }
+    if (screenPaper && FPrintView && FPreviewThroughScale) DrawPaperThroughScale(i, paperRect, clip);
+    else DrawPaper(i, paperRect, clip);
     DrawPaperFore(i, paperRect, clientRect, clip);
 
     if (screenPaper) {

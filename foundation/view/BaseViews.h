@@ -196,6 +196,9 @@ public:
   int32_t MmToDotOn(double Mm, bool Printer) const;
   void CalcMarginsOn(const RBounds& Bounds, RBounds& Result, double Left, double Top, double Right, double Bottom,
                      bool Printer) const;
+  // The print preview shows each paper through DrawPaperThroughScale (laid out as printed), not
+  // laid out at the zoom.
+  bool FPreviewThroughScale = false;
   bool FDragDisabled = false;
   bool FDelayClick = false;
   bool FFullRedrawOnScroll = false;
@@ -229,6 +232,13 @@ protected:
   virtual void DrawPageFore(int32_t PageNo, const TRect& PaperRect, const TRect& PageRect, const TRect& PageClientRect,
                             const TRect& ClipRect);
   virtual void DrawPage(int32_t PageNo, const TRect& PageClientRect, const TRect& ClipRect);
+  // The paper's margins and pages (DrawPapers draws the work space and the frame around them).
+  void DrawPaper(int32_t PaperNo, const TRect& PaperRect, const TRect& Clip);
+  // The paper as it prints, shown at PaperRect: its layout in the printer's dots and widths, drawn
+  // through a scale onto the draw canvas (the print preview at any zoom), so that the preview
+  // breaks and cuts every text where the paper does. Derived views lay their parts out in dots
+  // while it runs (GetPrinting is true, the draw canvas the scaled one) and back after.
+  void DrawPaperThroughScale(int32_t PaperNo, const TRect& PaperRect, const TRect& Clip);
   virtual void DoPainting();
   virtual void DoPainted();
   virtual void DoHintShow(TPoint CursorPos, TCMHintShow& Message);

@@ -52,7 +52,11 @@ void TBaseHintWindow::DrawText(bool MeasureOnly, int32_t& Width, int32_t& Height
       .LineSpace = h.LineSpace,
       .Transparent = true,
       .MeasureOnly = MeasureOnly};
-  DrawMultiLineText(GetCanvas(), TextRect, TextRect, ShownText(), layout, Lines, Width, Height);
+  RTextLines lines{.Lines = std::move(Lines)};
+  DrawMultiLineText(GetCanvas(), TextRect, TextRect, ShownText(), layout, lines);
+  Lines = std::move(lines.Lines);
+  Width = lines.Width;
+  Height = lines.Height;
 }
 
 void TBaseHintWindow::MeasureText(TPoint& Size) {

@@ -353,7 +353,30 @@ TCanvas::TCanvas(QPaintDevice* Device) : FDevice(Device) {}
 
 TCanvas::TCanvas(QPainter* Painter) : FPainter(Painter) {}
 
-TCanvas::~TCanvas() { Release(); }
+TCanvas::TCanvas(QPainter* Painter, const RCanvasScale& Scale)
+    : FPainter(Painter), FScale(std::make_unique<RCanvasScale>(Scale)) {
+  // A device of the resolution the page was laid out in, only to measure texts on.
+  const int dotsPerMeter = static_cast<int>(std::lround(Scale.Resolution / 0.0254));
+  FMeasureDevice = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
+  FMeasureDevice->setDotsPerMeterX(dotsPerMeter);
+  FMeasureDevice->setDotsPerMeterY(dotsPerMeter);
+  FHasClip = true;
+  FClip = Scale.Clip;
+  if (!FPainter || !FPainter->isActive()) return;
+  FPainter->save();
+  FPainter->translate(Scale.OriginX, Scale.OriginY);
+  FPainter->scale(Scale.Scale, Scale.Scale);
+  // Lines and fills keep whole device pixels, as on the screen: a line thinner than a pixel takes
+  // one (FillSpan, AtLeastAPixel) rather than a faint share of two.
+  FPainter->setRenderHint(QPainter::Antialiasing, false);
+  FPainter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  ApplyClip();
+}
+
+TCanvas::~TCanvas() {
+  if (FScale && FPainter && FPainter->isActive()) FPainter->restore();
+  Release();
+}
 
 void TCanvas::SetDevice(QPaintDevice* Device) {
   Release();
@@ -396,6 +419,10 @@ QPainter* TCanvas::Painter() {
 
 QPaintDevice* TCanvas::PaintDevice() const { return FDevice ? FDevice : (FPainter ? FPainter->device() : nullptr); }
 
+const QPaintDevice* TCanvas::MeasureDevice() const {
+  return FMeasureDevice ? static_cast<const QPaintDevice*>(FMeasureDevice.get()) : PaintDevice();
+}
+
 int32_t TCanvas::GetWidth() const {
   const QPaintDevice* d = PaintDevice();
   return d ? d->width() : 0;
@@ -423,7 +450,9 @@ void TCanvas::IntersectClipRect(const TRect& R) {
 }
 
 void TCanvas::ResetClip() {
-  FHasClip = false;
+  // A scaled canvas never draws past what it was given.
+  FHasClip = FScale != nullptr;
+  if (FScale) FClip = FScale->Clip;
   ApplyClip();
 }
 
@@ -444,9 +473,38 @@ void TCanvas::ApplyClip() {
 // ---------------------------------------------------------------------------------------------
 // Fills
 
+QPen TCanvas::AtLeastAPixel(QPen Pen) const {
+  // Through a scale, a pen thinner than a device pixel draws a pixel wide, as FillSpan's lines do.
+  if (FScale && Pen.widthF() * FScale->Scale < 1) {
+    Pen.setCosmetic(true);
+    Pen.setWidth(1);
+  }
+  return Pen;
+}
+
 void TCanvas::FillSpan(int32_t X, int32_t Y, int32_t W, int32_t H, TColor Color) {
   if (W <= 0 || H <= 0) return;
-  if (QPainter* p = Painter()) p->fillRect(QRect(X, Y, W, H), ToQColor(Color));
+  QPainter* p = Painter();
+  if (!p) return;
+  if (!FScale || (W * FScale->Scale >= 1 && H * FScale->Scale >= 1)) {
+    p->fillRect(QRect(X, Y, W, H), ToQColor(Color));
+    return;
+  }
+  // Through a scale, a span thinner than a device pixel (a line one dot wide) takes the whole
+  // pixel its middle falls in, so that a line shows at every zoom as a line does on paper.
+  const RCanvasScale& s = *FScale;
+  auto span = [](double From, double To) {
+    if (To - From >= 1) return std::pair<double, double>(From, To);
+    const double pixel = std::floor((From + To) / 2);
+    return std::pair<double, double>(pixel, pixel + 1);
+  };
+  const auto [left, right] = span(s.OriginX + X * s.Scale, s.OriginX + (X + W) * s.Scale);
+  const auto [top, bottom] = span(s.OriginY + Y * s.Scale, s.OriginY + (Y + H) * s.Scale);
+  p->save();
+  p->resetTransform();
+  p->setRenderHint(QPainter::Antialiasing, false);
+  p->fillRect(QRectF(left, top, right - left, bottom - top), ToQColor(Color));
+  p->restore();
 }
 
 void TCanvas::FillWithBrush(const TRect& R) {
@@ -513,7 +571,7 @@ void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
     QPainter* p = Painter();
     if (!p) return;
     QPen pen(ToQColor(Pen.Color), Pen.Width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    p->setPen(pen);
+    p->setPen(AtLeastAPixel(pen));
     p->setBrush(Qt::NoBrush);
     p->drawRect(QRectF(X1 + 0.5, Y1 + 0.5, X2 - X1 - 1, Y2 - Y1 - 1));
     return;
@@ -619,7 +677,7 @@ void TCanvas::DrawWideLine(TPoint From, TPoint To) {
     pen.setCapStyle(Qt::FlatCap);
     pen.setDashPattern({1.0, 1.0});
   }
-  p->setPen(pen);
+  p->setPen(AtLeastAPixel(pen));
   p->drawLine(QPointF(From.X + 0.5, From.Y + 0.5), QPointF(To.X + 0.5, To.Y + 0.5));
 }
 
@@ -644,7 +702,7 @@ static QPainter* PreparedShapePainter(TCanvas& C) {
   QPainter* p = C.Painter();
   if (!p) return nullptr;
   if (C.Pen.Style == psClear) p->setPen(Qt::NoPen);
-  else p->setPen(QPen(ToQColor(C.Pen.Color), std::max(1, C.Pen.Width)));
+  else p->setPen(C.AtLeastAPixel(QPen(ToQColor(C.Pen.Color), std::max(1, C.Pen.Width))));
   p->setBrushOrigin(0, 0);
   if (C.Brush.Style == bsClear) p->setBrush(Qt::NoBrush);
   else if (C.Brush.Style == bsSolid) p->setBrush(ToQColor(C.Brush.Color));
@@ -674,7 +732,7 @@ void TCanvas::RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t 
 
 TColor TCanvas::GetPixel(int32_t X, int32_t Y) {
   const QPaintDevice* d = PaintDevice();
-  if (!d || d->devType() != QInternal::Image) return clNone;
+  if (!d || d->devType() != QInternal::Image || FScale) return clNone;
   const auto* image = static_cast<const QImage*>(d);
   if (!image->valid(X, Y)) return clNone;
   const QRgb c = image->pixel(X, Y);
@@ -687,7 +745,7 @@ void TCanvas::SetPixel(int32_t X, int32_t Y, TColor Color) { FillSpan(X, Y, 1, 1
 // Text
 
 TCanvasFont& TCanvas::CanvasFont() {
-  const QPaintDevice* d = PaintDevice();
+  const QPaintDevice* d = MeasureDevice();
   const int32_t dpi = d ? d->logicalDpiY() : -1;
   const TFontCache& cache = FontCache();
   if (!FCanvasFont || FCanvasFontGeneration != cache.Generation || !FCanvasFont->Key.Matches(Font, dpi)) {
@@ -836,7 +894,7 @@ const TCanvasFont::TGlyphMask& GlyphMask(TCanvasFont& Face, const TFont& Font, c
 bool TCanvas::TextCoverage(int32_t X, int32_t Y, const std::string& Text, const int32_t* Dx,
                            TTextCoverage& Coverage) {
   const QPaintDevice* d = PaintDevice();
-  if (!d || d->devType() != QInternal::Image) return false;
+  if (!d || d->devType() != QInternal::Image || FScale) return false;
   const TFontStyles styles = Font.GetStyle();
   const int32_t quarter = ExactQuarter(Font.GetEscapement());
   if (styles.Contains(fsUnderline) || styles.Contains(fsStrikeOut) || quarter < 0) return false;
@@ -940,7 +998,7 @@ void TCanvas::ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* R,
     if (R && (Options & ETO_CLIPPED))
       clip = {std::max(clip.Left, R->Left), std::max(clip.Top, R->Top), std::min(clip.Right, R->Right),
               std::min(clip.Bottom, R->Bottom)};
-    TextDrawn(*this, X, Y, Text, clip);
+    TextDrawn(*this, X, Y, Text, clip, Dx);
   }
   p->save();
   if (R && (Options & ETO_CLIPPED)) p->setClipRect(ToQRect(*R), Qt::IntersectClip);

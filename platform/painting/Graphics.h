@@ -15,6 +15,7 @@
 
 class QColor;
 class QFont;
+class QPen;
 class QRect;
 class QImage;
 class QPaintDevice;
@@ -252,6 +253,17 @@ struct TTextCoverage {
   void Mark(int32_t X, int32_t Y, const uint64_t* Row, int32_t Count);
 };
 
+// How a canvas draws through a scale (TCanvas's scaled constructor): its units are the dots of a
+// page laid out at Resolution dots per inch (a paper's); a dot lands Scale device pixels from the
+// one before, the dot (0, 0) at Origin on the device; Clip, in dots, is what may be drawn.
+struct RCanvasScale {
+  double Scale = 1;
+  double OriginX = 0;
+  double OriginY = 0;
+  int32_t Resolution = 96;
+  TRect Clip = {};
+};
+
 // A drawing surface: an off-screen image (a bitmap's canvas), a printer page or a window being
 // painted. Pen, Brush and Font are read at every call, so they may be changed freely in between.
 //
@@ -265,6 +277,13 @@ public:
   explicit TCanvas(QPaintDevice* Device = nullptr);
   // A canvas on a painter that someone else opened (a window in its paint event).
   explicit TCanvas(QPainter* Painter);
+  // A canvas that draws through a scale on the device Painter paints (Painter's state is kept and
+  // given back when the canvas ends): a page laid out in a paper's dots is drawn as a recorded
+  // page is played back at another size, every line and character at its scaled place. Its texts
+  // are measured as on a device of the paper's resolution, never with the device's own metrics or
+  // hinting, so that what was laid out for paper is what shows. Lines and fills lie on whole device
+  // pixels, and a line thinner than a device pixel is drawn a pixel wide, not between pixels.
+  TCanvas(QPainter* Painter, const RCanvasScale& Scale);
   ~TCanvas() override;
 
   TPen Pen;
@@ -275,13 +294,16 @@ public:
   bool SharpText = false;
   // When set, told of every text put on any canvas (the canvas with its font, the text cell's
   // top-left corner, the text, the rectangle it is cut to: the clip rectangle within the one the
-  // text is clipped to) before it is drawn: a check can see where texts go, how large, and what of
-  // them shows.
+  // text is clipped to, and the advance of every byte as ExtTextOut takes them, or null for the
+  // font's own) before it is drawn: a check can see where texts go, how large, and what of them
+  // shows.
   static inline void (*TextDrawn)(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text,
-                                  const TRect& Clip) = nullptr;
+                                  const TRect& Clip, const int32_t* Dx) = nullptr;
 
   void SetDevice(QPaintDevice* Device);
   QPaintDevice* GetDevice() const { return FDevice; }
+  // The scale a scaled canvas draws through; null for any other canvas.
+  const RCanvasScale* GetScale() const { return FScale.get(); }
   // Closes the canvas's own painter (before its device is resized or read directly); false when
   // the painter could not end its work (a printer's document that could not be finished).
   bool Release();
@@ -353,6 +375,8 @@ public:
 
   // The painter, opened on the device when needed; null without device or painter.
   QPainter* Painter();
+  // Pen as this canvas draws it: through a scale, never thinner than a device pixel.
+  QPen AtLeastAPixel(QPen Pen) const;
   // The Qt font the canvas draws Font with.
   QFont GetQFont();
   // Whether text drawn now is smoothed (SetTextSmoothing, SharpText, the bitmap's key colour and
@@ -362,6 +386,8 @@ public:
 private:
   friend class TBitmap;
   QPaintDevice* PaintDevice() const;
+  // The device texts are measured on: the paint device, or the scale's resolution.
+  const QPaintDevice* MeasureDevice() const;
   void DrawPixelLine(TPoint From, TPoint To, int32_t& Phase);
   void DrawAxisLine(TPoint From, TPoint To, int32_t& Phase, const std::vector<int32_t>& Pattern);
   void DrawWideLine(TPoint From, TPoint To);
@@ -391,6 +417,8 @@ private:
 
   QPaintDevice* FDevice = nullptr;
   QPainter* FPainter = nullptr;
+  std::unique_ptr<RCanvasScale> FScale;
+  std::unique_ptr<QImage> FMeasureDevice;
   bool FOwnPainter = false;
   TPoint FPenPos;
   bool FHasClip = false;

@@ -1100,7 +1100,9 @@ private:
     if (!Start.is_date && IsPlainRule(Rule) && ShortStep(Rule, Interval) > 0)
       return ExpandGrid(Rule, Interval, line, Offer);
     const RRuleTimesEnd end = ForEachRuleTime(
-        Rule, Interval, line.Start, line.WallEnd, WindowStartDay(), WindowEndDay(), FStepLimit,
+        Rule, Interval,
+        {.Start = line.Start, .Until = line.WallEnd, .From = WindowStartDay(), .Last = WindowEndDay(),
+         .StepLimit = FStepLimit},
         [&](const icaltimetype& T) {
           switch (OfferWall(line, T, Offer)) {
             case oPastWindow: return rtStop;

@@ -811,16 +811,14 @@ int64_t WallSeconds(const icaltimetype& T) {
   return CivilDays(T.year, T.month, T.day) * DaySeconds + (T.is_date ? 0 : T.hour * 3600 + T.minute * 60 + T.second);
 }
 
-RRuleTimesEnd ForEachRuleTime(const icalrecurrencetype& Rule, int64_t Interval, const icaltimetype& Start,
-                              const icaltimetype& Until, const icaltimetype& From, const icaltimetype& Last,
-                              int64_t StepLimit, const std::function<TRuleTime(const icaltimetype&)>& Each,
-                              const TWallGaps& Gaps) {
+RRuleTimesEnd ForEachRuleTime(const icalrecurrencetype& Rule, int64_t Interval, const RRuleSpan& Span,
+                              const std::function<TRuleTime(const icaltimetype&)>& Each, const TWallGaps& Gaps) {
   using namespace ruleexpansion;
-  const TRule rule(Rule, Interval, Start);
-  TTimeWalk walk(Rule, Start, Until, StepLimit, Each);
+  const TRule rule(Rule, Interval, Span.Start);
+  TTimeWalk walk(Rule, Span.Start, Span.Until, Span.StepLimit, Each);
   if (!rule.Gives() || walk.Done() || !IsGregorian(Rule)) return walk.End();
-  const int64_t from = CivilDays(From.year, From.month, From.day);
-  const int64_t last = CivilDays(Last.year, Last.month, Last.day);
+  const int64_t from = CivilDays(Span.From.year, Span.From.month, Span.From.day);
+  const int64_t last = CivilDays(Span.Last.year, Span.Last.month, Span.Last.day);
   if (Rule.count > 0 && !CountBefore(rule, from, Gaps, walk)) return walk.End();
   if (rule.Shorter()) WalkDays(rule, from, last, walk);
   else WalkPeriods(rule, from, last, walk);

@@ -41,21 +41,30 @@ struct RRuleTimesEnd {
 using TWallGaps =
     std::function<void(int64_t From, int64_t To, const std::function<void(int64_t First, int64_t End)>& Each)>;
 
-// Calls Each, in order, with the first occurrence of Rule (the wall time of Start, floating; a date
-// for a start that is a date) of every minute after Start that holds occurrences (of every day, for
-// a start that is a date), Start's own minute too, up to the day of Last; when Each excludes it, the
-// next occurrence of that minute in its place, until one is taken. Start counts as the first
-// occurrence of a COUNT whether or not it fits the rule, and an occurrence that Each skips counts
-// for none (nor do the others of its minute), as do the wall times Gaps names; Until is the rule's
-// last time in the wall time of Start, a date meaning its whole day (a null time for none).
-// Interval is the rule's INTERVAL, which may be larger than the rule's own field holds. A rule is
-// stepped from the day of From on (the period that holds it, for a rule of a day or longer); the
-// occurrences of a count before it are counted period by period (a day at a time for rules shorter
-// than a day), not handed to Each. At most StepLimit periods, days and minutes are looked at from
-// there.
-RRuleTimesEnd ForEachRuleTime(const icalrecurrencetype& Rule, int64_t Interval, const icaltimetype& Start,
-                              const icaltimetype& Until, const icaltimetype& From, const icaltimetype& Last,
-                              int64_t StepLimit, const std::function<TRuleTime(const icaltimetype&)>& Each,
+// Where a rule is walked: from its Start (the wall time of the rule's start, floating; a date for
+// a start that is a date) to Until (the rule's last time in the wall time of Start, a date meaning
+// its whole day; a null time for none), handing on the times from the day of From to the day of
+// Last, looking at no more than StepLimit periods, days and minutes.
+struct RRuleSpan {
+  icaltimetype Start = icaltime_null_time();
+  icaltimetype Until = icaltime_null_time();
+  icaltimetype From = icaltime_null_time();
+  icaltimetype Last = icaltime_null_time();
+  int64_t StepLimit = INT64_MAX;
+};
+
+// Calls Each, in order, with the first occurrence of Rule of every minute after Span.Start that
+// holds occurrences (of every day, for a start that is a date), Start's own minute too, up to the
+// day of Span.Last; when Each excludes it, the next occurrence of that minute in its place, until
+// one is taken. Start counts as the first occurrence of a COUNT whether or not it fits the rule,
+// and an occurrence that Each skips counts for none (nor do the others of its minute), as do the
+// wall times Gaps names. Interval is the rule's INTERVAL, which may be larger than the rule's own
+// field holds. A rule is stepped from the day of Span.From on (the period that holds it, for a rule
+// of a day or longer); the occurrences of a count before it are counted period by period (a day at
+// a time for rules shorter than a day), not handed to Each. At most Span.StepLimit periods, days
+// and minutes are looked at from there.
+RRuleTimesEnd ForEachRuleTime(const icalrecurrencetype& Rule, int64_t Interval, const RRuleSpan& Span,
+                              const std::function<TRuleTime(const icaltimetype&)>& Each,
                               const TWallGaps& Gaps = nullptr);
 
 // Whether Rule, from Start, never gives a time after it: no period its INTERVAL reaches gives a

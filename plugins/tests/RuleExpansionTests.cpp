@@ -617,7 +617,7 @@ TEST(RuleExpansion, AgreesWithEverySecondCheckedOneByOne) {
         expected.push_back(time);
     std::vector<int64_t> got;
     ForEachRuleTime(
-        rule, r.Interval, t, end, from, last, INT64_MAX,
+        rule, r.Interval, {.Start = t, .Until = end, .From = from, .Last = last},
         [&](const icaltimetype& T) {
           const int64_t time = WallSeconds(T);
           if (InGap(gaps, time)) return rtSkipped;

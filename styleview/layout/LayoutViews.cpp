@@ -47,6 +47,7 @@ TLayoutView::TLayoutView(TControl* AOwner, TDataItemClass StyleClass, TBaseStyle
     if (auto* layout = dynamic_cast<TLayout*>(Sender)) PaintRect(layout->FrameRect());
   };
   FAcceptDrag = true;
+  FPreviewThroughScale = true;
 }
 
 TLayoutView::~TLayoutView() {

@@ -284,7 +284,11 @@ RItemTextExtent MeasureItemText(const TScheduleDrawState& State, const TRect& Re
   measure.Transparent = false;
   measure.Smooth = smPlain;
   measure.MeasureOnly = true;
-  DrawMultiLineText(State.FCanvas, box, box, Text, measure, out.Lines, out.Extent.X, out.Extent.Y, &out.Across);
+  RTextLines lines;
+  DrawMultiLineText(State.FCanvas, box, box, Text, measure, lines);
+  out.Lines = std::move(lines.Lines);
+  out.Extent = {lines.Width, lines.Height};
+  out.Across = lines.ExactAcross;
   if (!icons.empty()) (Style.Vertical ? out.Extent.Y : out.Extent.X) += out.IconExtent;
   return out;
 }
@@ -319,9 +323,9 @@ TPoint DrawItemText(const TScheduleDrawState& State, const TRect& Rect, const TR
     m.Left = 0;
   }
   if (!RectsOverlap(textRect, Clip)) return extent;
-  TIntegers lines = Lines;
-  DrawMultiLineText(State.FCanvas, textRect, Clip, Text, ItemTextLayout(State, Style, m), lines, extent.X, extent.Y);
-  return extent;
+  RTextLines lines{.Lines = Lines};
+  DrawMultiLineText(State.FCanvas, textRect, Clip, Text, ItemTextLayout(State, Style, m), lines);
+  return {lines.Width, lines.Height};
 }
 
 // ---------------------------------------------------------------------------------------------

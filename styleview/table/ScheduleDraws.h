@@ -241,10 +241,19 @@ struct RBarRun {
 RBarRun RunExtent(const TScheduleDrawState& State, const TRect& ListArea, int32_t Position, const TRects& LineRects,
                   int32_t DayNo, int32_t DayCount);
 
+// The day whose bar slots DrawBarArea draws: its date and lane, its place along the line of
+// the table (Position among LineRects, see RunExtent; none for a day alone) and its ground.
+struct RBarDay {
+  RDate Date = {};
+  int32_t Lane = 0;
+  int32_t Position = 0;
+  const TRects* LineRects = nullptr;
+  TColor Back = clWhite;
+};
 // The bar slots of one lane of one day at the start of ListArea; their total thickness (0 when
 // the bar area is hidden). Exact, when given, gets the thickness unrounded.
-int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, const TRect& Clip, const RDate& Date,
-                    int32_t Position, const TRects& LineRects, TColor Back, int32_t Lane, double* Exact = nullptr);
+int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, const TRect& Clip, const RBarDay& Day,
+                    double* Exact = nullptr);
 // One day's piece of Entry's bar in Slot, in the entry's view info, captioned Text.
 void DrawBar(const TScheduleDrawState& State, const TRect& Slot, const TRect& Clip, TTableItem* Entry,
              const std::string& Text, TColor Back, bool Selected, const RBarRun& Run);

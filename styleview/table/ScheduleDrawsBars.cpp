@@ -102,9 +102,11 @@ RBarRun RunExtent(const TScheduleDrawState& State, const TRect& ListArea, int32_
           AlongEnd(State, LineRects[std::clamp(Position - DayNo + DayCount, 0, last)])};
 }
 
-int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, const TRect& Clip, const RDate& Date,
-                    int32_t Position, const TRects& LineRects, TColor Back, int32_t Lane, double* Exact) {
+int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, const TRect& Clip, const RBarDay& Day,
+                    double* Exact) {
   if (Exact) *Exact = 0;
+  static const TRects alone;
+  const TRects& lineRects = Day.LineRects ? *Day.LineRects : alone;
   if (!State.FCanvas || !State.FStyle || !State.FStyle->GetArrowAreaVisible()) return 0;
   TScheduleOption& o = *State.FStyle;
   // The slots lie at their unrounded places (at least a pixel each), so that the entries after
@@ -114,7 +116,7 @@ int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, cons
   int32_t result = 0;
   for (int32_t i = 0; i <= 100; ++i) {
     bool selected = false;
-    TTableItem* entry = State.FindEntry(Date, Lane, tkBar, i, selected);
+    TTableItem* entry = State.FindEntry(Day.Date, Day.Lane, tkBar, i, selected);
     if (!entry) break;
     TRect slot = ListArea;
     const int32_t start = AcrossStart(State, ListArea) + RoundEven(i * s);
@@ -122,13 +124,13 @@ int32_t DrawBarArea(const TScheduleDrawState& State, const TRect& ListArea, cons
     const int32_t end = AcrossStart(State, ListArea) + RoundEven((i + 1) * s);
     SetAcross(State, slot, start, end);
     if (TSchedulePiece* piece = entry->FPiece) {
-      const RBarRun run = RunExtent(State, ListArea, Position, LineRects, piece->DayNo(), piece->FDayCount);
+      const RBarRun run = RunExtent(State, ListArea, Day.Position, lineRects, piece->DayNo(), piece->FDayCount);
       const std::string text = piece->DisplayText(true, false, o.GetScheduleTimeStyle());
-      DrawBar(State, slot, clip, entry, text, Back, selected, run);
+      DrawBar(State, slot, clip, entry, text, Day.Back, selected, run);
     } else if (!State.Measuring()) {
       // A filler keeps the slot free: only the day's background.
-      FillBack(State, slot, clip, Back);
-      State.FCanvas->Pen = {Back, 1, psSolid};
+      FillBack(State, slot, clip, Day.Back);
+      State.FCanvas->Pen = {Day.Back, 1, psSolid};
       if (Level(State)) DrawVLine(State.FCanvas, slot.Top, slot.Bottom - 1, slot.Right - 1, clip, false);
       else DrawHLine(State.FCanvas, slot.Left, slot.Right - 1, slot.Bottom - 1, clip, false);
     }

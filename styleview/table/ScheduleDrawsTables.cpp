@@ -636,7 +636,9 @@ void DrawLane(const TScheduleDrawState& State, const TRect& Lane, const TRect& C
   const double timeAdjust = divided ? laneWidth * percent / 100 - time.Width() : laneAdjust;
   if (list.Right >= list.Left && list.Bottom >= list.Top && (!timeArea || percent < 100)) {
     double bars = 0;
-    const int32_t e = DrawBarArea(State, list, Clip, Date, Position, LineRects, back, lane, &bars);
+    const int32_t e = DrawBarArea(
+        State, list, Clip, {.Date = Date, .Lane = lane, .Position = Position, .LineRects = &LineRects, .Back = back},
+        &bars);
     if (o.GetVertical()) list.Top = Lane.Top + e;
     else list.Left = Lane.Left + e;
     State.FListExtentAdjust = o.GetScheduleVertical() ? laneAdjust : listAdjust + (o.GetVertical() ? 0 : e - bars);

@@ -11,7 +11,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrintPreviewWidget>
+#include <QCoreApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
 #include <tuple>
@@ -44,6 +47,7 @@
 #include "styleview/parts/TextLayouts.h"
 #include "styleview/table/LayoutSchedules.h"
 #include "styleview/tests/PartTestSupport.h"
+#include "testsupport/DesktopSessions.h"
 #include "styleview/tests/ScheduleControlTestSupport.h"
 #include "testsupport/TestSupport.h"
 
@@ -311,10 +315,18 @@ struct RPageTextRecord {
   TPoint Origin;
 } PageTextRecord;
 
-void RecordPageText(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, const TRect&) {
+void RecordPageText(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, const TRect&, const int32_t*) {
   const RPageTextRecord& r = PageTextRecord;
-  if (r.Texts && &Canvas == r.Canvas)
+  if (!r.Texts) return;
+  if (&Canvas == r.Canvas) {
     r.Texts->push_back({Text, {X - r.Origin.X, Y - r.Origin.Y}, Canvas.TextHeight(Text)});
+  } else if (const RCanvasScale* s = Canvas.GetScale()) {
+    // The preview draws the paper through a scale: its dots land on the view's pixels.
+    r.Texts->push_back({Text,
+                        {static_cast<int32_t>(std::lround(s->OriginX + X * s->Scale)) - r.Origin.X,
+                         static_cast<int32_t>(std::lround(s->OriginY + Y * s->Scale)) - r.Origin.Y},
+                        static_cast<int32_t>(std::lround(Canvas.TextHeight(Text) * s->Scale))});
+  }
 }
 
 // The print preview at a zoom in a window that holds the whole paper at 200 %.
@@ -1184,7 +1196,7 @@ struct RDrawnText {
 };
 std::vector<RDrawnText>* DrawnTexts = nullptr;
 
-void RecordDrawnText(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, const TRect&) {
+void RecordDrawnText(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, const TRect&, const int32_t*) {
   if (!DrawnTexts) return;
   const TPoint size = Canvas.TextExtent(Text);
   DrawnTexts->push_back({Text, {X, Y, X + size.X, Y + size.Y}});
@@ -1659,7 +1671,20 @@ struct RShownLineRecord {
   TCanvas* Canvas = nullptr;
   TPoint Origin;
   double Scale = 1;  // pixels at 100 % a device pixel
+  // The preview: the paper drawn through a scale onto Canvas's device, by a canvas of its own.
+  bool Preview = false;
 } ShownLineRecord;
+
+// The advance of every character of Text as drawn: from the advances of its bytes, or the font's.
+std::vector<int32_t> CharAdvances(TCanvas& Canvas, const std::string& Text, const int32_t* Dx) {
+  std::vector<int32_t> advances;
+  for (size_t i = 0; i < Text.size();) {
+    const size_t len = IsLeadByteValue(static_cast<unsigned char>(Text[i])) && i + 1 < Text.size() ? 2 : 1;
+    advances.push_back(Dx ? Dx[i] + (len == 2 ? Dx[i + 1] : 0) : Canvas.TextWidth(Text.substr(i, len)));
+    i += len;
+  }
+  return advances;
+}
 
 // The double-byte characters of Text in order, without those of a day's number in a run of days
 // ("（2日目）").
@@ -1685,10 +1710,14 @@ bool IsCaptionLine(const std::string& Text) {
                      [&wide](const char* C) { return WideCharsOf(C).find(wide) != std::string::npos; });
 }
 
-void RecordShownLine(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, const TRect& Clip) {
+void RecordShownLine(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, const TRect& Clip,
+                     const int32_t* Dx) {
   const RShownLineRecord& r = ShownLineRecord;
-  if (!r.Lines || &Canvas != r.Canvas || !IsCaptionLine(Text)) return;
-  const TPoint size = Canvas.TextExtent(Text);
+  const RCanvasScale* scaled = Canvas.GetScale();
+  if (!r.Lines || (&Canvas != r.Canvas && !(r.Preview && scaled)) || !IsCaptionLine(Text)) return;
+  const std::vector<int32_t> advances = CharAdvances(Canvas, Text, Dx);
+  TPoint size = Canvas.TextExtent(Text);
+  size.X = std::accumulate(advances.begin(), advances.end(), 0);
   // The cell as the font turns it: vertical writing runs down with the cell left of X (270
   // degrees) or up with the cell right of it (90).
   TRect cell{X, Y, X + size.X, Y + size.Y};
@@ -1708,18 +1737,21 @@ void RecordShownLine(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& T
   double charShown = 1;
   int32_t at = down && escapement == 900 ? cell.Bottom : (down ? cell.Top : cell.Left);
   const int32_t from = down ? Clip.Top : Clip.Left, to = down ? Clip.Bottom : Clip.Right;
-  for (size_t i = 0; seen && i < Text.size();) {
-    const size_t len = IsLeadByteValue(static_cast<unsigned char>(Text[i])) && i + 1 < Text.size() ? 2 : 1;
-    const int32_t w = Canvas.TextWidth(Text.substr(i, len));
+  for (size_t k = 0; seen && k < advances.size(); ++k) {
+    const int32_t w = advances[k];
     const int32_t start = escapement == 900 ? at - w : at;
     const int32_t inside = std::min(start + w, to) - std::max(start, from);
     if (w > 0 && inside > 0 && inside < w) charShown = std::min(charShown, static_cast<double>(inside) / w);
     at += escapement == 900 ? -w : w;
-    i += len;
   }
-  const double across = down ? cell.Width() : cell.Height();
-  r.Lines->push_back({Text, (cell.Left - r.Origin.X) * r.Scale, (cell.Top - r.Origin.Y) * r.Scale, across * r.Scale,
-                      seen ? (down ? shown.Width() : shown.Height()) * r.Scale : 0.0, charShown, r.Scale});
+  // A scaled canvas's units land Scale device pixels apart from its origin.
+  const double unit = scaled ? scaled->Scale : 1.0;
+  const double originX = scaled ? scaled->OriginX : 0, originY = scaled ? scaled->OriginY : 0;
+  const double across = (down ? cell.Width() : cell.Height()) * unit;
+  r.Lines->push_back({Text, (originX + cell.Left * unit - r.Origin.X) * r.Scale,
+                      (originY + cell.Top * unit - r.Origin.Y) * r.Scale, across * r.Scale,
+                      seen ? (down ? shown.Width() : shown.Height()) * unit * r.Scale : 0.0, charShown,
+                      r.Scale * unit});
 }
 
 // Where the lines Shown of a page differ from the lines Paper of the same page on paper, as
@@ -1823,7 +1855,7 @@ public:
     TRect page;
     View()->CalcPageClientRect(0, page);
     std::vector<RShownLine> lines;
-    ShownLineRecord = {&lines, View()->GetDrawCanvas(), {page.Left, page.Top}, 100.0 / Percent};
+    ShownLineRecord = {&lines, View()->GetDrawCanvas(), {page.Left, page.Top}, 100.0 / Percent, true};
     TCanvas::TextDrawn = RecordShownLine;
     View()->PaintRect(View()->GetClientRect());
     TCanvas::TextDrawn = nullptr;
@@ -1886,4 +1918,261 @@ TEST_F(PaperLines, EveryBuiltInStylePrintsTheLinesItsPreviewShows) {
       View()->SetPrintView(false);
     }
   }
+}
+
+namespace {
+
+// The captions of the desktop check's book, of mixed widths: words without a break, full-width
+// and half-width kana, long runs of digits, at the times of a day's edges and five at one time.
+const char* const DesktopCaptions[] = {
+    "Item01_LongNoBreakToken_ABCDEFGHIJKLMNOPQRSTUV",
+    "全角の見出しと少し長い説明文の予定",
+    "ﾊﾝｶｸｶﾅﾉﾖﾃｲﾃﾞｽﾖﾐﾆｸｸﾅｲﾖｳﾆﾅｶﾞｸ",
+    "同時1 0123456789012345678901234567890123",
+    "同時2 Meeting with the team about checked plans",
+    "同時3 0123456789012345678901234567890123",
+    "同時4 山田花子の誕生日 36歳のお祝い",
+    "同時5 overlapping entries, last of five",
+    "夜の予定 before midnight 23:59",
+    "深夜 just after midnight",
+    "昼前 ﾐｰﾃｨﾝｸﾞ before noon",
+    "正午 lunch 0123456789012345678901234",
+    "予定 mixed ｶﾀｶﾅ and ひらがな 12345678901234567890",
+};
+
+// One line of an entry's text as drawn: its text, how many of its characters show (at least half
+// of each inside the rectangle it is cut to, along the line), and whether a character that shows
+// follows one that does not.
+struct REntryLine {
+  std::string Text;
+  int32_t Chars = 0;
+  int32_t Shown = 0;
+  bool Gap = false;
+};
+
+// The lines of one entry's text, in the order they were drawn, with the caption they hold.
+struct REntryText {
+  std::string Caption;
+  std::string Body;  // the lines joined, a time before the caption left out
+  std::vector<REntryLine> Lines;
+};
+
+struct REntryTextRecord {
+  std::vector<REntryText>* Texts = nullptr;
+  // Only texts on this canvas, or (Scaled) on a canvas that draws through a scale; any canvas when
+  // neither is set.
+  TCanvas* Canvas = nullptr;
+  bool Scaled = false;
+  bool Open = false;  // the last entry may go on
+} EntryTextRecord;
+
+// The caption that Body begins, or null.
+const char* CaptionBegun(const std::string& Body) {
+  for (const char* c : DesktopCaptions)
+    if (!Body.empty() && std::string(c).starts_with(Body)) return c;
+  return nullptr;
+}
+
+void RecordEntryLine(TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, const TRect& Clip,
+                     const int32_t* Dx) {
+  REntryTextRecord& r = EntryTextRecord;
+  if (!r.Texts || (r.Canvas && &Canvas != r.Canvas) || (r.Scaled && !Canvas.GetScale())) return;
+  // The characters along the line, each its advance from the last.
+  const int32_t escapement = Canvas.Font.GetEscapement();
+  const bool down = escapement == 2700 || escapement == -900, up = escapement == 900;
+  const int32_t from = down || up ? Clip.Top : Clip.Left, to = down || up ? Clip.Bottom : Clip.Right;
+  REntryLine line{Text};
+  int32_t at = down ? Y : (up ? Y : X);
+  bool hidden = false;
+  for (const int32_t w : CharAdvances(Canvas, Text, Dx)) {
+    const int32_t start = up ? at - w : at;
+    const int32_t inside = std::min(start + w, to) - std::max(start, from);
+    const bool shows = w <= 0 || 2 * inside >= w;
+    ++line.Chars;
+    if (shows) {
+      ++line.Shown;
+      line.Gap = line.Gap || hidden;
+    } else {
+      hidden = true;
+    }
+    at += up ? -w : w;
+  }
+  if (r.Open && !r.Texts->empty()) {
+    REntryText& last = r.Texts->back();
+    const std::string body = last.Body + Text;
+    if (std::string(last.Caption).starts_with(body)) {
+      last.Body = body;
+      last.Lines.push_back(line);
+      return;
+    }
+  }
+  // A new entry's first line, perhaps with its time before the caption.
+  std::string body = Text;
+  const size_t time = body.find_first_not_of("0123456789: ");
+  if (time != std::string::npos && time > 0 && CaptionBegun(body.substr(time))) body = body.substr(time);
+  const char* caption = CaptionBegun(body);
+  r.Open = caption != nullptr;
+  if (caption) r.Texts->push_back({caption, body, {line}});
+}
+
+// The texts drawn while Draw runs, as Record says.
+std::vector<REntryText> EntryTextsDrawn(REntryTextRecord Record, const std::function<void()>& Draw) {
+  std::vector<REntryText> texts;
+  Record.Texts = &texts;
+  EntryTextRecord = Record;
+  TCanvas::TextDrawn = RecordEntryLine;
+  Draw();
+  TCanvas::TextDrawn = nullptr;
+  EntryTextRecord = {};
+  return texts;
+}
+
+// An entry's text in words: "caption: line [shown of chars] | line ...".
+std::string Described(const REntryText& T) {
+  std::string out = Cp932ToUtf8(T.Caption) + ":";
+  for (const REntryLine& l : T.Lines)
+    out += " \"" + Cp932ToUtf8(l.Text) + "\" [" + std::to_string(l.Shown) + " of " + std::to_string(l.Chars) + "] |";
+  return out;
+}
+
+// Where an entry's text hides a character inside it: every line but the last one drawn shows all
+// its characters, and the last shows those up to where it is cut.
+std::string CharactersHidden(const std::vector<REntryText>& Texts, const std::string& Where) {
+  std::string out;
+  for (const REntryText& t : Texts) {
+    bool hides = false;
+    for (size_t i = 0; i < t.Lines.size(); ++i)
+      hides = hides || t.Lines[i].Gap || (i + 1 < t.Lines.size() && t.Lines[i].Shown < t.Lines[i].Chars);
+    if (hides) out += "a character hidden inside the text" + Where + ": " + Described(t) + "\n";
+  }
+  return out;
+}
+
+// The entries' texts that the preview shows otherwise than the paper (each once, as many times as
+// it differs).
+std::string TextsDiffering(const std::vector<REntryText>& Shown, const std::vector<REntryText>& Paper,
+                           const std::string& Where) {
+  std::multiset<std::string> shown, paper;
+  for (const REntryText& t : Shown) shown.insert(Described(t));
+  for (const REntryText& t : Paper) paper.insert(Described(t));
+  std::string out;
+  int32_t count = 0;
+  for (const std::string& p : paper)
+    if (shown.count(p) < paper.count(p) && ++count <= 6) out += "on paper, not" + Where + ": " + p + "\n";
+  for (const std::string& s : shown)
+    if (paper.count(s) < shown.count(s) && ++count <= 12) out += Where.substr(1) + ", not on paper: " + s + "\n";
+  return out;
+}
+
+// The desktop check's book, on and around 17 December 2026.
+class PaperLinesDesktop : public PaperLines {
+public:
+  std::string PageBook() const override {
+    const char* const times[] = {"00:00", "00:05", "11:55", "12:00", "12:00", "12:00", "12:00",
+                                 "12:00", "23:59", "00:05", "11:55", "12:00"};
+    std::string book = "=?/?/? \"desk\"\r\n";
+    for (size_t i = 0; i < std::size(times); ++i)
+      book += std::string(i < 9 ? "2026/12/17 " : "2026/12/18 ") + times[i] + " \"" + DesktopCaptions[i] + "\"\r\n";
+    for (const char* day : {"2026/12/19", "2026/12/16"})
+      for (size_t i : {0, 1, 2, 3, 5, 12}) book += std::string(day) + " \"" + DesktopCaptions[i] + "\"\r\n";
+    book += "2026/12/30~2027/1/3 \"Cross-month 年末年始の旅行\"\r\n";
+    return book;
+  }
+};
+
+}  // namespace
+
+// Run by the desktop check below, on its X server: every built-in style with the check's book, as
+// the program draws it there (xcb, the installed fonts, the desktop's font settings, text smoothed
+// as the style says). Each entry's text shows every character of its lines on the screen page, in
+// the preview at 100 % and 50 % and on paper (the PDF printer the print dialog uses), but at the
+// end of its last line shown; and the preview shows the lines of the paper, broken and cut alike,
+// on A4, A5 and B5, upright and turned.
+TEST_F(PaperLinesDesktop, EveryBuiltInStyleDrawsTheCharactersOfItsLinesAndThePreviewIsThePaper) {
+  if (!std::getenv("VELMORA_TEST_DISPLAY")) GTEST_SKIP() << "runs in the desktop check, on its own X server";
+  SetTextSmoothing(true);
+  Window->SetBounds(0, 0, 1300, 1300);
+  Control->SetBounds(0, 0, 1300, 1300);
+  TTempDir dir;
+  TOwned<TNkPrinter> printer(New<TNkPrinter>());
+  printer->SetOutputFileName(dir.File("desk.pdf"));
+  TAppPrinterSet set(printer.get());
+  const struct {
+    const char* Name;
+    int32_t Paper;
+  } papers[] = {{"A4", DMPAPER_A4}, {"A5", DMPAPER_A5}, {"B5", DMPAPER_B5}};
+  const int32_t digits = IndexOfDefaultStyleName("VerticalWeekly2");
+  ASSERT_GE(digits, 0);
+  size_t texts = 0;
+  int32_t papersChecked = 0;
+  for (const auto& p : papers) {
+    for (const bool turned : {false, true}) {
+      for (int32_t styleNo = 0; styleNo < DefaultStyleCount; ++styleNo) {
+        // Under the sanitizer a page costs many times more: there every other style is checked on
+        // one of the papers in turn, and VerticalWeekly2 on A4.
+        const bool here = styleNo % 2 == 0 && (styleNo / 2) % 6 == papersChecked;
+        if (UnderSanitizer && !here && !(styleNo == digits && papersChecked == 0)) continue;
+        const std::string where = StyleKey(styleNo) + " (" + Cp932ToUtf8(DefaultStyle(styleNo)->Name) + ") on " +
+                                  p.Name + (turned ? " turned" : "");
+        SCOPED_TRACE(where);
+        ShowStyle(styleNo);
+        Control->SetDate({2026, 12, 17});
+        // The page without paper, at its zooms: the fonts' whole pixels run wider or narrower
+        // than their exact sizes.
+        for (int32_t percent : {100, 90, 110}) {
+          if (p.Paper != DMPAPER_A4 || turned) break;
+          EditStyle([percent](TScheduleStyle* S) {
+            S->SetPaperVisible(false);
+            S->SetRatioValue(percent);
+          });
+          const std::vector<REntryText> page = EntryTextsDrawn({}, [&] { Page(); });
+          const std::string hidden = CharactersHidden(page, " on the page at " + std::to_string(percent) + " %");
+          if (!hidden.empty()) ADD_FAILURE() << hidden;
+        }
+        EditStyle([&](TScheduleStyle* S) {
+          S->SetPaperSize(p.Paper);
+          S->SetOrientation(turned);
+        });
+        const std::vector<REntryText> paper =
+            EntryTextsDrawn({.Canvas = printer->Canvas()}, [&] { View()->Print("印刷", 1, 1, 0, 0); });
+        texts += paper.size();
+        std::string faults = CharactersHidden(paper, " on paper");
+        View()->SetPrintView(true);
+        for (int32_t percent : {100, 50}) {
+          EditStyle([percent](TScheduleStyle* S) { S->SetRatioValue(percent); });
+          const std::string at = " in the preview at " + std::to_string(percent) + " %";
+          const std::vector<REntryText> shown =
+              EntryTextsDrawn({}, [&] { View()->PaintRect(View()->GetClientRect()); });
+          faults += CharactersHidden(shown, at) + TextsDiffering(shown, paper, at);
+        }
+        View()->SetPrintView(false);
+        if (!faults.empty()) ADD_FAILURE() << faults;
+      }
+      ++papersChecked;
+    }
+  }
+  // The check saw the entries' texts: the book's captions were found in what was drawn.
+  EXPECT_GT(texts, 20u);
+}
+
+// The check as people meet it: the case above run again in a program of its own on a desktop's X
+// server, where the screen's fonts are hinted and smoothed as the desktop says and the paper is
+// the print dialog's PDF printer.
+TEST(PaperLinesOnADesktop, EveryBuiltInStyleDrawsTheCharactersOfItsLinesAndThePreviewIsThePaper) {
+  EnsureQtApp();
+  TDesktopSession desktop(1280, 900);
+  if (!desktop.Failure().empty()) GTEST_SKIP() << desktop.Failure();
+  QProcessEnvironment env = desktop.Environment(QProcessEnvironment::systemEnvironment());
+  env.insert("VELMORA_TEST_DISPLAY", QString::fromStdString(desktop.Display()));
+  QProcess run;
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=PaperLinesDesktop.EveryBuiltInStyleDrawsTheCharactersOfItsLinesAndThePreviewIsThePaper"});
+  ASSERT_TRUE(run.waitForStarted());
+  run.waitForFinished(-1);
+  const std::string out = run.readAll().toStdString();
+  EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << out;
+  EXPECT_EQ(run.exitCode(), 0) << out;
+  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }

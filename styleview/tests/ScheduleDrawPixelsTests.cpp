@@ -283,7 +283,7 @@ namespace {
 
 // The lines of the texts drawn while a test listens.
 std::vector<std::string> ItemLinesDrawn;
-void RecordItemLine(TCanvas&, int32_t, int32_t, const std::string& Text, const TRect&) {
+void RecordItemLine(TCanvas&, int32_t, int32_t, const std::string& Text, const TRect&, const int32_t*) {
   ItemLinesDrawn.push_back(Text);
 }
 
@@ -375,7 +375,8 @@ TEST_F(ScheduleDrawPixels, AThreeDayBarJoinsAcrossItsDays) {
   for (int32_t i = 0; i < 3; ++i) Entry(run[i]->FDate, tkBar, run[i]);
   const TColor body = run[0]->BlockColor();
   for (int32_t i = 0; i < 3; ++i) {
-    const int32_t e = DrawBarArea(State, line[i], {0, 0, 420, 320}, run[i]->FDate, i, line, clWhite, 0);
+    const int32_t e =
+        DrawBarArea(State, line[i], {0, 0, 420, 320}, {.Date = run[i]->FDate, .Position = i, .LineRects = &line});
     EXPECT_EQ(e, 18);
   }
   // Slot 0..18 across, the bar 0..9, its body narrowed to 3..6.
@@ -393,13 +394,16 @@ TEST_F(ScheduleDrawPixels, AThreeDayBarJoinsAcrossItsDays) {
   EXPECT_EQ(work->GetClipRect(), (TRect{0, 0, 240, 240}));
   // Zoomed, the slot grows with the view.
   State.FScale = 2.0;
-  EXPECT_EQ(DrawBarArea(State, {200, 0, 300, 100}, {0, 0, 420, 320}, run[1]->FDate, 1, line, clWhite, 0), 36);
+  EXPECT_EQ(DrawBarArea(State, {200, 0, 300, 100}, {0, 0, 420, 320},
+                        {.Date = run[1]->FDate, .Position = 1, .LineRects = &line}),
+            36);
   State.FScale = 1.0;
 
   // Measured: bodies, both ends and where each day drew.
   TOwned<TSchedulePositionInfoList> positions(New<TSchedulePositionInfoList>());
   State.FPositions = positions.get();
-  for (int32_t i = 0; i < 3; ++i) DrawBarArea(State, line[i], {0, 0, 420, 320}, run[i]->FDate, i, line, clWhite, 0);
+  for (int32_t i = 0; i < 3; ++i)
+    DrawBarArea(State, line[i], {0, 0, 420, 320}, {.Date = run[i]->FDate, .Position = i, .LineRects = &line});
   std::map<int32_t, TRect> byKind;
   for (int32_t i = 0; i < positions->GetCount(); ++i)
     if (positions->Items(i)->FKind != tkBar) byKind[positions->Items(i)->FKind] = positions->Items(i)->FRect;
@@ -415,11 +419,11 @@ TEST_F(ScheduleDrawPixels, PrintedBarsHaveNoSelectionOrSmoothing) {
   for (TSchedulePiece* p : run) Entry(p->FDate, tkBar, p);
   SelectedItem = item;
   Option->GetScheduleFocusInfo()->SetBackColor(0x0000FF);
-  DrawBarArea(State, {0, 0, 100, 100}, {0, 0, 420, 320}, Day, 0, {}, clWhite, 0);
+  DrawBarArea(State, {0, 0, 100, 100}, {0, 0, 420, 320}, {.Date = Day});
   EXPECT_EQ(Pixel(4, 50), 0x0000FF);
   State.FPrinting = true;
   const int32_t s = State.ScaleSize(18);
-  DrawBarArea(State, {200, 0, 300, 300}, {0, 0, 420, 320}, Day, 0, {}, clWhite, 0);
+  DrawBarArea(State, {200, 0, 300, 300}, {0, 0, 420, 320}, {.Date = Day});
   EXPECT_EQ(Pixel(200 + s / 4, 150), run[0]->BlockColor());
 }
 
@@ -470,7 +474,7 @@ TEST_F(ScheduleDrawPixels, ALateBlockReachesIntoTheNextDaysHours) {
 namespace {
 
 std::vector<std::pair<TPoint, std::string>>* ScaleNumbers = nullptr;
-void RecordScaleNumber(TCanvas&, int32_t X, int32_t Y, const std::string& Text, const TRect&) {
+void RecordScaleNumber(TCanvas&, int32_t X, int32_t Y, const std::string& Text, const TRect&, const int32_t*) {
   if (ScaleNumbers) ScaleNumbers->push_back({{X, Y}, Text});
 }
 

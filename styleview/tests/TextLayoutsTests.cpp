@@ -88,7 +88,7 @@ namespace {
 // The heights of the texts drawn while it is set.
 std::vector<int32_t>* DrawnHeights = nullptr;
 
-void RecordHeight(TCanvas& Canvas, int32_t, int32_t, const std::string&, const TRect&) {
+void RecordHeight(TCanvas& Canvas, int32_t, int32_t, const std::string&, const TRect&, const int32_t*) {
   if (DrawnHeights) DrawnHeights->push_back(std::abs(Canvas.Font.GetHeight()));
 }
 
