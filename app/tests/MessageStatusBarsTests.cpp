@@ -116,7 +116,8 @@ TEST(MessageStatusBar, ALongMessageShowsTheFactsThatFitWhole) {
   bar->SetBounds(0, 280, 500, 20);
   std::vector<RDrawnText> drawn;
   DrawnTexts = &drawn;
-  TCanvas::TextDrawn = [](TCanvas& Canvas, int32_t, int32_t, const std::string& Text, const TRect&) {
+  TCanvas::TextDrawn = [](TCanvas& Canvas, int32_t, int32_t, const std::string& Text, const TRect&,
+                         const int32_t*) {
     DrawnTexts->push_back({Text, Canvas.TextWidth(Text)});
   };
   const std::string facts = DateToStrStyle({2026, 12, 18}, 10);

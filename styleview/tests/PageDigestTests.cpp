@@ -1457,7 +1457,8 @@ TEST_F(PaperPage, ThePreviewShowsTheMemosLinesAsThePaperPrintsThem) {
   };
   static std::vector<RDrawn>* drawn = nullptr;
   static TCanvas* drawnOn = nullptr;
-  TCanvas::TextDrawn = [](TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, const TRect&) {
+  TCanvas::TextDrawn = [](TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, const TRect&,
+                         const int32_t*) {
     if (drawn && &Canvas == drawnOn) drawn->push_back({Text, {X, Y}});
   };
   // The texts drawn within the memo part, their indent in printer dots.
