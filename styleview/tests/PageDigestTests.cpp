@@ -1459,7 +1459,7 @@ TEST_F(PaperPage, ThePreviewShowsTheMemosLinesAsThePaperPrintsThem) {
   static TCanvas* drawnOn = nullptr;
   TCanvas::TextDrawn = [](TCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, const TRect&,
                          const int32_t*) {
-    if (drawn && &Canvas == drawnOn) drawn->push_back({Text, {X, Y}});
+    if (drawn && (!drawnOn || &Canvas == drawnOn)) drawn->push_back({Text, {X, Y}});
   };
   // The texts drawn within the memo part, their indent in printer dots.
   const auto memoLines = [](const std::vector<RDrawn>& Texts, const TRect& Part, double DotsPerPixel) {
@@ -1473,10 +1473,10 @@ TEST_F(PaperPage, ThePreviewShowsTheMemosLinesAsThePaperPrintsThem) {
     return rects.empty() ? TRect{} : rects.front();
   };
   std::vector<RMemoLine> paper;
+  TRect part;
   {
     TOwned<TImagePrinter> printer(New<TImagePrinter>(dir.File("memo.pdf")));
     TAppPrinterSet set(printer.get());
-    TRect part;
     printer->OnEndDoc = [&] { part = memoRect(); };
     std::vector<RDrawn> texts;
     drawn = &texts;
@@ -1492,10 +1492,11 @@ TEST_F(PaperPage, ThePreviewShowsTheMemosLinesAsThePaperPrintsThem) {
     View()->PaintRect(View()->GetClientRect());
     std::vector<RDrawn> texts;
     drawn = &texts;
-    drawnOn = View()->GetDrawCanvas();
+    // The preview draws the paper as printed through a scale: its texts stand in the paper's dots.
+    drawnOn = nullptr;
     View()->PaintRect(View()->GetClientRect());
     drawn = nullptr;
-    const std::vector<RMemoLine> shown = memoLines(texts, memoRect(), PrinterPerScreen / View()->GetRatio());
+    const std::vector<RMemoLine> shown = memoLines(texts, part, 1);
     std::string listed;
     for (const RMemoLine& l : paper) listed += "\npaper: " + Cp932ToUtf8(l.Text) + " @" + std::to_string(l.Indent);
     for (const RMemoLine& l : shown) listed += "\nshown: " + Cp932ToUtf8(l.Text) + " @" + std::to_string(l.Indent);
