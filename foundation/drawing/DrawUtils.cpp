@@ -529,6 +529,31 @@ void DrawGrayDotHLine(TCanvas* Canvas, int32_t X1, int32_t X2, int32_t Y, const 
 // The thinnest soft band (in pixels across) that shows its wave.
 constexpr int32_t SoftBandLeast = 4;
 
+// Through a scale, a line one dot wide takes a whole device pixel; the band's own colour keeps the
+// device pixel on each side of it, as on the screen, so that the line stays apart from the colours
+// of the cells beside it and the band shows as a band at every zoom.
+static void KeepBackBesideLine(TCanvas* Canvas, const TRect& Line, const TRect& Clip, TColor BackColor,
+                               bool Vertical) {
+  const RCanvasScale* s = Canvas->GetScale();
+  if (!s || s->Scale <= 0 || s->Scale >= 1) return;
+  const double origin = Vertical ? s->OriginX : s->OriginY;
+  const int32_t at = Vertical ? Line.Left : Line.Top;
+  const double pixel = std::floor(origin + (at + 0.5) * s->Scale);
+  // The dot whose middle falls in the device pixel Pixel (a pixel holds at least one dot).
+  auto dotIn = [&](double Pixel) { return static_cast<int32_t>(std::ceil((Pixel - origin) / s->Scale - 0.5)); };
+  for (const int32_t dot : {dotIn(pixel - 1), dotIn(pixel + 1)}) {
+    TRect side = Line;
+    if (Vertical) {
+      side.Left = dot;
+      side.Right = dot + 1;
+    } else {
+      side.Top = dot;
+      side.Bottom = dot + 1;
+    }
+    FillRectClipped(Canvas, side, Clip, BackColor);
+  }
+}
+
 static void DrawSeparator(TCanvas* Canvas, const TRect& Rect, const TRect& Clip, TColor LineColor,
                           TColor BackColor, int32_t Kind, bool Vertical) {
   if (Kind == 1) {
@@ -554,6 +579,7 @@ static void DrawSeparator(TCanvas* Canvas, const TRect& Rect, const TRect& Clip,
         line.Bottom = line.Top + 1;
       }
       FillRectClipped(Canvas, line, Clip, LineColor);
+      KeepBackBesideLine(Canvas, line, Clip, BackColor, Vertical);
     } else if (Vertical) DrawSoftVBand(Canvas, Rect, Clip, pen, LineColor, BackColor);
     else DrawSoftHBand(Canvas, Rect, Clip, pen, LineColor, BackColor, clDefault, clDefault);
   } else {
