@@ -21,8 +21,13 @@ public:
   bool AllowDrag = true;
 
   bool CanDrag() override { return AllowDrag; }
+  // Whether each draw went straight onto the view's own painter (the print preview draws the paper
+  // through a scaled canvas of its own on that painter).
+  std::vector<bool> DrawnOnTheViewsPainter;
+  TCanvas* ViewCanvas = nullptr;
   void Draw(const TRect& DirtyRect) override {
     DrawCanvases.push_back(GetCanvas());
+    if (ViewCanvas) DrawnOnTheViewsPainter.push_back(GetCanvas()->Painter() == ViewCanvas->Painter());
     TLayout::Draw(DirtyRect);
   }
   void MouseMove(TShiftState, TPoint P) override { Calls.push_back("move " + Pt(P)); }

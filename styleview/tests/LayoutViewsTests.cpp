@@ -118,8 +118,14 @@ TEST(LayoutView, PrintViewPaperViewAndPrintingDrawDirectly) {
     {
       TPageHost h(400, 300, ThreeParts);
       h.Part(0)->DrawCanvases.clear();
+      h.Part(0)->ViewCanvas = h.View->GetCanvas();
       c.Paint(h);
       ASSERT_FALSE(h.Part(0)->DrawCanvases.empty());
+      if (std::string(c.Name) == "print view") {
+        // The preview lays the paper out as printed and draws it through a scale onto the view.
+        for (const bool direct : h.Part(0)->DrawnOnTheViewsPainter) EXPECT_TRUE(direct);
+        continue;
+      }
       for (TCanvas* drawn : h.Part(0)->DrawCanvases)
         EXPECT_EQ(drawn, c.Printer ? printer->Canvas() : h.View->GetCanvas());
     }
